@@ -1,0 +1,43 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace NimbravaTest {
+
+std::string makeTemporaryDirectory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+ScopedTemporaryHome::ScopedTemporaryHome() : _path(makeTemporaryDirectory()) {
+    if (const char* previous = std::getenv("NIMBRAVA_HOME")) _previous = previous;
+    setenv("NIMBRAVA_HOME", _path.c_str(), 1);
+}
+
+ScopedTemporaryHome::~ScopedTemporaryHome() {
+    if (_previous.empty())
+        unsetenv("NIMBRAVA_HOME");
+    else
+        setenv("NIMBRAVA_HOME", _previous.c_str(), 1);
+    std::error_code error;
+    std::filesystem::remove_all(_path, error);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+}  // namespace NimbravaTest

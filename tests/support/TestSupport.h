@@ -1,0 +1,28 @@
+#pragma once
+// What every test binary shares: a fresh application home per process (and per test where asked),
+// and the manual clock. No test sleeps; time moves when a test advances the run loop.
+
+#include <string>
+
+namespace NimbravaTest {
+
+// A fresh, empty home folder for the life of the object; the previous home comes back afterwards.
+class ScopedTemporaryHome {
+public:
+    ScopedTemporaryHome();
+    ~ScopedTemporaryHome();
+    ScopedTemporaryHome(const ScopedTemporaryHome&) = delete;
+    ScopedTemporaryHome& operator=(const ScopedTemporaryHome&) = delete;
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+    std::string _previous;
+};
+
+// Creates a unique folder under the system's temporary folder.
+std::string makeTemporaryDirectory(const std::string& prefix = "nimbrava-test-");
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& contents);
+
+}  // namespace NimbravaTest
