@@ -11,3 +11,18 @@ std::string NSTemporaryDirectory();  // <home>/tmp/, with the platform's trailin
 std::string NimbravaResourcesDirectory();
 // Creates a folder and its parents; true when it exists afterwards.
 bool NimbravaCreateDirectories(const std::string& path);
+
+#include <functional>
+#include <sys/types.h>
+
+struct NSError;
+
+// Replaces a file so that a reader sees the old contents or the new, never a mix: the bytes go to a
+// temporary file beside it, which is flushed to disk (fsync), given the mode, then renamed over the
+// target, and the folder is flushed. False (and *error, when asked) on any failure; the old file stays.
+bool NimbravaWriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0644,
+                                 NSError* error = nullptr);
+
+// Tests only: called after the temporary file is complete and before the rename. Returning false stops
+// the write there, as a crash at that moment would, leaving the temporary file behind.
+void NimbravaSetAtomicWriteInterruption(std::function<bool(const std::string& temporaryPath)> hook);
