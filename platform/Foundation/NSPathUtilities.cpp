@@ -41,6 +41,7 @@ bool NimbravaCreateDirectories(const std::string& path) {
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <unistd.h>
 
