@@ -277,17 +277,19 @@ private:
 
 std::mutex mainBundleMutex;
 std::shared_ptr<NSBundle> currentMainBundle;
+std::string currentMainBundleFolder;
 
 }  // namespace
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
     std::string path = NimbravaResourcesDirectory();
     std::lock_guard lock(mainBundleMutex);
-    if (!currentMainBundle || currentMainBundle->bundlePath() != path) {
+    if (!currentMainBundle || currentMainBundleFolder != path) {
         // The main bundle exists even when its folder does not; it then finds nothing.
         auto bundle = NSAlloc<NSBundle>();
         bundle->initWithPath(path);
         currentMainBundle = std::move(bundle);
+        currentMainBundleFolder = path;
     }
     return currentMainBundle;
 }

@@ -1,5 +1,6 @@
 #include "Foundation/NSFileManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,32 @@ bool parentExists(const std::string& path) {
     if (parent.empty()) return true;
     struct stat info;
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// "/", "." and ".." name no item of their own: removing them would empty a whole tree above the caller.
+bool namesAnItem(const std::string& path) {
+    auto normal = fs::path(path).lexically_normal();
+    if (normal == normal.root_path()) return false;
+    fs::path last;
+    for (const auto& part : fs::path(path))
+        if (!part.empty()) last = part;
+    return last != "." && last != "..";
+}
+
+fs::path resolved(const std::string& path, std::error_code& code) {
+    auto full = fs::weakly_canonical(path, code).lexically_normal();
+    return full.has_filename() ? full : full.parent_path();
+}
+
+// A folder copied into itself would never end.
+bool isInside(const std::string& inner, const std::string& outer) {
+    std::error_code code;
+    auto a = resolved(inner, code);
+    if (code) return false;
+    auto b = resolved(outer, code);
+    if (code) return false;
+    auto [mismatch, ignored] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+    return mismatch == b.end();
 }
 
 bool copyTree(const std::string& source, const std::string& destination, int* posix) {
@@ -203,6 +230,7 @@ std::optional<NSData> NSFileManager::contentsAtPath(const std::string& path) con
 
 bool NSFileManager::removeItemAtPath(const std::string& path, NSError* error) {
     if (path.empty() || !lexists(path)) return fail(error, NSFileNoSuchFileError, path, "removed", ENOENT);
+    if (!namesAnItem(path)) return fail(error, NSFileWriteUnknownError, path, "removed", EINVAL);
     std::error_code code;
     fs::remove_all(path, code);
     if (code) return failPosix(error, path, "removed", code.value(), true);
@@ -214,6 +242,9 @@ bool NSFileManager::copyItemAtPath(const std::string& source, const std::string&
     if (destination.empty() || !parentExists(destination))
         return fail(error, NSFileNoSuchFileError, destination, "copied", ENOENT);
     if (lexists(destination)) return fail(error, NSFileWriteFileExistsError, destination, "copied", EEXIST);
+    struct stat info;
+    if (::lstat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && isInside(destination, source))
+        return fail(error, NSFileWriteUnknownError, destination, "copied", EINVAL);
     int code = 0;
     if (!copyTree(source, destination, &code)) return failPosix(error, destination, "copied", code, true);
     return true;

@@ -75,10 +75,12 @@ public:
     std::optional<NSData> contentsAtPath(const std::string& path) const;
 
     // Removes a file, a link (not its target) or a folder with everything in it. A missing item is
-    // false with NSFileNoSuchFileError.
+    // false with NSFileNoSuchFileError. "/" and paths ending in "." or ".." are refused
+    // (NSFileWriteUnknownError), as rmdir refuses them, instead of emptying the tree above.
     bool removeItemAtPath(const std::string& path, NSError* error = nullptr);
     // Both fail with NSFileWriteFileExistsError when something already exists at the target. Folders
-    // are copied with their contents; links are copied as links.
+    // are copied with their contents (never into themselves); links are copied as links. A move
+    // across file systems copies, then removes the source.
     bool copyItemAtPath(const std::string& source, const std::string& destination, NSError* error = nullptr);
     bool moveItemAtPath(const std::string& source, const std::string& destination, NSError* error = nullptr);
 

@@ -55,6 +55,13 @@ TEST_F(NSFileManagerTest, CreatesNestedDirectoriesAndRemovesThemWithTheirContent
     EXPECT_FALSE(fm->fileExistsAtPath(at("a/b")));
     EXPECT_TRUE(fm->fileExistsAtPath(at("a")));
 
+    // "." and ".." name no item: the platform's recursive removal would empty the folder above.
+    for (const char* relative : {"a/.", "a/..", "a/../"}) {
+        SCOPED_TRACE(relative);
+        EXPECT_FALSE(fm->removeItemAtPath(at(relative)));
+        EXPECT_TRUE(fm->fileExistsAtPath(at("a")));
+    }
+
     error = {};
     EXPECT_FALSE(fm->removeItemAtPath(at("a/b"), &error));
     EXPECT_EQ(error.code, NSFileNoSuchFileError);
@@ -169,6 +176,12 @@ TEST_F(NSFileManagerTest, CopyAndMoveNeverReplaceWhatIsThere) {
     EXPECT_EQ(error.code, NSFileWriteFileExistsError);
     EXPECT_EQ(readFile(at("taken.txt")), "keep");
     EXPECT_TRUE(fm->fileExistsAtPath(at("src/a.txt")));
+
+    error = {};
+    EXPECT_FALSE(fm->copyItemAtPath(at("src"), at("src/sub/inner"), &error)) << "a folder into itself";
+    EXPECT_EQ(error.code, NSFileWriteUnknownError);
+    EXPECT_FALSE(fm->fileExistsAtPath(at("src/sub/inner")));
+    EXPECT_FALSE(fm->moveItemAtPath(at("src"), at("src/sub/inner")));
 
     ASSERT_TRUE(fm->moveItemAtPath(at("src"), at("moved")));
     EXPECT_FALSE(fm->fileExistsAtPath(at("src")));
