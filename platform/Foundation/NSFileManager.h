@@ -53,6 +53,8 @@ class NSFileManager : public NSObject {
 public:
     static std::shared_ptr<NSFileManager> defaultManager();
 
+    std::string currentDirectoryPath() const;
+
     // Existence follows a final symbolic link, as the platform: a dangling link does not exist.
     bool fileExistsAtPath(const std::string& path) const;
     bool fileExistsAtPath(const std::string& path, bool* isDirectory) const;
@@ -67,8 +69,9 @@ public:
     // NSFileWriteFileExistsError and a missing parent NSFileNoSuchFileError. Attributes: see setAttributes.
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
                                const NSDictionary& attributes = {}, NSError* error = nullptr);
-    // Writes the contents (empty without them) atomically, replacing an existing file; mode 0644 unless
-    // the attributes give NSFilePosixPermissions.
+    // Writes the contents (empty without them) atomically, replacing an existing file (a link at the
+    // path is replaced, not written through); the folder must exist. Mode 0644 unless the attributes
+    // give NSFilePosixPermissions.
     bool createFileAtPath(const std::string& path, const std::optional<NSData>& contents,
                           const NSDictionary& attributes = {});
     // The bytes of a readable file; nullopt for a folder or what cannot be read.
@@ -105,8 +108,6 @@ public:
     // Tests only: answers attributesOfFileSystemForPath instead of the real file system; a hook that
     // answers nullopt makes the read fail. An empty function restores the real answers.
     static void setFileSystemAttributesHook(std::function<std::optional<NSDictionary>(const std::string& path)> hook);
-
-    std::string currentDirectoryPath() const;
 };
 
 // The platform's directory kinds and domains (values as the platform's).
