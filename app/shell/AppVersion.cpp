@@ -4,7 +4,6 @@
 
 std::string NimbravaAppNameAndVersion() {
     auto bundle = NSBundle::mainBundle();
-    const auto& info = bundle->infoDictionary();
-    return info["CFBundleDisplayName"].stringValue() + " " + info["CFBundleShortVersionString"].stringValue() +
-           " (" + info["CFBundleVersion"].stringValue() + ")";
+    auto info = [&](const char* key) { return bundle->objectForInfoDictionaryKey(key).stringValue(); };
+    return info("CFBundleDisplayName") + " " + info("CFBundleShortVersionString") + " (" + info("CFBundleVersion") + ")";
 }
