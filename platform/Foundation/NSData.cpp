@@ -221,7 +221,8 @@ std::optional<NSData> inflateBytes(const std::vector<uint8_t>& input, int window
         size_t used = out.size();
         // Grow by half again (at most 16 MiB a step), never past one byte over the bound.
         size_t room = std::max<size_t>(chunkSize, std::min<size_t>(used / 2, 1024 * chunkSize));
-        room = std::min<size_t>({room, maximumLength + 1 - used, UINT_MAX});
+        room = std::min<size_t>(room, UINT_MAX);
+        if (size_t left = maximumLength - used; left < room) room = left + 1;
         out.resize(used + room);
         stream.next_out = out.data() + used;
         stream.avail_out = static_cast<uInt>(room);

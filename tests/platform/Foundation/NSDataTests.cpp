@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sys/stat.h>
 
 #include "Foundation/NSData.h"
@@ -179,6 +180,7 @@ TEST(NSData, InflateRefusesBadInput) {
     // Output past the bound fails instead of growing without end.
     EXPECT_FALSE(gzip.gzipInflate(50000));
     EXPECT_EQ(gzip.gzipInflate(original.length()), original);
+    EXPECT_EQ(gzip.gzipInflate(std::numeric_limits<NSUInteger>::max()), original);
 }
 
 TEST(NSData, IsGzippedAndCRC) {
