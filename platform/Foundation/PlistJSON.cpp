@@ -1,5 +1,67 @@
 #include "Foundation/PlistJSON.h"
 
+#include <charconv>
+#include <cmath>
+
+// MARK: - UTF-8
+
+namespace {
+// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+size_t validSequenceLength(std::string_view text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    uint8_t lead = byte(i);
+    if (lead < 0x80) return 1;
+    size_t length;
+    uint8_t low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;   // no overlong forms
+        if (lead == 0xed) high = 0x9f;  // no surrogates
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return 0;
+    return length;
+}
+
+bool isValidUTF8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t length = validSequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+}  // namespace
+
+std::string PlistJSONValidUTF8(std::string_view text) {
+    if (isValidUTF8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size();) {
+        size_t length = validSequenceLength(text, i);
+        if (length == 0) {
+            out += "\xef\xbf\xbd";
+            ++i;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
+// MARK: - nlohmann::json
+
 PlistValue PlistValueFromJSON(const nlohmann::json& json) {
     switch (json.type()) {
     case nlohmann::json::value_t::boolean: return json.get<bool>();
@@ -36,9 +98,9 @@ nlohmann::json PlistValueToJSON(const PlistValue& value) {
     case PlistValue::Type::Bool: return value.boolValue();
     case PlistValue::Type::Integer: return value.longLongValue();
     case PlistValue::Type::Real: return value.doubleValue();
-    case PlistValue::Type::String: return value.stringValue();
+    case PlistValue::Type::String: return PlistJSONValidUTF8(value.stringValue());
     case PlistValue::Type::Date: return value.dateValue().timeIntervalSince1970();
-    case PlistValue::Type::Data: return value.dataValue().string();
+    case PlistValue::Type::Data: return PlistJSONValidUTF8(value.dataValue().string());
     case PlistValue::Type::Array: {
         auto json = nlohmann::json::array();
         for (const auto& item : value.arrayValue()) json.push_back(PlistValueToJSON(item));
@@ -46,9 +108,185 @@ nlohmann::json PlistValueToJSON(const PlistValue& value) {
     }
     case PlistValue::Type::Dictionary: {
         auto json = nlohmann::json::object();
-        for (const auto& [key, item] : value.dictionaryValue()) json[key] = PlistValueToJSON(item);
+        for (const auto& [key, item] : value.dictionaryValue()) json[PlistJSONValidUTF8(key)] = PlistValueToJSON(item);
         return json;
     }
     }
     return nullptr;
+}
+
+// MARK: - Writing text
+
+namespace {
+class Writer {
+public:
+    Writer(const PlistJSONWriting& style, std::string& out) : _style(style), _out(out) {}
+
+    bool write(const PlistValue& value, int depth) {
+        switch (value.type()) {
+        case PlistValue::Type::Null: _out += "null"; return true;
+        case PlistValue::Type::Bool: _out += value.boolValue() ? "true" : "false"; return true;
+        case PlistValue::Type::Integer: _out += std::to_string(value.longLongValue()); return true;
+        case PlistValue::Type::Real: return writeReal(value.doubleValue());
+        case PlistValue::Type::String: writeString(value.stringValue()); return true;
+        case PlistValue::Type::Date: return fail("a date is not a JSON value");
+        case PlistValue::Type::Data: return fail("data is not a JSON value");
+        case PlistValue::Type::Array: return writeArray(value.arrayValue(), depth + 1);
+        case PlistValue::Type::Dictionary: return writeDictionary(value.dictionaryValue(), depth + 1);
+        }
+        return fail("unknown value");
+    }
+
+    std::string problem;
+
+private:
+    bool fail(std::string text) {
+        problem = std::move(text);
+        return false;
+    }
+
+    void newline(int depth) {
+        _out += '\n';
+        _out.append(static_cast<size_t>(depth) * 2, ' ');
+    }
+
+    bool writeReal(double value) {
+        if (std::isnan(value)) return fail("NaN is not a JSON number");
+        if (std::isinf(value)) return fail("infinity is not a JSON number");
+        char buffer[64];
+        std::to_chars_result result;
+        bool integral = value == std::floor(value) && std::fabs(value) < 1e17;
+        if (integral)
+            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        else
+            result = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest that reads back the same
+        _out.append(buffer, result.ptr);
+        if (integral && _style.keepRealKind) _out += ".0";
+        return true;
+    }
+
+    void writeString(std::string_view raw) {
+        std::string text = PlistJSONValidUTF8(raw);
+        _out += '"';
+        for (char c : text) {
+            switch (c) {
+            case '"': _out += "\\\""; break;
+            case '\\': _out += "\\\\"; break;
+            case '/': _out += _style.escapeSlashes ? "\\/" : "/"; break;
+            case '\b': _out += "\\b"; break;
+            case '\f': _out += "\\f"; break;
+            case '\n': _out += "\\n"; break;
+            case '\r': _out += "\\r"; break;
+            case '\t': _out += "\\t"; break;
+            default:
+                if (static_cast<uint8_t>(c) < 0x20) {
+                    static const char* digits = "0123456789abcdef";
+                    _out += "\\u00";
+                    _out += digits[(c >> 4) & 15];
+                    _out += digits[c & 15];
+                } else {
+                    _out += c;
+                }
+            }
+        }
+        _out += '"';
+    }
+
+    bool writeArray(const NSArray& items, int depth) {
+        if (depth > PlistJSONMaximumDepth) return fail("nesting too deep");
+        _out += '[';
+        if (items.empty() && _style.prettyPrinted) {
+            _out += '\n';
+            newline(depth - 1);
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i > 0) _out += ',';
+            if (_style.prettyPrinted) newline(depth);
+            if (!write(items[i], depth)) return false;
+        }
+        if (!items.empty() && _style.prettyPrinted) newline(depth - 1);
+        _out += ']';
+        return true;
+    }
+
+    bool writeDictionary(const NSDictionary& entries, int depth) {
+        if (depth > PlistJSONMaximumDepth) return fail("nesting too deep");
+        _out += '{';
+        if (entries.empty() && _style.prettyPrinted) {
+            _out += '\n';
+            newline(depth - 1);
+        }
+        bool first = true;
+        for (const auto& [key, item] : entries) {
+            if (!first) _out += ',';
+            first = false;
+            if (_style.prettyPrinted) newline(depth);
+            writeString(key);
+            _out += _style.prettyPrinted ? " : " : ":";
+            if (!write(item, depth)) return false;
+        }
+        if (!entries.empty() && _style.prettyPrinted) newline(depth - 1);
+        _out += '}';
+        return true;
+    }
+
+    const PlistJSONWriting& _style;
+    std::string& _out;
+};
+}  // namespace
+
+std::optional<std::string> PlistValueToJSONText(const PlistValue& value, const PlistJSONWriting& style,
+                                                std::string* problem) {
+    std::string out;
+    Writer writer(style, out);
+    if (!writer.write(value, 0)) {
+        if (problem) *problem = writer.problem;
+        return std::nullopt;
+    }
+    return out;
+}
+
+// MARK: - Reading text
+
+namespace {
+// Offset of the first bracket past the maximum depth, or npos. Brackets inside strings do not count.
+size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > PlistJSONMaximumDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+}  // namespace
+
+std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::string* problem) {
+    auto report = [&](std::string what) {
+        if (problem) *problem = std::move(what);
+        return std::nullopt;
+    };
+    if (size_t at = tooDeepAt(text); at != std::string_view::npos)
+        return report("Too many nested arrays or dictionaries around character " + std::to_string(at) + ".");
+    try {
+        return PlistValueFromJSON(nlohmann::json::parse(text.begin(), text.end()));
+    } catch (const nlohmann::json::parse_error& error) {
+        // The library's own message quotes the input, which may hold secrets; give only the position.
+        size_t at = error.byte > 0 ? error.byte - 1 : 0;
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return report("No value.");
+        if (at >= text.size()) return report("Unexpected end of file around character " + std::to_string(at) + ".");
+        return report("Invalid value around character " + std::to_string(at) + ".");
+    } catch (const nlohmann::json::exception&) {
+        return report("Number out of range.");
+    }
 }

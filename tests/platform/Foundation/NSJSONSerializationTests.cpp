@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Foundation/NSError.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/PlistJSON.h"
+
+namespace {
+
+TEST(NSJSONSerialization, WritesAsThePlatform) {
+    struct Case {
+        PlistValue value;
+        NSJSONWritingOptions options;
+        const char* expected;
+    } cases[] = {
+        {PlistValue::dictionary({{"url", "http://a/b"}}), 0, R"({"url":"http:\/\/a\/b"})"},
+        {PlistValue::dictionary({{"url", "http://a/b"}}), NSJSONWritingWithoutEscapingSlashes, R"({"url":"http://a/b"})"},
+        {PlistValue::dictionary({{"a/b", 1}}), 0, R"({"a\/b":1})"},
+        {PlistValue::dictionary({{"b", 1}, {"a", 2}}), NSJSONWritingSortedKeys, R"({"a":2,"b":1})"},
+        {PlistValue::array({0.1, 1.5, -0.25, 2.0, 1e20, 123456789.125}), 0, "[0.1,1.5,-0.25,2,1e+20,123456789.125]"},
+        {PlistValue::array({std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(), 0}), 0,
+         "[9223372036854775807,-9223372036854775808,0]"},
+        {PlistValue::array({true, false, nullptr}), 0, "[true,false,null]"},
+        {PlistValue::array({"你好 é 😀"}), 0, "[\"你好 é 😀\"]"},
+        {PlistValue::array({"q\"b\\n\nt\tc\x01r\r"}), 0, R"(["q\"b\\n\nt\tc\u0001r\r"])"},
+        {PlistValue::array({std::string("bad \xff byte")}), 0, "[\"bad \xef\xbf\xbd byte\"]"},
+        {PlistValue::array(), 0, "[]"},
+        {PlistValue::dictionary(), 0, "{}"},
+        {PlistValue("text"), NSJSONWritingFragmentsAllowed, R"("text")"},
+        {PlistValue(5), NSJSONWritingFragmentsAllowed, "5"},
+        {PlistValue(), NSJSONWritingFragmentsAllowed, "null"},
+    };
+    for (const auto& c : cases) {
+        NSError error;
+        auto text = NSJSONSerialization::stringWithJSONObject(c.value, c.options, &error);
+        ASSERT_TRUE(text) << c.expected << ": " << error.description();
+        EXPECT_EQ(*text, c.expected);
+        EXPECT_EQ(NSJSONSerialization::dataWithJSONObject(c.value, c.options)->string(), c.expected);
+    }
+}
+
+TEST(NSJSONSerialization, PrettyPrintedLayout) {
+    auto value = PlistValue::dictionary({
+        {"name", "cam/1"},
+        {"channels", PlistValue::array({1, PlistValue::dictionary({{"on", true}})})},
+        {"empty", PlistValue::array()},
+        {"none", PlistValue::dictionary()},
+    });
+    const char* expected =
+        "{\n"
+        "  \"channels\" : [\n"
+        "    1,\n"
+        "    {\n"
+        "      \"on\" : true\n"
+        "    }\n"
+        "  ],\n"
+        "  \"empty\" : [\n"
+        "\n"
+        "  ],\n"
+        "  \"name\" : \"cam\\/1\",\n"
+        "  \"none\" : {\n"
+        "\n"
+        "  }\n"
+        "}";
+    EXPECT_EQ(NSJSONSerialization::stringWithJSONObject(value, NSJSONWritingPrettyPrinted), expected);
+    EXPECT_EQ(NSJSONSerialization::stringWithJSONObject(PlistValue::array(), NSJSONWritingPrettyPrinted), "[\n\n]");
+}
+
+TEST(NSJSONSerialization, RefusesWhatJSONCannotHold) {
+    const std::pair<const char*, PlistValue> cases[] = {
+        {"top-level text", PlistValue("text")},
+        {"top-level number", PlistValue(1)},
+        {"NaN", PlistValue::array({std::nan("")})},
+        {"infinity", PlistValue::dictionary({{"x", std::numeric_limits<double>::infinity()}})},
+        {"date", PlistValue::array({NSDate::dateWithTimeIntervalSince1970(5)})},
+        {"data", PlistValue::dictionary({{"d", NSData::dataWithString("x")}})},
+    };
+    for (const auto& [what, value] : cases) {
+        NSError error;
+        EXPECT_FALSE(NSJSONSerialization::dataWithJSONObject(value, 0, &error)) << what;
+        EXPECT_EQ(error.domain, NSCocoaErrorDomain) << what;
+        EXPECT_EQ(error.code, NSPropertyListWriteInvalidError) << what;
+        EXPECT_FALSE(NSJSONSerialization::isValidJSONObject(value)) << what;
+    }
+    EXPECT_TRUE(NSJSONSerialization::isValidJSONObject(PlistValue::array({nullptr, 1, "a", PlistValue::dictionary()})));
+    EXPECT_FALSE(NSJSONSerialization::isValidJSONObject(PlistValue()));
+}
+
+TEST(NSJSONSerialization, Reads) {
+    struct Case {
+        const char* text;
+        NSJSONReadingOptions options;
+        PlistValue expected;
+    } cases[] = {
+        {R"({"a":[1,2.5,"x",true,null],"b":{}})", 0,
+         PlistValue::dictionary({{"a", PlistValue::array({1, 2.5, "x", true, nullptr})}, {"b", PlistValue::dictionary()}})},
+        {" [ ] ", NSJSONReadingMutableContainers | NSJSONReadingMutableLeaves, PlistValue::array()},
+        {"5", NSJSONReadingFragmentsAllowed, 5},
+        {R"("x")", NSJSONReadingAllowFragments, "x"},
+        {"[9223372036854775807,-9223372036854775808]", 0,
+         PlistValue::array({std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()})},
+        {R"(["\u00e9\ud83d\ude00\/", "你好"])", 0, PlistValue::array({"é😀/", "你好"})},
+        {"\xef\xbb\xbf{\"bom\":1}", 0, PlistValue::dictionary({{"bom", 1}})},
+    };
+    for (const auto& c : cases) {
+        NSError error;
+        EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(c.text, c.options, &error), c.expected) << c.text;
+        EXPECT_EQ(error.code, 0) << c.text;
+        EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(NSData::dataWithString(c.text), c.options), c.expected) << c.text;
+    }
+    // Kinds: integers stay integers, a fraction or exponent makes a real, past 64 bits a real too.
+    auto numbers = NSJSONSerialization::JSONObjectWithData("[1,1.0,1e2,9223372036854775808,123456789012345678901234]");
+    EXPECT_TRUE(numbers[0].isInteger());
+    EXPECT_TRUE(numbers[1].isReal());
+    EXPECT_TRUE(numbers[2].isReal());
+    EXPECT_TRUE(numbers[3].isReal());
+    EXPECT_DOUBLE_EQ(numbers[4].doubleValue(), 1.23456789012345678901234e23);
+}
+
+TEST(NSJSONSerialization, MalformedInputIsError3840) {
+    const std::pair<const char*, NSJSONReadingOptions> cases[] = {
+        {"", 0},
+        {"   ", 0},
+        {"{", 0},
+        {R"({"a":})", 0},
+        {"[1,]", 0},
+        {"{'a':1}", 0},
+        {"[1] x", 0},
+        {"[1] [2]", 0},
+        {"// comment\n[]", 0},
+        {"[NaN]", 0},
+        {"[1e400]", 0},
+        {"[\"bad \xff\"]", 0},
+        {"5", 0},          // a fragment without the option
+        {R"("text")", 0},
+        {"null", 0},
+    };
+    for (const auto& [text, options] : cases) {
+        NSError error;
+        auto value = NSJSONSerialization::JSONObjectWithData(text, options, &error);
+        EXPECT_TRUE(value.isNull()) << text;
+        EXPECT_EQ(error.domain, NSCocoaErrorDomain) << text;
+        EXPECT_EQ(error.code, NSPropertyListReadCorruptError) << text;
+        EXPECT_FALSE(error.userInfo["NSDebugDescription"].stringValue().empty()) << text;
+    }
+    NSError error;
+    NSJSONSerialization::JSONObjectWithData(R"({"token":"s3cr3t-value" oops})", 0, &error);
+    EXPECT_EQ(error.userInfo["NSDebugDescription"].stringValue().find("s3cr3t"), std::string::npos);
+}
+
+TEST(NSJSONSerialization, NestingIsBounded) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(nested(PlistJSONMaximumDepth)).count(), 1u);
+    NSError error;
+    EXPECT_TRUE(NSJSONSerialization::JSONObjectWithData(nested(PlistJSONMaximumDepth + 1), 0, &error).isNull());
+    EXPECT_EQ(error.code, NSPropertyListReadCorruptError);
+    error = {};
+    EXPECT_TRUE(NSJSONSerialization::JSONObjectWithData(std::string(1000000, '['), 0, &error).isNull());
+    EXPECT_EQ(error.code, NSPropertyListReadCorruptError);
+    // Brackets inside texts are not nesting.
+    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData("[\"" + std::string(2000, '[') + "\"]").count(), 1u);
+
+    PlistValue deep = PlistValue::array();
+    for (int i = 0; i < PlistJSONMaximumDepth; ++i) deep = PlistValue::array({deep});
+    EXPECT_FALSE(NSJSONSerialization::isValidJSONObject(deep));
+}
+
+TEST(NSJSONSerialization, RoundTrips) {
+    const PlistValue cases[] = {
+        PlistValue::dictionary({{"k", PlistValue::array({1, -2, 0.1, 3.25e-7, "s/t", true, nullptr})}}),
+        PlistValue::array({PlistValue::dictionary({{"", ""}, {"ключ", "значение"}})}),
+        PlistValue::array({1.0 / 3.0, 1e-300, 1.7976931348623157e308}),
+    };
+    for (const auto& value : cases)
+        for (NSJSONWritingOptions options : {NSJSONWritingOptions(0), NSJSONWritingPrettyPrinted | NSJSONWritingWithoutEscapingSlashes}) {
+            auto data = NSJSONSerialization::dataWithJSONObject(value, options);
+            ASSERT_TRUE(data);
+            EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(*data), value) << data->string();
+        }
+}
+
+TEST(PlistJSON, ConversionToNlohmannNeverHoldsInvalidUTF8) {
+    auto json = PlistValueToJSON(PlistValue::dictionary({{std::string("k\xc0"), std::string("v\xed\xa0\x80")},
+                                                         {"d", NSData::dataWithString("\xfe")}}));
+    EXPECT_NO_THROW(json.dump());
+    EXPECT_EQ(json.dump(), "{\"d\":\"\xef\xbf\xbd\",\"k\xef\xbf\xbd\":\"v\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"}");
+    EXPECT_EQ(PlistJSONValidUTF8("ok é 😀"), "ok é 😀");
+}
+
+}  // namespace

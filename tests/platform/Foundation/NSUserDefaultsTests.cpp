@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSLog.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSUserDefaults.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class NSUserDefaultsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        NSUserDefaults::resetStandardUserDefaults();
+        NimbravaSetLogHandler([this](const std::string& text) { logged.push_back(text); });
+    }
+    void TearDown() override {
+        NimbravaSetAtomicWriteInterruption(nullptr);
+        NimbravaSetLogHandler(nullptr);
+        NSUserDefaults::resetStandardUserDefaults();
+    }
+
+    std::shared_ptr<NSUserDefaults> reloaded() {
+        NSUserDefaults::resetStandardUserDefaults();
+        return NSUserDefaults::standardUserDefaults();
+    }
+    std::string preferencesPath() const { return home.path() + "/Library/Preferences/preferences.json"; }
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/Library/Preferences"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    NimbravaTest::ScopedTemporaryHome home;
+    std::vector<std::string> logged;
+};
+
+TEST_F(NSUserDefaultsTest, TypedReadsWithThePlatformsConversions) {
+    struct Case {
+        const char* what;
+        PlistValue stored;
+        std::optional<std::string> string;
+        NSInteger integer;
+        double real;
+        bool flag;
+    } cases[] = {
+        {"absent", PlistValue(), std::nullopt, 0, 0, false},
+        {"text 42", "42", "42", 42, 42, true},
+        {"text 12abc", "12abc", "12abc", 12, 12, true},
+        {"text 2.5", " 2.5", " 2.5", 2, 2.5, true},
+        {"text YES", "YES", "YES", 0, 0, true},
+        {"text yes", "yes", "yes", 0, 0, true},
+        {"text TRUE", "TRUE", "TRUE", 0, 0, true},
+        {"text no", "no", "no", 0, 0, false},
+        {"text Y", "Y", "Y", 0, 0, false},
+        {"text 0", "0", "0", 0, 0, false},
+        {"text abc", "abc", "abc", 0, 0, false},
+        {"integer 7", 7, "7", 7, 7, true},
+        {"integer 0", 0, "0", 0, 0, false},
+        {"real 3.75", 3.75, "3.75", 3, 3.75, true},
+        {"real 0.25", 0.25, "0.25", 0, 0.25, true},
+        {"bool YES", true, "1", 1, 1, true},
+        {"bool NO", false, "0", 0, 0, false},
+        {"date", NSDate::dateWithTimeIntervalSince1970(100), std::nullopt, 0, 0, false},
+        {"data", NSData::dataWithString("12"), std::nullopt, 0, 0, false},
+        {"array", PlistValue::array({1}), std::nullopt, 0, 0, false},
+        {"dictionary", PlistValue::dictionary({{"a", 1}}), std::nullopt, 0, 0, false},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        defaults->setObject(c.stored, "key");
+        EXPECT_EQ(defaults->objectForKey("key"), c.stored) << c.what;
+        EXPECT_EQ(defaults->stringForKey("key"), c.string) << c.what;
+        EXPECT_EQ(defaults->integerForKey("key"), c.integer) << c.what;
+        EXPECT_DOUBLE_EQ(defaults->doubleForKey("key"), c.real) << c.what;
+        EXPECT_FLOAT_EQ(defaults->floatForKey("key"), static_cast<float>(c.real)) << c.what;
+        EXPECT_EQ(defaults->boolForKey("key"), c.flag) << c.what;
+        EXPECT_EQ(defaults->arrayForKey("key").has_value(), c.stored.isArray()) << c.what;
+        EXPECT_EQ(defaults->dictionaryForKey("key").has_value(), c.stored.isDictionary()) << c.what;
+        EXPECT_EQ(defaults->dataForKey("key").has_value(), c.stored.isData()) << c.what;
+    }
+    defaults->setObject(PlistValue::array({"a", 2}), "list");
+    EXPECT_EQ(defaults->arrayForKey("list"), (NSArray{"a", 2}));
+    defaults->setObject(NSData::dataWithString("bytes"), "blob");
+    EXPECT_EQ(defaults->dataForKey("blob"), NSData::dataWithString("bytes"));
+}
+
+TEST_F(NSUserDefaultsTest, ValuesSurviveAReload) {
+    const NSDictionary values = {
+        {"text", "héllo/wörld"},
+        {"integer", 9007199254740993LL},
+        {"real", 2.0},
+        {"fraction", 0.1},
+        {"flag", true},
+        {"date", NSDate::dateWithTimeIntervalSince1970(1781548200.125)},
+        {"data", NSData(std::vector<uint8_t>{0, 0xff, 0x10})},
+        {"nan", std::nan("")},
+        {"infinity", -HUGE_VAL},
+        {"list", PlistValue::array({1, PlistValue::dictionary({{"when", NSDate::dateWithTimeIntervalSince1970(7)}})})},
+        {"looks tagged", PlistValue::dictionary({{"$date", 5}})},
+        {"tagged inside", PlistValue::dictionary({{"$dict", PlistValue::dictionary({{"$data", "AA=="}})}})},
+        {"empty", PlistValue::dictionary()},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& [key, value] : values) defaults->setObject(value, key);
+    defaults->setInteger(-3, "setInteger");
+    defaults->setBool(false, "setBool");
+    defaults->setDouble(1.5, "setDouble");
+    defaults->setFloat(0.5f, "setFloat");
+
+    auto again = reloaded();
+    ASSERT_NE(again, defaults);
+    EXPECT_FALSE(again->lastLoadProblem());
+    for (const auto& [key, value] : values) {
+        auto read = again->objectForKey(key);
+        if (key == "nan") {
+            EXPECT_TRUE(read.isReal() && std::isnan(read.doubleValue()));
+            continue;
+        }
+        EXPECT_EQ(read, value) << key;
+        EXPECT_EQ(read.type(), value.type()) << key;
+    }
+    EXPECT_EQ(again->integerForKey("setInteger"), -3);
+    EXPECT_TRUE(again->objectForKey("setBool").isBool());
+    EXPECT_EQ(again->doubleForKey("setDouble"), 1.5);
+    EXPECT_EQ(again->floatForKey("setFloat"), 0.5f);
+
+    // The file is a plain JSON object that people and tools can read.
+    auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
+    EXPECT_EQ(file["text"], "héllo/wörld");
+    EXPECT_EQ(file["date"], PlistValue::dictionary({{"$date", 1781548200.125}}));
+    EXPECT_EQ(file["data"], PlistValue::dictionary({{"$data", "AP8Q"}}));
+}
+
+TEST_F(NSUserDefaultsTest, NullAndRemoveDeleteDurably) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObject("a", "one");
+    defaults->setObject("b", "two");
+    defaults->setObject(PlistValue(), "one");
+    defaults->removeObjectForKey("two");
+    defaults->removeObjectForKey("never set");
+    EXPECT_TRUE(defaults->objectForKey("one").isNull());
+    auto again = reloaded();
+    EXPECT_TRUE(again->dictionaryRepresentation().empty());
+    EXPECT_TRUE(again->synchronize());
+}
+
+TEST_F(NSUserDefaultsTest, FileIsPrivate) {
+    NSUserDefaults::standardUserDefaults()->setObject("token-like", "key");
+    struct stat info {};
+    ASSERT_EQ(::stat(preferencesPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(NSUserDefaultsTest, AWriteCutBeforeTheRenameLeavesThePreviousFile) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObject("first", "value");
+    const std::string before = NimbravaTest::readFile(preferencesPath());
+
+    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    defaults->setObject("second", "value");
+    defaults->setInteger(3, "other");
+    EXPECT_FALSE(defaults->synchronize());
+    NimbravaSetAtomicWriteInterruption(nullptr);
+
+    EXPECT_EQ(NimbravaTest::readFile(preferencesPath()), before);
+    EXPECT_EQ(logged.size(), 1u);  // the failure is reported once, not per write
+    auto again = reloaded();
+    EXPECT_EQ(again->stringForKey("value"), "first");
+    EXPECT_TRUE(again->objectForKey("other").isNull());
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});  // the stale temporary file is gone
+}
+
+TEST_F(NSUserDefaultsTest, SynchronizeRetriesAFailedWrite) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    defaults->setObject("kept", "value");
+    NimbravaSetAtomicWriteInterruption(nullptr);
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(reloaded()->stringForKey("value"), "kept");
+}
+
+TEST_F(NSUserDefaultsTest, ACorruptFileIsKeptAsideAndReportedOnce) {
+    const std::string cases[] = {"not json {\"password\":\"hunter2\"", "[1,2]", "\"text\"", "", "{\"a\":1}}"};
+    for (const auto& contents : cases) {
+        NimbravaTest::ScopedTemporaryHome fresh;
+        logged.clear();
+        const std::string folder = fresh.path() + "/Library/Preferences/";
+        NimbravaTest::writeFile(folder + "preferences.json.corrupt-1", "an earlier one");
+        NimbravaTest::writeFile(folder + "preferences.json", contents);
+
+        auto defaults = reloaded();
+        EXPECT_TRUE(defaults->dictionaryRepresentation().empty()) << contents;
+        ASSERT_TRUE(defaults->lastLoadProblem()) << contents;
+        EXPECT_NE(defaults->lastLoadProblem()->find("preferences.json.corrupt-2"), std::string::npos);
+        EXPECT_EQ(NimbravaTest::readFile(folder + "preferences.json.corrupt-2"), contents);
+        EXPECT_EQ(NimbravaTest::readFile(folder + "preferences.json.corrupt-1"), "an earlier one");
+        EXPECT_FALSE(std::filesystem::exists(folder + "preferences.json"));
+        ASSERT_EQ(logged.size(), 1u) << contents;
+        EXPECT_EQ(logged[0].find("hunter2"), std::string::npos);
+
+        // New values start a new file; the kept one stays as it was, and nothing more is reported.
+        defaults->setObject("fresh", "key");
+        auto again = reloaded();
+        EXPECT_FALSE(again->lastLoadProblem());
+        EXPECT_EQ(again->stringForKey("key"), "fresh");
+        EXPECT_EQ(NimbravaTest::readFile(folder + "preferences.json.corrupt-2"), contents);
+        EXPECT_EQ(logged.size(), 1u);
+    }
+}
+
+TEST_F(NSUserDefaultsTest, RegisteredDefaultsAreAFallbackNeverWritten) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->registerDefaults({{"volume", 5}, {"name", "guest"}});
+    defaults->registerDefaults({{"volume", 7}});
+    EXPECT_EQ(defaults->integerForKey("volume"), 7);
+    EXPECT_EQ(defaults->stringForKey("name"), "guest");
+
+    defaults->setInteger(9, "volume");
+    EXPECT_EQ(defaults->integerForKey("volume"), 9);
+    EXPECT_EQ(defaults->dictionaryRepresentation(), (NSDictionary{{"volume", 9}, {"name", "guest"}}));
+    defaults->removeObjectForKey("volume");
+    EXPECT_EQ(defaults->integerForKey("volume"), 7);
+
+    defaults->setObject("stored", "other");
+    auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
+    EXPECT_EQ(file, PlistValue::dictionary({{"other", "stored"}}));
+    EXPECT_TRUE(reloaded()->objectForKey("name").isNull());
+}
+
+TEST_F(NSUserDefaultsTest, ConcurrentWritersLoseNothing) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([defaults, t] {
+            for (int i = 0; i < 10; ++i) defaults->setInteger(i, "t" + std::to_string(t) + "-" + std::to_string(i));
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(reloaded()->dictionaryRepresentation().size(), 40u);
+}
+
+TEST_F(NSUserDefaultsTest, FollowsTheHomeAfterAReset) {
+    NSUserDefaults::standardUserDefaults()->setBool(true, "GYLand");
+    {
+        NimbravaTest::ScopedTemporaryHome other;
+        auto defaults = reloaded();
+        EXPECT_EQ(defaults->path(), other.path() + "/Library/Preferences/preferences.json");
+        EXPECT_FALSE(defaults->boolForKey("GYLand"));
+    }
+    EXPECT_TRUE(reloaded()->boolForKey("GYLand"));
+}
+
+}  // namespace
