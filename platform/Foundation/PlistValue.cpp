@@ -176,14 +176,7 @@ void describe(const PlistValue& value, std::string& out, int indent) {
     switch (value.type()) {
     case PlistValue::Type::Null: out += "<null>"; break;
     case PlistValue::Type::String: out += quoted(value.stringValue()); break;
-    case PlistValue::Type::Data: {
-        static const char* digits = "0123456789abcdef";
-        out += '{';
-        out += "length = " + std::to_string(value.dataValue().length()) + ", bytes = 0x";
-        for (uint8_t byte : value.dataValue().vector()) { out += digits[byte >> 4]; out += digits[byte & 15]; }
-        out += '}';
-        break;
-    }
+    case PlistValue::Type::Data: out += value.dataValue().description(); break;
     case PlistValue::Type::Array: {
         out += "(\n";
         const auto& items = value.arrayValue();
