@@ -1,0 +1,387 @@
+#include "Security/KeychainStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "Foundation/NSClock.h"
+#include "Foundation/NSPathUtilities.h"
+
+namespace {
+
+constexpr size_t keyLength = 32;
+constexpr size_t nonceLength = 12;
+constexpr size_t tagLength = 16;
+constexpr const char* storeFormat = "NimbravaKeychain";
+constexpr int storeVersion = 1;
+// Bound into the tag, so that an envelope of another format or version does not decrypt.
+constexpr std::string_view additionalData = "NimbravaKeychain/1";
+
+// Base64 (RFC 4648, padded) for the binary parts of the store files.
+// TODO: switch to the Foundation NSData Base64 once it is in.
+std::string base64Encode(std::string_view bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) group |= uint8_t(bytes[i + 2]);
+        text += alphabet[group >> 18 & 63];
+        text += alphabet[group >> 12 & 63];
+        text += i + 1 < bytes.size() ? alphabet[group >> 6 & 63] : '=';
+        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
+    }
+    return text;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int a = value(text[i]), b = value(text[i + 1]);
+        int c = last && text[i + 2] == '=' && text[i + 3] == '=' ? -2 : value(text[i + 2]);
+        int d = last && text[i + 3] == '=' ? -2 : value(text[i + 3]);
+        if (a < 0 || b < 0 || c == -1 || d == -1 || (c == -2 && d != -2)) return std::nullopt;
+        uint32_t group = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c < 0 ? 0 : c) << 6 | uint32_t(d < 0 ? 0 : d);
+        bytes += char(group >> 16);
+        if (c >= 0) bytes += char(group >> 8 & 255);
+        if (d >= 0) bytes += char(group & 255);
+    }
+    return bytes;
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult readWholeFile(const std::string& path, std::string* contents) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    contents->clear();
+    char buffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        contents->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+struct ContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter>;
+
+const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+unsigned char* bytesOf(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
+std::string_view viewOf(const NSData& data) {
+    return std::string_view(reinterpret_cast<const char*>(data.bytes()), data.length());
+}
+
+// The envelope: a small JSON object with the nonce, the ciphertext and the tag, in Base64.
+std::optional<std::string> sealEnvelope(const std::string& key, const std::string& plaintext) {
+    std::string nonce(nonceLength, '\0'), tag(tagLength, '\0'), ciphertext(plaintext.size() + 16, '\0');
+    if (RAND_bytes(bytesOf(nonce), int(nonce.size())) != 1) return std::nullopt;
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0, finalLength = 0;
+    if (!context ||
+        !EVP_EncryptInit_ex2(context.get(), EVP_aes_256_gcm(), bytesOf(key), bytesOf(nonce), nullptr) ||
+        !EVP_EncryptUpdate(context.get(), nullptr, &length, bytesOf(additionalData), int(additionalData.size())) ||
+        !EVP_EncryptUpdate(context.get(), bytesOf(ciphertext), &length, bytesOf(plaintext), int(plaintext.size())) ||
+        !EVP_EncryptFinal_ex(context.get(), bytesOf(ciphertext) + length, &finalLength) ||
+        !EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(tagLength), tag.data()))
+        return std::nullopt;
+    ciphertext.resize(size_t(length + finalLength));
+    nlohmann::json envelope = {{"format", storeFormat},
+                               {"version", storeVersion},
+                               {"cipher", "AES-256-GCM"},
+                               {"nonce", base64Encode(nonce)},
+                               {"ciphertext", base64Encode(ciphertext)},
+                               {"tag", base64Encode(tag)}};
+    return envelope.dump(1) + "\n";
+}
+
+// The plaintext, or a reason (never holding contents) why there is none.
+std::optional<std::string> openEnvelope(const std::string& key, const std::string& file, std::string* reason) {
+    auto envelope = nlohmann::json::parse(file, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object()) {
+        *reason = "it is not a keychain store";
+        return std::nullopt;
+    }
+    auto member = [&](const char* name) -> std::optional<std::string> {
+        auto it = envelope.find(name);
+        if (it == envelope.end() || !it->is_string()) return std::nullopt;
+        return base64Decode(it->get<std::string>());
+    };
+    auto format = envelope.find("format"), version = envelope.find("version");
+    if (format == envelope.end() || *format != storeFormat || version == envelope.end() || *version != storeVersion) {
+        *reason = "it is of an unknown format or version";
+        return std::nullopt;
+    }
+    auto nonce = member("nonce"), ciphertext = member("ciphertext"), tag = member("tag");
+    if (!nonce || !ciphertext || !tag || nonce->size() != nonceLength || tag->size() != tagLength) {
+        *reason = "its envelope is damaged";
+        return std::nullopt;
+    }
+    if (key.size() != keyLength) {
+        *reason = "there is no key for it";
+        return std::nullopt;
+    }
+    std::string plaintext(ciphertext->size() + 16, '\0');
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int length = 0, finalLength = 0;
+    bool opened =
+        context && EVP_DecryptInit_ex2(context.get(), EVP_aes_256_gcm(), bytesOf(key), bytesOf(*nonce), nullptr) &&
+        EVP_DecryptUpdate(context.get(), nullptr, &length, bytesOf(additionalData), int(additionalData.size())) &&
+        EVP_DecryptUpdate(context.get(), bytesOf(plaintext), &length, bytesOf(*ciphertext), int(ciphertext->size())) &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(tagLength), tag->data()) &&
+        EVP_DecryptFinal_ex(context.get(), bytesOf(plaintext) + length, &finalLength) > 0;
+    if (!opened) {
+        OPENSSL_cleanse(plaintext.data(), plaintext.size());
+        *reason = "it does not decrypt with the key beside it";
+        return std::nullopt;
+    }
+    plaintext.resize(size_t(length + finalLength));
+    return plaintext;
+}
+
+// Empty when a name is not valid UTF-8 (JSON cannot hold it).
+std::optional<std::string> serialise(const std::vector<KeychainItem>& items) {
+    auto list = nlohmann::json::array();
+    for (const auto& item : items) {
+        nlohmann::json entry = {{"svce", item.service},
+                                {"acct", item.account},
+                                {"agrp", item.accessGroup},
+                                {"pdmn", item.accessible},
+                                {"cdat", item.creationDate.timeIntervalSince1970()},
+                                {"mdat", item.modificationDate.timeIntervalSince1970()},
+                                {"v_Data", base64Encode(viewOf(item.value))}};
+        if (item.label) entry["labl"] = *item.label;
+        list.push_back(std::move(entry));
+    }
+    try {
+        return nlohmann::json{{"items", std::move(list)}}.dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<KeychainItem>> deserialise(const std::string& plaintext) {
+    auto document = nlohmann::json::parse(plaintext, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("items") ||
+        !document.at("items").is_array())
+        return std::nullopt;
+    std::vector<KeychainItem> items;
+    for (const auto& entry : document.at("items")) {
+        if (!entry.is_object()) return std::nullopt;
+        auto text = [&](const char* name) -> std::optional<std::string> {
+            if (!entry.contains(name) || !entry[name].is_string()) return std::nullopt;
+            return entry[name].get<std::string>();
+        };
+        auto time = [&](const char* name) -> std::optional<NSDate> {
+            if (!entry.contains(name) || !entry[name].is_number()) return std::nullopt;
+            return NSDate::dateWithTimeIntervalSince1970(entry[name].get<double>());
+        };
+        auto service = text("svce"), account = text("acct"), group = text("agrp"), accessible = text("pdmn");
+        auto value = text("v_Data");
+        auto created = time("cdat"), modified = time("mdat");
+        std::optional<std::string> bytes = value ? base64Decode(*value) : std::nullopt;
+        if (!service || !account || !group || !accessible || !bytes || !created || !modified) return std::nullopt;
+        KeychainItem item{*service, *account, *group, *accessible, text("labl"),
+                          NSData::dataWithBytes(bytes->data(), bytes->size()), *created, *modified};
+        OPENSSL_cleanse(bytes->data(), bytes->size());
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::string timestamp() {
+    std::time_t seconds = static_cast<std::time_t>(NSClock::now());
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+NSError problem(const std::string& text) {
+    return NSError::errorWithDomain(NSOSStatusErrorDomain, errSecDecode, {{NSLocalizedDescriptionKey, text}});
+}
+
+}  // namespace
+
+KeychainStore& KeychainStore::shared() {
+    static KeychainStore store;
+    return store;
+}
+
+std::string KeychainStore::folderPath() { return NSHomeDirectory() + "/Library/Keychains"; }
+std::string KeychainStore::storePath() { return folderPath() + "/keychain.json"; }
+std::string KeychainStore::keyPath() { return folderPath() + "/keychain.key"; }
+
+OSStatus KeychainStore::read(const std::function<OSStatus(const std::vector<KeychainItem>&)>& body) {
+    OSStatus status;
+    {
+        std::lock_guard lock(_mutex);
+        status = ensureLoaded();
+        if (status == errSecSuccess) status = body(_items);
+    }
+    deliverProblems();
+    return status;
+}
+
+OSStatus KeychainStore::change(const std::function<OSStatus(std::vector<KeychainItem>&)>& body) {
+    OSStatus status;
+    {
+        std::lock_guard lock(_mutex);
+        status = ensureLoaded();
+        if (status == errSecSuccess) {
+            auto items = _items;
+            status = body(items);
+            if (status == errSecSuccess) status = persist(items);
+            if (status == errSecSuccess) _items = std::move(items);
+        }
+    }
+    deliverProblems();
+    return status;
+}
+
+void KeychainStore::reset() {
+    std::lock_guard lock(_mutex);
+    _loaded = false;
+    _items.clear();
+    OPENSSL_cleanse(_key.data(), _key.size());
+    _key.clear();
+}
+
+void KeychainStore::setProblemHandler(std::function<void(const NSError&)> handler) {
+    std::lock_guard lock(_handlerMutex);
+    _problemHandler = std::move(handler);
+}
+
+OSStatus KeychainStore::ensureLoaded() {
+    const std::string folder = folderPath();
+    if (_loaded && folder == _folder) return errSecSuccess;
+    _loaded = false;
+    _items.clear();
+    OPENSSL_cleanse(_key.data(), _key.size());
+    _key.clear();
+
+    const std::string store = storePath(), keyFile = keyPath();
+    std::string key, file;
+    auto keyRead = readWholeFile(keyFile, &key);
+    if (keyRead == ReadResult::Failed) return errSecIO;
+    auto storeRead = readWholeFile(store, &file);
+    if (storeRead == ReadResult::Failed) return errSecIO;
+
+    if (keyRead == ReadResult::Read && key.size() != keyLength) {
+        OPENSSL_cleanse(key.data(), key.size());
+        key.clear();
+        if (!moveAside(keyFile, "it is not a key of " + std::to_string(keyLength) + " bytes")) return errSecIO;
+    }
+    if (storeRead == ReadResult::Read) {
+        std::string reason;
+        auto plaintext = openEnvelope(key, file, &reason);
+        std::optional<std::vector<KeychainItem>> items;
+        if (plaintext) {
+            items = deserialise(*plaintext);
+            OPENSSL_cleanse(plaintext->data(), plaintext->size());
+            if (!items) reason = "its contents are damaged";
+        }
+        if (items)
+            _items = std::move(*items);
+        else if (!moveAside(store, reason))
+            return errSecIO;  // never write over a store that is still in place
+    }
+    _key = std::move(key);
+    _folder = folder;
+    _loaded = true;
+    return errSecSuccess;
+}
+
+OSStatus KeychainStore::persist(const std::vector<KeychainItem>& items) {
+    auto plaintext = serialise(items);
+    if (!plaintext) return errSecParam;
+    struct Cleanse {
+        std::string& text;
+        ~Cleanse() { OPENSSL_cleanse(text.data(), text.size()); }
+    } cleanse{*plaintext};
+
+    const std::string folder = folderPath();
+    if (!NimbravaCreateDirectories(folder) || ::chmod(folder.c_str(), 0700) != 0) return errSecIO;
+    if (_key.empty()) {
+        std::string key(keyLength, '\0');
+        if (RAND_bytes(bytesOf(key), int(key.size())) != 1) return errSecAllocate;
+        if (!NimbravaWriteFileAtomically(keyPath(), key, 0600)) {
+            OPENSSL_cleanse(key.data(), key.size());
+            return errSecIO;
+        }
+        _key = std::move(key);
+    }
+    auto envelope = sealEnvelope(_key, *plaintext);
+    if (!envelope) return errSecAllocate;
+    return NimbravaWriteFileAtomically(storePath(), *envelope, 0600) ? errSecSuccess : errSecIO;
+}
+
+// Renames the file to "<name>.corrupt-<UTC time>" (with a counter when that is taken), so nothing is
+// lost and a person can look at it; the note says where it went. False when it could not be moved.
+bool KeychainStore::moveAside(const std::string& path, const std::string& reason) {
+    const std::string target = path + ".corrupt-" + timestamp();
+    std::string candidate = target;
+    std::error_code error;
+    for (int counter = 1; std::filesystem::exists(candidate, error) && counter < 1000; ++counter)
+        candidate = target + "-" + std::to_string(counter);
+    if (!std::filesystem::exists(candidate, error) && ::rename(path.c_str(), candidate.c_str()) == 0) {
+        _problems.push_back(problem("The keychain file " + path + " could not be read (" + reason +
+                                    "); it was moved to " + candidate + "."));
+        return true;
+    }
+    _problems.push_back(problem("The keychain file " + path + " could not be read (" + reason +
+                                ") and could not be moved aside; the keychain stays unavailable."));
+    return false;
+}
+
+void KeychainStore::deliverProblems() {
+    std::vector<NSError> problems;
+    {
+        std::lock_guard lock(_mutex);
+        problems.swap(_problems);
+    }
+    if (problems.empty()) return;
+    std::function<void(const NSError&)> handler;
+    {
+        std::lock_guard lock(_handlerMutex);
+        handler = _problemHandler;
+    }
+    for (const auto& note : problems) {
+        if (handler)
+            handler(note);
+        else
+            std::fprintf(stderr, "Keychain: %s\n", note.localizedDescription().c_str());
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Internal to the Security library (SecItem.cpp is its one user): the items of the current home in
+// memory, and their encrypted store file. See SecItem.h for the file, its key and its recovery.
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Foundation/NSData.h"
+#include "Foundation/NSDate.h"
+#include "Foundation/NSError.h"
+#include "Security/SecBase.h"
+
+struct KeychainItem {
+    std::string service;
+    std::string account;
+    std::string accessGroup;
+    std::string accessible;
+    std::optional<std::string> label;
+    NSData value;
+    NSDate creationDate;
+    NSDate modificationDate;
+};
+
+class KeychainStore {
+public:
+    static KeychainStore& shared();
+
+    // Runs body on the items of the current home under the store's lock, loading them first when
+    // the home changed or nothing is loaded. errSecIO, without running body, when the files cannot be read.
+    OSStatus read(const std::function<OSStatus(const std::vector<KeychainItem>&)>& body);
+    // Runs body on a copy of the items; when it answers errSecSuccess the copy is written to the store
+    // and only then kept, so memory and file never disagree (errSecIO when the write fails).
+    OSStatus change(const std::function<OSStatus(std::vector<KeychainItem>&)>& body);
+
+    static std::string folderPath();
+    static std::string storePath();
+    static std::string keyPath();
+
+    void setProblemHandler(std::function<void(const NSError&)> handler);
+    void reset();
+
+private:
+    OSStatus ensureLoaded();
+    OSStatus persist(const std::vector<KeychainItem>& items);
+    bool moveAside(const std::string& path, const std::string& reason);
+    void deliverProblems();
+
+    std::mutex _mutex;
+    bool _loaded = false;
+    std::string _folder;  // the folder the loaded items came from
+    std::vector<KeychainItem> _items;
+    std::string _key;  // empty until a key file exists
+    std::vector<NSError> _problems;  // gathered under the lock, told after it
+
+    std::mutex _handlerMutex;
+    std::function<void(const NSError&)> _problemHandler;
+};
