@@ -15,6 +15,7 @@
 #include <openssl/rand.h>
 
 #include "Foundation/NSClock.h"
+#include "Foundation/NSData.h"
 #include "Foundation/NSPathUtilities.h"
 
 namespace {
@@ -27,48 +28,15 @@ constexpr int storeVersion = 1;
 // Bound into the tag, so that an envelope of another format or version does not decrypt.
 constexpr std::string_view additionalData = "NimbravaKeychain/1";
 
-// Base64 (RFC 4648, padded) for the binary parts of the store files.
-// TODO: switch to the Foundation NSData Base64 once it is in.
+// Base64 (strict, padded) for the binary parts of the store files.
 std::string base64Encode(std::string_view bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (i + 2 < bytes.size()) group |= uint8_t(bytes[i + 2]);
-        text += alphabet[group >> 18 & 63];
-        text += alphabet[group >> 12 & 63];
-        text += i + 1 < bytes.size() ? alphabet[group >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    return text;
+    return NSData::dataWithString(bytes).base64EncodedStringWithOptions();
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int a = value(text[i]), b = value(text[i + 1]);
-        int c = last && text[i + 2] == '=' && text[i + 3] == '=' ? -2 : value(text[i + 2]);
-        int d = last && text[i + 3] == '=' ? -2 : value(text[i + 3]);
-        if (a < 0 || b < 0 || c == -1 || d == -1 || (c == -2 && d != -2)) return std::nullopt;
-        uint32_t group = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c < 0 ? 0 : c) << 6 | uint32_t(d < 0 ? 0 : d);
-        bytes += char(group >> 16);
-        if (c >= 0) bytes += char(group >> 8 & 255);
-        if (d >= 0) bytes += char(group & 255);
-    }
-    return bytes;
+    auto data = NSData::initWithBase64EncodedString(std::string(text));
+    if (!data) return std::nullopt;
+    return data->string();
 }
 
 enum class ReadResult { Read, Missing, Failed };
