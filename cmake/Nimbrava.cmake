@@ -20,5 +20,5 @@ function(nimbrava_test label)
   target_precompile_headers(${_name} PRIVATE ${NIMBRAVA_PLATFORM_PCH} <gtest/gtest.h>)
   add_test(NAME ${_name} COMMAND ${_name})
   set_tests_properties(${_name} PROPERTIES LABELS ${label}
-    ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR}")
+    ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
 endfunction()

@@ -40,4 +40,11 @@ void writeFile(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+std::string artifactPath(const std::string& name) {
+    const char* folder = std::getenv("NIMBRAVA_ARTIFACTS");
+    std::filesystem::path path = folder && *folder ? folder : "artifacts";
+    std::filesystem::create_directories(path);
+    return (path / name).string();
+}
+
 }  // namespace NimbravaTest

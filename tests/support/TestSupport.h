@@ -24,5 +24,7 @@ private:
 std::string makeTemporaryDirectory(const std::string& prefix = "nimbrava-test-");
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
+// Where a test leaves a picture for people to look at: <build>/artifacts/<name> (folder created).
+std::string artifactPath(const std::string& name);
 
 }  // namespace NimbravaTest
