@@ -549,10 +549,9 @@ void NSTextLayout::Impl::align() {
         line.ascent = r.metrics.ascent;
         line.descent = r.metrics.descent;
         size_t lineStart = r.base + size_t(r.line->start_index);
-        size_t lineEndByte = r.truncated && r.textEnd == paragraphs[r.paragraph].end
-                                 ? paragraphs[r.paragraph].end
-                                 : r.base + size_t(r.line->start_index + r.line->length);
-        if (r.lastInParagraph) lineEndByte = paragraphs[r.paragraph].breakEnd;
+        // A truncated last line stands for the rest of its paragraph (it is always the paragraph's last).
+        size_t lineEndByte = r.lastInParagraph ? paragraphs[r.paragraph].breakEnd
+                                               : r.base + size_t(r.line->start_index + r.line->length);
         NSUInteger from = unitsAt(lineStart);
         line.range = {from, unitsAt(lineEndByte) - from};
         line.truncated = r.truncated;

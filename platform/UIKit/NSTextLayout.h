@@ -89,7 +89,8 @@ public:
     bool isTruncated() const;
 
     // The box of the character (of its composed character) at a UTF-16 index; CGRectNull when it is
-    // not shown.
+    // on no line (left over, or the index is past the end). A character hidden by "…" gets the ellipsis's
+    // place.
     CGRect rectForCharacterAtIndex(NSUInteger index) const;
     // A zero-width rectangle, the line's height, at the insertion point before the UTF-16 index (the
     // text's length: after the last character).

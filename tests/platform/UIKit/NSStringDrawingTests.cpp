@@ -281,3 +281,37 @@ TEST(NSStringDrawing, ArtifactTruncationModesAndAlignment) {
     }
     canvas.save("text-truncation.png");
 }
+
+TEST(NSStringDrawing, StrokesAndShadows) {
+    auto count = [](const Canvas& canvas, auto&& test) {
+        int n = 0;
+        for (size_t y = 0; y < 120; ++y)
+            for (size_t x = 0; x < 400; ++x) n += test(canvas.at(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto black = [](Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    auto blue = [](Pixel p) { return p.b > 180 && p.r < 80 && p.g < 80; };
+    auto red = [](Pixel p) { return p.r > 180 && p.g < 80 && p.b < 80; };
+
+    // A positive stroke width draws the outline only, in the stroke colour.
+    Canvas hollow(200, 60);
+    NSStringDrawing::drawAtPoint("HOLLOW", {10, 5}, {{NSFontAttributeName, UIFont::boldSystemFontOfSize(30)},
+                                                     {NSStrokeWidthAttributeName, 4},
+                                                     {NSStrokeColorAttributeName, UIColor::blueColor()}});
+    EXPECT_GT(count(hollow, blue), 200);
+    EXPECT_EQ(count(hollow, black), 0);
+
+    // A negative width fills and strokes; a shadow falls under the text at its offset.
+    Canvas both(200, 60);
+    auto shadow = NSNew<NSShadow>();
+    shadow->setShadowOffset({3, 3});
+    shadow->setShadowColor(UIColor::redColor());
+    NSStringDrawing::drawAtPoint("FILL", {10, 5}, {{NSFontAttributeName, UIFont::boldSystemFontOfSize(30)},
+                                                   {NSStrokeWidthAttributeName, -2},
+                                                   {NSStrokeColorAttributeName, UIColor::blueColor()},
+                                                   {NSShadowAttributeName, shadow}});
+    EXPECT_GT(count(both, black), 100);
+    EXPECT_GT(count(both, blue), 100);
+    EXPECT_GT(count(both, red), 50);
+    both.save("text-stroke-shadow.png");
+}

@@ -193,6 +193,12 @@ TEST(NSTextLayout, AlignmentAndIndents) {
         EXPECT_NEAR(layout.lines()[0].rect.origin.x, c.x, 1e-6) << c.alignment;
         EXPECT_NEAR(layout.usedSize().width, measure, 1e-6) << c.alignment;
     }
+    // Justified lines fill the width, except the paragraph's last one.
+    NSTextLayout justified(text(Fox, system17(), style([](auto& s) { s.setAlignment(NSTextAlignmentJustified); })), width(150));
+    ASSERT_GT(justified.lines().size(), 2u);
+    EXPECT_NEAR(justified.lines()[0].rect.size.width, 150, 0.5);
+    EXPECT_LT(justified.lines().back().rect.size.width, 140);
+
     NSTextLayout indented(text(Fox, system17(), style([](auto& s) {
                               s.setFirstLineHeadIndent(20);
                               s.setHeadIndent(10);
