@@ -118,8 +118,9 @@ NSDateComponents differenceOf(icu::Calendar& calendar, NSCalendarUnit units, con
 
 std::optional<NSDate> dateFrom(icu::Calendar& calendar, const NSDateComponents& c) {
     calendar.clear();
-    // The platform's starting point: 0001-01-01 00:00:00. Fields are set so that a day of the
-    // month given wins over week fields, and a year over a week-based year.
+    // The platform's starting point: 0001-01-01 00:00:00. ICU prefers the fields set last, so they
+    // are set from large to small, with a day of the month winning over week fields and a year over
+    // a week-based year.
     calendar.set(UCAL_YEAR, 1);
     calendar.set(UCAL_MONTH, 0);
     calendar.set(UCAL_DATE, 1);
@@ -134,13 +135,13 @@ std::optional<NSDate> dateFrom(icu::Calendar& calendar, const NSDateComponents& 
     };
     const Field fields[] = {
         {c.yearForWeekOfYear(), UCAL_YEAR_WOY, 0},
+        {c.era(), UCAL_ERA, 0},
+        {c.year(), UCAL_YEAR, 0},
+        {c.month(), UCAL_MONTH, -1},
         {c.weekOfYear(), UCAL_WEEK_OF_YEAR, 0},
         {c.weekOfMonth(), UCAL_WEEK_OF_MONTH, 0},
         {c.weekdayOrdinal(), UCAL_DAY_OF_WEEK_IN_MONTH, 0},
         {c.weekday(), UCAL_DAY_OF_WEEK, 0},
-        {c.era(), UCAL_ERA, 0},
-        {c.year(), UCAL_YEAR, 0},
-        {c.month(), UCAL_MONTH, -1},
         {c.day(), UCAL_DATE, 0},
         {c.hour(), UCAL_HOUR_OF_DAY, 0},
         {c.minute(), UCAL_MINUTE, 0},
