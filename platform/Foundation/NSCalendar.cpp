@@ -421,7 +421,7 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, const NSDate& date
     auto components = withCalendar([&](icu::Calendar& calendar) { return componentsAt(calendar, units, date); });
     if (units & NSCalendarUnitCalendar)
         components.setCalendar(std::const_pointer_cast<NSCalendar>(
-            std::static_pointer_cast<const NSCalendar>(shared_from_this())));
+            std::static_pointer_cast<const NSCalendar>(weak_from_this().lock())));
     if (units & NSCalendarUnitTimeZone) components.setTimeZone(timeZone());
     return components;
 }

@@ -56,6 +56,10 @@ TEST_F(NSCalendarTest, SplitsDatesIntoComponents) {
     EXPECT_EQ(c.weekOfYear(), 1);
     EXPECT_EQ(c.yearForWeekOfYear(), 2025);
 
+    auto withCalendar = calendar->components(
+        NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay | NSCalendarUnitCalendar, utc(2024, 12, 30, 7));
+    EXPECT_EQ(withCalendar.calendar(), calendar);
+    EXPECT_EQ(withCalendar.date(), utc(2024, 12, 29, 16));  // midnight of that day in Shanghai
     auto some = calendar->components(NSCalendarUnitYear | NSCalendarUnitTimeZone, utc(2024, 12, 30));
     EXPECT_EQ(some.month(), NSDateComponentUndefined);
     ASSERT_NE(some.timeZone(), nullptr);

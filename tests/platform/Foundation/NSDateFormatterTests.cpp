@@ -202,6 +202,9 @@ TEST_F(NSDateFormatterTest, SkippedLocalTimesMoveForward) {
     EXPECT_EQ(formatter->dateFromString("2024-03-10 03:30:00"), utc(2024, 3, 10, 7, 30));
     EXPECT_EQ(formatter->dateFromString("2024-11-03 00:30:00"), utc(2024, 11, 3, 4, 30));
     EXPECT_FALSE(formatter->dateFromString("2024-03-10 02:60:00").has_value());
+    // A day whose midnight is skipped (Sao Paulo, 2018-11-04) still reads, as 01:00 of that day.
+    auto day = formatterFor("yyyy-MM-dd", "en_US_POSIX", "America/Sao_Paulo");
+    EXPECT_EQ(day->dateFromString("2018-11-04"), utc(2018, 11, 4, 3));
 }
 
 TEST_F(NSDateFormatterTest, TextsOfOtherParts) {
