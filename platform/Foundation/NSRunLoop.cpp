@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
@@ -48,6 +49,8 @@ struct NSRunLoop::State {
     bool stopRequested = false;
     bool helperStarted = false;
     std::function<void()> wakeUpHandler;
+    std::vector<std::pair<ObserverID, std::shared_ptr<std::function<void()>>>> observers;
+    ObserverID nextObserver = 1;
 
     Agenda& agenda(bool main) { return main ? mainAgenda : handoffAgenda; }
 
@@ -214,12 +217,6 @@ bool NSRunLoop::runOnePosted() {
     return true;
 }
 
-NSUInteger NSRunLoop::drainPosted() {
-    NSUInteger count = 0;
-    while (runOnePosted()) ++count;
-    return count;
-}
-
 bool NSRunLoop::runOneDue(int64_t limit, bool moveClock, uint64_t before) {
     std::function<void()> block;
     int64_t due;
@@ -239,14 +236,41 @@ bool NSRunLoop::runOneDue(int64_t limit, bool moveClock, uint64_t before) {
     return true;
 }
 
+bool NSRunLoop::hasWorkDue(int64_t limit) const {
+    std::lock_guard lock(_state->mutex);
+    State::Agenda::iterator it;
+    return !_state->posted.empty() || _state->next(limit, UINT64_MAX, it) != nullptr;
+}
+
+bool NSRunLoop::notifyBeforeWaiting() {
+    decltype(_state->observers) observers;
+    {
+        std::lock_guard lock(_state->mutex);
+        observers = _state->observers;
+    }
+    for (auto& [id, observer] : observers) {
+        bool registered;
+        {
+            std::lock_guard lock(_state->mutex);
+            registered = std::any_of(_state->observers.begin(), _state->observers.end(),
+                                     [&](const auto& o) { return o.first == id; });
+        }
+        if (registered) (*observer)();
+    }
+    return !observers.empty();
+}
+
 NSUInteger NSRunLoop::runUntilIdle() {
     if (!NSThread::isMainThread()) return 0;
     NSUInteger count = 0;
     for (;;) {
-        if (runOnePosted() || runOneDue(NSClock::uptimeNanoseconds(), false))
+        int64_t now = NSClock::uptimeNanoseconds();
+        if (runOnePosted() || runOneDue(now, false)) {
             ++count;
-        else
-            return count;
+            continue;
+        }
+        if (notifyBeforeWaiting() && hasWorkDue(now)) continue;
+        return count;
     }
 }
 
@@ -265,7 +289,8 @@ NSUInteger NSRunLoop::advanceToNanoseconds(int64_t target) {
     if (!NSClock::isManual() || !NSThread::isMainThread()) return 0;
     NSUInteger count = 0;
     for (;;) {
-        count += drainPosted();
+        // Everything due at the current time first, then the observers, then the clock moves on.
+        count += runUntilIdle();
         if (!runOneDue(target, true)) break;
         ++count;
     }
@@ -366,7 +391,52 @@ NSUInteger NSRunLoop::runDue() {
     NSUInteger count = 0;
     for (; posted > 0 && runOnePosted(); --posted) ++count;
     while (runOneDue(now, false, before)) ++count;
+    notifyBeforeWaiting();
     return count;
+}
+
+bool NSRunLoop::runUntil(const std::function<bool()>& condition, NSTimeInterval realTimeLimit) {
+    if (!NSThread::isMainThread()) return condition();
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::nanoseconds(NSClock::nanosecondsFromSeconds(std::min(realTimeLimit, 1e9)));
+    for (;;) {
+        if (NSClock::isManual())
+            runUntilIdle();
+        else
+            runDue();
+        if (condition()) return true;
+        std::unique_lock lock(_state->mutex);
+        if (!_state->posted.empty()) continue;
+        auto until = end;
+        if (!NSClock::isManual() && !_state->mainAgenda.empty())
+            until = std::min(until, steadyTime(_state->mainAgenda.begin()->first.first));
+        uint64_t seen = _state->generation;
+        bool woken = _state->wake.wait_until(lock, until, [&] { return _state->generation != seen; });
+        if (!woken && std::chrono::steady_clock::now() >= end) {
+            lock.unlock();
+            runUntilIdle();
+            return condition();
+        }
+    }
+}
+
+NSRunLoop::ObserverID NSRunLoop::addBeforeWaitingObserver(std::function<void()> observer) {
+    if (!observer) return 0;
+    std::lock_guard lock(_state->mutex);
+    ObserverID id = _state->nextObserver++;
+    _state->observers.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
+    return id;
+}
+
+void NSRunLoop::removeBeforeWaitingObserver(ObserverID observer) {
+    std::shared_ptr<std::function<void()>> dropped;  // released outside the lock
+    std::lock_guard lock(_state->mutex);
+    for (auto it = _state->observers.begin(); it != _state->observers.end(); ++it) {
+        if (it->first != observer) continue;
+        dropped = std::move(it->second);
+        _state->observers.erase(it);
+        return;
+    }
 }
 
 void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {

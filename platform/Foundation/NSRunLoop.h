@@ -35,6 +35,9 @@ inline const NSRunLoopMode NSRunLoopCommonModes = "kCFRunLoopCommonModes";
 
 class NSRunLoop : public NSObject {
 public:
+    NSRunLoop();  // the process uses mainRunLoop(); a loop of one's own is for nothing
+    ~NSRunLoop() override;
+
     // Made on first use from any thread; never destroyed.
     static std::shared_ptr<NSRunLoop> mainRunLoop();
     // The process has one run loop, so this is the main run loop on every thread: a timer or delayed
@@ -63,13 +66,14 @@ public:
     // Moves a pending block to a new due time, behind whatever is already due then. False when gone.
     bool rescheduleBlock(TaskID task, int64_t due);
 
-    // Manual clock. runUntilIdle runs the posted blocks and the items already due, then whatever
-    // those post or make due, until nothing is left; time does not move. Returns how many ran.
+    // runUntilIdle runs the posted blocks and the items already due, then whatever those post or make
+    // due, until nothing is left; time does not move (on either clock). Returns how many ran.
     NSUInteger runUntilIdle();
-    // Runs, in due-time order, every item falling due up to now + seconds (or up to the given uptime),
-    // setting the clock to each item's due time before running it, including items scheduled while
-    // advancing; the main queue is drained before and after each item. Ends with the clock at the
-    // target. Does nothing on the real clock. Returns how many blocks ran.
+    // Manual clock: runs, in due-time order, every item falling due up to now + seconds (or up to the
+    // given uptime), setting the clock to each item's due time before running it, including items
+    // scheduled while advancing. Before the clock moves on to the next item, everything due at the
+    // current time runs as in runUntilIdle (posted blocks, the before-waiting observers). Ends with
+    // the clock at the target. Does nothing on the real clock. Returns how many blocks ran.
     NSUInteger advance(NSTimeInterval seconds);
     NSUInteger advanceTo(NSTimeInterval uptime);
 
@@ -90,20 +94,31 @@ public:
     // due item, stop). Keep it short and thread-safe (e.g. push an SDL user event).
     void setWakeUpHandler(std::function<void()> handler);
 
+    // For tests that wait for other threads (an HTTP reply, a device callback): runs posted and due
+    // work as it arrives, waiting without spinning in between, until the condition holds or the
+    // real-time limit passes; the manual clock does not move. Returns the condition's last value.
+    bool runUntil(const std::function<bool()>& condition, NSTimeInterval realTimeLimit);
+
+    // Before-waiting observers: called on the main thread each time a pass has run everything due
+    // now, before the loop waits, returns or moves the manual clock on to the next item (the
+    // platform's "before waiting" moment: UIKit lays out and draws its deferred changes here). What
+    // they post or make due runs before the loop goes on, and they are called again after it.
+    using ObserverID = uint64_t;
+    ObserverID addBeforeWaitingObserver(std::function<void()> observer);
+    void removeBeforeWaitingObserver(ObserverID observer);
+
     // Blocks waiting on the main queue plus pending agenda items; for tests and diagnostics.
     NSUInteger pendingCount() const;
-
-    NSRunLoop();
-    ~NSRunLoop() override;
 
 private:
     struct State;
     NSUInteger advanceToNanoseconds(int64_t target);
     void runUntilUptime(int64_t deadline);
     bool consumeStop();
+    bool hasWorkDue(int64_t limit) const;
+    bool notifyBeforeWaiting();
     bool runOnePosted();
     bool runOneDue(int64_t limit, bool moveClock, uint64_t before = UINT64_MAX);
-    NSUInteger drainPosted();
     void wake();
     std::unique_ptr<State> _state;
 };

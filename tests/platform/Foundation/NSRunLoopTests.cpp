@@ -196,6 +196,52 @@ TEST_F(NSRunLoopTest, RunUntilDateOnTheManualClockAdvancesToTheDate) {
     EXPECT_NEAR(elapsed(), 2.0, 1e-6);
 }
 
+TEST_F(NSRunLoopTest, BeforeWaitingObserversRunEachTimeThePassIsDoneBeforeTimeMoves) {
+    Events events;
+    bool layoutPending = false;
+    auto observer = loop->addBeforeWaitingObserver([&] {
+        record(events, "observer")();
+        if (layoutPending) {  // deferred work the observer hands back to the loop
+            layoutPending = false;
+            dispatch_async(dispatch_get_main_queue(), record(events, "after layout"));
+        }
+    });
+    dispatch_after(after(1.0), dispatch_get_main_queue(), [&] {
+        record(events, "step")();
+        layoutPending = true;
+    });
+    dispatch_after(after(2.0), dispatch_get_main_queue(), record(events, "step"));
+    loop->advance(2.5);
+    Events expected = {{"observer", 0.0},     {"step", 1.0},     {"observer", 1.0}, {"after layout", 1.0},
+                       {"observer", 1.0},     {"step", 2.0},     {"observer", 2.0}};
+    EXPECT_EQ(events, expected);
+
+    events.clear();
+    NSRunLoop::ObserverID once = 0;
+    once = loop->addBeforeWaitingObserver([&] {
+        record(events, "once")();
+        loop->removeBeforeWaitingObserver(once);
+    });
+    loop->removeBeforeWaitingObserver(observer);
+    loop->runUntilIdle();
+    loop->runUntilIdle();
+    EXPECT_EQ(events, (Events{{"once", 2.5}}));
+}
+
+TEST_F(NSRunLoopTest, RunUntilWaitsForAnotherThreadsResultWithoutMovingTime) {
+    double before = NSClock::uptime();
+    int result = 0;
+    std::thread worker([&] {
+        int computed = 6 * 7;
+        dispatch_async(dispatch_get_main_queue(), [&, computed] { result = computed; });
+    });
+    EXPECT_TRUE(loop->runUntil([&] { return result != 0; }, 30.0));
+    worker.join();
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(NSClock::uptime(), before);
+    EXPECT_FALSE(loop->runUntil([] { return false; }, 0.001));
+}
+
 // Delayed performs.
 
 TEST_F(NSRunLoopTest, DelayedPerformHoldsItsTargetUntilItRuns) {

@@ -105,6 +105,7 @@ TEST_F(NSTimerTest, DistantFutureFireDatePausesAndANearerDateResumes) {
     timer->setFireDate(NSDate::dateWithTimeIntervalSinceNow(5.0));
     loop->advance(7.0);
     EXPECT_EQ(fires, (std::vector<double>{1.0, 2.0, 107.0, 108.0, 109.0}));
+    EXPECT_NEAR(timer->fireDate().timeIntervalSinceNow(), 1.0, 1e-6);
     timer->invalidate();
 }
 
