@@ -20,6 +20,16 @@ std::shared_ptr<const NSCharacterSet::Storage> fromPattern(const char* pattern) 
     return frozen(std::move(set));
 }
 
+void addCodePoints(icu::UnicodeSet& set, std::string_view characters);
+
+// ASCII letters and digits plus the given punctuation, for the URL sets.
+std::shared_ptr<const NSCharacterSet::Storage> urlSet(std::string_view punctuation) {
+    icu::UnicodeSet set;
+    set.add('A', 'Z').add('a', 'z').add('0', '9');
+    addCodePoints(set, punctuation);
+    return frozen(std::move(set));
+}
+
 void addCodePoints(icu::UnicodeSet& set, std::string_view characters) {
     for (size_t i = 0; i < characters.size();) {
         auto d = decodeUtf8(characters, i);
@@ -71,14 +81,22 @@ NIMBRAVA_STANDARD_SET(controlCharacterSet, "[\\p{Cc}\\p{Cf}]")
 NIMBRAVA_STANDARD_SET(nonBaseCharacterSet, "[\\p{M}]")
 NIMBRAVA_STANDARD_SET(illegalCharacterSet, "[\\p{Cn}]")
 
-NIMBRAVA_STANDARD_SET(URLQueryAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-./:;=?@_~]")
-NIMBRAVA_STANDARD_SET(URLFragmentAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-./:;=?@_~]")
-NIMBRAVA_STANDARD_SET(URLPathAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-./:=@_~]")
-NIMBRAVA_STANDARD_SET(URLHostAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-.:;=\\[\\]_~]")
-NIMBRAVA_STANDARD_SET(URLUserAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-.;=_~]")
-NIMBRAVA_STANDARD_SET(URLPasswordAllowedCharacterSet, "[A-Za-z0-9!$&'()*+,\\-.;=_~]")
-
 #undef NIMBRAVA_STANDARD_SET
+
+#define NIMBRAVA_URL_SET(name, punctuation)                       \
+    NSCharacterSet NSCharacterSet::name() {                       \
+        static const auto storage = urlSet(punctuation);          \
+        return NSCharacterSet(storage);                           \
+    }
+
+NIMBRAVA_URL_SET(URLQueryAllowedCharacterSet, "!$&'()*+,-./:;=?@_~")
+NIMBRAVA_URL_SET(URLFragmentAllowedCharacterSet, "!$&'()*+,-./:;=?@_~")
+NIMBRAVA_URL_SET(URLPathAllowedCharacterSet, "!$&'()*+,-./:=@_~")
+NIMBRAVA_URL_SET(URLHostAllowedCharacterSet, "!$&'()*+,-.:;=[]_~")
+NIMBRAVA_URL_SET(URLUserAllowedCharacterSet, "!$&'()*+,-.;=_~")
+NIMBRAVA_URL_SET(URLPasswordAllowedCharacterSet, "!$&'()*+,-.;=_~")
+
+#undef NIMBRAVA_URL_SET
 
 NSCharacterSet NSCharacterSet::characterSetWithCharactersInString(std::string_view characters) {
     icu::UnicodeSet set;
