@@ -278,12 +278,21 @@ NSRange rangeOfComposedCharacterSequenceAtIndex(std::string_view text, NSUIntege
     icu::UnicodeString u = toUnicode(text);
     NSUInteger len = static_cast<NSUInteger>(u.length());
     if (index >= len) return {len, 0};
-    auto bounds = graphemeBoundaries(u);
-    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-        if (index < static_cast<NSUInteger>(bounds[k + 1]))
-            return {static_cast<NSUInteger>(bounds[k]), static_cast<NSUInteger>(bounds[k + 1] - bounds[k])};
+    icu::BreakIterator* it = characterIterator();
+    int32_t i = static_cast<int32_t>(index), start, end;
+    if (it) {
+        // Only the neighbourhood of the index is looked at.
+        it->setText(u);
+        i = u.getChar32Start(i);  // the iterator reads a trailing surrogate as its own position
+        start = it->isBoundary(i) ? i : it->preceding(i);
+        end = it->following(start);
+        it->setText(icu::UnicodeString());
+    } else {
+        start = u.getChar32Start(i);
+        end = u.moveIndex32(start, 1);
     }
-    return {len, 0};
+    if (start < 0 || end <= start) return {index, 1};
+    return {static_cast<NSUInteger>(start), static_cast<NSUInteger>(end - start)};
 }
 
 NSRange rangeOfComposedCharacterSequencesForRange(std::string_view text, NSRange range) {

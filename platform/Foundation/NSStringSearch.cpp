@@ -122,24 +122,45 @@ long segmentEndingAt(const Folded& f, uint32_t p) {
     return found;
 }
 
+// Whether the folded needle matches at folded position p on whole segments; the match in original
+// UTF-16 units.
+bool matchAt(const Folded& hay, const std::u16string& needle, size_t p, bool wholeCharacters, NSRange& out) {
+    if (hay.units.compare(p, needle.size(), needle) != 0) return false;
+    long first = segmentStartingAt(hay, static_cast<uint32_t>(p));
+    long final = segmentEndingAt(hay, static_cast<uint32_t>(p + needle.size()));
+    if (first < 0 || final < 0 || final < first) return false;
+    if (wholeCharacters) {
+        if (hay.segments[first].extends && first > 0) return false;
+        if (static_cast<size_t>(final + 1) < hay.segments.size() && hay.segments[final + 1].extends) return false;
+    }
+    out = {hay.segments[first].originStart, hay.segments[final].originEnd - hay.segments[first].originStart};
+    return true;
+}
+
+// Every occurrence, left to right, not overlapping.
+std::vector<NSRange> allFolded(const Folded& hay, const std::u16string& needle, NSStringCompareOptions options) {
+    std::vector<NSRange> found;
+    if (needle.empty()) return found;
+    bool wholeCharacters = !literal(options);
+    for (size_t p = 0; p + needle.size() <= hay.units.size();) {
+        NSRange hit;
+        if (matchAt(hay, needle, p, wholeCharacters, hit)) {
+            found.push_back(hit);
+            p += needle.size();
+        } else {
+            ++p;
+        }
+    }
+    return found;
+}
+
 // Searches the folded needle in the folded range; the result in original UTF-16 units.
 NSRange searchFolded(const Folded& hay, const std::u16string& needle, NSStringCompareOptions options) {
     if (needle.empty() || hay.units.size() < needle.size()) return {kNotFound, 0};
     bool backwards = options & NSBackwardsSearch, anchored = options & NSAnchoredSearch;
     bool wholeCharacters = !literal(options);
     size_t last = hay.units.size() - needle.size();
-    auto tryAt = [&](size_t p, NSRange& out) {
-        if (hay.units.compare(p, needle.size(), needle) != 0) return false;
-        long first = segmentStartingAt(hay, static_cast<uint32_t>(p));
-        long final = segmentEndingAt(hay, static_cast<uint32_t>(p + needle.size()));
-        if (first < 0 || final < 0 || final < first) return false;
-        if (wholeCharacters) {
-            if (hay.segments[first].extends && first > 0) return false;
-            if (static_cast<size_t>(final + 1) < hay.segments.size() && hay.segments[final + 1].extends) return false;
-        }
-        out = {hay.segments[first].originStart, hay.segments[final].originEnd - hay.segments[first].originStart};
-        return true;
-    };
+    auto tryAt = [&](size_t p, NSRange& out) { return matchAt(hay, needle, p, wholeCharacters, out); };
     NSRange found{kNotFound, 0};
     if (!backwards) {
         for (size_t p = 0; p <= last; ++p) {
@@ -259,33 +280,25 @@ std::string stringByReplacingOccurrencesOfString(std::string_view text, std::str
     if (target.empty() || text.empty()) return std::string(text);
     // Occurrences in UTF-16 units, in text order.
     std::vector<NSRange> found;
-    if (options == 0 && plainASCII(text, target)) {
+    if (options & NSAnchoredSearch) {
+        NSRange hit = rangeIn(text, target, options, range);  // at the start, or with backwards at the end
+        if (hit.location != kNotFound) found.push_back(hit);
+    } else if (plainASCII(text, target)) {
         NSRange r = clampRange(range, text.size());
-        size_t p = r.location, end = r.location + r.length;
-        while (p + target.size() <= end) {
-            size_t hit = text.find(target, p);
-            if (hit == std::string_view::npos || hit + target.size() > end) break;
-            found.push_back({hit, target.size()});
-            p = hit + target.size();
+        NSStringCompareOptions forwards = options & ~NSStringCompareOptions(NSBackwardsSearch);
+        for (NSRange rest = r;;) {
+            NSRange hit = searchASCII(text, target, forwards, rest);
+            if (hit.location == kNotFound) break;
+            found.push_back(hit);
+            NSUInteger next = hit.location + hit.length, end = r.location + r.length;
+            rest = {next, end - next};
         }
     } else {
-        NSStringCompareOptions search = options & ~NSStringCompareOptions(NSBackwardsSearch);
-        NSRange r = clampRange(range, length(text));
-        if (options & NSAnchoredSearch) {
-            NSRange hit = rangeIn(text, target, options, r);  // at the start, or with backwards at the end
-            if (hit.location != kNotFound) found.push_back(hit);
-        } else {
-            NSRange rest = r;
-            for (;;) {
-                NSRange hit = rangeIn(text, target, search, rest);
-                if (hit.location == kNotFound || hit.length == 0) break;
-                found.push_back(hit);
-                NSUInteger next = hit.location + hit.length;
-                NSUInteger end = r.location + r.length;
-                if (next >= end) break;
-                rest = {next, end - next};
-            }
-        }
+        // Folded once; the occurrences found in one pass.
+        icu::UnicodeString u = toUnicode(text);
+        NSRange r = innerRange(u, range);
+        Folded hay = fold(u, static_cast<int32_t>(r.location), static_cast<int32_t>(r.location + r.length), options);
+        found = allFolded(hay, foldNeedle(target, options), options);
     }
     if (found.empty()) return std::string(text);
     std::string out;

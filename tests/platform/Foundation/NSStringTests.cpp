@@ -72,6 +72,19 @@ TEST(NSString, ComposedCharacterRangesCoverWholeClusters) {
     EXPECT_EQ(seen, 2);
 }
 
+// The cluster at each index, looked up alone, agrees with the clusters of a walk from the start
+// (runs of flags pair up from the start, so this needs more than a local look).
+TEST(NSString, ComposedCharacterAtEveryIndexAgreesWithTheWalk) {
+    std::string text = kFlagChina + kFlagChina + "\U0001F1E8" + kFamily + "x" + kDecomposedE + "\u0308" + kThumbsUpMedium +
+                       kFlagChina;
+    std::vector<NSRange> walk;
+    NSString::enumerateComposedCharacters(text, [&](const std::string&, NSRange range, bool*) { walk.push_back(range); });
+    for (NSRange cluster : walk)
+        for (NSUInteger i = cluster.location; i < NSMaxRange(cluster); ++i)
+            EXPECT_EQ(NSString::rangeOfComposedCharacterSequenceAtIndex(text, i), cluster) << "index " << i;
+    EXPECT_EQ(walk.size(), NSString::composedCharacterCount(text));
+}
+
 // A boundary inside a surrogate pair leaves the code point out: a cut never holds half a pair.
 TEST(NSString, CutsNeverSplitASurrogatePair) {
     std::string text = "ab\U0001F600cd";  // a b 😀(2..4) c d
@@ -249,6 +262,10 @@ TEST(NSString, ReplacesOccurrences) {
                                                              NSRegularExpressionSearch),
               "05/01/2024");
     EXPECT_EQ(NSString::stringByReplacingOccurrencesOfString("a" + kThumbsUpMedium + "b", kThumbsUpMedium, ""), "ab");
+    EXPECT_EQ(NSString::stringByReplacingOccurrencesOfString("Ärger, ärger, ÄRGER", "ärger", "Ä", NSCaseInsensitiveSearch),
+              "Ä, Ä, Ä");
+    EXPECT_EQ(NSString::stringByReplacingOccurrencesOfString("设备设备设备", "设备", "-", 0, NSMakeRange(1, 5)), "设备--");
+    EXPECT_EQ(NSString::stringByReplacingOccurrencesOfString("caf" + kDecomposedE + " café", "café", "tea"), "tea tea");
 }
 
 struct CompareCase {
