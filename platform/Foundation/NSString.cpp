@@ -1,6 +1,7 @@
 #include "Foundation/NSString.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -411,13 +412,22 @@ std::string decomposedStringWithCanonicalMapping(std::string_view text) { return
 std::string precomposedStringWithCanonicalMapping(std::string_view text) { return normalized(text, true); }
 
 std::optional<std::string> stringByApplyingTransform(std::string_view text, std::string_view transform, bool reverse) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError;
-    std::unique_ptr<icu::Transliterator> transliterator(icu::Transliterator::createInstance(
-        toUnicode(transform), reverse ? UTRANS_REVERSE : UTRANS_FORWARD, parseError, status));
-    if (U_FAILURE(status) || !transliterator) return std::nullopt;
+    // Making a transliterator takes long (tens of milliseconds for Han-Latin): one per thread and
+    // identifier, kept. Unknown identifiers are remembered as such.
+    thread_local std::unordered_map<std::string, std::unique_ptr<icu::Transliterator>> cache;
+    std::string key = std::string(reverse ? "-" : "+") + std::string(transform);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parseError;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            toUnicode(transform), reverse ? UTRANS_REVERSE : UTRANS_FORWARD, parseError, status));
+        if (U_FAILURE(status)) made.reset();
+        found = cache.emplace(key, std::move(made)).first;
+    }
+    if (!found->second) return std::nullopt;
     icu::UnicodeString u = toUnicode(text);
-    transliterator->transliterate(u);
+    found->second->transliterate(u);
     return fromUnicode(u);
 }
 

@@ -63,6 +63,13 @@ enum : NSStringEncoding {
     NSGB18030StringEncoding = 0x80000632,
 };
 
+// The platform's string transforms, as ICU transliterator identifiers.
+inline constexpr const char* NSStringTransformMandarinToLatin = "Han-Latin";  // toned pinyin, syllables spaced
+inline constexpr const char* NSStringTransformToLatin = "Any-Latin";
+inline constexpr const char* NSStringTransformStripDiacritics = "NFD; [:Nonspacing Mark:] Remove; NFC";
+inline constexpr const char* NSStringTransformStripCombiningMarks = "NFD; [:Mn:] Remove; NFC";
+inline constexpr const char* NSStringTransformFullwidthToHalfwidth = "Fullwidth-Halfwidth";
+
 namespace NSString {
 
 // ---- Numeric reads (NSStringNumeric.cpp) ----
@@ -126,13 +133,8 @@ std::string capitalizedString(std::string_view text);
 std::string decomposedStringWithCanonicalMapping(std::string_view text);   // NFD
 std::string precomposedStringWithCanonicalMapping(std::string_view text);  // NFC
 
-// The platform's string transforms, as ICU transliterator identifiers.
-inline constexpr const char* NSStringTransformMandarinToLatin = "Han-Latin";  // toned pinyin, syllables spaced
-inline constexpr const char* NSStringTransformToLatin = "Any-Latin";
-inline constexpr const char* NSStringTransformStripDiacritics = "NFD; [:Nonspacing Mark:] Remove; NFC";
-inline constexpr const char* NSStringTransformStripCombiningMarks = "NFD; [:Mn:] Remove; NFC";
-inline constexpr const char* NSStringTransformFullwidthToHalfwidth = "Fullwidth-Halfwidth";
-// Any ICU transform identifier; empty optional when the identifier is unknown.
+// A transform (the NSStringTransform... names above, or any ICU transform identifier); empty
+// optional when the identifier is unknown. Each thread keeps the transliterators it has made.
 std::optional<std::string> stringByApplyingTransform(std::string_view text, std::string_view transform,
                                                      bool reverse = false);
 

@@ -6,7 +6,6 @@
 // match maps back to a whole range of original code points.
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 
 #include <unicode/coll.h>

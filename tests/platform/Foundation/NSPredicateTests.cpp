@@ -83,6 +83,14 @@ TEST(NSPredicate, SpecialCharacterClassesHoldNestedSets) {
     EXPECT_TRUE(rule->firstMatchInString("客厅 Camera-1 [备用]"));
     EXPECT_FALSE(rule->firstMatchInString("客厅\U0001F600"));
     EXPECT_FALSE(rule->firstMatchInString(""));
+
+    // One character outside the allowed set, the whole text: a supplementary emoji is one character.
+    const std::string emoji = "[^\\u0020-\\u007E\\u00A0-\\u00BE\\u2E80-\\uA4CF\\uF900-\\uFAFF\\uFE30-\\uFE4F"
+                              "\\uFF00-\\uFFEF\\u0080-\\u009F\\u2000-\\u201f\r\n]";
+    EXPECT_TRUE(matches(emoji, "\U0001F600"));
+    EXPECT_FALSE(matches(emoji, "a\U0001F600"));
+    EXPECT_FALSE(matches(emoji, "\r"));
+    EXPECT_TRUE(finds(emoji, "a\U0001F600"));
 }
 
 TEST(NSPredicate, BadPatternsAndFormatsAnswerNo) {

@@ -303,10 +303,10 @@ TEST(NSString, ComparesWithOptions) {
 }
 
 TEST(NSString, AppliesTransforms) {
-    auto pinyin = NSString::stringByApplyingTransform("中国", NSString::NSStringTransformMandarinToLatin);
+    auto pinyin = NSString::stringByApplyingTransform("中国", NSStringTransformMandarinToLatin);
     ASSERT_TRUE(pinyin);
     EXPECT_EQ(*pinyin, "zhōng guó");
-    EXPECT_EQ(NSString::stringByApplyingTransform(*pinyin, NSString::NSStringTransformStripDiacritics), "zhong guo");
+    EXPECT_EQ(NSString::stringByApplyingTransform(*pinyin, NSStringTransformStripDiacritics), "zhong guo");
     EXPECT_FALSE(NSString::stringByApplyingTransform("x", "No-Such-Transform"));
     EXPECT_EQ(NSString::precomposedStringWithCanonicalMapping(kDecomposedE), "é");
     EXPECT_EQ(NSString::decomposedStringWithCanonicalMapping("é"), kDecomposedE);
