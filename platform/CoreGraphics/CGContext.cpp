@@ -853,9 +853,12 @@ void clipToDevicePath(CGContextRef c, const CGPath& path, bool evenOdd) {
     cairo_new_path(cr);
     if (pathIsFinite(path)) path.addToCairo(cr);
     cairo_restore(cr);  // the path survives; the clip is made in the restored (user) state
+    cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_set_antialias(cr, antialiasOn(*c) ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_antialias(cr, antialias);
 }
 }  // namespace
 

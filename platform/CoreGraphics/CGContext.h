@@ -119,7 +119,6 @@ private:
 class CGContextRef {
 public:
     CGContextRef(CGContext* context = nullptr) : _context(context) {}
-    CGContextRef(std::nullptr_t) : _context(nullptr) {}
     CGContextRef(const std::shared_ptr<CGContext>& context) : _context(context.get()) {}
     operator CGContext*() const { return _context; }
     CGContext* operator->() const { return _context; }

@@ -322,7 +322,9 @@ TEST(CGContext, BadInputDrawsNothingAndTheContextLivesOn) {
     CGContextDrawRadialGradient(c, nullptr, CGPointZero, -1, CGPointZero, -2, 0);
     CGContextDrawImage(c, CGRectMake(0, 0, 5, 5), nullptr);
     EXPECT_TRUE(pixelAt(c, 5, 5).near(kClear));
-    CGContextRef none = nullptr;
+    CGContextRef none = NULL;
+    EXPECT_TRUE(none == nullptr);
+    EXPECT_FALSE(none);
     CGContextFillRect(none, CGRectMake(0, 0, 1, 1));
     EXPECT_EQ(CGContextGetCTM(none), CGAffineTransformIdentity);
     // Still drawing.

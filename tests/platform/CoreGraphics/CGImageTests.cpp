@@ -171,7 +171,7 @@ TEST(CGImage, DrawImageIsUprightInBitmapContextsAndFlippedInUIKitOnes) {
 }
 
 TEST(CGImage, PatternColoursTile) {
-    // A 2 x 2 checker at scale 2 is a 1 x 1 point tile... so use scale 1 and read the repeats.
+    // A 2 x 2 pixel checker; at pattern scale 1 each of its pixels covers one point.
     auto checker = rgbaImage(2, 2, [](size_t x, size_t y) { return (x + y) % 2 ? 0x000000FFu : 0xFFFFFFFFu; });
     auto c = CGContext::makeBitmap(8, 8);
     CGContextSetFillColorWithColor(c, CGColor::patternOf(checker));
