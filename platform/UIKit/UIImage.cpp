@@ -9,6 +9,7 @@
 #include "Foundation/NSBundle.h"
 #include "ImageIO/CGImageDestination.h"
 #include "ImageIO/CGImageSource.h"
+#include "UIKit/NSTextAttachment.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UITraitCollection.h"
@@ -68,6 +69,8 @@ bool turnsSideways(UIImageOrientation o) {
            o == UIImageOrientationRightMirrored;
 }
 
+const bool attachmentHooksInstalled = (UIImage::installTextAttachmentHooks(), true);
+
 UIImage::Ptr loadFile(const std::string& path, CGFloat scale) {
     auto data = NSData::dataWithContentsOfFile(path);
     return data ? UIImage::imageWithData(*data, scale) : nullptr;
@@ -123,6 +126,13 @@ UIImage::Ptr UIImage::imageNamed(const std::string& name, const std::shared_ptr<
         }
     }
     return nullptr;
+}
+
+void UIImage::installTextAttachmentHooks() {
+    NSTextAttachment::setImageHooks([](const UIImage& image) { return image.size(); },
+                                    [](const UIImage& image, CGContextRef context, CGRect rect) {
+                                        image.drawInContext(context, rect, nullptr);
+                                    });
 }
 
 void UIImage::purgeNamedImageCache() {

@@ -4,6 +4,7 @@
 
 #include "CoreGraphics/CGAffineTransform.h"
 #include "CoreGraphics/CGContext.h"
+#include "support/GeometryPrinters.h"
 
 namespace {
 
