@@ -69,8 +69,6 @@ bool turnsSideways(UIImageOrientation o) {
            o == UIImageOrientationRightMirrored;
 }
 
-const bool attachmentHooksInstalled = (UIImage::installTextAttachmentHooks(), true);
-
 UIImage::Ptr loadFile(const std::string& path, CGFloat scale) {
     auto data = NSData::dataWithContentsOfFile(path);
     return data ? UIImage::imageWithData(*data, scale) : nullptr;
@@ -126,13 +124,6 @@ UIImage::Ptr UIImage::imageNamed(const std::string& name, const std::shared_ptr<
         }
     }
     return nullptr;
-}
-
-void UIImage::installTextAttachmentHooks() {
-    NSTextAttachment::setImageHooks([](const UIImage& image) { return image.size(); },
-                                    [](const UIImage& image, CGContextRef context, CGRect rect) {
-                                        image.drawInContext(context, rect, nullptr);
-                                    });
 }
 
 void UIImage::purgeNamedImageCache() {

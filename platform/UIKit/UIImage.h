@@ -52,9 +52,6 @@ public:
                           const std::shared_ptr<UITraitCollection>& traits);
     // Drops the kept named images (the platform does this on memory warnings).
     static void purgeNamedImageCache();
-    // Lets text attachments (NSTextAttachment) measure and draw images. Done when the library loads;
-    // call again after replacing the attachment hooks (tests) to put these back.
-    static void installTextAttachmentHooks();
     // The file's picture; its scale from an "@2x"/"@3x" in the name. On a screen of scale 2 or 3 the
     // "@<s>x" file beside it is preferred when it exists. nullptr when missing or not an image.
     static Ptr imageWithContentsOfFile(const std::string& path);

@@ -253,7 +253,6 @@ TEST(UIImage, DrawingWithBlendModeAlphaAndPattern) {
 namespace {
 
 TEST(UIImage, TextAttachmentsMeasureAndDrawImages) {
-    UIImage::installTextAttachmentHooks();  // other tests replace them with their own
     auto image = halves(CGSizeMake(6, 4), 2);
     auto attachment = NSTextAttachment::textAttachmentWithImage(image);
     EXPECT_EQ(attachment->layoutBounds(), CGRectMake(0, 0, 6, 4));
