@@ -1,0 +1,516 @@
+#include "Foundation/NSRunLoop.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "Foundation/NSClock.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSThread.h"
+#include "Foundation/NSTimer.h"
+
+namespace {
+constexpr int64_t kNever = INT64_MAX;
+
+std::chrono::steady_clock::time_point steadyTime(int64_t uptime) {
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(uptime));
+}
+}  // namespace
+
+struct NSRunLoop::State {
+    using Key = std::pair<int64_t, uint64_t>;  // due time, order of scheduling
+    struct Entry {
+        TaskID task;
+        std::function<void()> block;
+    };
+    using Agenda = std::map<Key, Entry>;
+    struct Location {
+        Key key;
+        bool main;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;        // the main thread's waits
+    std::condition_variable helperWake;  // the hand-off thread's waits
+    std::deque<std::function<void()>> posted;
+    Agenda mainAgenda;
+    Agenda handoffAgenda;
+    std::unordered_map<TaskID, Location> index;
+    uint64_t nextSeq = 1;
+    TaskID nextTask = 1;
+    uint64_t generation = 0;  // changes whenever a wait may have to end sooner
+    bool stopRequested = false;
+    bool helperStarted = false;
+    std::function<void()> wakeUpHandler;
+    std::vector<std::pair<ObserverID, std::shared_ptr<std::function<void()>>>> observers;
+    ObserverID nextObserver = 1;
+
+    Agenda& agenda(bool main) { return main ? mainAgenda : handoffAgenda; }
+
+    // The next item a pass on the main thread may run: due by `limit` and scheduled before `before`.
+    // On the manual clock the main thread also runs the hand-offs, so both agendas merge by key.
+    Agenda* next(int64_t limit, uint64_t before, Agenda::iterator& best) {
+        Agenda* from = nullptr;
+        auto consider = [&](Agenda& a) {
+            for (auto it = a.begin(); it != a.end() && it->first.first <= limit; ++it) {
+                if (it->first.second >= before) continue;
+                if (!from || it->first < best->first) {
+                    best = it;
+                    from = &a;
+                }
+                return;
+            }
+        };
+        consider(mainAgenda);
+        if (NSClock::isManual()) consider(handoffAgenda);
+        return from;
+    }
+
+    // Takes an item out of its agenda; the caller runs and releases the block outside the lock.
+    std::function<void()> take(Agenda& a, Agenda::iterator it) {
+        auto block = std::move(it->second.block);
+        index.erase(it->second.task);
+        a.erase(it);
+        return block;
+    }
+
+    void helperLoop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (NSClock::isManual() || handoffAgenda.empty()) {
+                helperWake.wait(lock);
+                continue;
+            }
+            auto it = handoffAgenda.begin();
+            int64_t due = it->first.first;
+            if (due <= NSClock::uptimeNanoseconds()) {
+                auto block = take(handoffAgenda, it);
+                lock.unlock();
+                block();
+                block = nullptr;  // released outside the lock: it may hold objects that schedule
+                lock.lock();
+            } else if (due == kNever) {
+                helperWake.wait(lock);
+            } else {
+                helperWake.wait_until(lock, steadyTime(due));
+            }
+        }
+    }
+};
+
+NSRunLoop::NSRunLoop() : _state(std::make_unique<State>()) {}
+NSRunLoop::~NSRunLoop() = default;
+
+std::shared_ptr<NSRunLoop> NSRunLoop::mainRunLoop() {
+    // Never destroyed: worker threads may still post to it while the process exits.
+    static auto* loop = new std::shared_ptr<NSRunLoop>(NSNew<NSRunLoop>());
+    return *loop;
+}
+
+void NSRunLoop::addTimer(const std::shared_ptr<NSTimer>& timer, const NSRunLoopMode&) {
+    if (timer) timer->scheduleOn(*this);
+}
+
+void NSRunLoop::wake() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(_state->mutex);
+        handler = _state->wakeUpHandler;
+    }
+    _state->wake.notify_all();
+    if (handler) handler();
+}
+
+void NSRunLoop::performBlock(std::function<void()> block) {
+    if (!block) return;
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->posted.push_back(std::move(block));
+        ++_state->generation;
+    }
+    wake();
+}
+
+NSRunLoop::TaskID NSRunLoop::scheduleBlock(int64_t due, std::function<void()> block, bool onMainThread) {
+    if (!block) return 0;
+    TaskID task;
+    bool earliest;
+    {
+        std::lock_guard lock(_state->mutex);
+        task = _state->nextTask++;
+        State::Key key{due, _state->nextSeq++};
+        auto& agenda = _state->agenda(onMainThread);
+        auto it = agenda.emplace(key, State::Entry{task, std::move(block)}).first;
+        earliest = it == agenda.begin();
+        _state->index[task] = {key, onMainThread};
+        ++_state->generation;
+        if (!onMainThread && !_state->helperStarted) {
+            _state->helperStarted = true;
+            std::thread([state = _state.get()] {
+                pthread_setname_np(pthread_self(), "nimbrava.timer");
+                state->helperLoop();
+            }).detach();
+        }
+    }
+    if (!onMainThread) _state->helperWake.notify_all();
+    // On the manual clock the main thread also runs the hand-offs.
+    if (earliest && (onMainThread || NSClock::isManual())) wake();
+    return task;
+}
+
+NSRunLoop::TaskID NSRunLoop::scheduleBlockAfterDelay(NSTimeInterval seconds, std::function<void()> block) {
+    int64_t delay = NSClock::nanosecondsFromSeconds(seconds > 0 ? seconds : 0);
+    int64_t now = NSClock::uptimeNanoseconds();
+    return scheduleBlock(delay > kNever - now ? kNever : now + delay, std::move(block));
+}
+
+bool NSRunLoop::cancelScheduledBlock(TaskID task) {
+    std::function<void()> dropped;  // released outside the lock
+    {
+        std::lock_guard lock(_state->mutex);
+        auto found = _state->index.find(task);
+        if (found == _state->index.end()) return false;
+        auto& agenda = _state->agenda(found->second.main);
+        dropped = _state->take(agenda, agenda.find(found->second.key));
+    }
+    return true;
+}
+
+bool NSRunLoop::rescheduleBlock(TaskID task, int64_t due) {
+    bool earliest, main;
+    {
+        std::lock_guard lock(_state->mutex);
+        auto found = _state->index.find(task);
+        if (found == _state->index.end()) return false;
+        main = found->second.main;
+        auto& agenda = _state->agenda(main);
+        auto node = agenda.extract(found->second.key);
+        node.key() = {due, _state->nextSeq++};  // among ties, as if scheduled now
+        found->second.key = node.key();
+        auto it = agenda.insert(std::move(node)).position;
+        earliest = it == agenda.begin();
+        ++_state->generation;
+    }
+    if (!main)
+        _state->helperWake.notify_all();
+    else if (earliest)
+        wake();
+    return true;
+}
+
+bool NSRunLoop::runOnePosted() {
+    std::function<void()> block;
+    {
+        std::lock_guard lock(_state->mutex);
+        if (_state->posted.empty()) return false;
+        block = std::move(_state->posted.front());
+        _state->posted.pop_front();
+    }
+    block();
+    return true;
+}
+
+bool NSRunLoop::runOneDue(int64_t limit, bool moveClock, uint64_t before) {
+    std::function<void()> block;
+    int64_t due;
+    {
+        std::lock_guard lock(_state->mutex);
+        State::Agenda::iterator it;
+        State::Agenda* from = _state->next(limit, before, it);
+        if (!from) return false;
+        due = it->first.first;
+        block = _state->take(*from, it);
+    }
+    if (moveClock && due > NSClock::uptimeNanoseconds()) {
+        NSClock::setManualUptimeNanoseconds(due);
+        NSDispatchInternal::manualClockDidMove();
+    }
+    block();
+    return true;
+}
+
+bool NSRunLoop::hasWorkDue(int64_t limit) const {
+    std::lock_guard lock(_state->mutex);
+    State::Agenda::iterator it;
+    return !_state->posted.empty() || _state->next(limit, UINT64_MAX, it) != nullptr;
+}
+
+bool NSRunLoop::notifyBeforeWaiting() {
+    decltype(_state->observers) observers;
+    {
+        std::lock_guard lock(_state->mutex);
+        observers = _state->observers;
+    }
+    for (auto& [id, observer] : observers) {
+        bool registered;
+        {
+            std::lock_guard lock(_state->mutex);
+            registered = std::any_of(_state->observers.begin(), _state->observers.end(),
+                                     [&](const auto& o) { return o.first == id; });
+        }
+        if (registered) (*observer)();
+    }
+    return !observers.empty();
+}
+
+NSUInteger NSRunLoop::runUntilIdle() {
+    if (!NSThread::isMainThread()) return 0;
+    NSUInteger count = 0;
+    for (;;) {
+        int64_t now = NSClock::uptimeNanoseconds();
+        if (runOnePosted() || runOneDue(now, false)) {
+            ++count;
+            continue;
+        }
+        if (notifyBeforeWaiting() && hasWorkDue(now)) continue;
+        return count;
+    }
+}
+
+NSUInteger NSRunLoop::advance(NSTimeInterval seconds) {
+    int64_t delta = std::max<int64_t>(NSClock::nanosecondsFromSeconds(seconds), 0);
+    int64_t now = NSClock::uptimeNanoseconds();
+    return advanceToNanoseconds(delta > kNever - 1 - now ? kNever - 1 : now + delta);
+}
+
+NSUInteger NSRunLoop::advanceTo(NSTimeInterval uptime) {
+    int64_t target = NSClock::nanosecondsFromSeconds(uptime);
+    return advanceToNanoseconds(target == kNever ? kNever - 1 : target);
+}
+
+NSUInteger NSRunLoop::advanceToNanoseconds(int64_t target) {
+    if (!NSClock::isManual() || !NSThread::isMainThread()) return 0;
+    NSUInteger count = 0;
+    for (;;) {
+        // Everything due at the current time first, then the observers, then the clock moves on.
+        count += runUntilIdle();
+        if (!runOneDue(target, true)) break;
+        ++count;
+    }
+    if (target > NSClock::uptimeNanoseconds()) {
+        NSClock::setManualUptimeNanoseconds(target);
+        NSDispatchInternal::manualClockDidMove();
+    }
+    return count;
+}
+
+bool NSRunLoop::consumeStop() {
+    std::lock_guard lock(_state->mutex);
+    bool stopped = _state->stopRequested;
+    _state->stopRequested = false;
+    return stopped;
+}
+
+void NSRunLoop::run() {
+    if (!NSThread::isMainThread() || consumeStop()) return;
+    if (!NSClock::isManual()) return runUntilUptime(kNever);
+    for (;;) {
+        runUntilIdle();
+        std::unique_lock lock(_state->mutex);
+        if (_state->stopRequested) {
+            _state->stopRequested = false;
+            return;
+        }
+        if (!_state->posted.empty()) continue;
+        uint64_t seen = _state->generation;
+        _state->wake.wait(lock, [&] { return _state->generation != seen; });
+    }
+}
+
+void NSRunLoop::runUntilDate(const NSDate& limit) {
+    if (!NSThread::isMainThread() || consumeStop()) return;
+    int64_t delta = std::max<int64_t>(NSClock::nanosecondsFromSeconds(limit.timeIntervalSinceNow()), 0);
+    int64_t now = NSClock::uptimeNanoseconds();
+    int64_t deadline = delta > kNever - 1 - now ? kNever - 1 : now + delta;
+    if (NSClock::isManual())
+        advanceToNanoseconds(deadline);
+    else
+        runUntilUptime(deadline);
+}
+
+void NSRunLoop::runUntilUptime(int64_t deadline) {
+    for (;;) {
+        runDue();
+        std::unique_lock lock(_state->mutex);
+        if (_state->stopRequested) {
+            _state->stopRequested = false;
+            return;
+        }
+        int64_t now = NSClock::uptimeNanoseconds();
+        if (now >= deadline) return;
+        if (!_state->posted.empty()) continue;
+        int64_t until = deadline;
+        if (!_state->mainAgenda.empty()) until = std::min(until, _state->mainAgenda.begin()->first.first);
+        if (until <= now) continue;
+        uint64_t seen = _state->generation;
+        auto changed = [&] { return _state->generation != seen; };
+        if (until >= kNever - 1)
+            _state->wake.wait(lock, changed);
+        else
+            _state->wake.wait_until(lock, steadyTime(until), changed);
+    }
+}
+
+void NSRunLoop::stop() {
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->stopRequested = true;
+        ++_state->generation;
+    }
+    wake();
+}
+
+std::optional<NSTimeInterval> NSRunLoop::nextDueTime() const {
+    std::lock_guard lock(_state->mutex);
+    if (!_state->posted.empty()) return NSClock::uptime();
+    int64_t due = kNever;
+    if (!_state->mainAgenda.empty()) due = _state->mainAgenda.begin()->first.first;
+    if (NSClock::isManual() && !_state->handoffAgenda.empty())
+        due = std::min(due, _state->handoffAgenda.begin()->first.first);
+    if (due == kNever) return std::nullopt;
+    return double(due) / 1e9;
+}
+
+NSUInteger NSRunLoop::runDue() {
+    if (!NSThread::isMainThread()) return 0;
+    size_t posted;
+    uint64_t before;
+    {
+        std::lock_guard lock(_state->mutex);
+        posted = _state->posted.size();
+        before = _state->nextSeq;
+    }
+    int64_t now = NSClock::uptimeNanoseconds();
+    NSUInteger count = 0;
+    for (; posted > 0 && runOnePosted(); --posted) ++count;
+    while (runOneDue(now, false, before)) ++count;
+    notifyBeforeWaiting();
+    return count;
+}
+
+bool NSRunLoop::runUntil(const std::function<bool()>& condition, NSTimeInterval realTimeLimit) {
+    if (!NSThread::isMainThread()) return condition();
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::nanoseconds(NSClock::nanosecondsFromSeconds(std::min(realTimeLimit, 1e9)));
+    for (;;) {
+        if (NSClock::isManual())
+            runUntilIdle();
+        else
+            runDue();
+        if (condition()) return true;
+        std::unique_lock lock(_state->mutex);
+        if (!_state->posted.empty()) continue;
+        auto until = end;
+        if (!NSClock::isManual() && !_state->mainAgenda.empty())
+            until = std::min(until, steadyTime(_state->mainAgenda.begin()->first.first));
+        uint64_t seen = _state->generation;
+        bool woken = _state->wake.wait_until(lock, until, [&] { return _state->generation != seen; });
+        if (!woken && std::chrono::steady_clock::now() >= end) {
+            lock.unlock();
+            runUntilIdle();
+            return condition();
+        }
+    }
+}
+
+NSRunLoop::ObserverID NSRunLoop::addBeforeWaitingObserver(std::function<void()> observer) {
+    if (!observer) return 0;
+    std::lock_guard lock(_state->mutex);
+    ObserverID id = _state->nextObserver++;
+    _state->observers.emplace_back(id, std::make_shared<std::function<void()>>(std::move(observer)));
+    return id;
+}
+
+void NSRunLoop::removeBeforeWaitingObserver(ObserverID observer) {
+    std::shared_ptr<std::function<void()>> dropped;  // released outside the lock
+    std::lock_guard lock(_state->mutex);
+    for (auto it = _state->observers.begin(); it != _state->observers.end(); ++it) {
+        if (it->first != observer) continue;
+        dropped = std::move(it->second);
+        _state->observers.erase(it);
+        return;
+    }
+}
+
+void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {
+    std::lock_guard lock(_state->mutex);
+    _state->wakeUpHandler = std::move(handler);
+}
+
+NSUInteger NSRunLoop::pendingCount() const {
+    std::lock_guard lock(_state->mutex);
+    return _state->posted.size() + _state->index.size();
+}
+
+// Delayed performs.
+
+namespace {
+struct PerformRequest {
+    const NSObject* target;
+    std::string selector;
+    PlistValue argument;
+};
+std::mutex performMutex;
+std::map<NSRunLoop::TaskID, PerformRequest>& performRequests() {
+    static auto* requests = new std::map<NSRunLoop::TaskID, PerformRequest>();
+    return *requests;
+}
+
+void cancelPerforms(const std::shared_ptr<NSObject>& target, const std::function<bool(const PerformRequest&)>& match) {
+    if (!target) return;
+    std::vector<NSRunLoop::TaskID> tasks;
+    {
+        std::lock_guard lock(performMutex);
+        auto& requests = performRequests();
+        for (auto it = requests.begin(); it != requests.end();) {
+            if (it->second.target == target.get() && match(it->second)) {
+                tasks.push_back(it->first);
+                it = requests.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto task : tasks) NSRunLoop::mainRunLoop()->cancelScheduledBlock(task);
+}
+}  // namespace
+
+void NSPerformSelectorAfterDelay(std::shared_ptr<NSObject> target, std::string selector, std::function<void()> action,
+                                 NSTimeInterval delay) {
+    NSPerformSelectorAfterDelay(std::move(target), std::move(selector), PlistValue(), std::move(action), delay);
+}
+
+void NSPerformSelectorAfterDelay(std::shared_ptr<NSObject> target, std::string selector, PlistValue argument,
+                                 std::function<void()> action, NSTimeInterval delay) {
+    if (!target || !action) return;
+    auto id = std::make_shared<NSRunLoop::TaskID>(0);
+    const NSObject* address = target.get();
+    // Held while scheduling, so the block cannot look for its request before it is filed.
+    std::lock_guard lock(performMutex);
+    *id = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(delay, [id, target = std::move(target), action = std::move(action)] {
+        {
+            std::lock_guard lock(performMutex);
+            if (performRequests().erase(*id) == 0) return;  // cancelled meanwhile
+        }
+        action();
+    });
+    performRequests()[*id] = PerformRequest{address, std::move(selector), std::move(argument)};
+}
+
+void NSCancelPreviousPerformRequests(const std::shared_ptr<NSObject>& target) {
+    cancelPerforms(target, [](const PerformRequest&) { return true; });
+}
+
+void NSCancelPreviousPerformRequests(const std::shared_ptr<NSObject>& target, const std::string& selector,
+                                     const PlistValue& argument) {
+    cancelPerforms(target, [&](const PerformRequest& request) {
+        return request.selector == selector && request.argument == argument;
+    });
+}
