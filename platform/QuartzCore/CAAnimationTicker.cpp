@@ -1,8 +1,9 @@
 #include "QuartzCore/CAAnimationTicker.h"
 
+#include "Foundation/NSRunLoop.h"
+
 #include "QuartzCore/CAAnimation.h"
 #include "QuartzCore/CALayerPrivate.h"
-#include "QuartzCore/CAScheduling.h"
 #include "QuartzCore/CATransition.h"
 
 namespace {
@@ -23,7 +24,7 @@ void schedule(double delay) {
     Ticker& t = ticker();
     if (t.scheduled || (t.inTick && delay == 0)) return;
     t.scheduled = true;
-    CAScheduling::after(delay, [] {
+    NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(delay, [] {
         ticker().scheduled = false;
         CAAnimationTicker::tick();
     });

@@ -1,7 +1,11 @@
 #include "QuartzCore/CATextLayer.h"
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
+
+#include "UIKit/NSParagraphStyle.h"
+#include "UIKit/NSTextLayout.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
 
 CATextLayer::CATextLayer() {
     setNeedsDisplayOnBoundsChange(true);
@@ -12,7 +16,7 @@ void CATextLayer::initWithLayer(const CALayer& layer) {
     CALayer::initWithLayer(layer);
     auto* o = dynamic_cast<const CATextLayer*>(&layer);
     if (!o) return;
-    _string = o->_string, _font = o->_font, _fontSize = o->_fontSize, _foregroundColor = o->_foregroundColor;
+    _string = o->_string, _attributed = o->_attributed, _font = o->_font, _fontSize = o->_fontSize, _foregroundColor = o->_foregroundColor;
     _alignmentMode = o->_alignmentMode, _wrapped = o->_wrapped, _truncationMode = o->_truncationMode;
 }
 
@@ -26,7 +30,23 @@ void CATextLayer::changeText(const char* key, const std::function<void()>& assig
         if (member == value) return;                       \
         changeText(key, [&] { member = value; });          \
     }
-TEXT_SETTER(setString, const std::string&, _string, "string")
+
+void CATextLayer::setString(const std::string& text) {
+    if (text == _string && !_attributed) return;
+    changeText("string", [&] {
+        _string = text;
+        _attributed.reset();
+    });
+}
+
+void CATextLayer::setString(const NSAttributedString& text) {
+    if (_attributed && *_attributed == text) return;
+    changeText("string", [&] {
+        _attributed = text;
+        _string.clear();
+    });
+}
+
 TEXT_SETTER(setFont, const std::string&, _font, "font")
 TEXT_SETTER(setFontSize, CGFloat, _fontSize, "fontSize")
 TEXT_SETTER(setForegroundColor, const CGColor&, _foregroundColor, "foregroundColor")
@@ -53,60 +73,48 @@ bool CATextLayer::isAnimatableKey(const std::string& k) const { return isContent
 
 namespace {
 
-// The text layer's own small use of Pango. Integration note: once the shared text layout of the view
-// layer is in, route this through it so labels and text layers measure and draw alike.
-void drawPlainText(cairo_t* cr, const CATextLayer& t) {
-    const CGRect b = t.bounds();
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_new();
-    std::string family = t.font().empty() ? std::string("Helvetica") : t.font();
-    family += ",Noto Sans,WenQuanYi Micro Hei,Noto Color Emoji";
-    pango_font_description_set_family(font, family.c_str());
-    pango_font_description_set_absolute_size(font, std::max<CGFloat>(t.fontSize(), 1) * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, t.string().c_str(), int(t.string().size()));
-    pango_layout_set_width(layout, int(b.size.width * PANGO_SCALE));
-    if (t.isWrapped()) {
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    } else {
-        pango_layout_set_height(layout, 0);  // one line
-        pango_layout_set_width(layout, t.truncationMode() == kCATruncationNone ? -1 : int(b.size.width * PANGO_SCALE));
-    }
-    const auto& truncation = t.truncationMode();
-    pango_layout_set_ellipsize(layout, truncation == kCATruncationStart    ? PANGO_ELLIPSIZE_START
-                                       : truncation == kCATruncationMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                       : truncation == kCATruncationEnd    ? PANGO_ELLIPSIZE_END
-                                                                           : PANGO_ELLIPSIZE_NONE);
-    if (t.isWrapped() && truncation != kCATruncationNone) pango_layout_set_height(layout, int(b.size.height * PANGO_SCALE));
+NSLineBreakMode lineBreakMode(const CATextLayer& t) {
+    const auto& mode = t.truncationMode();
+    if (mode == kCATruncationStart) return NSLineBreakByTruncatingHead;
+    if (mode == kCATruncationMiddle) return NSLineBreakByTruncatingMiddle;
+    if (mode == kCATruncationEnd) return NSLineBreakByTruncatingTail;
+    return t.isWrapped() ? NSLineBreakByWordWrapping : NSLineBreakByClipping;
+}
+
+// A plain string in the layer's font, colour and alignment.
+NSAttributedString styledText(const CATextLayer& t) {
+    CGFloat size = t.fontSize() > 0 ? t.fontSize() : 36;
+    UIFont::Ptr font = UIFont::fontWithName(t.font(), size);
+    if (!font) font = UIFont::fontWithName("Helvetica", size);
+    auto paragraph = NSNew<NSMutableParagraphStyle>();
     const auto& mode = t.alignmentMode();
-    pango_layout_set_alignment(layout, mode == kCAAlignmentRight    ? PANGO_ALIGN_RIGHT
-                                       : mode == kCAAlignmentCenter ? PANGO_ALIGN_CENTER
-                                                                    : PANGO_ALIGN_LEFT);
-    pango_layout_set_justify(layout, mode == kCAAlignmentJustified);
-    if (!t.isWrapped() && truncation == kCATruncationNone && (mode == kCAAlignmentRight || mode == kCAAlignmentCenter)) {
-        // Unbounded width: place the line by hand.
-        int width = 0;
-        pango_layout_get_pixel_size(layout, &width, nullptr);
-        CGFloat free = b.size.width - width;
-        cairo_translate(cr, mode == kCAAlignmentRight ? free : free / 2, 0);
-    }
-    const CGColor& c = t.foregroundColor();
-    cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
-    cairo_clip(cr);
-    cairo_move_to(cr, b.origin.x, b.origin.y);
-    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+    paragraph->setAlignment(mode == kCAAlignmentLeft        ? NSTextAlignmentLeft
+                            : mode == kCAAlignmentRight     ? NSTextAlignmentRight
+                            : mode == kCAAlignmentCenter    ? NSTextAlignmentCenter
+                            : mode == kCAAlignmentJustified ? NSTextAlignmentJustified
+                                                            : NSTextAlignmentNatural);
+    paragraph->setLineBreakMode(lineBreakMode(t));
+    NSAttributes attributes{{NSFontAttributeName, font},
+                            {NSForegroundColorAttributeName, UIColor::colorWithCGColor(t.foregroundColor())},
+                            {NSParagraphStyleAttributeName, paragraph}};
+    return NSAttributedString(t.string(), attributes);
 }
 
 }  // namespace
 
 void CATextLayer::drawInContext(CGContextRef context) {
     const CATextLayer& t = presented<CATextLayer>();
-    if (!context || t._string.empty()) return;
+    if (!context || t.string().empty()) return;
+    NSTextLayout::Container container;
+    container.size = t.bounds().size;
+    container.singleLine = !t._wrapped;
+    container.lineBreakMode = lineBreakMode(t);
+    NSTextLayout layout(t._attributed ? *t._attributed : styledText(t), container);
     cairo_t* cr = context->cairo();
     cairo_save(cr);
-    drawPlainText(cr, t);
+    CGRect b = t.bounds();
+    cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+    cairo_clip(cr);
+    layout.drawAtPoint(context, b.origin);
     cairo_restore(cr);
 }

@@ -1,9 +1,14 @@
 #pragma once
-// A layer that draws a text in its bounds with Pango: font by name and size (names the fonts do not
-// have fall back to the installed sans and CJK fonts), foreground colour, alignment, wrapping and
-// truncation. Plain text only for now (attributed strings come with the shared text layout).
+// A layer that draws a text in its bounds through the view layer's text layout (NSTextLayout), as
+// labels do. A plain string takes the layer's font (a font name; a name no font has falls back to
+// Helvetica, as on the platform), fontSize, foregroundColor and alignmentMode; an attributed string
+// brings its own. wrapped lays the text out in lines at the bounds' width (off: one line);
+// truncationMode ends the text with "…" where it does not fit.
+
+#include <optional>
 
 #include "QuartzCore/CALayer.h"
+#include "UIKit/NSAttributedString.h"
 
 using CATextLayerAlignmentMode = std::string;
 using CATextLayerTruncationMode = std::string;
@@ -25,8 +30,12 @@ public:
     CATextLayer();
     void initWithLayer(const CALayer& layer) override;
 
-    const std::string& string() const { return _string; }
+    // The text shown (an attributed string's characters when one is set).
+    const std::string& string() const { return _attributed ? _attributed->string() : _string; }
     void setString(const std::string& text);
+    void setString(const NSAttributedString& text);
+    // Set when the string was given as an attributed string.
+    const std::optional<NSAttributedString>& attributedString() const { return _attributed; }
     // Default "Helvetica" 36, as the platform.
     const std::string& font() const { return _font; }
     void setFont(const std::string& fontName);
@@ -59,6 +68,7 @@ private:
     void changeText(const char* key, const std::function<void()>& assign);
 
     std::string _string;
+    std::optional<NSAttributedString> _attributed;
     std::string _font = "Helvetica";
     CGFloat _fontSize = 36;
     CGColor _foregroundColor = CGColor::rgb(1, 1, 1, 1);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "Foundation/NSRunLoop.h"
 #include "QuartzCore/CAAnimationTicker.h"
-#include "QuartzCore/CAScheduling.h"
 
 namespace {
 
@@ -38,14 +38,18 @@ Transaction inherited() {
     return t;
 }
 
-// The transaction settings go to: the innermost open one, else a new implicit one that ends with the
-// current run-loop pass.
+// The transaction settings go to: the innermost open one, else a new implicit one that ends when the
+// main run loop has run what is due and is about to wait (where the platform commits it too).
 Transaction& current() {
     if (stack().empty()) {
+        static bool observing = false;
+        if (!observing) {
+            observing = true;
+            NSRunLoop::mainRunLoop()->addBeforeWaitingObserver([] { CATransaction::flush(); });
+        }
         Transaction t;
         t.implicit = true;
         stack().push_back(std::move(t));
-        CAScheduling::after(0, [] { CATransaction::flush(); });
     }
     return stack().back();
 }
@@ -61,9 +65,8 @@ void CATransaction::commit() {
 }
 
 void CATransaction::flush() {
-    if (stack().empty() || !stack().front().implicit) return;
-    if (stack().size() == 1) stack().clear();
-    else CAScheduling::after(0, [] { CATransaction::flush(); });  // after the open explicit ones
+    // With explicit transactions still open the implicit one waits for a later pass.
+    if (stack().size() == 1 && stack().front().implicit) stack().clear();
 }
 
 CFTimeInterval CATransaction::animationDuration() { return stack().empty() ? 0.25 : stack().back().duration; }

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "QuartzCore/CARenderer.h"
-#include "QuartzCore/CAScheduling.h"
+#include "Foundation/NSRunLoop.h"
 #include "QuartzCore/CATransaction.h"
 
 namespace LayerTest {
@@ -36,6 +36,6 @@ template <class F> void withoutActions(F&& change) {
 }
 
 // Moves the manual clock on, running the animation frames and other timed work falling due.
-inline void advance(double seconds) { CAScheduling::advance(seconds); }
+inline void advance(double seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
 
 }  // namespace LayerTest
