@@ -649,6 +649,10 @@ void CALayer::display() {
         cairo_restore(cr);
     } else {
         state.store = CGContext::makeBitmap(width, height, scale);
+        if (!state.store) {
+            markDirty(kCADirtyOwn);
+            return;
+        }
     }
     cairo_t* cr = state.store->cairo();
     cairo_save(cr);
