@@ -322,7 +322,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
     const bool needs = CALayerAccess::needsDisplay(layer);
     const bool hasStore = rs && rs->store;
     if (pass.renderer) {
-        if (hasStore) paintStore(pass.cr, *rs, rs->storeRect, alpha);
+        // A store drawn for other bounds stretches over the current ones until it is drawn again.
+        if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
     }
     if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01) {

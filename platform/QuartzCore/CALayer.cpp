@@ -615,7 +615,7 @@ void CALayer::displayIfNeeded() {
     if (_needsDisplay) display();
 }
 
-CGRect CALayer::contentRect() const { return _bounds; }
+CGRect CALayer::contentRect() const { return renderValues()._bounds; }
 
 bool CALayer::isContentKey(const std::string&) const { return false; }
 

@@ -276,7 +276,8 @@ protected:
     template <class T> const T& presented() const { return static_cast<const T&>(renderValues()); }
     // A new layer of the same kind, for presentation copies; kinds override it.
     virtual Ptr makeLayerOfSameKind() const;
-    // What the backing store covers, in the layer's coordinates: the bounds; shape layers grow it.
+    // What the backing store covers, in the layer's coordinates: the presented bounds; shape layers
+    // grow it to what their path draws. A store drawn for another rectangle is stretched over this one.
     virtual CGRect contentRect() const;
     // Whether an animated key redraws the backing store (path, strokeEnd, colors ...).
     virtual bool isContentKey(const std::string& key) const;

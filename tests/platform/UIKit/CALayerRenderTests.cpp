@@ -242,6 +242,8 @@ TEST(CALayerRender, BackingStoreIsKeptUntilSetNeedsDisplay) {
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 30, 30)); });
     s.renderer->render();
     EXPECT_EQ(layer->draws, 1) << "no redraw on resize unless asked";
+    EXPECT_TRUE(near(pixel(*s.renderer, 46, 46), kBlue)) << "the kept drawing stretches over the new bounds";
+    EXPECT_TRUE(near(pixel(*s.renderer, 78, 78), kWhite));
     layer->setNeedsDisplayOnBoundsChange(true);
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 20, 20)); });
     s.renderer->render();
