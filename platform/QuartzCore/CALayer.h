@@ -255,10 +255,11 @@ public:
     // The transform from this layer's coordinates to its superlayer's.
     CATransform3D transformToSuperlayer() const;
 
-    // Draws the layer and its sublayers into a context at the context's current transform, the layer's
-    // bounds origin at the context's origin (its own position and transform are not applied), with the
-    // presented values, by the renderer's composition. Kept backing stores are used where their scale
-    // matches the context's; other drawing goes straight into the context.
+    // Draws the layer and its sublayers into a context at the context's current transform and clip, the
+    // layer's bounds origin at the context's origin (its own position and transform are not applied),
+    // with the presented values, by the renderer's composition (the context's alpha, blend mode and
+    // shadow do not apply). Kept backing stores are used where their scale matches the context's; other
+    // drawing goes straight into the context. Running transitions are drawn in their end state.
     void renderInContext(CGContextRef context);
 
 protected:
