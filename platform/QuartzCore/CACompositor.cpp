@@ -468,6 +468,7 @@ struct ActiveTransition {
     const CALayerAnimationEntry* entry = nullptr;
     const CATransition* transition = nullptr;
     CGFloat progress = 0;
+    CGRect rect = CGRectNull;  // device pixels the transition draws in
 };
 
 ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
@@ -477,12 +478,18 @@ ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
     for (auto& e : a->entries)
         if (auto transition = dynamic_cast<const CATransition*>(e.animation.get()))
             if (transition->progressAtTime(now, &t.progress)) t.entry = &e, t.transition = transition;
+    if (!t.entry) return t;
+    // A layer not on screen before has no old picture: the new one comes in over nothing, in its bounds.
+    t.rect = t.entry->snapshotRect;
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (CGRectIsNull(t.rect) && rs && rs->hasRects) t.rect = rs->boundsRect;
+    if (CGRectIsNull(t.rect) || CGRectIsEmpty(t.rect)) t.entry = nullptr;
     return t;
 }
 
 // Old picture and new (a group pattern in device space) by the transition's type and direction.
 void drawTransition(cairo_t* cr, const ActiveTransition& t, cairo_pattern_t* fresh) {
-    CGRect r = t.entry->snapshotRect;
+    CGRect r = t.rect;
     const CGFloat p = t.progress;
     const std::string type = t.transition->drawnType(), sub = t.transition->subtype();
     CGFloat dx = -r.size.width, dy = 0;  // where the new picture comes from (fromLeft)

@@ -15,6 +15,10 @@
 // Everything else (background, border, corners, shadow, contents image, sublayers) is composed by the
 // renderer (CARenderer) from the tree on every frame, but only inside the damaged part of the screen.
 //
+// Transforms: affine ones are exact; a 3-D transform with perspective (m34) is drawn by the affine map
+// that best fits the layer's four projected corners, so flips and perspective cards look right while each
+// layer stays one flat picture (see QuartzCore/CACompositor.h).
+//
 // Damage: every change reports itself through didChange, which marks the layer and flags the path to
 // its root; the renderer walks only flagged paths, so a frame after a change deep in the tree costs the
 // depth of the change, not the size of the tree. Main thread only.

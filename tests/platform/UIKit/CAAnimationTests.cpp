@@ -432,6 +432,21 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     renderer->render();
     EXPECT_TRUE(near(pixel(*renderer, 20, 25), Pixel{0, 0, 255, 255}));
 
+    // On a layer never shown before, a fade brings the new picture in over nothing.
+    auto fresh = CALayer::layer();
+    fresh->setFrame(CGRectMake(0, 0, 50, 50));
+    fresh->setBackgroundColor(CGColor::rgb(0, 1, 0));
+    auto fade = CATransition::animation();
+    fade->setDuration(1);
+    fresh->addAnimation(fade);
+    withoutActions([&] { root->addSublayer(fresh); });
+    renderer->render();
+    advance(0.5);
+    renderer->render();
+    Pixel mixed = pixel(*renderer, 25, 25);
+    EXPECT_GT(mixed.g, 90);
+    EXPECT_LT(mixed.g, 170);
+
     for (const char* type : {"oglFlip", "flip"}) {
         auto t = CATransition::animation();
         t->setType(type);
