@@ -16,6 +16,10 @@ namespace {
 
 constexpr NSUInteger kNotFound = static_cast<NSUInteger>(NSNotFound);
 
+// A search that runs away (catastrophic backtracking, or ICU's slow loops over quantified anchors
+// such as "^*?") stops after this many engine steps, about two seconds, instead of hanging the caller.
+constexpr int32_t kTimeLimit = 16000;
+
 uint32_t icuFlags(NSRegularExpressionOptions options) {
     uint32_t flags = 0;
     if (options & NSRegularExpressionCaseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
@@ -147,6 +151,7 @@ void runMatches(const icu::RegexPattern& pattern, const icu::UnicodeString& u, N
         flags |= NSMatchingInternalError;
         return;
     }
+    m->setTimeLimit(kTimeLimit, status);
     NSRange r = innerRange(u, range);
     m->region(static_cast<int64_t>(r.location), static_cast<int64_t>(r.location + r.length), status);
     m->useTransparentBounds(options & NSMatchingWithTransparentBounds);
@@ -280,6 +285,7 @@ bool NSRegularExpression::matchesEntireString(std::string_view text) const {
     icu::UnicodeString u = toUnicode(text);
     std::unique_ptr<icu::RegexMatcher> m(_compiled->pattern->matcher(u, status));
     if (U_FAILURE(status) || !m) return false;
+    m->setTimeLimit(kTimeLimit, status);
     bool whole = m->matches(status);
     return U_SUCCESS(status) && whole;
 }

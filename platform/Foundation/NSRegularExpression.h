@@ -4,7 +4,8 @@
 // searched as UTF-16, so every range counts UTF-16 units.
 //
 // An expression is immutable once made and may be used from any thread at once; each search makes
-// its own matcher. Searches *find* a match anywhere in the range; NSPredicate's MATCHES is the
+// its own matcher. A search that runs away (catastrophic backtracking) is stopped after about two
+// seconds: it reports the matches found so far and NSMatchingInternalError, where the platform hung. Searches *find* a match anywhere in the range; NSPredicate's MATCHES is the
 // whole-text test.
 
 #include <functional>

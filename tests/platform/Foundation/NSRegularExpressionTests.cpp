@@ -155,4 +155,18 @@ TEST(NSRegularExpression, EnumeratesAndStops) {
     EXPECT_EQ(regex("x*")->numberOfMatchesInString("abc"), 4u);
 }
 
+// A runaway search is stopped and reported instead of hanging the caller.
+TEST(NSRegularExpression, StopsARunawaySearch) {
+    auto runaway = regex("(a+)+b");
+    std::string text(40, 'a');
+    NSMatchingFlags flags = 0;
+    runaway->enumerateMatchesInString(text, NSMatchingReportCompletion, NSWholeTextRange,
+                                      [&](const NSTextCheckingResult* result, NSMatchingFlags f, bool*) {
+                                          EXPECT_FALSE(result);
+                                          flags = f;
+                                      });
+    EXPECT_TRUE(flags & NSMatchingInternalError);
+    EXPECT_TRUE(flags & NSMatchingCompleted);
+}
+
 }  // namespace
