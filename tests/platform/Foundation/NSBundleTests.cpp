@@ -6,6 +6,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSLocale.h"
 #include "Foundation/NSPathUtilities.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -52,9 +53,12 @@ TEST(NSBundle, AMissingOrMalformedInfoFileGivesAnEmptyDictionary) {
         SCOPED_TRACE(text);
         TemporaryBundle folder;
         folder.write("Info.json", text);
+        NimbravaTest::ScopedLogCapture log;
         auto bundle = folder.bundle();
         ASSERT_TRUE(bundle);
         EXPECT_TRUE(bundle->infoDictionary().empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(folder.path("Info.json")), std::string::npos);
         EXPECT_EQ(bundle->bundleIdentifier(), "");
         EXPECT_EQ(bundle->developmentLocalization(), "en");
     }
@@ -166,8 +170,11 @@ TEST(NSBundle, AMalformedTableKeepsTheEntriesBeforeTheFault) {
         SCOPED_TRACE(table);
         TemporaryBundle folder;
         folder.write("en.lproj/Localizable.strings", table);
+        NimbravaTest::ScopedLogCapture log;
         auto bundle = folder.bundle();
         EXPECT_EQ(bundle->localizedStringForKey("a", "", ""), "A");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("malformed at line"), std::string::npos);
         EXPECT_EQ(bundle->localizedStringForKey("b", "", ""), "b");
         EXPECT_EQ(bundle->localizedStringForKey("c", "", ""), "c");
     }
