@@ -1,0 +1,78 @@
+#include "UIKit/TextUnits.h"
+
+#include <algorithm>
+
+namespace TextUnits {
+namespace {
+
+// The length of the well-formed sequence at the start of text, or 0 when it is ill-formed.
+size_t sequenceLength(std::string_view text, size_t at) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    unsigned char second = byte(at + 1);
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second >= 0xA0) return 0;  // surrogate code point
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
+    return length;
+}
+
+size_t leadLength(unsigned char lead) { return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+}  // namespace
+
+std::string sanitizedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t length = sequenceLength(text, at);
+        if (length) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        }
+    }
+    return out;
+}
+
+NSUInteger utf16Length(std::string_view text) {
+    NSUInteger units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++units;
+        if (c >= 0xF0) ++units;
+    }
+    return units;
+}
+
+size_t utf8Offset(std::string_view text, NSUInteger utf16Offset) {
+    size_t at = 0;
+    NSUInteger units = 0;
+    while (at < text.size()) {
+        size_t length = leadLength(static_cast<unsigned char>(text[at]));
+        NSUInteger width = length == 4 ? 2 : 1;
+        if (units + width > utf16Offset) return at;
+        units += width;
+        at += length;
+    }
+    return text.size();
+}
+
+NSUInteger utf16Offset(std::string_view text, size_t utf8Offset) {
+    return utf16Length(text.substr(0, std::min(utf8Offset, text.size())));
+}
+
+NSRange clampedRange(NSRange range, NSUInteger length) {
+    NSUInteger location = std::min(range.location, length);
+    return {location, std::min(range.length, length - location)};
+}
+
+}  // namespace TextUnits
