@@ -1,5 +1,7 @@
 #include "Foundation/NSBundle.h"
 
+#include "Foundation/NSLog.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -313,7 +315,7 @@ void NSBundle::initWithPath(const std::string& path) {
         if (json.is_object())
             _info = PlistValueFromJSON(json).dictionaryValue();
         else
-            std::fprintf(stderr, "NSBundle: %s is not a JSON object; the info dictionary is empty\n", infoPath.c_str());
+            NSLog("NSBundle: %s is not a JSON object; the info dictionary is empty", infoPath);
     }
 
     std::error_code code;
@@ -424,8 +426,8 @@ std::shared_ptr<const NSBundle::Table> NSBundle::tableFor(const std::string& loc
         std::string text = tableTextAsUTF8(bytes);
         StringsParser parser(text);
         if (!parser.parse(*parsed))
-            std::fprintf(stderr, "NSBundle: %s is malformed at line %zu; %zu entries before it are used\n",
-                         path.c_str(), parser.line(), parsed->size());
+            NSLog("NSBundle: %s is malformed at line %zu; %zu entries before it are used",
+              path, parser.line(), parsed->size());
     }
     std::lock_guard lock(_tablesMutex);
     return _tables.emplace(cacheKey, std::move(parsed)).first->second;

@@ -6,7 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "Foundation/NSString.h"
+
 void NSLogMessage(const std::string& text);
+
+// The platform's NSLog: the format and its arguments as stringWithFormat reads them.
+template <class... Args> void NSLog(std::string_view format, const Args&... args) {
+    NSLogMessage(NSString::stringWithFormat(format, args...));
+}
 
 // Tests only: while set, each message's text (without the prefix) goes to the handler instead of
 // standard error. An empty function restores standard error.

@@ -16,6 +16,7 @@
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSData.h"
+#include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
 
 namespace {
@@ -350,6 +351,6 @@ void KeychainStore::deliverProblems() {
         if (handler)
             handler(note);
         else
-            std::fprintf(stderr, "Keychain: %s\n", note.localizedDescription().c_str());
+            NSLog("Keychain: %@", note.localizedDescription());
     }
 }

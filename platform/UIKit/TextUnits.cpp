@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Foundation/NSString.h"
+
 namespace TextUnits {
 namespace {
 
@@ -21,8 +23,6 @@ size_t sequenceLength(std::string_view text, size_t at) {
     if (lead == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
     return length;
 }
-
-size_t leadLength(unsigned char lead) { return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
 }  // namespace
 
@@ -44,30 +44,14 @@ std::string sanitizedUtf8(std::string_view text) {
     return out;
 }
 
-NSUInteger utf16Length(std::string_view text) {
-    NSUInteger units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++units;
-        if (c >= 0xF0) ++units;
-    }
-    return units;
-}
+NSUInteger utf16Length(std::string_view text) { return NSString::length(text); }
 
 size_t utf8Offset(std::string_view text, NSUInteger utf16Offset) {
-    size_t at = 0;
-    NSUInteger units = 0;
-    while (at < text.size()) {
-        size_t length = leadLength(static_cast<unsigned char>(text[at]));
-        NSUInteger width = length == 4 ? 2 : 1;
-        if (units + width > utf16Offset) return at;
-        units += width;
-        at += length;
-    }
-    return text.size();
+    return NSString::utf8OffsetFromUtf16Offset(text, utf16Offset);
 }
 
 NSUInteger utf16Offset(std::string_view text, size_t utf8Offset) {
-    return utf16Length(text.substr(0, std::min(utf8Offset, text.size())));
+    return NSString::utf16OffsetFromUtf8Offset(text, utf8Offset);
 }
 
 NSRange clampedRange(NSRange range, NSUInteger length) {

@@ -1,6 +1,6 @@
 #pragma once
-// Internal to the UIKit library: counting UTF-8 texts in UTF-16 units, as the text classes do.
-// Texts handed to these functions are valid UTF-8 (sanitizedUtf8 makes them so).
+// Internal to the UIKit library: the text classes keep their texts as valid UTF-8 (sanitizedUtf8) and
+// count them in UTF-16 units through Foundation's NSString.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunLoopTest.h"
+
 #include <cmath>
 #include <atomic>
 #include <set>
@@ -15,19 +17,7 @@
 namespace {
 
 // Worker results are awaited with semaphores and groups; time moves only with the run loop.
-class NSDispatchTest : public testing::Test {
-protected:
-    void SetUp() override { _start = NSClock::uptime(); }
-    void TearDown() override {
-        loop->runUntilIdle();
-        EXPECT_EQ(loop->pendingCount(), 0u) << "a test left work on the main run loop";
-    }
-    // Seconds since the test began, to the microsecond, so that times compare as written.
-    double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
-
-    std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
-    double _start = 0;
-};
+using NSDispatchTest = NimbravaTest::RunLoopTest;
 
 dispatch_time_t after(double seconds) { return dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * NSEC_PER_SEC)); }
 

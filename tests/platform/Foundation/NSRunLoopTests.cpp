@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunLoopTest.h"
+
 #include <cmath>
 #include <algorithm>
 #include <atomic>
@@ -19,21 +21,11 @@ namespace {
 using Events = std::vector<std::pair<std::string, double>>;
 
 // Uptime relative to the test's start, so tests do not depend on what ran before them.
-class NSRunLoopTest : public testing::Test {
+class NSRunLoopTest : public NimbravaTest::RunLoopTest {
 protected:
-    void SetUp() override { _start = NSClock::uptime(); }
-    void TearDown() override {
-        loop->runUntilIdle();
-        EXPECT_EQ(loop->pendingCount(), 0u) << "a test left work on the main run loop";
-    }
-    // Seconds since the test began, to the microsecond, so that times compare as written.
-    double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
     std::function<void()> record(Events& events, std::string label) {
         return [this, &events, label] { events.emplace_back(label, elapsed()); };
     }
-
-    std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
-    double _start = 0;
 };
 
 dispatch_time_t after(double seconds) { return dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * NSEC_PER_SEC)); }

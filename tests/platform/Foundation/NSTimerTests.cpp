@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunLoopTest.h"
+
 #include <cmath>
 #include <vector>
 
@@ -9,19 +11,7 @@
 
 namespace {
 
-class NSTimerTest : public testing::Test {
-protected:
-    void SetUp() override { _start = NSClock::uptime(); }
-    void TearDown() override {
-        loop->runUntilIdle();
-        EXPECT_EQ(loop->pendingCount(), 0u) << "a test left a timer scheduled";
-    }
-    // Seconds since the test began, to the microsecond, so that times compare as written.
-    double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
-
-    std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
-    double _start = 0;
-};
+using NSTimerTest = NimbravaTest::RunLoopTest;
 
 TEST_F(NSTimerTest, RepeatingTimerFiresOnceAtEachDueTime) {
     struct Case {
