@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIGraphics.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -50,7 +51,33 @@ void UIScreen::setPortraitSize(CGSize size) {
 }
 
 void UIScreen::setScale(CGFloat scale) {
-    if (scale > 0) _scale = scale;
+    if (scale <= 0) return;
+    _scale = scale;
+    UIGraphicsSetMainScreenScale(scale);
+    UIWindow::setNeedsUpdatePass();
+}
+
+UITraitCollection::Ptr UIScreen::traitCollection() const {
+    return UITraitCollection::traitCollectionWithTraitsFromCollections({
+        UITraitCollection::traitCollectionWithDisplayScale(_scale),
+        UITraitCollection::traitCollectionWithUserInterfaceIdiom(UIUserInterfaceIdiomPhone),
+        UITraitCollection::traitCollectionWithHorizontalSizeClass(UIUserInterfaceSizeClassCompact),
+        UITraitCollection::traitCollectionWithVerticalSizeClass(
+            UIInterfaceOrientationIsLandscape(_orientation) ? UIUserInterfaceSizeClassCompact : UIUserInterfaceSizeClassRegular),
+        UITraitCollection::traitCollectionWithUserInterfaceStyle(_userInterfaceStyle),
+    });
+}
+
+void UIScreen::setUserInterfaceStyle(UIUserInterfaceStyle style) {
+    if (style == UIUserInterfaceStyleUnspecified) style = UIUserInterfaceStyleLight;
+    if (style == _userInterfaceStyle) return;
+    UIUserInterfaceStyle previous = _userInterfaceStyle;
+    _userInterfaceStyle = style;
+    for (auto& window : UIApplication::sharedApplication()->windows())
+        if (window->screen().get() == this)
+            window->traitsChangedInTree(window->overrideUserInterfaceStyle() != UIUserInterfaceStyleUnspecified
+                                            ? window->overrideUserInterfaceStyle()
+                                            : previous);
 }
 
 void UIScreen::setInterfaceOrientation(UIInterfaceOrientation orientation) {
@@ -90,7 +117,8 @@ void UIScreen::setPortraitSafeAreaInsets(UIEdgeInsets insets) {
 void UIScreen::resetToDefaults() {
     CGRect old = bounds();
     _portraitSize = {375, 667};
-    _scale = 2;
+    setScale(2);
+    setUserInterfaceStyle(UIUserInterfaceStyleLight);
     _orientation = UIInterfaceOrientationPortrait;
     _statusBarHeight = 20;
     _safeAreaInsets = UIEdgeInsetsZero;
