@@ -23,9 +23,12 @@ UIView::Ptr UIView::viewWithFrame(CGRect frame) {
 
 void UIView::initWithFrame(CGRect frame) {
     const auto& own = layer();
-    own->setFrame(frame);
-    own->setContentsScale(UIScreen::mainScreen()->scale());
-    // Drawn once when first shown; views that draw nothing keep an empty store.
+    // A view made inside an animation block starts where it is put.
+    performWithoutAnimation([&] {
+        own->setFrame(frame);
+        own->setContentsScale(UIScreen::mainScreen()->scale());
+    });
+    // Drawn when first shown (views that draw nothing keep no store).
     own->setNeedsDisplay();
     own->setNeedsLayout();
 }

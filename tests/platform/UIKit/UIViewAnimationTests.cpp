@@ -100,6 +100,16 @@ TEST_F(ViewAnimations, NothingAnimatesOutsideBlocks) {
     EXPECT_EQ(finished, true);  // on the next turn
 }
 
+TEST_F(ViewAnimations, ViewsMadeInsideABlockStartWhereTheyArePut) {
+    UIView::Ptr made;
+    UIView::animateWithDuration(1, [&] {
+        made = UIView::viewWithFrame(CGRectMake(10, 10, 50, 50));
+        window->addSubview(made);
+        made->setAlpha(0.5);  // a change after it is made animates
+    });
+    EXPECT_EQ(made->layer()->animationKeys(), std::vector<std::string>{"opacity"});
+}
+
 TEST_F(ViewAnimations, CompletionComesNextTurnWhenNothingAnimated) {
     std::optional<bool> finished;
     UIView::animateWithDuration(2, [] {}, [&](bool f) { finished = f; });
