@@ -53,19 +53,27 @@ void UIScreen::setPortraitSize(CGSize size) {
 void UIScreen::setScale(CGFloat scale) {
     if (scale <= 0) return;
     _scale = scale;
+    for (auto& t : _traits) t.reset();
     UIGraphicsSetMainScreenScale(scale);
     UIWindow::setNeedsUpdatePass();
 }
 
-UITraitCollection::Ptr UIScreen::traitCollection() const {
-    return UITraitCollection::traitCollectionWithTraitsFromCollections({
-        UITraitCollection::traitCollectionWithDisplayScale(_scale),
-        UITraitCollection::traitCollectionWithUserInterfaceIdiom(UIUserInterfaceIdiomPhone),
-        UITraitCollection::traitCollectionWithHorizontalSizeClass(UIUserInterfaceSizeClassCompact),
-        UITraitCollection::traitCollectionWithVerticalSizeClass(
-            UIInterfaceOrientationIsLandscape(_orientation) ? UIUserInterfaceSizeClassCompact : UIUserInterfaceSizeClassRegular),
-        UITraitCollection::traitCollectionWithUserInterfaceStyle(_userInterfaceStyle),
-    });
+UITraitCollection::Ptr UIScreen::traitCollection() const { return traitCollectionWithStyle(_userInterfaceStyle); }
+
+UITraitCollection::Ptr UIScreen::traitCollectionWithStyle(UIUserInterfaceStyle style) const {
+    if (style < UIUserInterfaceStyleUnspecified || style > UIUserInterfaceStyleDark) style = _userInterfaceStyle;
+    auto& cached = _traits[style];
+    if (!cached)
+        cached = UITraitCollection::traitCollectionWithTraitsFromCollections({
+            UITraitCollection::traitCollectionWithDisplayScale(_scale),
+            UITraitCollection::traitCollectionWithUserInterfaceIdiom(UIUserInterfaceIdiomPhone),
+            UITraitCollection::traitCollectionWithHorizontalSizeClass(UIUserInterfaceSizeClassCompact),
+            UITraitCollection::traitCollectionWithVerticalSizeClass(UIInterfaceOrientationIsLandscape(_orientation)
+                                                                        ? UIUserInterfaceSizeClassCompact
+                                                                        : UIUserInterfaceSizeClassRegular),
+            UITraitCollection::traitCollectionWithUserInterfaceStyle(style),
+        });
+    return cached;
 }
 
 void UIScreen::setUserInterfaceStyle(UIUserInterfaceStyle style) {
@@ -84,6 +92,7 @@ void UIScreen::setInterfaceOrientation(UIInterfaceOrientation orientation) {
     if (orientation == _orientation) return;
     CGRect old = bounds();
     _orientation = orientation;
+    for (auto& t : _traits) t.reset();
     boundsWillChange(old);
 }
 
@@ -117,9 +126,9 @@ void UIScreen::setPortraitSafeAreaInsets(UIEdgeInsets insets) {
 void UIScreen::resetToDefaults() {
     CGRect old = bounds();
     _portraitSize = {375, 667};
-    setScale(2);
-    setUserInterfaceStyle(UIUserInterfaceStyleLight);
     _orientation = UIInterfaceOrientationPortrait;
+    setScale(2);  // also drops the kept traits
+    setUserInterfaceStyle(UIUserInterfaceStyleLight);
     _statusBarHeight = 20;
     _safeAreaInsets = UIEdgeInsetsZero;
     _brightness = 0.5;

@@ -37,6 +37,8 @@ public:
     // The screen's traits: its scale, the phone idiom, compact width (regular height in portrait,
     // compact in landscape) and the system appearance.
     UITraitCollection::Ptr traitCollection() const;
+    // The same with another appearance (views with an override); kept until a setting changes.
+    UITraitCollection::Ptr traitCollectionWithStyle(UIUserInterfaceStyle style) const;
     // The system appearance (light unless set); changing it tells every window's views.
     UIUserInterfaceStyle userInterfaceStyle() const { return _userInterfaceStyle; }
     void setUserInterfaceStyle(UIUserInterfaceStyle style);
@@ -68,4 +70,5 @@ private:
     UIEdgeInsets _safeAreaInsets{};
     CGFloat _brightness = 0.5;
     UIUserInterfaceStyle _userInterfaceStyle = UIUserInterfaceStyleLight;
+    mutable UITraitCollection::Ptr _traits[3];  // by appearance
 };

@@ -336,9 +336,7 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
 
 UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
     auto w = window();
-    auto screen = w ? w->screen() : UIScreen::mainScreen();
-    return UITraitCollection::traitCollectionWithTraitsFromCollections(
-        {screen->traitCollection(), UITraitCollection::traitCollectionWithUserInterfaceStyle(style)});
+    return (w ? w->screen() : UIScreen::mainScreen())->traitCollectionWithStyle(style);
 }
 
 UITraitCollection::Ptr UIView::traitCollection() const { return traitsWithStyle(effectiveUserInterfaceStyle()); }
