@@ -118,12 +118,12 @@ private:
 // shared_ptr that owns a context, so both can be passed to the functions below; never owns.
 class CGContextRef {
 public:
-    CGContextRef(CGContext* context = nullptr) : _context(context) {}
+    constexpr CGContextRef(CGContext* context = nullptr) : _context(context) {}
     CGContextRef(const std::shared_ptr<CGContext>& context) : _context(context.get()) {}
-    operator CGContext*() const { return _context; }
-    CGContext* operator->() const { return _context; }
-    CGContext& operator*() const { return *_context; }
-    CGContext* get() const { return _context; }
+    constexpr operator CGContext*() const { return _context; }
+    constexpr CGContext* operator->() const { return _context; }
+    constexpr CGContext& operator*() const { return *_context; }
+    constexpr CGContext* get() const { return _context; }
 
 private:
     CGContext* _context;

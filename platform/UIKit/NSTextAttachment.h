@@ -1,11 +1,6 @@
 #pragma once
 // An image inside an attributed text, standing on the attachment character U+FFFC.
-//
-// The text layer cannot see the image class, so it asks two hooks that the image side installs once:
-// the image's size in points, and drawing the image into a rectangle of a context. Until they are
-// installed an attachment without bounds takes no room and attachments draw nothing.
 
-#include <functional>
 #include <memory>
 
 #include "CoreGraphics/CGContext.h"
@@ -19,11 +14,8 @@ inline constexpr char16_t NSAttachmentCharacter = 0xFFFC;
 class NSTextAttachment : public NSObject {
 public:
     using Ptr = std::shared_ptr<NSTextAttachment>;
-    using ImageSizeHook = std::function<CGSize(const UIImage& image)>;
-    using ImageDrawHook = std::function<void(const UIImage& image, CGContextRef context, CGRect rect)>;
 
     static Ptr textAttachmentWithImage(std::shared_ptr<UIImage> image);
-    static void setImageHooks(ImageSizeHook size, ImageDrawHook draw);
 
     std::shared_ptr<UIImage> image() const { return _image; }
     void setImage(std::shared_ptr<UIImage> image) { _image = std::move(image); }
@@ -34,7 +26,7 @@ public:
 
     // The room the attachment takes in a line: bounds, or the image's size at the bounds' origin.
     CGRect layoutBounds() const;
-    // Draws the image into the rectangle (y down) through the installed hook.
+    // Draws the image into the rectangle (y down).
     void drawInRect(CGContextRef context, CGRect rect) const;
 
 private:

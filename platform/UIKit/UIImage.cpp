@@ -9,6 +9,7 @@
 #include "Foundation/NSBundle.h"
 #include "ImageIO/CGImageDestination.h"
 #include "ImageIO/CGImageSource.h"
+#include "UIKit/NSTextAttachment.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UITraitCollection.h"

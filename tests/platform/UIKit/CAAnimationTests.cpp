@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QuartzCore/CAAnimationGroup.h"
+#include "QuartzCore/CAGradientLayer.h"
 #include "QuartzCore/CAAnimationTicker.h"
 #include "QuartzCore/CABasicAnimation.h"
 #include "QuartzCore/CAKeyframeAnimation.h"
@@ -15,6 +16,7 @@
 #include "QuartzCore/CATransition.h"
 #include "platform/UIKit/LayerTestSupport.h"
 #include "support/GeometryPrinters.h"
+#include "support/TestSupport.h"
 
 using namespace LayerTest;
 
@@ -139,6 +141,41 @@ TEST(CAAnimation, RepeatCountAndAutoreverses) {
             at = time;
             EXPECT_NEAR(presentedPosition(layer).x, x, 1e-6) << "repeat " << c.repeatCount << " at " << time;
         }
+        layer->removeAllAnimations();
+    }
+}
+
+TEST(CAAnimation, BeginTimeFillSpeedAndOffset) {
+    struct Case {
+        const char* name;
+        double beginDelay;
+        CAMediaTimingFillMode fill;
+        float speed;
+        double offset;
+        double at;        // seconds after adding
+        double expected;  // presented x (the model is at -1)
+    } cases[] = {
+        {"before its begin, not filled", 1, kCAFillModeRemoved, 1, 0, 0.5, -1},
+        {"before its begin, filled backwards", 1, kCAFillModeBackwards, 1, 0, 0.5, 0},
+        {"after its begin", 1, kCAFillModeBackwards, 1, 0, 1.5, 50},
+        {"twice the speed", 0, kCAFillModeRemoved, 2, 0, 0.25, 50},
+        {"offset into the cycle", 0, kCAFillModeRemoved, 1, 0.25, 0.5, 75},
+        {"frozen at its offset", 0, kCAFillModeRemoved, 0, 0.4, 5, 40},
+        {"ended, filled forwards", 0, kCAFillModeForwards, 1, 0, 2, 100},
+        {"ended, filled both ways", 0, kCAFillModeBoth, 1, 0, 2, 100},
+    };
+    for (const auto& c : cases) {
+        auto layer = CALayer::layer();
+        layer->setPosition({-1, 0});
+        auto animation = move({0, 0}, {100, 0}, 1);
+        if (c.beginDelay > 0) animation->setBeginTime(CACurrentMediaTime() + c.beginDelay);
+        animation->setFillMode(c.fill);
+        animation->setSpeed(c.speed);
+        animation->setTimeOffset(c.offset);
+        animation->setRemovedOnCompletion(false);
+        layer->addAnimation(animation, "m");
+        advance(c.at);
+        EXPECT_NEAR(presentedPosition(layer).x, c.expected, 1e-6) << c.name;
         layer->removeAllAnimations();
     }
 }
@@ -395,6 +432,21 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     renderer->render();
     EXPECT_TRUE(near(pixel(*renderer, 20, 25), Pixel{0, 0, 255, 255}));
 
+    // On a layer never shown before, a fade brings the new picture in over nothing.
+    auto fresh = CALayer::layer();
+    fresh->setFrame(CGRectMake(0, 0, 50, 50));
+    fresh->setBackgroundColor(CGColor::rgb(0, 1, 0));
+    auto fade = CATransition::animation();
+    fade->setDuration(1);
+    fresh->addAnimation(fade);
+    withoutActions([&] { root->addSublayer(fresh); });
+    renderer->render();
+    advance(0.5);
+    renderer->render();
+    Pixel mixed = pixel(*renderer, 25, 25);
+    EXPECT_GT(mixed.g, 90);
+    EXPECT_LT(mixed.g, 170);
+
     for (const char* type : {"oglFlip", "flip"}) {
         auto t = CATransition::animation();
         t->setType(type);
@@ -410,6 +462,92 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     EXPECT_EQ(curl->drawnType(), kCATransitionReveal);
     curl->setType("pageUnCurl");
     EXPECT_EQ(curl->drawnType(), kCATransitionMoveIn);
+}
+
+TEST(CAAnimation, SpinningMaskedRingRecomposesOnlyItself) {
+    // A loading ring: four gradient quarters under a stroked circle as mask, turning for ever.
+    auto root = CALayer::layer();
+    root->setFrame(CGRectMake(0, 0, 200, 200));
+    root->setBackgroundColor(CGColor::rgb(0, 0, 0));
+    auto ring = CALayer::layer();
+    ring->setBounds(CGRectMake(0, 0, 20, 20));
+    ring->setPosition({100, 100});
+    for (int i = 0; i < 4; ++i) {
+        auto quarter = CAGradientLayer::layer();
+        quarter->setBounds(CGRectMake(0, 0, 10, 10));
+        quarter->setPosition({i == 0 || i == 1 ? 15.0 : 5.0, i == 1 || i == 2 ? 15.0 : 5.0});
+        quarter->setColors({CGColor::white(1, 0.3 + 0.175 * i), CGColor::white(1, 0.475 + 0.175 * i)});
+        ring->addSublayer(quarter);
+    }
+    auto mask = CAShapeLayer::layer();
+    mask->setBounds(CGRectMake(0, 0, 16, 16));
+    mask->setPosition({10, 10});
+    CGPath circle;
+    circle.addRoundedRect(CGRectMake(0, 0, 16, 16), 8, 8);
+    mask->setPath(circle);
+    mask->setFillColor(CGColor::clear());
+    mask->setStrokeColor(CGColor::rgb(0, 0, 1));
+    mask->setLineWidth(2);
+    mask->setStrokeStart(0.015);
+    mask->setStrokeEnd(0.985);
+    ring->setMask(mask);
+    root->addSublayer(ring);
+    auto renderer = CARenderer::rendererWithSize({200, 200}, 2);
+    renderer->setLayer(root);
+    renderer->render();
+    renderer->writeToPNG(NimbravaTest::artifactPath("layer-masked-ring.png"));
+    EXPECT_EQ(renderer->stats().layersDisplayed, 5u);
+    EXPECT_GT(pixel(*renderer, 200, 216).r, 60) << "the ring's bottom edge shows";
+    EXPECT_EQ(pixel(*renderer, 200, 200).r, 0) << "its middle is masked away";
+
+    auto turn = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
+    turn->setToValue(float(M_PI / 6));
+    turn->setDuration(0.1);
+    turn->setCumulative(true);
+    turn->setRepeatCount(HUGE_VALF);
+    turn->setRemovedOnCompletion(false);
+    turn->setFillMode(kCAFillModeForwards);
+    ring->addAnimation(turn, "ss");
+    for (int frame = 0; frame < 5; ++frame) {
+        advance(CAAnimationTicker::kFrameInterval);
+        renderer->render();
+        EXPECT_EQ(renderer->stats().layersDisplayed, 0u) << "turning redraws no store";
+        EXPECT_LE(renderer->stats().pixelsRecomposed, 64u * 64u) << "only around the ring";
+        EXPECT_GT(renderer->stats().pixelsRecomposed, 0u);
+    }
+    ring->removeFromSuperlayer();
+}
+
+TEST(CATransaction, ImplicitTransactionEndsWithThePass) {
+    CATransaction::setDisableActions(true);
+    CATransaction::setAnimationDuration(2);
+    EXPECT_TRUE(CATransaction::disableActions());
+    CATransaction::begin();
+    EXPECT_TRUE(CATransaction::disableActions()) << "nested transactions start with the outer settings";
+    EXPECT_DOUBLE_EQ(CATransaction::animationDuration(), 2);
+    CATransaction::commit();
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_FALSE(CATransaction::disableActions());
+    EXPECT_DOUBLE_EQ(CATransaction::animationDuration(), 0.25);
+}
+
+TEST(CAAnimation, GradientColoursRunThroughKeyFrames) {
+    auto gradient = CAGradientLayer::layer();
+    gradient->setFrame(CGRectMake(0, 0, 10, 10));
+    auto rainbow = CAKeyframeAnimation::animationWithKeyPath("colors");
+    rainbow->setValues({std::vector<CGColor>{CGColor::rgb(1, 0, 0), CGColor::rgb(0, 1, 0)},
+                        std::vector<CGColor>{CGColor::rgb(0, 0, 1), CGColor::rgb(1, 0, 0)}});
+    rainbow->setDuration(6);
+    rainbow->setRemovedOnCompletion(false);
+    rainbow->setRepeatCount(FLT_MAX);
+    gradient->addAnimation(rainbow, "chromateAnimate");
+    advance(3);
+    auto colors = std::static_pointer_cast<CAGradientLayer>(gradient->presentationLayer())->colors();
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_NEAR(colors[0].red, 0.5, 1e-6);
+    EXPECT_NEAR(colors[0].blue, 0.5, 1e-6);
+    EXPECT_TRUE(gradient->colors().empty()) << "the model keeps its own";
+    gradient->removeAllAnimations();
 }
 
 TEST(CAMediaTimingFunction, NamedCurves) {

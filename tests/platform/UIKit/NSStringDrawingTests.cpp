@@ -12,6 +12,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/UIImage.h"
 #include "support/TestSupport.h"
 #include "TextTestSupport.h"
 
@@ -186,26 +188,22 @@ TEST(NSStringDrawing, ColoursUnderlinesAndColourEmoji) {
     }
 }
 
-TEST(NSStringDrawing, AttachmentsDrawThroughTheImageHooks) {
-    // The image class lives elsewhere; the hooks only see the image's address here.
-    static int image = 0;
-    std::shared_ptr<UIImage> fake(reinterpret_cast<UIImage*>(&image), [](UIImage*) {});
-    CGRect drawnIn = CGRectNull;
-    NSTextAttachment::setImageHooks([&](const UIImage&) { return CGSize{24, 16}; },
-                                    [&](const UIImage& i, CGContextRef, CGRect rect) {
-                                        if (&i == fake.get()) drawnIn = rect;
-                                    });
+TEST(NSStringDrawing, AttachmentsTakeTheImagesRoomOnTheBaseline) {
+    auto image = UIGraphicsImageRenderer::rendererWithSize(CGSizeMake(24, 16))->imageWithActions([](UIGraphicsImageRendererContext&) {
+        UIRectFill(CGRectMake(0, 0, 24, 16));
+    });
     NSMutableAttributedString text("a", font17());
-    text.appendAttributedString(NSAttributedString::attributedStringWithAttachment(NSTextAttachment::textAttachmentWithImage(fake)));
+    text.appendAttributedString(NSAttributedString::attributedStringWithAttachment(NSTextAttachment::textAttachmentWithImage(image)));
     NSTextLayout layout(text, {});
     CGFloat widthOfA = NSTextLayout(NSAttributedString("a", font17()), {}).usedSize().width;
     EXPECT_NEAR(layout.usedSize().width, widthOfA + 24, 1e-3);
     Canvas canvas(100, 40);
     layout.drawAtPoint(canvas.context(), {5, 5});
-    EXPECT_NEAR(drawnIn.origin.x, 5 + widthOfA, 1e-3);
-    EXPECT_NEAR(drawnIn.origin.y, 5 + layout.firstBaseline() - 16, 1e-3);
-    EXPECT_EQ(drawnIn.size, (CGSize{24, 16}));
-    NSTextAttachment::setImageHooks(nullptr, nullptr);
+    // The image stands on the baseline: inked just above it, blank just below.
+    CGFloat baseline = 5 + layout.firstBaseline();
+    size_t x = size_t((5 + widthOfA + 12) * 2);
+    EXPECT_TRUE(Canvas::inked(canvas.at(x, size_t((baseline - 8) * 2))));
+    EXPECT_FALSE(Canvas::inked(canvas.at(x, size_t((baseline + 3) * 2))));
 }
 
 TEST(NSStringDrawing, ArtifactCJKEmojiAndLatin) {

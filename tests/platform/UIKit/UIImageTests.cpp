@@ -247,3 +247,18 @@ TEST(UIImage, DrawingWithBlendModeAlphaAndPattern) {
 }
 
 }  // namespace
+
+#include "UIKit/NSTextAttachment.h"
+
+namespace {
+
+TEST(UIImage, TextAttachmentsMeasureAndDrawImages) {
+    auto image = halves(CGSizeMake(6, 4), 2);
+    auto attachment = NSTextAttachment::textAttachmentWithImage(image);
+    EXPECT_EQ(attachment->layoutBounds(), CGRectMake(0, 0, 6, 4));
+    auto picture = draw(CGSizeMake(6, 4), 1, [&](CGContextRef c) { attachment->drawInRect(c, CGRectMake(0, 0, 6, 4)); });
+    EXPECT_TRUE(at(picture, 1, 1).near(kRed));
+    EXPECT_TRUE(at(picture, 5, 1).near(kBlue));
+}
+
+}  // namespace
