@@ -399,7 +399,6 @@ private:
     bool _isAccessibilityElement = false;
     bool _autoresizesSubviews = true;
     bool _preservesSuperviewLayoutMargins = false;
-    bool _layoutMarginsSet = false;
     UIViewAutoresizing _autoresizingMask = UIViewAutoresizingNone;
     UIUserInterfaceStyle _overrideUserInterfaceStyle = UIUserInterfaceStyleUnspecified;
     // Whether drawRect is the base's (found at the first display): such views keep no backing store.
