@@ -6,6 +6,7 @@
 
 #include "CoreGraphics/CGBitmapContext.h"
 
+#include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIMotionEffect.h"
@@ -245,6 +246,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     }
 
     if (old) {
+        removeConstraintsCrossingFrom(old);
         old->_subviews.erase(std::find(old->_subviews.begin(), old->_subviews.end(), self));
         old->setNeedsLayout();
     }
@@ -436,12 +438,20 @@ void UIView::setNeedsLayout() {
     scheduleUpdate();
 }
 
-void UIView::layoutIfNeeded() { layer()->layoutIfNeeded(); }
+void UIView::layoutIfNeeded() {
+    // A view placed by constraints is placed by its root's pass.
+    if (!NSLayoutEngine::isRoot(*this))
+        if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->layoutIfNeeded();
+    layer()->layoutIfNeeded();
+}
 
 void UIView::layoutSublayersOfLayer(CALayer& layer) {
     if (&layer != _layer.get()) return;
     auto keep = self<UIView>();
-    traitCollection()->performAsCurrentTraitCollection([&] { layoutSubviews(); });
+    traitCollection()->performAsCurrentTraitCollection([&] {
+        if (NSLayoutEngine::isRoot(*this)) NSLayoutEngine::layoutSubtree(*this);
+        layoutSubviews();
+    });
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
@@ -456,6 +466,8 @@ CGSize UIView::intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, U
 
 void UIView::invalidateIntrinsicContentSize() {
     if (auto super = superview()) super->setNeedsLayout();
+    if (!NSLayoutEngine::isRoot(*this))
+        if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->setNeedsLayout();
 }
 
 UIEdgeInsets UIView::safeAreaInsets() const {

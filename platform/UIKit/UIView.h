@@ -35,11 +35,14 @@
 #include "CoreGraphics/CGAffineTransform.h"
 #include "Foundation/NSObjCRuntime.h"
 #include "QuartzCore/CALayer.h"
+#include "UIKit/NSLayoutAnchor.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIResponder.h"
 #include "UIKit/UITraitCollection.h"
 
+class NSLayoutConstraint;
 class UIGestureRecognizer;
+class UILayoutGuide;
 class UIMotionEffect;
 class UIWindow;
 
@@ -256,6 +259,57 @@ public:
     void setPreservesSuperviewLayoutMargins(bool value) { _preservesSuperviewLayoutMargins = value; }
     virtual void layoutMarginsDidChange() {}
 
+    // Constraint-based layout (NSLayoutConstraint.h). A view that translates its autoresizing mask has
+    // its frame as required constraints and solves the constraints installed in its subtree in its
+    // layout pass; a view that does not is placed by the constraints of an ancestor.
+    bool translatesAutoresizingMaskIntoConstraints() const { return _translatesAutoresizingMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool value);
+    // The constraints installed on this view (activated ones whose nearest common ancestor it is, and
+    // those added here).
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const { return _constraints; }
+    void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+    void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void removeConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+    // How strongly the view keeps its intrinsic length along an axis (hugging: not larger, 250 by
+    // default; compression resistance: not smaller, 750).
+    UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
+    void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+    UILayoutPriority contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
+    void setContentCompressionResistancePriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+    // updateConstraints runs in the next layout pass (before solving) of views marked, deepest first;
+    // overrides change their constraints there and call the base.
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const { return _needsUpdateConstraints; }
+    void updateConstraintsIfNeeded();
+    virtual void updateConstraints() {}
+    // The smallest (UILayoutFittingCompressedSize) or largest (ExpandedSize) size the constraints of the
+    // subtree allow, nearest the target at the fitting priorities (FittingSizeLevel unless given).
+    CGSize systemLayoutSizeFittingSize(CGSize targetSize) const;
+    CGSize systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
+                                       UILayoutPriority verticalFittingPriority) const;
+    // Baselines for the baseline attributes: the bottom edge unless the view has text.
+    virtual CGFloat firstBaselineOffsetFromTop() const { return -1; }  // -1: the last baseline
+    virtual CGFloat lastBaselineOffsetFromBottom() const { return 0; }
+
+    NSLayoutAnchor leadingAnchor() { return anchor(NSLayoutAttributeLeading); }
+    NSLayoutAnchor trailingAnchor() { return anchor(NSLayoutAttributeTrailing); }
+    NSLayoutAnchor leftAnchor() { return anchor(NSLayoutAttributeLeft); }
+    NSLayoutAnchor rightAnchor() { return anchor(NSLayoutAttributeRight); }
+    NSLayoutAnchor topAnchor() { return anchor(NSLayoutAttributeTop); }
+    NSLayoutAnchor bottomAnchor() { return anchor(NSLayoutAttributeBottom); }
+    NSLayoutAnchor widthAnchor() { return anchor(NSLayoutAttributeWidth); }
+    NSLayoutAnchor heightAnchor() { return anchor(NSLayoutAttributeHeight); }
+    NSLayoutAnchor centerXAnchor() { return anchor(NSLayoutAttributeCenterX); }
+    NSLayoutAnchor centerYAnchor() { return anchor(NSLayoutAttributeCenterY); }
+    NSLayoutAnchor firstBaselineAnchor() { return anchor(NSLayoutAttributeFirstBaseline); }
+    NSLayoutAnchor lastBaselineAnchor() { return anchor(NSLayoutAttributeLastBaseline); }
+    // Follows safeAreaFrame.
+    std::shared_ptr<UILayoutGuide> safeAreaLayoutGuide();
+    void addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
+    void removeLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
+    const std::vector<std::shared_ptr<UILayoutGuide>>& layoutGuides() const { return _layoutGuides; }
+
     // Drawing: drawRect draws the view's own content into its layer's backing store; the current
     // context (UIGraphicsGetCurrentContext) is the store, y down, in bounds coordinates. Drawn once
     // and kept until setNeedsDisplay.
@@ -368,6 +422,10 @@ protected:
 
 private:
     friend class UIWindow;
+    friend class NSLayoutEngine;
+    NSLayoutAnchor anchor(NSLayoutAttribute attribute) { return {weak_from_this(), attribute}; }
+    // On leaving a superview: the constraints above it that tie this subtree to the rest go.
+    void removeConstraintsCrossingFrom(const Ptr& oldSuperview);
     friend class UIScreen;
     void moveToSuperview(const Ptr& newSuperview, NSInteger index);
     void placeLayer(const Ptr& view, NSInteger index);
@@ -411,4 +469,11 @@ private:
     UIEdgeInsets _lastSafeAreaInsets{};
     std::vector<std::shared_ptr<UIGestureRecognizer>> _gestureRecognizers;
     std::vector<std::shared_ptr<UIMotionEffect>> _motionEffects;
+    bool _translatesAutoresizingMask = true;
+    bool _needsUpdateConstraints = false;
+    UILayoutPriority _hugging[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
+    UILayoutPriority _compression[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
+    std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
+    std::vector<std::shared_ptr<UILayoutGuide>> _layoutGuides;
+    std::shared_ptr<UILayoutGuide> _safeAreaGuide;
 };

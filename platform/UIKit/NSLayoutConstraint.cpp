@@ -1,0 +1,195 @@
+#include "UIKit/NSLayoutConstraint.h"
+
+#include "Foundation/NSLog.h"
+#include "UIKit/NSLayoutEngine.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIView.h"
+
+namespace {
+enum class AxisKind { Horizontal, Vertical, Dimension, None };
+
+AxisKind kindOf(NSLayoutAttribute attribute) {
+    switch (attribute) {
+    case NSLayoutAttributeLeft:
+    case NSLayoutAttributeRight:
+    case NSLayoutAttributeLeading:
+    case NSLayoutAttributeTrailing:
+    case NSLayoutAttributeCenterX:
+    case NSLayoutAttributeLeftMargin:
+    case NSLayoutAttributeRightMargin:
+    case NSLayoutAttributeLeadingMargin:
+    case NSLayoutAttributeTrailingMargin:
+    case NSLayoutAttributeCenterXWithinMargins: return AxisKind::Horizontal;
+    case NSLayoutAttributeTop:
+    case NSLayoutAttributeBottom:
+    case NSLayoutAttributeCenterY:
+    case NSLayoutAttributeLastBaseline:
+    case NSLayoutAttributeFirstBaseline:
+    case NSLayoutAttributeTopMargin:
+    case NSLayoutAttributeBottomMargin:
+    case NSLayoutAttributeCenterYWithinMargins: return AxisKind::Vertical;
+    case NSLayoutAttributeWidth:
+    case NSLayoutAttributeHeight: return AxisKind::Dimension;
+    case NSLayoutAttributeNotAnAttribute: return AxisKind::None;
+    }
+    return AxisKind::None;
+}
+
+const char* nameOf(NSLayoutAttribute attribute) {
+    static const char* const names[] = {"notAnAttribute", "left", "right", "top", "bottom", "leading", "trailing",
+                                        "width", "height", "centerX", "centerY", "lastBaseline", "firstBaseline",
+                                        "leftMargin", "rightMargin", "topMargin", "bottomMargin", "leadingMargin",
+                                        "trailingMargin", "centerXWithinMargins", "centerYWithinMargins"};
+    return attribute >= 0 && attribute <= NSLayoutAttributeCenterYWithinMargins ? names[attribute] : "?";
+}
+
+std::string itemName(const std::shared_ptr<NSObject>& item) {
+    if (!item) return "nil";
+    std::string name = NSStringFromClass(item);
+    if (auto view = std::dynamic_pointer_cast<UIView>(item); view && !view->accessibilityIdentifier().empty())
+        name += "(" + view->accessibilityIdentifier() + ")";
+    if (auto guide = std::dynamic_pointer_cast<UILayoutGuide>(item); guide && !guide->identifier().empty())
+        name += "(" + guide->identifier() + ")";
+    return name;
+}
+
+// Where an activated constraint lives: the items' nearest common ancestor.
+std::shared_ptr<UIView> installationView(const NSLayoutConstraint& c) {
+    auto first = NSLayoutEngine::viewOfItem(c.firstItem());
+    auto second = NSLayoutEngine::viewOfItem(c.secondItem());
+    if (!first) return nullptr;
+    if (c.secondItem() && !second) return nullptr;
+    return NSLayoutEngine::commonAncestor(first, second);
+}
+}  // namespace
+
+NSLayoutConstraint::Ptr NSLayoutConstraint::constraintWithItem(const Item& view1, NSLayoutAttribute attr1,
+                                                               NSLayoutRelation relation, const Item& view2,
+                                                               NSLayoutAttribute attr2, CGFloat multiplier,
+                                                               CGFloat constant) {
+    AxisKind k1 = kindOf(attr1), k2 = kindOf(attr2);
+    bool valid = view1 && k1 != AxisKind::None;
+    if (valid && k2 == AxisKind::None) valid = k1 == AxisKind::Dimension;  // a constant length
+    else if (valid) valid = view2 && k1 == k2;
+    if (!valid) {
+        NSLogMessage(std::string("NSLayoutConstraint: invalid pairing of ") + nameOf(attr1) + " and " + nameOf(attr2));
+        return nullptr;
+    }
+    auto c = NSNew<NSLayoutConstraint>();
+    c->_firstItem = view1;
+    c->_firstAttribute = attr1;
+    c->_relation = relation;
+    if (k2 != AxisKind::None) c->_secondItem = view2;
+    c->_secondAttribute = attr2;
+    c->_multiplier = multiplier;
+    c->_constant = constant;
+    return c;
+}
+
+void NSLayoutConstraint::activateConstraints(const std::vector<Ptr>& constraints) {
+    for (auto& c : constraints)
+        if (c) c->setActive(true);
+}
+
+void NSLayoutConstraint::deactivateConstraints(const std::vector<Ptr>& constraints) {
+    for (auto& c : constraints)
+        if (c) c->setActive(false);
+}
+
+void NSLayoutConstraint::markLayout() const {
+    auto view = installedView();
+    if (!view) return;
+    if (auto root = NSLayoutEngine::rootFor(view)) root->setNeedsLayout();
+}
+
+void NSLayoutConstraint::setConstant(CGFloat constant) {
+    if (constant == _constant) return;
+    _constant = constant;
+    markLayout();
+}
+
+void NSLayoutConstraint::setPriority(UILayoutPriority priority) {
+    priority = std::clamp<UILayoutPriority>(priority, 1, UILayoutPriorityRequired);
+    if (priority == _priority) return;
+    if (isActive() && ((priority >= UILayoutPriorityRequired) != (_priority >= UILayoutPriorityRequired))) {
+        NSLogMessage("NSLayoutConstraint: an active constraint cannot change between required and optional: " +
+                     description());
+        return;
+    }
+    _priority = priority;
+    markLayout();
+}
+
+bool NSLayoutConstraint::isActive() const { return !_installedView.expired(); }
+
+void NSLayoutConstraint::setActive(bool active) {
+    if (active == isActive()) return;
+    if (!active) {
+        if (auto view = installedView()) view->removeConstraint(self<NSLayoutConstraint>());
+        return;
+    }
+    auto view = installationView(*this);
+    if (!view) {
+        NSLogMessage("NSLayoutConstraint: cannot activate " + description() + ": its items have no common ancestor");
+        return;
+    }
+    view->addConstraint(self<NSLayoutConstraint>());
+}
+
+std::string NSLayoutConstraint::description() const {
+    std::string text = "<NSLayoutConstraint";
+    if (!_identifier.empty()) text += " '" + _identifier + "'";
+    text += " " + itemName(firstItem()) + "." + nameOf(_firstAttribute);
+    text += _relation == NSLayoutRelationEqual ? " == " : _relation == NSLayoutRelationLessThanOrEqual ? " <= " : " >= ";
+    if (_secondAttribute != NSLayoutAttributeNotAnAttribute) text += itemName(secondItem()) + "." + nameOf(_secondAttribute);
+    else text += "constant";
+    return text + ">";
+}
+
+// Anchors.
+
+NSLayoutConstraint::Ptr NSLayoutAnchor::make(NSLayoutRelation relation, const NSLayoutAnchor* anchor,
+                                             CGFloat multiplier, CGFloat constant) const {
+    auto first = item();
+    if (!first) return nullptr;
+    if (!anchor)
+        return NSLayoutConstraint::constraintWithItem(first, _attribute, relation, nullptr,
+                                                      NSLayoutAttributeNotAnAttribute, 1, constant);
+    auto second = anchor->item();
+    if (!second) return nullptr;
+    return NSLayoutConstraint::constraintWithItem(first, _attribute, relation, second, anchor->attribute(), multiplier,
+                                                  constant);
+}
+
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintEqualToAnchor(const NSLayoutAnchor& anchor, CGFloat constant) const {
+    return make(NSLayoutRelationEqual, &anchor, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintGreaterThanOrEqualToAnchor(const NSLayoutAnchor& anchor,
+                                                                            CGFloat constant) const {
+    return make(NSLayoutRelationGreaterThanOrEqual, &anchor, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintLessThanOrEqualToAnchor(const NSLayoutAnchor& anchor,
+                                                                         CGFloat constant) const {
+    return make(NSLayoutRelationLessThanOrEqual, &anchor, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintEqualToConstant(CGFloat constant) const {
+    return make(NSLayoutRelationEqual, nullptr, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintGreaterThanOrEqualToConstant(CGFloat constant) const {
+    return make(NSLayoutRelationGreaterThanOrEqual, nullptr, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintLessThanOrEqualToConstant(CGFloat constant) const {
+    return make(NSLayoutRelationLessThanOrEqual, nullptr, 1, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintEqualToAnchor(const NSLayoutAnchor& anchor, CGFloat multiplier,
+                                                                CGFloat constant) const {
+    return make(NSLayoutRelationEqual, &anchor, multiplier, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintGreaterThanOrEqualToAnchor(const NSLayoutAnchor& anchor,
+                                                                            CGFloat multiplier, CGFloat constant) const {
+    return make(NSLayoutRelationGreaterThanOrEqual, &anchor, multiplier, constant);
+}
+NSLayoutConstraint::Ptr NSLayoutAnchor::constraintLessThanOrEqualToAnchor(const NSLayoutAnchor& anchor,
+                                                                         CGFloat multiplier, CGFloat constant) const {
+    return make(NSLayoutRelationLessThanOrEqual, &anchor, multiplier, constant);
+}

@@ -1,0 +1,324 @@
+#include "UIKit/NSLayoutEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Foundation/NSLog.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/NSLayoutSolver.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIView.h"
+
+namespace {
+using Solver = NSLayoutSolver;
+
+// Priorities become weights far enough apart that a higher priority outweighs many lower ones.
+double weightFor(UILayoutPriority priority) {
+    return std::pow(10.0, std::clamp<double>(priority, 1, 999) / 100.0);
+}
+// Keeps an ambiguous layout where it was, below every priority.
+constexpr double kStayWeight = 1e-3;
+
+struct Vars {
+    Solver::Variable left, top, width, height;
+    CGPoint currentOrigin;  // in the root's coordinates, before solving
+};
+
+struct Expr {
+    std::vector<Solver::Term> terms;
+    double constant = 0;
+    void add(Solver::Variable v, double c) { terms.push_back({v, c}); }
+};
+
+class System {
+public:
+    // fitting: the root's size is free, drawn to target at the given priorities.
+    System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
+        : _root(root) {
+        Vars v = newVars({0, 0});
+        auto fix = [&](Solver::Variable var, double value, double weight) {
+            _solver.add({{var, 1}}, -value, Solver::Relation::Equal, weight);
+        };
+        fix(v.left, 0, Solver::Required);
+        fix(v.top, 0, Solver::Required);
+        CGSize size = root.bounds().size;
+        if (fitting) {
+            fix(v.width, target.width, hp >= UILayoutPriorityRequired ? Solver::Required : weightFor(hp));
+            fix(v.height, target.height, vp >= UILayoutPriorityRequired ? Solver::Required : weightFor(vp));
+            _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
+            _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
+            addIntrinsic(root, v);
+        } else {
+            fix(v.width, size.width, Solver::Required);
+            fix(v.height, size.height, Solver::Required);
+        }
+        _vars.emplace(&root, v);
+    }
+
+    // The constraints installed in the root's subtree, down to the next roots.
+    void collect(UIView& view) {
+        for (auto& c : view.constraints()) _constraints.push_back(c);
+        for (auto& sub : view.subviews())
+            if (!NSLayoutEngine::isRoot(*sub)) collect(*sub);
+    }
+    bool empty() const { return _constraints.empty(); }
+
+    void addConstraints() {
+        for (auto& c : _constraints) addConstraint(*c);
+    }
+
+    CGSize rootSize() const {
+        const Vars& v = _vars.at(&_root);
+        return {_solver.value(v.width), _solver.value(v.height)};
+    }
+
+    void apply() {
+        CGFloat scale = UIScreen::mainScreen()->scale();
+        auto snap = [scale](double value) { return std::round(value * scale) / scale; };
+        std::map<const UIView*, CGRect> rounded;
+        rounded[&_root] = CGRectZero;
+        for (UIView* view : _order) {
+            const Vars& v = _vars.at(view);
+            double l = _solver.value(v.left), t = _solver.value(v.top);
+            double r = l + _solver.value(v.width), b = t + _solver.value(v.height);
+            CGRect rect{snap(l), snap(t), std::max(0.0, snap(r) - snap(l)), std::max(0.0, snap(b) - snap(t))};
+            rounded[view] = rect;
+            if (view->translatesAutoresizingMaskIntoConstraints()) continue;
+            CGRect parent = rounded[view->superview().get()];
+            CGRect frame{rect.origin.x - parent.origin.x, rect.origin.y - parent.origin.y, rect.size.width,
+                         rect.size.height};
+            if (!(view->frame() == frame)) view->setFrame(frame);
+        }
+        for (UILayoutGuide* guide : _guides) {
+            const Vars& v = _vars.at(guide);
+            auto owner = guide->owningView();
+            const Vars& o = _vars.at(owner.get());
+            NSLayoutEngine::setGuideFrame(*guide, {_solver.value(v.left) - _solver.value(o.left), _solver.value(v.top) - _solver.value(o.top),
+                             _solver.value(v.width), _solver.value(v.height)});
+        }
+    }
+
+private:
+    Vars newVars(CGPoint origin) {
+        return {_solver.newVariable(), _solver.newVariable(), _solver.newVariable(), _solver.newVariable(), origin};
+    }
+
+    void equal(Solver::Variable a, Solver::Variable b, double offset, double weight) {
+        // a = b + offset
+        _solver.add({{a, 1}, {b, -1}}, -offset, Solver::Relation::Equal, weight);
+    }
+    void equalConstant(Solver::Variable a, double value, double weight) {
+        _solver.add({{a, 1}}, -value, Solver::Relation::Equal, weight);
+    }
+
+    void addIntrinsic(UIView& view, const Vars& v) {
+        CGSize size = view.intrinsicContentSize();
+        const Solver::Variable lengths[2] = {v.width, v.height};
+        const CGFloat intrinsic[2] = {size.width, size.height};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (intrinsic[axis] < 0) continue;
+            auto priority = [](UILayoutPriority p) { return p >= UILayoutPriorityRequired ? Solver::Required : weightFor(p); };
+            _solver.add({{lengths[axis], 1}}, -intrinsic[axis], Solver::Relation::LessOrEqual, priority(view.contentHuggingPriorityForAxis(UILayoutConstraintAxis(axis))));
+            _solver.add({{lengths[axis], 1}}, -intrinsic[axis], Solver::Relation::GreaterOrEqual,
+                        priority(view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis))));
+        }
+    }
+
+    void stay(const Vars& v, CGSize size) {
+        equalConstant(v.left, v.currentOrigin.x, kStayWeight);
+        equalConstant(v.top, v.currentOrigin.y, kStayWeight);
+        equalConstant(v.width, size.width, kStayWeight);
+        equalConstant(v.height, size.height, kStayWeight);
+    }
+
+    const Vars* include(NSObject* item) {
+        if (!item) return nullptr;
+        if (auto it = _vars.find(item); it != _vars.end()) return &it->second;
+        if (auto* view = dynamic_cast<UIView*>(item)) {
+            auto parent = view->superview();
+            const Vars* p = include(parent.get());
+            if (!p) return nullptr;
+            CGRect frame = view->frame();
+            Vars v = newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y});
+            Solver::Variable pl = p->left, pt = p->top;
+            if (view->translatesAutoresizingMaskIntoConstraints()) {
+                equal(v.left, pl, frame.origin.x, Solver::Required);
+                equal(v.top, pt, frame.origin.y, Solver::Required);
+                equalConstant(v.width, frame.size.width, Solver::Required);
+                equalConstant(v.height, frame.size.height, Solver::Required);
+            } else {
+                addIntrinsic(*view, v);
+                stay(v, frame.size);
+            }
+            _order.push_back(view);
+            return &_vars.emplace(item, v).first->second;
+        }
+        if (auto* guide = dynamic_cast<UILayoutGuide*>(item)) {
+            auto owner = guide->owningView();
+            const Vars* o = include(owner.get());
+            if (!o) return nullptr;
+            Solver::Variable ol = o->left, ot = o->top, ow = o->width, oh = o->height;
+            Vars v = newVars({o->currentOrigin.x + guide->layoutFrame().origin.x, o->currentOrigin.y + guide->layoutFrame().origin.y});
+            if (guide->isSafeAreaGuide()) {
+                UIEdgeInsets insets = owner->safeAreaInsets();
+                equal(v.left, ol, insets.left, Solver::Required);
+                equal(v.top, ot, insets.top, Solver::Required);
+                // width = owner width - left - right
+                _solver.add({{v.width, 1}, {ow, -1}}, insets.left + insets.right, Solver::Relation::Equal, Solver::Required);
+                _solver.add({{v.height, 1}, {oh, -1}}, insets.top + insets.bottom, Solver::Relation::Equal, Solver::Required);
+            } else {
+                stay(v, guide->layoutFrame().size);
+                _guides.push_back(guide);
+            }
+            return &_vars.emplace(item, v).first->second;
+        }
+        return nullptr;
+    }
+
+    // Adds item.attribute × scale to expr; false for an attribute it cannot stand for.
+    bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
+        auto* view = dynamic_cast<UIView*>(item);
+        UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
+        switch (attribute) {
+        case NSLayoutAttributeLeft:
+        case NSLayoutAttributeLeading: expr.add(v.left, scale); return true;
+        case NSLayoutAttributeRight:
+        case NSLayoutAttributeTrailing: expr.add(v.left, scale), expr.add(v.width, scale); return true;
+        case NSLayoutAttributeTop: expr.add(v.top, scale); return true;
+        case NSLayoutAttributeBottom: expr.add(v.top, scale), expr.add(v.height, scale); return true;
+        case NSLayoutAttributeWidth: expr.add(v.width, scale); return true;
+        case NSLayoutAttributeHeight: expr.add(v.height, scale); return true;
+        case NSLayoutAttributeCenterX: expr.add(v.left, scale), expr.add(v.width, scale / 2); return true;
+        case NSLayoutAttributeCenterY: expr.add(v.top, scale), expr.add(v.height, scale / 2); return true;
+        case NSLayoutAttributeFirstBaseline:
+            if (view && view->firstBaselineOffsetFromTop() >= 0) {
+                expr.add(v.top, scale);
+                expr.constant += scale * view->firstBaselineOffsetFromTop();
+                return true;
+            }
+            [[fallthrough]];
+        case NSLayoutAttributeLastBaseline:
+            expr.add(v.top, scale), expr.add(v.height, scale);
+            expr.constant -= scale * (view ? view->lastBaselineOffsetFromBottom() : 0);
+            return true;
+        case NSLayoutAttributeLeftMargin:
+        case NSLayoutAttributeLeadingMargin: expr.add(v.left, scale), expr.constant += scale * margins.left; return true;
+        case NSLayoutAttributeRightMargin:
+        case NSLayoutAttributeTrailingMargin:
+            expr.add(v.left, scale), expr.add(v.width, scale), expr.constant -= scale * margins.right;
+            return true;
+        case NSLayoutAttributeTopMargin: expr.add(v.top, scale), expr.constant += scale * margins.top; return true;
+        case NSLayoutAttributeBottomMargin:
+            expr.add(v.top, scale), expr.add(v.height, scale), expr.constant -= scale * margins.bottom;
+            return true;
+        case NSLayoutAttributeCenterXWithinMargins:
+            expr.add(v.left, scale), expr.add(v.width, scale / 2);
+            expr.constant += scale * (margins.left - margins.right) / 2;
+            return true;
+        case NSLayoutAttributeCenterYWithinMargins:
+            expr.add(v.top, scale), expr.add(v.height, scale / 2);
+            expr.constant += scale * (margins.top - margins.bottom) / 2;
+            return true;
+        case NSLayoutAttributeNotAnAttribute: return false;
+        }
+        return false;
+    }
+
+    void addConstraint(NSLayoutConstraint& c) {
+        auto first = c.firstItem();
+        const Vars* v1 = include(first.get());
+        if (!v1) return;
+        Vars firstVars = *v1;
+        Expr expr;
+        if (!addAttribute(expr, first.get(), firstVars, c.firstAttribute(), 1)) return;
+        if (c.secondAttribute() != NSLayoutAttributeNotAnAttribute) {
+            auto second = c.secondItem();
+            const Vars* v2 = include(second.get());
+            if (!v2) return;
+            Vars secondVars = *v2;
+            if (!addAttribute(expr, second.get(), secondVars, c.secondAttribute(), -c.multiplier())) return;
+        }
+        expr.constant -= c.constant();
+        auto relation = c.relation() == NSLayoutRelationEqual           ? Solver::Relation::Equal
+                        : c.relation() == NSLayoutRelationLessThanOrEqual ? Solver::Relation::LessOrEqual
+                                                                          : Solver::Relation::GreaterOrEqual;
+        bool required = c.priority() >= UILayoutPriorityRequired;
+        if (_solver.add(expr.terms, expr.constant, relation, required ? Solver::Required : weightFor(c.priority())))
+            return;
+        if (NSLayoutEngine::firstConflictOf(c)) {
+            NSLogMessage("Unable to simultaneously satisfy constraints; breaking " + c.description() +
+                         " (met at priority 999)");
+        }
+        _solver.add(expr.terms, expr.constant, relation, weightFor(999));
+    }
+
+    UIView& _root;
+    Solver _solver;
+    std::map<const NSObject*, Vars> _vars;
+    std::vector<UIView*> _order;  // placed views, parents first
+    std::vector<UILayoutGuide*> _guides;
+    std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
+};
+
+void updateConstraintsInTree(UIView& view) {
+    for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
+        if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
+    view.updateConstraintsIfNeeded();
+}
+}  // namespace
+
+void NSLayoutEngine::setGuideFrame(UILayoutGuide& guide, CGRect frame) { guide._frame = frame; }
+
+bool NSLayoutEngine::firstConflictOf(NSLayoutConstraint& constraint) {
+    if (constraint._reportedConflict) return false;
+    constraint._reportedConflict = true;
+    return true;
+}
+
+bool NSLayoutEngine::isRoot(const UIView& view) {
+    return view.translatesAutoresizingMaskIntoConstraints() || !view.superview();
+}
+
+std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& view) {
+    auto current = view;
+    while (current && !isRoot(*current)) current = current->superview();
+    return current;
+}
+
+std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObject>& item) {
+    if (auto view = std::dynamic_pointer_cast<UIView>(item)) return view;
+    if (auto guide = std::dynamic_pointer_cast<UILayoutGuide>(item)) return guide->owningView();
+    return nullptr;
+}
+
+std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIView>& a,
+                                                       const std::shared_ptr<UIView>& b) {
+    if (!a) return b;
+    if (!b) return a;
+    for (auto v = a; v; v = v->superview())
+        if (b->isDescendantOfView(v)) return v;
+    return nullptr;
+}
+
+void NSLayoutEngine::layoutSubtree(UIView& root) {
+    updateConstraintsInTree(root);
+    System system(root, false);
+    system.collect(root);
+    if (system.empty()) return;
+    system.addConstraints();
+    system.apply();
+}
+
+CGSize NSLayoutEngine::fittingSize(const UIView& view, CGSize target, UILayoutPriority horizontal,
+                                   UILayoutPriority vertical) {
+    auto& root = const_cast<UIView&>(view);
+    updateConstraintsInTree(root);
+    System system(root, true, target, horizontal, vertical);
+    system.collect(root);
+    system.addConstraints();
+    CGSize size = system.rootSize();
+    CGFloat scale = UIScreen::mainScreen()->scale();
+    return {std::ceil(size.width * scale - 1e-6) / scale, std::ceil(size.height * scale - 1e-6) / scale};
+}

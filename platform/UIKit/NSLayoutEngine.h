@@ -1,0 +1,35 @@
+#pragma once
+// The layout engine (internal): turns the constraints of a subtree into a solver's system, solves it
+// and places the views. Built afresh for each pass (the systems of one root are small).
+
+#include <memory>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "UIKit/NSLayoutAnchor.h"
+
+class NSLayoutConstraint;
+class NSObject;
+class UILayoutGuide;
+class UIView;
+
+class NSLayoutEngine {
+public:
+    // Whether the view's frame is its own (it translates its autoresizing mask or has no superview):
+    // such a view solves the constraints of its subtree.
+    static bool isRoot(const UIView& view);
+    // The view that solves constraints placing view: the nearest root at or above it.
+    static std::shared_ptr<UIView> rootFor(const std::shared_ptr<UIView>& view);
+    // The view an item stands in: the view, or a guide's owning view.
+    static std::shared_ptr<UIView> viewOfItem(const std::shared_ptr<NSObject>& item);
+    // The nearest common ancestor (or self) of two views; nil when in different trees.
+    static std::shared_ptr<UIView> commonAncestor(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b);
+
+    // Runs updateConstraints where asked, solves and sets frames under root.
+    static void layoutSubtree(UIView& root);
+    static CGSize fittingSize(const UIView& view, CGSize target, UILayoutPriority horizontal,
+                              UILayoutPriority vertical);
+
+    static void setGuideFrame(UILayoutGuide& guide, CGRect frame);
+    // True the first time a constraint is found in conflict (it is reported once).
+    static bool firstConflictOf(NSLayoutConstraint& constraint);
+};

@@ -1,0 +1,224 @@
+#include "UIKit/NSLayoutSolver.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+// The tableau keeps every basic symbol as a row: basic = constant + sum(coefficient × parametric symbol).
+// External symbols (the variables) are unrestricted; slack, error and dummy symbols are >= 0 (dummies
+// stand at 0 and never enter the basis). The objective is the weighted sum of the error symbols.
+namespace {
+constexpr double kEpsilon = 1e-8;
+bool nearZero(double value) { return std::fabs(value) < kEpsilon; }
+
+enum class Kind { External, Slack, Error, Dummy };
+using Symbol = size_t;
+constexpr Symbol kInvalid = std::numeric_limits<Symbol>::max();
+
+struct Row {
+    double constant = 0;
+    std::map<Symbol, double> cells;
+
+    void add(Symbol symbol, double coefficient) {
+        auto [it, inserted] = cells.try_emplace(symbol, coefficient);
+        if (!inserted) {
+            it->second += coefficient;
+            if (nearZero(it->second)) cells.erase(it);
+        } else if (nearZero(coefficient)) {
+            cells.erase(it);
+        }
+    }
+    void add(const Row& row, double coefficient) {
+        constant += row.constant * coefficient;
+        for (auto& [symbol, c] : row.cells) add(symbol, c * coefficient);
+    }
+    void reverseSign() {
+        constant = -constant;
+        for (auto& cell : cells) cell.second = -cell.second;
+    }
+    // Solves "0 = this" for symbol, which becomes the row's subject (and leaves the cells).
+    void solveFor(Symbol symbol) {
+        double coefficient = -1.0 / cells.at(symbol);
+        cells.erase(symbol);
+        constant *= coefficient;
+        for (auto& cell : cells) cell.second *= coefficient;
+    }
+    // This row is "lhs = this"; makes it "rhs = …".
+    void solveFor(Symbol lhs, Symbol rhs) {
+        add(lhs, -1.0);
+        solveFor(rhs);
+    }
+    double coefficientFor(Symbol symbol) const {
+        auto it = cells.find(symbol);
+        return it == cells.end() ? 0.0 : it->second;
+    }
+    void substitute(Symbol symbol, const Row& row) {
+        auto it = cells.find(symbol);
+        if (it == cells.end()) return;
+        double coefficient = it->second;
+        cells.erase(it);
+        add(row, coefficient);
+    }
+};
+}  // namespace
+
+struct NSLayoutSolver::Tableau {
+    std::vector<Kind> kinds;              // by symbol
+    std::vector<Symbol> externals;        // by variable
+    std::map<Symbol, Row> rows;           // by basic symbol
+    Row objective;
+
+    Symbol newSymbol(Kind kind) {
+        kinds.push_back(kind);
+        return kinds.size() - 1;
+    }
+
+    void substitute(Symbol symbol, const Row& row, Row* artificial) {
+        for (auto& [basic, r] : rows) r.substitute(symbol, row);
+        objective.substitute(symbol, row);
+        if (artificial) artificial->substitute(symbol, row);
+    }
+
+    void pivot(Symbol leaving, Symbol entering, Row* artificial) {
+        Row row = std::move(rows.at(leaving));
+        rows.erase(leaving);
+        row.solveFor(leaving, entering);
+        substitute(entering, row, artificial);
+        rows.emplace(entering, std::move(row));
+    }
+
+    // Primal simplex on the objective; false when it is unbounded (cannot happen with weighted errors).
+    bool optimize(Row& goal, Row* artificial) {
+        for (int guard = 0; guard < 100000; ++guard) {
+            Symbol entering = kInvalid;
+            for (auto& [symbol, c] : goal.cells)
+                if (kinds[symbol] != Kind::Dummy && c < -kEpsilon) {
+                    entering = symbol;
+                    break;
+                }
+            if (entering == kInvalid) return true;
+            Symbol leaving = kInvalid;
+            double best = std::numeric_limits<double>::max();
+            for (auto& [basic, row] : rows) {
+                if (kinds[basic] == Kind::External) continue;
+                double c = row.coefficientFor(entering);
+                if (c < -kEpsilon) {
+                    double ratio = -row.constant / c;
+                    if (ratio < best) {
+                        best = ratio;
+                        leaving = basic;
+                    }
+                }
+            }
+            if (leaving == kInvalid) return false;
+            pivot(leaving, entering, artificial);
+        }
+        return false;
+    }
+
+    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const {
+        for (auto& [symbol, c] : row.cells)
+            if (kinds[symbol] == Kind::External) return symbol;
+        if ((kinds[marker] == Kind::Slack || kinds[marker] == Kind::Error) && row.coefficientFor(marker) < 0)
+            return marker;
+        if (other != kInvalid && kinds[other] == Kind::Error && row.coefficientFor(other) < 0) return other;
+        return kInvalid;
+    }
+
+    bool addWithArtificialVariable(const Row& row) {
+        Symbol art = newSymbol(Kind::Slack);
+        rows.emplace(art, row);
+        Row artificial = row;
+        optimize(artificial, &artificial);
+        bool success = nearZero(artificial.constant);
+        auto it = rows.find(art);
+        if (it != rows.end()) {
+            Row basicRow = std::move(it->second);
+            rows.erase(it);
+            if (basicRow.cells.empty()) return success;
+            Symbol entering = kInvalid;
+            for (auto& [symbol, c] : basicRow.cells)
+                if (kinds[symbol] == Kind::Slack || kinds[symbol] == Kind::Error) {
+                    entering = symbol;
+                    break;
+                }
+            if (entering == kInvalid) return false;
+            basicRow.solveFor(art, entering);
+            substitute(entering, basicRow, nullptr);
+            rows.emplace(entering, std::move(basicRow));
+        }
+        for (auto& [basic, r] : rows) r.cells.erase(art);
+        objective.cells.erase(art);
+        return success;
+    }
+};
+
+NSLayoutSolver::NSLayoutSolver() : _tableau(std::make_unique<Tableau>()) {}
+NSLayoutSolver::~NSLayoutSolver() = default;
+
+NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
+    _tableau->externals.push_back(_tableau->newSymbol(Kind::External));
+    return _tableau->externals.size() - 1;
+}
+
+bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation, double weight) {
+    Tableau& t = *_tableau;
+    bool required = weight <= 0;
+    Row row;
+    row.constant = constant;
+    for (auto& term : terms) {
+        if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
+        Symbol symbol = t.externals[term.variable];
+        auto basic = t.rows.find(symbol);
+        if (basic != t.rows.end()) row.add(basic->second, term.coefficient);
+        else row.add(symbol, term.coefficient);
+    }
+    Symbol marker = kInvalid, other = kInvalid;
+    if (relation != Relation::Equal) {
+        // expression <= 0 becomes expression + slack = 0; >= 0, expression - slack = 0.
+        double c = relation == Relation::LessOrEqual ? 1.0 : -1.0;
+        marker = t.newSymbol(Kind::Slack);
+        row.add(marker, c);
+        if (!required) {
+            other = t.newSymbol(Kind::Error);
+            row.add(other, -c);
+            t.objective.add(other, weight);
+        }
+    } else if (!required) {
+        marker = t.newSymbol(Kind::Error);
+        other = t.newSymbol(Kind::Error);
+        row.add(marker, -1.0);
+        row.add(other, 1.0);
+        t.objective.add(marker, weight);
+        t.objective.add(other, weight);
+    } else {
+        marker = t.newSymbol(Kind::Dummy);
+        row.add(marker, 1.0);
+    }
+    if (row.constant < 0) row.reverseSign();
+
+    Symbol subject = t.chooseSubject(row, marker, other);
+    if (subject == kInvalid) {
+        bool allDummies = true;
+        for (auto& [symbol, c] : row.cells) allDummies = allDummies && t.kinds[symbol] == Kind::Dummy;
+        if (allDummies) return nearZero(row.constant);  // redundant, or contradicting required ones
+        // A copy to fall back on: a failed artificial pass leaves the tableau unusable.
+        Tableau saved = t;
+        if (!t.addWithArtificialVariable(row)) {
+            t = std::move(saved);
+            return false;
+        }
+    } else {
+        row.solveFor(subject);
+        t.substitute(subject, row, nullptr);
+        t.rows.emplace(subject, std::move(row));
+    }
+    t.optimize(t.objective, nullptr);
+    return true;
+}
+
+double NSLayoutSolver::value(Variable variable) const {
+    if (variable >= _tableau->externals.size()) return 0;
+    auto it = _tableau->rows.find(_tableau->externals[variable]);
+    return it == _tableau->rows.end() ? 0.0 : it->second.constant;
+}

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UILayoutGuide.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIWindow.h"
+#include "support/GeometryPrinters.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// A view with a natural size, as labels and buttons have.
+class SizedView : public UIView {
+public:
+    CGSize size{UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    CGSize intrinsicContentSize() const override { return size; }
+};
+
+std::shared_ptr<SizedView> sized(CGFloat width, CGFloat height) {
+    auto view = NSNew<SizedView>();
+    view->size = {width, height};
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return view;
+}
+
+UIView::Ptr placed(const UIView::Ptr& parent) {
+    auto view = UIView::viewWithFrame(CGRectZero);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent->addSubview(view);
+    return view;
+}
+
+using C = NSLayoutConstraint;
+
+struct LayoutCase {
+    const char* name;
+    // Builds subviews of a 300 × 200 root; answers the views whose frames are checked.
+    std::function<std::vector<UIView::Ptr>(const UIView::Ptr& root)> build;
+    std::vector<CGRect> expected;
+};
+
+TEST(NSLayoutConstraint, LaysOutTheCases) {
+    const LayoutCase cases[] = {
+        {"edges of the superview with insets",
+         [](const UIView::Ptr& root) {
+             auto v = placed(root);
+             C::activateConstraints({v->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10),
+                                     v->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -20),
+                                     v->topAnchor().constraintEqualToAnchor(root->topAnchor(), 5),
+                                     v->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor(), -15)});
+             return std::vector<UIView::Ptr>{v};
+         },
+         {CGRectMake(10, 5, 270, 180)}},
+        {"centred with its intrinsic size",
+         [](const UIView::Ptr& root) {
+             UIView::Ptr v = sized(50, 21);
+             root->addSubview(v);
+             C::activateConstraints({v->centerXAnchor().constraintEqualToAnchor(root->centerXAnchor()),
+                                     v->centerYAnchor().constraintEqualToAnchor(root->centerYAnchor())});
+             return std::vector<UIView::Ptr>{v};
+         },
+         {CGRectMake(125, 89.5, 50, 21)}},
+        {"aspect ratio by multiplier, sibling offsets",
+         [](const UIView::Ptr& root) {
+             auto a = placed(root), b = placed(root);
+             C::activateConstraints({a->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                                     a->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     a->widthAnchor().constraintEqualToConstant(120),
+                                     a->heightAnchor().constraintEqualToAnchor(a->widthAnchor(), 0.5, 0),
+                                     b->leftAnchor().constraintEqualToAnchor(a->rightAnchor(), 8),
+                                     b->topAnchor().constraintEqualToAnchor(a->bottomAnchor(), 4),
+                                     b->widthAnchor().constraintEqualToAnchor(a->widthAnchor(), 0.25, 0),
+                                     b->heightAnchor().constraintEqualToAnchor(b->widthAnchor())});
+             return std::vector<UIView::Ptr>{a, b};
+         },
+         {CGRectMake(0, 0, 120, 60), CGRectMake(128, 64, 30, 30)}},
+        {"a priority 900 constraint yields to a required one",
+         [](const UIView::Ptr& root) {
+             auto v = placed(root);
+             auto right = v->rightAnchor().constraintEqualToAnchor(root->rightAnchor(), -10);
+             right->setPriority(900);
+             C::activateConstraints({v->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10), right,
+                                     v->widthAnchor().constraintEqualToConstant(100),
+                                     v->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     v->heightAnchor().constraintEqualToConstant(10)});
+             return std::vector<UIView::Ptr>{v};
+         },
+         {CGRectMake(10, 0, 100, 10)}},
+        {"bounds: at least and at most",
+         [](const UIView::Ptr& root) {
+             UIView::Ptr small = sized(20, 10), big = sized(400, 10);
+             root->addSubview(small);
+             root->addSubview(big);
+             C::activateConstraints({small->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                                     small->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     small->widthAnchor().constraintGreaterThanOrEqualToConstant(60),
+                                     big->leftAnchor().constraintGreaterThanOrEqualToAnchor(small->rightAnchor(), 10),
+                                     big->topAnchor().constraintEqualToAnchor(root->topAnchor(), 20),
+                                     big->rightAnchor().constraintLessThanOrEqualToAnchor(root->rightAnchor())});
+             return std::vector<UIView::Ptr>{small, big};
+         },
+         {CGRectMake(0, 0, 60, 10), CGRectMake(70, 20, 230, 10)}},
+        {"hugging against compression in a row",
+         [](const UIView::Ptr& root) {
+             auto title = sized(100, 20), value = sized(60, 20);
+             // The value keeps its size; the title hugs less, so it takes the slack.
+             value->setContentHuggingPriority(251, UILayoutConstraintAxisHorizontal);
+             root->addSubview(title);
+             root->addSubview(value);
+             C::activateConstraints({title->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 15),
+                                     value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), 10),
+                                     value->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -15),
+                                     title->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     value->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor())});
+             return std::vector<UIView::Ptr>{title, value};
+         },
+         {CGRectMake(15, 0, 200, 20), CGRectMake(225, 0, 60, 20)}},
+        {"compression resistance decides who shrinks",
+         [](const UIView::Ptr& root) {
+             auto title = sized(200, 20), value = sized(150, 20);
+             title->setContentCompressionResistancePriority(749, UILayoutConstraintAxisHorizontal);
+             root->addSubview(title);
+             root->addSubview(value);
+             C::activateConstraints({title->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+                                     value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor()),
+                                     value->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()),
+                                     title->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     value->topAnchor().constraintEqualToAnchor(root->topAnchor())});
+             return std::vector<UIView::Ptr>{title, value};
+         },
+         {CGRectMake(0, 0, 150, 20), CGRectMake(150, 0, 150, 20)}},
+        {"a frame-placed sibling is an anchor; nested placed views are in their parent's coordinates",
+         [](const UIView::Ptr& root) {
+             auto header = UIView::viewWithFrame(CGRectMake(0, 0, 300, 44));  // translates its frame
+             root->addSubview(header);
+             auto box = placed(root);
+             auto inner = placed(box);
+             C::activateConstraints({box->topAnchor().constraintEqualToAnchor(header->bottomAnchor(), 6),
+                                     box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 20),
+                                     box->widthAnchor().constraintEqualToConstant(100),
+                                     box->heightAnchor().constraintEqualToConstant(100),
+                                     inner->centerXAnchor().constraintEqualToAnchor(box->centerXAnchor()),
+                                     inner->centerYAnchor().constraintEqualToAnchor(box->centerYAnchor()),
+                                     inner->widthAnchor().constraintEqualToConstant(33.3),
+                                     inner->heightAnchor().constraintEqualToAnchor(inner->widthAnchor())});
+             return std::vector<UIView::Ptr>{header, box, inner};
+         },
+         // Edges on the pixel grid of the 2× screen.
+         {CGRectMake(0, 0, 300, 44), CGRectMake(20, 50, 100, 100), CGRectMake(33.5, 33.5, 33, 33)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+        auto views = c.build(root);
+        root->layoutIfNeeded();
+        ASSERT_EQ(views.size(), c.expected.size());
+        for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->frame(), c.expected[i]) << "view " << i;
+    }
+}
+
+TEST(NSLayoutConstraint, InstallsOnTheNearestCommonAncestorAndDeactivates) {
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 100, 100));
+    auto a = placed(root), b = placed(root), inner = placed(a);
+    auto c = inner->leftAnchor().constraintEqualToAnchor(b->leftAnchor());
+    EXPECT_FALSE(c->isActive());
+    c->setActive(true);
+    EXPECT_TRUE(c->isActive());
+    EXPECT_EQ(c->installedView(), root);
+    ASSERT_EQ(root->constraints().size(), 1u);
+    auto width = a->widthAnchor().constraintEqualToConstant(5);
+    width->setActive(true);
+    EXPECT_EQ(width->installedView(), a);
+    C::deactivateConstraints({c, width});
+    EXPECT_TRUE(root->constraints().empty());
+    EXPECT_TRUE(a->constraints().empty());
+    EXPECT_FALSE(width->isActive());
+
+    // Leaving the tree takes along the constraints that tie the view to the rest.
+    c->setActive(true);
+    width->setActive(true);
+    a->removeFromSuperview();
+    EXPECT_FALSE(c->isActive());
+    EXPECT_TRUE(width->isActive());
+
+    // Items in different trees, and attributes that do not go together.
+    NimbravaTest::ScopedLogCapture log;
+    auto stranger = UIView::viewWithFrame(CGRectZero);
+    auto lost = stranger->leftAnchor().constraintEqualToAnchor(b->leftAnchor());
+    lost->setActive(true);
+    EXPECT_FALSE(lost->isActive());
+    EXPECT_FALSE(C::constraintWithItem(a, NSLayoutAttributeLeft, NSLayoutRelationEqual, b, NSLayoutAttributeTop, 1, 0));
+    EXPECT_FALSE(C::constraintWithItem(a, NSLayoutAttributeLeft, NSLayoutRelationEqual, nullptr,
+                                       NSLayoutAttributeNotAnAttribute, 1, 0));
+    EXPECT_FALSE(a->widthAnchor().constraintEqualToAnchor(b->leftAnchor()));
+    EXPECT_EQ(log.lines().size(), 4u);
+}
+
+TEST(NSLayoutConstraint, BreaksConflictingRequiredConstraintsAndReportsOnce) {
+    NimbravaTest::ScopedLogCapture log;
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    auto v = placed(root);
+    v->setAccessibilityIdentifier("badge");
+    auto first = v->widthAnchor().constraintEqualToConstant(40);
+    auto second = v->widthAnchor().constraintEqualToConstant(80);
+    second->setIdentifier("badge.width.wide");
+    C::activateConstraints({v->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                            v->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                            v->heightAnchor().constraintEqualToConstant(10), first, second});
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame(), CGRectMake(0, 0, 40, 10));  // the one added last is broken
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("badge.width.wide"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("UIView(badge).width"), std::string::npos);
+
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log.lines().size(), 1u);
+
+    // A required inequality against a required equality.
+    auto low = v->heightAnchor().constraintLessThanOrEqualToConstant(5);
+    low->setActive(true);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.height, 10);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(NSLayoutConstraint, ConstantAndActivityChangesLayOutAgain) {
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    auto v = placed(root);
+    auto top = v->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10);
+    auto height = v->heightAnchor().constraintEqualToConstant(30);
+    C::activateConstraints({top, height, v->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                            v->widthAnchor().constraintEqualToAnchor(root->widthAnchor(), 0.5, 0)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame(), CGRectMake(0, 10, 150, 30));
+
+    top->setConstant(50);
+    v->layoutIfNeeded();  // a constrained view lays out through its root
+    EXPECT_EQ(v->frame(), CGRectMake(0, 50, 150, 30));
+
+    auto tall = v->heightAnchor().constraintEqualToConstant(90);
+    tall->setPriority(UILayoutPriorityDefaultHigh);
+    tall->setActive(true);
+    {
+        NimbravaTest::ScopedLogCapture log;
+        height->setPriority(UILayoutPriorityDefaultLow);  // required to optional while active: refused
+        EXPECT_EQ(height->priority(), UILayoutPriorityRequired);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    height->setActive(false);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame(), CGRectMake(0, 50, 150, 90));
+
+    root->setFrame(CGRectMake(0, 0, 100, 200));
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.width, 50);
+}
+
+TEST(NSLayoutConstraint, IntrinsicSizeChangesAndUpdateConstraints) {
+    class Updating : public UIView {
+    public:
+        std::shared_ptr<NSLayoutConstraint> width;
+        CGFloat wanted = 10;
+        int updates = 0;
+        void updateConstraints() override {
+            ++updates;
+            width->setConstant(wanted);
+            UIView::updateConstraints();
+        }
+    };
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    auto label = sized(40, 20);
+    root->addSubview(label);
+    auto box = NSNew<Updating>();
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(box);
+    box->width = box->widthAnchor().constraintEqualToConstant(1);
+    C::activateConstraints({label->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                            label->topAnchor().constraintEqualToAnchor(root->topAnchor()), box->width,
+                            box->heightAnchor().constraintEqualToConstant(5),
+                            box->topAnchor().constraintEqualToAnchor(label->bottomAnchor()),
+                            box->leftAnchor().constraintEqualToAnchor(root->leftAnchor())});
+    box->setNeedsUpdateConstraints();
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRectMake(0, 0, 40, 20));
+    EXPECT_EQ(box->frame(), CGRectMake(0, 20, 10, 5));
+    EXPECT_EQ(box->updates, 1);
+
+    label->size = {70, 30};
+    label->invalidateIntrinsicContentSize();
+    box->wanted = 25;
+    box->setNeedsUpdateConstraints();
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRectMake(0, 0, 70, 30));
+    EXPECT_EQ(box->frame(), CGRectMake(0, 30, 25, 5));
+    EXPECT_EQ(box->updates, 2);
+    EXPECT_FALSE(box->needsUpdateConstraints());
+}
+
+TEST(NSLayoutConstraint, PinsToTheSafeAreaOfANotchedScreen) {
+    auto screen = UIScreen::mainScreen();
+    screen->setPortraitSize({375, 812});
+    screen->setPortraitSafeAreaInsets(UIEdgeInsetsMake(44, 0, 34, 0));
+    auto window = UIWindow::windowWithScreenBounds();
+    window->makeKeyAndVisible();
+    auto page = UIView::viewWithFrame(window->bounds());
+    window->addSubview(page);
+    auto content = placed(page);
+    auto guide = page->safeAreaLayoutGuide();
+    C::activateConstraints({content->topAnchor().constraintEqualToAnchor(guide->topAnchor()),
+                            content->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor()),
+                            content->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), 12),
+                            content->trailingAnchor().constraintEqualToAnchor(guide->trailingAnchor(), -12)});
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_EQ(guide->layoutFrame(), CGRectMake(0, 44, 375, 734));
+    EXPECT_EQ(content->frame(), CGRectMake(12, 44, 351, 734));
+    screen->resetToDefaults();
+    window->setHidden(true);
+}
+
+TEST(NSLayoutConstraint, FitsTheSmallestAndTheTargetSize) {
+    // A row as a self-sizing cell has it: a title over a detail, 10 from the edges, 4 apart.
+    auto content = UIView::viewWithFrame(CGRectMake(0, 0, 320, 44));
+    auto title = sized(120, 20), detail = sized(80, 16);
+    content->addSubview(title);
+    content->addSubview(detail);
+    C::activateConstraints({title->topAnchor().constraintEqualToAnchor(content->topAnchor(), 10),
+                            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 10),
+                            title->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -10),
+                            detail->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
+                            detail->leadingAnchor().constraintEqualToAnchor(title->leadingAnchor()),
+                            detail->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), -10)});
+    EXPECT_EQ(content->systemLayoutSizeFittingSize(UILayoutFittingCompressedSize), CGSizeMake(140, 60));
+    EXPECT_EQ(content->systemLayoutSizeFittingSize({375, 0}, UILayoutPriorityRequired, UILayoutPriorityFittingSizeLevel),
+              CGSizeMake(375, 60));
+    // Fitting places nothing.
+    EXPECT_EQ(content->frame(), CGRectMake(0, 0, 320, 44));
+    auto plain = UIView::viewWithFrame(CGRectMake(0, 0, 30, 30));
+    EXPECT_EQ(plain->systemLayoutSizeFittingSize(UILayoutFittingCompressedSize), CGSizeMake(0, 0));
+}
+
+}  // namespace
