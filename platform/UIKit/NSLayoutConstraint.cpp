@@ -97,9 +97,19 @@ void NSLayoutConstraint::deactivateConstraints(const std::vector<Ptr>& constrain
 }
 
 void NSLayoutConstraint::markLayout() const {
-    auto view = installedView();
-    if (!view) return;
-    if (auto root = NSLayoutEngine::rootFor(view)) root->setNeedsLayout();
+    if (!installedView()) return;
+    // The views that place the items.
+    for (auto& item : {firstItem(), secondItem()}) {
+        auto view = NSLayoutEngine::viewOfItem(item);
+        if (!view) continue;
+        if (!NSLayoutEngine::isRoot(*view) || std::dynamic_pointer_cast<UILayoutGuide>(item)) {
+            if (auto root = NSLayoutEngine::rootFor(view)) root->setNeedsLayout();
+        } else if (auto super = view->superview()) {
+            if (auto root = NSLayoutEngine::rootFor(super)) root->setNeedsLayout();
+        } else {
+            view->setNeedsLayout();
+        }
+    }
 }
 
 void NSLayoutConstraint::setConstant(CGFloat constant) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "Foundation/NSLog.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -45,11 +47,15 @@ public:
         fix(v.top, 0, Solver::Required);
         CGSize size = root.bounds().size;
         if (fitting) {
-            fix(v.width, target.width, hp >= UILayoutPriorityRequired ? Solver::Required : weightFor(hp));
-            fix(v.height, target.height, vp >= UILayoutPriorityRequired ? Solver::Required : weightFor(vp));
             _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
-            addIntrinsic(root, v);
+            // Optional ones go after the required ones (see addConstraints).
+            _fitting = [this, v, target, hp, vp] {
+                auto weight = [](UILayoutPriority p) { return p >= UILayoutPriorityRequired ? Solver::Required : weightFor(p); };
+                equalConstant(v.width, target.width, weight(hp));
+                equalConstant(v.height, target.height, weight(vp));
+                addIntrinsic(_root, v);
+            };
         } else {
             fix(v.width, size.width, Solver::Required);
             fix(v.height, size.height, Solver::Required);
@@ -57,16 +63,38 @@ public:
         _vars.emplace(&root, v);
     }
 
-    // The constraints installed in the root's subtree, down to the next roots.
+    // The constraints installed in the root's subtree, down to the next roots, and those above it that
+    // tie a view it places to others.
     void collect(UIView& view) {
         for (auto& c : view.constraints()) _constraints.push_back(c);
         for (auto& sub : view.subviews())
             if (!NSLayoutEngine::isRoot(*sub)) collect(*sub);
     }
+    void collectAbove() {
+        for (auto view = _root.superview(); view; view = view->superview())
+            for (auto& c : view->constraints())
+                if (placesItem(c->firstItem().get()) || placesItem(c->secondItem().get())) _constraints.push_back(c);
+    }
     bool empty() const { return _constraints.empty(); }
 
+    // Required constraints first: while their variables are still free each one is solved for a
+    // variable at once, with no search; then the optional ones, the intrinsic sizes and the stays.
     void addConstraints() {
-        for (auto& c : _constraints) addConstraint(*c);
+        for (auto& c : _constraints)
+            if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
+        // What the required constraints fix needs no stay (fewer rows to optimize).
+        for (auto& [item, v] : _vars)
+            for (Solver::Variable var : {v.left, v.top, v.width, v.height})
+                if (_solver.isFixed(var)) _fixed.insert(var);
+        if (_fitting) _fitting();
+        for (auto& c : _constraints)
+            if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
+        for (UIView* view : _order) {
+            const Vars& v = _vars.at(view);
+            addIntrinsic(*view, v);
+            stay(v, view->frame().size);
+        }
+        for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
     }
 
     CGSize rootSize() const {
@@ -85,7 +113,6 @@ public:
             double r = l + _solver.value(v.width), b = t + _solver.value(v.height);
             CGRect rect{snap(l), snap(t), std::max(0.0, snap(r) - snap(l)), std::max(0.0, snap(b) - snap(t))};
             rounded[view] = rect;
-            if (view->translatesAutoresizingMaskIntoConstraints()) continue;
             CGRect parent = rounded[view->superview().get()];
             CGRect frame{rect.origin.x - parent.origin.x, rect.origin.y - parent.origin.y, rect.size.width,
                          rect.size.height};
@@ -127,31 +154,61 @@ private:
     }
 
     void stay(const Vars& v, CGSize size) {
-        equalConstant(v.left, v.currentOrigin.x, kStayWeight);
-        equalConstant(v.top, v.currentOrigin.y, kStayWeight);
-        equalConstant(v.width, size.width, kStayWeight);
-        equalConstant(v.height, size.height, kStayWeight);
+        auto keep = [&](Solver::Variable var, double value) {
+            if (!_fixed.count(var)) equalConstant(var, value, kStayWeight);
+        };
+        keep(v.left, v.currentOrigin.x);
+        keep(v.top, v.currentOrigin.y);
+        keep(v.width, size.width);
+        keep(v.height, size.height);
+    }
+
+    // Whether the root places the view: the view is under the root with only constraint-placed views
+    // between (views of other roots, and the roots themselves, stand where they are).
+    bool places(const UIView* view) const {
+        if (!view || view == &_root || NSLayoutEngine::isRoot(*view)) return false;
+        auto parent = view->superview();
+        while (parent && parent.get() != &_root && !NSLayoutEngine::isRoot(*parent)) parent = parent->superview();
+        return parent.get() == &_root;
+    }
+    bool placesItem(const NSObject* item) const {
+        if (auto* view = dynamic_cast<const UIView*>(item)) return places(view);
+        if (auto* guide = dynamic_cast<const UILayoutGuide*>(item)) {
+            auto owner = guide->owningView();
+            return !guide->isSafeAreaGuide() && owner && (owner.get() == &_root || places(owner.get()));
+        }
+        return false;
+    }
+
+    // An item the root does not place: where it is now, in the root's coordinates.
+    const Vars* includeFixed(NSObject* item, CGRect rect) {
+        Vars v = newVars(rect.origin);
+        equalConstant(v.left, rect.origin.x, Solver::Required);
+        equalConstant(v.top, rect.origin.y, Solver::Required);
+        equalConstant(v.width, rect.size.width, Solver::Required);
+        equalConstant(v.height, rect.size.height, Solver::Required);
+        return &_vars.emplace(item, v).first->second;
     }
 
     const Vars* include(NSObject* item) {
         if (!item) return nullptr;
         if (auto it = _vars.find(item); it != _vars.end()) return &it->second;
+        if (auto* view = dynamic_cast<UIView*>(item); view && !places(view)) {
+            auto shared = view->self<UIView>();
+            if (!NSLayoutEngine::commonAncestor(shared, _root.self<UIView>())) return nullptr;
+            return includeFixed(item, _root.convertRectFromView(view->bounds(), shared));
+        }
+        if (auto* guide = dynamic_cast<UILayoutGuide*>(item); guide && !placesItem(guide) && !guide->isSafeAreaGuide()) {
+            auto owner = guide->owningView();
+            if (!owner || !NSLayoutEngine::commonAncestor(owner, _root.self<UIView>())) return nullptr;
+            return includeFixed(item, _root.convertRectFromView(guide->layoutFrame(), owner));
+        }
         if (auto* view = dynamic_cast<UIView*>(item)) {
             auto parent = view->superview();
             const Vars* p = include(parent.get());
             if (!p) return nullptr;
             CGRect frame = view->frame();
             Vars v = newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y});
-            Solver::Variable pl = p->left, pt = p->top;
-            if (view->translatesAutoresizingMaskIntoConstraints()) {
-                equal(v.left, pl, frame.origin.x, Solver::Required);
-                equal(v.top, pt, frame.origin.y, Solver::Required);
-                equalConstant(v.width, frame.size.width, Solver::Required);
-                equalConstant(v.height, frame.size.height, Solver::Required);
-            } else {
-                addIntrinsic(*view, v);
-                stay(v, frame.size);
-            }
             _order.push_back(view);
             return &_vars.emplace(item, v).first->second;
         }
@@ -169,7 +226,6 @@ private:
                 _solver.add({{v.width, 1}, {ow, -1}}, insets.left + insets.right, Solver::Relation::Equal, Solver::Required);
                 _solver.add({{v.height, 1}, {oh, -1}}, insets.top + insets.bottom, Solver::Relation::Equal, Solver::Required);
             } else {
-                stay(v, guide->layoutFrame().size);
                 _guides.push_back(guide);
             }
             return &_vars.emplace(item, v).first->second;
@@ -260,6 +316,8 @@ private:
     std::vector<UIView*> _order;  // placed views, parents first
     std::vector<UILayoutGuide*> _guides;
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
+    std::function<void()> _fitting;
+    std::set<Solver::Variable> _fixed;
 };
 
 void updateConstraintsInTree(UIView& view) {
@@ -306,6 +364,7 @@ void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
     System system(root, false);
     system.collect(root);
+    system.collectAbove();
     if (system.empty()) return;
     system.addConstraints();
     system.apply();

@@ -67,6 +67,7 @@ struct NSLayoutSolver::Tableau {
     std::vector<Symbol> externals;        // by variable
     std::map<Symbol, Row> rows;           // by basic symbol
     Row objective;
+    bool needsOptimizing = false;
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
@@ -90,11 +91,13 @@ struct NSLayoutSolver::Tableau {
     // Primal simplex on the objective; false when it is unbounded (cannot happen with weighted errors).
     bool optimize(Row& goal, Row* artificial) {
         for (int guard = 0; guard < 100000; ++guard) {
+            // The most negative coefficient (fewer pivots than the first one); ties keep the first.
             Symbol entering = kInvalid;
+            double most = -kEpsilon;
             for (auto& [symbol, c] : goal.cells)
-                if (kinds[symbol] != Kind::Dummy && c < -kEpsilon) {
+                if (kinds[symbol] != Kind::Dummy && c < most) {
                     entering = symbol;
-                    break;
+                    most = c;
                 }
             if (entering == kInvalid) return true;
             Symbol leaving = kInvalid;
@@ -213,12 +216,27 @@ bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relati
         t.substitute(subject, row, nullptr);
         t.rows.emplace(subject, std::move(row));
     }
-    t.optimize(t.objective, nullptr);
+    // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
+    // a value is read.
+    t.needsOptimizing = true;
     return true;
 }
 
 double NSLayoutSolver::value(Variable variable) const {
     if (variable >= _tableau->externals.size()) return 0;
+    if (_tableau->needsOptimizing) {
+        _tableau->needsOptimizing = false;
+        _tableau->optimize(_tableau->objective, nullptr);
+    }
     auto it = _tableau->rows.find(_tableau->externals[variable]);
     return it == _tableau->rows.end() ? 0.0 : it->second.constant;
+}
+
+bool NSLayoutSolver::isFixed(Variable variable) const {
+    if (variable >= _tableau->externals.size()) return false;
+    auto it = _tableau->rows.find(_tableau->externals[variable]);
+    if (it == _tableau->rows.end()) return false;
+    for (auto& [symbol, c] : it->second.cells)
+        if (_tableau->kinds[symbol] != Kind::Dummy) return false;
+    return true;
 }

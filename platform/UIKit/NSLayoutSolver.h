@@ -34,8 +34,10 @@ public:
     // solver is then as it was before the call).
     bool add(const std::vector<Term>& terms, double constant, Relation relation, double weight);
     double value(Variable variable) const;
+    // Whether the required constraints so far fix the variable (no optional one can move it).
+    bool isFixed(Variable variable) const;
 
 private:
     struct Tableau;
-    std::unique_ptr<Tableau> _tableau;
+    std::unique_ptr<Tableau> _tableau;  // value() optimizes lazily
 };

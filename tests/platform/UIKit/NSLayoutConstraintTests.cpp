@@ -153,6 +153,18 @@ TEST(NSLayoutConstraint, LaysOutTheCases) {
          },
          // Edges on the pixel grid of the 2× screen.
          {CGRectMake(0, 0, 300, 44), CGRectMake(20, 50, 100, 100), CGRectMake(33.5, 33.5, 33, 33)}},
+        {"a view inside a frame-placed container, tied to a view outside it",
+         [](const UIView::Ptr& root) {
+             auto container = UIView::viewWithFrame(CGRectMake(10, 50, 200, 100));
+             root->addSubview(container);
+             auto inner = placed(container);
+             C::activateConstraints({inner->topAnchor().constraintEqualToAnchor(root->topAnchor(), 60),
+                                     inner->leftAnchor().constraintEqualToAnchor(container->leftAnchor(), 5),
+                                     inner->widthAnchor().constraintEqualToConstant(40),
+                                     inner->heightAnchor().constraintEqualToConstant(10)});
+             return std::vector<UIView::Ptr>{container, inner};
+         },
+         {CGRectMake(10, 50, 200, 100), CGRectMake(5, 10, 40, 10)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
