@@ -2,18 +2,81 @@
 
 #include <algorithm>
 #include <cairo.h>
-#include <functional>
+#include <cmath>
+
+#include "QuartzCore/CAAnimationTicker.h"
+#include "QuartzCore/CABasicAnimation.h"
+#include "QuartzCore/CALayerPrivate.h"
+#include "QuartzCore/CARenderer.h"
+#include "QuartzCore/CATransaction.h"
+#include "QuartzCore/CATransition.h"
+
+CASurfaceRef CASurfaceAdopt(cairo_surface_t* surface) {
+    return CASurfaceRef(surface, [](cairo_surface_t* s) { cairo_surface_destroy(s); });
+}
 
 CALayer::CALayer() = default;
 CALayer::~CALayer() = default;
+
+void CALayer::initWithLayer(const CALayer& o) {
+    _bounds = o._bounds, _position = o._position, _anchorPoint = o._anchorPoint, _zPosition = o._zPosition;
+    _transform = o._transform, _sublayerTransform = o._sublayerTransform;
+    _backgroundColor = o._backgroundColor, _cornerRadius = o._cornerRadius, _maskedCorners = o._maskedCorners;
+    _masksToBounds = o._masksToBounds, _borderWidth = o._borderWidth, _borderColor = o._borderColor;
+    _opacity = o._opacity, _hidden = o._hidden, _doubleSided = o._doubleSided;
+    _shadowColor = o._shadowColor, _shadowOpacity = o._shadowOpacity, _shadowOffset = o._shadowOffset;
+    _shadowRadius = o._shadowRadius, _shadowPath = o._shadowPath;
+    _contents = o._contents, _contentsGravity = o._contentsGravity, _contentsScale = o._contentsScale;
+    _contentsRect = o._contentsRect, _contentsCenter = o._contentsCenter;
+    _name = o._name, _needsDisplayOnBoundsChange = o._needsDisplayOnBoundsChange;
+}
+
+// Property changes.
+
+void CALayer::changeProperty(const char* key, Change change, const std::function<void()>& assign) {
+    std::shared_ptr<CAAnimation> action;
+    if (!_isPresentation) action = actionForKey(key);
+    assign();
+    didChange(change);
+    if (action) addAnimation(action, key);
+}
+
+void CALayer::didChange(Change change) {
+    if (_isPresentation) return;
+    switch (change) {
+    case Change::Content: markDirty(kCADirtyOwn); break;
+    case Change::Hierarchy: markDirty(0); break;  // the sublayers that moved mark themselves
+    default: markDirty(kCADirtySubtree); break;
+    }
+    if (_animations && !_animations->entries.empty()) refreshPresentation();
+}
+
+CALayer* CALayer::damageParent() const {
+    if (auto super = _superlayer.lock()) return super.get();
+    if (auto owner = _maskOwner.lock()) return owner.get();
+    return nullptr;
+}
+
+void CALayer::markDirty(uint8_t bits) {
+    if (_isPresentation) return;
+    _dirty |= bits | kCADirtyVisit;
+    // Flag the path up to the root, stopping at the first ancestor flagged already: its own path is.
+    CALayer* root = this;
+    for (CALayer* p = damageParent(); p; p = p->damageParent()) {
+        if (p->_descendantDirty) return;
+        p->_descendantDirty = true;
+        root = p;
+    }
+    if (root->_render)
+        if (auto renderer = root->_render->renderer.lock()) renderer->layerTreeDidChange();
+}
 
 // Geometry.
 
 void CALayer::setBounds(CGRect bounds) {
     if (bounds == _bounds) return;
     bool resized = !(bounds.size == _bounds.size);
-    _bounds = bounds;
-    didChange(Change::Geometry);
+    changeProperty("bounds", Change::Geometry, [&] { _bounds = bounds; });
     if (resized) {
         setNeedsLayout();
         if (_needsDisplayOnBoundsChange) setNeedsDisplay();
@@ -22,32 +85,27 @@ void CALayer::setBounds(CGRect bounds) {
 
 void CALayer::setPosition(CGPoint position) {
     if (position == _position) return;
-    _position = position;
-    didChange(Change::Geometry);
+    changeProperty("position", Change::Geometry, [&] { _position = position; });
 }
 
 void CALayer::setAnchorPoint(CGPoint anchorPoint) {
     if (anchorPoint == _anchorPoint) return;
-    _anchorPoint = anchorPoint;
-    didChange(Change::Geometry);
+    changeProperty("anchorPoint", Change::Geometry, [&] { _anchorPoint = anchorPoint; });
 }
 
 void CALayer::setZPosition(CGFloat z) {
     if (z == _zPosition) return;
-    _zPosition = z;
-    didChange(Change::Hierarchy);
+    changeProperty("zPosition", Change::Geometry, [&] { _zPosition = z; });
 }
 
 void CALayer::setTransform(const CATransform3D& transform) {
     if (transform == _transform) return;
-    _transform = transform;
-    didChange(Change::Geometry);
+    changeProperty("transform", Change::Geometry, [&] { _transform = transform; });
 }
 
 void CALayer::setSublayerTransform(const CATransform3D& transform) {
     if (transform == _sublayerTransform) return;
-    _sublayerTransform = transform;
-    didChange(Change::Geometry);
+    changeProperty("sublayerTransform", Change::Geometry, [&] { _sublayerTransform = transform; });
 }
 
 CATransform3D CALayer::transformToSuperlayer() const {
@@ -96,7 +154,15 @@ void CALayer::setFrame(CGRect frame) {
 
 void CALayer::detachSublayer(const Ptr& layer) {
     auto it = std::find(_sublayers.begin(), _sublayers.end(), layer);
-    if (it != _sublayers.end()) _sublayers.erase(it);
+    if (it == _sublayers.end()) return;
+    // Where the sublayer was on screen must be redrawn without it.
+    if (layer->_render && layer->_render->hasRects) {
+        auto& mine = CALayerAccess::render(*this);
+        mine.pendingDamage = CGRectUnion(mine.pendingDamage, layer->_render->subtreeRect);
+        layer->_render->hasRects = false;
+        markDirty(kCADirtyPending);
+    }
+    _sublayers.erase(it);
 }
 
 void CALayer::insertSublayer(const Ptr& layer, size_t index) {
@@ -110,6 +176,8 @@ void CALayer::insertSublayer(const Ptr& layer, size_t index) {
     _sublayers.insert(_sublayers.begin() + long(index), layer);
     layer->_superlayer = std::static_pointer_cast<CALayer>(shared_from_this());
     didChange(Change::Hierarchy);
+    layer->markDirty(kCADirtySubtree);
+    if (layer->_needsLayout || layer->_descendantNeedsLayout) markNeedsLayoutUp();
     setNeedsLayout();
 }
 
@@ -158,52 +226,373 @@ void CALayer::removeFromSuperlayer() {
 
 // Appearance.
 
-#define CALAYER_SETTER(Setter, Type, member, change)  \
-    void CALayer::Setter(Type value) {                \
-        if (member == value) return;                  \
-        member = value;                               \
-        didChange(change);                            \
+#define CALAYER_SETTER(Setter, Type, member, key, change)                     \
+    void CALayer::Setter(Type value) {                                        \
+        if (member == value) return;                                          \
+        changeProperty(key, change, [&] { member = value; });                 \
     }
 
-CALAYER_SETTER(setCornerRadius, CGFloat, _cornerRadius, Change::Appearance)
-CALAYER_SETTER(setMaskedCorners, unsigned, _maskedCorners, Change::Appearance)
-CALAYER_SETTER(setMasksToBounds, bool, _masksToBounds, Change::Appearance)
-CALAYER_SETTER(setBorderWidth, CGFloat, _borderWidth, Change::Appearance)
-CALAYER_SETTER(setBorderColor, const CGColor&, _borderColor, Change::Appearance)
-CALAYER_SETTER(setOpacity, float, _opacity, Change::Appearance)
-CALAYER_SETTER(setHidden, bool, _hidden, Change::Appearance)
-CALAYER_SETTER(setDoubleSided, bool, _doubleSided, Change::Appearance)
-CALAYER_SETTER(setShadowColor, const CGColor&, _shadowColor, Change::Appearance)
-CALAYER_SETTER(setShadowOpacity, float, _shadowOpacity, Change::Appearance)
-CALAYER_SETTER(setShadowOffset, CGSize, _shadowOffset, Change::Appearance)
-CALAYER_SETTER(setShadowRadius, CGFloat, _shadowRadius, Change::Appearance)
-CALAYER_SETTER(setContentsGravity, const std::string&, _contentsGravity, Change::Content)
-CALAYER_SETTER(setContentsScale, CGFloat, _contentsScale, Change::Content)
-CALAYER_SETTER(setContentsRect, CGRect, _contentsRect, Change::Content)
-CALAYER_SETTER(setContentsCenter, CGRect, _contentsCenter, Change::Content)
+CALAYER_SETTER(setCornerRadius, CGFloat, _cornerRadius, "cornerRadius", Change::Appearance)
+CALAYER_SETTER(setMaskedCorners, unsigned, _maskedCorners, "maskedCorners", Change::Appearance)
+CALAYER_SETTER(setMasksToBounds, bool, _masksToBounds, "masksToBounds", Change::Appearance)
+CALAYER_SETTER(setBorderWidth, CGFloat, _borderWidth, "borderWidth", Change::Appearance)
+CALAYER_SETTER(setBorderColor, const CGColor&, _borderColor, "borderColor", Change::Appearance)
+CALAYER_SETTER(setOpacity, float, _opacity, "opacity", Change::Appearance)
+CALAYER_SETTER(setHidden, bool, _hidden, "hidden", Change::Appearance)
+CALAYER_SETTER(setDoubleSided, bool, _doubleSided, "doubleSided", Change::Appearance)
+CALAYER_SETTER(setShadowColor, const CGColor&, _shadowColor, "shadowColor", Change::Appearance)
+CALAYER_SETTER(setShadowOpacity, float, _shadowOpacity, "shadowOpacity", Change::Appearance)
+CALAYER_SETTER(setShadowOffset, CGSize, _shadowOffset, "shadowOffset", Change::Appearance)
+CALAYER_SETTER(setShadowRadius, CGFloat, _shadowRadius, "shadowRadius", Change::Appearance)
+CALAYER_SETTER(setContentsGravity, const std::string&, _contentsGravity, "contentsGravity", Change::Content)
+CALAYER_SETTER(setContentsRect, CGRect, _contentsRect, "contentsRect", Change::Content)
+CALAYER_SETTER(setContentsCenter, CGRect, _contentsCenter, "contentsCenter", Change::Content)
 #undef CALAYER_SETTER
+
+void CALayer::setContentsScale(CGFloat scale) {
+    if (scale <= 0 || scale == _contentsScale) return;
+    changeProperty("contentsScale", Change::Content, [&] { _contentsScale = scale; });
+    if (drawsContent()) setNeedsDisplay();
+}
 
 void CALayer::setBackgroundColor(std::optional<CGColor> color) {
     if (color == _backgroundColor) return;
-    _backgroundColor = std::move(color);
-    didChange(Change::Appearance);
+    changeProperty("backgroundColor", Change::Appearance, [&] { _backgroundColor = std::move(color); });
 }
 
 void CALayer::setShadowPath(std::optional<CGPath> path) {
-    _shadowPath = std::move(path);
-    didChange(Change::Appearance);
+    if (path == _shadowPath) return;
+    changeProperty("shadowPath", Change::Appearance, [&] { _shadowPath = std::move(path); });
 }
 
 void CALayer::setMask(const Ptr& mask) {
-    if (mask == _mask) return;
+    if (mask == _mask || mask.get() == this) return;
+    if (_mask) _mask->_maskOwner.reset();
+    if (mask) {
+        if (auto owner = mask->_maskOwner.lock()) owner->setMask(nullptr);
+        mask->removeFromSuperlayer();
+        mask->_maskOwner = std::static_pointer_cast<CALayer>(shared_from_this());
+        mask->markDirty(kCADirtySubtree);
+    }
     _mask = mask;
     didChange(Change::Appearance);
 }
 
 void CALayer::setContents(std::shared_ptr<const CGImage> image) {
     if (image == _contents) return;
-    _contents = std::move(image);
-    didChange(Change::Content);
+    changeProperty("contents", Change::Content, [&] { _contents = std::move(image); });
+}
+
+// Key-value access.
+
+namespace {
+
+CATransform3DComponents components(const CATransform3D& t) {
+    CATransform3DComponents c;
+    if (CATransform3DDecompose(t, &c)) return c;
+    // Shear: keep what can be read off directly.
+    c.translationX = t.m41, c.translationY = t.m42, c.translationZ = t.m43;
+    c.scaleX = std::hypot(t.m11, t.m12, t.m13), c.scaleY = std::hypot(t.m21, t.m22, t.m23);
+    c.scaleZ = std::hypot(t.m31, t.m32, t.m33);
+    c.rotationZ = std::atan2(t.m12, t.m11);
+    return c;
+}
+
+// The part of a transform a sub key names ("" for the whole), or nil for an unknown one.
+CAValue transformPart(const CATransform3D& t, const std::string& sub) {
+    if (sub.empty()) return t;
+    if (sub == ".translation.x") return t.m41;
+    if (sub == ".translation.y") return t.m42;
+    if (sub == ".translation.z") return t.m43;
+    if (sub == ".translation") return CGSize{t.m41, t.m42};
+    CATransform3DComponents c = components(t);
+    if (sub == ".scale") return (c.scaleX + c.scaleY + c.scaleZ) / 3;
+    if (sub == ".scale.x") return c.scaleX;
+    if (sub == ".scale.y") return c.scaleY;
+    if (sub == ".scale.z") return c.scaleZ;
+    if (sub == ".rotation" || sub == ".rotation.z") return c.rotationZ;
+    if (sub == ".rotation.x") return c.rotationX;
+    if (sub == ".rotation.y") return c.rotationY;
+    return {};
+}
+
+bool setTransformPart(CATransform3D& t, const std::string& sub, const CAValue& value) {
+    if (sub.empty()) {
+        auto v = value.get<CATransform3D>();
+        if (v) t = *v;
+        return v != nullptr;
+    }
+    if (sub == ".translation") {
+        auto v = value.get<CGSize>();
+        if (v) t.m41 = v->width, t.m42 = v->height;
+        return v != nullptr;
+    }
+    auto number = value.get<CGFloat>();
+    if (!number) return false;
+    CGFloat v = *number;
+    if (sub == ".translation.x") return t.m41 = v, true;
+    if (sub == ".translation.y") return t.m42 = v, true;
+    if (sub == ".translation.z") return t.m43 = v, true;
+    CATransform3DComponents c = components(t);
+    if (sub == ".scale") c.scaleX = c.scaleY = c.scaleZ = v;
+    else if (sub == ".scale.x") c.scaleX = v;
+    else if (sub == ".scale.y") c.scaleY = v;
+    else if (sub == ".scale.z") c.scaleZ = v;
+    else if (sub == ".rotation" || sub == ".rotation.z") c.rotationZ = v;
+    else if (sub == ".rotation.x") c.rotationX = v;
+    else if (sub == ".rotation.y") c.rotationY = v;
+    else return false;
+    t = CATransform3DCompose(c);
+    return true;
+}
+
+bool startsWith(const std::string& text, const char* prefix, std::string* rest) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (text.compare(0, n, prefix) != 0 || (text.size() > n && text[n] != '.')) return false;
+    *rest = text.substr(n);
+    return true;
+}
+
+}  // namespace
+
+CAValue CALayer::valueForKeyPath(const std::string& k) const {
+    std::string sub;
+    if (startsWith(k, "transform", &sub)) return transformPart(_transform, sub);
+    if (startsWith(k, "sublayerTransform", &sub)) return transformPart(_sublayerTransform, sub);
+    if (k == "bounds") return _bounds;
+    if (k == "bounds.origin") return _bounds.origin;
+    if (k == "bounds.size") return _bounds.size;
+    if (k == "bounds.size.width") return _bounds.size.width;
+    if (k == "bounds.size.height") return _bounds.size.height;
+    if (k == "position") return _position;
+    if (k == "position.x") return _position.x;
+    if (k == "position.y") return _position.y;
+    if (k == "anchorPoint") return _anchorPoint;
+    if (k == "zPosition") return _zPosition;
+    if (k == "opacity") return CGFloat(_opacity);
+    if (k == "hidden") return CGFloat(_hidden ? 1 : 0);
+    if (k == "backgroundColor") return _backgroundColor.value_or(CGColor::clear());
+    if (k == "cornerRadius") return _cornerRadius;
+    if (k == "borderWidth") return _borderWidth;
+    if (k == "borderColor") return _borderColor;
+    if (k == "shadowColor") return _shadowColor;
+    if (k == "shadowOpacity") return CGFloat(_shadowOpacity);
+    if (k == "shadowOffset") return _shadowOffset;
+    if (k == "shadowRadius") return _shadowRadius;
+    if (k == "shadowPath") return _shadowPath ? CAValue(*_shadowPath) : CAValue();
+    if (k == "contents") return _contents ? CAValue(_contents) : CAValue();
+    if (k == "contentsRect") return _contentsRect;
+    if (k == "contentsCenter") return _contentsCenter;
+    if (k == "contentsScale") return _contentsScale;
+    return {};
+}
+
+bool CALayer::setValue(const CAValue& value, const std::string& k) {
+    std::string sub;
+    auto number = value.get<CGFloat>();
+    auto point = value.get<CGPoint>();
+    auto size = value.get<CGSize>();
+    auto rect = value.get<CGRect>();
+    auto color = value.get<CGColor>();
+    if (startsWith(k, "transform", &sub)) {
+        CATransform3D t = _transform;
+        if (!setTransformPart(t, sub, value)) return false;
+        setTransform(t);
+        return true;
+    }
+    if (startsWith(k, "sublayerTransform", &sub)) {
+        CATransform3D t = _sublayerTransform;
+        if (!setTransformPart(t, sub, value)) return false;
+        setSublayerTransform(t);
+        return true;
+    }
+    if (k == "bounds" && rect) return setBounds(*rect), true;
+    if (k == "bounds.origin" && point) return setBounds({*point, _bounds.size}), true;
+    if (k == "bounds.size" && size) return setBounds({_bounds.origin, *size}), true;
+    if (k == "bounds.size.width" && number) return setBounds({_bounds.origin, {*number, _bounds.size.height}}), true;
+    if (k == "bounds.size.height" && number) return setBounds({_bounds.origin, {_bounds.size.width, *number}}), true;
+    if (k == "position" && point) return setPosition(*point), true;
+    if (k == "position.x" && number) return setPosition({*number, _position.y}), true;
+    if (k == "position.y" && number) return setPosition({_position.x, *number}), true;
+    if (k == "anchorPoint" && point) return setAnchorPoint(*point), true;
+    if (k == "zPosition" && number) return setZPosition(*number), true;
+    if (k == "opacity" && number) return setOpacity(float(*number)), true;
+    if (k == "hidden" && number) return setHidden(*number != 0), true;
+    if (k == "backgroundColor" && (color || value.isNil()))
+        return setBackgroundColor(color ? std::optional<CGColor>(*color) : std::nullopt), true;
+    if (k == "cornerRadius" && number) return setCornerRadius(*number), true;
+    if (k == "borderWidth" && number) return setBorderWidth(*number), true;
+    if (k == "borderColor" && color) return setBorderColor(*color), true;
+    if (k == "shadowColor" && color) return setShadowColor(*color), true;
+    if (k == "shadowOpacity" && number) return setShadowOpacity(float(*number)), true;
+    if (k == "shadowOffset" && size) return setShadowOffset(*size), true;
+    if (k == "shadowRadius" && number) return setShadowRadius(*number), true;
+    if (k == "shadowPath" && (value.get<CGPath>() || value.isNil()))
+        return setShadowPath(value.isNil() ? std::nullopt : std::optional<CGPath>(*value.get<CGPath>())), true;
+    if (k == "contents" && (value.get<std::shared_ptr<const CGImage>>() || value.isNil()))
+        return setContents(value.isNil() ? nullptr : *value.get<std::shared_ptr<const CGImage>>()), true;
+    if (k == "contentsRect" && rect) return setContentsRect(*rect), true;
+    if (k == "contentsCenter" && rect) return setContentsCenter(*rect), true;
+    if (k == "contentsScale" && number) return setContentsScale(*number), true;
+    return false;
+}
+
+// Actions.
+
+bool CALayer::isAnimatableKey(const std::string& key) const {
+    static const char* const keys[] = {"bounds", "position", "anchorPoint", "zPosition", "transform",
+                                       "sublayerTransform", "opacity", "backgroundColor", "cornerRadius",
+                                       "borderWidth", "borderColor", "shadowColor", "shadowOpacity",
+                                       "shadowOffset", "shadowRadius", "shadowPath", "contentsRect",
+                                       "contentsCenter"};
+    return std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }) != std::end(keys);
+}
+
+std::shared_ptr<CAAnimation> CALayer::actionForKey(const std::string& key) {
+    if (CATransaction::disableActions()) return nullptr;
+    if (auto delegate = _delegate.lock(); delegate && delegate->providesActions())
+        return delegate->actionForLayer(*this, key);
+    if (auto it = _actions.find(key); it != _actions.end()) return it->second;
+    return defaultActionForKey(key);
+}
+
+std::shared_ptr<CAAnimation> CALayer::defaultActionForKey(const std::string& key) {
+    if (!isAnimatableKey(key) || !_render || !_render->hasRects) return nullptr;
+    // Only layers on a renderer's screen animate: find the root and its renderer.
+    const CALayer* root = this;
+    while (CALayer* p = root->damageParent()) root = p;
+    if (!root->_render || root->_render->renderer.expired()) return nullptr;
+    auto animation = CABasicAnimation::animationWithKeyPath(key);
+    animation->setFromValue(renderValues().valueForKeyPath(key));
+    animation->setDuration(CATransaction::animationDuration());
+    auto timing = CATransaction::animationTimingFunction();
+    animation->setTimingFunction(timing ? timing : CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionDefault));
+    return animation;
+}
+
+// Animations.
+
+void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+    if (!animation || _isPresentation) return;
+    CALayerAnimationEntry entry;
+    entry.animation = animation->copy();
+    if (entry.animation->beginTime() == 0) entry.animation->setBeginTime(CACurrentMediaTime());
+    bool transition = dynamic_cast<CATransition*>(entry.animation.get()) != nullptr;
+    entry.key = transition ? kCATransition : key;
+    if (transition && _render && _render->hasRects) {
+        // The picture the transition starts from: what the screen shows of the layer now.
+        const CALayer* root = this;
+        while (CALayer* p = root->damageParent()) root = p;
+        if (root->_render)
+            if (auto renderer = root->_render->renderer.lock()) {
+                entry.snapshotRect = _render->boundsRect;
+                entry.snapshot = renderer->copyPixels(entry.snapshotRect);
+            }
+    }
+    entry.completionTokens = CATransactionCompletionTokens();
+    auto& a = CALayerAccess::animations(*this);
+    if (!entry.key.empty()) {
+        auto it = std::find_if(a.entries.begin(), a.entries.end(), [&](auto& e) { return e.key == entry.key; });
+        if (it != a.entries.end()) {
+            if (!it->stopped) CAAnimationTicker::entryDidStop(*it, false);
+            a.entries.erase(it);
+        }
+    }
+    std::vector<std::string> keys;
+    entry.animation->collectKeyPaths(keys);
+    a.entries.push_back(std::move(entry));
+    CAAnimationTicker::layerDidAddAnimation(std::static_pointer_cast<CALayer>(shared_from_this()));
+    refreshPresentation();
+    bool content = false;
+    for (auto& k : keys) content = content || isContentKey(k);
+    if (content) _needsDisplay = true;
+    markDirty(kCADirtySubtree | (content ? kCADirtyOwn : 0));
+}
+
+std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) const {
+    if (!_animations || key.empty()) return nullptr;
+    for (auto& e : _animations->entries)
+        if (e.key == key) return e.animation;
+    return nullptr;
+}
+
+std::vector<std::string> CALayer::animationKeys() const {
+    std::vector<std::string> keys;
+    if (_animations)
+        for (auto& e : _animations->entries)
+            if (!e.key.empty()) keys.push_back(e.key);
+    return keys;
+}
+
+void CALayer::removeAnimationForKey(const std::string& key) {
+    if (!_animations || key.empty()) return;
+    auto& entries = _animations->entries;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](auto& e) { return e.key == key; });
+    if (it == entries.end()) return;
+    std::vector<std::string> keys;
+    it->animation->collectKeyPaths(keys);
+    if (!it->stopped) CAAnimationTicker::entryDidStop(*it, false);
+    entries.erase(it);
+    refreshPresentation();
+    bool content = false;
+    for (auto& k : keys) content = content || isContentKey(k);
+    if (content) _needsDisplay = true;
+    markDirty(kCADirtySubtree | (content ? kCADirtyOwn : 0));
+}
+
+void CALayer::removeAllAnimations() {
+    if (!_animations || _animations->entries.empty()) return;
+    bool content = false;
+    std::vector<std::string> keys;
+    for (auto& e : _animations->entries) {
+        e.animation->collectKeyPaths(keys);
+        if (!e.stopped) CAAnimationTicker::entryDidStop(e, false);
+    }
+    for (auto& k : keys) content = content || isContentKey(k);
+    _animations->entries.clear();
+    refreshPresentation();
+    if (content) _needsDisplay = true;
+    markDirty(kCADirtySubtree | (content ? kCADirtyOwn : 0));
+}
+
+CALayer::Ptr CALayer::makeLayerOfSameKind() const { return NSAlloc<CALayer>(); }
+
+void CALayer::refreshPresentation() {
+    if (!_animations) return;
+    auto& a = *_animations;
+    if (a.entries.empty()) {
+        a.presentation.reset();
+        return;
+    }
+    if (!a.presentation) {
+        a.presentation = makeLayerOfSameKind();
+        a.presentation->_isPresentation = true;
+        a.presentation->_model = std::static_pointer_cast<CALayer>(shared_from_this());
+    }
+    a.presentation->initWithLayer(*this);
+    CFTimeInterval now = CACurrentMediaTime();
+    for (auto& e : a.entries) e.animation->applyAtTime(*a.presentation, now);
+}
+
+const CALayer& CALayer::renderValues() const {
+    return _animations && _animations->presentation ? *_animations->presentation : *this;
+}
+
+CALayer::Ptr CALayer::presentationLayer() const {
+    Ptr copy = makeLayerOfSameKind();
+    copy->_isPresentation = true;
+    copy->_model = std::const_pointer_cast<CALayer>(std::static_pointer_cast<const CALayer>(shared_from_this()));
+    copy->initWithLayer(*this);
+    if (_animations) {
+        CFTimeInterval now = CACurrentMediaTime();
+        for (auto& e : _animations->entries) e.animation->applyAtTime(*copy, now);
+    }
+    return copy;
+}
+
+CALayer::Ptr CALayer::modelLayer() const {
+    if (_isPresentation) return _model.lock();
+    return std::const_pointer_cast<CALayer>(std::static_pointer_cast<const CALayer>(shared_from_this()));
 }
 
 // Display and layout.
@@ -219,14 +608,81 @@ void CALayer::displayIfNeeded() {
     if (_needsDisplay) display();
 }
 
-void CALayer::setNeedsLayout() { _needsLayout = true; }
+CGRect CALayer::contentRect() const { return _bounds; }
+
+bool CALayer::isContentKey(const std::string&) const { return false; }
+
+bool CALayer::drawsContent() const { return _render && _render->store; }
+
+void CALayer::display() {
+    _needsDisplay = false;
+    if (_isPresentation) return;
+    auto& state = CALayerAccess::render(*this);
+    if (auto delegate = _delegate.lock(); delegate && delegate->displayLayer(*this)) {
+        state.store.reset();
+        markDirty(kCADirtyOwn);
+        return;
+    }
+    CGFloat scale = std::max(_contentsScale, state.targetScale);
+    CGRect rect = CGRectIntegral(contentRect());
+    // A store is at most 8192 pixels a side; larger layers draw at a lower resolution.
+    CGFloat side = std::max(rect.size.width, rect.size.height) * scale;
+    if (side > 8192) scale *= 8192 / side;
+    size_t width = size_t(std::ceil(rect.size.width * scale)), height = size_t(std::ceil(rect.size.height * scale));
+    if (CGRectIsEmpty(rect) || width == 0 || height == 0) {
+        state.store.reset();
+        markDirty(kCADirtyOwn);
+        return;
+    }
+    if (state.store && state.store->pixelWidth() == width && state.store->pixelHeight() == height && state.storeScale == scale) {
+        cairo_t* cr = state.store->cairo();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    } else {
+        state.store = CGContext::makeBitmap(width, height, scale);
+    }
+    cairo_t* cr = state.store->cairo();
+    cairo_save(cr);
+    cairo_translate(cr, -rect.origin.x, -rect.origin.y);
+    _drewNothing = false;
+    drawInContext(state.store.get());
+    cairo_restore(cr);
+    cairo_surface_flush(state.store->surface());
+    if (_drewNothing) {
+        state.store.reset();
+    } else {
+        state.storeRect = rect;
+        state.storeScale = scale;
+        ++state.storeVersion;
+    }
+    markDirty(kCADirtyOwn);
+}
+
+void CALayer::drawInContext(CGContextRef context) {
+    if (auto delegate = _delegate.lock()) delegate->drawLayerInContext(*this, context);
+    else _drewNothing = true;
+}
+
+void CALayer::markNeedsLayoutUp() {
+    for (auto p = _superlayer.lock(); p && !p->_descendantNeedsLayout; p = p->_superlayer.lock()) p->_descendantNeedsLayout = true;
+}
+
+void CALayer::setNeedsLayout() {
+    _needsLayout = true;
+    markNeedsLayoutUp();
+}
 
 void CALayer::layoutIfNeeded() {
     // The platform lays out from the top: a parent's layout may change its children's sizes.
+    if (!_needsLayout && !_descendantNeedsLayout) return;
+    Ptr keep = std::static_pointer_cast<CALayer>(shared_from_this());
     if (_needsLayout) {
         _needsLayout = false;
         layoutSublayers();
     }
+    _descendantNeedsLayout = false;
     for (auto& layer : std::vector<Ptr>(_sublayers)) layer->layoutIfNeeded();
 }
 
@@ -240,7 +696,15 @@ bool CALayer::containsPoint(CGPoint point) const { return CGRectContainsPoint(_b
 
 CALayer::Ptr CALayer::hitTest(CGPoint point) {
     if (_hidden || _opacity <= 0) return nullptr;
-    CGPoint local = CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
+    CGPoint local;
+    auto super = _superlayer.lock();
+    if (CATransform3DIsIdentity(_transform) && (!super || CATransform3DIsIdentity(super->_sublayerTransform))) {
+        // The common case without a matrix inversion.
+        local = {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
+                 point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
+    } else {
+        local = CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
+    }
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)
@@ -256,6 +720,14 @@ CATransform3D toRoot(const CALayer* layer) {
         t = CATransform3DConcat(t, l->transformToSuperlayer());
     return t;
 }
+
+CGRect boundingBox(CGRect r, const std::function<CGPoint(CGPoint)>& map) {
+    CGPoint c[4] = {map(r.origin), map({CGRectGetMaxX(r), r.origin.y}), map({r.origin.x, CGRectGetMaxY(r)}),
+                    map({CGRectGetMaxX(r), CGRectGetMaxY(r)})};
+    CGFloat minX = c[0].x, maxX = minX, minY = c[0].y, maxY = minY;
+    for (auto& p : c) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
 }  // namespace
 
 CGPoint CALayer::convertPointToLayer(CGPoint point, const CALayer* layer) const {
@@ -268,74 +740,10 @@ CGPoint CALayer::convertPointFromLayer(CGPoint point, const CALayer* layer) cons
     return CATransform3DApplyToPoint(CATransform3DInvert(toRoot(this)), inRoot);
 }
 
-namespace {
-CGRect boundingBox(CGRect r, const std::function<CGPoint(CGPoint)>& map) {
-    CGPoint c[4] = {map(r.origin), map({CGRectGetMaxX(r), r.origin.y}), map({r.origin.x, CGRectGetMaxY(r)}),
-                    map({CGRectGetMaxX(r), CGRectGetMaxY(r)})};
-    CGFloat minX = c[0].x, maxX = minX, minY = c[0].y, maxY = minY;
-    for (auto& p : c) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-}  // namespace
-
 CGRect CALayer::convertRectToLayer(CGRect rect, const CALayer* layer) const {
     return boundingBox(CGRectStandardize(rect), [&](CGPoint p) { return convertPointToLayer(p, layer); });
 }
 
 CGRect CALayer::convertRectFromLayer(CGRect rect, const CALayer* layer) const {
     return boundingBox(CGRectStandardize(rect), [&](CGPoint p) { return convertPointFromLayer(p, layer); });
-}
-
-// Drawing. The renderer that composes backing stores builds on these.
-
-void CALayer::didChange(Change) {}
-
-bool CALayer::drawsContent() const { return !_delegate.expired(); }
-
-void CALayer::display() {
-    _needsDisplay = false;
-    if (auto delegate = _delegate.lock(); delegate && delegate->displayLayer(*this)) return;
-}
-
-void CALayer::drawInContext(CGContextRef context) {
-    if (auto delegate = _delegate.lock()) delegate->drawLayerInContext(*this, context);
-}
-
-void CALayer::renderInContext(CGContextRef context) {
-    // Plain painter's order without caching: background, own drawing, sublayers.
-    if (!context || _hidden) return;
-    cairo_t* cr = context->cairo();
-    cairo_save(cr);
-    CATransform3D t = transformToSuperlayer();
-    if (!superlayer()) t = CATransform3DMakeTranslation(-_bounds.origin.x, -_bounds.origin.y, 0);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.m11, t.m12, t.m21, t.m22, t.m41, t.m42);
-    cairo_transform(cr, &m);
-    cairo_push_group(cr);
-    if (_masksToBounds) {
-        CGPath clip;
-        clip.addRoundedRect(_bounds, _cornerRadius, _cornerRadius);
-        clip.addToCairo(cr);
-        cairo_clip(cr);
-    }
-    if (_backgroundColor && !_backgroundColor->isClear()) {
-        CGPath path;
-        path.addRoundedRect(_bounds, _cornerRadius, _cornerRadius);
-        path.addToCairo(cr);
-        cairo_set_source_rgba(cr, _backgroundColor->red, _backgroundColor->green, _backgroundColor->blue, _backgroundColor->alpha);
-        cairo_fill(cr);
-    }
-    drawInContext(context);
-    for (auto& layer : _sublayers) layer->renderInContext(context);
-    if (_borderWidth > 0) {
-        CGPath path;
-        path.addRoundedRect(CGRectInset(_bounds, _borderWidth / 2, _borderWidth / 2), _cornerRadius, _cornerRadius);
-        path.addToCairo(cr);
-        cairo_set_line_width(cr, _borderWidth);
-        cairo_set_source_rgba(cr, _borderColor.red, _borderColor.green, _borderColor.blue, _borderColor.alpha);
-        cairo_stroke(cr);
-    }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, _opacity);
-    cairo_restore(cr);
 }

@@ -2,11 +2,25 @@
 // The layer tree that everything on screen is drawn from.
 //
 // Geometry follows the platform: a layer's frame is derived from its bounds, position, anchor point and
-// transform; sublayers are drawn in order, later ones on top, inside the superlayer's bounds coordinates.
-// Layers keep what they drew (their backing store) until they are marked as needing display; the tree's
-// renderer composes the backing stores, so a frame in which one layer changed redraws only that layer.
-// Main thread only.
+// transform; sublayers are drawn in order (stably sorted by zPosition), later ones on top, inside the
+// superlayer's bounds coordinates.
+//
+// Model and presentation: the properties are the model; animations (addAnimation, and the implicit
+// actions of property changes) change only what the layer presents. presentationLayer() is a copy of
+// the model with the animations applied at the current media time; the renderer draws those values.
+//
+// Drawing: a layer that draws content of its own (drawInContext overridden, a delegate that draws, or a
+// layer kind such as CAShapeLayer) draws it once into a backing store, a bitmap of its bounds at the
+// renderer's scale, which is kept until setNeedsDisplay (or a resize with needsDisplayOnBoundsChange).
+// Everything else (background, border, corners, shadow, contents image, sublayers) is composed by the
+// renderer (CARenderer) from the tree on every frame, but only inside the damaged part of the screen.
+//
+// Damage: every change reports itself through didChange, which marks the layer and flags the path to
+// its root; the renderer walks only flagged paths, so a frame after a change deep in the tree costs the
+// depth of the change, not the size of the tree. Main thread only.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +31,14 @@
 #include "CoreGraphics/CGPath.h"
 #include "Foundation/NSObject.h"
 #include "QuartzCore/CATransform3D.h"
+#include "QuartzCore/CAValue.h"
 
 class CALayer;
 class CAAnimation;
 class CGImage;
+struct CALayerAccess;
+struct CALayerAnimations;
+struct CALayerRenderState;
 
 // What a layer asks of its delegate (a view, for the layer that backs it). Optional: defaults do nothing.
 class CALayerDelegate {
@@ -31,7 +49,8 @@ public:
     virtual void drawLayerInContext(CALayer&, CGContextRef) {}
     virtual void layoutSublayersOfLayer(CALayer&) {}
     // The implicit animation for a change of the property key; null for none. Views answer none outside
-    // their animation blocks, as the platform's views do.
+    // their animation blocks, as the platform's views do. Asked before the new value is stored, so the
+    // layer (and its presentation) still hold the old value; the animation returned is added under the key.
     virtual std::shared_ptr<CAAnimation> actionForLayer(CALayer&, const std::string& /*key*/) { return nullptr; }
     // False when the delegate has no opinion on actions, so the layer's own defaults apply.
     virtual bool providesActions() const { return false; }
@@ -65,6 +84,9 @@ public:
     static Ptr layer() { return NSNew<CALayer>(); }
     CALayer();
     ~CALayer() override;
+    // Copies the properties of another layer (not its sublayers, superlayer, mask, animations or backing
+    // store). Presentation copies are made with it; kinds override it and call the base.
+    virtual void initWithLayer(const CALayer& layer);
 
     // Geometry.
     CGRect bounds() const { return _bounds; }
@@ -103,19 +125,26 @@ public:
     void setCornerRadius(CGFloat radius);
     unsigned maskedCorners() const { return _maskedCorners; }
     void setMaskedCorners(unsigned corners);
+    // Clips the contents and sublayers (not the shadow) to the bounds, rounded by the corner radius.
     bool masksToBounds() const { return _masksToBounds; }
     void setMasksToBounds(bool masks);
+    // The border lies inside the bounds, on top of the sublayers.
     CGFloat borderWidth() const { return _borderWidth; }
     void setBorderWidth(CGFloat width);
     const CGColor& borderColor() const { return _borderColor; }
     void setBorderColor(const CGColor& color);
+    // Below 1 the layer and its sublayers are composed as one group, then faded.
     float opacity() const { return _opacity; }
     void setOpacity(float opacity);
     bool isHidden() const { return _hidden; }
     void setHidden(bool hidden);
+    // A layer that is not double-sided is not drawn when its transform shows its back.
     bool isDoubleSided() const { return _doubleSided; }
     void setDoubleSided(bool doubleSided);
 
+    // The shadow falls from shadowPath, or from the layer's own shape (background, contents, its own
+    // drawing and border, not its sublayers), blurred by shadowRadius and moved by shadowOffset (y down,
+    // as UIKit: a positive height moves it down), in shadowColor at shadowOpacity.
     const CGColor& shadowColor() const { return _shadowColor; }
     void setShadowColor(const CGColor& color);
     float shadowOpacity() const { return _shadowOpacity; }
@@ -127,14 +156,20 @@ public:
     const std::optional<CGPath>& shadowPath() const { return _shadowPath; }
     void setShadowPath(std::optional<CGPath> path);
 
+    // The mask's alpha (it and its sublayers, placed in this layer's bounds coordinates) masks the layer
+    // and its sublayers. A mask layer belongs to one layer and has no superlayer.
     Ptr mask() const { return _mask; }
     void setMask(const Ptr& mask);
 
-    // Contents: an image drawn into the bounds by the gravity, instead of the layer's own drawing.
+    // Contents: an image drawn into the bounds by the gravity (and contentsRect, the unit part of the
+    // image shown, and contentsCenter, the stretchable middle of a nine-part image), below the layer's
+    // own drawing.
     const std::shared_ptr<const CGImage>& contents() const { return _contents; }
     void setContents(std::shared_ptr<const CGImage> image);
     const std::string& contentsGravity() const { return _contentsGravity; }
     void setContentsGravity(const std::string& gravity);
+    // Pixels per point of the contents image and of the backing store. The renderer draws stores at
+    // least at its own scale, so this matters only above it.
     CGFloat contentsScale() const { return _contentsScale; }
     void setContentsScale(CGFloat scale);
     CGRect contentsRect() const { return _contentsRect; }
@@ -149,18 +184,59 @@ public:
     bool needsDisplayOnBoundsChange() const { return _needsDisplayOnBoundsChange; }
     void setNeedsDisplayOnBoundsChange(bool value) { _needsDisplayOnBoundsChange = value; }
 
+    // Key-value access to the animatable properties, for animations and actions. Key paths: bounds,
+    // bounds.origin, bounds.size, bounds.size.width, bounds.size.height, position, position.x,
+    // position.y, anchorPoint, zPosition, transform with .scale, .scale.x/y/z, .rotation (= .rotation.z),
+    // .rotation.x/y/z, .translation, .translation.x/y/z (also for sublayerTransform), opacity, hidden,
+    // backgroundColor (nil reads as clear), cornerRadius, borderWidth, borderColor, shadowColor,
+    // shadowOpacity, shadowOffset, shadowRadius, shadowPath, contents, contentsRect, contentsCenter,
+    // contentsScale; kinds add theirs. An unknown key reads nil; setting it (or a value of the wrong
+    // kind) changes nothing and answers false. Setting goes through the setter, actions included.
+    virtual CAValue valueForKeyPath(const std::string& keyPath) const;
+    virtual bool setValue(const CAValue& value, const std::string& keyPath);
+
+    // Actions: the animation run when a property changes. Asked, in order: the delegate when it
+    // providesActions (its answer is final), then actions() (a null entry means none), then
+    // defaultActionForKey. No action runs inside CATransaction::setDisableActions(true).
+    const std::map<std::string, std::shared_ptr<CAAnimation>>& actions() const { return _actions; }
+    void setActions(std::map<std::string, std::shared_ptr<CAAnimation>> actions) { _actions = std::move(actions); }
+    virtual std::shared_ptr<CAAnimation> actionForKey(const std::string& key);
+    // For an animatable key of a layer already on a renderer's screen: a basic animation from the
+    // presented value, of the transaction's duration and timing function. Layers that have not been
+    // rendered yet change at once, so building a screen starts no animations.
+    std::shared_ptr<CAAnimation> defaultActionForKey(const std::string& key);
+    virtual bool isAnimatableKey(const std::string& key) const;
+
+    // Animations. addAnimation adds a copy (a beginTime of 0 becomes the current media time), replacing
+    // one under the same key; an empty key adds it unnamed. Transitions always go under "transition".
+    void addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key = "");
+    // The copy that runs, or null.
+    std::shared_ptr<CAAnimation> animationForKey(const std::string& key) const;
+    // Keys of the named animations, in the order they were added.
+    std::vector<std::string> animationKeys() const;
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    // A copy of the model with the animations applied at CACurrentMediaTime(), without sublayers.
+    Ptr presentationLayer() const;
+    // For a presentation copy the layer it was made from; the layer itself otherwise.
+    Ptr modelLayer() const;
+
     // Display: the layer's own content is drawn once into its backing store and kept until marked again.
+    // The renderer displays what needs it during its next frame; displayIfNeeded does so now.
     void setNeedsDisplay();
     void setNeedsDisplayInRect(CGRect rect);
     bool needsDisplay() const { return _needsDisplay; }
     void displayIfNeeded();
+    // Fills the backing store: the delegate's displayLayer when it answers true, else drawInContext on
+    // a cleared store of contentRect() at the display scale (the renderer's, at least contentsScale).
     virtual void display();
     // The layer's own drawing, in its bounds coordinates (y down); the default asks the delegate.
     virtual void drawInContext(CGContextRef context);
-    // True when the layer draws content of its own (a subclass or a delegate that draws).
+    // True when the layer keeps a backing store: its drawing went beyond the base drawInContext with no
+    // delegate (an override, or a delegate's), or it is a kind that draws.
     virtual bool drawsContent() const;
 
-    // Layout.
+    // Layout: deferred and merged; layoutIfNeeded lays out from this layer down, only where needed.
     void setNeedsLayout();
     bool needsLayout() const { return _needsLayout; }
     void layoutIfNeeded();
@@ -179,15 +255,35 @@ public:
     // The transform from this layer's coordinates to its superlayer's.
     CATransform3D transformToSuperlayer() const;
 
-    // Draws the layer and its sublayers into a context, at the context's current transform.
+    // Draws the layer and its sublayers into a context at the context's current transform, the layer's
+    // bounds origin at the context's origin (its own position and transform are not applied), with the
+    // presented values, by the renderer's composition. Kept backing stores are used where their scale
+    // matches the context's; other drawing goes straight into the context.
     void renderInContext(CGContextRef context);
 
 protected:
-    // Every property change reports what it affects, so the renderer can redraw and recompose exactly that.
+    // What a property change affects: Geometry, Appearance and Hierarchy redraw the layer and its
+    // sublayers where they were and where they are now; Content only the layer's own drawing.
     enum class Change { Geometry, Appearance, Content, Hierarchy };
+    // Called after every change of a property; marks the damage for the renderer and refreshes the
+    // presentation of an animated layer. Overrides must call the base.
     virtual void didChange(Change change);
+    // For the setters of kinds: runs the key's action around the change (asked before assign, added
+    // after), then didChange. Content changes also mark the layer as needing display.
+    void changeProperty(const char* key, Change change, const std::function<void()>& assign);
+    // The values to draw from: the presentation copy while animations apply, else the layer itself.
+    const CALayer& renderValues() const;
+    template <class T> const T& presented() const { return static_cast<const T&>(renderValues()); }
+    // A new layer of the same kind, for presentation copies; kinds override it.
+    virtual Ptr makeLayerOfSameKind() const;
+    // What the backing store covers, in the layer's coordinates: the bounds; shape layers grow it.
+    virtual CGRect contentRect() const;
+    // Whether an animated key redraws the backing store (path, strokeEnd, colors ...).
+    virtual bool isContentKey(const std::string& key) const;
 
 private:
+    friend struct CALayerAccess;
+
     CGRect _bounds{};
     CGPoint _position{};
     CGPoint _anchorPoint{0.5, 0.5};
@@ -211,6 +307,7 @@ private:
     CGFloat _shadowRadius = 3;
     std::optional<CGPath> _shadowPath;
     Ptr _mask;
+    std::weak_ptr<CALayer> _maskOwner;
     std::shared_ptr<const CGImage> _contents;
     std::string _contentsGravity = kCAGravityResize;
     CGFloat _contentsScale = 1;
@@ -218,9 +315,23 @@ private:
     CGRect _contentsCenter{0, 0, 1, 1};
     std::string _name;
     std::weak_ptr<CALayerDelegate> _delegate;
+    std::map<std::string, std::shared_ptr<CAAnimation>> _actions;
     bool _needsDisplayOnBoundsChange = false;
     bool _needsDisplay = false;
     bool _needsLayout = false;
+    bool _descendantNeedsLayout = false;
+    bool _isPresentation = false;
+    bool _drewNothing = false;  // set by the base drawInContext when nobody drew
+    // Damage bookkeeping (CARenderer): what changed here, and whether anything below changed.
+    uint8_t _dirty = 0;
+    bool _descendantDirty = false;
+    std::weak_ptr<CALayer> _model;  // for presentation copies
+    std::unique_ptr<CALayerAnimations> _animations;
+    std::unique_ptr<CALayerRenderState> _render;
 
     void detachSublayer(const Ptr& layer);
+    void markDirty(uint8_t bits);
+    void markNeedsLayoutUp();
+    void refreshPresentation();
+    CALayer* damageParent() const;
 };

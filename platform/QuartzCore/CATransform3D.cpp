@@ -1,5 +1,6 @@
 #include "QuartzCore/CATransform3D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -109,4 +110,90 @@ CGPoint CATransform3DApplyToPoint(const CATransform3D& t, CGPoint p) {
     CGFloat w = p.x * t.m14 + p.y * t.m24 + t.m44;
     if (w == 0) w = 1e-12;
     return {x / w, y / w};
+}
+
+namespace {
+bool nearlyEqual(const CATransform3D& a, const CATransform3D& b) {
+    const CGFloat* x = &a.m11;
+    const CGFloat* y = &b.m11;
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(x[i] - y[i]) > 1e-6 * std::max<CGFloat>(1, std::fabs(x[i]))) return false;
+    return true;
+}
+}  // namespace
+
+CATransform3D CATransform3DCompose(const CATransform3DComponents& c) {
+    CATransform3D t = CATransform3DMakeScale(c.scaleX, c.scaleY, c.scaleZ);
+    if (c.rotationX != 0) t = CATransform3DConcat(t, CATransform3DMakeRotation(c.rotationX, 1, 0, 0));
+    if (c.rotationY != 0) t = CATransform3DConcat(t, CATransform3DMakeRotation(c.rotationY, 0, 1, 0));
+    if (c.rotationZ != 0) t = CATransform3DConcat(t, CATransform3DMakeRotation(c.rotationZ, 0, 0, 1));
+    t = CATransform3DConcat(t, CATransform3DMakeTranslation(c.translationX, c.translationY, c.translationZ));
+    if (c.perspective != 0) {
+        CATransform3D p;
+        p.m34 = c.perspective;
+        t = CATransform3DConcat(t, p);
+    }
+    return t;
+}
+
+bool CATransform3DDecompose(const CATransform3D& m, CATransform3DComponents* out) {
+    CATransform3DComponents c;
+    // The perspective term applied last puts m34 times the third column into the fourth.
+    CGFloat col3 = m.m13 * m.m13 + m.m23 * m.m23 + m.m33 * m.m33 + m.m43 * m.m43;
+    CGFloat p = col3 > 0 ? (m.m14 * m.m13 + m.m24 * m.m23 + m.m34 * m.m33 + m.m44 * m.m43 - m.m43) / col3 : 0;
+    if (std::fabs(p) < 1e-15) p = 0;
+    c.perspective = p;
+    c.translationX = m.m41, c.translationY = m.m42, c.translationZ = m.m43;
+    CGFloat rows[3][3] = {{m.m11, m.m12, m.m13}, {m.m21, m.m22, m.m23}, {m.m31, m.m32, m.m33}};
+    CGFloat scale[3];
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = std::sqrt(rows[i][0] * rows[i][0] + rows[i][1] * rows[i][1] + rows[i][2] * rows[i][2]);
+        if (scale[i] < 1e-12) return false;
+        for (int j = 0; j < 3; ++j) rows[i][j] /= scale[i];
+    }
+    CGFloat det = rows[0][0] * (rows[1][1] * rows[2][2] - rows[1][2] * rows[2][1]) -
+                  rows[0][1] * (rows[1][0] * rows[2][2] - rows[1][2] * rows[2][0]) +
+                  rows[0][2] * (rows[1][0] * rows[2][1] - rows[1][1] * rows[2][0]);
+    if (det < 0) {
+        scale[0] = -scale[0];
+        for (int j = 0; j < 3; ++j) rows[0][j] = -rows[0][j];
+    }
+    c.scaleX = scale[0], c.scaleY = scale[1], c.scaleZ = scale[2];
+    // rows = Rx(a) Ry(b) Rz(c): m13 = -sin b, m23 = sin a cos b, m33 = cos a cos b, m12 / m11 = tan c.
+    CGFloat sb = std::clamp<CGFloat>(-rows[0][2], -1, 1);
+    c.rotationY = std::asin(sb);
+    if (std::fabs(std::cos(c.rotationY)) > 1e-9) {
+        c.rotationX = std::atan2(rows[1][2], rows[2][2]);
+        c.rotationZ = std::atan2(rows[0][1], rows[0][0]);
+    } else {
+        c.rotationZ = 0;
+        c.rotationX = std::atan2(rows[1][0] / sb, rows[1][1]);
+    }
+    if (!nearlyEqual(CATransform3DCompose(c), m)) return false;
+    if (out) *out = c;
+    return true;
+}
+
+CATransform3D CATransform3DInterpolate(const CATransform3D& a, const CATransform3D& b, CGFloat f) {
+    if (a == b) return a;
+    CATransform3DComponents ca, cb;
+    if (CATransform3DDecompose(a, &ca) && CATransform3DDecompose(b, &cb)) {
+        auto mix = [f](CGFloat x, CGFloat y) { return x + (y - x) * f; };
+        CATransform3DComponents r;
+        r.translationX = mix(ca.translationX, cb.translationX);
+        r.translationY = mix(ca.translationY, cb.translationY);
+        r.translationZ = mix(ca.translationZ, cb.translationZ);
+        r.scaleX = mix(ca.scaleX, cb.scaleX), r.scaleY = mix(ca.scaleY, cb.scaleY), r.scaleZ = mix(ca.scaleZ, cb.scaleZ);
+        r.rotationX = mix(ca.rotationX, cb.rotationX);
+        r.rotationY = mix(ca.rotationY, cb.rotationY);
+        r.rotationZ = mix(ca.rotationZ, cb.rotationZ);
+        r.perspective = mix(ca.perspective, cb.perspective);
+        return CATransform3DCompose(r);
+    }
+    CATransform3D r;
+    const CGFloat* x = &a.m11;
+    const CGFloat* y = &b.m11;
+    CGFloat* z = &r.m11;
+    for (int i = 0; i < 16; ++i) z[i] = x[i] + (y[i] - x[i]) * f;
+    return r;
 }

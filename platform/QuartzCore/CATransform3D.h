@@ -32,3 +32,18 @@ CATransform3D CATransform3DMakeAffineTransform(const CGAffineTransform& t);
 CGAffineTransform CATransform3DGetAffineTransform(const CATransform3D& t);
 // A point of the plane z = 0 through t, with the perspective divide.
 CGPoint CATransform3DApplyToPoint(const CATransform3D& t, CGPoint p);
+
+// The parts a transform is animated by (the stand-in's own, for key paths such as "transform.rotation.z"
+// and for interpolating whole transforms): t = scale, then rotation about x, then y, then z, then
+// translation, then the perspective term m34 (as CATransform3DIdentity with m34 set, applied last).
+// Shear has no part; decomposition reports false for a transform it cannot rebuild.
+struct CATransform3DComponents {
+    CGFloat translationX = 0, translationY = 0, translationZ = 0;
+    CGFloat scaleX = 1, scaleY = 1, scaleZ = 1;
+    CGFloat rotationX = 0, rotationY = 0, rotationZ = 0;  // radians
+    CGFloat perspective = 0;                               // m34 of the perspective term
+};
+bool CATransform3DDecompose(const CATransform3D& t, CATransform3DComponents* components);
+CATransform3D CATransform3DCompose(const CATransform3DComponents& components);
+// From a to b by fraction: through the components when both decompose, element by element otherwise.
+CATransform3D CATransform3DInterpolate(const CATransform3D& a, const CATransform3D& b, CGFloat fraction);

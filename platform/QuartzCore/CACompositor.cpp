@@ -1,0 +1,630 @@
+#include "QuartzCore/CACompositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "QuartzCore/CALayerPrivate.h"
+#include "QuartzCore/CAReplicatorLayer.h"
+#include "QuartzCore/CATransition.h"
+
+#if __has_include("CoreGraphics/CGImage.h")
+#include "CoreGraphics/CGImage.h"
+#define CA_HAVE_CGIMAGE 1
+#endif
+
+namespace CACompositor {
+
+Homography concat(const Homography& a, const Homography& b) {
+    Homography r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    return r;
+}
+
+Homography fromTransform(const CATransform3D& t) {
+    Homography h;
+    h.m[0][0] = t.m11, h.m[0][1] = t.m12, h.m[0][2] = t.m14;
+    h.m[1][0] = t.m21, h.m[1][1] = t.m22, h.m[1][2] = t.m24;
+    h.m[2][0] = t.m41, h.m[2][1] = t.m42, h.m[2][2] = t.m44;
+    return h;
+}
+
+Homography scale(CGFloat s) {
+    Homography h;
+    h.m[0][0] = s, h.m[1][1] = s;
+    return h;
+}
+
+CATransform3D localTransform(const CALayer& v, const CALayer* parent, bool root) {
+    CGRect b = v.bounds();
+    if (root) return CATransform3DMakeTranslation(-b.origin.x, -b.origin.y, 0);
+    CGPoint anchor{b.origin.x + v.anchorPoint().x * b.size.width, b.origin.y + v.anchorPoint().y * b.size.height};
+    CATransform3D t;
+    if (CATransform3DIsIdentity(v.transform())) {
+        t = CATransform3DMakeTranslation(v.position().x - anchor.x, v.position().y - anchor.y, v.zPosition());
+    } else {
+        t = CATransform3DMakeTranslation(-anchor.x, -anchor.y, 0);
+        t = CATransform3DConcat(t, v.transform());
+        t = CATransform3DConcat(t, CATransform3DMakeTranslation(v.position().x, v.position().y, v.zPosition()));
+    }
+    if (parent && !CATransform3DIsIdentity(parent->sublayerTransform())) {
+        CGRect pb = parent->bounds();
+        CGPoint c{pb.origin.x + parent->anchorPoint().x * pb.size.width, pb.origin.y + parent->anchorPoint().y * pb.size.height};
+        t = CATransform3DConcat(t, CATransform3DMakeTranslation(-c.x, -c.y, 0));
+        t = CATransform3DConcat(t, parent->sublayerTransform());
+        t = CATransform3DConcat(t, CATransform3DMakeTranslation(c.x, c.y, 0));
+    }
+    return t;
+}
+
+bool affine(const Homography& h, CGRect bounds, cairo_matrix_t* out) {
+    const auto& m = h.m;
+    if (std::fabs(m[0][2]) < 1e-12 && std::fabs(m[1][2]) < 1e-12 && std::fabs(m[2][2] - 1) < 1e-12) {
+        cairo_matrix_init(out, m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]);
+        return true;
+    }
+    // Fit x' = a x + c y + e, y' = b x + d y + f to the projected corners by least squares.
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) bounds.size = {1, 1};
+    CGFloat xs[4] = {CGRectGetMinX(bounds), CGRectGetMaxX(bounds), CGRectGetMinX(bounds), CGRectGetMaxX(bounds)};
+    CGFloat ys[4] = {CGRectGetMinY(bounds), CGRectGetMinY(bounds), CGRectGetMaxY(bounds), CGRectGetMaxY(bounds)};
+    CGFloat n[3][3] = {}, rx[3] = {}, ry[3] = {};
+    for (int i = 0; i < 4; ++i) {
+        CGFloat x = xs[i], y = ys[i];
+        CGFloat w = x * m[0][2] + y * m[1][2] + m[2][2];
+        if (w <= 1e-6) return false;
+        CGFloat qx = (x * m[0][0] + y * m[1][0] + m[2][0]) / w, qy = (x * m[0][1] + y * m[1][1] + m[2][1]) / w;
+        CGFloat p[3] = {x, y, 1};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) n[r][c] += p[r] * p[c];
+            rx[r] += p[r] * qx, ry[r] += p[r] * qy;
+        }
+    }
+    // Solve the 3 x 3 normal equations (Cramer).
+    auto det3 = [](const CGFloat a[3][3]) {
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    CGFloat d = det3(n);
+    if (std::fabs(d) < 1e-18) return false;
+    auto solve = [&](const CGFloat rhs[3], CGFloat out3[3]) {
+        for (int k = 0; k < 3; ++k) {
+            CGFloat t[3][3];
+            std::memcpy(t, n, sizeof t);
+            for (int r = 0; r < 3; ++r) t[r][k] = rhs[r];
+            out3[k] = det3(t) / d;
+        }
+    };
+    CGFloat ax[3], ay[3];
+    solve(rx, ax);
+    solve(ry, ay);
+    cairo_matrix_init(out, ax[0], ay[0], ax[1], ay[1], ax[2], ay[2]);
+    return true;
+}
+
+CGRect deviceRect(const Homography& h, CGRect bounds, CGRect rect) {
+    if (CGRectIsNull(rect) || CGRectIsEmpty(rect)) return CGRectNull;
+    cairo_matrix_t a;
+    if (!affine(h, bounds, &a)) return CGRectNull;
+    CGFloat x[4] = {CGRectGetMinX(rect), CGRectGetMaxX(rect), CGRectGetMinX(rect), CGRectGetMaxX(rect)};
+    CGFloat y[4] = {CGRectGetMinY(rect), CGRectGetMinY(rect), CGRectGetMaxY(rect), CGRectGetMaxY(rect)};
+    CGFloat minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        double px = x[i], py = y[i];
+        cairo_matrix_transform_point(&a, &px, &py);
+        minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxY)) return CGRectNull;
+    return CGRectMake(std::floor(minX) - 1, std::floor(minY) - 1, std::ceil(maxX) - std::floor(minX) + 2,
+                      std::ceil(maxY) - std::floor(minY) + 2);
+}
+
+namespace {
+
+bool casts(const CALayer& v) { return v.shadowOpacity() > 0 && v.shadowColor().alpha > 0; }
+
+CGRect shapeRect(const CALayer& layer, const CALayer& v) {
+    if (v.shadowPath()) return v.shadowPath()->pathBoundingBox();
+    CGRect r = v.bounds();
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (rs && rs->store) r = CGRectUnion(r, rs->storeRect);
+    return r;
+}
+
+}  // namespace
+
+CGRect ownExtent(const CALayer& layer, const CALayer& v) {
+    CGRect r = v.bounds();
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if ((rs && rs->store) || CALayerAccess::needsDisplay(layer)) r = CGRectUnion(r, CALayerAccess::contentRect(layer));
+    if (casts(v)) {
+        CGFloat reach = v.shadowRadius() * 1.5 + 1;
+        CGRect s = CGRectOffset(shapeRect(layer, v), v.shadowOffset().width, v.shadowOffset().height);
+        r = CGRectUnion(r, CGRectInset(s, -reach, -reach));
+    }
+    return r;
+}
+
+namespace {
+
+void roundedRect(cairo_t* cr, CGRect r, CGFloat radius, unsigned corners) {
+    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
+    if (radius <= 0 || corners == 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    const CGFloat x0 = CGRectGetMinX(r), y0 = CGRectGetMinY(r), x1 = CGRectGetMaxX(r), y1 = CGRectGetMaxY(r);
+    const bool tl = corners & kCALayerMinXMinYCorner, tr = corners & kCALayerMaxXMinYCorner;
+    const bool bl = corners & kCALayerMinXMaxYCorner, br = corners & kCALayerMaxXMaxYCorner;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x0 + (tl ? radius : 0), y0);
+    if (tr) cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    else cairo_line_to(cr, x1, y0);
+    if (br) cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    else cairo_line_to(cr, x1, y1);
+    if (bl) cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    else cairo_line_to(cr, x0, y1);
+    if (tl) cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    else cairo_line_to(cr, x0, y0);
+    cairo_close_path(cr);
+}
+
+void setColor(cairo_t* cr, const CGColor& c, CGFloat alpha) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+void fillBackground(cairo_t* cr, const CALayer& v, CGFloat alpha) {
+    const auto& bg = v.backgroundColor();
+    if (!bg || bg->isClear()) return;
+    roundedRect(cr, v.bounds(), v.cornerRadius(), v.maskedCorners());
+    setColor(cr, *bg, alpha);
+    cairo_fill(cr);
+}
+
+void fillBorder(cairo_t* cr, const CALayer& v, CGFloat alpha) {
+    CGFloat w = v.borderWidth();
+    if (w <= 0 || v.borderColor().alpha <= 0) return;
+    CGRect b = v.bounds();
+    w = std::min({w, b.size.width / 2, b.size.height / 2});
+    if (w <= 0) return;
+    // The ring between the rounded bounds and the rounded bounds inset by the width.
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    roundedRect(cr, b, v.cornerRadius(), v.maskedCorners());
+    roundedRect(cr, CGRectInset(b, w, w), std::max<CGFloat>(v.cornerRadius() - w, 0), v.maskedCorners());
+    setColor(cr, v.borderColor(), alpha);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+#ifdef CA_HAVE_CGIMAGE
+// Paints the source part (image pixels) into the destination rectangle (points).
+void paintImagePart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, CGFloat alpha) {
+    if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, dst.origin.x, dst.origin.y);
+    cairo_scale(cr, dst.size.width / src.size.width, dst.size.height / src.size.height);
+    cairo_set_source_surface(cr, surface, -src.origin.x, -src.origin.y);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (alpha < 1) cairo_paint_with_alpha(cr, alpha);
+    else cairo_paint(cr);
+    cairo_restore(cr);
+}
+#endif
+
+// The contents image by gravity, contentsRect and contentsCenter.
+void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
+#ifdef CA_HAVE_CGIMAGE
+    const auto& image = v.contents();
+    if (!image) return;
+    cairo_surface_t* surface = image->colorSurface();
+    if (!surface) surface = image->alphaSurface();
+    if (!surface) return;
+    const CGFloat iw = CGFloat(image->width()), ih = CGFloat(image->height());
+    CGRect unit = v.contentsRect();
+    CGRect src = CGRectIntersection(CGRectMake(unit.origin.x * iw, unit.origin.y * ih, unit.size.width * iw, unit.size.height * ih),
+                                    CGRectMake(0, 0, iw, ih));
+    if (CGRectIsNull(src) || CGRectIsEmpty(src)) return;
+    const CGFloat scale = v.contentsScale() > 0 ? v.contentsScale() : 1;
+    const CGSize natural{src.size.width / scale, src.size.height / scale};
+    const CGRect b = v.bounds();
+    const std::string& g = v.contentsGravity();
+    CGRect dst = b;
+    if (g == kCAGravityResizeAspect || g == kCAGravityResizeAspectFill) {
+        CGFloat fx = b.size.width / natural.width, fy = b.size.height / natural.height;
+        CGFloat f = g == kCAGravityResizeAspect ? std::min(fx, fy) : std::max(fx, fy);
+        CGSize s{natural.width * f, natural.height * f};
+        dst = CGRectMake(CGRectGetMidX(b) - s.width / 2, CGRectGetMidY(b) - s.height / 2, s.width, s.height);
+    } else if (g != kCAGravityResize) {
+        // Natural size, placed by the named edge or corner (y down: "top" is the minimum y).
+        CGFloat x = CGRectGetMidX(b) - natural.width / 2, y = CGRectGetMidY(b) - natural.height / 2;
+        if (g.find("left") != std::string::npos || g.find("Left") != std::string::npos) x = b.origin.x;
+        if (g.find("right") != std::string::npos || g.find("Right") != std::string::npos) x = CGRectGetMaxX(b) - natural.width;
+        if (g.rfind("top", 0) == 0) y = b.origin.y;
+        if (g.rfind("bottom", 0) == 0) y = CGRectGetMaxY(b) - natural.height;
+        dst = CGRectMake(x, y, natural.width, natural.height);
+    }
+    CGRect center = v.contentsCenter();
+    if (center == CGRectMake(0, 0, 1, 1) || g != kCAGravityResize) {
+        paintImagePart(cr, surface, src, dst, alpha);
+        return;
+    }
+    // Nine parts: the corners keep their size, the edges stretch one way, the middle both.
+    CGFloat sx[4] = {src.origin.x, src.origin.x + center.origin.x * src.size.width,
+                     src.origin.x + (center.origin.x + center.size.width) * src.size.width, CGRectGetMaxX(src)};
+    CGFloat sy[4] = {src.origin.y, src.origin.y + center.origin.y * src.size.height,
+                     src.origin.y + (center.origin.y + center.size.height) * src.size.height, CGRectGetMaxY(src)};
+    CGFloat left = (sx[1] - sx[0]) / scale, right = (sx[3] - sx[2]) / scale;
+    CGFloat top = (sy[1] - sy[0]) / scale, bottom = (sy[3] - sy[2]) / scale;
+    CGFloat kx = left + right > dst.size.width ? dst.size.width / (left + right) : 1;
+    CGFloat ky = top + bottom > dst.size.height ? dst.size.height / (top + bottom) : 1;
+    CGFloat dx[4] = {dst.origin.x, dst.origin.x + left * kx, CGRectGetMaxX(dst) - right * kx, CGRectGetMaxX(dst)};
+    CGFloat dy[4] = {dst.origin.y, dst.origin.y + top * ky, CGRectGetMaxY(dst) - bottom * ky, CGRectGetMaxY(dst)};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            paintImagePart(cr, surface, CGRectMake(sx[j], sy[i], sx[j + 1] - sx[j], sy[i + 1] - sy[i]),
+                           CGRectMake(dx[j], dy[i], dx[j + 1] - dx[j], dy[i + 1] - dy[i]), alpha);
+#else
+    (void)cr, (void)v, (void)alpha;
+#endif
+}
+
+void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+    cairo_surface_t* s = rs.store->surface();
+    const CGFloat pw = CGFloat(cairo_image_surface_get_width(s)), ph = CGFloat(cairo_image_surface_get_height(s));
+    cairo_save(cr);
+    cairo_translate(cr, dest.origin.x, dest.origin.y);
+    cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_rectangle(cr, 0, 0, pw, ph);
+    if (alpha < 1) {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    } else {
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// The layer's own drawing: the kept store, or (outside a renderer frame, without a store of the
+// context's scale) drawInContext straight into the context.
+void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    const bool needs = CALayerAccess::needsDisplay(layer);
+    const bool hasStore = rs && rs->store;
+    if (pass.renderer) {
+        if (hasStore) paintStore(pass.cr, *rs, rs->storeRect, alpha);
+        return;
+    }
+    if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01) {
+        paintStore(pass.cr, *rs, rs->storeRect, alpha);
+        return;
+    }
+    if (!(hasStore || needs) || !pass.context) return;
+    CGRect rect = CALayerAccess::contentRect(layer);
+    (void)v;
+    cairo_t* cr = pass.cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    if (alpha < 1) cairo_push_group(cr);
+    layer.drawInContext(pass.context);
+    if (alpha < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+// Three box passes along rows and then columns of an A8 surface.
+void boxBlur(cairo_surface_t* surface, int radius) {
+    if (radius <= 0) return;
+    cairo_surface_flush(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> line(size_t(std::max(w, h)));
+    const int window = 2 * radius + 1;
+    auto run = [&](uint8_t* start, int count, int step) {
+        for (int i = 0; i < count; ++i) line[size_t(i)] = start[i * step];
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += i >= 0 && i < count ? line[size_t(i)] : 0;
+        for (int i = 0; i < count; ++i) {
+            start[i * step] = uint8_t((sum + window / 2) / window);
+            int out = i - radius, in = i + radius + 1;
+            sum += (in < count ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) run(data + y * stride, w, 1);
+        for (int x = 0; x < w; ++x) run(data + x, h, stride);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// The blurred shape, made once per shape and kept on the layer.
+void drawShadow(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
+    if (!casts(v)) return;
+    auto& rs = CALayerAccess::render(layer);
+    const CGFloat scale = pass.scale > 0 ? pass.scale : 1;
+    const auto& bg = v.backgroundColor();
+    std::vector<double> key = {scale,
+                               v.bounds().origin.x,
+                               v.bounds().origin.y,
+                               v.bounds().size.width,
+                               v.bounds().size.height,
+                               v.cornerRadius(),
+                               double(v.maskedCorners()),
+                               bg ? bg->alpha : 0,
+                               v.borderWidth(),
+                               v.borderColor().alpha,
+                               v.shadowRadius(),
+                               double(rs.storeVersion),
+                               double(reinterpret_cast<uintptr_t>(v.contents().get())),
+                               v.shadowPath() ? 1.0 : 0.0};
+    if (!rs.shadow || key != rs.shadowKey || rs.shadowKeyPath != v.shadowPath()) {
+        rs.shadow.reset();
+        rs.shadowKey = key;
+        rs.shadowKeyPath = v.shadowPath();
+        CGRect shape = shapeRect(layer, v);
+        if (CGRectIsEmpty(shape)) return;
+        // Three boxes of 2r + 1 pixels have the variance of a Gaussian of sigma = radius / 2 points.
+        const CGFloat sigma = v.shadowRadius() / 2 * scale;
+        const int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+        const int pad = 3 * radius + 2;
+        const int w = int(std::ceil(shape.size.width * scale)) + 2 * pad, h = int(std::ceil(shape.size.height * scale)) + 2 * pad;
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, pad, pad);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -shape.origin.x, -shape.origin.y);
+        if (v.shadowPath()) {
+            v.shadowPath()->addToCairo(cr);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_fill(cr);
+        } else {
+            fillBackground(cr, v, 1);
+            drawContents(cr, v, 1);
+            if (rs.store) paintStore(cr, rs, rs.storeRect, 1);
+            fillBorder(cr, v, 1);
+        }
+        cairo_destroy(cr);
+        boxBlur(surface, radius);
+        rs.shadow = CASurfaceAdopt(surface);
+        rs.shadowRect = CGRectMake(shape.origin.x - pad / scale, shape.origin.y - pad / scale, w / scale, h / scale);
+    }
+    if (!rs.shadow) return;
+    cairo_t* cr = pass.cr;
+    cairo_save(cr);
+    cairo_translate(cr, rs.shadowRect.origin.x + v.shadowOffset().width, rs.shadowRect.origin.y + v.shadowOffset().height);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    setColor(cr, v.shadowColor(), v.shadowOpacity() * alpha);
+    cairo_mask_surface(cr, rs.shadow.get(), 0, 0);
+    cairo_restore(cr);
+}
+
+std::vector<CALayer*> drawingOrder(const CALayer& layer) {
+    std::vector<CALayer*> order;
+    order.reserve(layer.sublayers().size());
+    bool sorted = true;
+    for (auto& sub : layer.sublayers()) {
+        order.push_back(sub.get());
+        if (CALayerAccess::renderValues(*sub).zPosition() != 0) sorted = false;
+    }
+    if (!sorted)
+        std::stable_sort(order.begin(), order.end(), [](CALayer* a, CALayer* b) {
+            return CALayerAccess::renderValues(*a).zPosition() < CALayerAccess::renderValues(*b).zPosition();
+        });
+    return order;
+}
+
+// Replicas i = 0 ... count - 1 of the sublayers, each through the instance transform i times (about
+// the replicator's anchor) and tinted by the instance colour with i times the offsets.
+void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homography& h, Pass& pass) {
+    const auto& rv = static_cast<const CAReplicatorLayer&>(v);
+    CGRect b = rv.bounds();
+    CGPoint c{b.origin.x + rv.anchorPoint().x * b.size.width, b.origin.y + rv.anchorPoint().y * b.size.height};
+    CATransform3D step = CATransform3DConcat(CATransform3DMakeTranslation(-c.x, -c.y, 0),
+                                             CATransform3DConcat(rv.instanceTransform(), CATransform3DMakeTranslation(c.x, c.y, 0)));
+    Homography stepH = fromTransform(step), instance = h;
+    auto order = drawingOrder(layer);
+    const CGColor base = rv.instanceColor();
+    for (long i = 0; i < std::max<long>(rv.instanceCount(), 0); ++i) {
+        auto clamp = [](CGFloat x) { return std::clamp<CGFloat>(x, 0, 1); };
+        CGColor tint = CGColor::rgb(clamp(base.red + i * rv.instanceRedOffset()), clamp(base.green + i * rv.instanceGreenOffset()),
+                                    clamp(base.blue + i * rv.instanceBlueOffset()), clamp(base.alpha + i * rv.instanceAlphaOffset()));
+        const bool tinted = !(tint.red == 1 && tint.green == 1 && tint.blue == 1 && tint.alpha == 1);
+        if (tinted) cairo_push_group(pass.cr);
+        for (CALayer* sub : order) compose(*sub, instance, &v, false, pass);
+        if (tinted) {
+            cairo_pattern_t* drawn = cairo_pop_group(pass.cr);
+            if (tint.alpha > 0) {
+                cairo_push_group(pass.cr);
+                cairo_set_source(pass.cr, drawn);
+                cairo_paint(pass.cr);
+                cairo_set_operator(pass.cr, CAIRO_OPERATOR_MULTIPLY);
+                cairo_set_source_rgb(pass.cr, tint.red, tint.green, tint.blue);
+                cairo_paint(pass.cr);
+                cairo_pattern_t* multiplied = cairo_pop_group(pass.cr);
+                cairo_push_group(pass.cr);
+                cairo_set_source(pass.cr, multiplied);
+                cairo_mask(pass.cr, drawn);
+                cairo_pop_group_to_source(pass.cr);
+                cairo_paint_with_alpha(pass.cr, tint.alpha);
+                cairo_pattern_destroy(multiplied);
+            }
+            cairo_pattern_destroy(drawn);
+        }
+        instance = concat(stepH, instance);
+    }
+}
+
+struct ActiveTransition {
+    const CALayerAnimationEntry* entry = nullptr;
+    const CATransition* transition = nullptr;
+    CGFloat progress = 0;
+};
+
+ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
+    ActiveTransition t;
+    auto* a = CALayerAccess::animationsIfAny(layer);
+    if (!a) return t;
+    for (auto& e : a->entries)
+        if (auto transition = dynamic_cast<const CATransition*>(e.animation.get()))
+            if (transition->progressAtTime(now, &t.progress)) t.entry = &e, t.transition = transition;
+    return t;
+}
+
+// Old picture and new (a group pattern in device space) by the transition's type and direction.
+void drawTransition(cairo_t* cr, const ActiveTransition& t, cairo_pattern_t* fresh) {
+    CGRect r = t.entry->snapshotRect;
+    const CGFloat p = t.progress;
+    const std::string type = t.transition->drawnType(), sub = t.transition->subtype();
+    CGFloat dx = -r.size.width, dy = 0;  // where the new picture comes from (fromLeft)
+    if (sub == kCATransitionFromRight) dx = r.size.width;
+    else if (sub == kCATransitionFromTop) dx = 0, dy = -r.size.height;
+    else if (sub == kCATransitionFromBottom) dx = 0, dy = r.size.height;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+    cairo_clip(cr);
+    auto paintOld = [&](CGFloat ox, CGFloat oy, CGFloat alpha, CGFloat kx, CGFloat ky) {
+        if (!t.entry->snapshot || kx <= 0.01 || ky <= 0.01) return;
+        cairo_save(cr);
+        cairo_translate(cr, CGRectGetMidX(r) + ox, CGRectGetMidY(r) + oy);
+        cairo_scale(cr, kx, ky);
+        cairo_set_source_surface(cr, t.entry->snapshot.get(), -r.size.width / 2, -r.size.height / 2);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    };
+    auto paintNew = [&](CGFloat ox, CGFloat oy, CGFloat alpha, CGFloat kx, CGFloat ky) {
+        if (kx <= 0.01 || ky <= 0.01) return;
+        // User space is device space here, and so is the group pattern's space: device point d shows
+        // the pattern at c + (d - c - offset) / scale.
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, CGRectGetMidX(r), CGRectGetMidY(r));
+        cairo_matrix_scale(&m, 1 / kx, 1 / ky);
+        cairo_matrix_translate(&m, -CGRectGetMidX(r) - ox, -CGRectGetMidY(r) - oy);
+        cairo_pattern_set_matrix(fresh, &m);
+        cairo_set_source(cr, fresh);
+        cairo_paint_with_alpha(cr, alpha);
+    };
+    if (type == kCATransitionFade) {
+        cairo_push_group(cr);
+        paintOld(0, 0, 1, 1, 1);
+        paintNew(0, 0, p, 1, 1);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    } else if (type == kCATransitionMoveIn) {
+        paintOld(0, 0, 1, 1, 1);
+        paintNew((1 - p) * dx, (1 - p) * dy, 1, 1, 1);
+    } else if (type == kCATransitionPush) {
+        paintOld(-p * dx, -p * dy, 1, 1, 1);
+        paintNew((1 - p) * dx, (1 - p) * dy, 1, 1, 1);
+    } else if (type == kCATransitionReveal) {
+        paintNew(0, 0, 1, 1, 1);
+        paintOld(-p * dx, -p * dy, 1, 1, 1);
+    } else {  // flip: the old picture narrows to the middle line, then the new one opens from it
+        const bool vertical = sub == kCATransitionFromTop || sub == kCATransitionFromBottom;
+        CGFloat k = p < 0.5 ? 1 - 2 * p : 2 * p - 1;
+        if (p < 0.5) paintOld(0, 0, 1, vertical ? 1 : k, vertical ? k : 1);
+        else paintNew(0, 0, 1, vertical ? 1 : k, vertical ? k : 1);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass) {
+    const CALayer& v = CALayerAccess::renderValues(layer);
+    if (v.isHidden() || v.opacity() <= 0.001f) return;
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (pass.cull && rs && rs->hasRects && !CGRectIntersectsRect(rs->subtreeRect, pass.clip)) return;
+    Homography h = concat(fromTransform(localTransform(v, parentValues, root)), parent);
+    cairo_matrix_t a;
+    if (!affine(h, v.bounds(), &a)) return;
+    if (!v.isDoubleSided() && a.xx * a.yy - a.xy * a.yx < 0) return;
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &a, &pass.base);
+    ++pass.composited;
+
+    ActiveTransition transition;
+    if (pass.renderer) transition = activeTransition(layer, pass.now);
+    const bool hasSublayers = !layer.sublayers().empty();
+    const auto* replicator = dynamic_cast<CAReplicatorLayer*>(&layer);
+    const bool hasStore = rs && rs->store;
+    const auto& bg = v.backgroundColor();
+    int parts = (bg && !bg->isClear()) + (v.contents() != nullptr) + (hasStore || CALayerAccess::needsDisplay(layer)) +
+                (v.borderWidth() > 0) + casts(v);
+    const float opacity = v.opacity();
+    const bool fade = opacity < 1 && (hasSublayers || parts > 1);
+    const bool group = fade || layer.mask() || transition.entry;
+    const CGFloat alpha = group ? 1 : opacity;
+
+    cairo_t* cr = pass.cr;
+    cairo_save(cr);
+    if (group) cairo_push_group(cr);
+    cairo_set_matrix(cr, &m);
+    drawShadow(layer, v, pass, alpha);
+    if (v.masksToBounds()) {
+        roundedRect(cr, v.bounds(), v.cornerRadius(), v.maskedCorners());
+        cairo_clip(cr);
+    }
+    fillBackground(cr, v, alpha);
+    drawContents(cr, v, alpha);
+    drawOwnContent(layer, v, pass, alpha);
+    if (replicator) {
+        composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
+    } else if (hasSublayers) {
+        for (CALayer* sub : drawingOrder(layer)) compose(*sub, h, &v, false, pass);
+    }
+    cairo_set_matrix(cr, &m);
+    fillBorder(cr, v, alpha);
+    if (group) {
+        cairo_pattern_t* drawn = cairo_pop_group(cr);
+        if (auto mask = layer.mask()) {
+            // The mask in this layer's coordinates, drawn in full whatever the damage.
+            cairo_push_group(cr);
+            Pass maskPass = pass;
+            maskPass.cull = false;
+            compose(*mask, h, nullptr, false, maskPass);
+            cairo_pattern_t* coverage = cairo_pop_group(cr);
+            cairo_push_group(cr);
+            cairo_set_source(cr, drawn);
+            cairo_mask(cr, coverage);
+            cairo_pattern_destroy(coverage);
+            cairo_pattern_destroy(drawn);
+            drawn = cairo_pop_group(cr);
+        }
+        if (transition.entry) {
+            cairo_push_group(cr);
+            drawTransition(cr, transition, drawn);
+            cairo_pattern_destroy(drawn);
+            drawn = cairo_pop_group(cr);
+        }
+        cairo_set_source(cr, drawn);
+        if (opacity < 1) cairo_paint_with_alpha(cr, opacity);
+        else cairo_paint(cr);
+        cairo_pattern_destroy(drawn);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace CACompositor
+
+void CALayer::renderInContext(CGContextRef context) {
+    if (!context) return;
+    cairo_t* cr = context->cairo();
+    cairo_save(cr);
+    CACompositor::Pass pass;
+    pass.cr = cr;
+    cairo_get_matrix(cr, &pass.base);
+    pass.scale = std::sqrt(std::fabs(pass.base.xx * pass.base.yy - pass.base.xy * pass.base.yx));
+    pass.context = context;
+    pass.now = CACurrentMediaTime();
+    CACompositor::compose(*this, CACompositor::Homography(), nullptr, true, pass);
+    cairo_restore(cr);
+}

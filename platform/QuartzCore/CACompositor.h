@@ -1,0 +1,50 @@
+#pragma once
+// Composition of a layer tree onto a Cairo context, shared by CARenderer (with damage culling and kept
+// stores) and CALayer::renderInContext. Internal to the layer library.
+//
+// Per layer, in order: shadow, then (clipped to the rounded bounds when masksToBounds) background,
+// contents image, backing store, sublayers by zPosition, border; a mask multiplies the whole by its
+// alpha; opacity below 1 fades the whole as one group. Transforms map through a 2-D projective matrix
+// (a homography, from the transform's x, y and w columns); where it is not affine (m34 perspective)
+// the layer is drawn by the affine map that best fits its four projected corners (least squares), so a
+// flip or perspective card looks right while its content stays one flat image.
+
+#include <cairo.h>
+
+#include "QuartzCore/CALayer.h"
+#include "QuartzCore/CAMediaTiming.h"
+
+namespace CACompositor {
+
+// Row-vector 3 x 3: [x y 1] * m.
+struct Homography {
+    CGFloat m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+Homography concat(const Homography& first, const Homography& then);
+Homography fromTransform(const CATransform3D& t);
+Homography scale(CGFloat s);
+// The map from the layer's coordinates to its superlayer's, from presented values. The root is drawn
+// with its bounds origin at the origin; a mask (parentValues null, not root) by its own geometry only.
+CATransform3D localTransform(const CALayer& values, const CALayer* parentValues, bool root);
+// The affine map used to draw a layer of the given bounds; false when a corner falls behind the eye.
+bool affine(const Homography& h, CGRect bounds, cairo_matrix_t* out);
+// The device bounding box (whole pixels, one pixel of margin) of a rectangle in the layer's coordinates.
+CGRect deviceRect(const Homography& h, CGRect bounds, CGRect rect);
+// What the layer itself may draw, in its coordinates: bounds, backing store, shadow.
+CGRect ownExtent(const CALayer& layer, const CALayer& values);
+
+struct Pass {
+    cairo_t* cr = nullptr;
+    cairo_matrix_t base;          // from the homographies' space to device
+    CGFloat scale = 1;            // device pixels a point, for shadows and stores
+    bool cull = false;            // skip subtrees outside clip (their rectangles are current)
+    CGRect clip = CGRectNull;     // device pixels
+    bool renderer = false;        // drawing a renderer frame: stores are current, transitions run
+    CGContextRef context = nullptr;  // renderInContext: the caller's context, for direct drawing
+    CFTimeInterval now = 0;
+    size_t composited = 0;
+};
+
+void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass);
+
+}  // namespace CACompositor

@@ -1,0 +1,601 @@
+#include "UIKit/UIView.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+#include "UIKit/UIGestureRecognizer.h"
+#include "UIKit/UIGraphics.h"
+#include "UIKit/UIMotionEffect.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+
+UIView::UIView() = default;
+UIView::~UIView() = default;
+
+UIView::Ptr UIView::viewWithFrame(CGRect frame) {
+    auto view = NSAlloc<UIView>();
+    view->initWithFrame(frame);
+    return view;
+}
+
+void UIView::initWithFrame(CGRect frame) {
+    const auto& own = layer();
+    own->setFrame(frame);
+    own->setContentsScale(UIScreen::mainScreen()->scale());
+    // Drawn once when first shown; views that draw nothing keep an empty store.
+    own->setNeedsDisplay();
+    own->setNeedsLayout();
+}
+
+CALayer::Ptr UIView::layerClass() const { return CALayer::layer(); }
+
+const CALayer::Ptr& UIView::layer() const {
+    if (!_layer) {
+        _layer = layerClass();
+        if (!_layer) _layer = CALayer::layer();
+        auto self = std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(shared_from_this()));
+        _layer->setDelegate(std::static_pointer_cast<CALayerDelegate>(self));
+    }
+    return _layer;
+}
+
+// Geometry.
+
+CGRect UIView::frame() const { return layer()->frame(); }
+
+void UIView::setFrame(CGRect frame) {
+    CGSize old = layer()->bounds().size;
+    layer()->setFrame(frame);
+    if (!(old == layer()->bounds().size)) boundsSizeChanged(old);
+}
+
+CGRect UIView::bounds() const { return layer()->bounds(); }
+
+void UIView::setBounds(CGRect bounds) {
+    CGSize old = layer()->bounds().size;
+    layer()->setBounds(CGRectStandardize(bounds));
+    if (!(old == layer()->bounds().size)) boundsSizeChanged(old);
+}
+
+CGPoint UIView::center() const { return layer()->position(); }
+void UIView::setCenter(CGPoint center) { layer()->setPosition(center); }
+
+CGAffineTransform UIView::transform() const { return layer()->affineTransform(); }
+void UIView::setTransform(CGAffineTransform transform) { layer()->setAffineTransform(transform); }
+
+void UIView::boundsSizeChanged(CGSize oldSize) {
+    if (_autoresizesSubviews) resizeSubviewsWithOldSize(oldSize);
+    setNeedsLayout();
+    boundsSizeDidChange(oldSize);
+}
+
+void UIView::resizeSubviewsWithOldSize(CGSize oldSize) {
+    CGSize newSize = bounds().size;
+    for (auto& view : std::vector<Ptr>(_subviews)) view->autoresizeInSuperviewWithOldSize(oldSize, newSize);
+}
+
+namespace {
+// The platform's rule for one axis: the change of the superview's length is shared among the flexible
+// parts (leading margin, length, trailing margin) in proportion to their lengths, or evenly when those
+// lengths give no proportion.
+void autoresizeAxis(CGFloat& origin, CGFloat& length, CGFloat oldSuper, CGFloat newSuper, bool flexibleLeading,
+                    bool flexibleLength, bool flexibleTrailing) {
+    CGFloat delta = newSuper - oldSuper;
+    int count = int(flexibleLeading) + int(flexibleLength) + int(flexibleTrailing);
+    if (delta == 0 || count == 0) return;
+    CGFloat leading = origin, trailing = oldSuper - origin - length;
+    CGFloat parts[3] = {flexibleLeading ? leading : 0, flexibleLength ? length : 0, flexibleTrailing ? trailing : 0};
+    bool proportional = parts[0] >= 0 && parts[1] >= 0 && parts[2] >= 0 && parts[0] + parts[1] + parts[2] > 0;
+    CGFloat total = parts[0] + parts[1] + parts[2];
+    auto share = [&](bool flexible, CGFloat part) {
+        if (!flexible) return 0.0;
+        return proportional ? delta * part / total : delta / count;
+    };
+    origin += share(flexibleLeading, parts[0]);
+    length = std::max<CGFloat>(0, length + share(flexibleLength, parts[1]));
+}
+}  // namespace
+
+void UIView::autoresizeInSuperviewWithOldSize(CGSize oldSize, CGSize newSize) {
+    if (_autoresizingMask == UIViewAutoresizingNone) return;
+    CGRect f = frame();
+    autoresizeAxis(f.origin.x, f.size.width, oldSize.width, newSize.width,
+                   _autoresizingMask & UIViewAutoresizingFlexibleLeftMargin,
+                   _autoresizingMask & UIViewAutoresizingFlexibleWidth,
+                   _autoresizingMask & UIViewAutoresizingFlexibleRightMargin);
+    autoresizeAxis(f.origin.y, f.size.height, oldSize.height, newSize.height,
+                   _autoresizingMask & UIViewAutoresizingFlexibleTopMargin,
+                   _autoresizingMask & UIViewAutoresizingFlexibleHeight,
+                   _autoresizingMask & UIViewAutoresizingFlexibleBottomMargin);
+    setFrame(f);
+}
+
+// Hierarchy.
+
+std::shared_ptr<UIWindow> UIView::window() const {
+    auto view = std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(shared_from_this()));
+    while (auto super = view->superview()) view = super;
+    return std::dynamic_pointer_cast<UIWindow>(view);
+}
+
+bool UIView::isDescendantOfView(const Ptr& view) const {
+    if (!view) return false;
+    for (const UIView* v = this; v;) {
+        if (v == view.get()) return true;
+        auto super = v->superview();
+        v = super.get();
+    }
+    return false;
+}
+
+void UIView::addSubview(const Ptr& view) {
+    if (!view) return;
+    NSInteger end = NSInteger(_subviews.size());
+    if (view->superview().get() == this) --end;
+    insertSubview(view, end);
+}
+
+void UIView::insertSubview(const Ptr& view, NSInteger index) {
+    // A view is never inside itself (the platform raises).
+    if (!view || isDescendantOfView(view)) return;
+    if (view->superview().get() == this) {
+        _subviews.erase(std::find(_subviews.begin(), _subviews.end(), view));
+        index = std::clamp<NSInteger>(index, 0, NSInteger(_subviews.size()));
+        _subviews.insert(_subviews.begin() + index, view);
+        placeLayer(view, index);
+        return;
+    }
+    view->moveToSuperview(self<UIView>(), index);
+}
+
+void UIView::insertSubviewBelow(const Ptr& view, const Ptr& sibling) {
+    if (!view) return;
+    if (view->superview().get() == this && view != sibling) {
+        _subviews.erase(std::find(_subviews.begin(), _subviews.end(), view));
+        auto it = std::find(_subviews.begin(), _subviews.end(), sibling);
+        NSInteger index = it == _subviews.end() ? 0 : NSInteger(it - _subviews.begin());
+        _subviews.insert(_subviews.begin() + index, view);
+        placeLayer(view, index);
+        return;
+    }
+    auto it = std::find(_subviews.begin(), _subviews.end(), sibling);
+    insertSubview(view, it == _subviews.end() ? 0 : NSInteger(it - _subviews.begin()));
+}
+
+void UIView::insertSubviewAbove(const Ptr& view, const Ptr& sibling) {
+    if (!view) return;
+    if (view->superview().get() == this && view != sibling) {
+        _subviews.erase(std::find(_subviews.begin(), _subviews.end(), view));
+        auto it = std::find(_subviews.begin(), _subviews.end(), sibling);
+        NSInteger index = it == _subviews.end() ? NSInteger(_subviews.size()) : NSInteger(it - _subviews.begin()) + 1;
+        _subviews.insert(_subviews.begin() + index, view);
+        placeLayer(view, index);
+        return;
+    }
+    auto it = std::find(_subviews.begin(), _subviews.end(), sibling);
+    insertSubview(view, it == _subviews.end() ? NSInteger(_subviews.size()) : NSInteger(it - _subviews.begin()) + 1);
+}
+
+void UIView::removeFromSuperview() {
+    if (!superview()) return;
+    moveToSuperview(nullptr, 0);
+}
+
+void UIView::bringSubviewToFront(const Ptr& view) {
+    auto it = std::find(_subviews.begin(), _subviews.end(), view);
+    if (it == _subviews.end()) return;
+    _subviews.erase(it);
+    _subviews.push_back(view);
+    placeLayer(view, NSInteger(_subviews.size()) - 1);
+}
+
+void UIView::sendSubviewToBack(const Ptr& view) {
+    auto it = std::find(_subviews.begin(), _subviews.end(), view);
+    if (it == _subviews.end()) return;
+    _subviews.erase(it);
+    _subviews.insert(_subviews.begin(), view);
+    placeLayer(view, 0);
+}
+
+void UIView::exchangeSubviewAtIndex(NSInteger index1, NSInteger index2) {
+    NSInteger count = NSInteger(_subviews.size());
+    if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count || index1 == index2) return;
+    std::swap(_subviews[size_t(index1)], _subviews[size_t(index2)]);
+    // Placing the later one first keeps the neighbour each placement relies on in its place.
+    NSInteger low = std::min(index1, index2), high = std::max(index1, index2);
+    placeLayer(_subviews[size_t(high)], high);
+    placeLayer(_subviews[size_t(low)], low);
+}
+
+void UIView::placeLayer(const Ptr& view, NSInteger index) {
+    // Below the layer of the next subview, so layers that are not views' keep their places.
+    const auto& own = layer();
+    for (size_t next = size_t(index) + 1; next < _subviews.size(); ++next) {
+        const auto& nextLayer = _subviews[next]->layer();
+        if (nextLayer->superlayer() == own) {
+            own->insertSublayerBelow(view->layer(), nextLayer);
+            return;
+        }
+    }
+    own->addSublayer(view->layer());
+}
+
+void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
+    Ptr self = this->self<UIView>();  // the old superview may hold the last reference
+    Ptr old = superview();
+    auto oldWindow = window();
+    auto newWindow = newSuperview ? newSuperview->window() : nullptr;
+    bool windowChanges = oldWindow != newWindow;
+    auto oldTint = tintColor();
+
+    if (old) old->willRemoveSubview(self);
+    willMoveToSuperview(newSuperview);
+    if (windowChanges) {
+        if (auto responder = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
+            responder && responder->isDescendantOfView(self))
+            responder->resignFirstResponder();
+        notifyWillMoveToWindow(newWindow);
+    }
+
+    if (old) {
+        old->_subviews.erase(std::find(old->_subviews.begin(), old->_subviews.end(), self));
+        old->setNeedsLayout();
+    }
+    _superview = newSuperview;
+    if (newSuperview) {
+        index = std::clamp<NSInteger>(index, 0, NSInteger(newSuperview->_subviews.size()));
+        newSuperview->_subviews.insert(newSuperview->_subviews.begin() + index, self);
+        newSuperview->placeLayer(self, index);
+    } else {
+        layer()->removeFromSuperlayer();
+    }
+
+    if (windowChanges) notifyDidMoveToWindow();
+    didMoveToSuperview();
+    if (newSuperview) {
+        newSuperview->didAddSubview(self);
+        newSuperview->setNeedsLayout();
+    }
+    if (!oldTint->isEqual(tintColor())) tintColorDidChangeInTree(true, true);
+    setNeedsLayout();
+}
+
+void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    willMoveToWindow(window);
+    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyWillMoveToWindow(window);
+}
+
+void UIView::notifyDidMoveToWindow() {
+    didMoveToWindow();
+    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyDidMoveToWindow();
+}
+
+UIView::Ptr UIView::viewWithTag(NSInteger tag) {
+    if (_tag == tag) return self<UIView>();
+    for (auto& view : _subviews)
+        if (auto found = view->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+UIResponder::Ptr UIView::nextResponder() const { return superview(); }
+
+bool UIView::canBecomeFirstResponderNow() const { return window() != nullptr; }
+
+bool UIView::endEditing(bool force) {
+    auto responder = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
+    if (!responder || !responder->isDescendantOfView(self<UIView>())) return true;
+    if (!responder->canResignFirstResponder() && !force) return false;
+    responder->resignFirstResponder();
+    if (force && responder->isFirstResponder()) responder->UIResponder::resignFirstResponder();
+    return !responder->isFirstResponder();
+}
+
+// Appearance.
+
+CGFloat UIView::alpha() const { return layer()->opacity(); }
+void UIView::setAlpha(CGFloat alpha) { layer()->setOpacity(float(std::clamp<CGFloat>(alpha, 0, 1))); }
+bool UIView::isHidden() const { return layer()->isHidden(); }
+void UIView::setHidden(bool hidden) { layer()->setHidden(hidden); }
+bool UIView::clipsToBounds() const { return layer()->masksToBounds(); }
+void UIView::setClipsToBounds(bool clips) { layer()->setMasksToBounds(clips); }
+
+void UIView::setBackgroundColor(UIColor::Ptr color) {
+    _backgroundColor = std::move(color);
+    updateBackgroundColorOfLayer();
+}
+
+void UIView::updateBackgroundColorOfLayer() {
+    if (_backgroundColor)
+        layer()->setBackgroundColor(_backgroundColor->CGColor());
+    else
+        layer()->setBackgroundColor(std::nullopt);
+}
+
+void UIView::setContentMode(UIViewContentMode mode) {
+    _contentMode = mode;
+    static const char* const gravity[] = {
+        kCAGravityResize,      kCAGravityResizeAspect, kCAGravityResizeAspectFill, kCAGravityResize,
+        kCAGravityCenter,      kCAGravityTop,          kCAGravityBottom,           kCAGravityLeft,
+        kCAGravityRight,       kCAGravityTopLeft,      kCAGravityTopRight,         kCAGravityBottomLeft,
+        kCAGravityBottomRight,
+    };
+    if (mode >= 0 && mode <= UIViewContentModeBottomRight) layer()->setContentsGravity(gravity[mode]);
+    layer()->setNeedsDisplayOnBoundsChange(mode == UIViewContentModeRedraw);
+}
+
+// Tint.
+
+namespace {
+UIColor::Ptr systemTintColor() {
+    static const auto color = UIColor::colorWithRed(0, 122.0 / 255, 1, 1);
+    return color;
+}
+
+UIColor::Ptr dimmedColor(const UIColor::Ptr& color) {
+    // Desaturated to the colour's own lightness, alpha kept.
+    auto c = color->CGColor();
+    return UIColor::colorWithWhite(0.299 * c.red + 0.587 * c.green + 0.114 * c.blue, c.alpha);
+}
+}  // namespace
+
+UIColor::Ptr UIView::tintColor() const {
+    UIColor::Ptr color;
+    Ptr holder;
+    for (const UIView* v = this; v && !color; holder = v->superview(), v = holder.get()) color = v->_tintColor;
+    if (!color) color = systemTintColor();
+    return tintAdjustmentMode() == UIViewTintAdjustmentModeDimmed ? dimmedColor(color) : color;
+}
+
+void UIView::setTintColor(UIColor::Ptr color) {
+    if (color == _tintColor) return;
+    auto old = tintColor();
+    _tintColor = std::move(color);
+    if (!old->isEqual(tintColor())) tintColorDidChangeInTree(true, false);
+}
+
+UIViewTintAdjustmentMode UIView::tintAdjustmentMode() const {
+    Ptr holder;
+    for (const UIView* v = this; v; holder = v->superview(), v = holder.get())
+        if (v->_tintAdjustmentMode != UIViewTintAdjustmentModeAutomatic) return v->_tintAdjustmentMode;
+    return UIViewTintAdjustmentModeNormal;
+}
+
+void UIView::setTintAdjustmentMode(UIViewTintAdjustmentMode mode) {
+    if (mode == _tintAdjustmentMode) return;
+    auto old = tintAdjustmentMode();
+    _tintAdjustmentMode = mode;
+    if (old != tintAdjustmentMode()) tintColorDidChangeInTree(false, true);
+}
+
+void UIView::tintColorDidChangeInTree(bool colour, bool mode) {
+    tintColorDidChange();
+    // A descendant with its own colour sees no colour change, one with its own mode no mode change.
+    for (auto& view : std::vector<Ptr>(_subviews)) {
+        bool c = colour && !view->_tintColor;
+        bool m = mode && view->_tintAdjustmentMode == UIViewTintAdjustmentModeAutomatic;
+        if (c || m) view->tintColorDidChangeInTree(c, m);
+    }
+}
+
+// Layout.
+
+void UIView::scheduleUpdate() const {
+    if (window()) UIWindow::setNeedsUpdatePass();
+}
+
+void UIView::setNeedsLayout() {
+    layer()->setNeedsLayout();
+    scheduleUpdate();
+}
+
+void UIView::layoutIfNeeded() { layer()->layoutIfNeeded(); }
+
+void UIView::layoutSublayersOfLayer(CALayer& layer) {
+    if (&layer == _layer.get()) layoutSubviews();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
+
+void UIView::sizeToFit() {
+    CGSize size = sizeThatFits(bounds().size);
+    CGRect f = frame();
+    setFrame({f.origin, size});
+}
+
+CGSize UIView::intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
+
+void UIView::invalidateIntrinsicContentSize() {
+    if (auto super = superview()) super->setNeedsLayout();
+}
+
+UIEdgeInsets UIView::safeAreaInsets() const {
+    auto window = this->window();
+    if (!window) return UIEdgeInsetsZero;
+    UIEdgeInsets windowInsets = window->windowSafeAreaInsets();
+    if (window.get() == this) return windowInsets;
+    CGRect safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
+    CGRect mine = convertRectToView(bounds(), nullptr);
+    auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
+    return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),
+            clampTo(CGRectGetMinX(safe) - CGRectGetMinX(mine), mine.size.width),
+            clampTo(CGRectGetMaxY(mine) - CGRectGetMaxY(safe), mine.size.height),
+            clampTo(CGRectGetMaxX(mine) - CGRectGetMaxX(safe), mine.size.width)};
+}
+
+CGRect UIView::safeAreaFrame() const { return UIEdgeInsetsInsetRect(bounds(), safeAreaInsets()); }
+
+void UIView::updateSafeAreaInTree() {
+    UIEdgeInsets insets = safeAreaInsets();
+    if (!(insets == _lastSafeAreaInsets)) {
+        _lastSafeAreaInsets = insets;
+        safeAreaInsetsDidChange();
+        layer()->setNeedsLayout();
+    }
+    for (auto& view : std::vector<Ptr>(_subviews)) view->updateSafeAreaInTree();
+}
+
+UIEdgeInsets UIView::layoutMargins() const {
+    if (!_preservesSuperviewLayoutMargins) return _layoutMargins;
+    auto super = superview();
+    if (!super) return _layoutMargins;
+    // Where the view reaches into the superview's margins, it keeps at least what is left of them.
+    UIEdgeInsets outer = super->layoutMargins(), result = _layoutMargins;
+    CGRect f = frame(), b = super->bounds();
+    result.top = std::max(result.top, outer.top - (f.origin.y - b.origin.y));
+    result.left = std::max(result.left, outer.left - (f.origin.x - b.origin.x));
+    result.bottom = std::max(result.bottom, outer.bottom - (CGRectGetMaxY(b) - CGRectGetMaxY(f)));
+    result.right = std::max(result.right, outer.right - (CGRectGetMaxX(b) - CGRectGetMaxX(f)));
+    return result;
+}
+
+void UIView::setLayoutMargins(UIEdgeInsets margins) {
+    if (margins == _layoutMargins) return;
+    _layoutMargins = margins;
+    layoutMarginsDidChange();
+    setNeedsLayout();
+}
+
+// Drawing.
+
+void UIView::drawRect(CGRect) {}
+
+void UIView::setNeedsDisplay() {
+    layer()->setNeedsDisplay();
+    scheduleUpdate();
+}
+
+void UIView::setNeedsDisplayInRect(CGRect rect) {
+    layer()->setNeedsDisplayInRect(rect);
+    scheduleUpdate();
+}
+
+void UIView::drawLayerInContext(CALayer& layer, CGContextRef context) {
+    if (&layer != _layer.get()) return;
+    UIGraphicsPushContext(context);
+    drawRect(bounds());
+    UIGraphicsPopContext();
+}
+
+bool UIView::drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates) {
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    CGRect b = bounds();
+    if (!context || b.size.width <= 0 || b.size.height <= 0) return false;
+    if (afterScreenUpdates) layoutIfNeeded();
+    cairo_t* cr = context->cairo();
+    cairo_save(cr);
+    cairo_translate(cr, rect.origin.x, rect.origin.y);
+    cairo_scale(cr, rect.size.width / b.size.width, rect.size.height / b.size.height);
+    UIWindow::renderLayerTree(*layer(), context);
+    cairo_restore(cr);
+    return true;
+}
+
+// Hit testing.
+
+bool UIView::pointInside(CGPoint point, UIEvent*) const { return CGRectContainsPoint(bounds(), point); }
+
+UIView::Ptr UIView::hitTest(CGPoint point, UIEvent* event) {
+    // The alpha as the layer keeps it (single precision), so 0.01 itself still counts as visible.
+    if (isHidden() || !_userInteractionEnabled || layer()->opacity() < 0.01f) return nullptr;
+    if (!pointInside(point, event)) return nullptr;
+    for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it) {
+        Ptr view = *it;  // a hit test may rearrange the subviews
+        CGPoint local = CATransform3DApplyToPoint(CATransform3DInvert(view->layer()->transformToSuperlayer()), point);
+        if (auto hit = view->hitTest(local, event)) return hit;
+    }
+    return self<UIView>();
+}
+
+// Conversions.
+
+namespace {
+struct Placement {
+    CATransform3D toRoot = CATransform3DIdentity;    // view coordinates to its root's
+    CATransform3D rootToScreen = CATransform3DIdentity;  // the root window's coordinates to the screen's
+    const CALayer* root = nullptr;
+};
+
+Placement placementOf(const UIView& view) {
+    Placement p;
+    const CALayer* layer = view.layer().get();
+    CALayer::Ptr holder;
+    while (auto super = layer->superlayer()) {
+        p.toRoot = CATransform3DConcat(p.toRoot, layer->transformToSuperlayer());
+        holder = super;
+        layer = holder.get();
+    }
+    p.root = layer;
+    auto delegate = layer->delegate().lock();
+    if (dynamic_cast<UIWindow*>(delegate.get())) p.rootToScreen = layer->transformToSuperlayer();
+    return p;
+}
+
+// The transform from a's coordinates to b's (b null: a's root's).
+CATransform3D conversion(const UIView& a, const UIView* b) {
+    Placement from = placementOf(a);
+    if (!b) return from.toRoot;
+    Placement to = placementOf(*b);
+    if (from.root == to.root) return CATransform3DConcat(from.toRoot, CATransform3DInvert(to.toRoot));
+    CATransform3D t = CATransform3DConcat(from.toRoot, from.rootToScreen);
+    return CATransform3DConcat(t, CATransform3DInvert(CATransform3DConcat(to.toRoot, to.rootToScreen)));
+}
+
+CGRect mapRect(CGRect r, const CATransform3D& t) {
+    r = CGRectStandardize(r);
+    CGPoint c[4] = {CATransform3DApplyToPoint(t, r.origin), CATransform3DApplyToPoint(t, {CGRectGetMaxX(r), r.origin.y}),
+                    CATransform3DApplyToPoint(t, {r.origin.x, CGRectGetMaxY(r)}),
+                    CATransform3DApplyToPoint(t, {CGRectGetMaxX(r), CGRectGetMaxY(r)})};
+    CGFloat minX = c[0].x, maxX = minX, minY = c[0].y, maxY = minY;
+    for (auto& p : c) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+}  // namespace
+
+CGPoint UIView::convertPointToView(CGPoint point, const Ptr& view) const {
+    return CATransform3DApplyToPoint(conversion(*this, view.get()), point);
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, const Ptr& view) const {
+    return CATransform3DApplyToPoint(CATransform3DInvert(conversion(*this, view.get())), point);
+}
+
+CGRect UIView::convertRectToView(CGRect rect, const Ptr& view) const {
+    return mapRect(rect, conversion(*this, view.get()));
+}
+
+CGRect UIView::convertRectFromView(CGRect rect, const Ptr& view) const {
+    return mapRect(rect, CATransform3DInvert(conversion(*this, view.get())));
+}
+
+// Gestures and motion effects.
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto owner = recognizer->view()) {
+        if (owner.get() == this) return;
+        owner->removeGestureRecognizer(recognizer);
+    }
+    _gestureRecognizers.push_back(recognizer);
+    recognizer->setView(self<UIView>());
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    auto it = std::find(_gestureRecognizers.begin(), _gestureRecognizers.end(), recognizer);
+    if (it == _gestureRecognizers.end()) return;
+    auto keep = *it;
+    _gestureRecognizers.erase(it);
+    keep->setView(nullptr);
+}
+
+void UIView::addMotionEffect(const std::shared_ptr<UIMotionEffect>& effect) {
+    if (effect && std::find(_motionEffects.begin(), _motionEffects.end(), effect) == _motionEffects.end())
+        _motionEffects.push_back(effect);
+}
+
+void UIView::removeMotionEffect(const std::shared_ptr<UIMotionEffect>& effect) {
+    auto it = std::find(_motionEffects.begin(), _motionEffects.end(), effect);
+    if (it != _motionEffects.end()) _motionEffects.erase(it);
+}

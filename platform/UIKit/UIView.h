@@ -1,0 +1,374 @@
+#pragma once
+// Views: rectangles on screen, each backed by a layer and arranged in a tree under a window.
+//
+// A view is its layer's delegate. Geometry lives in the layer: frame is the layer's frame, center its
+// position, transform its affine transform; setting bounds keeps center, setting transform keeps bounds
+// and center. The subviews' layers are the layer's sublayers in the same order (other sublayers may sit
+// among them).
+//
+// Hierarchy callbacks, in this order (on the platform's terms):
+//   adding v to p:    [old superview o].willRemoveSubview(v), v.willMoveToSuperview(p), v.willMoveToWindow(w)
+//                     (and its subtree, when the window changes), the move, v.didMoveToWindow() (subtree),
+//                     v.didMoveToSuperview(), p.didAddSubview(v)
+//   removing v:       o.willRemoveSubview(v), v.willMoveToSuperview(nil), v.willMoveToWindow(nil), the move,
+//                     v.didMoveToWindow(), v.didMoveToSuperview()
+// A first responder inside a subtree that leaves its window resigns.
+//
+// Layout and display are deferred and merged: setNeedsLayout / setNeedsDisplay mark the view, and the
+// next update pass (after the current run-loop turn, and always before a window renders) runs each
+// marked view's layoutSubviews once, parents before children, then draws what needs drawing.
+// layoutIfNeeded forces the pass for a subtree. Autoresizing applies at once when a bounds size changes.
+//
+// Animations: inside an animation block (animateWithDuration...), changes of frame, bounds, center,
+// transform, alpha and backgroundColor take their new model values at once and the layer animates its
+// presentation from the old values on the run loop's clock; outside blocks nothing animates.
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreGraphics/CGAffineTransform.h"
+#include "Foundation/NSObjCRuntime.h"
+#include "QuartzCore/CALayer.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIResponder.h"
+
+class UIGestureRecognizer;
+class UIMotionEffect;
+class UIWindow;
+
+enum UIViewContentMode : NSInteger {
+    UIViewContentModeScaleToFill,
+    UIViewContentModeScaleAspectFit,
+    UIViewContentModeScaleAspectFill,
+    UIViewContentModeRedraw,  // redraws (drawRect:) when the bounds change
+    UIViewContentModeCenter,
+    UIViewContentModeTop,
+    UIViewContentModeBottom,
+    UIViewContentModeLeft,
+    UIViewContentModeRight,
+    UIViewContentModeTopLeft,
+    UIViewContentModeTopRight,
+    UIViewContentModeBottomLeft,
+    UIViewContentModeBottomRight,
+};
+
+using UIViewAutoresizing = NSUInteger;
+enum : NSUInteger {
+    UIViewAutoresizingNone = 0,
+    UIViewAutoresizingFlexibleLeftMargin = 1 << 0,
+    UIViewAutoresizingFlexibleWidth = 1 << 1,
+    UIViewAutoresizingFlexibleRightMargin = 1 << 2,
+    UIViewAutoresizingFlexibleTopMargin = 1 << 3,
+    UIViewAutoresizingFlexibleHeight = 1 << 4,
+    UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
+};
+
+enum UIViewTintAdjustmentMode : NSInteger {
+    UIViewTintAdjustmentModeAutomatic,  // the superview's mode; Normal at the root
+    UIViewTintAdjustmentModeNormal,
+    UIViewTintAdjustmentModeDimmed,
+};
+
+enum UIViewAnimationCurve : NSInteger {
+    UIViewAnimationCurveEaseInOut,
+    UIViewAnimationCurveEaseIn,
+    UIViewAnimationCurveEaseOut,
+    UIViewAnimationCurveLinear,
+};
+
+// The older transition styles, for setAnimationTransition inside an animation block.
+enum UIViewAnimationTransition : NSInteger {
+    UIViewAnimationTransitionNone,
+    UIViewAnimationTransitionFlipFromLeft,
+    UIViewAnimationTransitionFlipFromRight,
+    UIViewAnimationTransitionCurlUp,
+    UIViewAnimationTransitionCurlDown,
+};
+
+// The platform's bit values.
+using UIViewAnimationOptions = NSUInteger;
+enum : NSUInteger {
+    UIViewAnimationOptionLayoutSubviews = 1 << 0,
+    UIViewAnimationOptionAllowUserInteraction = 1 << 1,
+    UIViewAnimationOptionBeginFromCurrentState = 1 << 2,
+    UIViewAnimationOptionRepeat = 1 << 3,
+    UIViewAnimationOptionAutoreverse = 1 << 4,
+    UIViewAnimationOptionOverrideInheritedDuration = 1 << 5,
+    UIViewAnimationOptionOverrideInheritedCurve = 1 << 6,
+    UIViewAnimationOptionAllowAnimatedContent = 1 << 7,
+    UIViewAnimationOptionShowHideTransitionViews = 1 << 8,
+    UIViewAnimationOptionOverrideInheritedOptions = 1 << 9,
+
+    UIViewAnimationOptionCurveEaseInOut = 0 << 16,
+    UIViewAnimationOptionCurveEaseIn = 1 << 16,
+    UIViewAnimationOptionCurveEaseOut = 2 << 16,
+    UIViewAnimationOptionCurveLinear = 3 << 16,
+
+    UIViewAnimationOptionTransitionNone = 0 << 20,
+    UIViewAnimationOptionTransitionFlipFromLeft = 1 << 20,
+    UIViewAnimationOptionTransitionFlipFromRight = 2 << 20,
+    UIViewAnimationOptionTransitionCurlUp = 3 << 20,
+    UIViewAnimationOptionTransitionCurlDown = 4 << 20,
+    UIViewAnimationOptionTransitionCrossDissolve = 5 << 20,
+    UIViewAnimationOptionTransitionFlipFromTop = 6 << 20,
+    UIViewAnimationOptionTransitionFlipFromBottom = 7 << 20,
+};
+
+// What intrinsicContentSize answers for a dimension the view has no natural length in.
+inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
+inline constexpr CGSize UILayoutFittingCompressedSize{0, 0};
+inline constexpr CGSize UILayoutFittingExpandedSize{1e4, 1e4};
+
+class UIView : public UIResponder, public CALayerDelegate {
+public:
+    using Ptr = std::shared_ptr<UIView>;
+    using Animations = std::function<void()>;
+    using Completion = std::function<void(bool finished)>;
+
+    // The plain initialiser is initWithFrame(CGRectZero). Subclasses override initWithFrame and call
+    // the base first; the layer is made there (layerClass).
+    void init() { initWithFrame(CGRectZero); }
+    virtual void initWithFrame(CGRect frame);
+    static Ptr viewWithFrame(CGRect frame);
+    UIView();
+    ~UIView() override;
+
+    // The layer backing the view, made once by layerClass().
+    const CALayer::Ptr& layer() const;
+
+    // Geometry.
+    CGRect frame() const;
+    void setFrame(CGRect frame);
+    CGRect bounds() const;
+    void setBounds(CGRect bounds);
+    CGPoint center() const;
+    void setCenter(CGPoint center);
+    CGAffineTransform transform() const;
+    void setTransform(CGAffineTransform transform);
+
+    // Hierarchy.
+    const std::vector<Ptr>& subviews() const { return _subviews; }
+    Ptr superview() const { return _superview.lock(); }
+    // The window at the root of the tree; nil when the view is not in one.
+    std::shared_ptr<UIWindow> window() const;
+    void addSubview(const Ptr& view);
+    void insertSubview(const Ptr& view, NSInteger index);
+    void insertSubviewBelow(const Ptr& view, const Ptr& sibling);
+    void insertSubviewAbove(const Ptr& view, const Ptr& sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const Ptr& view);
+    void sendSubviewToBack(const Ptr& view);
+    void exchangeSubviewAtIndex(NSInteger index1, NSInteger index2);
+    // True for the view itself too.
+    bool isDescendantOfView(const Ptr& view) const;
+    // The view itself or the first of its descendants (depth first) with the tag; nil when none.
+    Ptr viewWithTag(NSInteger tag);
+    NSInteger tag() const { return _tag; }
+    void setTag(NSInteger tag) { _tag = tag; }
+
+    // Appearance.
+    CGFloat alpha() const;
+    void setAlpha(CGFloat alpha);
+    bool isHidden() const;
+    void setHidden(bool hidden);
+    bool clipsToBounds() const;
+    void setClipsToBounds(bool clips);
+    // nil: no background. Dynamic colours are resolved with the view's trait collection.
+    UIColor::Ptr backgroundColor() const { return _backgroundColor; }
+    virtual void setBackgroundColor(UIColor::Ptr color);
+    bool isOpaque() const { return _opaque; }
+    void setOpaque(bool opaque) { _opaque = opaque; }
+    UIViewContentMode contentMode() const { return _contentMode; }
+    void setContentMode(UIViewContentMode mode);
+
+    // The own tint colour if set, else the superview's, else the system blue; greyed while the
+    // effective adjustment mode is dimmed. Changing it calls tintColorDidChange on the view and on
+    // every descendant that inherits it.
+    UIColor::Ptr tintColor() const;
+    void setTintColor(UIColor::Ptr color);
+    UIViewTintAdjustmentMode tintAdjustmentMode() const;
+    void setTintAdjustmentMode(UIViewTintAdjustmentMode mode);
+    virtual void tintColorDidChange() {}
+
+    // Interaction.
+    bool isUserInteractionEnabled() const { return _userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { _userInteractionEnabled = enabled; }
+    bool isMultipleTouchEnabled() const { return _multipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { _multipleTouchEnabled = enabled; }
+    bool isExclusiveTouch() const { return _exclusiveTouch; }
+    void setExclusiveTouch(bool exclusive) { _exclusiveTouch = exclusive; }
+
+    // Accessibility: tests find views by these.
+    const std::string& accessibilityIdentifier() const { return _accessibilityIdentifier; }
+    void setAccessibilityIdentifier(const std::string& identifier) { _accessibilityIdentifier = identifier; }
+    const std::string& accessibilityLabel() const { return _accessibilityLabel; }
+    void setAccessibilityLabel(const std::string& label) { _accessibilityLabel = label; }
+    bool isAccessibilityElement() const { return _isAccessibilityElement; }
+    void setIsAccessibilityElement(bool value) { _isAccessibilityElement = value; }
+    // The text a test finds the view by (a label's text, a button's title); empty for a plain view.
+    virtual std::string textForFinding() const { return {}; }
+
+    // Layout.
+    void setNeedsLayout();
+    void layoutIfNeeded();
+    // Called by the update pass (and layoutIfNeeded) once after any number of setNeedsLayout.
+    virtual void layoutSubviews() {}
+    UIViewAutoresizing autoresizingMask() const { return _autoresizingMask; }
+    void setAutoresizingMask(UIViewAutoresizing mask) { _autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return _autoresizesSubviews; }
+    void setAutoresizesSubviews(bool value) { _autoresizesSubviews = value; }
+    // The platform's answer is the current bounds size; views with content answer their natural size.
+    virtual CGSize sizeThatFits(CGSize size) const;
+    // Sets the bounds size to sizeThatFits(current size), keeping the frame's origin.
+    virtual void sizeToFit();
+    // UIViewNoIntrinsicMetric in both dimensions unless the view has natural content.
+    virtual CGSize intrinsicContentSize() const;
+    // Marks the superview for layout, so constraint-free containers can pick up the new size.
+    void invalidateIntrinsicContentSize();
+
+    // The part of the bounds covered by the window's unsafe edges (status bar, sensor housing, home
+    // indicator), from the screen's settings; zero outside a window. Updated in the update pass, which
+    // calls safeAreaInsetsDidChange (and marks the view for layout) when it changes.
+    UIEdgeInsets safeAreaInsets() const;
+    virtual void safeAreaInsetsDidChange() {}
+    CGRect safeAreaFrame() const;  // the bounds inset by safeAreaInsets (the platform's layout guide frame)
+    // 8 points on each side unless set; with preservesSuperviewLayoutMargins, at least the superview's
+    // margins where the view reaches into them.
+    UIEdgeInsets layoutMargins() const;
+    void setLayoutMargins(UIEdgeInsets margins);
+    bool preservesSuperviewLayoutMargins() const { return _preservesSuperviewLayoutMargins; }
+    void setPreservesSuperviewLayoutMargins(bool value) { _preservesSuperviewLayoutMargins = value; }
+    virtual void layoutMarginsDidChange() {}
+
+    // Drawing: drawRect draws the view's own content into its layer's backing store; the current
+    // context (UIGraphicsGetCurrentContext) is the store, y down, in bounds coordinates. Drawn once
+    // and kept until setNeedsDisplay.
+    virtual void drawRect(CGRect rect);
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(CGRect rect);
+    // Draws the view's tree into the current context, scaled into the rectangle (bounds coordinates).
+    bool drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates);
+
+    // Hit testing. Point in the view's bounds coordinates. Hidden views, views with alpha below 0.01
+    // and views with user interaction off answer nil; otherwise, when pointInside, the subviews are asked
+    // front to back and the first answer wins, else the view itself. Subviews outside the bounds are
+    // reached only when pointInside says so (clipsToBounds plays no part).
+    virtual Ptr hitTest(CGPoint point, UIEvent* event);
+    virtual bool pointInside(CGPoint point, UIEvent* event) const;
+
+    // Conversions through every transform on the way; nil = the view's window (the root when the
+    // view is in no window). Views of different windows convert through screen coordinates.
+    CGPoint convertPointToView(CGPoint point, const Ptr& view) const;
+    CGPoint convertPointFromView(CGPoint point, const Ptr& view) const;
+    CGRect convertRectToView(CGRect rect, const Ptr& view) const;
+    CGRect convertRectFromView(CGRect rect, const Ptr& view) const;
+
+    // Gesture recognizers: a recognizer belongs to one view; adding it to another moves it.
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return _gestureRecognizers; }
+    // Asked before one of the view's (or its subviews') recognizers leaves Possible; false stops it.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer&) { return true; }
+
+    // Motion effects: kept, not applied (there is no tilt sensor).
+    void addMotionEffect(const std::shared_ptr<UIMotionEffect>& effect);
+    void removeMotionEffect(const std::shared_ptr<UIMotionEffect>& effect);
+    const std::vector<std::shared_ptr<UIMotionEffect>>& motionEffects() const { return _motionEffects; }
+
+    // Resigns the first responder when it is this view or inside it; true when none is left inside.
+    // force: resigns even a responder that refuses.
+    bool endEditing(bool force);
+
+    // Responder chain: the view controller later; now the superview.
+    UIResponder::Ptr nextResponder() const override;
+
+    // Hierarchy callbacks (see the top of the file); the defaults do nothing.
+    virtual void willMoveToSuperview(const Ptr& /*newSuperview*/) {}
+    virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(const std::shared_ptr<UIWindow>& /*newWindow*/) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(const Ptr& /*subview*/) {}
+    virtual void willRemoveSubview(const Ptr& /*subview*/) {}
+
+    // Animations. Durations in seconds. The completion gets finished = NO when the animations were
+    // removed or replaced before their end; it runs on the next run-loop turn when nothing animated.
+    static void animateWithDuration(NSTimeInterval duration, Animations animations);
+    static void animateWithDuration(NSTimeInterval duration, Animations animations, Completion completion);
+    static void animateWithDuration(NSTimeInterval duration, NSTimeInterval delay, UIViewAnimationOptions options,
+                                    Animations animations, Completion completion);
+    // usingSpringWithDamping:initialSpringVelocity: (damping ratio 0...1, velocity in distances a second).
+    static void animateWithDuration(NSTimeInterval duration, NSTimeInterval delay, CGFloat dampingRatio,
+                                    CGFloat velocity, UIViewAnimationOptions options, Animations animations,
+                                    Completion completion);
+    // The transition options pick the effect (flip, curl, cross-dissolve) for the view's content change.
+    static void transitionWithView(const Ptr& view, NSTimeInterval duration, UIViewAnimationOptions options,
+                                   Animations animations, Completion completion);
+    // Replaces fromView by toView in fromView's superview (or, with ShowHideTransitionViews, hides one
+    // and shows the other) with the transition.
+    static void transitionFromView(const Ptr& fromView, const Ptr& toView, NSTimeInterval duration,
+                                   UIViewAnimationOptions options, Completion completion);
+    static void performWithoutAnimation(const Animations& actions);
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+    // Inside an animation block: the curve for the block's animations, and an old-style transition.
+    static void setAnimationCurve(UIViewAnimationCurve curve);
+    static void setAnimationTransition(UIViewAnimationTransition transition, const Ptr& view, bool cache);
+    // The duration of the innermost running animation block; 0 outside blocks.
+    static NSTimeInterval inheritedAnimationDuration();
+
+    // CALayerDelegate.
+    void drawLayerInContext(CALayer& layer, CGContextRef context) override;
+    void layoutSublayersOfLayer(CALayer& layer) override;
+    std::shared_ptr<CAAnimation> actionForLayer(CALayer& layer, const std::string& key) override;
+    bool providesActions() const override { return true; }
+
+protected:
+    // Makes the layer of the class that backs views of this class; overrides return a shape, gradient or
+    // other layer. Called once, by the first initWithFrame (or the first layer() read).
+    virtual CALayer::Ptr layerClass() const;
+    // Called when the view's bounds size changed (after autoresizing its subviews).
+    virtual void boundsSizeDidChange(CGSize /*oldSize*/) {}
+    bool canBecomeFirstResponderNow() const override;
+
+private:
+    friend class UIWindow;
+    void moveToSuperview(const Ptr& newSuperview, NSInteger index);
+    void placeLayer(const Ptr& view, NSInteger index);
+    void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
+    void notifyDidMoveToWindow();
+    void resizeSubviewsWithOldSize(CGSize oldSize);
+    void autoresizeInSuperviewWithOldSize(CGSize oldSize, CGSize newSize);
+    void boundsSizeChanged(CGSize oldSize);
+    void tintColorDidChangeInTree(bool colour, bool mode);
+    void updateBackgroundColorOfLayer();
+    void updateSafeAreaInTree();
+    void scheduleUpdate() const;
+
+    mutable CALayer::Ptr _layer;
+    std::vector<Ptr> _subviews;
+    std::weak_ptr<UIView> _superview;
+    NSInteger _tag = 0;
+    UIColor::Ptr _backgroundColor;
+    UIColor::Ptr _tintColor;
+    UIViewTintAdjustmentMode _tintAdjustmentMode = UIViewTintAdjustmentModeAutomatic;
+    UIViewContentMode _contentMode = UIViewContentModeScaleToFill;
+    bool _opaque = true;
+    bool _userInteractionEnabled = true;
+    bool _multipleTouchEnabled = false;
+    bool _exclusiveTouch = false;
+    bool _isAccessibilityElement = false;
+    bool _autoresizesSubviews = true;
+    bool _preservesSuperviewLayoutMargins = false;
+    bool _layoutMarginsSet = false;
+    UIViewAutoresizing _autoresizingMask = UIViewAutoresizingNone;
+    std::string _accessibilityIdentifier;
+    std::string _accessibilityLabel;
+    UIEdgeInsets _layoutMargins{8, 8, 8, 8};
+    UIEdgeInsets _lastSafeAreaInsets{};
+    std::vector<std::shared_ptr<UIGestureRecognizer>> _gestureRecognizers;
+    std::vector<std::shared_ptr<UIMotionEffect>> _motionEffects;
+};

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "UIKit/UIGraphics.h"
+#include "UIKit/UIWindow.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+uint32_t pixelAt(CGContext& bitmap, CGFloat x, CGFloat y) {
+    size_t px = size_t(x * bitmap.scale()), py = size_t(y * bitmap.scale());
+    return reinterpret_cast<const uint32_t*>(bitmap.data() + py * bitmap.bytesPerRow())[px];
+}
+
+TEST(UIWindow, RendersItsViewsToAPicture) {
+    auto window = UIWindow::windowWithScreenBounds();
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    auto header = UIView::viewWithFrame(CGRectMake(0, 0, 375, 64));
+    header->setBackgroundColor(UIColor::colorWithRed(0.27, 0.7, 1, 1));
+    auto card = UIView::viewWithFrame(CGRectMake(20, 100, 335, 200));
+    card->setBackgroundColor(UIColor::redColor());
+    card->layer()->setCornerRadius(12);
+    auto inner = UIView::viewWithFrame(CGRectMake(20, 20, 100, 100));
+    inner->setBackgroundColor(UIColor::greenColor());
+    inner->setAlpha(0.5);
+    auto hidden = UIView::viewWithFrame(CGRectMake(200, 400, 100, 100));
+    hidden->setBackgroundColor(UIColor::blackColor());
+    hidden->setHidden(true);
+    // Clipped: the blue child reaches outside its yellow parent but shows only inside it.
+    auto clip = UIView::viewWithFrame(CGRectMake(20, 350, 100, 100));
+    clip->setBackgroundColor(UIColor::yellowColor());
+    clip->setClipsToBounds(true);
+    auto sticking = UIView::viewWithFrame(CGRectMake(50, 50, 100, 100));
+    sticking->setBackgroundColor(UIColor::blueColor());
+    window->addSubview(header);
+    window->addSubview(card);
+    card->addSubview(inner);
+    window->addSubview(hidden);
+    window->addSubview(clip);
+    clip->addSubview(sticking);
+
+    ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("window-views.png")));
+    auto bitmap = window->snapshotBitmap();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixelWidth(), 750u);
+    EXPECT_EQ(pixelAt(*bitmap, 10, 300), 0xffffffffu);   // window background
+    EXPECT_EQ(pixelAt(*bitmap, 10, 10) & 0xff, 0xffu);   // header, blue at full
+    EXPECT_EQ(pixelAt(*bitmap, 200, 200), 0xffff0000u);  // card
+    EXPECT_EQ(pixelAt(*bitmap, 21, 101), 0xffffffffu);   // the card's rounded corner
+    uint32_t mixed = pixelAt(*bitmap, 60, 160);          // half green over red
+    EXPECT_NEAR(int((mixed >> 16) & 0xff), 128, 2);
+    EXPECT_NEAR(int((mixed >> 8) & 0xff), 128, 2);
+    EXPECT_EQ(pixelAt(*bitmap, 250, 450), 0xffffffffu);  // hidden view
+    EXPECT_EQ(pixelAt(*bitmap, 100, 430), 0xff0000ffu);  // the child inside the clip
+    EXPECT_EQ(pixelAt(*bitmap, 130, 430), 0xffffffffu);  // and clipped outside
+    EXPECT_EQ(pixelAt(*bitmap, 30, 360), 0xffffff00u);
+}
+
+TEST(UIWindow, DrawViewHierarchyDrawsASubtreeAtItsOwnOrigin) {
+    auto window = UIWindow::windowWithScreenBounds();
+    auto card = UIView::viewWithFrame(CGRectMake(100, 100, 20, 20));
+    card->setBackgroundColor(UIColor::redColor());
+    window->addSubview(card);
+    auto bitmap = CGContext::makeBitmap(40, 40, 1);
+    UIGraphicsPushContext(bitmap.get());
+    EXPECT_TRUE(card->drawViewHierarchyInRect(CGRectMake(0, 0, 40, 40), true));
+    UIGraphicsPopContext();
+    EXPECT_EQ(pixelAt(*bitmap, 1, 1), 0xffff0000u);
+    EXPECT_EQ(pixelAt(*bitmap, 39, 39), 0xffff0000u);
+    EXPECT_FALSE(card->drawViewHierarchyInRect(CGRectMake(0, 0, 40, 40), false));  // no context
+}
+
+}  // namespace
