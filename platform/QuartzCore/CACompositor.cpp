@@ -271,12 +271,25 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
 #endif
 }
 
-void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
-    cairo_surface_t* s = rs.store->surface();
+// When the user space maps one surface pixel onto one device pixel with no turn (the common case of
+// a store drawn at the target's scale), the surface is placed on whole device pixels: an exact copy
+// instead of a resampling, at most half a pixel from its fractional place.
+bool snapToPixels(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || std::fabs(m.xx - 1) > 1e-9 || std::fabs(m.yy - 1) > 1e-9) return false;
+    cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
+    cairo_set_matrix(cr, &m);
+    return true;
+}
+
+// Paints an image surface whose pixels cover dest (user space).
+void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha) {
     const CGFloat pw = CGFloat(cairo_image_surface_get_width(s)), ph = CGFloat(cairo_image_surface_get_height(s));
     cairo_save(cr);
     cairo_translate(cr, dest.origin.x, dest.origin.y);
     cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
+    snapToPixels(cr);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_rectangle(cr, 0, 0, pw, ph);
     if (alpha < 1) {
@@ -286,6 +299,10 @@ void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat 
         cairo_fill(cr);
     }
     cairo_restore(cr);
+}
+
+void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+    paintSurface(cr, rs.store->surface(), dest, alpha);
 }
 
 // The layer's own drawing: the kept store, or (outside a renderer frame, without a store of the
@@ -401,6 +418,7 @@ void drawShadow(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
     cairo_save(cr);
     cairo_translate(cr, rs.shadowRect.origin.x + v.shadowOffset().width, rs.shadowRect.origin.y + v.shadowOffset().height);
     cairo_scale(cr, 1 / scale, 1 / scale);
+    snapToPixels(cr);
     setColor(cr, v.shadowColor(), v.shadowOpacity() * alpha);
     cairo_mask_surface(cr, rs.shadow.get(), 0, 0);
     cairo_restore(cr);

@@ -21,6 +21,7 @@ CALayer::~CALayer() = default;
 void CALayer::initWithLayer(const CALayer& o) {
     _bounds = o._bounds, _position = o._position, _anchorPoint = o._anchorPoint, _zPosition = o._zPosition;
     _transform = o._transform, _sublayerTransform = o._sublayerTransform;
+    _transformIsIdentity = o._transformIsIdentity, _sublayerTransformIsIdentity = o._sublayerTransformIsIdentity;
     _backgroundColor = o._backgroundColor, _cornerRadius = o._cornerRadius, _maskedCorners = o._maskedCorners;
     _masksToBounds = o._masksToBounds, _borderWidth = o._borderWidth, _borderColor = o._borderColor;
     _opacity = o._opacity, _hidden = o._hidden, _doubleSided = o._doubleSided;
@@ -100,12 +101,18 @@ void CALayer::setZPosition(CGFloat z) {
 
 void CALayer::setTransform(const CATransform3D& transform) {
     if (transform == _transform) return;
-    changeProperty("transform", Change::Geometry, [&] { _transform = transform; });
+    changeProperty("transform", Change::Geometry, [&] {
+        _transform = transform;
+        _transformIsIdentity = CATransform3DIsIdentity(transform);
+    });
 }
 
 void CALayer::setSublayerTransform(const CATransform3D& transform) {
     if (transform == _sublayerTransform) return;
-    changeProperty("sublayerTransform", Change::Geometry, [&] { _sublayerTransform = transform; });
+    changeProperty("sublayerTransform", Change::Geometry, [&] {
+        _sublayerTransform = transform;
+        _sublayerTransformIsIdentity = CATransform3DIsIdentity(transform);
+    });
 }
 
 CATransform3D CALayer::transformToSuperlayer() const {
@@ -692,13 +699,21 @@ void CALayer::layoutSublayers() {
 
 // Hit testing and conversions.
 
-bool CALayer::containsPoint(CGPoint point) const { return CGRectContainsPoint(_bounds, point); }
+bool CALayer::containsPoint(CGPoint point) const {
+    if (_bounds.size.width < 0 || _bounds.size.height < 0) return CGRectContainsPoint(_bounds, point);
+    return point.x >= _bounds.origin.x && point.x < _bounds.origin.x + _bounds.size.width &&
+           point.y >= _bounds.origin.y && point.y < _bounds.origin.y + _bounds.size.height;
+}
 
 CALayer::Ptr CALayer::hitTest(CGPoint point) {
+    CALayer* hit = hitTestFrom(point, _superlayer.lock().get());
+    return hit ? std::static_pointer_cast<CALayer>(hit->shared_from_this()) : nullptr;
+}
+
+CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
     if (_hidden || _opacity <= 0) return nullptr;
     CGPoint local;
-    auto super = _superlayer.lock();
-    if (CATransform3DIsIdentity(_transform) && (!super || CATransform3DIsIdentity(super->_sublayerTransform))) {
+    if (_transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)) {
         // The common case without a matrix inversion.
         local = {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
                  point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
@@ -708,8 +723,8 @@ CALayer::Ptr CALayer::hitTest(CGPoint point) {
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)
-        if (auto hit = (*it)->hitTest(local)) return hit;
-    return inside ? std::static_pointer_cast<CALayer>(shared_from_this()) : nullptr;
+        if (CALayer* hit = (*it)->hitTestFrom(local, this)) return hit;
+    return inside ? this : nullptr;
 }
 
 namespace {

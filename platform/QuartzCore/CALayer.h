@@ -290,6 +290,8 @@ private:
     CGFloat _zPosition = 0;
     CATransform3D _transform{};
     CATransform3D _sublayerTransform{};
+    bool _transformIsIdentity = true;
+    bool _sublayerTransformIsIdentity = true;
     std::vector<Ptr> _sublayers;
     std::weak_ptr<CALayer> _superlayer;
     std::optional<CGColor> _backgroundColor;
@@ -330,6 +332,7 @@ private:
     std::unique_ptr<CALayerRenderState> _render;
 
     void detachSublayer(const Ptr& layer);
+    CALayer* hitTestFrom(CGPoint point, const CALayer* superlayer);
     void markDirty(uint8_t bits);
     void markNeedsLayoutUp();
     void refreshPresentation();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QuartzCore/CAAnimationGroup.h"
+#include "QuartzCore/CAGradientLayer.h"
 #include "QuartzCore/CAAnimationTicker.h"
 #include "QuartzCore/CABasicAnimation.h"
 #include "QuartzCore/CAKeyframeAnimation.h"
@@ -15,6 +16,7 @@
 #include "QuartzCore/CATransition.h"
 #include "platform/UIKit/LayerTestSupport.h"
 #include "support/GeometryPrinters.h"
+#include "support/TestSupport.h"
 
 using namespace LayerTest;
 
@@ -410,6 +412,92 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     EXPECT_EQ(curl->drawnType(), kCATransitionReveal);
     curl->setType("pageUnCurl");
     EXPECT_EQ(curl->drawnType(), kCATransitionMoveIn);
+}
+
+TEST(CAAnimation, SpinningMaskedRingRecomposesOnlyItself) {
+    // A loading ring: four gradient quarters under a stroked circle as mask, turning for ever.
+    auto root = CALayer::layer();
+    root->setFrame(CGRectMake(0, 0, 200, 200));
+    root->setBackgroundColor(CGColor::rgb(0, 0, 0));
+    auto ring = CALayer::layer();
+    ring->setBounds(CGRectMake(0, 0, 20, 20));
+    ring->setPosition({100, 100});
+    for (int i = 0; i < 4; ++i) {
+        auto quarter = CAGradientLayer::layer();
+        quarter->setBounds(CGRectMake(0, 0, 10, 10));
+        quarter->setPosition({i == 0 || i == 1 ? 15.0 : 5.0, i == 1 || i == 2 ? 15.0 : 5.0});
+        quarter->setColors({CGColor::white(1, 0.3 + 0.175 * i), CGColor::white(1, 0.475 + 0.175 * i)});
+        ring->addSublayer(quarter);
+    }
+    auto mask = CAShapeLayer::layer();
+    mask->setBounds(CGRectMake(0, 0, 16, 16));
+    mask->setPosition({10, 10});
+    CGPath circle;
+    circle.addRoundedRect(CGRectMake(0, 0, 16, 16), 8, 8);
+    mask->setPath(circle);
+    mask->setFillColor(CGColor::clear());
+    mask->setStrokeColor(CGColor::rgb(0, 0, 1));
+    mask->setLineWidth(2);
+    mask->setStrokeStart(0.015);
+    mask->setStrokeEnd(0.985);
+    ring->setMask(mask);
+    root->addSublayer(ring);
+    auto renderer = CARenderer::rendererWithSize({200, 200}, 2);
+    renderer->setLayer(root);
+    renderer->render();
+    renderer->writeToPNG(NimbravaTest::artifactPath("layer-masked-ring.png"));
+    EXPECT_EQ(renderer->stats().layersDisplayed, 5u);
+    EXPECT_GT(pixel(*renderer, 200, 216).r, 60) << "the ring's bottom edge shows";
+    EXPECT_EQ(pixel(*renderer, 200, 200).r, 0) << "its middle is masked away";
+
+    auto turn = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
+    turn->setToValue(float(M_PI / 6));
+    turn->setDuration(0.1);
+    turn->setCumulative(true);
+    turn->setRepeatCount(HUGE_VALF);
+    turn->setRemovedOnCompletion(false);
+    turn->setFillMode(kCAFillModeForwards);
+    ring->addAnimation(turn, "ss");
+    for (int frame = 0; frame < 5; ++frame) {
+        advance(CAAnimationTicker::kFrameInterval);
+        renderer->render();
+        EXPECT_EQ(renderer->stats().layersDisplayed, 0u) << "turning redraws no store";
+        EXPECT_LE(renderer->stats().pixelsRecomposed, 64u * 64u) << "only around the ring";
+        EXPECT_GT(renderer->stats().pixelsRecomposed, 0u);
+    }
+    ring->removeFromSuperlayer();
+}
+
+TEST(CATransaction, ImplicitTransactionEndsWithThePass) {
+    CATransaction::setDisableActions(true);
+    CATransaction::setAnimationDuration(2);
+    EXPECT_TRUE(CATransaction::disableActions());
+    CATransaction::begin();
+    EXPECT_TRUE(CATransaction::disableActions()) << "nested transactions start with the outer settings";
+    EXPECT_DOUBLE_EQ(CATransaction::animationDuration(), 2);
+    CATransaction::commit();
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_FALSE(CATransaction::disableActions());
+    EXPECT_DOUBLE_EQ(CATransaction::animationDuration(), 0.25);
+}
+
+TEST(CAAnimation, GradientColoursRunThroughKeyFrames) {
+    auto gradient = CAGradientLayer::layer();
+    gradient->setFrame(CGRectMake(0, 0, 10, 10));
+    auto rainbow = CAKeyframeAnimation::animationWithKeyPath("colors");
+    rainbow->setValues({std::vector<CGColor>{CGColor::rgb(1, 0, 0), CGColor::rgb(0, 1, 0)},
+                        std::vector<CGColor>{CGColor::rgb(0, 0, 1), CGColor::rgb(1, 0, 0)}});
+    rainbow->setDuration(6);
+    rainbow->setRemovedOnCompletion(false);
+    rainbow->setRepeatCount(FLT_MAX);
+    gradient->addAnimation(rainbow, "chromateAnimate");
+    advance(3);
+    auto colors = std::static_pointer_cast<CAGradientLayer>(gradient->presentationLayer())->colors();
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_NEAR(colors[0].red, 0.5, 1e-6);
+    EXPECT_NEAR(colors[0].blue, 0.5, 1e-6);
+    EXPECT_TRUE(gradient->colors().empty()) << "the model keeps its own";
+    gradient->removeAllAnimations();
 }
 
 TEST(CAMediaTimingFunction, NamedCurves) {

@@ -20,7 +20,7 @@ TEST(CADisplayLink, CallsOnFramesAtThePreferredRate) {
     ASSERT_EQ(stamps.size(), 3u);
     EXPECT_NEAR(stamps[1] - stamps[0], 1, 1e-9);
     EXPECT_NEAR(intervals[0], 1, 1e-9) << "1 / (target - timestamp) is the link's rate";
-    EXPECT_NEAR(std::fmod(stamps[0] * 60, 1.0), 0, 1e-6) << "on a frame boundary";
+    EXPECT_NEAR(std::remainder(stamps[0] * 60, 1.0), 0, 1e-6) << "on a frame boundary";
 
     link->setPaused(true);
     loop->advance(2.0);
