@@ -5,10 +5,7 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
-#if __has_include("Foundation/NSURL.h")  // TEMPORARY until NSURL is in main
 #include "Foundation/NSURL.h"
-#define HAVE_NSURL 1
-#endif
 #include "UIKit/UIEvent.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITouch.h"
@@ -165,12 +162,7 @@ UIInterfaceOrientationMask UIApplication::supportedInterfaceOrientationsForWindo
 // URLs.
 
 bool UIApplication::isOpenable(const std::shared_ptr<NSURL>& url) const {
-#ifdef HAVE_NSURL
     std::string scheme = url->scheme();
-#else
-    (void)url;
-    std::string scheme;
-#endif
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (scheme.empty()) return false;
     for (const char* known : systemSchemes)

@@ -17,12 +17,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/NSUUID.h"
 #include "UIKit/UIOrientation.h"
-
-enum UIUserInterfaceIdiom : NSInteger {
-    UIUserInterfaceIdiomUnspecified = -1,
-    UIUserInterfaceIdiomPhone = 0,
-    UIUserInterfaceIdiomPad = 1,
-};
+#include "UIKit/UITraitCollection.h"
 
 enum UIDeviceBatteryState : NSInteger {
     UIDeviceBatteryStateUnknown,

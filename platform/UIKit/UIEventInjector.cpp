@@ -15,12 +15,27 @@ UIEventInjector::UIEventInjector(std::shared_ptr<UIWindow> window) : _window(std
 UIEventInjector::~UIEventInjector() {
     // Fingers left down are cancelled, so nothing waits for them.
     std::vector<std::pair<int, CGPoint>> left;
-    for (auto& [finger, touch] : _touches) left.push_back({finger, touch->locationInWindow()});
+    for (auto& [finger, point] : _lastPoints) left.push_back({finger, point});
     if (!left.empty()) change(Change::Cancel, left);
 }
 
-std::shared_ptr<UIWindow> UIEventInjector::targetWindow() const {
-    return _window ? _window : UIApplication::sharedApplication()->keyWindow();
+std::shared_ptr<UIWindow> UIEventInjector::targetWindow(CGPoint& point, std::shared_ptr<UIView>& hit) const {
+    if (_window) {
+        hit = _window->hitTest(point, _event.get());
+        return _window;
+    }
+    auto windows = UIApplication::sharedApplication()->windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto& window = *it;
+        if (window->isHidden()) continue;
+        CGPoint local = window->convertPointFromWindow(point, nullptr);
+        if (auto view = window->hitTest(local, _event.get())) {
+            point = local;
+            hit = view;
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 void UIEventInjector::advance(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
@@ -33,12 +48,14 @@ void UIEventInjector::change(Change kind, const std::vector<std::pair<int, CGPoi
     for (auto& [finger, point] : fingers) {
         if (kind == Change::Down) {
             if (_touches.count(finger)) continue;
-            auto window = targetWindow();
+            std::shared_ptr<UIView> hit;
+            CGPoint local = point;
+            auto window = targetWindow(local, hit);
             if (!window) continue;
             auto touch = NSNew<UITouch>();
             touch->setIdentifier(finger);
             touch->setWindow(window);
-            touch->setLocationInWindow(point, true);
+            touch->setLocationInWindow(local, true);
             touch->setTimestamp(now);
             touch->setPhase(UITouchPhaseBegan);
             // Quick taps at one place count up.
@@ -46,8 +63,9 @@ void UIEventInjector::change(Change kind, const std::vector<std::pair<int, CGPoi
                          std::hypot(point.x - _lastTapPoint.x, point.y - _lastTapPoint.y) <=
                              UITapGestureRecognizer::multipleTapDistance;
             touch->setTapCount(again ? _lastTapCount + 1 : 1);
-            touch->setView(window->hitTest(point, _event.get()));
+            touch->setView(hit);
             _touches[finger] = touch;
+            _lastPoints[finger] = point;
             _event->addTouch(touch);
             changed.push_back(touch);
             continue;
@@ -56,11 +74,15 @@ void UIEventInjector::change(Change kind, const std::vector<std::pair<int, CGPoi
         if (it == _touches.end()) continue;
         auto& touch = it->second;
         touch->setTimestamp(now);
+        _lastPoints[finger] = point;
+        CGPoint local = point;
+        if (!_window)
+            if (auto window = touch->window()) local = window->convertPointFromWindow(point, nullptr);
         if (kind == Change::Move) {
-            touch->setLocationInWindow(point);
+            touch->setLocationInWindow(local);
             touch->setPhase(UITouchPhaseMoved);
         } else {
-            touch->setLocationInWindow(point);
+            touch->setLocationInWindow(local);
             touch->setPhase(kind == Change::Up ? UITouchPhaseEnded : UITouchPhaseCancelled);
             if (kind == Change::Up) {
                 _lastTapTime = now;
@@ -77,8 +99,14 @@ void UIEventInjector::change(Change kind, const std::vector<std::pair<int, CGPoi
     for (auto& touch : changed) {
         if (touch->phase() != UITouchPhaseEnded && touch->phase() != UITouchPhaseCancelled) continue;
         event->removeTouch(touch);
-        for (auto it = _touches.begin(); it != _touches.end();)
-            it = it->second == touch ? _touches.erase(it) : std::next(it);
+        for (auto it = _touches.begin(); it != _touches.end();) {
+            if (it->second == touch) {
+                _lastPoints.erase(it->first);
+                it = _touches.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     if (_touches.empty()) _event.reset();
 }
@@ -87,13 +115,13 @@ void UIEventInjector::touchDown(CGPoint point, int finger) { change(Change::Down
 void UIEventInjector::touchMove(CGPoint point, int finger) { change(Change::Move, {{finger, point}}); }
 
 void UIEventInjector::touchUp(int finger) {
-    auto it = _touches.find(finger);
-    if (it != _touches.end()) change(Change::Up, {{finger, it->second->locationInWindow()}});
+    auto it = _lastPoints.find(finger);
+    if (it != _lastPoints.end()) change(Change::Up, {{finger, it->second}});
 }
 
 void UIEventInjector::touchCancel(int finger) {
-    auto it = _touches.find(finger);
-    if (it != _touches.end()) change(Change::Cancel, {{finger, it->second->locationInWindow()}});
+    auto it = _lastPoints.find(finger);
+    if (it != _lastPoints.end()) change(Change::Cancel, {{finger, it->second}});
 }
 
 void UIEventInjector::touchesDown(const std::vector<std::pair<int, CGPoint>>& fingers) { change(Change::Down, fingers); }
@@ -102,7 +130,7 @@ void UIEventInjector::touchesMove(const std::vector<std::pair<int, CGPoint>>& fi
 void UIEventInjector::touchesUp(const std::vector<int>& fingers) {
     std::vector<std::pair<int, CGPoint>> list;
     for (int finger : fingers)
-        if (auto it = _touches.find(finger); it != _touches.end()) list.push_back({finger, it->second->locationInWindow()});
+        if (auto it = _lastPoints.find(finger); it != _lastPoints.end()) list.push_back({finger, it->second});
     change(Change::Up, list);
 }
 
@@ -122,6 +150,9 @@ void UIEventInjector::tap(const std::shared_ptr<UIView>& view, NSUInteger count)
     if (!view) return;
     CGRect b = view->bounds();
     CGPoint center = view->convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
+    // In the injector's space: the screen's when it serves every window.
+    if (!_window)
+        if (auto window = view->window()) center = window->convertPointToWindow(center, nullptr);
     tap(center, count);
 }
 

@@ -7,7 +7,11 @@
 // The low-level operations (touchDown / touchMove / touchUp, one finger or several at once) change the
 // touches at the current time. The gestures (tap, longPress, pan, swipe, pinch, rotate) move the manual
 // clock between their steps by advancing the main run loop, so timers fire as they would, and run the
-// loop until idle at the end; they are meant for the manual clock. Points are in window coordinates.
+// loop until idle at the end; they are meant for the manual clock.
+//
+// Points are in the window's coordinates for an injector made for one window. Without one they are
+// screen coordinates and a touch-down goes, as on the phone, to the frontmost visible window (by
+// level, the later made first among equals) whose hit test answers a view.
 // Main thread only.
 
 #include <map>
@@ -25,7 +29,7 @@ class UIWindow;
 
 class UIEventInjector {
 public:
-    // Into the given window; nil: the application's key window at each touch-down.
+    // Into the given window; nil: the frontmost window that takes the touch, at each touch-down.
     explicit UIEventInjector(std::shared_ptr<UIWindow> window = nullptr);
     ~UIEventInjector();
 
@@ -42,7 +46,7 @@ public:
 
     // Taps count quick taps at one place as the platform does (tapCount).
     void tap(CGPoint point, NSUInteger count = 1);
-    // At the centre of the view (which must be in the injector's window).
+    // At the centre of the view.
     void tap(const std::shared_ptr<UIView>& view, NSUInteger count = 1);
     void longPress(CGPoint point, NSTimeInterval duration = 1.0);
     void pan(CGPoint from, CGPoint to, NSUInteger steps = 10, NSTimeInterval duration = 0.3);
@@ -61,11 +65,13 @@ public:
 private:
     enum class Change { Down, Move, Up, Cancel };
     void change(Change kind, const std::vector<std::pair<int, CGPoint>>& fingers);
-    std::shared_ptr<UIWindow> targetWindow() const;
+    // The window for a touch-down at the point, the point turned into its coordinates, and the view hit.
+    std::shared_ptr<UIWindow> targetWindow(CGPoint& point, std::shared_ptr<UIView>& hit) const;
 
     std::shared_ptr<UIWindow> _window;
     std::shared_ptr<UIEvent> _event;
     std::map<int, std::shared_ptr<UITouch>> _touches;
+    std::map<int, CGPoint> _lastPoints;  // in the injector's coordinates
     // For tap counts.
     NSTimeInterval _lastTapTime = -1;
     CGPoint _lastTapPoint{};

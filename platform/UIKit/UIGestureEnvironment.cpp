@@ -72,14 +72,21 @@ void UIGestureEnvironment::associate(const std::shared_ptr<UITouch>& touch) {
     }
     touch->setGestureRecognizers(std::move(list));
 
-    // A view that takes one touch at a time gets no second one.
-    if (auto view = touch->view(); view && !view->isMultipleTouchEnabled()) {
-        for (auto& other : _touches)
-            if (other != touch && other->view() == view && other->isDeliveredToView() &&
-                other->phase() != UITouchPhaseEnded && other->phase() != UITouchPhaseCancelled) {
-                touch->setDeliveredToView(false);
-                break;
-            }
+    // A view that takes one touch at a time gets no second one; while an exclusive-touch view is
+    // touched no other view gets a touch, and it gets none while others are touched.
+    auto view = touch->view();
+    if (!view) return;
+    for (auto& other : _touches) {
+        if (other == touch || !other->isDeliveredToView() || other->phase() == UITouchPhaseEnded ||
+            other->phase() == UITouchPhaseCancelled)
+            continue;
+        auto otherView = other->view();
+        bool sameView = otherView == view;
+        if ((sameView && !view->isMultipleTouchEnabled()) ||
+            (!sameView && (view->isExclusiveTouch() || (otherView && otherView->isExclusiveTouch())))) {
+            touch->setDeliveredToView(false);
+            break;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIGraphics.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -50,13 +51,48 @@ void UIScreen::setPortraitSize(CGSize size) {
 }
 
 void UIScreen::setScale(CGFloat scale) {
-    if (scale > 0) _scale = scale;
+    if (scale <= 0) return;
+    _scale = scale;
+    for (auto& t : _traits) t.reset();
+    UIGraphicsSetMainScreenScale(scale);
+    UIWindow::setNeedsUpdatePass();
+}
+
+UITraitCollection::Ptr UIScreen::traitCollection() const { return traitCollectionWithStyle(_userInterfaceStyle); }
+
+UITraitCollection::Ptr UIScreen::traitCollectionWithStyle(UIUserInterfaceStyle style) const {
+    if (style < UIUserInterfaceStyleUnspecified || style > UIUserInterfaceStyleDark) style = _userInterfaceStyle;
+    auto& cached = _traits[style];
+    if (!cached)
+        cached = UITraitCollection::traitCollectionWithTraitsFromCollections({
+            UITraitCollection::traitCollectionWithDisplayScale(_scale),
+            UITraitCollection::traitCollectionWithUserInterfaceIdiom(UIUserInterfaceIdiomPhone),
+            UITraitCollection::traitCollectionWithHorizontalSizeClass(UIUserInterfaceSizeClassCompact),
+            UITraitCollection::traitCollectionWithVerticalSizeClass(UIInterfaceOrientationIsLandscape(_orientation)
+                                                                        ? UIUserInterfaceSizeClassCompact
+                                                                        : UIUserInterfaceSizeClassRegular),
+            UITraitCollection::traitCollectionWithUserInterfaceStyle(style),
+        });
+    return cached;
+}
+
+void UIScreen::setUserInterfaceStyle(UIUserInterfaceStyle style) {
+    if (style == UIUserInterfaceStyleUnspecified) style = UIUserInterfaceStyleLight;
+    if (style == _userInterfaceStyle) return;
+    UIUserInterfaceStyle previous = _userInterfaceStyle;
+    _userInterfaceStyle = style;
+    for (auto& window : UIApplication::sharedApplication()->windows())
+        if (window->screen().get() == this)
+            window->traitsChangedInTree(window->overrideUserInterfaceStyle() != UIUserInterfaceStyleUnspecified
+                                            ? window->overrideUserInterfaceStyle()
+                                            : previous);
 }
 
 void UIScreen::setInterfaceOrientation(UIInterfaceOrientation orientation) {
     if (orientation == _orientation) return;
     CGRect old = bounds();
     _orientation = orientation;
+    for (auto& t : _traits) t.reset();
     boundsWillChange(old);
 }
 
@@ -90,8 +126,9 @@ void UIScreen::setPortraitSafeAreaInsets(UIEdgeInsets insets) {
 void UIScreen::resetToDefaults() {
     CGRect old = bounds();
     _portraitSize = {375, 667};
-    _scale = 2;
     _orientation = UIInterfaceOrientationPortrait;
+    setScale(2);  // also drops the kept traits
+    setUserInterfaceStyle(UIUserInterfaceStyleLight);
     _statusBarHeight = 20;
     _safeAreaInsets = UIEdgeInsetsZero;
     _brightness = 0.5;

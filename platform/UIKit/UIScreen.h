@@ -19,6 +19,7 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "Foundation/NSObject.h"
 #include "UIKit/UIOrientation.h"
+#include "UIKit/UITraitCollection.h"
 
 class UIScreen : public NSObject {
 public:
@@ -33,12 +34,21 @@ public:
     // Pixels, always portrait.
     CGRect nativeBounds() const;
     CGFloat nativeScale() const { return _scale; }
+    // The screen's traits: its scale, the phone idiom, compact width (regular height in portrait,
+    // compact in landscape) and the system appearance.
+    UITraitCollection::Ptr traitCollection() const;
+    // The same with another appearance (views with an override); kept until a setting changes.
+    UITraitCollection::Ptr traitCollectionWithStyle(UIUserInterfaceStyle style) const;
+    // The system appearance (light unless set); changing it tells every window's views.
+    UIUserInterfaceStyle userInterfaceStyle() const { return _userInterfaceStyle; }
+    void setUserInterfaceStyle(UIUserInterfaceStyle style);
     CGFloat brightness() const { return _brightness; }
     void setBrightness(CGFloat brightness);
 
     // Settings.
     CGSize portraitSize() const { return _portraitSize; }
     void setPortraitSize(CGSize size);
+    // Also the scale of image contexts made with scale 0 (UIGraphicsSetMainScreenScale).
     void setScale(CGFloat scale);
     UIInterfaceOrientation interfaceOrientation() const { return _orientation; }
     void setInterfaceOrientation(UIInterfaceOrientation orientation);
@@ -48,7 +58,7 @@ public:
     // The unsafe edges of the screen for the current orientation.
     UIEdgeInsets safeAreaInsets() const;
     void setPortraitSafeAreaInsets(UIEdgeInsets insets);
-    // Back to the 375 x 667 portrait screen at scale 2.
+    // Back to the 375 x 667 portrait screen at scale 2, light appearance.
     void resetToDefaults();
 
 private:
@@ -59,4 +69,6 @@ private:
     CGFloat _statusBarHeight = 20;
     UIEdgeInsets _safeAreaInsets{};
     CGFloat _brightness = 0.5;
+    UIUserInterfaceStyle _userInterfaceStyle = UIUserInterfaceStyleLight;
+    mutable UITraitCollection::Ptr _traits[3];  // by appearance
 };

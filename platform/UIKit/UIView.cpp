@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
+
+#include "CoreGraphics/CGBitmapContext.h"
 
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIGraphics.h"
@@ -20,9 +23,12 @@ UIView::Ptr UIView::viewWithFrame(CGRect frame) {
 
 void UIView::initWithFrame(CGRect frame) {
     const auto& own = layer();
-    own->setFrame(frame);
-    own->setContentsScale(UIScreen::mainScreen()->scale());
-    // Drawn once when first shown; views that draw nothing keep an empty store.
+    // A view made inside an animation block starts where it is put.
+    performWithoutAnimation([&] {
+        own->setFrame(frame);
+        own->setContentsScale(UIScreen::mainScreen()->scale());
+    });
+    // Drawn when first shown (views that draw nothing keep no store).
     own->setNeedsDisplay();
     own->setNeedsLayout();
 }
@@ -227,6 +233,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     auto newWindow = newSuperview ? newSuperview->window() : nullptr;
     bool windowChanges = oldWindow != newWindow;
     auto oldTint = tintColor();
+    auto oldStyle = effectiveUserInterfaceStyle();
 
     if (old) old->willRemoveSubview(self);
     willMoveToSuperview(newSuperview);
@@ -257,6 +264,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
         newSuperview->setNeedsLayout();
     }
     if (!oldTint->isEqual(tintColor())) tintColorDidChangeInTree(true, true);
+    traitsChangedInTree(oldStyle);
     setNeedsLayout();
 }
 
@@ -305,10 +313,50 @@ void UIView::setBackgroundColor(UIColor::Ptr color) {
 }
 
 void UIView::updateBackgroundColorOfLayer() {
-    if (_backgroundColor)
-        layer()->setBackgroundColor(_backgroundColor->CGColor());
-    else
+    if (!_backgroundColor)
         layer()->setBackgroundColor(std::nullopt);
+    else if (_backgroundColor->isDynamic())
+        layer()->setBackgroundColor(_backgroundColor->resolvedColorWithTraitCollection(traitCollection())->CGColor());
+    else
+        layer()->setBackgroundColor(_backgroundColor->CGColor());
+}
+
+// Traits.
+
+UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
+    Ptr holder;
+    const UIView* v = this;
+    for (; v; holder = v->superview(), v = holder.get()) {
+        if (v->_overrideUserInterfaceStyle != UIUserInterfaceStyleUnspecified) return v->_overrideUserInterfaceStyle;
+        if (!v->superview()) break;
+    }
+    auto window = dynamic_cast<const UIWindow*>(v);
+    return (window ? window->screen() : UIScreen::mainScreen())->userInterfaceStyle();
+}
+
+UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
+    auto w = window();
+    return (w ? w->screen() : UIScreen::mainScreen())->traitCollectionWithStyle(style);
+}
+
+UITraitCollection::Ptr UIView::traitCollection() const { return traitsWithStyle(effectiveUserInterfaceStyle()); }
+
+void UIView::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
+    if (style == _overrideUserInterfaceStyle) return;
+    auto previous = effectiveUserInterfaceStyle();
+    _overrideUserInterfaceStyle = style;
+    traitsChangedInTree(previous);
+}
+
+void UIView::traitsChangedInTree(UIUserInterfaceStyle previousStyle) {
+    if (effectiveUserInterfaceStyle() == previousStyle) return;  // nor below: they inherit from here
+    updateBackgroundColorOfLayer();
+    setNeedsDisplay();
+    traitCollectionDidChange(traitsWithStyle(previousStyle));
+    for (auto& view : std::vector<Ptr>(_subviews))
+        view->traitsChangedInTree(view->_overrideUserInterfaceStyle != UIUserInterfaceStyleUnspecified
+                                      ? view->_overrideUserInterfaceStyle
+                                      : previousStyle);
 }
 
 void UIView::setContentMode(UIViewContentMode mode) {
@@ -391,7 +439,9 @@ void UIView::setNeedsLayout() {
 void UIView::layoutIfNeeded() { layer()->layoutIfNeeded(); }
 
 void UIView::layoutSublayersOfLayer(CALayer& layer) {
-    if (&layer == _layer.get()) layoutSubviews();
+    if (&layer != _layer.get()) return;
+    auto keep = self<UIView>();
+    traitCollection()->performAsCurrentTraitCollection([&] { layoutSubviews(); });
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
@@ -425,6 +475,7 @@ UIEdgeInsets UIView::safeAreaInsets() const {
 CGRect UIView::safeAreaFrame() const { return UIEdgeInsetsInsetRect(bounds(), safeAreaInsets()); }
 
 void UIView::updateSafeAreaInTree() {
+    if (_ownDrawing == OwnDrawing::None && layer()->drawsContent()) layer()->setNeedsDisplay();
     UIEdgeInsets insets = safeAreaInsets();
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
@@ -457,7 +508,30 @@ void UIView::setLayoutMargins(UIEdgeInsets margins) {
 
 // Drawing.
 
-void UIView::drawRect(CGRect) {}
+void UIView::drawRect(CGRect) { _baseDrawRectRan = true; }
+
+namespace {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// GCC's bound member functions: the address of the final overrider of drawRect, compared with the base's.
+using DrawRectFunction = void (*)(UIView*, CGRect);
+DrawRectFunction drawRectOf(UIView& view) { return (DrawRectFunction)(view.*(&UIView::drawRect)); }
+#pragma GCC diagnostic pop
+#endif
+}  // namespace
+
+bool UIView::displayLayer(CALayer& layer) {
+    if (&layer != _layer.get()) return false;
+#if defined(__GNUC__) && !defined(__clang__)
+    if (_ownDrawing == OwnDrawing::Unknown) {
+        static const auto base = drawRectOf(*UIView::viewWithFrame(CGRectZero));
+        _ownDrawing = drawRectOf(*this) == base ? OwnDrawing::None : OwnDrawing::Draws;
+    }
+#endif
+    // A view that does not draw keeps no backing store: its layer composes background and sublayers.
+    return _ownDrawing == OwnDrawing::None;
+}
 
 void UIView::setNeedsDisplay() {
     layer()->setNeedsDisplay();
@@ -471,9 +545,13 @@ void UIView::setNeedsDisplayInRect(CGRect rect) {
 
 void UIView::drawLayerInContext(CALayer& layer, CGContextRef context) {
     if (&layer != _layer.get()) return;
+    auto keep = self<UIView>();
+    _baseDrawRectRan = false;
     UIGraphicsPushContext(context);
-    drawRect(bounds());
+    traitCollection()->performAsCurrentTraitCollection([&] { drawRect(bounds()); });
     UIGraphicsPopContext();
+    // Elsewhere the first display tells; the update pass then drops the empty store.
+    if (_ownDrawing == OwnDrawing::Unknown) _ownDrawing = _baseDrawRectRan ? OwnDrawing::None : OwnDrawing::Draws;
 }
 
 bool UIView::drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates) {
@@ -485,9 +563,27 @@ bool UIView::drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates) {
     cairo_save(cr);
     cairo_translate(cr, rect.origin.x, rect.origin.y);
     cairo_scale(cr, rect.size.width / b.size.width, rect.size.height / b.size.height);
-    UIWindow::renderLayerTree(*layer(), context);
+    layer()->renderInContext(context);
     cairo_restore(cr);
     return true;
+}
+
+UIView::Ptr UIView::snapshotViewAfterScreenUpdates(bool afterUpdates) {
+    CGRect b = bounds();
+    auto w = window();
+    CGFloat scale = (w ? w->screen() : UIScreen::mainScreen())->scale();
+    size_t pw = size_t(std::ceil(b.size.width * scale)), ph = size_t(std::ceil(b.size.height * scale));
+    if (pw == 0 || ph == 0) return nullptr;
+    if (afterUpdates) {
+        if (w) w->updatePass();
+        else layoutIfNeeded();
+    }
+    auto bitmap = CGContext::makeBitmap(pw, ph, scale);
+    layer()->renderInContext(bitmap.get());
+    auto snapshot = UIView::viewWithFrame(CGRectMake(0, 0, b.size.width, b.size.height));
+    snapshot->layer()->setContentsScale(scale);
+    snapshot->layer()->setContents(CGBitmapContextCreateImage(bitmap.get()));
+    return snapshot;
 }
 
 // Hit testing.
@@ -495,8 +591,10 @@ bool UIView::drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates) {
 bool UIView::pointInside(CGPoint point, UIEvent*) const { return CGRectContainsPoint(bounds(), point); }
 
 UIView::Ptr UIView::hitTest(CGPoint point, UIEvent* event) {
-    // The alpha as the layer keeps it (single precision), so 0.01 itself still counts as visible.
-    if (isHidden() || !_userInteractionEnabled || layer()->opacity() < 0.01f) return nullptr;
+    // The alpha as the layer keeps it (single precision), so 0.01 itself still counts as visible. A view
+    // in a block animation without AllowUserInteraction takes no touches while it runs.
+    if (isHidden() || !_userInteractionEnabled || layer()->opacity() < 0.01f || _animationsBlockingInteraction > 0)
+        return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it) {
         Ptr view = *it;  // a hit test may rearrange the subviews

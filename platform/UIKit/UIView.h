@@ -35,6 +35,7 @@
 #include "QuartzCore/CALayer.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIResponder.h"
+#include "UIKit/UITraitCollection.h"
 
 class UIGestureRecognizer;
 class UIMotionEffect;
@@ -194,6 +195,15 @@ public:
     void setTintAdjustmentMode(UIViewTintAdjustmentMode mode);
     virtual void tintColorDidChange() {}
 
+    // Traits: the screen's (scale, phone, the system appearance), with the nearest override of the
+    // appearance on the view or an ancestor. A change calls traitCollectionDidChange (with the previous
+    // collection) on every view whose traits changed, and re-resolves dynamic background colours.
+    // layoutSubviews and drawRect run with the view's traits current (UITraitCollection).
+    UITraitCollection::Ptr traitCollection() const;
+    UIUserInterfaceStyle overrideUserInterfaceStyle() const { return _overrideUserInterfaceStyle; }
+    void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
+    virtual void traitCollectionDidChange(const UITraitCollection::Ptr& /*previous*/) {}
+
     // Interaction.
     bool isUserInteractionEnabled() const { return _userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { _userInteractionEnabled = enabled; }
@@ -252,6 +262,9 @@ public:
     void setNeedsDisplayInRect(CGRect rect);
     // Draws the view's tree into the current context, scaled into the rectangle (bounds coordinates).
     bool drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates);
+    // A new view (origin zero, the bounds' size) showing a picture of this one's tree as it is now (after
+    // a layout pass when asked); nil for an empty view.
+    Ptr snapshotViewAfterScreenUpdates(bool afterUpdates);
 
     // Hit testing. Point in the view's bounds coordinates. Hidden views, views with alpha below 0.01
     // and views with user interaction off answer nil; otherwise, when pointInside, the subviews are asked
@@ -321,6 +334,7 @@ public:
     static NSTimeInterval inheritedAnimationDuration();
 
     // CALayerDelegate.
+    bool displayLayer(CALayer& layer) override;
     void drawLayerInContext(CALayer& layer, CGContextRef context) override;
     void layoutSublayersOfLayer(CALayer& layer) override;
     std::shared_ptr<CAAnimation> actionForLayer(CALayer& layer, const std::string& key) override;
@@ -336,6 +350,7 @@ protected:
 
 private:
     friend class UIWindow;
+    friend class UIScreen;
     void moveToSuperview(const Ptr& newSuperview, NSInteger index);
     void placeLayer(const Ptr& view, NSInteger index);
     void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
@@ -347,6 +362,9 @@ private:
     void updateBackgroundColorOfLayer();
     void updateSafeAreaInTree();
     void scheduleUpdate() const;
+    UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
+    void traitsChangedInTree(UIUserInterfaceStyle previousStyle);
+    UITraitCollection::Ptr traitsWithStyle(UIUserInterfaceStyle style) const;
 
     mutable CALayer::Ptr _layer;
     std::vector<Ptr> _subviews;
@@ -365,6 +383,11 @@ private:
     bool _preservesSuperviewLayoutMargins = false;
     bool _layoutMarginsSet = false;
     UIViewAutoresizing _autoresizingMask = UIViewAutoresizingNone;
+    UIUserInterfaceStyle _overrideUserInterfaceStyle = UIUserInterfaceStyleUnspecified;
+    // Whether drawRect is the base's (found at the first display): such views keep no backing store.
+    enum class OwnDrawing { Unknown, Draws, None } _ownDrawing = OwnDrawing::Unknown;
+    bool _baseDrawRectRan = false;
+    int _animationsBlockingInteraction = 0;  // running block animations without AllowUserInteraction
     std::string _accessibilityIdentifier;
     std::string _accessibilityLabel;
     UIEdgeInsets _layoutMargins{8, 8, 8, 8};

@@ -4,10 +4,13 @@
 #include <cairo.h>
 #include <cmath>
 
+#include "CoreGraphics/CGBitmapContext.h"
 #include "Foundation/NSRunLoop.h"
+#include "QuartzCore/CARenderer.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEvent.h"
 #include "UIKit/UIGestureEnvironment.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 
 void UIWindow::initWithFrame(CGRect frame) {
@@ -125,28 +128,28 @@ void UIWindow::updatePass() {
 
 // Rendering.
 
-void UIWindow::renderLayerTree(CALayer& layer, CGContextRef context) {
-    if (!context) return;
-    cairo_t* cr = context->cairo();
-    cairo_save(cr);
-    // renderInContext draws a layer at its place in its superlayer; undo that place so the layer lands
-    // in its own bounds coordinates.
-    if (layer.superlayer()) {
-        CATransform3D undo = CATransform3DInvert(layer.transformToSuperlayer());
-        CGRect b = layer.bounds();
-        undo = CATransform3DConcat(undo, CATransform3DMakeTranslation(-b.origin.x, -b.origin.y, 0));
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, undo.m11, undo.m12, undo.m21, undo.m22, undo.m41, undo.m42);
-        cairo_transform(cr, &m);
+const std::shared_ptr<CARenderer>& UIWindow::renderer() {
+    CGSize size = bounds().size;
+    CGFloat scale = screen()->scale();
+    if (!_renderer) {
+        _renderer = CARenderer::rendererWithSize(size, scale);
+        _renderer->setLayer(layer());
+    } else if (!(_renderer->size() == size) || _renderer->scale() != scale) {
+        _renderer->setSize(size, scale);
     }
-    layer.renderInContext(context);
-    cairo_restore(cr);
+    return _renderer;
+}
+
+void UIWindow::render() {
+    auto keep = self<UIWindow>();
+    updatePass();
+    renderer()->render();
 }
 
 void UIWindow::renderInContext(CGContextRef context) {
     if (!context) return;
     updatePass();
-    renderLayerTree(*layer(), context);
+    layer()->renderInContext(context);
 }
 
 std::shared_ptr<CGContext> UIWindow::snapshotBitmap(CGFloat scale) {
@@ -154,12 +157,33 @@ std::shared_ptr<CGContext> UIWindow::snapshotBitmap(CGFloat scale) {
     CGSize size = bounds().size;
     size_t w = size_t(std::ceil(size.width * scale)), h = size_t(std::ceil(size.height * scale));
     if (w == 0 || h == 0) return nullptr;
-    auto context = CGContext::makeBitmap(w, h, scale);
-    renderInContext(context.get());
-    return context;
+    auto bitmap = CGContext::makeBitmap(w, h, scale);
+    if (scale == screen()->scale()) {
+        // The renderer's picture, copied.
+        render();
+        cairo_t* cr = cairo_create(bitmap->surface());
+        cairo_set_source_surface(cr, renderer()->surface(), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(bitmap->surface());
+    } else {
+        renderInContext(bitmap.get());
+    }
+    return bitmap;
+}
+
+std::shared_ptr<UIImage> UIWindow::snapshotImage(CGFloat scale) {
+    auto bitmap = snapshotBitmap(scale);
+    if (!bitmap) return nullptr;
+    return UIImage::imageWithCGImage(CGBitmapContextCreateImage(bitmap.get()), bitmap->scale());
 }
 
 bool UIWindow::renderToPNG(const std::string& path, CGFloat scale) {
+    if (scale <= 0 || scale == screen()->scale()) {
+        render();
+        return renderer()->writeToPNG(path);
+    }
     auto bitmap = snapshotBitmap(scale);
     if (!bitmap) return false;
     cairo_surface_flush(bitmap->surface());

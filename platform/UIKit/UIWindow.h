@@ -3,8 +3,10 @@
 // and makes it the key window (the one that takes the keyboard and events not aimed at a point). The
 // application lists every living window (it does not keep them alive: whoever made a window holds it).
 //
-// Rendering: render... lays the tree out (the update pass), draws what needs drawing and composes the
-// layers, here into a bitmap or a PNG file (the desktop host composes onto its own window).
+// Rendering: each window keeps a renderer (CARenderer) at its screen's scale, with the layers' backing
+// stores and the damage since the last frame. render() runs the update pass, displays what needs it
+// and recomposes the damaged part; the PNG, bitmap and image snapshots come from that picture (the
+// desktop host draws the renderer's target onto its own window).
 //
 // The update pass: setNeedsLayout / setNeedsDisplay anywhere in a visible tree ask for one pass, run on
 // the main queue after the current run-loop turn; it updates safe areas and lays out every window.
@@ -15,6 +17,7 @@
 
 #include "UIKit/UIView.h"
 
+class CARenderer;
 class NSObject;
 class UIScreen;
 class UIImage;
@@ -65,24 +68,28 @@ public:
     // least the status bar's height while it shows, where the window covers them.
     UIEdgeInsets windowSafeAreaInsets() const;
 
-    // Rendering. Scale 0 = the screen's scale. The bitmap is the window's bounds at that scale.
+    // One frame of the window's renderer (made on first use, resized with the window and the scale).
+    void render();
+    const std::shared_ptr<CARenderer>& renderer();
+    // Scale 0 = the screen's scale. The bitmap is a copy of the window's bounds at that scale.
     std::shared_ptr<CGContext> snapshotBitmap(CGFloat scale = 0);
-    // Writes the window's picture as a PNG file; false (with nothing written) on failure.
+    std::shared_ptr<UIImage> snapshotImage(CGFloat scale = 0);
+    // Writes the window's picture as a PNG file; false on failure.
     bool renderToPNG(const std::string& path, CGFloat scale = 0);
-    // Lays out, displays and draws the window's tree at the context's current transform (window
-    // coordinates in points).
+    // Lays out and draws the window's tree at the context's current transform (window coordinates in
+    // points), without the renderer.
     void renderInContext(CGContextRef context);
 
     // The update pass: safe areas and layout of every window, now. setNeedsUpdatePass asks for one on
     // the main queue (at most one waits at a time).
     static void updateAllWindows();
     static void setNeedsUpdatePass();
-    // Draws a layer and its sublayers in the layer's own bounds coordinates (not its superlayer's).
-    static void renderLayerTree(CALayer& layer, CGContextRef context);
 
 private:
+    friend class UIView;
     void updatePass();
     std::shared_ptr<UIScreen> _screen;
+    std::shared_ptr<CARenderer> _renderer;
     UIWindowLevel _windowLevel = UIWindowLevelNormal;
     std::shared_ptr<NSObject> _rootViewController;
 };

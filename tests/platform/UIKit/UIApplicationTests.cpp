@@ -5,6 +5,8 @@
 
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "UIKit/UIGraphics.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
@@ -197,6 +199,35 @@ TEST_F(Application, IdentifierForVendorIsKeptPerHome) {
     EXPECT_EQ(device->identifierForVendor(), first);
     NimbravaTest::ScopedTemporaryHome other;
     EXPECT_NE(device->identifierForVendor(), first);
+}
+
+TEST_F(Application, OpeningURLsIsRecorded) {
+    auto app = UIApplication::sharedApplication();
+    std::vector<bool> answers;
+    app->openURL(NSURL::URLWithString("https://example.com/help"), {}, [&](bool ok) { answers.push_back(ok); });
+    app->openURL(NSURL::URLWithString(UIApplicationOpenSettingsURLString), {}, nullptr);
+    app->openURL(NSURL::URLWithString("weixin://dl/business"), {}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.empty());  // the answer comes on the main queue
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    ASSERT_EQ(app->openedURLs().size(), 2u);
+    EXPECT_EQ(app->openedURLs()[0]->absoluteString(), "https://example.com/help");
+    EXPECT_EQ(app->openedURLs()[1]->absoluteString(), "app-settings:");
+
+    EXPECT_FALSE(app->canOpenURL(NSURL::URLWithString("weixin://")));
+    app->registerOpenableURLScheme("WeiXin");
+    EXPECT_TRUE(app->canOpenURL(NSURL::URLWithString("weixin://")));
+    EXPECT_TRUE(app->openURL(NSURL::URLWithString("weixin://dl/business")));
+    EXPECT_EQ(app->queriedURLs().size(), 2u);
+    EXPECT_FALSE(app->openURL(nullptr));
+}
+
+TEST_F(Application, ScreenScaleIsTheImageContextsScale) {
+    UIScreen::mainScreen()->setScale(3);
+    EXPECT_EQ(UIGraphicsGetMainScreenScale(), 3);
+    EXPECT_EQ(UIScreen::mainScreen()->nativeBounds(), CGRectMake(0, 0, 1125, 2001));
+    UIScreen::mainScreen()->resetToDefaults();
+    EXPECT_EQ(UIGraphicsGetMainScreenScale(), 2);
 }
 
 }  // namespace

@@ -110,4 +110,57 @@ TEST(UIResponder, UnhandledTouchesTravelUpTheChain) {
     EXPECT_EQ(parent->log.size(), 2u);
 }
 
+TEST(UIResponder, TouchesGoToTheFrontmostWindowThatTakesThem) {
+    struct Counter : UIView {
+        int began = 0;
+        CGPoint at{};
+        void touchesBegan(const UITouchSet& t, UIEvent*) override {
+            ++began;
+            at = UITouchSetAnyObject(t)->locationInView(self<UIView>());
+        }
+    };
+    auto main = UIWindow::windowWithScreenBounds();
+    main->makeKeyAndVisible();
+    auto back = NSAlloc<Counter>();
+    back->initWithFrame(main->bounds());
+    main->addSubview(back);
+    // A floating window at alert level over part of the screen, not key.
+    auto floating = NSAlloc<UIWindow>();
+    floating->initWithFrame(CGRectMake(100, 100, 100, 100));
+    floating->setWindowLevel(UIWindowLevelAlert);
+    floating->setHidden(false);
+    auto front = NSAlloc<Counter>();
+    front->initWithFrame(floating->bounds());
+    floating->addSubview(front);
+
+    UIEventInjector input;
+    input.tap({150, 160});
+    EXPECT_EQ(front->began, 1);
+    EXPECT_EQ(front->at, CGPointMake(50, 60));
+    input.tap({50, 50});
+    EXPECT_EQ(back->began, 1);
+    input.tap(front, 1);
+    EXPECT_EQ(front->began, 2);
+    EXPECT_EQ(front->at, CGPointMake(50, 50));
+    floating->setHidden(true);
+    input.tap({150, 160});
+    EXPECT_EQ(back->began, 2);
+
+    // An exclusive-touch view keeps other views' fingers away while it is touched.
+    back->setFrame(CGRectMake(0, 0, 187, 667));
+    auto other = NSAlloc<Counter>();
+    other->initWithFrame(CGRectMake(187, 0, 188, 667));
+    main->addSubview(other);
+    back->setExclusiveTouch(true);
+    input.touchDown({50, 300}, 0);
+    input.touchDown({300, 300}, 1);
+    input.touchesUp({0, 1});
+    EXPECT_EQ(other->began, 0);
+    back->setExclusiveTouch(false);
+    input.touchDown({50, 300}, 0);
+    input.touchDown({300, 300}, 1);
+    input.touchesUp({0, 1});
+    EXPECT_EQ(other->began, 1);
+}
+
 }  // namespace

@@ -482,4 +482,97 @@ TEST(UIView, FinderLooksUpIdentifiersTextsAndClasses) {
     EXPECT_FALSE(UIViewFinder::isVisible(a));  // not in a window
 }
 
+TEST(UIView, TraitsFollowOverridesAndTheScreen) {
+    class Observer : public UIView {
+    public:
+        std::vector<UIUserInterfaceStyle> previous;
+        UIUserInterfaceStyle drawnWith = UIUserInterfaceStyleUnspecified;
+        void traitCollectionDidChange(const UITraitCollection::Ptr& p) override { previous.push_back(p->userInterfaceStyle()); }
+        void drawRect(CGRect) override { drawnWith = UITraitCollection::currentTraitCollection()->userInterfaceStyle(); }
+    };
+    auto window = makeWindow();
+    auto parent = NSAlloc<Observer>();
+    parent->initWithFrame(CGRectMake(0, 0, 100, 100));
+    auto child = NSAlloc<Observer>();
+    child->initWithFrame(CGRectMake(0, 0, 50, 50));
+    auto adaptive = UIColor::colorWithDynamicProvider([](UITraitCollection& traits) {
+        return traits.userInterfaceStyle() == UIUserInterfaceStyleDark ? UIColor::blackColor() : UIColor::whiteColor();
+    });
+    child->setBackgroundColor(adaptive);
+    parent->addSubview(child);
+    window->addSubview(parent);
+    EXPECT_EQ(child->traitCollection()->userInterfaceStyle(), UIUserInterfaceStyleLight);
+    EXPECT_EQ(child->traitCollection()->displayScale(), 2);
+    EXPECT_EQ(*child->layer()->backgroundColor(), CGColor::white(1));
+
+    parent->setOverrideUserInterfaceStyle(UIUserInterfaceStyleDark);
+    EXPECT_EQ(child->traitCollection()->userInterfaceStyle(), UIUserInterfaceStyleDark);
+    EXPECT_EQ(child->previous, std::vector<UIUserInterfaceStyle>{UIUserInterfaceStyleLight});
+    EXPECT_EQ(*child->layer()->backgroundColor(), CGColor::white(0));
+    window->render();
+    EXPECT_EQ(child->drawnWith, UIUserInterfaceStyleDark);
+
+    // The system appearance reaches only views without an override of their own.
+    UIScreen::mainScreen()->setUserInterfaceStyle(UIUserInterfaceStyleDark);
+    EXPECT_EQ(child->previous.size(), 1u);
+    parent->setOverrideUserInterfaceStyle(UIUserInterfaceStyleUnspecified);  // dark all the same
+    EXPECT_EQ(child->previous.size(), 1u);
+    UIScreen::mainScreen()->setUserInterfaceStyle(UIUserInterfaceStyleLight);
+    EXPECT_EQ(child->previous.back(), UIUserInterfaceStyleDark);
+    EXPECT_EQ(*child->layer()->backgroundColor(), CGColor::white(1));
+
+    // Moving under a dark view changes the traits too.
+    auto dark = UIView::viewWithFrame(CGRectZero);
+    dark->setOverrideUserInterfaceStyle(UIUserInterfaceStyleDark);
+    window->addSubview(dark);
+    dark->addSubview(child);
+    EXPECT_EQ(*child->layer()->backgroundColor(), CGColor::white(0));
+}
+
+TEST(UIView, DrawRectRunsOnceUntilMarked) {
+    class Counting : public UIView {
+    public:
+        int draws = 0;
+        void drawRect(CGRect) override { ++draws; }
+    };
+    auto window = makeWindow();
+    auto view = NSAlloc<Counting>();
+    view->initWithFrame(CGRectMake(0, 0, 50, 50));
+    auto plain = UIView::viewWithFrame(CGRectMake(0, 60, 50, 50));
+    window->addSubview(view);
+    window->addSubview(plain);
+    window->render();
+    window->render();
+    view->setFrame(CGRectMake(10, 0, 50, 50));  // moving reuses the picture
+    window->render();
+    EXPECT_EQ(view->draws, 1);
+    view->setNeedsDisplay();
+    view->setNeedsDisplay();
+    window->render();
+    EXPECT_EQ(view->draws, 2);
+    view->setContentMode(UIViewContentModeRedraw);
+    view->setFrame(CGRectMake(10, 0, 60, 50));
+    window->render();
+    EXPECT_EQ(view->draws, 3);
+    window->render();
+    EXPECT_TRUE(view->layer()->drawsContent());
+    EXPECT_FALSE(plain->layer()->drawsContent());  // a view that draws nothing keeps no store
+}
+
+TEST(UIView, SnapshotViewShowsTheTree) {
+    auto card = UIView::viewWithFrame(CGRectMake(30, 30, 20, 10));
+    card->setBackgroundColor(UIColor::redColor());
+    auto snapshot = card->snapshotViewAfterScreenUpdates(true);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->frame(), CGRectMake(0, 0, 20, 10));
+    ASSERT_TRUE(snapshot->layer()->contents());
+    EXPECT_EQ(snapshot->layer()->contents()->width(), 40u);
+    card->setBackgroundColor(UIColor::blueColor());  // a picture, not a live view
+    auto window = makeWindow();
+    window->addSubview(snapshot);
+    auto bitmap = window->snapshotBitmap(1);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(bitmap->data() + 5 * bitmap->bytesPerRow())[5], 0xffff0000u);
+    EXPECT_FALSE(UIView::viewWithFrame(CGRectZero)->snapshotViewAfterScreenUpdates(false));
+}
+
 }  // namespace

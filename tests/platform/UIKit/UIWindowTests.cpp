@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "QuartzCore/CARenderer.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestSupport.h"
 
@@ -56,6 +58,17 @@ TEST(UIWindow, RendersItsViewsToAPicture) {
     EXPECT_EQ(pixelAt(*bitmap, 100, 430), 0xff0000ffu);  // the child inside the clip
     EXPECT_EQ(pixelAt(*bitmap, 130, 430), 0xffffffffu);  // and clipped outside
     EXPECT_EQ(pixelAt(*bitmap, 30, 360), 0xffffff00u);
+
+    auto image = window->snapshotImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), CGSizeMake(375, 667));
+    EXPECT_EQ(image->scale(), 2);
+
+    // The next frame redraws only what changed.
+    window->render();
+    inner->setBackgroundColor(UIColor::blueColor());
+    window->render();
+    EXPECT_LT(window->renderer()->stats().pixelsRecomposed, 750u * 1334u / 10);
 }
 
 TEST(UIWindow, DrawViewHierarchyDrawsASubtreeAtItsOwnOrigin) {
