@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/NSClock.h"
+#include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
 #include "QuartzCore/CAShapeLayer.h"
@@ -76,16 +76,10 @@ CGRect dotRect(const Card& c) { return CGRectMake(c.frame.size.width - 20, c.fra
 
 // --- Ours -----------------------------------------------------------------------------------------
 
-// A picture drawn once into its layer's kept store.
-class PictureLayer : public CALayer {
-public:
-    void drawInContext(CGContextRef context) override {
-        cairo_t* cr = context->cairo();
-        cairo_scale(cr, bounds().size.width / 60, bounds().size.height / 60);
-        cairo_set_source_surface(cr, picture(), 0, 0);
-        cairo_paint(cr);
-    }
-};
+std::shared_ptr<const CGImage> pictureImage() {
+    static auto image = CGImage::makeWithSurface(picture(), CGImage::Storage::ARGB);
+    return image;
+}
 
 CATextLayer::Ptr text(CGRect frame, const std::string& s, CGFloat size, const CGColor& color) {
     auto layer = CATextLayer::layer();
@@ -119,11 +113,12 @@ Scene buildScene() {
         card->setShadowOpacity(0.2);
         card->setShadowOffset({0, 2});
         card->setShadowRadius(4);
-        auto icon = std::make_shared<PictureLayer>();
+        auto icon = CALayer::layer();
         icon->setFrame(iconRect(c));
+        icon->setContents(pictureImage());
+        icon->setContentsScale(kScale);
         icon->setCornerRadius(6);
         icon->setMasksToBounds(true);
-        icon->setNeedsDisplay();
         card->addSublayer(icon);
         auto title = text(titleRect(c), c.title, 14, CGColor::white(0.1));
         card->addSublayer(title);

@@ -15,9 +15,10 @@ struct Ticker {
     bool inTick = false;  // work queued now runs before the frame ends
 };
 
+// Never destroyed: transactions and animations let go of their work during exit too.
 Ticker& ticker() {
-    static Ticker t;
-    return t;
+    static Ticker* t = new Ticker;
+    return *t;
 }
 
 void schedule(double delay) {

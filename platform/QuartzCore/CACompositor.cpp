@@ -8,10 +8,8 @@
 #include "QuartzCore/CAReplicatorLayer.h"
 #include "QuartzCore/CATransition.h"
 
-#if __has_include("CoreGraphics/CGImage.h")
+#include "CoreGraphics/CGBlur.h"
 #include "CoreGraphics/CGImage.h"
-#define CA_HAVE_CGIMAGE 1
-#endif
 
 namespace CACompositor {
 
@@ -177,8 +175,25 @@ void fillBackground(cairo_t* cr, const CALayer& v, CGFloat alpha) {
     const auto& bg = v.backgroundColor();
     if (!bg || bg->isClear()) return;
     roundedRect(cr, v.bounds(), v.cornerRadius(), v.maskedCorners());
-    setColor(cr, *bg, alpha);
-    cairo_fill(cr);
+    cairo_surface_t* tile = bg->pattern ? bg->pattern->colorSurface() : nullptr;
+    if (!tile) {
+        setColor(cr, *bg, alpha);
+        cairo_fill(cr);
+        return;
+    }
+    // A pattern colour: the image tiled from the bounds' top left, one tile (pixels / scale) points.
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, bg->patternScale, bg->patternScale);
+    cairo_matrix_translate(&m, -v.bounds().origin.x, -v.bounds().origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, bg->alpha * alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
 }
 
 void fillBorder(cairo_t* cr, const CALayer& v, CGFloat alpha) {
@@ -197,7 +212,18 @@ void fillBorder(cairo_t* cr, const CALayer& v, CGFloat alpha) {
     cairo_restore(cr);
 }
 
-#ifdef CA_HAVE_CGIMAGE
+// When the user space maps one surface pixel onto one device pixel with no turn (the common case of
+// a store drawn at the target's scale), the surface is placed on whole device pixels: an exact copy
+// instead of a resampling, at most half a pixel from its fractional place.
+bool snapToPixels(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || std::fabs(m.xx - 1) > 1e-9 || std::fabs(m.yy - 1) > 1e-9) return false;
+    cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
+    cairo_set_matrix(cr, &m);
+    return true;
+}
+
 // Paints the source part (image pixels) into the destination rectangle (points).
 void paintImagePart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, CGFloat alpha) {
     if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
@@ -206,17 +232,16 @@ void paintImagePart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect ds
     cairo_clip(cr);
     cairo_translate(cr, dst.origin.x, dst.origin.y);
     cairo_scale(cr, dst.size.width / src.size.width, dst.size.height / src.size.height);
+    snapToPixels(cr);
     cairo_set_source_surface(cr, surface, -src.origin.x, -src.origin.y);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     if (alpha < 1) cairo_paint_with_alpha(cr, alpha);
     else cairo_paint(cr);
     cairo_restore(cr);
 }
-#endif
 
 // The contents image by gravity, contentsRect and contentsCenter.
 void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
-#ifdef CA_HAVE_CGIMAGE
     const auto& image = v.contents();
     if (!image) return;
     cairo_surface_t* surface = image->colorSurface();
@@ -266,21 +291,6 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
         for (int j = 0; j < 3; ++j)
             paintImagePart(cr, surface, CGRectMake(sx[j], sy[i], sx[j + 1] - sx[j], sy[i + 1] - sy[i]),
                            CGRectMake(dx[j], dy[i], dx[j + 1] - dx[j], dy[i + 1] - dy[i]), alpha);
-#else
-    (void)cr, (void)v, (void)alpha;
-#endif
-}
-
-// When the user space maps one surface pixel onto one device pixel with no turn (the common case of
-// a store drawn at the target's scale), the surface is placed on whole device pixels: an exact copy
-// instead of a resampling, at most half a pixel from its fractional place.
-bool snapToPixels(cairo_t* cr) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || std::fabs(m.xx - 1) > 1e-9 || std::fabs(m.yy - 1) > 1e-9) return false;
-    cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
-    cairo_set_matrix(cr, &m);
-    return true;
 }
 
 // Paints an image surface whose pixels cover dest (user space).
@@ -312,7 +322,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
     const bool needs = CALayerAccess::needsDisplay(layer);
     const bool hasStore = rs && rs->store;
     if (pass.renderer) {
-        if (hasStore) paintStore(pass.cr, *rs, rs->storeRect, alpha);
+        // A store drawn for other bounds stretches over the current ones until it is drawn again.
+        if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
     }
     if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01) {
@@ -333,32 +344,6 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
-}
-
-// Three box passes along rows and then columns of an A8 surface.
-void boxBlur(cairo_surface_t* surface, int radius) {
-    if (radius <= 0) return;
-    cairo_surface_flush(surface);
-    uint8_t* data = cairo_image_surface_get_data(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint8_t> line(size_t(std::max(w, h)));
-    const int window = 2 * radius + 1;
-    auto run = [&](uint8_t* start, int count, int step) {
-        for (int i = 0; i < count; ++i) line[size_t(i)] = start[i * step];
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += i >= 0 && i < count ? line[size_t(i)] : 0;
-        for (int i = 0; i < count; ++i) {
-            start[i * step] = uint8_t((sum + window / 2) / window);
-            int out = i - radius, in = i + radius + 1;
-            sum += (in < count ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
-        }
-    };
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) run(data + y * stride, w, 1);
-        for (int x = 0; x < w; ++x) run(data + x, h, stride);
-    }
-    cairo_surface_mark_dirty(surface);
 }
 
 // The blurred shape, made once per shape and kept on the layer.
@@ -387,9 +372,8 @@ void drawShadow(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
         rs.shadowKeyPath = v.shadowPath();
         CGRect shape = shapeRect(layer, v);
         if (CGRectIsEmpty(shape)) return;
-        // Three boxes of 2r + 1 pixels have the variance of a Gaussian of sigma = radius / 2 points.
-        const CGFloat sigma = v.shadowRadius() / 2 * scale;
-        const int radius = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
+        // The blur of a Gaussian of sigma = radius / 2 points, by three box passes.
+        const int radius = CGBoxBlurRadiusForSigma(v.shadowRadius() / 2 * scale, 3);
         const int pad = 3 * radius + 2;
         const int w = int(std::ceil(shape.size.width * scale)) + 2 * pad, h = int(std::ceil(shape.size.height * scale)) + 2 * pad;
         if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
@@ -409,7 +393,7 @@ void drawShadow(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
             fillBorder(cr, v, 1);
         }
         cairo_destroy(cr);
-        boxBlur(surface, radius);
+        CGBoxBlurSurface(surface, radius, 3, CGBlurEdge::Transparent);
         rs.shadow = CASurfaceAdopt(surface);
         rs.shadowRect = CGRectMake(shape.origin.x - pad / scale, shape.origin.y - pad / scale, w / scale, h / scale);
     }
@@ -484,6 +468,7 @@ struct ActiveTransition {
     const CALayerAnimationEntry* entry = nullptr;
     const CATransition* transition = nullptr;
     CGFloat progress = 0;
+    CGRect rect = CGRectNull;  // device pixels the transition draws in
 };
 
 ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
@@ -493,12 +478,18 @@ ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
     for (auto& e : a->entries)
         if (auto transition = dynamic_cast<const CATransition*>(e.animation.get()))
             if (transition->progressAtTime(now, &t.progress)) t.entry = &e, t.transition = transition;
+    if (!t.entry) return t;
+    // A layer not on screen before has no old picture: the new one comes in over nothing, in its bounds.
+    t.rect = t.entry->snapshotRect;
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (CGRectIsNull(t.rect) && rs && rs->hasRects) t.rect = rs->boundsRect;
+    if (CGRectIsNull(t.rect) || CGRectIsEmpty(t.rect)) t.entry = nullptr;
     return t;
 }
 
 // Old picture and new (a group pattern in device space) by the transition's type and direction.
 void drawTransition(cairo_t* cr, const ActiveTransition& t, cairo_pattern_t* fresh) {
-    CGRect r = t.entry->snapshotRect;
+    CGRect r = t.rect;
     const CGFloat p = t.progress;
     const std::string type = t.transition->drawnType(), sub = t.transition->subtype();
     CGFloat dx = -r.size.width, dy = 0;  // where the new picture comes from (fromLeft)

@@ -17,8 +17,8 @@ int64_t frameAfter(int64_t nanoseconds) { return nanoseconds * kFrameRate / 1'00
 
 // What the main run loop holds: the added links, until they are invalidated.
 std::set<CADisplayLink::Ptr>& addedLinks() {
-    static std::set<CADisplayLink::Ptr> links;
-    return links;
+    static auto* links = new std::set<CADisplayLink::Ptr>;  // never destroyed, as the run loop
+    return *links;
 }
 
 }  // namespace

@@ -615,7 +615,7 @@ void CALayer::displayIfNeeded() {
     if (_needsDisplay) display();
 }
 
-CGRect CALayer::contentRect() const { return _bounds; }
+CGRect CALayer::contentRect() const { return renderValues()._bounds; }
 
 bool CALayer::isContentKey(const std::string&) const { return false; }
 
@@ -649,6 +649,10 @@ void CALayer::display() {
         cairo_restore(cr);
     } else {
         state.store = CGContext::makeBitmap(width, height, scale);
+        if (!state.store) {
+            markDirty(kCADirtyOwn);
+            return;
+        }
     }
     cairo_t* cr = state.store->cairo();
     cairo_save(cr);

@@ -15,6 +15,10 @@
 // Everything else (background, border, corners, shadow, contents image, sublayers) is composed by the
 // renderer (CARenderer) from the tree on every frame, but only inside the damaged part of the screen.
 //
+// Transforms: affine ones are exact; a 3-D transform with perspective (m34) is drawn by the affine map
+// that best fits the layer's four projected corners, so flips and perspective cards look right while each
+// layer stays one flat picture (see QuartzCore/CACompositor.h).
+//
 // Damage: every change reports itself through didChange, which marks the layer and flags the path to
 // its root; the renderer walks only flagged paths, so a frame after a change deep in the tree costs the
 // depth of the change, not the size of the tree. Main thread only.
@@ -255,10 +259,11 @@ public:
     // The transform from this layer's coordinates to its superlayer's.
     CATransform3D transformToSuperlayer() const;
 
-    // Draws the layer and its sublayers into a context at the context's current transform, the layer's
-    // bounds origin at the context's origin (its own position and transform are not applied), with the
-    // presented values, by the renderer's composition. Kept backing stores are used where their scale
-    // matches the context's; other drawing goes straight into the context.
+    // Draws the layer and its sublayers into a context at the context's current transform and clip, the
+    // layer's bounds origin at the context's origin (its own position and transform are not applied),
+    // with the presented values, by the renderer's composition (the context's alpha, blend mode and
+    // shadow do not apply). Kept backing stores are used where their scale matches the context's; other
+    // drawing goes straight into the context. Running transitions are drawn in their end state.
     void renderInContext(CGContextRef context);
 
 protected:
@@ -276,7 +281,8 @@ protected:
     template <class T> const T& presented() const { return static_cast<const T&>(renderValues()); }
     // A new layer of the same kind, for presentation copies; kinds override it.
     virtual Ptr makeLayerOfSameKind() const;
-    // What the backing store covers, in the layer's coordinates: the bounds; shape layers grow it.
+    // What the backing store covers, in the layer's coordinates: the presented bounds; shape layers
+    // grow it to what their path draws. A store drawn for another rectangle is stretched over this one.
     virtual CGRect contentRect() const;
     // Whether an animated key redraws the backing store (path, strokeEnd, colors ...).
     virtual bool isContentKey(const std::string& key) const;

@@ -25,8 +25,8 @@ struct Transaction {
 };
 
 std::vector<Transaction>& stack() {
-    static std::vector<Transaction> transactions;
-    return transactions;
+    static auto* transactions = new std::vector<Transaction>;  // never destroyed, like the clock it feeds
+    return *transactions;
 }
 
 Transaction inherited() {

@@ -145,6 +145,41 @@ TEST(CAAnimation, RepeatCountAndAutoreverses) {
     }
 }
 
+TEST(CAAnimation, BeginTimeFillSpeedAndOffset) {
+    struct Case {
+        const char* name;
+        double beginDelay;
+        CAMediaTimingFillMode fill;
+        float speed;
+        double offset;
+        double at;        // seconds after adding
+        double expected;  // presented x (the model is at -1)
+    } cases[] = {
+        {"before its begin, not filled", 1, kCAFillModeRemoved, 1, 0, 0.5, -1},
+        {"before its begin, filled backwards", 1, kCAFillModeBackwards, 1, 0, 0.5, 0},
+        {"after its begin", 1, kCAFillModeBackwards, 1, 0, 1.5, 50},
+        {"twice the speed", 0, kCAFillModeRemoved, 2, 0, 0.25, 50},
+        {"offset into the cycle", 0, kCAFillModeRemoved, 1, 0.25, 0.5, 75},
+        {"frozen at its offset", 0, kCAFillModeRemoved, 0, 0.4, 5, 40},
+        {"ended, filled forwards", 0, kCAFillModeForwards, 1, 0, 2, 100},
+        {"ended, filled both ways", 0, kCAFillModeBoth, 1, 0, 2, 100},
+    };
+    for (const auto& c : cases) {
+        auto layer = CALayer::layer();
+        layer->setPosition({-1, 0});
+        auto animation = move({0, 0}, {100, 0}, 1);
+        if (c.beginDelay > 0) animation->setBeginTime(CACurrentMediaTime() + c.beginDelay);
+        animation->setFillMode(c.fill);
+        animation->setSpeed(c.speed);
+        animation->setTimeOffset(c.offset);
+        animation->setRemovedOnCompletion(false);
+        layer->addAnimation(animation, "m");
+        advance(c.at);
+        EXPECT_NEAR(presentedPosition(layer).x, c.expected, 1e-6) << c.name;
+        layer->removeAllAnimations();
+    }
+}
+
 TEST(CAAnimation, CumulativeRotationKeepsTurning) {
     auto ring = CALayer::layer();
     auto turn = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
@@ -396,6 +431,21 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     advance(0.6);
     renderer->render();
     EXPECT_TRUE(near(pixel(*renderer, 20, 25), Pixel{0, 0, 255, 255}));
+
+    // On a layer never shown before, a fade brings the new picture in over nothing.
+    auto fresh = CALayer::layer();
+    fresh->setFrame(CGRectMake(0, 0, 50, 50));
+    fresh->setBackgroundColor(CGColor::rgb(0, 1, 0));
+    auto fade = CATransition::animation();
+    fade->setDuration(1);
+    fresh->addAnimation(fade);
+    withoutActions([&] { root->addSublayer(fresh); });
+    renderer->render();
+    advance(0.5);
+    renderer->render();
+    Pixel mixed = pixel(*renderer, 25, 25);
+    EXPECT_GT(mixed.g, 90);
+    EXPECT_LT(mixed.g, 170);
 
     for (const char* type : {"oglFlip", "flip"}) {
         auto t = CATransition::animation();

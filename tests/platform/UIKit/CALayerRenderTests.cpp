@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <cmath>
 
+#include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CAGradientLayer.h"
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
@@ -87,6 +88,81 @@ TEST(CALayerRender, CornersBorderShadowAndGradient) {
     EXPECT_GT(pixel(*s.renderer, 165, 119).r, 243);
 }
 
+// An image of w x h pixels: red on the left half, blue on the right, with a green frame of `frame` pixels.
+std::shared_ptr<const CGImage> picture(int w, int h, int frame = 0) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_paint(cr);
+    cairo_rectangle(cr, frame, frame, w / 2.0 - frame, h - 2 * frame);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_fill(cr);
+    cairo_rectangle(cr, w / 2.0, frame, w / 2.0 - frame, h - 2 * frame);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    auto image = CGImage::makeWithSurface(surface, CGImage::Storage::ARGB);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+TEST(CALayerRender, ContentsImageByGravityRectAndCenter) {
+    struct Case {
+        const char* gravity;
+        CGRect contentsRect;
+        CGPoint probe;  // in the 80 x 40 layer at (10, 10)
+        Pixel expected;
+    } cases[] = {
+        {kCAGravityResize, {0, 0, 1, 1}, {15, 20}, kRed},              // stretched over the bounds
+        {kCAGravityResize, {0, 0, 1, 1}, {65, 20}, kBlue},
+        {kCAGravityResizeAspect, {0, 0, 1, 1}, {5, 20}, kWhite},       // 40 x 40 in the middle
+        {kCAGravityResizeAspect, {0, 0, 1, 1}, {25, 20}, kRed},
+        {kCAGravityCenter, {0, 0, 1, 1}, {35, 20}, kRed},              // natural 20 x 20 points
+        {kCAGravityCenter, {0, 0, 1, 1}, {25, 20}, kWhite},
+        {kCAGravityTopLeft, {0, 0, 1, 1}, {5, 5}, kRed},
+        {kCAGravityTopLeft, {0, 0, 1, 1}, {5, 30}, kWhite},
+        {kCAGravityResize, {0.5, 0, 0.5, 1}, {15, 20}, kBlue},          // the right half only
+    };
+    for (const auto& c : cases) {
+        Screen s({100, 60});
+        auto layer = CALayer::layer();
+        layer->setFrame(CGRectMake(10, 10, 80, 40));
+        layer->setContents(picture(40, 40));
+        layer->setContentsScale(2);
+        layer->setContentsGravity(c.gravity);
+        layer->setContentsRect(c.contentsRect);
+        s.root->addSublayer(layer);
+        s.renderer->render();
+        EXPECT_TRUE(near(pixel(*s.renderer, size_t(10 + c.probe.x), size_t(10 + c.probe.y)), c.expected))
+            << c.gravity << " at " << c.probe.x << ", " << c.probe.y;
+    }
+
+    // Nine parts: the 4-pixel green frame keeps its width while the middle stretches.
+    Screen s({200, 100});
+    auto button = CALayer::layer();
+    button->setFrame(CGRectMake(0, 0, 200, 100));
+    button->setContents(picture(24, 24, 4));
+    button->setContentsCenter(CGRectMake(0.25, 0.25, 0.5, 0.5));
+    s.root->addSublayer(button);
+    s.renderer->render();
+    EXPECT_TRUE(near(pixel(*s.renderer, 2, 50), kGreen));
+    EXPECT_TRUE(near(pixel(*s.renderer, 10, 50), kRed)) << "the frame stays 4 points wide";
+    EXPECT_TRUE(near(pixel(*s.renderer, 197, 50), kGreen));
+    EXPECT_TRUE(near(pixel(*s.renderer, 190, 50), kBlue));
+}
+
+TEST(CALayerRender, PatternColourTilesTheBackground) {
+    Screen s({40, 20});
+    auto layer = CALayer::layer();
+    layer->setFrame(CGRectMake(0, 0, 40, 20));
+    layer->setBackgroundColor(CGColor::patternOf(picture(10, 10)));
+    s.root->addSublayer(layer);
+    s.renderer->render();
+    EXPECT_TRUE(near(pixel(*s.renderer, 2, 5), kRed));
+    EXPECT_TRUE(near(pixel(*s.renderer, 7, 5), kBlue));
+    EXPECT_TRUE(near(pixel(*s.renderer, 32, 15), kRed)) << "tiled";
+}
+
 TEST(CALayerRender, MasksToBoundsClipsSublayers) {
     Screen s({100, 100});
     auto box = plainLayer(CGRectMake(10, 10, 50, 50), CGColor::rgb(1, 0, 0));
@@ -166,6 +242,8 @@ TEST(CALayerRender, BackingStoreIsKeptUntilSetNeedsDisplay) {
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 30, 30)); });
     s.renderer->render();
     EXPECT_EQ(layer->draws, 1) << "no redraw on resize unless asked";
+    EXPECT_TRUE(near(pixel(*s.renderer, 46, 46), kBlue)) << "the kept drawing stretches over the new bounds";
+    EXPECT_TRUE(near(pixel(*s.renderer, 78, 78), kWhite));
     layer->setNeedsDisplayOnBoundsChange(true);
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 20, 20)); });
     s.renderer->render();
