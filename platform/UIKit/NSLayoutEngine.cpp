@@ -38,7 +38,7 @@ class System {
 public:
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
-        : _root(root) {
+        : _root(root), _measuring(fitting) {
         Vars v = newVars({0, 0});
         auto fix = [&](Solver::Variable var, double value, double weight) {
             _solver.add({{var, 1}}, -value, Solver::Relation::Equal, weight);
@@ -97,6 +97,13 @@ public:
         for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
     }
 
+    // Whether a natural size depends on the frames just set (a wrapping label's height on its width).
+    bool intrinsicSizesChanged() const {
+        for (auto& [view, size] : _intrinsicUsed)
+            if (!(view->intrinsicContentSize() == size)) return true;
+        return false;
+    }
+
     CGSize rootSize() const {
         const Vars& v = _vars.at(&_root);
         return {_solver.value(v.width), _solver.value(v.height)};
@@ -142,6 +149,7 @@ private:
 
     void addIntrinsic(UIView& view, const Vars& v) {
         CGSize size = view.intrinsicContentSize();
+        _intrinsicUsed.emplace_back(&view, size);
         const Solver::Variable lengths[2] = {v.width, v.height};
         const CGFloat intrinsic[2] = {size.width, size.height};
         for (int axis = 0; axis < 2; ++axis) {
@@ -172,7 +180,7 @@ private:
         return parent.get() == &_root;
     }
     bool placesItem(const NSObject* item) const {
-        if (auto* view = dynamic_cast<const UIView*>(item)) return places(view);
+        if (auto* view = dynamic_cast<const UIView*>(item)) return places(view) || (_measuring && view == &_root);
         if (auto* guide = dynamic_cast<const UILayoutGuide*>(item)) {
             auto owner = guide->owningView();
             return !guide->isSafeAreaGuide() && owner && (owner.get() == &_root || places(owner.get()));
@@ -284,6 +292,8 @@ private:
 
     void addConstraint(NSLayoutConstraint& c) {
         auto first = c.firstItem();
+        // Between items placed elsewhere (or fixed): for another root's system.
+        if (!placesItem(first.get()) && !placesItem(c.secondItem().get())) return;
         const Vars* v1 = include(first.get());
         if (!v1) return;
         Vars firstVars = *v1;
@@ -311,6 +321,7 @@ private:
     }
 
     UIView& _root;
+    bool _measuring;  // the root's size is what is sought
     Solver _solver;
     std::map<const NSObject*, Vars> _vars;
     std::vector<UIView*> _order;  // placed views, parents first
@@ -318,6 +329,7 @@ private:
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
     std::function<void()> _fitting;
     std::set<Solver::Variable> _fixed;
+    std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
 };
 
 void updateConstraintsInTree(UIView& view) {
@@ -362,12 +374,16 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
 
 void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
-    System system(root, false);
-    system.collect(root);
-    system.collectAbove();
-    if (system.empty()) return;
-    system.addConstraints();
-    system.apply();
+    // A second round when natural sizes followed the new frames; a third settles what the second moved.
+    for (int round = 0; round < 3; ++round) {
+        System system(root, false);
+        system.collect(root);
+        system.collectAbove();
+        if (system.empty()) return;
+        system.addConstraints();
+        system.apply();
+        if (!system.intrinsicSizesChanged()) return;
+    }
 }
 
 CGSize NSLayoutEngine::fittingSize(const UIView& view, CGSize target, UILayoutPriority horizontal,

@@ -168,9 +168,11 @@ TEST(NSLayoutConstraint, LaysOutTheCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        NimbravaTest::ScopedLogCapture log;
         auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
         auto views = c.build(root);
         root->layoutIfNeeded();
+        EXPECT_TRUE(log.lines().empty()) << (log.lines().empty() ? "" : log.lines()[0]);
         ASSERT_EQ(views.size(), c.expected.size());
         for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->frame(), c.expected[i]) << "view " << i;
     }
@@ -353,6 +355,10 @@ TEST(NSLayoutConstraint, FitsTheSmallestAndTheTargetSize) {
               CGSizeMake(375, 60));
     // Fitting places nothing.
     EXPECT_EQ(content->frame(), CGRectMake(0, 0, 320, 44));
+    auto badge = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
+    badge->addConstraints(C::constraintsWithVisualFormat("H:[badge(==40)]", 0, {}, {{"badge", badge}}));
+    badge->heightAnchor().constraintEqualToAnchor(badge->widthAnchor(), 0.5, 0)->setActive(true);
+    EXPECT_EQ(badge->systemLayoutSizeFittingSize(UILayoutFittingCompressedSize), CGSizeMake(40, 20));
     auto plain = UIView::viewWithFrame(CGRectMake(0, 0, 30, 30));
     EXPECT_EQ(plain->systemLayoutSizeFittingSize(UILayoutFittingCompressedSize), CGSizeMake(0, 0));
 }

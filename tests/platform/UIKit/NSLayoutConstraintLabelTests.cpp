@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIView.h"
+#include "support/GeometryPrinters.h"
+
+namespace {
+
+UILabel::Ptr label(const std::string& text, const UIView::Ptr& parent) {
+    auto label = UILabel::labelWithFrame(CGRectZero);
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setText(text);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent->addSubview(label);
+    return label;
+}
+
+using C = NSLayoutConstraint;
+
+TEST(NSLayoutConstraintLabels, RowOfTitleAndValueHugsAndResists) {
+    auto row = UIView::viewWithFrame(CGRectMake(0, 0, 320, 44));
+    auto title = label("Recording schedule", row);
+    auto value = label("Every day", row);
+    value->setContentHuggingPriority(UILayoutPriorityDefaultLow + 1, UILayoutConstraintAxisHorizontal);
+    C::activateConstraints({title->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
+                            title->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+                            value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), 8),
+                            value->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), -15),
+                            value->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor())});
+    row->layoutIfNeeded();
+    CGSize titleSize = title->intrinsicContentSize(), valueSize = value->intrinsicContentSize();
+    EXPECT_NEAR(CGRectGetMaxX(value->frame()), 305, 0.01);
+    EXPECT_NEAR(value->frame().size.width, valueSize.width, 0.5);
+    // Both keep their natural widths; the gap between them takes the slack.
+    EXPECT_NEAR(title->frame().size.width, titleSize.width, 0.5);
+    EXPECT_GT(value->frame().origin.x - CGRectGetMaxX(title->frame()), 8);
+    EXPECT_NEAR(CGRectGetMidY(title->frame()), 22, 0.5);
+    EXPECT_NEAR(title->frame().size.height, titleSize.height, 0.5);
+
+    // A long title is compressed before the value (749 against 750).
+    title->setText("A recording schedule with a very long name indeed");
+    title->setContentCompressionResistancePriority(UILayoutPriorityDefaultHigh - 1, UILayoutConstraintAxisHorizontal);
+    row->layoutIfNeeded();
+    EXPECT_NEAR(value->frame().size.width, valueSize.width, 0.5);
+    EXPECT_NEAR(CGRectGetMaxX(title->frame()) + 8, value->frame().origin.x, 0.5);
+}
+
+TEST(NSLayoutConstraintLabels, WrappingLabelTakesTheHeightOfItsWidth) {
+    auto content = UIView::viewWithFrame(CGRectMake(0, 0, 200, 10));
+    auto text = label("Motion was detected at the front door camera several times this morning", content);
+    text->setNumberOfLines(0);
+    C::activateConstraints({text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 10),
+                            text->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -10),
+                            text->topAnchor().constraintEqualToAnchor(content->topAnchor(), 10)});
+    content->layoutIfNeeded();
+    EXPECT_EQ(text->frame().size.width, 180);
+    CGFloat wrapped = text->sizeThatFits({180, 0}).height;
+    EXPECT_GT(wrapped, 40);  // more than two lines
+    EXPECT_NEAR(text->frame().size.height, wrapped, 0.5);
+}
+
+}  // namespace
