@@ -62,3 +62,38 @@ TEST(NSLayoutConstraintLabels, WrappingLabelTakesTheHeightOfItsWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// An alert's box: centred, 38 from the sides, its height from a title and a wrapping message.
+TEST(NSLayoutConstraintLabels, BoxTakesTheHeightOfItsContent) {
+    auto alert = UIView::viewWithFrame(CGRectMake(0, 0, 375, 667));
+    auto box = UIView::viewWithFrame(CGRectZero);
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    alert->addSubview(box);
+    auto title = label("Delete the device?", box);
+    auto message = label("The recordings kept on the card stay on the card; the cloud ones are removed after thirty days.",
+                         box);
+    message->setNumberOfLines(0);
+    C::activateConstraints({box->centerXAnchor().constraintEqualToAnchor(alert->centerXAnchor()),
+                            box->centerYAnchor().constraintEqualToAnchor(alert->centerYAnchor()),
+                            box->leadingAnchor().constraintEqualToAnchor(alert->leadingAnchor(), 38),
+                            box->widthAnchor().constraintGreaterThanOrEqualToConstant(130),
+                            title->topAnchor().constraintEqualToAnchor(box->topAnchor(), 20),
+                            title->centerXAnchor().constraintEqualToAnchor(box->centerXAnchor()),
+                            message->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 10),
+                            message->leadingAnchor().constraintEqualToAnchor(box->leadingAnchor(), 15),
+                            message->trailingAnchor().constraintEqualToAnchor(box->trailingAnchor(), -15),
+                            message->bottomAnchor().constraintEqualToAnchor(box->bottomAnchor(), -20)});
+    alert->layoutIfNeeded();
+    EXPECT_EQ(box->frame().origin.x, 38);
+    EXPECT_EQ(box->frame().size.width, 299);
+    EXPECT_EQ(message->frame().size.width, 269);
+    CGFloat messageHeight = message->sizeThatFits({269, 0}).height;
+    EXPECT_GT(messageHeight, 2 * title->frame().size.height);
+    EXPECT_NEAR(message->frame().size.height, messageHeight, 0.5);
+    EXPECT_NEAR(box->frame().size.height, 20 + title->frame().size.height + 10 + message->frame().size.height + 20, 0.5);
+    EXPECT_NEAR(CGRectGetMidY(box->frame()), 333.5, 0.5);
+}
+
+}  // namespace
