@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "Foundation/NSLog.h"
@@ -104,6 +105,17 @@ public:
         return false;
     }
 
+    // Measuring: natural sizes for the widths of a previous round.
+    void useWidthsOf(const System& previous) {
+        for (UIView* view : previous._order) _widths[view] = previous._solver.value(previous._vars.at(view).width);
+        _widths[&_root] = previous.rootSize().width;
+    }
+    bool widthsChangedSizes() const {
+        for (auto& [view, size] : _intrinsicUsed)
+            if (!(view->intrinsicContentSizeForWidth(_solver.value(_vars.at(view).width)) == size)) return true;
+        return false;
+    }
+
     CGSize rootSize() const {
         const Vars& v = _vars.at(&_root);
         return {_solver.value(v.width), _solver.value(v.height)};
@@ -148,7 +160,8 @@ private:
     }
 
     void addIntrinsic(UIView& view, const Vars& v) {
-        CGSize size = view.intrinsicContentSize();
+        auto width = _widths.find(&view);
+        CGSize size = width == _widths.end() ? view.intrinsicContentSize() : view.intrinsicContentSizeForWidth(width->second);
         _intrinsicUsed.emplace_back(&view, size);
         const Solver::Variable lengths[2] = {v.width, v.height};
         const CGFloat intrinsic[2] = {size.width, size.height};
@@ -330,6 +343,7 @@ private:
     std::function<void()> _fitting;
     std::set<Solver::Variable> _fixed;
     std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
+    std::map<const UIView*, CGFloat> _widths;
 };
 
 void updateConstraintsInTree(UIView& view) {
@@ -390,10 +404,18 @@ CGSize NSLayoutEngine::fittingSize(const UIView& view, CGSize target, UILayoutPr
                                    UILayoutPriority vertical) {
     auto& root = const_cast<UIView&>(view);
     updateConstraintsInTree(root);
-    System system(root, true, target, horizontal, vertical);
-    system.collect(root);
-    system.addConstraints();
-    CGSize size = system.rootSize();
+    // Wrapping text: again with the natural sizes for the widths found, until they hold.
+    auto system = std::make_unique<System>(root, true, target, horizontal, vertical);
+    system->collect(root);
+    system->addConstraints();
+    for (int round = 0; round < 2 && system->widthsChangedSizes(); ++round) {
+        auto next = std::make_unique<System>(root, true, target, horizontal, vertical);
+        next->useWidthsOf(*system);
+        next->collect(root);
+        next->addConstraints();
+        system = std::move(next);
+    }
+    CGSize size = system->rootSize();
     CGFloat scale = UIScreen::mainScreen()->scale();
     return {std::ceil(size.width * scale - 1e-6) / scale, std::ceil(size.height * scale - 1e-6) / scale};
 }

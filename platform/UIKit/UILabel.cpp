@@ -279,6 +279,11 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
     return r.size;
 }
 
+CGSize UILabel::intrinsicContentSizeForWidth(CGFloat width) const {
+    if (_numberOfLines == 1 || _preferredMaxLayoutWidth > 0) return intrinsicContentSize();
+    return sizeThatFits({width, 0});
+}
+
 CGSize UILabel::intrinsicContentSize() const {
     CGFloat width = 0;
     if (_numberOfLines != 1) width = _preferredMaxLayoutWidth > 0 ? _preferredMaxLayoutWidth : bounds().size.width;

@@ -92,6 +92,7 @@ public:
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;
     CGSize intrinsicContentSize() const override;
+    CGSize intrinsicContentSizeForWidth(CGFloat width) const override;
     std::string textForFinding() const override { return text(); }
     std::string description() const override;
 

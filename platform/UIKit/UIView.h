@@ -288,6 +288,9 @@ public:
     CGSize systemLayoutSizeFittingSize(CGSize targetSize) const;
     CGSize systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
                                        UILayoutPriority verticalFittingPriority) const;
+    // The natural size were the view this wide (a wrapping label's height for a width); fitting asks it
+    // when the width is known before the frame is. intrinsicContentSize unless overridden.
+    virtual CGSize intrinsicContentSizeForWidth(CGFloat /*width*/) const { return intrinsicContentSize(); }
     // Baselines for the baseline attributes: the bottom edge unless the view has text.
     virtual CGFloat firstBaselineOffsetFromTop() const { return -1; }  // -1: the last baseline
     virtual CGFloat lastBaselineOffsetFromBottom() const { return 0; }

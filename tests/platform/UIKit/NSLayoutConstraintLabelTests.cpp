@@ -97,3 +97,28 @@ TEST(NSLayoutConstraintLabels, BoxTakesTheHeightOfItsContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A self-sizing row: its height for the table's width, with a message that wraps.
+TEST(NSLayoutConstraintLabels, FittingWrapsTextAtTheTargetWidth) {
+    auto content = UIView::viewWithFrame(CGRectMake(0, 0, 320, 44));
+    auto message = label("Motion was detected at the front door camera several times this morning", content);
+    message->setNumberOfLines(0);
+    C::activateConstraints({message->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 10),
+                            message->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -10),
+                            message->topAnchor().constraintEqualToAnchor(content->topAnchor(), 8),
+                            message->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), -8)});
+    for (CGFloat width : {200.0, 375.0}) {
+        SCOPED_TRACE(width);
+        CGSize size = content->systemLayoutSizeFittingSize({width, 0}, UILayoutPriorityRequired,
+                                                           UILayoutPriorityFittingSizeLevel);
+        EXPECT_EQ(size.width, width);
+        CGFloat text = message->sizeThatFits({width - 20, 0}).height;
+        EXPECT_NEAR(size.height, std::ceil((text + 16) * 2) / 2, 0.5);
+    }
+    EXPECT_GT(content->systemLayoutSizeFittingSize({200, 0}, UILayoutPriorityRequired, UILayoutPriorityFittingSizeLevel).height,
+              content->systemLayoutSizeFittingSize({375, 0}, UILayoutPriorityRequired, UILayoutPriorityFittingSizeLevel).height);
+}
+
+}  // namespace
