@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 
@@ -56,6 +57,19 @@ public:
                 equalConstant(v.width, target.width, weight(hp));
                 equalConstant(v.height, target.height, weight(vp));
                 addIntrinsic(_root, v);
+            };
+        } else if (root.constraintsSizeContent()) {
+            // The root's edges are its content's, as long as the constraints make it; its width and
+            // height attributes stay its own.
+            _frameWidth = _solver.newVariable();
+            _frameHeight = _solver.newVariable();
+            fix(*_frameWidth, size.width, Solver::Required);
+            fix(*_frameHeight, size.height, Solver::Required);
+            _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
+            _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
+            _fitting = [this, v] {
+                equalConstant(v.width, 0, kStayWeight);
+                equalConstant(v.height, 0, kStayWeight);
             };
         } else {
             fix(v.width, size.width, Solver::Required);
@@ -136,6 +150,10 @@ public:
             CGRect frame{rect.origin.x - parent.origin.x, rect.origin.y - parent.origin.y, rect.size.width,
                          rect.size.height};
             if (!(view->frame() == frame)) view->setFrame(frame);
+        }
+        if (_frameWidth) {
+            CGSize content = rootSize();
+            _root.contentSizeFromConstraints({snap(content.width), snap(content.height)});
         }
         for (UILayoutGuide* guide : _guides) {
             const Vars& v = _vars.at(guide);
@@ -258,6 +276,14 @@ private:
     bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
         auto* view = dynamic_cast<UIView*>(item);
         UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
+        if (view == &_root && _frameWidth && attribute == NSLayoutAttributeWidth) {
+            expr.add(*_frameWidth, scale);
+            return true;
+        }
+        if (view == &_root && _frameHeight && attribute == NSLayoutAttributeHeight) {
+            expr.add(*_frameHeight, scale);
+            return true;
+        }
         switch (attribute) {
         case NSLayoutAttributeLeft:
         case NSLayoutAttributeLeading: expr.add(v.left, scale); return true;
@@ -344,6 +370,7 @@ private:
     std::set<Solver::Variable> _fixed;
     std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
     std::map<const UIView*, CGFloat> _widths;
+    std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
 };
 
 void updateConstraintsInTree(UIView& view) {

@@ -288,6 +288,11 @@ public:
     CGSize systemLayoutSizeFittingSize(CGSize targetSize) const;
     CGSize systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
                                        UILayoutPriority verticalFittingPriority) const;
+    // Scroll views answer true: their subviews' constraints to their edges (not to their width and
+    // height) place the content, whose size, as far as the constraints make it, is given to
+    // contentSizeFromConstraints in each layout pass.
+    virtual bool constraintsSizeContent() const { return false; }
+    virtual void contentSizeFromConstraints(CGSize /*size*/) {}
     // The natural size were the view this wide (a wrapping label's height for a width); fitting asks it
     // when the width is known before the frame is. intrinsicContentSize unless overridden.
     virtual CGSize intrinsicContentSizeForWidth(CGFloat /*width*/) const { return intrinsicContentSize(); }

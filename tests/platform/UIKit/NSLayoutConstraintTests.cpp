@@ -364,3 +364,37 @@ TEST(NSLayoutConstraint, FitsTheSmallestAndTheTargetSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a scroll view does: its edges are the content's, its width its own.
+class ContentSizedView : public UIView {
+public:
+    CGSize contentSize{};
+    bool constraintsSizeContent() const override { return true; }
+    void contentSizeFromConstraints(CGSize size) override { contentSize = size; }
+};
+
+TEST(NSLayoutConstraint, ConstraintsToAScrollingViewSizeItsContent) {
+    auto scroller = NSNew<ContentSizedView>();
+    scroller->setFrame(CGRectMake(0, 0, 320, 480));
+    auto column = placed(scroller);
+    auto last = placed(column);
+    NSLayoutConstraint::activateConstraints(
+        {column->topAnchor().constraintEqualToAnchor(scroller->topAnchor()),
+         column->leadingAnchor().constraintEqualToAnchor(scroller->leadingAnchor()),
+         column->trailingAnchor().constraintEqualToAnchor(scroller->trailingAnchor()),
+         column->bottomAnchor().constraintEqualToAnchor(scroller->bottomAnchor()),
+         column->widthAnchor().constraintEqualToAnchor(scroller->widthAnchor()),
+         last->topAnchor().constraintEqualToAnchor(column->topAnchor(), 900),
+         last->leftAnchor().constraintEqualToAnchor(column->leftAnchor()),
+         last->widthAnchor().constraintEqualToConstant(50),
+         last->heightAnchor().constraintEqualToConstant(100),
+         last->bottomAnchor().constraintEqualToAnchor(column->bottomAnchor(), -20)});
+    scroller->layoutIfNeeded();
+    EXPECT_EQ(column->frame(), CGRectMake(0, 0, 320, 1020));
+    EXPECT_EQ(scroller->contentSize, CGSizeMake(320, 1020));
+    EXPECT_EQ(scroller->bounds().size, CGSizeMake(320, 480));
+}
+
+}  // namespace
