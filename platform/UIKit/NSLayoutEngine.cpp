@@ -52,7 +52,7 @@ public:
             _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             // Optional ones go after the required ones (see addConstraints).
-            _fitting = [this, v, target, hp, vp] {
+            _deferred = [this, v, target, hp, vp] {
                 auto weight = [](UILayoutPriority p) { return p >= UILayoutPriorityRequired ? Solver::Required : weightFor(p); };
                 equalConstant(v.width, target.width, weight(hp));
                 equalConstant(v.height, target.height, weight(vp));
@@ -67,7 +67,7 @@ public:
             fix(*_frameHeight, size.height, Solver::Required);
             _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
-            _fitting = [this, v] {
+            _deferred = [this, v] {
                 equalConstant(v.width, 0, kStayWeight);
                 equalConstant(v.height, 0, kStayWeight);
             };
@@ -101,7 +101,7 @@ public:
         for (auto& [item, v] : _vars)
             for (Solver::Variable var : {v.left, v.top, v.width, v.height})
                 if (_solver.isFixed(var)) _fixed.insert(var);
-        if (_fitting) _fitting();
+        if (_deferred) _deferred();
         for (auto& c : _constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
         for (UIView* view : _order) {
@@ -366,7 +366,7 @@ private:
     std::vector<UIView*> _order;  // placed views, parents first
     std::vector<UILayoutGuide*> _guides;
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
-    std::function<void()> _fitting;
+    std::function<void()> _deferred;
     std::set<Solver::Variable> _fixed;
     std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
     std::map<const UIView*, CGFloat> _widths;

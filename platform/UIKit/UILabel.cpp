@@ -279,6 +279,9 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
     return r.size;
 }
 
+CGFloat UILabel::firstBaselineOffsetFromTop() const { return font() ? font()->ascender() : 0; }
+CGFloat UILabel::lastBaselineOffsetFromBottom() const { return font() ? -font()->descender() : 0; }
+
 CGSize UILabel::intrinsicContentSizeForWidth(CGFloat width) const {
     if (_numberOfLines == 1 || _preferredMaxLayoutWidth > 0) return intrinsicContentSize();
     return sizeThatFits({width, 0});

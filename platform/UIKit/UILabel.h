@@ -93,6 +93,9 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     CGSize intrinsicContentSize() const override;
     CGSize intrinsicContentSizeForWidth(CGFloat width) const override;
+    // From the font, for a label as high as its text (the usual case under constraints).
+    CGFloat firstBaselineOffsetFromTop() const override;
+    CGFloat lastBaselineOffsetFromBottom() const override;
     std::string textForFinding() const override { return text(); }
     std::string description() const override;
 

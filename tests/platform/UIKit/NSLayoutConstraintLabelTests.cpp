@@ -122,3 +122,24 @@ TEST(NSLayoutConstraintLabels, FittingWrapsTextAtTheTargetWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NSLayoutConstraintLabels, LabelsOfTwoSizesShareABaseline) {
+    auto row = UIView::viewWithFrame(CGRectMake(0, 0, 320, 60));
+    auto big = label("12", row), small = label("minutes", row);
+    big->setFont(UIFont::systemFontOfSize(30));
+    small->setFont(UIFont::systemFontOfSize(12));
+    C::activateConstraints({big->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 10),
+                            big->topAnchor().constraintEqualToAnchor(row->topAnchor(), 5),
+                            small->leadingAnchor().constraintEqualToAnchor(big->trailingAnchor(), 4),
+                            small->lastBaselineAnchor().constraintEqualToAnchor(big->lastBaselineAnchor()),
+                            small->firstBaselineAnchor().constraintGreaterThanOrEqualToAnchor(row->topAnchor())});
+    row->layoutIfNeeded();
+    CGFloat bigBaseline = CGRectGetMaxY(big->frame()) + big->font()->descender();
+    CGFloat smallBaseline = CGRectGetMaxY(small->frame()) + small->font()->descender();
+    EXPECT_NEAR(bigBaseline, smallBaseline, 0.5);
+    EXPECT_GT(small->frame().origin.y, big->frame().origin.y);
+}
+
+}  // namespace
