@@ -493,6 +493,9 @@ void UIView::updateSafeAreaInTree() {
         _lastSafeAreaInsets = insets;
         safeAreaInsetsDidChange();
         layer()->setNeedsLayout();
+        // Constraints to the safe area are solved by the view that places this one.
+        if (!NSLayoutEngine::isRoot(*this))
+            if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
     }
     for (auto& view : std::vector<Ptr>(_subviews)) view->updateSafeAreaInTree();
 }
@@ -516,6 +519,8 @@ void UIView::setLayoutMargins(UIEdgeInsets margins) {
     _layoutMargins = margins;
     layoutMarginsDidChange();
     setNeedsLayout();
+    if (!NSLayoutEngine::isRoot(*this))
+        if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->setNeedsLayout();
 }
 
 // Drawing.

@@ -398,3 +398,31 @@ TEST(NSLayoutConstraint, ConstraintsToAScrollingViewSizeItsContent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NSLayoutConstraint, MarginsOfAPlacedViewFollowTheirChanges) {
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    auto card = placed(root);
+    auto text = placed(card);
+    NSLayoutConstraint::activateConstraints(
+        {card->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+         card->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+         card->widthAnchor().constraintEqualToConstant(200),
+         card->heightAnchor().constraintEqualToConstant(100),
+         NSLayoutConstraint::constraintWithItem(text, NSLayoutAttributeLeading, NSLayoutRelationEqual, card,
+                                                NSLayoutAttributeLeadingMargin, 1, 0),
+         NSLayoutConstraint::constraintWithItem(text, NSLayoutAttributeTrailing, NSLayoutRelationEqual, card,
+                                                NSLayoutAttributeTrailingMargin, 1, 0),
+         NSLayoutConstraint::constraintWithItem(text, NSLayoutAttributeTop, NSLayoutRelationEqual, card,
+                                                NSLayoutAttributeTopMargin, 1, 0),
+         NSLayoutConstraint::constraintWithItem(text, NSLayoutAttributeBottom, NSLayoutRelationEqual, card,
+                                                NSLayoutAttributeBottomMargin, 1, 0)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(text->frame(), CGRectMake(8, 8, 184, 84));
+    card->setLayoutMargins(UIEdgeInsetsMake(10, 20, 30, 40));
+    root->layoutIfNeeded();
+    EXPECT_EQ(text->frame(), CGRectMake(20, 10, 140, 60));
+}
+
+}  // namespace
