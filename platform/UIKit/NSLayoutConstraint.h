@@ -4,13 +4,16 @@
 // views or layout guides, held weakly; a constraint whose item is gone plays no part.
 //
 // Activating a constraint installs it on the items' nearest common ancestor (on the item itself when
-// there is one item); deactivating removes it. Changing the constant, multiplier-free properties or
-// activity marks the layout for the next pass. Required constraints that contradict each other are
-// reported once (by identifiers and item classes) and the one added last is met at 999 instead.
+// there is one item); deactivating removes it, and so does the removal of an item's subtree from below
+// that ancestor. Changing the constant, the priority or activity marks the layout for the next pass.
+// Required constraints that contradict each other are reported once (one log line with identifiers,
+// item classes and accessibility identifiers, never contents) and the one added last is met at 999.
 //
-// Layout runs in the view layout pass: a view whose frame is not set by constraints (it translates
-// its autoresizing mask, or it is the root) solves the constraints installed in its subtree, sets the
-// frames of the views they place (rounded to the screen's pixels), then layoutSubviews continues.
+// Layout runs in the view layout pass: a view whose frame is its own (it translates its autoresizing
+// mask, or it has no superview) places the constrained views below it, up to the next such views. Before
+// its layoutSubviews it solves every constraint that involves one of them (installed in its subtree or on
+// an ancestor; other items stand where they are), sets their frames on the screen's pixel grid, and
+// layoutSubviews continues. An ambiguous layout keeps views where they were as far as it leaves them free.
 //
 // Main thread only.
 

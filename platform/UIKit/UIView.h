@@ -259,9 +259,9 @@ public:
     void setPreservesSuperviewLayoutMargins(bool value) { _preservesSuperviewLayoutMargins = value; }
     virtual void layoutMarginsDidChange() {}
 
-    // Constraint-based layout (NSLayoutConstraint.h). A view that translates its autoresizing mask has
-    // its frame as required constraints and solves the constraints installed in its subtree in its
-    // layout pass; a view that does not is placed by the constraints of an ancestor.
+    // Constraint-based layout (NSLayoutConstraint.h). A view that translates its autoresizing mask
+    // (YES by default) keeps the frame it is given, and in its layout pass places the views below it
+    // that do not; constraints cannot move it. layoutIfNeeded on a constrained view runs that pass.
     bool translatesAutoresizingMaskIntoConstraints() const { return _translatesAutoresizingMask; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool value);
     // The constraints installed on this view (activated ones whose nearest common ancestor it is, and
