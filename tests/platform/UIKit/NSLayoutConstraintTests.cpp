@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -423,6 +424,29 @@ TEST(NSLayoutConstraint, MarginsOfAPlacedViewFollowTheirChanges) {
     card->setLayoutMargins(UIEdgeInsetsMake(10, 20, 30, 40));
     root->layoutIfNeeded();
     EXPECT_EQ(text->frame(), CGRectMake(20, 10, 140, 60));
+}
+
+}  // namespace
+
+namespace {
+
+// The common way of animating a layout: change a constant, lay out inside the block.
+TEST(NSLayoutConstraint, LayingOutInsideAnAnimationBlockAnimatesTheFrames) {
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    auto panel = placed(root);
+    auto top = panel->topAnchor().constraintEqualToAnchor(root->bottomAnchor());
+    NSLayoutConstraint::activateConstraints({top, panel->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                                             panel->widthAnchor().constraintEqualToAnchor(root->widthAnchor()),
+                                             panel->heightAnchor().constraintEqualToConstant(80)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(panel->frame(), CGRectMake(0, 200, 300, 80));
+    EXPECT_TRUE(panel->layer()->animationKeys().empty());
+
+    top->setConstant(-80);
+    UIView::animateWithDuration(0.25, [&] { root->layoutIfNeeded(); });
+    EXPECT_EQ(panel->frame(), CGRectMake(0, 120, 300, 80));  // the model value at once
+    auto keys = panel->layer()->animationKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "position"), keys.end());
 }
 
 }  // namespace
