@@ -1,5 +1,6 @@
 #include "UIKit/NSLayoutSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -15,22 +16,56 @@ enum class Kind { External, Slack, Error, Dummy };
 using Symbol = size_t;
 constexpr Symbol kInvalid = std::numeric_limits<Symbol>::max();
 
+// A row's cells: sorted by symbol, kept small and contiguous (rows are short and merged often).
 struct Row {
+    using Cell = std::pair<Symbol, double>;
     double constant = 0;
-    std::map<Symbol, double> cells;
+    std::vector<Cell> cells;
+
+    static bool before(const Cell& cell, Symbol symbol) { return cell.first < symbol; }
+    std::vector<Cell>::iterator find(Symbol symbol) {
+        auto it = std::lower_bound(cells.begin(), cells.end(), symbol, before);
+        return it != cells.end() && it->first == symbol ? it : cells.end();
+    }
+    std::vector<Cell>::const_iterator find(Symbol symbol) const {
+        auto it = std::lower_bound(cells.begin(), cells.end(), symbol, before);
+        return it != cells.end() && it->first == symbol ? it : cells.end();
+    }
+    void remove(Symbol symbol) {
+        auto it = find(symbol);
+        if (it != cells.end()) cells.erase(it);
+    }
 
     void add(Symbol symbol, double coefficient) {
-        auto [it, inserted] = cells.try_emplace(symbol, coefficient);
-        if (!inserted) {
+        auto it = std::lower_bound(cells.begin(), cells.end(), symbol, before);
+        if (it != cells.end() && it->first == symbol) {
             it->second += coefficient;
             if (nearZero(it->second)) cells.erase(it);
-        } else if (nearZero(coefficient)) {
-            cells.erase(it);
+        } else if (!nearZero(coefficient)) {
+            cells.insert(it, {symbol, coefficient});
         }
     }
+    // this += row × coefficient, by merging the sorted cells.
     void add(const Row& row, double coefficient) {
         constant += row.constant * coefficient;
-        for (auto& [symbol, c] : row.cells) add(symbol, c * coefficient);
+        std::vector<Cell> merged;
+        merged.reserve(cells.size() + row.cells.size());
+        auto a = cells.begin();
+        auto b = row.cells.begin();
+        while (a != cells.end() || b != row.cells.end()) {
+            if (b == row.cells.end() || (a != cells.end() && a->first < b->first)) {
+                merged.push_back(*a++);
+            } else if (a == cells.end() || b->first < a->first) {
+                double c = b->second * coefficient;
+                if (!nearZero(c)) merged.push_back({b->first, c});
+                ++b;
+            } else {
+                double c = a->second + b->second * coefficient;
+                if (!nearZero(c)) merged.push_back({a->first, c});
+                ++a, ++b;
+            }
+        }
+        cells = std::move(merged);
     }
     void reverseSign() {
         constant = -constant;
@@ -38,8 +73,9 @@ struct Row {
     }
     // Solves "0 = this" for symbol, which becomes the row's subject (and leaves the cells).
     void solveFor(Symbol symbol) {
-        double coefficient = -1.0 / cells.at(symbol);
-        cells.erase(symbol);
+        auto it = find(symbol);
+        double coefficient = -1.0 / it->second;
+        cells.erase(it);
         constant *= coefficient;
         for (auto& cell : cells) cell.second *= coefficient;
     }
@@ -49,11 +85,11 @@ struct Row {
         solveFor(rhs);
     }
     double coefficientFor(Symbol symbol) const {
-        auto it = cells.find(symbol);
+        auto it = find(symbol);
         return it == cells.end() ? 0.0 : it->second;
     }
     void substitute(Symbol symbol, const Row& row) {
-        auto it = cells.find(symbol);
+        auto it = find(symbol);
         if (it == cells.end()) return;
         double coefficient = it->second;
         cells.erase(it);
@@ -150,8 +186,8 @@ struct NSLayoutSolver::Tableau {
             substitute(entering, basicRow, nullptr);
             rows.emplace(entering, std::move(basicRow));
         }
-        for (auto& [basic, r] : rows) r.cells.erase(art);
-        objective.cells.erase(art);
+        for (auto& [basic, r] : rows) r.remove(art);
+        objective.remove(art);
         return success;
     }
 };
