@@ -353,8 +353,22 @@ private:
         if (_solver.add(expr.terms, expr.constant, relation, required ? Solver::Required : weightFor(c.priority())))
             return;
         if (NSLayoutEngine::firstConflictOf(c)) {
+            // The required ones before it on the same items, as the likely other side.
+            std::string others;
+            int listed = 0;
+            for (auto& other : _constraints) {
+                if (other.get() == &c) break;
+                if (other->priority() < UILayoutPriorityRequired || listed == 4) continue;
+                auto shares = [&](const std::shared_ptr<NSObject>& item) {
+                    auto view = NSLayoutEngine::viewOfItem(item);
+                    return view && !NSLayoutEngine::isRoot(*view) &&
+                           (item == other->firstItem() || item == other->secondItem());
+                };
+                if (!shares(c.firstItem()) && !shares(c.secondItem())) continue;
+                others += (listed++ ? ", " : "") + other->description();
+            }
             NSLogMessage("Unable to simultaneously satisfy constraints; breaking " + c.description() +
-                         " (met at priority 999)");
+                         " (met at priority 999)" + (others.empty() ? "" : "; it conflicts with some of: " + others));
         }
         _solver.add(expr.terms, expr.constant, relation, weightFor(999));
     }

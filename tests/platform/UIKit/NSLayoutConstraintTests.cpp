@@ -232,6 +232,7 @@ TEST(NSLayoutConstraint, BreaksConflictingRequiredConstraintsAndReportsOnce) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("badge.width.wide"), std::string::npos);
     EXPECT_NE(log.lines()[0].find("UIView(badge).width"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("conflicts with some of: "), std::string::npos);
 
     root->setNeedsLayout();
     root->layoutIfNeeded();
