@@ -1,0 +1,91 @@
+#include "UIKitHost/HostInput.h"
+
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIScreen.h"
+
+HostKeyboard HostKeyboard::firstResponder() { return HostKeyboard{}; }
+
+HostInputRouter::HostInputRouter() = default;
+
+HostInputRouter::~HostInputRouter() {
+    if (_wheelLift) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_wheelLift);
+}
+
+CGPoint HostInputRouter::pointFromWindow(CGPoint p) const {
+    CGRect bounds = UIScreen::mainScreen()->bounds();
+    if (_viewSize.width <= 0 || _viewSize.height <= 0) return p;
+    return CGPoint{p.x * bounds.size.width / _viewSize.width, p.y * bounds.size.height / _viewSize.height};
+}
+
+void HostInputRouter::handle(const HostInputEvent& event) {
+    switch (event.kind) {
+        case HostInputEvent::MouseDown:
+            if (_mouseDown) break;
+            liftWheelFinger();
+            _mouseDown = true;
+            _injector.touchDown(pointFromWindow(event.location), mouseFinger);
+            break;
+        case HostInputEvent::MouseMove:
+            if (_mouseDown) _injector.touchMove(pointFromWindow(event.location), mouseFinger);
+            break;
+        case HostInputEvent::MouseUp:
+            if (!_mouseDown) break;
+            _mouseDown = false;
+            _injector.touchMove(pointFromWindow(event.location), mouseFinger);
+            _injector.touchUp(mouseFinger);
+            break;
+        case HostInputEvent::Wheel:
+            if (!_mouseDown) wheel(pointFromWindow(event.location), event.wheel);
+            break;
+        case HostInputEvent::TextEditing:
+            if (wantsTextInput() && _keyboard.setMarkedText) _keyboard.setMarkedText(event.text);
+            break;
+        case HostInputEvent::TextInput:
+            if (wantsTextInput() && _keyboard.insertText && !event.text.empty()) _keyboard.insertText(event.text);
+            break;
+        case HostInputEvent::Backspace:
+            if (wantsTextInput() && _keyboard.deleteBackward) _keyboard.deleteBackward();
+            break;
+        case HostInputEvent::Return:
+            if (wantsTextInput() && _keyboard.insertText) _keyboard.insertText("\n");
+            break;
+        case HostInputEvent::TurnScreen: {
+            auto device = UIDevice::currentDevice();
+            device->setOrientation(UIDeviceOrientationIsLandscape(device->orientation()) ? UIDeviceOrientationPortrait
+                                                                                        : UIDeviceOrientationLandscapeLeft);
+            ++_turns;
+            break;
+        }
+        case HostInputEvent::Quit: _quit = true; break;
+    }
+}
+
+void HostInputRouter::wheel(CGPoint point, CGVector notches) {
+    if (notches.dx == 0 && notches.dy == 0) return;
+    if (_wheelHook && _wheelHook(point, notches)) return;
+    auto loop = NSRunLoop::mainRunLoop();
+    if (!_wheelDown) {
+        _wheelDown = true;
+        _wheelPoint = point;
+        _injector.touchDown(point, wheelFinger);
+    }
+    // Away from the user shows what is above: the finger moves down; to the right: the finger moves left.
+    _wheelPoint.x -= notches.dx * wheelStep;
+    _wheelPoint.y += notches.dy * wheelStep;
+    _injector.touchMove(_wheelPoint, wheelFinger);
+    if (_wheelLift) loop->cancelScheduledBlock(_wheelLift);
+    _wheelLift = loop->scheduleBlockAfterDelay(wheelLiftDelay, [this] {
+        _wheelLift = 0;
+        liftWheelFinger();
+    });
+}
+
+void HostInputRouter::liftWheelFinger() {
+    if (_wheelLift) {
+        NSRunLoop::mainRunLoop()->cancelScheduledBlock(_wheelLift);
+        _wheelLift = 0;
+    }
+    if (!_wheelDown) return;
+    _wheelDown = false;
+    _injector.touchUp(wheelFinger);
+}

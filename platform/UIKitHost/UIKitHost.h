@@ -1,0 +1,35 @@
+#pragma once
+// The program's host: options, launch, and either a headless first-screen picture or the desktop window.
+//
+// UIKitHostMain parses the options (HostOptions.h): --help prints the usage (exit 0), a bad option an
+// error and the usage hint (exit 2). The options are applied to the platform, then `makeDelegate` gives
+// the application's delegate and the application finishes launching (the delegate makes and shows its
+// window). Then:
+// - --screenshot FILE: on the manual clock (reading the real wall time), the main run loop advances by
+//   --screenshot-after seconds and the key window is written as a PNG; SDL is never started, so this
+//   works without any display. Exit 0, or 1 when there is no key window or the file cannot be written.
+// - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
+//   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed. Exit 0.
+// Main thread (the thread running main()) only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class UIApplicationDelegate;
+struct HostOptions;
+
+using UIKitHostDelegateFactory = std::function<std::shared_ptr<UIApplicationDelegate>()>;
+
+int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDelegate);
+
+// The launch steps alone: options applied, the delegate set, launching finished. For the main and tests.
+void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory& makeDelegate);
+// The headless picture of the key window, after the launch; false with a message on error.
+bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error);
+
+// The desktop window: an SDL2 window showing the key window's renderer at its scale (scaled down to fit
+// the desktop), one loop waiting on SDL events until the main run loop's next due time, running what is
+// due, and drawing when the renderer has damage. Other threads' posts wake it (an SDL user event).
+// Returns the exit code; 1 with a message when SDL cannot start.
+int UIKitHostRunWindow(const std::string& title);

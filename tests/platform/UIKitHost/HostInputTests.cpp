@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UITouch.h"
+#include "UIKit/UIWindow.h"
+#include "UIKitHost/HostInput.h"
+
+namespace {
+
+// Records "began 100,100" ... for every touch it gets, in its own coordinates.
+class Recorder : public UIView {
+public:
+    std::vector<std::string> log;
+    void touchesBegan(const UITouchSet& t, UIEvent*) override { record("began", t); }
+    void touchesMoved(const UITouchSet& t, UIEvent*) override { record("moved", t); }
+    void touchesEnded(const UITouchSet& t, UIEvent*) override { record("ended", t); }
+    void touchesCancelled(const UITouchSet& t, UIEvent*) override { record("cancelled", t); }
+
+private:
+    void record(const char* phase, const UITouchSet& touches) {
+        for (auto& touch : touches) {
+            CGPoint p = touch->locationInView(self<UIView>());
+            std::ostringstream line;
+            line << phase << " " << p.x << "," << p.y;
+            log.push_back(line.str());
+        }
+    }
+};
+
+class HostInputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = UIWindow::windowWithScreenBounds();
+        recorder = NSAlloc<Recorder>();
+        recorder->initWithFrame(window->bounds());
+        window->addSubview(recorder);
+        window->makeKeyAndVisible();
+        NSRunLoop::mainRunLoop()->runUntilIdle();
+    }
+    void TearDown() override {
+        UIScreen::mainScreen()->resetToDefaults();
+        UIDevice::currentDevice()->resetForTesting();
+        NSRunLoop::mainRunLoop()->runUntilIdle();
+    }
+    UIWindow::Ptr window;
+    std::shared_ptr<Recorder> recorder;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(HostInputTest, TheLeftButtonIsOneFingerInPoints) {
+    HostInputRouter router;
+    router.setViewSize(CGSize{187.5, 333.5});  // the 375 x 667 screen shown at half its size
+    EXPECT_EQ(router.pointFromWindow({50, 50}), (CGPoint{100, 100}));
+
+    const std::vector<HostInputEvent> events = {
+        HostInputEvent::mouse(HostInputEvent::MouseMove, {10, 10}),  // no button: nothing
+        HostInputEvent::mouse(HostInputEvent::MouseDown, {50, 50}),
+        HostInputEvent::mouse(HostInputEvent::MouseDown, {51, 51}),  // a second press while down: ignored
+        HostInputEvent::mouse(HostInputEvent::MouseMove, {60, 70}),
+        HostInputEvent::mouse(HostInputEvent::MouseUp, {70, 80}),
+        HostInputEvent::mouse(HostInputEvent::MouseMove, {90, 90}),
+        HostInputEvent::mouse(HostInputEvent::MouseUp, {90, 90}),
+    };
+    for (auto& e : events) router.handle(e);
+    EXPECT_EQ(recorder->log, (Log{"began 100,100", "moved 120,140", "moved 140,160", "ended 140,160"}));
+}
+
+TEST_F(HostInputTest, TheWheelIsAShortPanThatLiftsWhenTheWheelRests) {
+    HostInputRouter router;
+    router.setViewSize(window->bounds().size);
+    router.handle(HostInputEvent::wheelAt({100, 200}, {0, 1}));
+    router.handle(HostInputEvent::wheelAt({100, 200}, {0, 1}));
+    EXPECT_EQ(recorder->log, (Log{"began 100,200", "moved 100,240", "moved 100,280"}));
+
+    NSRunLoop::mainRunLoop()->advance(HostInputRouter::wheelLiftDelay / 2);
+    router.handle(HostInputEvent::wheelAt({100, 200}, {-0.5, -1}));  // the quiet time starts again
+    NSRunLoop::mainRunLoop()->advance(HostInputRouter::wheelLiftDelay * 0.9);
+    EXPECT_EQ(recorder->log.back(), "moved 120,240");
+    NSRunLoop::mainRunLoop()->advance(HostInputRouter::wheelLiftDelay * 0.2);
+    EXPECT_EQ(recorder->log.back(), "ended 120,240");
+
+    // A press lifts a resting wheel finger first; a wheel while the button is down does nothing.
+    recorder->log.clear();
+    router.handle(HostInputEvent::wheelAt({10, 10}, {0, -1}));
+    router.handle(HostInputEvent::mouse(HostInputEvent::MouseDown, {50, 50}));
+    router.handle(HostInputEvent::wheelAt({50, 50}, {0, 1}));
+    router.handle(HostInputEvent::mouse(HostInputEvent::MouseUp, {50, 50}));
+    NSRunLoop::mainRunLoop()->advance(1);
+    EXPECT_EQ(recorder->log, (Log{"began 10,10", "moved 10,-30", "ended 10,-30", "began 50,50", "moved 50,50",
+                                  "ended 50,50"}));
+}
+
+TEST_F(HostInputTest, AWheelHookTakesTheWheelBeforeThePan) {
+    HostInputRouter router;
+    router.setViewSize(CGSize{750, 1334});  // at scale 2
+    std::vector<std::pair<CGPoint, CGVector>> seen;
+    router.setWheelHook([&](CGPoint p, CGVector notches) {
+        seen.push_back({p, notches});
+        return p.y < 300;
+    });
+    router.handle(HostInputEvent::wheelAt({100, 200}, {0, 2}));
+    EXPECT_TRUE(recorder->log.empty());
+    router.handle(HostInputEvent::wheelAt({100, 800}, {0, 1}));  // declined: the pan
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, (CGPoint{50, 100}));
+    EXPECT_EQ(seen[0].second.dy, 2);
+    EXPECT_EQ(recorder->log.front(), "began 50,400");
+}
+
+TEST_F(HostInputTest, TypingGoesToTheActiveTextInputOnly) {
+    bool active = false;
+    Log typed;
+    HostKeyboard keyboard;
+    keyboard.isTextInputActive = [&] { return active; };
+    keyboard.insertText = [&](const std::string& t) { typed.push_back("insert " + t); };
+    keyboard.deleteBackward = [&] { typed.push_back("delete"); };
+    keyboard.setMarkedText = [&](const std::string& t) { typed.push_back("marked " + t); };
+    HostInputRouter router;
+    EXPECT_FALSE(router.wantsTextInput());  // no keyboard hooks
+    router.setKeyboard(keyboard);
+
+    const std::vector<HostInputEvent> events = {
+        HostInputEvent::typed(HostInputEvent::TextEditing, "ni"),
+        HostInputEvent::typed(HostInputEvent::TextInput, "你"),
+        HostInputEvent::typed(HostInputEvent::Backspace),
+        HostInputEvent::typed(HostInputEvent::Return),
+    };
+    for (auto& e : events) router.handle(e);
+    EXPECT_TRUE(typed.empty());
+    EXPECT_FALSE(router.wantsTextInput());
+
+    active = true;
+    EXPECT_TRUE(router.wantsTextInput());
+    for (auto& e : events) router.handle(e);
+    router.handle(HostInputEvent::typed(HostInputEvent::TextEditing, ""));
+    router.handle(HostInputEvent::typed(HostInputEvent::TextInput, ""));  // nothing committed
+    EXPECT_EQ(typed, (Log{"marked ni", "insert 你", "delete", "insert \n", "marked "}));
+}
+
+TEST_F(HostInputTest, TheScreenKeyTurnsThePhoneAndQuitIsRecorded) {
+    HostInputRouter router;
+    router.handle(HostInputEvent::typed(HostInputEvent::TurnScreen));
+    EXPECT_TRUE(UIDeviceOrientationIsLandscape(UIDevice::currentDevice()->orientation()));
+    EXPECT_EQ(UIScreen::mainScreen()->bounds().size, (CGSize{667, 375}));
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_EQ(window->bounds().size, (CGSize{667, 375}));
+
+    router.handle(HostInputEvent::typed(HostInputEvent::TurnScreen));
+    EXPECT_EQ(UIDevice::currentDevice()->orientation(), UIDeviceOrientationPortrait);
+    EXPECT_EQ(UIScreen::mainScreen()->bounds().size, (CGSize{375, 667}));
+    EXPECT_EQ(router.turns(), 2);
+
+    EXPECT_FALSE(router.quitRequested());
+    router.handle(HostInputEvent::typed(HostInputEvent::Quit));
+    EXPECT_TRUE(router.quitRequested());
+}
+
+}  // namespace
