@@ -1,9 +1,31 @@
-#include <cstdio>
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIWindow.h"
+#include "UIKitHost/UIKitHost.h"
 
-#include "shell/AppVersion.h"
+namespace {
 
-int main() {
-    // Until the window host exists the program only tells what it is.
-    std::printf("%s\n", NimbravaAppNameAndVersion().c_str());
-    return 0;
+// Until the application's shell exists the first screen is an empty white page.
+class ShellDelegate : public UIApplicationDelegate {
+public:
+    std::shared_ptr<UIWindow> window() const override { return _window; }
+
+    bool didFinishLaunchingWithOptions(UIApplication&, const NSDictionary&) override {
+        _window = UIWindow::windowWithScreenBounds();
+        auto root = UIView::viewWithFrame(_window->bounds());
+        root->setBackgroundColor(UIColor::whiteColor());
+        root->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        _window->addSubview(root);
+        _window->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    std::shared_ptr<UIWindow> _window;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return UIKitHostMain(argc, argv, [] { return std::make_shared<ShellDelegate>(); });
 }
