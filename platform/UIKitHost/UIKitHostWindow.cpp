@@ -14,47 +14,10 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/HostInput.h"
+#include "UIKitHost/HostSDLInput.h"
 #include "UIKitHost/UIKitHost.h"
 
 namespace {
-
-// SDL's events as the router's; false for events the router does not take.
-bool translate(const SDL_Event& e, HostInputEvent& out) {
-    switch (e.type) {
-        case SDL_QUIT: out = HostInputEvent::typed(HostInputEvent::Quit); return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) return false;
-            out = HostInputEvent::mouse(e.type == SDL_MOUSEBUTTONDOWN ? HostInputEvent::MouseDown : HostInputEvent::MouseUp,
-                                        CGPoint{CGFloat(e.button.x), CGFloat(e.button.y)});
-            return true;
-        case SDL_MOUSEMOTION:
-            out = HostInputEvent::mouse(HostInputEvent::MouseMove, CGPoint{CGFloat(e.motion.x), CGFloat(e.motion.y)});
-            return true;
-        case SDL_MOUSEWHEEL: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            CGFloat flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            out = HostInputEvent::wheelAt(CGPoint{CGFloat(x), CGFloat(y)},
-                                          CGVector{flip * e.wheel.preciseX, flip * e.wheel.preciseY});
-            return true;
-        }
-        case SDL_TEXTEDITING: out = HostInputEvent::typed(HostInputEvent::TextEditing, e.edit.text); return true;
-        case SDL_TEXTINPUT: out = HostInputEvent::typed(HostInputEvent::TextInput, e.text.text); return true;
-        case SDL_KEYDOWN: {
-            SDL_Keycode key = e.key.keysym.sym;
-            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-            if (key == SDLK_ESCAPE) out = HostInputEvent::typed(HostInputEvent::Quit);
-            else if (key == SDLK_F5 || (ctrl && key == SDLK_r)) out = HostInputEvent::typed(HostInputEvent::TurnScreen);
-            else if (key == SDLK_BACKSPACE) out = HostInputEvent::typed(HostInputEvent::Backspace);
-            else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) out = HostInputEvent::typed(HostInputEvent::Return);
-            else return false;
-            // A held key repeats as on a keyboard, except the one that turns the phone.
-            return !(e.key.repeat && out.kind == HostInputEvent::TurnScreen);
-        }
-        default: return false;
-    }
-}
 
 class HostWindow {
 public:
@@ -97,6 +60,11 @@ public:
     }
 
     void exposed() { _needsPresent = true; }
+    // A window manager may give the window another size than asked; the picture stretches to it.
+    void resized(HostInputRouter& router, int width, int height) {
+        router.setViewSize(CGSize{CGFloat(width), CGFloat(height)});
+        _needsPresent = true;
+    }
 
 private:
     // A new texture and window size when the picture's size changed; true when it did.
@@ -151,14 +119,6 @@ private:
     bool _needsPresent = true;
 };
 
-// Milliseconds SDL may wait for an event before the run loop has something due.
-int waitMilliseconds() {
-    auto due = NSRunLoop::mainRunLoop()->nextDueTime();
-    if (!due) return 1000;  // a wake-up event cuts the wait short when work is posted
-    double ms = std::ceil((*due - NSClock::uptime()) * 1000);
-    return int(std::clamp(ms, 0.0, 1000.0));
-}
-
 }  // namespace
 
 int UIKitHostRunWindow(const std::string& title) {
@@ -174,23 +134,20 @@ int UIKitHostRunWindow(const std::string& title) {
             code = 1;
         } else {
             auto loop = NSRunLoop::mainRunLoop();
-            Uint32 wakeEvent = SDL_RegisterEvents(1);
-            loop->setWakeUpHandler([wakeEvent] {
-                SDL_Event e{};
-                e.type = wakeEvent;
-                SDL_PushEvent(&e);
-            });
+            HostInstallWakeUpEvent();
             HostInputRouter router;
             router.setKeyboard(HostKeyboard::firstResponder());
             SDL_StopTextInput();  // SDL starts with text input on; it follows the first responder below
             bool textInput = false;
             while (!router.quitRequested()) {
                 SDL_Event e;
-                if (SDL_WaitEventTimeout(&e, waitMilliseconds())) {
+                if (SDL_WaitEventTimeout(&e, HostLoopWaitMilliseconds())) {
                     do {
                         HostInputEvent input;
                         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) window.exposed();
-                        else if (translate(e, input)) router.handle(input);
+                        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                            window.resized(router, e.window.data1, e.window.data2);
+                        else if (HostInputFromSDL(e, input)) router.handle(input);
                     } while (!router.quitRequested() && SDL_PollEvent(&e));
                 }
                 loop->runDue();
