@@ -1,5 +1,6 @@
 #include "UIKitHost/HostInput.h"
 
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
 
@@ -56,6 +57,15 @@ void HostInputRouter::handle(const HostInputEvent& event) {
             ++_turns;
             break;
         }
+        case HostInputEvent::Minimized:
+            if (_mouseDown) {
+                _mouseDown = false;
+                _injector.touchCancel(mouseFinger);
+            }
+            liftWheelFinger();
+            UIApplication::sharedApplication()->enterBackground();
+            break;
+        case HostInputEvent::Restored: UIApplication::sharedApplication()->enterForeground(); break;
         case HostInputEvent::Quit: _quit = true; break;
     }
 }

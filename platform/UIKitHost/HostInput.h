@@ -13,7 +13,9 @@
 // any marked text), Backspace deletes backward and Return inserts "\n" (a text field turns that into its
 // return key). Without a text input typing goes nowhere.
 // The screen key turns the phone between portrait and landscape (UIDevice::setOrientation; the interface
-// follows where the application allows). Quit (Escape, closing the window) is only recorded.
+// follows where the application allows). Minimizing the window sends the application to the background,
+// restoring it brings it back (as leaving and reopening the application on the phone); a finger down is
+// cancelled first. Quit (Escape, closing the window) is only recorded.
 // Main thread only.
 
 #include <functional>
@@ -25,7 +27,10 @@
 #include "UIKit/UIEventInjector.h"
 
 struct HostInputEvent {
-    enum Kind { MouseDown, MouseMove, MouseUp, Wheel, TextEditing, TextInput, Backspace, Return, TurnScreen, Quit };
+    enum Kind {
+        MouseDown, MouseMove, MouseUp, Wheel, TextEditing, TextInput, Backspace, Return, TurnScreen,
+        Minimized, Restored, Quit
+    };
     Kind kind = MouseMove;
     CGPoint location{};  // mouse and wheel: window units, origin top-left
     CGVector wheel{};    // notches; y > 0: away from the user, x > 0: to the right

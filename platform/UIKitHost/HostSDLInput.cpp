@@ -24,6 +24,11 @@ bool HostInputFromSDL(const SDL_Event& e, HostInputEvent& out) {
                                           CGVector{flip * e.wheel.preciseX, flip * e.wheel.preciseY});
             return true;
         }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out = HostInputEvent::typed(HostInputEvent::Minimized);
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) out = HostInputEvent::typed(HostInputEvent::Restored);
+            else return false;
+            return true;
         case SDL_TEXTEDITING: out = HostInputEvent::typed(HostInputEvent::TextEditing, e.edit.text); return true;
         case SDL_TEXTINPUT: out = HostInputEvent::typed(HostInputEvent::TextInput, e.text.text); return true;
         case SDL_KEYDOWN: {

@@ -4,7 +4,8 @@
 //
 // Left button → mouse down/up, motion → mouse move, wheel → notches under the pointer (flipped wheels
 // turned back), text editing/input → marked/committed text, Backspace, Return (and keypad Enter),
-// F5 or Ctrl+R → turn the screen (not repeated while held), Escape or closing the window → quit.
+// F5 or Ctrl+R → turn the screen (not repeated while held), minimized/restored window, Escape or closing
+// the window → quit.
 
 #include <SDL.h>
 

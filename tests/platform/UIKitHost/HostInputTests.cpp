@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITouch.h"
@@ -158,6 +159,25 @@ TEST_F(HostInputTest, TheScreenKeyTurnsThePhoneAndQuitIsRecorded) {
     EXPECT_FALSE(router.quitRequested());
     router.handle(HostInputEvent::typed(HostInputEvent::Quit));
     EXPECT_TRUE(router.quitRequested());
+}
+
+TEST_F(HostInputTest, MinimizingSendsTheApplicationToTheBackground) {
+    auto application = UIApplication::sharedApplication();
+    application->becomeActive();
+    HostInputRouter router;
+    router.setViewSize(window->bounds().size);
+    router.handle(HostInputEvent::mouse(HostInputEvent::MouseDown, {10, 20}));
+    router.handle(HostInputEvent::typed(HostInputEvent::Minimized));
+    EXPECT_EQ(recorder->log, (Log{"began 10,20", "cancelled 10,20"}));  // no finger stays down behind it
+    EXPECT_EQ(application->applicationState(), UIApplicationStateBackground);
+    router.handle(HostInputEvent::mouse(HostInputEvent::MouseUp, {10, 20}));
+    EXPECT_EQ(recorder->log.size(), 2u);
+
+    router.handle(HostInputEvent::typed(HostInputEvent::Restored));
+    EXPECT_EQ(application->applicationState(), UIApplicationStateActive);
+    router.handle(HostInputEvent::typed(HostInputEvent::Restored));  // restoring a shown window: nothing
+    EXPECT_EQ(application->applicationState(), UIApplicationStateActive);
+    application->resetForTesting();
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ TEST(HostSDLInput, MouseWheelTextAndQuit) {
     EXPECT_EQ(input.text, "中");
 
     e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    ASSERT_TRUE(HostInputFromSDL(e, input));
+    EXPECT_EQ(input.kind, HostInputEvent::Minimized);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    ASSERT_TRUE(HostInputFromSDL(e, input));
+    EXPECT_EQ(input.kind, HostInputEvent::Restored);
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    EXPECT_FALSE(HostInputFromSDL(e, input));
+
+    e = SDL_Event{};
     e.type = SDL_QUIT;
     ASSERT_TRUE(HostInputFromSDL(e, input));
     EXPECT_EQ(input.kind, HostInputEvent::Quit);
