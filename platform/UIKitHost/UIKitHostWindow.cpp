@@ -9,10 +9,10 @@
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSRunLoop.h"
-#include "QuartzCore/CARenderer.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "UIKitHost/HostCompositor.h"
 #include "UIKitHost/HostInput.h"
 #include "UIKitHost/HostSDLInput.h"
 #include "UIKitHost/UIKitHost.h"
@@ -37,20 +37,15 @@ public:
         return true;
     }
 
-    // One turn after the run loop's pass: the window follows the key window's size, and draws what changed.
+    // One turn after the run loop's pass: the window follows the screen's size and draws what changed.
     void update(HostInputRouter& router) {
-        auto key = UIApplication::sharedApplication()->keyWindow();
-        if (!key) return;
-        auto& renderer = key->renderer();
-        bool full = false;
-        if (renderer->needsRender() || !_texture) {
-            key->render();
-            full = resizeIfNeeded(renderer->pixelWidth(), renderer->pixelHeight(), router);
+        if (_compositor.update()) {
+            resizeIfNeeded(_compositor.pixelWidth(), _compositor.pixelHeight(), router);
             if (!_texture) return;
-            upload(*renderer, full);
+            upload();
             _needsPresent = true;
         }
-        if (_needsPresent) {
+        if (_needsPresent && _texture) {
             SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
             SDL_RenderClear(_renderer);
             SDL_RenderCopy(_renderer, _texture, nullptr, nullptr);
@@ -67,9 +62,9 @@ public:
     }
 
 private:
-    // A new texture and window size when the picture's size changed; true when it did.
-    bool resizeIfNeeded(size_t width, size_t height, HostInputRouter& router) {
-        if (_texture && int(width) == _textureWidth && int(height) == _textureHeight) return false;
+    // A new texture and window size when the picture's size changed.
+    void resizeIfNeeded(size_t width, size_t height, HostInputRouter& router) {
+        if (_texture && int(width) == _textureWidth && int(height) == _textureHeight) return;
         if (_texture) SDL_DestroyTexture(_texture);
         _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, int(width), int(height));
         _textureWidth = int(width);
@@ -85,32 +80,21 @@ private:
         SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_ShowWindow(_window);
         router.setViewSize(CGSize{CGFloat(w), CGFloat(h)});
-        return true;
     }
 
-    // Copies the damaged pixels (all of them after a resize) of the renderer's target into the texture.
-    // Transparent pixels are black (premultiplied zero), as a phone's screen shows nothing there.
-    void upload(const CARenderer& renderer, bool full) {
-        cairo_surface_t* surface = renderer.surface();
-        if (!surface) return;
-        cairo_surface_flush(surface);
+    // Copies the recomposed pixels into the texture.
+    void upload() {
+        cairo_surface_t* surface = _compositor.surface();
         const unsigned char* data = cairo_image_surface_get_data(surface);
         int stride = cairo_image_surface_get_stride(surface);
         if (!data) return;
-        std::vector<SDL_Rect> rects;
-        if (full) rects.push_back({0, 0, _textureWidth, _textureHeight});
-        else
-            for (const CGRect& r : renderer.lastDamage()) {
-                int x0 = std::clamp(int(std::floor(r.origin.x)), 0, _textureWidth);
-                int y0 = std::clamp(int(std::floor(r.origin.y)), 0, _textureHeight);
-                int x1 = std::clamp(int(std::ceil(r.origin.x + r.size.width)), 0, _textureWidth);
-                int y1 = std::clamp(int(std::ceil(r.origin.y + r.size.height)), 0, _textureHeight);
-                if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
-            }
-        for (const SDL_Rect& rect : rects)
+        for (const CGRect& r : _compositor.damage()) {
+            SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
             SDL_UpdateTexture(_texture, &rect, data + size_t(rect.y) * stride + size_t(rect.x) * 4, stride);
+        }
     }
 
+    HostCompositor _compositor;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;
