@@ -1,5 +1,7 @@
 #include "UIKitHost/HostInput.h"
 
+#include <utility>
+
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
@@ -16,6 +18,15 @@ CGPoint HostInputRouter::pointFromWindow(CGPoint p) const {
     CGRect bounds = UIScreen::mainScreen()->bounds();
     if (_viewSize.width <= 0 || _viewSize.height <= 0) return p;
     return CGPoint{p.x * bounds.size.width / _viewSize.width, p.y * bounds.size.height / _viewSize.height};
+}
+
+CGRect HostInputRouter::textInputRectInWindow() const {
+    CGRect bounds = UIScreen::mainScreen()->bounds();
+    if (!wantsTextInput() || !_keyboard.inputRect || _viewSize.width <= 0 || bounds.size.width <= 0) return CGRectNull;
+    CGRect r = _keyboard.inputRect();
+    if (CGRectIsNull(r)) return r;
+    CGFloat sx = _viewSize.width / bounds.size.width, sy = _viewSize.height / bounds.size.height;
+    return CGRectMake(r.origin.x * sx, r.origin.y * sy, r.size.width * sx, r.size.height * sy);
 }
 
 void HostInputRouter::handle(const HostInputEvent& event) {
@@ -39,10 +50,14 @@ void HostInputRouter::handle(const HostInputEvent& event) {
             if (!_mouseDown) wheel(pointFromWindow(event.location), event.wheel);
             break;
         case HostInputEvent::TextEditing:
-            if (wantsTextInput() && _keyboard.setMarkedText) _keyboard.setMarkedText(event.text);
+            if (!wantsTextInput() || (event.text.empty() && !_marked)) break;
+            _marked = !event.text.empty();
+            if (_keyboard.setMarkedText) _keyboard.setMarkedText(event.text);
             break;
         case HostInputEvent::TextInput:
-            if (wantsTextInput() && _keyboard.insertText && !event.text.empty()) _keyboard.insertText(event.text);
+            if (!wantsTextInput() || event.text.empty()) break;
+            if (std::exchange(_marked, false) && _keyboard.commitText) _keyboard.commitText(event.text);
+            else if (_keyboard.insertText) _keyboard.insertText(event.text);
             break;
         case HostInputEvent::Backspace:
             if (wantsTextInput() && _keyboard.deleteBackward) _keyboard.deleteBackward();

@@ -9,8 +9,8 @@
 // last notch (on the main run loop). So a scroll view scrolls by its own pan, and a view without one
 // sees a drag. A press of the button lifts the wheel finger first.
 // Keyboard: while a text input is first responder the host starts the desktop's text input (so an input
-// method composes): the composing text becomes marked text, the committed text is inserted (replacing
-// any marked text), Backspace deletes backward and Return inserts "\n" (a text field turns that into its
+// method composes): the composing text becomes marked text, the chosen text is committed in its place
+// (other text is inserted), Backspace deletes backward and Return inserts "\n" (a text field turns that into its
 // return key). Without a text input typing goes nowhere.
 // The screen key turns the phone between portrait and landscape (UIDevice::setOrientation; the interface
 // follows where the application allows). Minimizing the window sends the application to the background,
@@ -47,6 +47,10 @@ struct HostKeyboard {
     std::function<void(const std::string& text)> insertText;
     std::function<void()> deleteBackward;
     std::function<void(const std::string& text)> setMarkedText;  // empty: no marked text
+    // The input method's chosen text, replacing the marked text; without it, insertText.
+    std::function<void(const std::string& text)> commitText;
+    // The text input's frame in screen points, near which the input method shows its candidates.
+    std::function<CGRect()> inputRect;
 
     // The keyboard of the process's first responder. This is the hook for the text inputs: until a
     // key-input type exists in UIKit no responder takes typing, and this keyboard is never active.
@@ -71,6 +75,8 @@ public:
 
     void setKeyboard(HostKeyboard keyboard) { _keyboard = std::move(keyboard); }
     bool wantsTextInput() const { return _keyboard.isTextInputActive && _keyboard.isTextInputActive(); }
+    // The text input's frame in window units; null without one or without the hook.
+    CGRect textInputRectInWindow() const;
     // Takes the wheel before the pan (point under the pointer, notches); true when it handled it.
     using WheelHook = std::function<bool(CGPoint point, CGVector notches)>;
     void setWheelHook(WheelHook hook) { _wheelHook = std::move(hook); }
@@ -89,6 +95,7 @@ private:
     WheelHook _wheelHook;
     bool _mouseDown = false;
     bool _wheelDown = false;
+    bool _marked = false;  // the input method is composing
     CGPoint _wheelPoint{};
     NSRunLoop::TaskID _wheelLift = 0;
     bool _quit = false;

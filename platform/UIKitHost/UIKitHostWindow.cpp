@@ -138,8 +138,17 @@ int UIKitHostRunWindow(const std::string& title) {
                 bool wants = router.wantsTextInput();
                 if (wants != textInput) {
                     textInput = wants;
-                    if (wants) SDL_StartTextInput();
-                    else SDL_StopTextInput();
+                    if (wants) {
+                        CGRect r = router.textInputRectInWindow();
+                        if (!CGRectIsNull(r)) {
+                            SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(std::ceil(r.size.width)),
+                                          int(std::ceil(r.size.height))};
+                            SDL_SetTextInputRect(&rect);
+                        }
+                        SDL_StartTextInput();
+                    } else {
+                        SDL_StopTextInput();
+                    }
                 }
                 window.update(router);
             }

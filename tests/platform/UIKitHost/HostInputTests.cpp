@@ -137,10 +137,31 @@ TEST_F(HostInputTest, TypingGoesToTheActiveTextInputOnly) {
 
     active = true;
     EXPECT_TRUE(router.wantsTextInput());
+    EXPECT_TRUE(CGRectIsNull(router.textInputRectInWindow()));  // no hook
     for (auto& e : events) router.handle(e);
-    router.handle(HostInputEvent::typed(HostInputEvent::TextEditing, ""));
-    router.handle(HostInputEvent::typed(HostInputEvent::TextInput, ""));  // nothing committed
-    EXPECT_EQ(typed, (Log{"marked ni", "insert 你", "delete", "insert \n", "marked "}));
+    router.handle(HostInputEvent::typed(HostInputEvent::TextEditing, ""));  // not composing: nothing
+    router.handle(HostInputEvent::typed(HostInputEvent::TextInput, ""));    // nothing chosen
+    EXPECT_EQ(typed, (Log{"marked ni", "insert 你", "delete", "insert \n"}));
+
+    // With a commit hook the chosen text replaces the marked text; a composition given up clears it.
+    typed.clear();
+    keyboard.commitText = [&](const std::string& t) { typed.push_back("commit " + t); };
+    router.setKeyboard(keyboard);
+    const std::vector<HostInputEvent> composing = {
+        HostInputEvent::typed(HostInputEvent::TextEditing, "ni"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, "nihao"),
+        HostInputEvent::typed(HostInputEvent::TextInput, "你好"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, ""),  // after the commit: nothing marked
+        HostInputEvent::typed(HostInputEvent::TextInput, "a"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, "x"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, ""),
+    };
+    for (auto& e : composing) router.handle(e);
+    keyboard.inputRect = [] { return CGRectMake(20, 100, 200, 30); };
+    router.setKeyboard(keyboard);
+    router.setViewSize(CGSize{187.5, 333.5});
+    EXPECT_EQ(router.textInputRectInWindow(), CGRectMake(10, 50, 100, 15));
+    EXPECT_EQ(typed, (Log{"marked ni", "marked nihao", "commit 你好", "insert a", "marked x", "marked "}));
 }
 
 TEST_F(HostInputTest, TheScreenKeyTurnsThePhoneAndQuitIsRecorded) {
