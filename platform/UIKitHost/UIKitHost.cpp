@@ -1,5 +1,7 @@
 #include "UIKitHost/UIKitHost.h"
 
+#include <cairo.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +9,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
+#include "UIKitHost/HostCompositor.h"
 #include "UIKitHost/HostOptions.h"
 
 namespace {
@@ -40,12 +43,16 @@ bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error) {
     if (NSClock::isManual()) loop->advance(options.screenshotAfter);
     else loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(options.screenshotAfter));
     loop->runUntilIdle();
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    if (!window) {
+    bool shown = false;
+    for (auto& window : UIApplication::sharedApplication()->windows()) shown = shown || !window->isHidden();
+    if (!shown) {
         error = "no window to take a picture of";
         return false;
     }
-    if (!window->renderToPNG(options.screenshotPath)) {
+    // The picture the desktop window would show.
+    HostCompositor compositor;
+    compositor.update();
+    if (cairo_surface_write_to_png(compositor.surface(), options.screenshotPath.c_str()) != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + options.screenshotPath;
         return false;
     }

@@ -6,8 +6,9 @@
 // the application's delegate and the application finishes launching (the delegate makes and shows its
 // window). Then:
 // - --screenshot FILE: on the manual clock (reading the real wall time), the main run loop advances by
-//   --screenshot-after seconds and the key window is written as a PNG; SDL is never started, so this
-//   works without any display. Exit 0, or 1 when there is no key window or the file cannot be written.
+//   --screenshot-after seconds and the picture the window would show (HostCompositor) is written as a
+//   PNG; SDL is never started, so this works without any display. Exit 0, or 1 when no window shows or
+//   the file cannot be written.
 // - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
 //   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed. Exit 0.
 // Main thread (the thread running main()) only.
@@ -25,7 +26,7 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
 
 // The launch steps alone: options applied, the delegate set, launching finished. For the main and tests.
 void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory& makeDelegate);
-// The headless picture of the key window, after the launch; false with a message on error.
+// The headless picture, after the launch; false with a message on error.
 bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error);
 
 // The desktop window: an SDL2 window showing the application's visible windows (HostCompositor) at the

@@ -67,6 +67,7 @@ private:
         if (_texture && int(width) == _textureWidth && int(height) == _textureHeight) return;
         if (_texture) SDL_DestroyTexture(_texture);
         _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, int(width), int(height));
+        if (_texture) SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);  // the picture is opaque
         _textureWidth = int(width);
         _textureHeight = int(height);
         // The screen's pixels, scaled down to fit the desktop's usable area.
