@@ -112,5 +112,5 @@ void HostInputRouter::liftWheelFinger() {
     }
     if (!_wheelDown) return;
     _wheelDown = false;
-    _injector.touchUp(wheelFinger);
+    _injector.touchCancel(wheelFinger);
 }

@@ -5,9 +5,10 @@
 // (screen coordinates), so they are hit-tested and delivered exactly as a test's touches.
 // Wheel: unless a wheel hook takes it, the wheel is a short pan of a second finger under the pointer:
 // the first notch puts the finger down, every notch moves it wheelStep points (wheel away from the user
-// moves the content down, as dragging it down would), and the finger lifts wheelLiftDelay after the
-// last notch (on the main run loop). So a scroll view scrolls by its own pan, and a view without one
-// sees a drag. A press of the button lifts the wheel finger first.
+// moves the content down, as dragging it down would), and wheelLiftDelay after the last notch (on the
+// main run loop) the touch is cancelled rather than ended: a scroll view's pan ends its drag without a
+// flick, and a button under the pointer outside a scroll view is not pressed by scrolling over it. A
+// press of the button cancels the wheel finger first.
 // Keyboard: while a text input is first responder the host starts the desktop's text input (so an input
 // method composes): the composing text becomes marked text, the chosen text is committed in its place
 // (other text is inserted), Backspace deletes backward and Return inserts "\n" (a text field turns that into its

@@ -71,7 +71,7 @@ TEST_F(HostInputTest, TheLeftButtonIsOneFingerInPoints) {
     EXPECT_EQ(recorder->log, (Log{"began 100,100", "moved 120,140", "moved 140,160", "ended 140,160"}));
 }
 
-TEST_F(HostInputTest, TheWheelIsAShortPanThatLiftsWhenTheWheelRests) {
+TEST_F(HostInputTest, TheWheelIsAShortPanCancelledWhenTheWheelRests) {
     HostInputRouter router;
     router.setViewSize(window->bounds().size);
     router.handle(HostInputEvent::wheelAt({100, 200}, {0, 1}));
@@ -83,16 +83,16 @@ TEST_F(HostInputTest, TheWheelIsAShortPanThatLiftsWhenTheWheelRests) {
     NSRunLoop::mainRunLoop()->advance(HostInputRouter::wheelLiftDelay * 0.9);
     EXPECT_EQ(recorder->log.back(), "moved 120,240");
     NSRunLoop::mainRunLoop()->advance(HostInputRouter::wheelLiftDelay * 0.2);
-    EXPECT_EQ(recorder->log.back(), "ended 120,240");
+    EXPECT_EQ(recorder->log.back(), "cancelled 120,240");
 
-    // A press lifts a resting wheel finger first; a wheel while the button is down does nothing.
+    // A press cancels a resting wheel finger first; a wheel while the button is down does nothing.
     recorder->log.clear();
     router.handle(HostInputEvent::wheelAt({10, 10}, {0, -1}));
     router.handle(HostInputEvent::mouse(HostInputEvent::MouseDown, {50, 50}));
     router.handle(HostInputEvent::wheelAt({50, 50}, {0, 1}));
     router.handle(HostInputEvent::mouse(HostInputEvent::MouseUp, {50, 50}));
     NSRunLoop::mainRunLoop()->advance(1);
-    EXPECT_EQ(recorder->log, (Log{"began 10,10", "moved 10,-30", "ended 10,-30", "began 50,50", "moved 50,50",
+    EXPECT_EQ(recorder->log, (Log{"began 10,10", "moved 10,-30", "cancelled 10,-30", "began 50,50", "moved 50,50",
                                   "ended 50,50"}));
 }
 
