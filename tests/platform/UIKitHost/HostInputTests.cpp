@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         UIScreen::mainScreen()->resetToDefaults();
         UIDevice::currentDevice()->resetForTesting();
-        NSRunLoop::mainRunLoop()->runUntilIdle();
+        NSRunLoop::mainRunLoop()->advance(5);  // turning animates the windows' controllers; let it end
     }
     UIWindow::Ptr window;
     std::shared_ptr<Recorder> recorder;

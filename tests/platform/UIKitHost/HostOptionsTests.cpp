@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NSProcessInfo.h"
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
 #include "UIKitHost/HostOptions.h"
@@ -98,6 +99,7 @@ TEST(HostOptions, ApplySetsTheScreenTheDeviceAndTheSystemVersion) {
     screen->resetToDefaults();
     UIDevice::currentDevice()->resetForTesting();
     NSProcessInfo::processInfo()->setSystemVersion(previousVersion);
+    NSRunLoop::mainRunLoop()->advance(5);  // the turn's animation ends
 }
 
 }  // namespace

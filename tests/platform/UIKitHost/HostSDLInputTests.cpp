@@ -99,7 +99,7 @@ TEST(HostSDLInput, MouseWheelTextAndQuit) {
 
 TEST(HostSDLInput, TheLoopWaitsUntilTheNextDueItem) {
     auto loop = NSRunLoop::mainRunLoop();
-    loop->runUntilIdle();
+    loop->advance(10);  // what earlier tests left to finish
     ASSERT_FALSE(loop->nextDueTime());
     EXPECT_EQ(HostLoopWaitMilliseconds(), 1000);
     auto task = loop->scheduleBlockAfterDelay(0.25, [] {});
