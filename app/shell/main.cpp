@@ -1,17 +1,30 @@
+#include "Foundation/NSBundle.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/UIKitHost.h"
 
 namespace {
 
-// Until the application's shell exists the first screen is an empty white page.
+// Until the application's shell exists the first screen is a white page with the product's name.
 class EmptyPageController : public UIViewController {
 public:
     void viewDidLoad() override {
         UIViewController::viewDidLoad();
-        view()->setBackgroundColor(UIColor::whiteColor());
+        auto page = view();
+        page->setBackgroundColor(UIColor::whiteColor());
+        CGRect bounds = page->bounds();
+        auto name = NSAlloc<UILabel>();
+        name->initWithFrame(CGRectMake(0, bounds.size.height / 2 - 20, bounds.size.width, 40));
+        name->setText(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleDisplayName").stringValue());
+        name->setFont(UIFont::boldSystemFontOfSize(24));
+        name->setTextColor(UIColor::darkGrayColor());
+        name->setTextAlignment(NSTextAlignmentCenter);
+        name->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
+                                  UIViewAutoresizingFlexibleBottomMargin);
+        page->addSubview(name);
     }
 };
 

@@ -4,9 +4,25 @@
 
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
+#include "UIKit/UIKeyboard.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
 
-HostKeyboard HostKeyboard::firstResponder() { return HostKeyboard{}; }
+HostKeyboard HostKeyboard::firstResponder() {
+    HostKeyboard keyboard;
+    keyboard.isTextInputActive = [] { return UIKeyboard::activeInput() != nullptr; };
+    keyboard.insertText = [](const std::string& text) { UIKeyboard::typeText(text); };
+    keyboard.deleteBackward = [] { UIKeyboard::pressDelete(); };
+    keyboard.setMarkedText = [](const std::string& text) { UIKeyboard::compose(text); };
+    keyboard.commitText = [](const std::string& text) { UIKeyboard::commit(text); };
+    keyboard.inputRect = []() -> CGRect {
+        auto view = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
+        auto window = view ? view->window() : nullptr;
+        if (!window) return CGRectNull;
+        return window->convertRectToWindow(view->convertRectToView(view->bounds(), nullptr), nullptr);
+    };
+    return keyboard;
+}
 
 HostInputRouter::HostInputRouter() = default;
 

@@ -53,8 +53,8 @@ struct HostKeyboard {
     // The text input's frame in screen points, near which the input method shows its candidates.
     std::function<CGRect()> inputRect;
 
-    // The keyboard of the process's first responder. This is the hook for the text inputs: until a
-    // key-input type exists in UIKit no responder takes typing, and this keyboard is never active.
+    // The simulated keyboard (UIKit/UIKeyboard.h): active while the first responder is a key input
+    // (a text field or text view), typing key by key so the input's delegate checks every key.
     static HostKeyboard firstResponder();
 };
 

@@ -5,6 +5,8 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
+#include "UIKit/UIKeyboard.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITouch.h"
 #include "UIKit/UIWindow.h"
@@ -162,6 +164,47 @@ TEST_F(HostInputTest, TypingGoesToTheActiveTextInputOnly) {
     router.setViewSize(CGSize{187.5, 333.5});
     EXPECT_EQ(router.textInputRectInWindow(), CGRectMake(10, 50, 100, 15));
     EXPECT_EQ(typed, (Log{"marked ni", "marked nihao", "commit 你好", "insert a", "marked x", "marked "}));
+}
+
+TEST_F(HostInputTest, TheDesktopKeyboardTypesIntoTheFocusedTextField) {
+    struct ReturnCounter : UITextFieldDelegate {
+        int returns = 0;
+        bool textFieldShouldReturn(UITextField&) override {
+            ++returns;
+            return false;
+        }
+    };
+    auto counter = std::make_shared<ReturnCounter>();
+    auto field = NSAlloc<UITextField>();
+    field->initWithFrame(CGRectMake(20, 100, 200, 30));
+    field->setDelegate(counter);
+    window->addSubview(field);
+    HostInputRouter router;
+    router.setViewSize(CGSize{187.5, 333.5});
+    router.setKeyboard(HostKeyboard::firstResponder());
+    EXPECT_FALSE(router.wantsTextInput());
+    router.handle(HostInputEvent::typed(HostInputEvent::TextInput, "lost"));
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(router.wantsTextInput());
+    EXPECT_EQ(router.textInputRectInWindow(), CGRectMake(10, 50, 100, 15));
+    const std::vector<HostInputEvent> events = {
+        HostInputEvent::typed(HostInputEvent::TextInput, "cam"),
+        HostInputEvent::typed(HostInputEvent::Backspace),
+        HostInputEvent::typed(HostInputEvent::TextEditing, "shex"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, "shexiang"),
+        HostInputEvent::typed(HostInputEvent::TextInput, "摄像"),
+        HostInputEvent::typed(HostInputEvent::TextEditing, ""),
+        HostInputEvent::typed(HostInputEvent::Return),
+    };
+    for (auto& e : events) router.handle(e);
+    EXPECT_EQ(field->text(), "ca摄像");
+    EXPECT_EQ(counter->returns, 1);
+
+    field->resignFirstResponder();
+    EXPECT_FALSE(router.wantsTextInput());
+    field->removeFromSuperview();
+    UIKeyboard::resetForTesting();
 }
 
 TEST_F(HostInputTest, TheScreenKeyTurnsThePhoneAndQuitIsRecorded) {
