@@ -124,6 +124,7 @@ int UIKitHostRunWindow(const std::string& title) {
             router.setKeyboard(HostKeyboard::firstResponder());
             SDL_StopTextInput();  // SDL starts with text input on; it follows the first responder below
             bool textInput = false;
+            CGRect inputRect = CGRectNull;
             while (!router.quitRequested()) {
                 SDL_Event e;
                 if (SDL_WaitEventTimeout(&e, HostLoopWaitMilliseconds())) {
@@ -137,19 +138,17 @@ int UIKitHostRunWindow(const std::string& title) {
                 }
                 loop->runDue();
                 bool wants = router.wantsTextInput();
+                CGRect r = wants ? router.textInputRectInWindow() : CGRectNull;
+                if (wants && !CGRectIsNull(r) && !CGRectEqualToRect(r, inputRect)) {
+                    SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(std::ceil(r.size.width)),
+                                  int(std::ceil(r.size.height))};
+                    SDL_SetTextInputRect(&rect);  // focus moved to another input, or it moved
+                }
+                inputRect = r;
                 if (wants != textInput) {
                     textInput = wants;
-                    if (wants) {
-                        CGRect r = router.textInputRectInWindow();
-                        if (!CGRectIsNull(r)) {
-                            SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(std::ceil(r.size.width)),
-                                          int(std::ceil(r.size.height))};
-                            SDL_SetTextInputRect(&rect);
-                        }
-                        SDL_StartTextInput();
-                    } else {
-                        SDL_StopTextInput();
-                    }
+                    if (wants) SDL_StartTextInput();
+                    else SDL_StopTextInput();
                 }
                 window.update(router);
             }
