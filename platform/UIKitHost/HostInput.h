@@ -11,8 +11,8 @@
 // press of the button cancels the wheel finger first.
 // Keyboard: while a text input is first responder the host starts the desktop's text input (so an input
 // method composes): the composing text becomes marked text, the chosen text is committed in its place
-// (other text is inserted), Backspace deletes backward and Return inserts "\n" (a text field turns that into its
-// return key). Without a text input typing goes nowhere.
+// (other text is inserted), Backspace deletes backward and Return inserts "\n" (a text field turns that
+// into its return key). Without a text input typing goes nowhere.
 // The screen key turns the phone between portrait and landscape (UIDevice::setOrientation; the interface
 // follows where the application allows). Minimizing the window sends the application to the background,
 // restoring it brings it back (as leaving and reopening the application on the phone); a finger down is

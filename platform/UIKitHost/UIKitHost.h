@@ -30,7 +30,8 @@ void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory&
 bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error);
 
 // The desktop window: an SDL2 window showing the application's visible windows (HostCompositor) at the
-// screen's scale (scaled down to fit the desktop), one loop waiting on SDL events until the main run loop's next due time, running what is
-// due, and drawing when a window's renderer has damage. Other threads' posts wake it (an SDL user event).
-// Returns the exit code; 1 with a message when SDL cannot start.
+// screen's scale (scaled down to fit the desktop). One loop waits on SDL events until the main run
+// loop's next due time, runs what is due, and draws when a window's renderer has damage; other threads'
+// posts wake it (an SDL user event). Input goes through HostInputRouter. Returns the exit code; 1 with a
+// message when SDL cannot start.
 int UIKitHostRunWindow(const std::string& title);
