@@ -10,6 +10,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIMotionEffect.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 
 UIView::UIView() = default;
@@ -269,6 +270,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
 }
 
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    if (auto controller = _viewController.lock()) controller->viewWillMoveToWindow(window);
     willMoveToWindow(window);
     for (auto& view : std::vector<Ptr>(_subviews)) view->notifyWillMoveToWindow(window);
 }
@@ -276,6 +278,7 @@ void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
 void UIView::notifyDidMoveToWindow() {
     didMoveToWindow();
     for (auto& view : std::vector<Ptr>(_subviews)) view->notifyDidMoveToWindow();
+    if (auto controller = _viewController.lock()) controller->viewDidMoveToWindow();
 }
 
 UIView::Ptr UIView::viewWithTag(NSInteger tag) {
@@ -285,7 +288,10 @@ UIView::Ptr UIView::viewWithTag(NSInteger tag) {
     return nullptr;
 }
 
-UIResponder::Ptr UIView::nextResponder() const { return superview(); }
+UIResponder::Ptr UIView::nextResponder() const {
+    if (auto controller = _viewController.lock()) return controller;
+    return superview();
+}
 
 bool UIView::canBecomeFirstResponderNow() const { return window() != nullptr; }
 
@@ -441,7 +447,10 @@ void UIView::layoutIfNeeded() { layer()->layoutIfNeeded(); }
 void UIView::layoutSublayersOfLayer(CALayer& layer) {
     if (&layer != _layer.get()) return;
     auto keep = self<UIView>();
+    auto controller = _viewController.lock();
+    if (controller) controller->viewWillLayoutSubviews();
     traitCollection()->performAsCurrentTraitCollection([&] { layoutSubviews(); });
+    if (controller) controller->viewDidLayoutSubviews();
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }

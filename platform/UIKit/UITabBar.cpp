@@ -1,0 +1,219 @@
+#include "UIKit/UITabBar.h"
+
+#include <algorithm>
+
+#include "UIKit/NSStringDrawing.h"
+#include "UIKit/UIBezierPath.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UITouch.h"
+
+namespace {
+bool makingPrototype = false;
+}
+
+// The button.
+
+void UITabBarButton::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    setOpaque(false);
+    setContentMode(UIViewContentModeRedraw);
+}
+
+void UITabBarButton::setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr color, const NSAttributes& attributes) {
+    _item = std::move(item);
+    _selected = selected;
+    _color = std::move(color);
+    _attributes = attributes;
+    if (_item && !_item->accessibilityIdentifier().empty()) setAccessibilityIdentifier(_item->accessibilityIdentifier());
+    setNeedsDisplay();
+}
+
+std::string UITabBarButton::textForFinding() const { return _item ? _item->title() : std::string(); }
+
+void UITabBarButton::drawRect(CGRect) {
+    if (!_item) return;
+    CGRect b = bounds();
+    auto image = _selected ? _item->selectedImage() : _item->image();
+    if (image) {
+        CGSize s = image->size();
+        image->drawInRect(CGRectMake((b.size.width - s.width) / 2, 25 - s.height / 2 - 4, s.width, s.height), _color);
+    }
+    NSAttributes a = _attributes;
+    if (!a.count(NSFontAttributeName)) a[NSFontAttributeName] = UIFont::systemFontOfSize(10, UIFontWeightMedium);
+    if (!a.count(NSForegroundColorAttributeName)) a[NSForegroundColorAttributeName] = _color;
+    CGSize s = NSStringDrawing::sizeWithAttributes(_item->title(), a);
+    UIOffset adjust = _item->titlePositionAdjustment();
+    NSStringDrawing::drawInRect(
+        _item->title(), CGRectMake((b.size.width - s.width) / 2 + adjust.horizontal, 35 + adjust.vertical, s.width + 1, s.height), a);
+    if (auto badge = _item->badgeValue()) {
+        auto font = UIFont::systemFontOfSize(13);
+        NSAttributes ba{{NSFontAttributeName, font}, {NSForegroundColorAttributeName, UIColor::whiteColor()}};
+        CGSize t = NSStringDrawing::sizeWithAttributes(*badge, ba);
+        CGFloat h = badge->empty() ? 10 : 18, w = std::max(h, t.width + 10);
+        CGRect r = CGRectMake(b.size.width / 2 + 6, 2, w, h);
+        auto color = _item->badgeColor() ? _item->badgeColor() : UIColor::redColor();
+        color->setFill();
+        UIBezierPath::bezierPathWithRoundedRect(r, h / 2)->fill();
+        if (!badge->empty())
+            NSStringDrawing::drawInRect(*badge, CGRectMake(r.origin.x + (w - t.width) / 2, r.origin.y + (h - t.height) / 2, t.width + 1, t.height), ba);
+    }
+}
+
+void UITabBarButton::touchesEnded(const UITouchSet& touches, UIEvent*) {
+    auto touch = UITouchSetAnyObject(touches);
+    if (touch && !CGRectContainsPoint(bounds(), touch->locationInView(self<UIView>()))) return;
+    auto keep = self<UITabBarButton>();
+    if (_tap) {
+        auto tap = _tap;
+        tap();
+    }
+}
+
+// The bar.
+
+UITabBar::Ptr UITabBar::appearance() {
+    static Ptr prototype = [] {
+        makingPrototype = true;
+        auto bar = NSAlloc<UITabBar>();
+        bar->initWithFrame(CGRectMake(0, 0, 320, height));
+        makingPrototype = false;
+        return bar;
+    }();
+    return prototype;
+}
+
+void UITabBar::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    _backgroundView = UIView::viewWithFrame(CGRectZero);
+    _backgroundView->setUserInteractionEnabled(false);
+    _shadowView = UIView::viewWithFrame(CGRectZero);
+    _shadowView->setUserInteractionEnabled(false);
+    addSubview(_backgroundView);
+    addSubview(_shadowView);
+    if (!makingPrototype) copySettings(*appearance());
+    updateBackground();
+}
+
+void UITabBar::copySettings(const UITabBar& from) {
+    if (from._ownTint) setTintColor(from._ownTint);
+    _unselectedItemTintColor = from._unselectedItemTintColor;
+    _barTintColor = from._barTintColor;
+    _backgroundImage = from._backgroundImage;
+    _shadowImage = from._shadowImage;
+    _translucent = from._translucent;
+    _standardAppearance = from._standardAppearance ? from._standardAppearance->copyAs<UITabBarAppearance>() : nullptr;
+    if (_standardAppearance && from._standardAppearance) {
+        _standardAppearance->setNormalTitleTextAttributes(from._standardAppearance->normalTitleTextAttributes());
+        _standardAppearance->setSelectedTitleTextAttributes(from._standardAppearance->selectedTitleTextAttributes());
+        _standardAppearance->setNormalIconColor(from._standardAppearance->normalIconColor());
+        _standardAppearance->setSelectedIconColor(from._standardAppearance->selectedIconColor());
+    }
+}
+
+void UITabBar::setItems(std::vector<UITabBarItem::Ptr> items, bool) {
+    _items = std::move(items);
+    for (auto& item : _items) item->setOwningBar(self<UIView>());
+    if (_selectedItem && std::find(_items.begin(), _items.end(), _selectedItem) == _items.end()) _selectedItem = nullptr;
+    setNeedsLayout();
+}
+
+void UITabBar::setSelectedItem(UITabBarItem::Ptr item) {
+    _selectedItem = std::move(item);
+    setNeedsLayout();
+}
+
+void UITabBar::setUnselectedItemTintColor(UIColor::Ptr color) {
+    _unselectedItemTintColor = std::move(color);
+    setNeedsLayout();
+}
+
+void UITabBar::setBarTintColor(UIColor::Ptr color) {
+    _barTintColor = std::move(color);
+    updateBackground();
+}
+
+void UITabBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
+    _backgroundImage = std::move(image);
+    updateBackground();
+}
+
+void UITabBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    _shadowImage = std::move(image);
+    updateBackground();
+}
+
+void UITabBar::setTranslucent(bool translucent) {
+    _translucent = translucent;
+    updateBackground();
+}
+
+void UITabBar::setStandardAppearance(UITabBarAppearance::Ptr appearance) {
+    _standardAppearance = std::move(appearance);
+    updateBackground();
+}
+
+void UITabBar::updateBackground() {
+    if (!_backgroundView) return;
+    UIColor::Ptr color, shadow = UIColor::colorWithWhite(0, 0.3);
+    std::shared_ptr<UIImage> image, shadowImage;
+    if (_standardAppearance) {
+        color = _standardAppearance->backgroundColor();
+        image = _standardAppearance->backgroundImage();
+        shadow = _standardAppearance->shadowColor();
+        shadowImage = _standardAppearance->shadowImage();
+    } else {
+        color = _barTintColor ? _barTintColor : UIColor::colorWithWhite(0.97, _translucent ? 0.94 : 1);
+        image = _backgroundImage;
+        if (image) color = nullptr;
+        shadowImage = _shadowImage;
+        if (shadowImage) shadow = nullptr;
+    }
+    _backgroundView->setBackgroundColor(color);
+    _backgroundView->layer()->setContents(image ? image->CGImage() : nullptr);
+    _shadowView->setBackgroundColor(shadow);
+    _shadowView->layer()->setContents(shadowImage ? shadowImage->CGImage() : nullptr);
+    _shadowView->setHidden(!shadow && !(shadowImage && shadowImage->size().height > 0));
+    setNeedsLayout();
+}
+
+std::vector<UITabBarButton::Ptr> UITabBar::buttons() const {
+    std::vector<UITabBarButton::Ptr> result;
+    for (auto& v : subviews())
+        if (auto b = std::dynamic_pointer_cast<UITabBarButton>(v)) result.push_back(b);
+    return result;
+}
+
+void UITabBar::layoutSubviews() {
+    CGRect b = bounds();
+    _backgroundView->setFrame(b);
+    _shadowView->setFrame(CGRectMake(0, -0.5, b.size.width, 0.5));
+    for (auto& button : buttons()) button->removeFromSuperview();
+    if (_items.empty()) return;
+    CGFloat w = b.size.width / CGFloat(_items.size());
+    UIColor::Ptr selected = tintColor(), normal = _unselectedItemTintColor ? _unselectedItemTintColor : UIColor::grayColor();
+    if (_standardAppearance) {
+        if (_standardAppearance->selectedIconColor()) selected = _standardAppearance->selectedIconColor();
+        if (_standardAppearance->normalIconColor()) normal = _standardAppearance->normalIconColor();
+    }
+    std::weak_ptr<UITabBar> weak = self<UITabBar>();
+    for (size_t i = 0; i < _items.size(); ++i) {
+        auto& item = _items[i];
+        bool isSelected = item == _selectedItem;
+        NSAttributes attributes = item->titleTextAttributesForState(isSelected ? 1 << 2 : 0);
+        if (_standardAppearance) {
+            auto& extra = isSelected ? _standardAppearance->selectedTitleTextAttributes()
+                                     : _standardAppearance->normalTitleTextAttributes();
+            for (auto& [k, v] : extra)
+                if (!attributes.count(k)) attributes[k] = v;
+        }
+        auto button = NSAlloc<UITabBarButton>();
+        button->initWithFrame(CGRectMake(w * CGFloat(i), 0, w, height));
+        button->setItem(item, isSelected, isSelected ? selected : normal, attributes);
+        button->setTapHandler([weak, item] {
+            auto me = weak.lock();
+            if (me && me->_selection) me->_selection(item);
+        });
+        addSubview(button);
+    }
+}

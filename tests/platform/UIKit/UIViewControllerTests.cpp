@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ControllerTestSupport.h"
+#include "Foundation/NSLog.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UITabBarItem.h"
+
+using namespace ControllerTest;
+
+namespace {
+
+class ViewController : public Fixture {};
+
+TEST_F(ViewController, TheViewLoadsOnceOnFirstUse) {
+    auto a = make("A", log);
+    EXPECT_FALSE(a->isViewLoaded());
+    EXPECT_EQ(a->viewIfLoaded(), nullptr);
+    auto view = a->view();
+    EXPECT_TRUE(a->isViewLoaded());
+    EXPECT_EQ(a->view(), view);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"A.viewDidLoad"});
+    EXPECT_TRUE(CGRectEqualToRect(view->frame(), UIScreen::mainScreen()->bounds()));
+    EXPECT_EQ(view->nextResponder(), a);
+    EXPECT_EQ(view->viewController(), a);
+}
+
+// Each case: what is set up first (not logged), the step, how long the clock then runs, and the
+// callbacks the step gives, in order.
+struct Case {
+    const char* name;
+    std::function<void(Fixture&, std::shared_ptr<Log>&, std::vector<std::shared_ptr<LoggingController>>&)> setUp;
+    std::function<void(std::vector<std::shared_ptr<LoggingController>>&)> step;
+    NSTimeInterval advance;
+    std::vector<std::string> expected;
+};
+
+class LifeCycle : public ViewController {
+public:
+    UIWindow::Ptr& theWindow() { return window; }
+};
+
+TEST_F(LifeCycle, CallbacksComeInThePlatformsOrder) {
+    using Controllers = std::vector<std::shared_ptr<LoggingController>>;
+    auto navigation = [](UIWindow::Ptr window, Controllers& c) {
+        auto nav = NSAlloc<UINavigationController>();
+        nav->initWithRootViewController(c[0]);
+        window->setRootViewController(nav);
+    };
+    std::vector<Case> cases = {
+        {"set as root", nullptr, nullptr, 0,
+         {"A.viewDidLoad", "A.viewWillAppear", "A.viewWillLayoutSubviews", "A.viewDidLayoutSubviews", "A.viewDidAppear"}},
+        {"push", nullptr,
+         [](Controllers& c) { c[0]->navigationController()->pushViewController(c[1], true); }, 0.4,
+         {"B.willMoveToParent:UINavigationController", "B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear",
+          "B.viewWillLayoutSubviews", "B.viewDidLayoutSubviews", "A.viewDidDisappear", "B.viewDidAppear",
+          "B.didMoveToParent:UINavigationController"}},
+        {"pop", nullptr,
+         [](Controllers& c) {
+             c[0]->navigationController()->pushViewController(c[1], false);
+             c[0]->log->clear();
+             c[0]->navigationController()->popViewControllerAnimated(true);
+         },
+         0.4,
+         {"B.willMoveToParent:nil", "B.viewWillDisappear", "A.viewWillAppear", "A.viewWillLayoutSubviews",
+          "A.viewDidLayoutSubviews", "B.viewDidDisappear", "A.viewDidAppear", "B.didMoveToParent:nil"}},
+        {"present full screen",
+         nullptr,
+         [](Controllers& c) {
+             c[1]->setModalPresentationStyle(UIModalPresentationFullScreen);
+             c[0]->presentViewController(c[1], true);
+         },
+         0.6,
+         {"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear", "B.viewWillLayoutSubviews",
+          "B.viewDidLayoutSubviews", "A.viewDidDisappear", "B.viewDidAppear"}},
+        {"dismiss full screen", nullptr,
+         [](Controllers& c) {
+             c[1]->setModalPresentationStyle(UIModalPresentationFullScreen);
+             c[0]->presentViewController(c[1], false);
+             c[0]->log->clear();
+             c[1]->dismissViewControllerAnimated(true);
+         },
+         0.6,
+         {"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewWillLayoutSubviews",
+          "A.viewDidLayoutSubviews", "A.viewDidAppear"}},
+        {"present a sheet (automatic): the presenter stays", nullptr,
+         [](Controllers& c) { c[0]->presentViewController(c[1], true); }, 0.6,
+         {"B.viewDidLoad", "B.viewWillAppear", "B.viewWillLayoutSubviews", "B.viewDidLayoutSubviews", "B.viewDidAppear"}},
+        {"add a child", nullptr,
+         [](Controllers& c) {
+             c[0]->addChildViewController(c[1]);
+             c[0]->view()->addSubview(c[1]->view());
+             c[1]->didMoveToParentViewController(c[0]);
+         },
+         0,
+         {"B.willMoveToParent:Logging", "B.viewDidLoad", "B.viewWillAppear", "B.viewWillLayoutSubviews",
+          "B.viewDidLayoutSubviews", "B.viewDidAppear", "B.didMoveToParent:Logging"}},
+        {"remove a child", nullptr,
+         [](Controllers& c) {
+             c[0]->addChildViewController(c[1]);
+             c[0]->view()->addSubview(c[1]->view());
+             c[1]->didMoveToParentViewController(c[0]);
+             c[0]->log->clear();
+             c[1]->willMoveToParentViewController(nullptr);
+             c[1]->view()->removeFromSuperview();
+             c[1]->removeFromParentViewController();
+         },
+         0, {"B.willMoveToParent:nil", "B.viewWillDisappear", "B.viewDidDisappear", "B.didMoveToParent:nil"}},
+        {"replace the root", nullptr, nullptr, 0, {}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto caseLog = std::make_shared<Log>();
+        Controllers c = {make("A", caseLog, "Home"), make("B", caseLog, "Detail")};
+        std::string name = cases[i].name;
+        if (name == "set as root") {
+            window->setRootViewController(c[0]);
+        } else if (name == "replace the root") {
+            window->setRootViewController(c[0]);
+            caseLog->clear();
+            window->setRootViewController(c[1]);
+            cases[i].expected = {"B.viewDidLoad", "A.viewWillDisappear", "A.viewDidDisappear", "B.viewWillAppear",
+                                 "B.viewWillLayoutSubviews", "B.viewDidLayoutSubviews", "B.viewDidAppear"};
+        } else {
+            if (name == "push" || name == "pop") navigation(window, c);
+            else window->setRootViewController(c[0]);
+            advance(0.1);
+            caseLog->clear();
+            cases[i].step(c);
+        }
+        advance(cases[i].advance);
+        EXPECT_EQ(caseLog->lines, cases[i].expected);
+        window->setRootViewController(nullptr);
+        advance(1);
+    }
+}
+
+TEST_F(ViewController, AHiddenWindowsRootAppearsWhenTheWindowShows) {
+    auto other = UIWindow::windowWithScreenBounds();
+    auto a = make("A", log);
+    other->setRootViewController(a);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"A.viewDidLoad"});
+    other->makeKeyAndVisible();
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"A.viewDidLoad", "A.viewWillAppear", "A.viewWillLayoutSubviews",
+                                                    "A.viewDidLayoutSubviews", "A.viewDidAppear"}));
+    EXPECT_TRUE(a->isAppeared());
+}
+
+TEST_F(ViewController, PresentationCompletesOnTheClock) {
+    auto a = make("A", log), b = make("B", log);
+    window->setRootViewController(a);
+    b->setModalTransitionStyle(UIModalTransitionStyleCrossDissolve);
+    bool presented = false;
+    a->presentViewController(b, true, [&] { presented = true; });
+    EXPECT_EQ(a->presentedViewController(), b);
+    EXPECT_EQ(b->presentingViewController(), a);
+    EXPECT_TRUE(b->isBeingPresented());
+    advance(UIViewController::presentationDuration / 2);
+    EXPECT_FALSE(presented);
+    EXPECT_FALSE(b->isAppeared());
+    advance(UIViewController::presentationDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_TRUE(b->isAppeared());
+    EXPECT_FALSE(b->isBeingPresented());
+    EXPECT_EQ(b->view()->window(), window);
+    // The sheet leaves room above it; its presenter stays on screen and appeared.
+    EXPECT_GT(b->view()->frame().origin.y, 0);
+    EXPECT_TRUE(a->isAppeared());
+
+    bool dismissed = false;
+    b->dismissViewControllerAnimated(true, [&] { dismissed = true; });
+    EXPECT_TRUE(b->isBeingDismissed());
+    advance(UIViewController::presentationDuration / 2);
+    EXPECT_FALSE(dismissed);
+    advance(UIViewController::presentationDuration);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentingViewController(), nullptr);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+}
+
+TEST_F(ViewController, PresentingWhilePresentingIsRefusedWithALogLine) {
+    auto a = make("A", log), b = make("B", log), c = make("C", log);
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    std::vector<std::string> lines;
+    NimbravaSetLogHandler([&](const std::string& text) { lines.push_back(text); });
+    bool ran = false;
+    a->presentViewController(c, false, [&] { ran = true; });
+    NimbravaSetLogHandler(nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(a->presentedViewController(), b);
+    EXPECT_EQ(c->presentingViewController(), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("already presenting"), std::string::npos);
+}
+
+TEST_F(ViewController, DismissingAPresenterDismissesItsChain) {
+    auto a = make("A", log), b = make("B", log), c = make("C", log);
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    b->presentViewController(c, false);
+    EXPECT_EQ(a->topMostViewController(), c);
+    bool done = false;
+    a->dismissViewControllerAnimated(true, [&] { done = true; });
+    advance(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentedViewController(), nullptr);
+    EXPECT_FALSE(b->isAppeared());
+    EXPECT_FALSE(c->isAppeared());
+    EXPECT_EQ(c->view()->superview(), nullptr);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+}
+
+TEST_F(ViewController, ChildrenOfAPresentedNavigationControllerPresentFromIt) {
+    auto a = make("A", log), b = make("B", log);
+    auto nav = NSAlloc<UINavigationController>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    a->presentViewController(b, false);
+    EXPECT_EQ(b->presentingViewController(), nav);
+    EXPECT_EQ(a->presentedViewController(), b);
+    EXPECT_EQ(nav->visibleViewController(), b);
+    EXPECT_EQ(nav->topViewController(), a);
+}
+
+TEST_F(ViewController, TheDeviceTurningRotatesWhereTheTopControllerAllows) {
+    auto a = make("A", log);
+    a->logAllLayout = true;
+    window->setRootViewController(a);
+    advance(0.1);
+    log->clear();
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_TRUE(CGSizeEqualToSize(UIScreen::mainScreen()->bounds().size, CGSizeMake(667, 375)));
+    ASSERT_EQ(a->transitionSizes.size(), 1u);
+    EXPECT_TRUE(CGSizeEqualToSize(a->transitionSizes[0], CGSizeMake(667, 375)));
+    advance(0.5);
+    EXPECT_TRUE(CGSizeEqualToSize(a->view()->bounds().size, CGSizeMake(667, 375)));
+    // Laid out again for the new size.
+    EXPECT_NE(std::find(log->lines.begin(), log->lines.end(), "A.viewDidLayoutSubviews"), log->lines.end());
+}
+
+TEST_F(ViewController, APortraitOnlyControllerDoesNotRotate) {
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    window->setRootViewController(a);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
+    EXPECT_TRUE(a->transitionSizes.empty());
+    EXPECT_TRUE(CGSizeEqualToSize(UIScreen::mainScreen()->bounds().size, CGSizeMake(375, 667)));
+}
+
+TEST_F(ViewController, AGeometryRequestTurnsToAnAllowedOrientationOrReportsWhy) {
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    window->setRootViewController(a);
+    auto scene = window->windowScene();
+    std::vector<NSError> errors;
+    scene->requestGeometryUpdateWithPreferences(UIInterfaceOrientationMaskLandscape,
+                                                [&](const NSError& e) { errors.push_back(e); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(scene->interfaceOrientation(), UIInterfaceOrientationPortrait);
+
+    a->orientations = UIInterfaceOrientationMaskLandscape;
+    a->setNeedsUpdateOfSupportedInterfaceOrientations();
+    EXPECT_TRUE(UIInterfaceOrientationIsLandscape(scene->interfaceOrientation()));
+    a->orientations = UIInterfaceOrientationMaskAllButUpsideDown;
+    scene->requestGeometryUpdateWithPreferences(UIInterfaceOrientationMaskPortrait);
+    EXPECT_EQ(scene->interfaceOrientation(), UIInterfaceOrientationPortrait);
+    EXPECT_EQ(a->transitionSizes.size(), 2u);
+}
+
+TEST_F(ViewController, TheStatusBarFollowsTheTopController) {
+    struct Light : LoggingController {
+        UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyleLightContent; }
+        bool prefersStatusBarHidden() const override { return true; }
+    };
+    auto a = NSNew<Light>();
+    a->name = "A";
+    a->log = log;
+    window->setRootViewController(a);
+    a->setNeedsStatusBarAppearanceUpdate();
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarStyle(), UIStatusBarStyleLightContent);
+    EXPECT_TRUE(UIApplication::sharedApplication()->isStatusBarHidden());
+}
+
+TEST_F(ViewController, TitleGoesToTheItems) {
+    auto a = make("A", log);
+    a->setTitle("Devices");
+    EXPECT_EQ(a->navigationItem()->title(), "Devices");
+    EXPECT_EQ(a->tabBarItem()->title(), "Devices");
+}
+
+}  // namespace
