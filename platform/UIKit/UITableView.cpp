@@ -405,6 +405,7 @@ void UITableView::configureCell(const UITableViewCell::Ptr& cell, const NSIndexP
         UIEdgeInsets inset = _style == UITableViewStyleGrouped && last ? UIEdgeInsets{0, 0, 0, 0} : _separatorInset;
         if (!(cell->_separatorInset == inset)) cell->setSeparatorInset(inset);
     }
+    cell->setTopSeparator(!hidden && _style == UITableViewStyleGrouped && p.row == 0, _separatorColor);
     bool selected = _selected.count(p) > 0;
     if (cell->isSelected() != selected) cell->setSelected(selected, false);
     auto src = source();
@@ -947,7 +948,7 @@ bool UITableView::buildSwipeActions(const NSIndexPath& path) {
     for (size_t i = 0; i < items.size(); ++i) {
         auto button = NSAlloc<UISwipeActionStandardButton>();
         button->initWithFrame(CGRectZero);
-        button->setTitle(items[i].title);
+        button->setTitle(items[i].title, UIControlStateNormal);
         button->setBackgroundColor(items[i].colour);
         CGFloat w = button->preferredWidth();
         button->setFrame(CGRectMake(0, 0, w, row.size.height));

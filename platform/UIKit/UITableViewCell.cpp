@@ -7,6 +7,8 @@
 
 #include "CoreGraphics/CGContext.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 
 namespace {
 
@@ -112,6 +114,103 @@ UITableViewCell::Ptr UITableViewCell::cellWithStyle(UITableViewCellStyle style, 
     return cell;
 }
 
+std::shared_ptr<UILabel> UITableViewCell::textLabel() {
+    if (!_textLabel) {
+        _textLabel = UILabel::labelWithFrame(CGRectZero);
+        if (_style == UITableViewCellStyleValue2) {
+            _textLabel->setFont(UIFont::boldSystemFontOfSize(12));
+            _textLabel->setTextColor(tintColor());
+            _textLabel->setTextAlignment(NSTextAlignmentRight);
+        }
+        _textLabel->setBackgroundColor(nullptr);
+        _contentView->addSubview(_textLabel);
+        setNeedsLayout();
+    }
+    return _textLabel;
+}
+
+std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
+    if (_style == UITableViewCellStyleDefault) return nullptr;
+    if (!_detailTextLabel) {
+        _detailTextLabel = UILabel::labelWithFrame(CGRectZero);
+        _detailTextLabel->setBackgroundColor(nullptr);
+        switch (_style) {
+        case UITableViewCellStyleValue1:
+            _detailTextLabel->setTextColor(UIColor::colorWithRed(0.56, 0.56, 0.58, 1));
+            _detailTextLabel->setTextAlignment(NSTextAlignmentRight);
+            break;
+        case UITableViewCellStyleValue2: _detailTextLabel->setFont(UIFont::systemFontOfSize(15)); break;
+        case UITableViewCellStyleSubtitle: _detailTextLabel->setFont(UIFont::systemFontOfSize(12)); break;
+        default: break;
+        }
+        _contentView->addSubview(_detailTextLabel);
+        setNeedsLayout();
+    }
+    return _detailTextLabel;
+}
+
+std::shared_ptr<UIImageView> UITableViewCell::imageView() {
+    if (!_imageView) {
+        _imageView = NSAlloc<UIImageView>();
+        _imageView->initWithFrame(CGRectZero);
+        _contentView->addSubview(_imageView);
+        setNeedsLayout();
+    }
+    return _imageView;
+}
+
+// The platform's standard layout (iOS 10-12 metrics): 15-point margins, the image on the left and
+// the texts after it.
+void UITableViewCell::layoutStandardViews() {
+    if (!_textLabel && !_detailTextLabel && !_imageView) return;
+    CGSize c = _contentView->bounds().size;
+    CGFloat x = 15;
+    CGFloat right = c.width - (_accessoryType != UITableViewCellAccessoryNone || _accessoryView ? 0 : 15);
+    if (_imageView && _imageView->image()) {
+        CGSize image = _imageView->intrinsicContentSize();
+        CGFloat h = std::min(image.height, c.height), w = image.height > 0 ? image.width * h / image.height : 0;
+        _imageView->setFrame(CGRectMake(15, std::round((c.height - h) / 2), w, h));
+        x = 15 + w + 15;
+    } else if (_imageView) {
+        _imageView->setFrame(CGRectZero);
+    }
+    auto fit = [](const std::shared_ptr<UILabel>& label) {
+        return label ? label->sizeThatFits({1e4, 1e4}) : CGSizeZero;
+    };
+    CGSize text = fit(_textLabel), detail = fit(_detailTextLabel);
+    auto middle = [&](CGFloat h) { return std::round((c.height - h) / 2); };
+    switch (_style) {
+    case UITableViewCellStyleDefault:
+        if (_textLabel) _textLabel->setFrame(CGRectMake(x, 0, std::max<CGFloat>(0, right - x), c.height));
+        break;
+    case UITableViewCellStyleValue1: {
+        CGFloat dw = std::min(detail.width, std::max<CGFloat>(0, right - x));
+        if (_detailTextLabel) _detailTextLabel->setFrame(CGRectMake(right - dw, middle(detail.height), dw, detail.height));
+        CGFloat limit = right - (dw > 0 ? dw + 10 : 0);
+        if (_textLabel)
+            _textLabel->setFrame(CGRectMake(x, middle(text.height), std::max<CGFloat>(0, std::min(text.width, limit - x)), text.height));
+        break;
+    }
+    case UITableViewCellStyleValue2: {
+        constexpr CGFloat column = 67, gap = 6;
+        if (_textLabel) _textLabel->setFrame(CGRectMake(15, middle(text.height), column, text.height));
+        CGFloat dx = 15 + column + gap;
+        if (_detailTextLabel)
+            _detailTextLabel->setFrame(CGRectMake(dx, middle(detail.height), std::max<CGFloat>(0, right - dx), detail.height));
+        break;
+    }
+    case UITableViewCellStyleSubtitle: {
+        bool hasDetail = _detailTextLabel && !_detailTextLabel->text().empty();
+        CGFloat block = text.height + (hasDetail ? detail.height : 0);
+        CGFloat y = middle(block);
+        if (_textLabel) _textLabel->setFrame(CGRectMake(x, y, std::max<CGFloat>(0, right - x), text.height));
+        if (_detailTextLabel)
+            _detailTextLabel->setFrame(CGRectMake(x, y + text.height, std::max<CGFloat>(0, right - x), hasDetail ? detail.height : 0));
+        break;
+    }
+    }
+}
+
 void UITableViewCell::setBackgroundView(UIView::Ptr view) {
     if (_backgroundView) _backgroundView->removeFromSuperview();
     _backgroundView = std::move(view);
@@ -185,11 +284,17 @@ void UITableViewCell::updateAccessory() {
 void UITableViewCell::setSelected(bool selected, bool) {
     _selected = selected;
     updateBackgrounds();
+    bool on = (_selected || _highlighted) && _selectionStyle != UITableViewCellSelectionStyleNone;
+    if (_textLabel) _textLabel->setHighlighted(on);
+    if (_detailTextLabel) _detailTextLabel->setHighlighted(on);
 }
 
 void UITableViewCell::setHighlighted(bool highlighted, bool) {
     _highlighted = highlighted;
     updateBackgrounds();
+    bool on = (_selected || _highlighted) && _selectionStyle != UITableViewCellSelectionStyleNone;
+    if (_textLabel) _textLabel->setHighlighted(on);
+    if (_detailTextLabel) _detailTextLabel->setHighlighted(on);
 }
 
 void UITableViewCell::setEditing(bool editing, bool) {
@@ -214,6 +319,18 @@ void UITableViewCell::setSeparatorInset(UIEdgeInsets inset) {
 void UITableViewCell::setSeparatorHidden(bool hidden) {
     _separatorHidden = hidden;
     _separator->setHidden(hidden);
+}
+
+void UITableViewCell::setTopSeparator(bool shown, const UIColor::Ptr& color) {
+    if (!shown && !_topSeparator) return;
+    if (!_topSeparator) {
+        _topSeparator = UIView::viewWithFrame(CGRectZero);
+        _topSeparator->setUserInteractionEnabled(false);
+        addSubview(_topSeparator);
+        setNeedsLayout();
+    }
+    _topSeparator->setHidden(!shown);
+    _topSeparator->setBackgroundColor(color);
 }
 
 void UITableViewCell::setSwipeOffset(CGFloat offset) {
@@ -253,9 +370,20 @@ void UITableViewCell::layoutSubviews() {
     _separator->setFrame(CGRectMake(_separatorInset.left + left, s.height - hair,
                                     std::max<CGFloat>(0, s.width - _separatorInset.left - left - _separatorInset.right), hair));
     bringSubviewToFront(_separator);
+    if (_topSeparator) {
+        _topSeparator->setFrame(CGRectMake(0, 0, s.width, hair));
+        bringSubviewToFront(_topSeparator);
+    }
+    layoutStandardViews();
 }
 
 CGSize UITableViewCell::sizeThatFits(CGSize size) const {
+    if (_style == UITableViewCellStyleSubtitle && _textLabel) {
+        CGFloat block = _textLabel->sizeThatFits({1e4, 1e4}).height +
+                        (_detailTextLabel ? _detailTextLabel->sizeThatFits({1e4, 1e4}).height : 0);
+        return {size.width, std::max(defaultHeight, std::ceil(block + 22))};
+    }
+    if (_textLabel || _detailTextLabel) return {size.width, defaultHeight};
     CGFloat height = 0;
     for (auto& v : _contentView->subviews()) {
         if (v->isHidden()) continue;

@@ -15,6 +15,9 @@
 
 #include "UIKit/UIView.h"
 
+class UIImageView;
+class UILabel;
+
 enum UITableViewCellStyle : NSInteger {
     UITableViewCellStyleDefault,
     UITableViewCellStyleValue1,
@@ -55,6 +58,10 @@ public:
     UITableViewCellStyle style() const { return _style; }
     const std::string& reuseIdentifier() const { return _reuseIdentifier; }
     const UIView::Ptr& contentView() const { return _contentView; }
+    // Made on first use, in the content view. detailTextLabel is nil in the default style.
+    std::shared_ptr<UILabel> textLabel();
+    std::shared_ptr<UILabel> detailTextLabel();
+    std::shared_ptr<UIImageView> imageView();
 
     UIView::Ptr backgroundView() const { return _backgroundView; }
     void setBackgroundView(UIView::Ptr view);
@@ -97,6 +104,8 @@ private:
     void updateBackgrounds();
     void updateAccessory();
     void setSeparatorHidden(bool hidden);
+    // The full-width line above a grouped section's first row.
+    void setTopSeparator(bool shown, const UIColor::Ptr& color);
     // The horizontal offset of the cell's content while its swipe actions show (negative: to the left).
     void setSwipeOffset(CGFloat offset);
 
@@ -105,8 +114,11 @@ private:
     UIView::Ptr _contentView;
     UIView::Ptr _backgroundView, _selectedBackgroundView, _defaultSelectedBackground;
     UIView::Ptr _accessoryView, _standardAccessory;
-    UIView::Ptr _separator;
+    UIView::Ptr _separator, _topSeparator;
     UIView::Ptr _editingControl;
+    std::shared_ptr<UILabel> _textLabel, _detailTextLabel;
+    std::shared_ptr<UIImageView> _imageView;
+    void layoutStandardViews();
     UITableViewCellAccessoryType _accessoryType = UITableViewCellAccessoryNone;
     UITableViewCellSelectionStyle _selectionStyle = UITableViewCellSelectionStyleDefault;
     UIEdgeInsets _separatorInset{0, 15, 0, 0};

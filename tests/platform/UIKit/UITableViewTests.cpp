@@ -7,7 +7,10 @@
 #include "support/TestSupport.h"
 #include "platform/UIKit/UIKitPixels.h"
 #include "UIKit/UIEventInjector.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UISwipeActionPullView.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIViewFinder.h"
@@ -26,12 +29,17 @@ public:
     bool editable = false;
     UISwipeActionsConfiguration::Ptr trailing;
     int heightQueries = 0;
+    bool withText = false;
 
     NSInteger numberOfSectionsInTableView(UITableView&) override { return NSInteger(sections.size()); }
     NSInteger numberOfRowsInSection(UITableView&, NSInteger s) override { return NSInteger(sections[size_t(s)].size()); }
     UITableViewCell::Ptr cellForRowAtIndexPath(UITableView& t, const NSIndexPath& p) override {
         auto cell = t.dequeueReusableCellWithIdentifier("row", p);
         cell->setAccessibilityLabel(sections[size_t(p.section)][size_t(p.row)]);
+        if (withText) {
+            cell->textLabel()->setText(sections[size_t(p.section)][size_t(p.row)]);
+            if (auto detail = cell->detailTextLabel()) detail->setText(p.row % 2 ? "Offline" : "Online");
+        }
         return cell;
     }
     std::string titleForHeaderInSection(UITableView&, NSInteger s) override {
@@ -87,7 +95,7 @@ protected:
         t->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
         t->registerCellFactory("row", [this](const std::string& id) {
             ++made;
-            return UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, id);
+            return UITableViewCell::cellWithStyle(cellStyle, id);
         });
         t->setDataSource(model);
         t->setDelegate(model);
@@ -110,6 +118,7 @@ protected:
     UIWindow::Ptr window;
     std::shared_ptr<Model> model = std::make_shared<Model>();
     int made = 0;
+    UITableViewCellStyle cellStyle = UITableViewCellStyleDefault;
     UIEventInjector input{nullptr};
 };
 
@@ -292,7 +301,7 @@ TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
     ASSERT_EQ(pull->subviews().size(), 1u);
     auto button = std::dynamic_pointer_cast<UISwipeActionStandardButton>(pull->subviews()[0]);
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->title(), "Delete");
+    EXPECT_EQ(button->titleForState(UIControlStateNormal), "Delete");
     CGRect shown = button->convertRectToView(button->bounds(), nullptr);
     EXPECT_EQ(CGRectGetMaxX(shown), 375);
     EXPECT_EQ(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->contentView()->frame().origin.x,
@@ -340,6 +349,8 @@ TEST_F(Tables, GroupedTableRenders) {
     model->sections = {rows(3, "Camera "), rows(2, "Alarm ")};
     model->headers = {"Devices", "Alerts"};
     model->footers = {"", "Alerts reach this phone"};
+    model->withText = true;
+    cellStyle = UITableViewCellStyleValue1;
     auto t = makeTable(UITableViewStyleGrouped);
     t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
     t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))->setAccessoryType(UITableViewCellAccessoryCheckmark);
@@ -359,6 +370,61 @@ TEST_F(Tables, GroupedTableRenders) {
     EXPECT_TRUE(grey.near({255, 239, 239, 244}, 4)) << grey;
     EXPECT_TRUE(cell.near({255, 255, 255, 255})) << cell;
     EXPECT_TRUE(selected.near({255, 217, 217, 217}, 2)) << selected;
+}
+
+TEST_F(Tables, CellStylesLayOutTheirViews) {
+    auto picture = UIGraphicsImageRenderer::rendererWithSize({30, 30})->imageWithActions([](UIGraphicsImageRendererContext&) {});
+    struct Case {
+        UITableViewCellStyle style;
+        bool image;
+        CGRect text, detail;
+    } cases[] = {
+        {UITableViewCellStyleDefault, false, {{15, 0}, {290, 44}}, CGRectNull},
+        {UITableViewCellStyleDefault, true, {{60, 0}, {245, 44}}, CGRectNull},
+        {UITableViewCellStyleValue2, false, {{15, 0}, {67, 0}}, {{88, 0}, {217, 0}}},
+    };
+    for (auto& c : cases) {
+        auto cell = UITableViewCell::cellWithStyle(c.style, "");
+        cell->setFrame(CGRectMake(0, 0, 320, 44));
+        cell->textLabel()->setText("Front door");
+        if (cell->detailTextLabel()) cell->detailTextLabel()->setText("Online");
+        if (c.image) cell->imageView()->setImage(picture);
+        cell->layoutIfNeeded();
+        CGRect text = cell->textLabel()->frame();
+        EXPECT_EQ(text.origin.x, c.text.origin.x);
+        EXPECT_EQ(text.size.width, c.text.size.width);
+        if (c.style == UITableViewCellStyleDefault) EXPECT_EQ(text.size.height, 44);
+        if (!CGRectIsNull(c.detail)) {
+            EXPECT_EQ(cell->detailTextLabel()->frame().origin.x, c.detail.origin.x);
+            EXPECT_EQ(cell->detailTextLabel()->frame().size.width, c.detail.size.width);
+        }
+        if (c.image) EXPECT_EQ(cell->imageView()->frame(), CGRectMake(15, 7, 30, 30));
+    }
+    EXPECT_EQ(UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "")->detailTextLabel(), nullptr);
+
+    // Value1: the detail at the right margin, the text before it; with an accessory, the content view ends before it.
+    auto value1 = UITableViewCell::cellWithStyle(UITableViewCellStyleValue1, "");
+    value1->setFrame(CGRectMake(0, 0, 320, 44));
+    value1->textLabel()->setText("Resolution");
+    value1->detailTextLabel()->setText("1080P");
+    value1->layoutIfNeeded();
+    EXPECT_EQ(CGRectGetMaxX(value1->detailTextLabel()->frame()), 305);
+    EXPECT_LT(CGRectGetMaxX(value1->textLabel()->frame()), value1->detailTextLabel()->frame().origin.x);
+    value1->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
+    value1->layoutIfNeeded();
+    EXPECT_EQ(value1->contentView()->frame().size.width, 320 - 15 - 8 - 8);
+    EXPECT_EQ(CGRectGetMaxX(value1->detailTextLabel()->frame()), 320 - 15 - 8 - 8);
+
+    // Subtitle: the text above the detail, the two centred together.
+    auto subtitle = UITableViewCell::cellWithStyle(UITableViewCellStyleSubtitle, "");
+    subtitle->setFrame(CGRectMake(0, 0, 320, 60));
+    subtitle->textLabel()->setText("Garage");
+    subtitle->detailTextLabel()->setText("Motion at 10:24");
+    subtitle->layoutIfNeeded();
+    CGRect top = subtitle->textLabel()->frame(), bottom = subtitle->detailTextLabel()->frame();
+    EXPECT_EQ(CGRectGetMaxY(top), bottom.origin.y);
+    EXPECT_NEAR(top.origin.y, 60 - CGRectGetMaxY(bottom), 1);
+    EXPECT_GE(subtitle->sizeThatFits({320, 0}).height, 44);
 }
 
 TEST_F(Tables, InitHookAndPlainHeadersFloat) {
