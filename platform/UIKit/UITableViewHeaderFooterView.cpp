@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Foundation/NSString.h"
-#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
 
 void UITableViewHeaderFooterView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
@@ -18,6 +18,16 @@ void UITableViewHeaderFooterView::initWithReuseIdentifier(const std::string& reu
     initWithFrame(CGRectZero);
 }
 
+std::shared_ptr<UILabel> UITableViewHeaderFooterView::textLabel() {
+    if (!_textLabel) {
+        _textLabel = UILabel::labelWithFrame(CGRectZero);
+        _textLabel->setBackgroundColor(nullptr);
+        _contentView->addSubview(_textLabel);
+        styleLabel();
+    }
+    return _textLabel;
+}
+
 void UITableViewHeaderFooterView::setBackgroundView(UIView::Ptr view) {
     if (_backgroundView) _backgroundView->removeFromSuperview();
     _backgroundView = std::move(view);
@@ -26,36 +36,38 @@ void UITableViewHeaderFooterView::setBackgroundView(UIView::Ptr view) {
 }
 
 void UITableViewHeaderFooterView::setText(const std::string& text) {
-    if (text == _text) return;
     _text = text;
-    setNeedsDisplay();
+    textLabel()->setText(_kind == Kind::GroupedHeader ? NSString::uppercaseString(text) : text);
+    setNeedsLayout();
 }
 
 void UITableViewHeaderFooterView::setKind(Kind kind) {
-    if (kind == _kind) return;
+    if (kind == _kind && _textLabel) return;
     _kind = kind;
     setBackgroundColor(kind == Kind::PlainHeader || kind == Kind::PlainFooter
                            ? UIColor::colorWithRed(0.97, 0.97, 0.97, 1)
                            : nullptr);
-    setNeedsDisplay();
+    if (_textLabel) styleLabel();
+    if (!_text.empty()) setText(_text);
+}
+
+void UITableViewHeaderFooterView::styleLabel() {
+    bool grouped = _kind == Kind::GroupedHeader || _kind == Kind::GroupedFooter;
+    _textLabel->setFont(grouped ? UIFont::systemFontOfSize(13) : UIFont::boldSystemFontOfSize(17));
+    _textLabel->setTextColor(grouped ? UIColor::colorWithRed(0.43, 0.43, 0.45, 1) : UIColor::blackColor());
+    _textLabel->setNumberOfLines(_kind == Kind::GroupedFooter ? 0 : 1);
+    setNeedsLayout();
 }
 
 void UITableViewHeaderFooterView::layoutSubviews() {
-    _contentView->setFrame(bounds());
-    if (_backgroundView) _backgroundView->setFrame(bounds());
-}
-
-void UITableViewHeaderFooterView::drawRect(CGRect) {
-    if (_text.empty()) return;
     CGRect b = bounds();
-    bool grouped = _kind == Kind::GroupedHeader || _kind == Kind::GroupedFooter;
-    auto font = grouped ? UIFont::systemFontOfSize(13) : UIFont::boldSystemFontOfSize(17);
-    auto colour = grouped ? UIColor::colorWithRed(0.43, 0.43, 0.45, 1) : UIColor::blackColor();
-    std::string text = _kind == Kind::GroupedHeader ? NSString::uppercaseString(_text) : _text;
-    NSAttributes attributes{{NSFontAttributeName, font}, {NSForegroundColorAttributeName, colour}};
-    CGSize size = NSStringDrawing::sizeWithAttributes(text, attributes);
-    CGFloat y = _kind == Kind::GroupedHeader ? b.size.height - 7 - size.height
+    _contentView->setFrame(b);
+    if (_backgroundView) _backgroundView->setFrame(b);
+    if (!_textLabel) return;
+    CGFloat width = std::max<CGFloat>(0, b.size.width - 30);
+    CGFloat h = _textLabel->sizeThatFits({width, 1e4}).height;
+    CGFloat y = _kind == Kind::GroupedHeader ? b.size.height - 7 - h
               : _kind == Kind::GroupedFooter ? 7
-                                             : std::round((b.size.height - size.height) / 2);
-    NSStringDrawing::drawInRect(text, CGRectMake(15, y, b.size.width - 30, size.height), attributes);
+                                             : std::round((b.size.height - h) / 2);
+    _textLabel->setFrame(CGRectMake(15, y, width, h));
 }

@@ -362,6 +362,9 @@ TEST_F(Tables, GroupedTableRenders) {
     EXPECT_EQ(t->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).origin.y, 55.5 + 3 * 44 + 17.5 + 38);
     ASSERT_TRUE(t->headerViewForSection(1));
     EXPECT_EQ(t->headerViewForSection(1)->textForFinding(), "Alerts");
+    auto header = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(t->headerViewForSection(1));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->textLabel()->text(), "ALERTS");
 
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("table-grouped.png"), 1));
     auto image = window->snapshotImage(1);
@@ -393,12 +396,16 @@ TEST_F(Tables, CellStylesLayOutTheirViews) {
         CGRect text = cell->textLabel()->frame();
         EXPECT_EQ(text.origin.x, c.text.origin.x);
         EXPECT_EQ(text.size.width, c.text.size.width);
-        if (c.style == UITableViewCellStyleDefault) EXPECT_EQ(text.size.height, 44);
+        if (c.style == UITableViewCellStyleDefault) {
+            EXPECT_EQ(text.size.height, 44);
+        }
         if (!CGRectIsNull(c.detail)) {
             EXPECT_EQ(cell->detailTextLabel()->frame().origin.x, c.detail.origin.x);
             EXPECT_EQ(cell->detailTextLabel()->frame().size.width, c.detail.size.width);
         }
-        if (c.image) EXPECT_EQ(cell->imageView()->frame(), CGRectMake(15, 7, 30, 30));
+        if (c.image) {
+            EXPECT_EQ(cell->imageView()->frame(), CGRectMake(15, 7, 30, 30));
+        }
     }
     EXPECT_EQ(UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "")->detailTextLabel(), nullptr);
 
