@@ -857,7 +857,19 @@ void UITableView::touchesEnded(const UITouchSet& touches, UIEvent*) {
         return;
     }
     auto now = indexPathForRowAtPoint(point);
-    if (now && *now == path) tapRow(path);
+    if (!now || *now != path) return;
+    // The detail button answers for itself.
+    if (auto cell = cellForRowAtIndexPath(path); cell && !cell->_accessoryView && cell->_standardAccessory &&
+                                                 (cell->_accessoryType == UITableViewCellAccessoryDetailButton ||
+                                                  cell->_accessoryType == UITableViewCellAccessoryDetailDisclosureButton)) {
+        CGRect button = cell->convertRectToView(cell->_standardAccessory->frame(), self<UIView>());
+        button.size.width = std::min<CGFloat>(button.size.width, 22);
+        if (CGRectContainsPoint(CGRectInset(button, -8, -11), point)) {
+            if (auto d = tableDelegateObject()) d->accessoryButtonTappedForRowWithIndexPath(*this, path);
+            return;
+        }
+    }
+    tapRow(path);
 }
 
 void UITableView::touchesCancelled(const UITouchSet&, UIEvent*) {

@@ -65,6 +65,9 @@ public:
     }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& p) override { log.push_back("didSelect " + name(p)); }
     void didDeselectRowAtIndexPath(UITableView&, const NSIndexPath& p) override { log.push_back("didDeselect " + name(p)); }
+    void accessoryButtonTappedForRowWithIndexPath(UITableView&, const NSIndexPath& p) override {
+        log.push_back("accessory " + name(p));
+    }
     UISwipeActionsConfiguration::Ptr trailingSwipeActionsConfigurationForRowAtIndexPath(UITableView&,
                                                                                        const NSIndexPath&) override {
         return trailing;
@@ -432,6 +435,57 @@ TEST_F(Tables, CellStylesLayOutTheirViews) {
     EXPECT_EQ(CGRectGetMaxY(top), bottom.origin.y);
     EXPECT_NEAR(top.origin.y, 60 - CGRectGetMaxY(bottom), 1);
     EXPECT_GE(subtitle->sizeThatFits({320, 0}).height, 44);
+}
+
+TEST_F(Tables, HeaderViewScrollingToRowsEditingAndTheDetailButton) {
+    model->sections = {rows(100)};
+    model->editable = true;
+    auto t = makeTable();
+    auto banner = UIView::viewWithFrame(CGRectMake(0, 0, 10, 120));
+    t->setTableHeaderView(banner);
+    t->layoutIfNeeded();
+    EXPECT_EQ(banner->frame(), CGRectMake(0, 0, 375, 120));
+    EXPECT_EQ(t->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).origin.y, 120);
+    EXPECT_EQ(t->contentSize().height, 120 + 100 * 44);
+
+    struct Case {
+        UITableViewScrollPosition position;
+        CGFloat offset;
+    } cases[] = {
+        {UITableViewScrollPositionTop, 120 + 50 * 44},
+        {UITableViewScrollPositionMiddle, 120 + 50 * 44 + 22 - 667 / 2.0},
+        {UITableViewScrollPositionBottom, 120 + 51 * 44 - 667},
+        {UITableViewScrollPositionNone, 120 + 51 * 44 - 667},  // already visible: stays
+    };
+    for (auto& c : cases) {
+        t->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(50, 0), c.position, false);
+        EXPECT_EQ(t->contentOffset().y, c.offset) << c.position;
+    }
+    t->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(99, 0), UITableViewScrollPositionTop, true);
+    UIEventInjector::advance(0.5);
+    EXPECT_EQ(t->contentOffset().y, t->maximumContentOffset().y);  // as far as the content goes
+
+    // Editing: the cells show the delete control; a tap on it shows the Delete button.
+    t->setContentOffset({0, 0});
+    t->setEditing(true, false);
+    t->layoutIfNeeded();
+    auto cell = t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    EXPECT_TRUE(cell->isEditing());
+    EXPECT_EQ(cell->contentView()->frame().origin.x, 38);
+    input.tap(CGPointMake(19, 120 + 44 + 22));
+    ASSERT_EQ(t->swipedRow(), NSIndexPath::indexPathForRow(1, 0));
+    EXPECT_TRUE(UIViewFinder::viewWithText(t, "Delete"));
+    t->setEditing(false, false);
+    EXPECT_FALSE(t->swipedRow());
+    EXPECT_FALSE(cell->isEditing());
+
+    // The detail button reports its own tap; the rest of the row selects.
+    cell->setAccessoryType(UITableViewCellAccessoryDetailButton);
+    cell->layoutIfNeeded();
+    model->log.clear();
+    input.tap(CGPointMake(375 - 15 - 11, 120 + 44 + 22));
+    input.tap(CGPointMake(100, 120 + 44 + 22));
+    EXPECT_EQ(model->log, (std::vector<std::string>{"accessory 0-1", "willSelect 0-1", "didSelect 0-1"}));
 }
 
 TEST_F(Tables, InitHookAndPlainHeadersFloat) {
