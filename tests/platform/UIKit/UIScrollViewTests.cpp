@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UIKit/UIEventInjector.h"
+#include "UIKit/UIScreenEdgePanGestureRecognizer.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIWindow.h"
 
@@ -298,6 +299,29 @@ TEST_F(ScrollViews, DragAlongAnAxisThatCannotScrollIsLeftAlone) {
     input.pan(at(250, 50), at(50, 50), 10, 0.5);
     EXPECT_GT(row->contentOffset().x, 100);
     EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST_F(ScrollViews, PanRecognizesWithAnEdgeSwipeThroughTheProcessHook) {
+    // The application's rule: a scroll view's pan and a screen-edge pan recognize together.
+    UIGestureRecognizer::setSimultaneousRecognitionHook([](UIGestureRecognizer& a, UIGestureRecognizer& b) -> std::optional<bool> {
+        return dynamic_cast<UIPanGestureRecognizer*>(&a) && dynamic_cast<UIScreenEdgePanGestureRecognizer*>(&b);
+    });
+    auto pager = NSAlloc<UIScrollView>();
+    pager->initWithFrame(window->bounds());
+    pager->setContentSize({375 * 3, 667});
+    window->addSubview(pager);
+    pager->setContentOffset({375, 0});
+    auto edge = NSNew<UIScreenEdgePanGestureRecognizer>();
+    edge->setEdges(UIRectEdgeLeft);
+    int edgeActions = 0;
+    edge->addTarget(nullptr, [&](UIGestureRecognizer&) { ++edgeActions; });
+    window->addGestureRecognizer(edge);
+
+    input.pan({5, 300}, {200, 300}, 10, 0.5);
+    EXPECT_GT(edgeActions, 2);
+    EXPECT_LT(pager->contentOffset().x, 375 - 100);  // the content followed too
+    UIGestureRecognizer::setSimultaneousRecognitionHook(nullptr);
+    window->removeGestureRecognizer(edge);
 }
 
 }  // namespace
