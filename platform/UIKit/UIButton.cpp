@@ -62,7 +62,7 @@ UIImage::Ptr glyph(UIButtonType type) {
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     if (!image) return nullptr;
-    return close ? image : image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate);
+    return image->imageWithRenderingMode(close ? UIImageRenderingModeAlwaysOriginal : UIImageRenderingModeAlwaysTemplate);
 }
 
 // The image drawn again with a colour laid over where it has alpha (highlight and disabled looks).

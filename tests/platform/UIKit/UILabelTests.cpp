@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ControlTestSupport.h"
+#include "QuartzCore/CARenderer.h"
+#include "UIKit/NSStringDrawing.h"
+#include "UIKit/UILabel.h"
+
+namespace {
+
+class UILabelTest : public ControlTest::Fixture {};
+
+CGFloat pixelCeil(CGFloat v) { return std::ceil(v * 2 - 1e-6) / 2; }
+
+UILabel::Ptr label(const std::string& text, CGRect frame = CGRectZero) {
+    auto l = UILabel::labelWithFrame(frame);
+    l->setText(text);
+    return l;
+}
+
+TEST_F(UILabelTest, TextAndAttributedTextStayInStep) {
+    auto l = label("Hello");
+    EXPECT_EQ(l->attributedText().string(), "Hello");
+    EXPECT_TRUE(l->font()->isEqual(UIFont::systemFontOfSize(17)));
+    EXPECT_EQ(l->numberOfLines(), 1);
+    EXPECT_EQ(l->lineBreakMode(), NSLineBreakByTruncatingTail);
+
+    auto big = UIFont::boldSystemFontOfSize(30);
+    l->setAttributedText(NSAttributedString("Big", {{NSFontAttributeName, big},
+                                                    {NSForegroundColorAttributeName, UIColor::redColor()}}));
+    EXPECT_EQ(l->text(), "Big");
+    EXPECT_TRUE(l->font()->isEqual(big));
+    EXPECT_TRUE(l->textColor()->isEqual(UIColor::redColor()));
+
+    // Setting the font afterwards reaches the whole attributed text.
+    l->setFont(UIFont::systemFontOfSize(12));
+    auto font = l->attributedText().attribute(NSFontAttributeName, 2).objectAs<UIFont>();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->pointSize(), 12);
+    // Setting text makes a plain attributed text in the label's attributes.
+    l->setText("Plain");
+    EXPECT_TRUE(l->attributedText().attribute(NSForegroundColorAttributeName, 0).objectAs<UIColor>()->isEqual(UIColor::redColor()));
+    EXPECT_EQ(l->textForFinding(), "Plain");
+}
+
+TEST_F(UILabelTest, SizesFollowLinesWidthAndShrinking) {
+    auto font = UIFont::systemFontOfSize(17);
+    const CGFloat line = font->lineHeight();
+    const std::string text = "The quick brown fox jumps over the lazy dog again and again";
+    auto l = label(text);
+    CGSize natural = NSStringDrawing::sizeWithAttributes(text, {{NSFontAttributeName, font}});
+
+    // One line: the text's size, rounded up to whole pixels.
+    EXPECT_EQ(l->sizeThatFits(CGSizeZero), CGSizeMake(pixelCeil(natural.width), pixelCeil(line)));
+    EXPECT_EQ(l->intrinsicContentSize(), l->sizeThatFits(CGSizeZero));
+    // One line in a narrow width stays one line, cut to the width.
+    EXPECT_EQ(l->sizeThatFits({100, 0}).height, pixelCeil(line));
+    EXPECT_LE(l->sizeThatFits({100, 0}).width, 100);
+
+    // Wrapping.
+    l->setNumberOfLines(0);
+    CGSize wrapped = l->sizeThatFits({120, 0});
+    int lines = int(std::lround(wrapped.height / line));
+    EXPECT_GE(lines, 4);
+    EXPECT_NEAR(wrapped.height, pixelCeil(lines * line), 0.5);
+    EXPECT_LE(wrapped.width, 120);
+    l->setNumberOfLines(2);
+    EXPECT_EQ(l->sizeThatFits({120, 0}).height, pixelCeil(2 * line));
+    // A multi-line label's intrinsic size wraps at preferredMaxLayoutWidth.
+    l->setPreferredMaxLayoutWidth(120);
+    EXPECT_EQ(l->intrinsicContentSize(), l->sizeThatFits({120, 0}));
+
+    // Shrinking: the text fits the width at a smaller font, never below the minimum scale.
+    auto shrink = label(text, CGRectMake(0, 0, 200, 30));
+    shrink->setAdjustsFontSizeToFitWidth(true);
+    CGFloat scale = 1;
+    shrink->layoutForRect(shrink->bounds(), &scale);
+    EXPECT_EQ(scale, 1);  // no minimum scale factor: no shrinking, as on the platform
+    shrink->setMinimumScaleFactor(0.3);
+    NSTextLayout layout = shrink->layoutForRect(shrink->bounds(), &scale);
+    EXPECT_LT(scale, 0.6);
+    EXPECT_GE(scale, 0.3);
+    EXPECT_FALSE(layout.isTruncated());
+    shrink->setMinimumScaleFactor(0.9);
+    layout = shrink->layoutForRect(shrink->bounds(), &scale);
+    EXPECT_NEAR(scale, 0.9, 1e-9);
+    EXPECT_TRUE(layout.isTruncated());
+
+    EXPECT_EQ(label("")->sizeThatFits(CGSizeZero), CGSizeZero);
+}
+
+// The rows (points) where the label's picture has dark ink, in the window's bitmap.
+std::pair<CGFloat, CGFloat> inkRows(const std::shared_ptr<CGContext>& bitmap, CGRect frame) {
+    CGFloat top = -1, bottom = -1;
+    for (size_t py = size_t(frame.origin.y * 2); py < size_t(CGRectGetMaxY(frame) * 2); ++py) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow());
+        for (size_t px = size_t(frame.origin.x * 2); px < size_t(CGRectGetMaxX(frame) * 2); ++px) {
+            if (((row[px] >> 8) & 0xFF) < 128) {
+                if (top < 0) top = py / 2.0;
+                bottom = py / 2.0;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+TEST_F(UILabelTest, TextIsCentredVerticallyAndColoured) {
+    auto l = label("Hg", CGRectMake(20, 100, 100, 80));
+    l->setTextColor(UIColor::blackColor());
+    window->addSubview(l);
+    auto [top, bottom] = inkRows(window->snapshotBitmap(), l->frame());
+    const CGFloat line = l->font()->lineHeight();
+    // The line box (its top at (80 - line) / 2) holds the ink.
+    EXPECT_GE(top, 100 + (80 - line) / 2 - 1);
+    EXPECT_LE(bottom, 100 + (80 + line) / 2 + 1);
+    EXPECT_NEAR((top + bottom) / 2, 140, line / 2);
+
+    // Two lines are centred as a block.
+    l->setNumberOfLines(0);
+    l->setText("Hg\nHg");
+    auto [top2, bottom2] = inkRows(window->snapshotBitmap(), l->frame());
+    EXPECT_GE(top2, 100 + (80 - 2 * line) / 2 - 1);
+    EXPECT_LE(bottom2, 100 + (80 + 2 * line) / 2 + 1);
+
+    // Highlighted and disabled colours.
+    l->setHighlightedTextColor(UIColor::redColor());
+    l->setHighlighted(true);
+    EXPECT_TRUE(l->textForDrawing().attribute(NSForegroundColorAttributeName, 0).objectAs<UIColor>()->isEqual(UIColor::redColor()));
+    l->setEnabled(false);
+    auto grey = l->textForDrawing().attribute(NSForegroundColorAttributeName, 0).objectAs<UIColor>();
+    CGFloat w = 0, a = 0;
+    ASSERT_TRUE(grey->getWhite(&w, &a));
+    EXPECT_GT(w, 0.4);
+}
+
+TEST_F(UILabelTest, RedrawsOnlyWhenItsContentChanges) {
+    auto l = label("客厅摄像机", CGRectMake(20, 100, 200, 30));
+    window->addSubview(l);
+    window->render();
+    auto renderer = window->renderer();
+    window->render();
+    EXPECT_EQ(renderer->stats().layersDisplayed, 0u);
+
+    l->setText("客厅摄像机");  // the same text
+    l->setFrame(CGRectMake(30, 100, 200, 30));  // moved, not resized
+    window->render();
+    EXPECT_EQ(renderer->stats().layersDisplayed, 0u);
+
+    l->setText("前门");
+    window->render();
+    EXPECT_EQ(renderer->stats().layersDisplayed, 1u);
+    l->setTextColor(UIColor::blueColor());
+    window->render();
+    EXPECT_EQ(renderer->stats().layersDisplayed, 1u);
+    l->setFrame(CGRectMake(30, 100, 220, 30));  // resized: redrawn
+    window->render();
+    EXPECT_EQ(renderer->stats().layersDisplayed, 1u);
+}
+
+}  // namespace
