@@ -206,8 +206,9 @@ CGImageRef decodeJPEG(const NSData& data) {
 
 std::optional<NSData> encodeJPEG(const CGImageRef& image, double quality, int orientation) {
     if (!image) return std::nullopt;
-    bool gray = image->storage() == CGImage::Storage::Gray || image->storage() == CGImage::Storage::Mask ||
-                image->storage() == CGImage::Storage::Alpha;
+    // Read again after a longjmp, so kept out of registers.
+    volatile bool gray = image->storage() == CGImage::Storage::Gray || image->storage() == CGImage::Storage::Mask ||
+                         image->storage() == CGImage::Storage::Alpha;
     cairo_surface_t* surface = gray ? image->surface() : image->colorSurface();
     if (!surface) return std::nullopt;
     cairo_surface_flush(surface);

@@ -159,6 +159,20 @@ UIInterfaceOrientationMask UIApplication::supportedInterfaceOrientationsForWindo
     return UIInterfaceOrientationMaskAllButUpsideDown;
 }
 
+void UIApplication::deviceOrientationDidChange(UIDeviceOrientation orientation) {
+    UIInterfaceOrientation interface;
+    switch (orientation) {
+        case UIDeviceOrientationPortrait: interface = UIInterfaceOrientationPortrait; break;
+        case UIDeviceOrientationPortraitUpsideDown: interface = UIInterfaceOrientationPortraitUpsideDown; break;
+        // The device turned left puts the interface's top on the right, and the other way round.
+        case UIDeviceOrientationLandscapeLeft: interface = UIInterfaceOrientationLandscapeRight; break;
+        case UIDeviceOrientationLandscapeRight: interface = UIInterfaceOrientationLandscapeLeft; break;
+        default: return;
+    }
+    if (supportedInterfaceOrientationsForWindow(keyWindow()) & (UIInterfaceOrientationMask(1) << interface))
+        setStatusBarOrientation(interface);
+}
+
 // URLs.
 
 bool UIApplication::isOpenable(const std::shared_ptr<NSURL>& url) const {

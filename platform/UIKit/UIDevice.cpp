@@ -6,6 +6,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSProcessInfo.h"
+#include "UIKit/UIApplication.h"
 
 UIDevice::Ptr UIDevice::currentDevice() {
     static const auto device = NSNew<UIDevice>();
@@ -38,6 +39,7 @@ void UIDevice::setOrientation(UIDeviceOrientation orientation) {
     if (isGeneratingDeviceOrientationNotifications())
         NSNotificationCenter::defaultCenter()->postNotificationName(UIDeviceOrientationDidChangeNotification,
                                                                     shared_from_this());
+    UIApplication::sharedApplication()->deviceOrientationDidChange(orientation);
 }
 
 void UIDevice::setBatteryLevel(float level, UIDeviceBatteryState state) {

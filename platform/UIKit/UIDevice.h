@@ -4,7 +4,8 @@
 // Orientation: how the phone is held, set by tests and the host. A change posts
 // "UIDeviceOrientationDidChangeNotification" (object: the device) while orientation notifications are
 // generated: begin/endGeneratingDeviceOrientationNotifications are counted, and notifications flow while
-// more begins than ends were made.
+// more begins than ends were made. The interface then turns with it where the application allows
+// (UIApplication::deviceOrientationDidChange).
 //
 // identifierForVendor: one UUID per home folder, made on first use and kept in
 // <home>/Library/Preferences/identifierForVendor (read anew on every call, as the home may change).
@@ -46,7 +47,8 @@ public:
     std::optional<NSUUID> identifierForVendor() const;
 
     UIDeviceOrientation orientation() const { return _orientation; }
-    // Tests and the host; posts the change notification while notifications are generated.
+    // Tests and the host; posts the change notification while notifications are generated, then lets
+    // the interface follow.
     void setOrientation(UIDeviceOrientation orientation);
     bool isGeneratingDeviceOrientationNotifications() const { return _orientationNotificationCount > 0; }
     void beginGeneratingDeviceOrientationNotifications() { ++_orientationNotificationCount; }

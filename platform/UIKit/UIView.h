@@ -19,9 +19,11 @@
 // marked view's layoutSubviews once, parents before children, then draws what needs drawing.
 // layoutIfNeeded forces the pass for a subtree. Autoresizing applies at once when a bounds size changes.
 //
-// Animations: inside an animation block (animateWithDuration...), changes of frame, bounds, center,
-// transform, alpha and backgroundColor take their new model values at once and the layer animates its
-// presentation from the old values on the run loop's clock; outside blocks nothing animates.
+// Animations: inside an animation block (animateWithDuration..., or beginAnimations/commitAnimations),
+// changes of frame, bounds, center, transform, alpha, backgroundColor (and the other animatable layer
+// properties) take their new model values at once and the layer animates its presentation from the old
+// values (from what it shows, when the property is animating already) on the run loop's clock; outside
+// blocks nothing animates.
 //
 // Main thread only.
 
@@ -327,8 +329,24 @@ public:
     static void performWithoutAnimation(const Animations& actions);
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();
-    // Inside an animation block: the curve for the block's animations, and an old-style transition.
+    // The older form: changes between beginAnimations and commitAnimations animate (0.2 s, ease in and
+    // out, unless set). The settings below apply to the innermost block, begun either way, and to the
+    // changes made after them; the stop handler gets the animation's name and whether it finished.
+    static void beginAnimations(const std::string& animationID = {}, void* context = nullptr);
+    static void commitAnimations();
+    static void setAnimationDuration(NSTimeInterval duration);
+    static void setAnimationDelay(NSTimeInterval delay);
     static void setAnimationCurve(UIViewAnimationCurve curve);
+    static void setAnimationRepeatCount(float count);
+    static void setAnimationRepeatAutoreverses(bool autoreverses);
+    // Always in effect here: a property that is animating starts from what its layer shows.
+    static void setAnimationBeginsFromCurrentState(bool fromCurrentState);
+    // The delegate is held until the animations stop; the handlers stand for its selectors.
+    static void setAnimationDelegate(std::shared_ptr<NSObject> delegate);
+    static void setAnimationWillStartSelector(std::function<void(const std::string& animationID, void* context)> handler);
+    static void setAnimationDidStopSelector(
+        std::function<void(const std::string& animationID, bool finished, void* context)> handler);
+    // An old-style transition of the view's content, run when the block ends.
     static void setAnimationTransition(UIViewAnimationTransition transition, const Ptr& view, bool cache);
     // The duration of the innermost running animation block; 0 outside blocks.
     static NSTimeInterval inheritedAnimationDuration();
@@ -381,7 +399,6 @@ private:
     bool _isAccessibilityElement = false;
     bool _autoresizesSubviews = true;
     bool _preservesSuperviewLayoutMargins = false;
-    bool _layoutMarginsSet = false;
     UIViewAutoresizing _autoresizingMask = UIViewAutoresizingNone;
     UIUserInterfaceStyle _overrideUserInterfaceStyle = UIUserInterfaceStyleUnspecified;
     // Whether drawRect is the base's (found at the first display): such views keep no backing store.

@@ -22,6 +22,7 @@ bool animationsEnabled = true;
 class CompletionGroup : public std::enable_shared_from_this<CompletionGroup> {
 public:
     explicit CompletionGroup(UIView::Completion completion) : _completion(std::move(completion)) {}
+    void setCompletion(UIView::Completion completion) { _completion = std::move(completion); }
     void animationAdded() { ++_pending; }
     void animationStopped(bool finished) {
         if (!finished) _finished = false;
@@ -82,6 +83,14 @@ struct AnimationBlock {
     std::map<std::pair<const CALayer*, std::string>, std::shared_ptr<BlockAnimationDelegate>> made;
     std::vector<std::weak_ptr<UIView>> changedViews;
     std::vector<std::pair<std::weak_ptr<UIView>, UIViewAnimationTransition>> transitions;
+    float repeatCount = 0;  // the older form's settings
+    bool repeatAutoreverses = false;
+    bool begun = false;     // by beginAnimations
+    std::string animationID;
+    void* context = nullptr;
+    std::shared_ptr<NSObject> delegate;
+    std::function<void(const std::string&, void*)> willStart;
+    std::function<void(const std::string&, bool, void*)> didStop;
 };
 
 std::vector<AnimationBlock>& blocks() {
@@ -190,7 +199,7 @@ void addTransition(const UIView::Ptr& view, CATransition::Ptr transition, NSTime
 void runBlock(AnimationBlock block, const UIView::Animations& animations) {
     auto group = block.group;
     UIViewAnimationOptions options = block.options;
-    NSTimeInterval duration = block.duration, delay = block.delay;
+    NSTimeInterval duration = block.duration;
     blocks().push_back(std::move(block));
     CATransaction::begin();
     CATransaction::setAnimationDuration(duration);
@@ -201,11 +210,13 @@ void runBlock(AnimationBlock block, const UIView::Animations& animations) {
         for (auto& weak : changed)
             if (auto view = weak.lock()) view->layoutIfNeeded();
     }
-    auto transitions = std::move(blocks().back().transitions);
+    // Settings changed inside the block (setAnimationDuration ...) count for its transitions too.
+    const AnimationBlock& done = blocks().back();
+    auto transitions = done.transitions;
     for (auto& [weak, style] : transitions)
         if (auto view = weak.lock())
             if (auto transition = transitionForOptions(optionsForTransition(style)))
-                addTransition(view, transition, duration, delay, options, group);
+                addTransition(view, transition, done.duration, done.delay, done.options, group);
     CATransaction::commit();
     blocks().pop_back();
     group->seal();
@@ -311,15 +322,86 @@ void UIView::performWithoutAnimation(const Animations& actions) { runWithoutActi
 void UIView::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
 bool UIView::areAnimationsEnabled() { return animationsEnabled; }
 
+void UIView::beginAnimations(const std::string& animationID, void* context) {
+    AnimationBlock block;
+    block.duration = 0.2;
+    block.timing = timingForCurve(UIViewAnimationCurveEaseInOut);
+    block.group = std::make_shared<CompletionGroup>(nullptr);
+    block.begun = true;
+    block.animationID = animationID;
+    block.context = context;
+    blocks().push_back(std::move(block));
+    CATransaction::begin();
+}
+
+void UIView::commitAnimations() {
+    if (blocks().empty() || !blocks().back().begun) return;
+    AnimationBlock& block = blocks().back();
+    auto transitions = std::move(block.transitions);
+    for (auto& [weak, style] : transitions)
+        if (auto view = weak.lock())
+            if (auto transition = transitionForOptions(optionsForTransition(style)))
+                addTransition(view, transition, block.duration, block.delay, block.options, block.group);
+    CATransaction::commit();
+    auto group = block.group;
+    auto id = block.animationID;
+    void* context = block.context;
+    auto delegate = block.delegate;
+    auto willStart = std::move(block.willStart);
+    auto didStop = std::move(block.didStop);
+    blocks().pop_back();
+    if (willStart) NSRunLoop::mainRunLoop()->performBlock([willStart, id, context] { willStart(id, context); });
+    group->setCompletion([didStop, id, context, delegate](bool finished) {
+        if (didStop) didStop(id, finished, context);
+    });
+    group->seal();
+}
+
+namespace {
+AnimationBlock* settableBlock() { return blocks().empty() || blocks().back().disabled ? nullptr : &blocks().back(); }
+}  // namespace
+
+void UIView::setAnimationDuration(NSTimeInterval duration) {
+    if (auto block = settableBlock()) block->duration = std::max<NSTimeInterval>(0, duration);
+}
+
+void UIView::setAnimationDelay(NSTimeInterval delay) {
+    if (auto block = settableBlock()) block->delay = std::max<NSTimeInterval>(0, delay);
+}
+
+void UIView::setAnimationRepeatCount(float count) {
+    if (auto block = settableBlock()) block->repeatCount = count;
+}
+
+void UIView::setAnimationRepeatAutoreverses(bool autoreverses) {
+    if (auto block = settableBlock()) block->repeatAutoreverses = autoreverses;
+}
+
+void UIView::setAnimationBeginsFromCurrentState(bool) {}
+
+void UIView::setAnimationDelegate(std::shared_ptr<NSObject> delegate) {
+    if (auto block = settableBlock()) block->delegate = std::move(delegate);
+}
+
+void UIView::setAnimationWillStartSelector(std::function<void(const std::string&, void*)> handler) {
+    if (auto block = settableBlock()) block->willStart = std::move(handler);
+}
+
+void UIView::setAnimationDidStopSelector(std::function<void(const std::string&, bool, void*)> handler) {
+    if (auto block = settableBlock()) block->didStop = std::move(handler);
+}
+
 void UIView::setAnimationCurve(UIViewAnimationCurve curve) {
-    if (blocks().empty() || blocks().back().disabled) return;
-    blocks().back().timing = timingForCurve(curve);
-    blocks().back().options = (blocks().back().options & ~(3u << 16)) | (UIViewAnimationOptions(curve) << 16);
+    auto block = settableBlock();
+    if (!block) return;
+    block->timing = timingForCurve(curve);
+    block->options = (block->options & ~(3u << 16)) | (UIViewAnimationOptions(curve) << 16);
 }
 
 void UIView::setAnimationTransition(UIViewAnimationTransition transition, const Ptr& view, bool) {
-    if (blocks().empty() || blocks().back().disabled || !view || transition == UIViewAnimationTransitionNone) return;
-    blocks().back().transitions.push_back({view, transition});
+    auto block = settableBlock();
+    if (!block || !view || transition == UIViewAnimationTransitionNone) return;
+    block->transitions.push_back({view, transition});
 }
 
 NSTimeInterval UIView::inheritedAnimationDuration() {
@@ -365,7 +447,8 @@ std::shared_ptr<CAAnimation> UIView::actionForLayer(CALayer& layer, const std::s
         animation->setFillMode(kCAFillModeBackwards);
     }
     if (block.options & UIViewAnimationOptionRepeat) animation->setRepeatCount(HUGE_VALF);
-    if (block.options & UIViewAnimationOptionAutoreverse) animation->setAutoreverses(true);
+    if (block.repeatCount > 0) animation->setRepeatCount(block.repeatCount);
+    if ((block.options & UIViewAnimationOptionAutoreverse) || block.repeatAutoreverses) animation->setAutoreverses(true);
 
     // Without AllowUserInteraction the view takes no touches while it animates.
     std::function<void()> stopped;

@@ -191,6 +191,27 @@ TEST_F(Application, DeviceOrientationNotificationsAreCounted) {
     EXPECT_EQ(device->batteryLevel(), -1.0f);
 }
 
+TEST_F(Application, TheInterfaceTurnsWithTheDeviceWhereAllowed) {
+    struct PortraitAndLeft : UIApplicationDelegate {
+        UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(UIApplication&,
+                                                                            const std::shared_ptr<UIWindow>&) override {
+            return UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscapeLeft;
+        }
+    };
+    auto app = UIApplication::sharedApplication();
+    app->setDelegate(std::make_shared<PortraitAndLeft>());
+    auto device = UIDevice::currentDevice();
+    device->setOrientation(UIDeviceOrientationLandscapeRight);  // the interface's landscape left
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(UIScreen::mainScreen()->bounds().size, CGSizeMake(667, 375));
+    device->setOrientation(UIDeviceOrientationLandscapeLeft);  // not allowed
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationLandscapeLeft);
+    device->setOrientation(UIDeviceOrientationFaceUp);
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationLandscapeLeft);
+    device->setOrientation(UIDeviceOrientationPortrait);
+    EXPECT_EQ(app->statusBarOrientation(), UIInterfaceOrientationPortrait);
+}
+
 TEST_F(Application, IdentifierForVendorIsKeptPerHome) {
     NimbravaTest::ScopedTemporaryHome home;
     auto device = UIDevice::currentDevice();

@@ -194,6 +194,37 @@ TEST_F(ViewAnimations, TransitionsAnimateTheChange) {
     EXPECT_EQ(finished, true);
 }
 
+TEST_F(ViewAnimations, BeginAndCommitAnimations) {
+    std::vector<std::string> stops;
+    UIView::beginAnimations("fade");
+    UIView::setAnimationDuration(0.4);
+    UIView::setAnimationCurve(UIViewAnimationCurveLinear);
+    UIView::setAnimationDidStopSelector([&](const std::string& id, bool finished, void*) {
+        stops.push_back(id + (finished ? " finished" : " stopped"));
+        view->removeFromSuperview();
+    });
+    view->setAlpha(0);
+    UIView::commitAnimations();
+    EXPECT_EQ(view->alpha(), 0);
+    advance(0.2);
+    EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), 0.5, 1e-3);
+    EXPECT_TRUE(view->superview());
+    advance(0.3);
+    EXPECT_EQ(stops, std::vector<std::string>{"fade finished"});
+    EXPECT_FALSE(view->superview());
+
+    // The default duration is 0.2 s; a transition set in the block runs on the view.
+    window->addSubview(view);
+    UIView::beginAnimations();
+    UIView::setAnimationTransition(UIViewAnimationTransitionFlipFromRight, window, true);
+    view->setCenter({10, 10});
+    UIView::commitAnimations();
+    EXPECT_EQ(view->layer()->animationForKey("position")->duration(), 0.2);
+    ASSERT_TRUE(window->layer()->animationForKey(kCATransition));
+    EXPECT_EQ(window->layer()->animationForKey(kCATransition)->duration(), 0.2);
+    UIView::commitAnimations();  // unbalanced: nothing
+}
+
 TEST_F(ViewAnimations, LayoutSubviewsOptionLaysOutInsideTheBlock) {
     class Stretching : public UIView {
     public:
