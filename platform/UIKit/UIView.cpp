@@ -607,7 +607,7 @@ UIView::Ptr UIView::hitTest(CGPoint point, UIEvent* event) {
     if (!pointInside(point, event)) return nullptr;
     for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it) {
         Ptr view = *it;  // a hit test may rearrange the subviews
-        CGPoint local = CATransform3DApplyToPoint(CATransform3DInvert(view->layer()->transformToSuperlayer()), point);
+        CGPoint local = view->layer()->convertPointFromSuperlayer(point, layer().get());
         if (auto hit = view->hitTest(local, event)) return hit;
     }
     return self<UIView>();
