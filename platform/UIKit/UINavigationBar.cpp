@@ -186,11 +186,11 @@ void UINavigationBar::layoutSubviews() {
     _shadowView->setFrame(CGRectMake(0, _backgroundExtension + b.size.height, b.size.width, 0.5));
     _contentView->setFrame(b);
 
-    for (auto& view : std::vector<UIView::Ptr>(_contentView->subviews())) view->removeFromSuperview();
-    _backButton = nullptr;
-    _titleLabel = nullptr;
+    // Views are kept from one layout to the next for the same items, so a touch stays on its view.
+    auto previousItemViews = std::move(_itemViews);
+    _itemViews.clear();
+    std::vector<UIView::Ptr> placed;
     auto top = topItem();
-    if (!top) return;
     auto me = self<UIView>();
     auto viewFor = [&](const UIBarButtonItem::Ptr& item) -> UIView::Ptr {
         item->setOwningBar(me);
@@ -200,8 +200,14 @@ void UINavigationBar::layoutSubviews() {
             if (f.size.width <= 0 || f.size.height <= 0) custom->sizeToFit();
             return custom;
         }
-        auto view = NSAlloc<UIBarButtonItemView>();
-        view->initWithFrame(CGRectZero);
+        std::shared_ptr<UIBarButtonItemView> view;
+        for (auto& [known, v] : previousItemViews)
+            if (known == item) view = v;
+        if (!view) {
+            view = NSAlloc<UIBarButtonItemView>();
+            view->initWithFrame(CGRectZero);
+        }
+        _itemViews.emplace_back(item, view);
         view->setItem(item);
         CGSize s = view->sizeThatFits(b.size);
         view->setFrame(CGRectMake(0, 0, s.width, b.size.height));
@@ -211,15 +217,29 @@ void UINavigationBar::layoutSubviews() {
         CGRect f = view->frame();
         f.origin = {x, (b.size.height - f.size.height) / 2};
         view->setFrame(f);
-        _contentView->addSubview(view);
+        if (view->superview() != _contentView) _contentView->addSubview(view);
+        placed.push_back(view);
     };
+    auto removeOthers = [&] {
+        for (auto& view : std::vector<UIView::Ptr>(_contentView->subviews()))
+            if (std::find(placed.begin(), placed.end(), view) == placed.end()) view->removeFromSuperview();
+    };
+    if (!top) {
+        _backButton = nullptr;
+        _titleLabel = nullptr;
+        removeOthers();
+        return;
+    }
 
     CGFloat left = itemMargin;
     bool showBack = backItem() && !top->hidesBackButton() &&
                     (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
+    if (!showBack) _backButton = nullptr;
     if (showBack) {
-        _backButton = NSAlloc<UIBarButtonItemView>();
-        _backButton->initWithFrame(CGRectZero);
+        if (!_backButton) {
+            _backButton = NSAlloc<UIBarButtonItemView>();
+            _backButton->initWithFrame(CGRectZero);
+        }
         _backButton->setBackButton(true);
         _backButton->setTitle(backItem()->backButtonTitle());
         _backButton->setAccessibilityIdentifier("UINavigationBar.back");
@@ -256,9 +276,12 @@ void UINavigationBar::layoutSubviews() {
     }
     // The title centred on the bar where it fits between the items, else in the room left.
     UIView::Ptr title = top->titleView();
+    if (title) _titleLabel = nullptr;
     if (!title) {
-        _titleLabel = NSAlloc<UIBarLabel>();
-        _titleLabel->initWithFrame(CGRectZero);
+        if (!_titleLabel) {
+            _titleLabel = NSAlloc<UIBarLabel>();
+            _titleLabel->initWithFrame(CGRectZero);
+        }
         _titleLabel->setText(top->title());
         _titleLabel->setAttributes(effectiveTitleAttributes());
         _titleLabel->setAccessibilityIdentifier("UINavigationBar.title");
@@ -272,5 +295,7 @@ void UINavigationBar::layoutSubviews() {
     if (x + width > right) x = right - width;
     CGRect f = title->frame();
     title->setFrame(CGRectMake(x, (b.size.height - f.size.height) / 2, width, f.size.height));
-    _contentView->addSubview(title);
+    if (title->superview() != _contentView) _contentView->addSubview(title);
+    placed.push_back(title);
+    removeOthers();
 }

@@ -123,4 +123,5 @@ private:
     std::shared_ptr<UINavigationBarContentView> _contentView;
     std::shared_ptr<UIBarButtonItemView> _backButton;
     std::shared_ptr<UIBarLabel> _titleLabel;
+    std::vector<std::pair<UIBarButtonItem::Ptr, std::shared_ptr<UIBarButtonItemView>>> _itemViews;
 };

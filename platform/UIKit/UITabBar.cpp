@@ -188,7 +188,9 @@ void UITabBar::layoutSubviews() {
     CGRect b = bounds();
     _backgroundView->setFrame(b);
     _shadowView->setFrame(CGRectMake(0, -0.5, b.size.width, 0.5));
-    for (auto& button : buttons()) button->removeFromSuperview();
+    // Buttons are kept across layouts (a touch stays on its view); extra ones go.
+    auto existing = buttons();
+    for (size_t i = _items.size(); i < existing.size(); ++i) existing[i]->removeFromSuperview();
     if (_items.empty()) return;
     CGFloat w = b.size.width / CGFloat(_items.size());
     UIColor::Ptr selected = tintColor(), normal = _unselectedItemTintColor ? _unselectedItemTintColor : UIColor::grayColor();
@@ -207,13 +209,17 @@ void UITabBar::layoutSubviews() {
             for (auto& [k, v] : extra)
                 if (!attributes.count(k)) attributes[k] = v;
         }
-        auto button = NSAlloc<UITabBarButton>();
-        button->initWithFrame(CGRectMake(w * CGFloat(i), 0, w, height));
+        UITabBarButton::Ptr button = i < existing.size() ? existing[i] : nullptr;
+        if (!button) {
+            button = NSAlloc<UITabBarButton>();
+            button->initWithFrame(CGRectZero);
+            addSubview(button);
+        }
+        button->setFrame(CGRectMake(w * CGFloat(i), 0, w, height));
         button->setItem(item, isSelected, isSelected ? selected : normal, attributes);
         button->setTapHandler([weak, item] {
             auto me = weak.lock();
             if (me && me->_selection) me->_selection(item);
         });
-        addSubview(button);
     }
 }
