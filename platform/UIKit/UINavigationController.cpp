@@ -104,6 +104,13 @@ CGRect UINavigationController::contentFrameForViewController(const UIViewControl
     return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, b.size.height - top));
 }
 
+CGRect UINavigationController::safeAreaRectForChildViewController(const UIViewController&) const {
+    if (_navigationBarHidden || !_navigationBar || !isViewLoaded()) return CGRectNull;
+    CGRect b = viewIfLoaded()->bounds();
+    CGFloat top = CGRectGetMaxY(_navigationBar->frame());
+    return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, b.size.height - top));
+}
+
 void UINavigationController::layoutContainer() {
     auto container = viewIfLoaded();
     if (!container) return;

@@ -69,6 +69,8 @@ public:
 
 protected:
     UIViewController::Ptr visibleChildViewController() const override { return topViewController(); }
+    // Below the navigation bar while it shows.
+    CGRect safeAreaRectForChildViewController(const UIViewController& child) const override;
 
 private:
     enum class Kind { Push, Pop };

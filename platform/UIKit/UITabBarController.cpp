@@ -155,6 +155,12 @@ void UITabBarController::updateTabBarVisibility() {
     _tabBar->setHidden(isTabBarHiddenForSelection());
 }
 
+CGRect UITabBarController::safeAreaRectForChildViewController(const UIViewController&) const {
+    if (!_tabBar || _tabBar->isHidden() || !isViewLoaded()) return CGRectNull;
+    CGRect b = viewIfLoaded()->bounds();
+    return CGRectMake(0, 0, b.size.width, std::max<CGFloat>(0, CGRectGetMinY(_tabBar->frame())));
+}
+
 void UITabBarController::layoutContainer() {
     auto container = viewIfLoaded();
     if (!container) return;

@@ -47,6 +47,8 @@ public:
 
 protected:
     UIViewController::Ptr visibleChildViewController() const override { return selectedViewController(); }
+    // Above the tab bar while it shows.
+    CGRect safeAreaRectForChildViewController(const UIViewController& child) const override;
 
 private:
     void select(NSUInteger index);

@@ -218,6 +218,23 @@ void UIViewController::setAdditionalSafeAreaInsets(UIEdgeInsets insets) {
     if (_view) _view->setNeedsLayout();
 }
 
+void UIViewController::narrowSafeArea(CGRect& safe) const {
+    if (!_view) return;
+    auto intersect = [&](CGRect r) {
+        CGRect i = CGRectIntersection(safe, r);
+        safe = CGRectIsNull(i) ? CGRectMake(r.origin.x, r.origin.y, 0, 0) : i;
+    };
+    if (auto parent = parentViewController(); parent && parent->_view) {
+        CGRect r = parent->safeAreaRectForChildViewController(*this);
+        if (!CGRectIsNull(r)) intersect(parent->_view->convertRectToView(r, nullptr));
+    }
+    if (!(_additionalSafeAreaInsets == UIEdgeInsetsZero)) {
+        intersect(_view->convertRectToView(_view->bounds(), nullptr));
+        safe = UIEdgeInsetsInsetRect(safe, _additionalSafeAreaInsets);
+        if (safe.size.width < 0 || safe.size.height < 0) safe.size = CGSizeZero;
+    }
+}
+
 // Presentation.
 
 UIViewController::Ptr UIViewController::presentingViewController() const {

@@ -195,6 +195,10 @@ public:
     // Responder chain: the view's superview (the window, or the parent's view).
     UIResponder::Ptr nextResponder() const override;
 
+    // Narrows the safe rectangle (window coordinates) its view and subtree inherit: the parent's bars,
+    // then additionalSafeAreaInsets. Called by UIView.
+    void narrowSafeArea(CGRect& safeInWindow) const;
+
     // Called by UIView when the controller's view enters or leaves a window outside a container's
     // transition: the appearance follows the view.
     void viewWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
@@ -209,6 +213,9 @@ protected:
     // The children whose appearance follows this controller's (default: those whose views are inside
     // this one's view).
     virtual std::vector<Ptr> childViewControllersForAppearance() const;
+    // Where a child's content is not covered by the container's bars, in the container's view
+    // coordinates; CGRectNull: nowhere covered.
+    virtual CGRect safeAreaRectForChildViewController(const UIViewController& /*child*/) const { return CGRectNull; }
     // The child a container shows (its top or selected controller); nil for other controllers.
     virtual Ptr visibleChildViewController() const { return nullptr; }
     void setParent(const Ptr& parent) { _parent = parent; }

@@ -294,3 +294,30 @@ TEST_F(Tabs, ANavigationControllerInsideTabsDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tabs, BarsNarrowTheSafeAreaOfTheShownController) {
+    UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 812));  // 44 status bar, 34 at the bottom
+    window->setFrame(UIScreen::mainScreen()->bounds());
+    auto a = make("A", log, "Devices");
+    auto nav = NSAlloc<UINavigationController>();
+    nav->initWithRootViewController(a);
+    auto tabs = NSNew<UITabBarController>();
+    tabs->setViewControllers({nav});
+    window->setRootViewController(tabs);
+    advance(0.1);
+    UIWindow::updateAllWindows();
+    EXPECT_EQ(tabs->tabBar()->frame().size.height, 49 + 34);
+    EXPECT_EQ(nav->navigationBar()->frame().origin.y, 44);
+    UIEdgeInsets insets = a->view()->safeAreaInsets();
+    EXPECT_EQ(insets.top, 44 + 44);
+    EXPECT_EQ(insets.bottom, 49 + 34);
+    a->setAdditionalSafeAreaInsets(UIEdgeInsetsMake(0, 0, 10, 0));
+    EXPECT_EQ(a->view()->safeAreaInsets().bottom, 49 + 34 + 10);
+    nav->setNavigationBarHidden(true);
+    UIWindow::updateAllWindows();
+    EXPECT_EQ(a->view()->safeAreaInsets().top, 44);
+}
+
+}  // namespace

@@ -296,3 +296,46 @@ TEST_F(ViewController, TitleGoesToTheItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewController, OverCurrentContextPresentsInTheDefiningController) {
+    auto a = make("A", log), child = make("K", log), b = make("B", log);
+    window->setRootViewController(a);
+    a->addChildViewController(child);
+    child->view()->setFrame(CGRectMake(0, 100, 375, 200));
+    a->view()->addSubview(child->view());
+    child->didMoveToParentViewController(a);
+    child->setDefinesPresentationContext(true);
+    b->setModalPresentationStyle(UIModalPresentationOverCurrentContext);
+    child->presentViewController(b, false);
+    EXPECT_EQ(b->presentingViewController(), child);
+    EXPECT_EQ(b->view()->superview(), child->view());
+    EXPECT_TRUE(CGRectEqualToRect(b->view()->frame(), CGRectMake(0, 0, 375, 200)));
+    EXPECT_TRUE(child->isAppeared());
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+}
+
+TEST_F(ViewController, TheRotationCoordinatorRunsAlongsideAndAfter) {
+    struct Turning : LoggingController {
+        std::vector<std::string> steps;
+        void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& c) override {
+            LoggingController::viewWillTransitionToSize(size, c);
+            c.animateAlongsideTransition([this](auto&) { steps.push_back("alongside"); },
+                                         [this](auto&) { steps.push_back("after"); });
+        }
+    };
+    auto a = NSNew<Turning>();
+    a->name = "A";
+    a->log = log;
+    window->setRootViewController(a);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeRight);
+    EXPECT_EQ(a->steps, std::vector<std::string>{"alongside"});
+    advance(UIViewController::rotationDuration + 0.05);
+    EXPECT_EQ(a->steps, (std::vector<std::string>{"alongside", "after"}));
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeLeft);
+    EXPECT_TRUE(CGRectEqualToRect(window->bounds(), CGRectMake(0, 0, 667, 375)));
+}
+
+}  // namespace
