@@ -41,12 +41,13 @@ public:
     void initWithRootViewController(const UIViewController::Ptr& root);
 
     const Controllers& viewControllers() const { return _stack; }
-    void setViewControllers(Controllers controllers, bool animated = false);
-    void pushViewController(const UIViewController::Ptr& controller, bool animated);
-    UIViewController::Ptr popViewControllerAnimated(bool animated);
+    // The stack operations are virtual: application subclasses add to them and call the base.
+    virtual void setViewControllers(Controllers controllers, bool animated = false);
+    virtual void pushViewController(const UIViewController::Ptr& controller, bool animated);
+    virtual UIViewController::Ptr popViewControllerAnimated(bool animated);
     // The controllers popped, bottom to top; empty when the controller is not on the stack.
-    Controllers popToViewController(const UIViewController::Ptr& controller, bool animated);
-    Controllers popToRootViewControllerAnimated(bool animated);
+    virtual Controllers popToViewController(const UIViewController::Ptr& controller, bool animated);
+    virtual Controllers popToRootViewControllerAnimated(bool animated);
     UIViewController::Ptr topViewController() const { return _stack.empty() ? nullptr : _stack.back(); }
     // The controller presented over the top one, else the top one.
     UIViewController::Ptr visibleViewController() const;

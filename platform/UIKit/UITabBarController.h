@@ -43,6 +43,10 @@ public:
     void updateTabBarVisibility();
     bool isTabBarHiddenForSelection() const;
 
+    // The selected controller decides, as on the platform.
+    UIViewController::Ptr childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
+    UIViewController::Ptr childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
+
     void loadView() override;
 
 protected:

@@ -409,14 +409,25 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
 
 // The status bar and orientations.
 
+namespace {
+// The controller the window asks about orientations and the status bar: the root, or the last controller presented over
+// it. Containers answer for their children (subclasses forward to them when they want).
+UIViewController::Ptr orientationController(const std::shared_ptr<UIWindow>& window) {
+    UIViewController::Ptr c = window ? window->rootViewController() : nullptr;
+    while (c && c->presentedViewController() && !c->presentedViewController()->isBeingDismissed())
+        c = c->presentedViewController();
+    return c;
+}
+}  // namespace
+
 void UIViewController::setNeedsStatusBarAppearanceUpdate() {
     auto app = UIApplication::sharedApplication();
     auto window = app->keyWindow();
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (!root) return;
-    Ptr styleOwner = root->topMostViewController();
+    Ptr top = orientationController(window);
+    if (!top) return;
+    Ptr styleOwner = top;
     while (auto child = styleOwner->childViewControllerForStatusBarStyle()) styleOwner = child;
-    Ptr hiddenOwner = root->topMostViewController();
+    Ptr hiddenOwner = top;
     while (auto child = hiddenOwner->childViewControllerForStatusBarHidden()) hiddenOwner = child;
     app->setStatusBarStyle(styleOwner->preferredStatusBarStyle());
     app->setStatusBarHidden(hiddenOwner->prefersStatusBarHidden());
@@ -445,6 +456,7 @@ void UIViewController::setNeedsUpdateOfSupportedInterfaceOrientations() {
 
 // The scene.
 
+
 UIWindowScene::Ptr UIWindowScene::mainScene() {
     static Ptr scene = NSNew<UIWindowScene>();
     return scene;
@@ -458,8 +470,7 @@ UIInterfaceOrientationMask UIWindowScene::allowedInterfaceOrientations() {
     auto app = UIApplication::sharedApplication();
     auto window = app->keyWindow();
     UIInterfaceOrientationMask mask = app->supportedInterfaceOrientationsForWindow(window);
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (root) mask &= root->topMostViewController()->supportedInterfaceOrientations();
+    if (auto controller = orientationController(window)) mask &= controller->supportedInterfaceOrientations();
     return mask;
 }
 
@@ -467,9 +478,8 @@ bool UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientation orientation)
     auto app = UIApplication::sharedApplication();
     if (orientation == app->statusBarOrientation()) return true;
     if (!(allowedInterfaceOrientations() & (UIInterfaceOrientationMask(1) << orientation))) return false;
-    auto window = app->keyWindow();
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (root && !root->topMostViewController()->shouldAutorotate()) return false;
+    if (auto controller = orientationController(app->keyWindow()); controller && !controller->shouldAutorotate())
+        return false;
 
     CGSize portrait = UIScreen::mainScreen()->portraitSize();
     CGSize size = UIInterfaceOrientationIsLandscape(orientation) ? CGSizeMake(portrait.height, portrait.width) : portrait;

@@ -254,7 +254,21 @@ private:
     UIEdgeInsets _additionalSafeAreaInsets{};
 };
 
-// The window's scene, in the shape of the platform's (systems 16 and later) geometry requests.
+// What a geometry request asks for (systems 16 and later): the interface orientations allowed.
+class UIWindowSceneGeometryPreferencesIOS : public NSObject {
+public:
+    using Ptr = std::shared_ptr<UIWindowSceneGeometryPreferencesIOS>;
+    void init() {}
+    void initWithInterfaceOrientations(UIInterfaceOrientationMask mask) { _interfaceOrientations = mask; }
+    UIInterfaceOrientationMask interfaceOrientations() const { return _interfaceOrientations; }
+    void setInterfaceOrientations(UIInterfaceOrientationMask mask) { _interfaceOrientations = mask; }
+
+private:
+    UIInterfaceOrientationMask _interfaceOrientations = UIInterfaceOrientationMaskAll;
+};
+
+// The window's scene, in the shape of the platform's (systems 16 and later) geometry requests. One
+// scene for the process, the application's only connected scene.
 class UIWindowScene : public NSObject {
 public:
     using Ptr = std::shared_ptr<UIWindowScene>;
@@ -266,11 +280,18 @@ public:
     // application's delegate allow (the current one when it is among them); the error handler hears
     // when none is.
     void requestGeometryUpdateWithPreferences(UIInterfaceOrientationMask orientations, ErrorHandler errorHandler = nullptr);
+    void requestGeometryUpdateWithPreferences(const UIWindowSceneGeometryPreferencesIOS::Ptr& preferences,
+                                              ErrorHandler errorHandler = nullptr) {
+        if (preferences) requestGeometryUpdateWithPreferences(preferences->interfaceOrientations(), std::move(errorHandler));
+    }
+    // The application's connected scenes: this one.
+    static std::vector<Ptr> connectedScenes() { return {mainScene()}; }
 
     // The interface turns to the orientation when the key window's top controller and the delegate allow
     // it: controllers hear viewWillTransitionToSize, the screen turns, windows lay out again. True when
     // the interface is in that orientation afterwards.
     static bool rotateInterfaceIfAllowed(UIInterfaceOrientation orientation);
-    // What the key window's top controller and the application's delegate allow together.
+    // What the key window's controller (its root, or the last one presented over it) and the
+    // application's delegate allow together.
     static UIInterfaceOrientationMask allowedInterfaceOrientations();
 };

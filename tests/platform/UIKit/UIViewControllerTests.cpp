@@ -339,3 +339,39 @@ TEST_F(ViewController, TheRotationCoordinatorRunsAlongsideAndAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page that allows landscape only while asked, the way pages with a full-screen player turn.
+TEST_F(ViewController, APageTurnsItselfThroughTheFirstConnectedScene) {
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    // The application's navigation controller answers for its top page.
+    struct Forwarding : UINavigationController {
+        UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+            return topViewController()->supportedInterfaceOrientations();
+        }
+    };
+    auto nav = NSAlloc<Forwarding>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    // Without forwarding it would answer for itself.
+    auto plain = NSAlloc<UINavigationController>();
+    plain->initWithRootViewController(make("P", log));
+    EXPECT_EQ(plain->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+    auto turn = [&](bool landscape) {
+        a->orientations = landscape ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait;
+        nav->setNeedsUpdateOfSupportedInterfaceOrientations();
+        auto preferences = NSNew<UIWindowSceneGeometryPreferencesIOS>();
+        preferences->setInterfaceOrientations(landscape ? 8 : 2);
+        UIWindowScene::connectedScenes().front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
+    };
+    turn(true);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_EQ(a->transitionSizes.size(), 1u);
+    turn(false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationPortrait);
+    EXPECT_EQ(a->transitionSizes.size(), 2u);
+}
+
+}  // namespace
