@@ -78,6 +78,11 @@ void UIAlertTextField::drawRect(CGRect) {
 
 // The controller.
 
+UIAlertController::LabelAppearance& UIAlertController::labelAppearance() {
+    static LabelAppearance appearance;
+    return appearance;
+}
+
 UIAlertController::Ptr UIAlertController::alertControllerWithTitle(const std::string& title, const std::string& message,
                                                                    UIAlertControllerStyle style) {
     auto alert = NSNew<UIAlertController>();
@@ -178,7 +183,9 @@ void UIAlertController::rebuild() {
         auto label = NSAlloc<UIBarLabel>();
         label->initWithFrame(CGRectZero);
         label->setText(shown);
-        NSAttributes a{{NSFontAttributeName, font}};
+        auto& look = labelAppearance();
+        NSAttributes a{{NSFontAttributeName, look.font ? look.font : font}};
+        if (look.textColor) a[NSForegroundColorAttributeName] = look.textColor;
         if (attributed && attributed->length() > 0) {
             for (auto& [k, v] : attributed->attributesAtIndex(0, nullptr)) a[k] = v;
         }
@@ -213,7 +220,8 @@ void UIAlertController::rebuild() {
         if (!color) color = view->tintColor();
         bool bold = action == _preferredAction || (!_preferredAction && action->style() == UIAlertActionStyleCancel);
         NSAttributes a{{NSForegroundColorAttributeName, action->isEnabled() ? color : UIColor::lightGrayColor()},
-                       {NSFontAttributeName, UIFont::systemFontOfSize(17, bold ? UIFontWeightSemibold : UIFontWeightRegular)}};
+                       {NSFontAttributeName, labelAppearance().font ? labelAppearance().font
+                                                                    : UIFont::systemFontOfSize(17, bold ? UIFontWeightSemibold : UIFontWeightRegular)}};
         auto paragraph = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
         paragraph->setAlignment(NSTextAlignmentCenter);
         a[NSParagraphStyleAttributeName] = paragraph;

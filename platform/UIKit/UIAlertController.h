@@ -22,6 +22,7 @@
 
 class UIAlertController;
 class UIBarButtonItemView;
+class UIFont;
 
 enum UIAlertActionStyle : NSInteger {
     UIAlertActionStyleDefault,
@@ -81,6 +82,14 @@ private:
 class UIAlertController : public UIViewController {
 public:
     using Ptr = std::shared_ptr<UIAlertController>;
+    // The look of labels inside alerts, for the whole process (the platform's label appearance proxy
+    // when contained in alert controllers): the colour goes to titles and messages, the font to those
+    // and the actions' titles; nil keeps the alert's own. Read when an alert lays out.
+    struct LabelAppearance {
+        UIColor::Ptr textColor;
+        std::shared_ptr<UIFont> font;
+    };
+    static LabelAppearance& labelAppearance();
 
     static Ptr alertControllerWithTitle(const std::string& title, const std::string& message,
                                         UIAlertControllerStyle style);

@@ -44,20 +44,32 @@ void UINavigationBar::initWithFrame(CGRect frame) {
 }
 
 void UINavigationBar::copySettings(const UINavigationBar& from) {
-    _barStyle = from._barStyle;
-    _translucent = from._translucent;
-    _barTintColor = from._barTintColor;
-    _titleTextAttributes = from._titleTextAttributes;
-    _backgroundImages = from._backgroundImages;
-    _shadowImage = from._shadowImage;
-    _prefersLargeTitles = from._prefersLargeTitles;
+    auto take = [&](Setting setting) { return !(_explicitSettings & setting); };
+    if (take(BarStyle)) _barStyle = from._barStyle;
+    if (take(Translucent)) _translucent = from._translucent;
+    if (take(BarTint)) _barTintColor = from._barTintColor;
+    if (take(TitleAttributes)) _titleTextAttributes = from._titleTextAttributes;
+    if (take(BackgroundImage)) _backgroundImages = from._backgroundImages;
+    if (take(ShadowImage)) _shadowImage = from._shadowImage;
     auto copy = [](const UINavigationBarAppearance::Ptr& a) {
         return a ? a->copyAs<UINavigationBarAppearance>() : nullptr;
     };
-    _standardAppearance = copy(from._standardAppearance);
-    _scrollEdgeAppearance = copy(from._scrollEdgeAppearance);
-    _compactAppearance = copy(from._compactAppearance);
-    if (from._ownTint) setTintColor(from._ownTint);
+    if (take(Appearances)) {
+        _standardAppearance = copy(from._standardAppearance);
+        _scrollEdgeAppearance = copy(from._scrollEdgeAppearance);
+        _compactAppearance = copy(from._compactAppearance);
+    }
+    if (take(Tint) && from._ownTint) UIView::setTintColor(from._ownTint);
+    updateBackground();
+}
+
+void UINavigationBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    UIView::willMoveToWindow(window);
+    if (window && this != appearance().get()) copySettings(*appearance());
+}
+
+void UINavigationBar::markExplicit(Setting setting) {
+    if (!makingPrototype) _explicitSettings |= setting;
 }
 
 void UINavigationBar::setItems(std::vector<UINavigationItem::Ptr> items, bool) {
@@ -82,21 +94,25 @@ UINavigationItem::Ptr UINavigationBar::popNavigationItemAnimated(bool) {
 }
 
 void UINavigationBar::setBarStyle(UIBarStyle style) {
+    markExplicit(BarStyle);
     _barStyle = style;
     updateBackground();
 }
 
 void UINavigationBar::setTranslucent(bool translucent) {
+    markExplicit(Translucent);
     _translucent = translucent;
     updateBackground();
 }
 
 void UINavigationBar::setBarTintColor(UIColor::Ptr color) {
+    markExplicit(BarTint);
     _barTintColor = std::move(color);
     updateBackground();
 }
 
 void UINavigationBar::setTitleTextAttributes(const NSAttributes& attributes) {
+    markExplicit(TitleAttributes);
     _titleTextAttributes = attributes;
     setNeedsLayout();
 }
@@ -107,23 +123,27 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 }
 
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image, UIBarMetrics metrics) {
+    markExplicit(BackgroundImage);
     if (image) _backgroundImages[metrics] = std::move(image);
     else _backgroundImages.erase(metrics);
     updateBackground();
 }
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    markExplicit(ShadowImage);
     _shadowImage = std::move(image);
     updateBackground();
 }
 
 void UINavigationBar::setStandardAppearance(UINavigationBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _standardAppearance = std::move(appearance);
     updateBackground();
     setNeedsLayout();
 }
 
 void UINavigationBar::setScrollEdgeAppearance(UINavigationBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _scrollEdgeAppearance = std::move(appearance);
     updateBackground();
 }

@@ -96,19 +96,30 @@ void UITabBar::initWithFrame(CGRect frame) {
 }
 
 void UITabBar::copySettings(const UITabBar& from) {
-    if (from._ownTint) setTintColor(from._ownTint);
-    _unselectedItemTintColor = from._unselectedItemTintColor;
-    _barTintColor = from._barTintColor;
-    _backgroundImage = from._backgroundImage;
-    _shadowImage = from._shadowImage;
-    _translucent = from._translucent;
-    _standardAppearance = from._standardAppearance ? from._standardAppearance->copyAs<UITabBarAppearance>() : nullptr;
-    if (_standardAppearance && from._standardAppearance) {
+    auto take = [&](Setting setting) { return !(_explicitSettings & setting); };
+    if (take(Tint) && from._ownTint) UIView::setTintColor(from._ownTint);
+    if (take(UnselectedTint)) _unselectedItemTintColor = from._unselectedItemTintColor;
+    if (take(BarTint)) _barTintColor = from._barTintColor;
+    if (take(BackgroundImage)) _backgroundImage = from._backgroundImage;
+    if (take(ShadowImage)) _shadowImage = from._shadowImage;
+    if (take(Translucent)) _translucent = from._translucent;
+    if (take(Appearances) && from._standardAppearance) {
+        _standardAppearance = from._standardAppearance->copyAs<UITabBarAppearance>();
         _standardAppearance->setNormalTitleTextAttributes(from._standardAppearance->normalTitleTextAttributes());
         _standardAppearance->setSelectedTitleTextAttributes(from._standardAppearance->selectedTitleTextAttributes());
         _standardAppearance->setNormalIconColor(from._standardAppearance->normalIconColor());
         _standardAppearance->setSelectedIconColor(from._standardAppearance->selectedIconColor());
     }
+    updateBackground();
+}
+
+void UITabBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    UIView::willMoveToWindow(window);
+    if (window && this != appearance().get()) copySettings(*appearance());
+}
+
+void UITabBar::markExplicit(Setting setting) {
+    if (!makingPrototype) _explicitSettings |= setting;
 }
 
 void UITabBar::setItems(std::vector<UITabBarItem::Ptr> items, bool) {
@@ -124,31 +135,37 @@ void UITabBar::setSelectedItem(UITabBarItem::Ptr item) {
 }
 
 void UITabBar::setUnselectedItemTintColor(UIColor::Ptr color) {
+    markExplicit(UnselectedTint);
     _unselectedItemTintColor = std::move(color);
     setNeedsLayout();
 }
 
 void UITabBar::setBarTintColor(UIColor::Ptr color) {
+    markExplicit(BarTint);
     _barTintColor = std::move(color);
     updateBackground();
 }
 
 void UITabBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
+    markExplicit(BackgroundImage);
     _backgroundImage = std::move(image);
     updateBackground();
 }
 
 void UITabBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    markExplicit(ShadowImage);
     _shadowImage = std::move(image);
     updateBackground();
 }
 
 void UITabBar::setTranslucent(bool translucent) {
+    markExplicit(Translucent);
     _translucent = translucent;
     updateBackground();
 }
 
 void UITabBar::setStandardAppearance(UITabBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _standardAppearance = std::move(appearance);
     updateBackground();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The bar of tabs at the bottom of a tab bar controller: one UITabBarButton per item, the selected one
 // in the tint colour, the others in unselectedItemTintColor (grey unless set). A tap on a button asks
-// the selection handler (the tab bar controller), which decides. appearance() is the prototype new bars
-// copy, as for navigation bars.
+// the selection handler (the tab bar controller), which decides. appearance() is the prototype bars
+// take their settings from when made and when entering a window, except those set on the bar itself,
+// as for navigation bars.
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,7 @@ public:
 
     void setTintColor(UIColor::Ptr color) {
         _ownTint = color;
+        markExplicit(Tint);
         UIView::setTintColor(std::move(color));
     }
     UIColor::Ptr unselectedItemTintColor() const { return _unselectedItemTintColor; }
@@ -74,14 +76,21 @@ public:
     std::vector<UITabBarButton::Ptr> buttons() const;
     void layoutSubviews() override;
     void tintColorDidChange() override { setNeedsLayout(); }
+    void willMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
 
 private:
+    enum Setting : unsigned {
+        Tint = 1 << 0, UnselectedTint = 1 << 1, BarTint = 1 << 2, BackgroundImage = 1 << 3,
+        ShadowImage = 1 << 4, Translucent = 1 << 5, Appearances = 1 << 6,
+    };
+    void markExplicit(Setting setting);
     void copySettings(const UITabBar& from);
     void updateBackground();
     std::vector<UITabBarItem::Ptr> _items;
     UITabBarItem::Ptr _selectedItem;
     std::function<void(const UITabBarItem::Ptr&)> _selection;
     UIColor::Ptr _ownTint, _unselectedItemTintColor, _barTintColor;
+    unsigned _explicitSettings = 0;
     std::shared_ptr<UIImage> _backgroundImage, _shadowImage;
     bool _translucent = true;
     UITabBarAppearance::Ptr _standardAppearance, _scrollEdgeAppearance;

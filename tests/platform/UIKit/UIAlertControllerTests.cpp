@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "UIKit/UIActivityViewController.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIBarLabel.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
@@ -70,11 +71,16 @@ TEST_F(Alerts, TextFieldsAndPreferredAction) {
     EXPECT_TRUE(alert->setValueForKey(NSAttributedString("Renamed"), "attributedTitle"));
     EXPECT_EQ(alert->attributedTitle()->string(), "Renamed");
 
+    auto grey = UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1);
+    UIAlertController::labelAppearance().textColor = grey;
     auto a = make("A", log);
     window->setRootViewController(a);
     a->presentViewController(alert, false);
     window->layoutIfNeeded();
-    EXPECT_TRUE(UIViewFinder::viewWithText(window, "Renamed"));
+    UIAlertController::labelAppearance() = {};
+    auto title = std::dynamic_pointer_cast<UIBarLabel>(UIViewFinder::viewWithText(window, "Renamed"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->attributes().at(NSForegroundColorAttributeName).objectAs<UIColor>(), grey);
     EXPECT_TRUE(UIViewFinder::viewWithText(window, "Front door"));
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("alert-text-fields.png")));
     ok->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "UIKit/UIBarButtonItemView.h"
 #include "UIKit/UIBarLabel.h"
 #include "UIKit/UIEventInjector.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewFinder.h"
@@ -182,6 +183,18 @@ TEST_F(Navigation, NewBarsCopyTheAppearancePrototype) {
     bar->initWithFrame(CGRectMake(0, 0, 375, 44));
     EXPECT_EQ(bar->barTintColor(), red);
     EXPECT_EQ(bar->titleTextAttributes().size(), 1u);
+    // Set later, the prototype reaches bars as they enter a window, except what a bar set itself.
+    auto mine = NSAlloc<UINavigationBar>();
+    mine->initWithFrame(CGRectMake(0, 0, 375, 44));
+    auto green = UIColor::greenColor();
+    mine->setBarTintColor(green);
+    auto empty = NSNew<UIImage>();
+    proto->setShadowImage(empty);
+    window->addSubview(mine);
+    EXPECT_EQ(mine->shadowImage(), empty);
+    EXPECT_EQ(mine->barTintColor(), green);
+    mine->removeFromSuperview();
+    proto->setShadowImage(nullptr);
     proto->setBarTintColor(nullptr);
     proto->setTitleTextAttributes({});
 
