@@ -375,3 +375,25 @@ TEST_F(ViewController, APageTurnsItselfThroughTheFirstConnectedScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewController, TheResponderChainGoesThroughControllers) {
+    auto parent = make("P", log), child = make("K", log);
+    window->setRootViewController(parent);
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    auto button = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
+    child->view()->addSubview(button);
+    std::vector<UIResponder::Ptr> chain;
+    for (UIResponder::Ptr r = button; r; r = r->nextResponder()) chain.push_back(r);
+    ASSERT_EQ(chain.size(), 6u);
+    EXPECT_EQ(chain[1], child->view());
+    EXPECT_EQ(chain[2], child);
+    EXPECT_EQ(chain[3], parent->view());
+    EXPECT_EQ(chain[4], parent);
+    EXPECT_EQ(chain[5], window);
+}
+
+}  // namespace
