@@ -1,0 +1,296 @@
+#include "UIKit/UILabel.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "UIKit/NSShadow.h"
+#include "UIKit/UIGraphics.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+
+namespace {
+constexpr CGFloat kUnlimited = 1e6;
+
+UIFont::Ptr defaultLabelFont() { return UIFont::systemFontOfSize(17); }
+
+UIColor::Ptr disabledTextColor() {
+    static const auto color = UIColor::colorWithWhite(0.56, 1);
+    return color;
+}
+
+// Replaces every colour of the text (foreground) by one colour.
+NSAttributedString recoloured(const NSAttributedString& text, const UIColor::Ptr& color) {
+    NSMutableAttributedString result(text);
+    result.addAttribute(NSForegroundColorAttributeName, color, NSMakeRange(0, text.length()));
+    return result;
+}
+}  // namespace
+
+void UILabel::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    _font = defaultLabelFont();
+    _textColor = UIColor::labelColor();
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+    setContentMode(UIViewContentModeRedraw);
+}
+
+UILabel::Ptr UILabel::labelWithFrame(CGRect frame) {
+    auto label = NSAlloc<UILabel>();
+    label->initWithFrame(frame);
+    return label;
+}
+
+UILabel::~UILabel() = default;
+
+// Content.
+
+NSAttributes UILabel::baseAttributes() const {
+    NSAttributes attributes{{NSFontAttributeName, _font}, {NSForegroundColorAttributeName, _textColor}};
+    if (_textAlignment != NSTextAlignmentNatural) {
+        auto style = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
+        style->setAlignment(_textAlignment);
+        attributes[NSParagraphStyleAttributeName] = NSAttributeValue(std::shared_ptr<NSParagraphStyle>(style));
+    }
+    return attributes;
+}
+
+void UILabel::setText(const std::string& text) {
+    NSAttributedString plain(text, baseAttributes());
+    if (plain == _attributedText) return;
+    _attributedText = std::move(plain);
+    contentChanged();
+}
+
+void UILabel::setAttributedText(const NSAttributedString& text) {
+    if (text == _attributedText) return;
+    _attributedText = text;
+    if (text.length() > 0) {
+        NSAttributes first = text.attributesAtIndex(0);
+        if (auto it = first.find(NSFontAttributeName); it != first.end())
+            if (auto font = it->second.objectAs<UIFont>()) _font = font;
+        if (auto it = first.find(NSForegroundColorAttributeName); it != first.end())
+            if (auto color = it->second.objectAs<UIColor>()) _textColor = color;
+        if (auto it = first.find(NSParagraphStyleAttributeName); it != first.end())
+            if (auto style = it->second.objectAs<NSParagraphStyle>()) _textAlignment = style->alignment();
+    }
+    contentChanged();
+}
+
+void UILabel::applyToWholeText(const NSAttributedStringKey& key, const NSAttributeValue& value) {
+    if (_attributedText.length() == 0) return;
+    NSMutableAttributedString text(_attributedText);
+    text.addAttribute(key, value, NSMakeRange(0, text.length()));
+    _attributedText = text;
+}
+
+void UILabel::setFont(UIFont::Ptr font) {
+    if (!font) font = defaultLabelFont();
+    if (font->isEqual(_font)) return;
+    _font = std::move(font);
+    applyToWholeText(NSFontAttributeName, _font);
+    contentChanged();
+}
+
+void UILabel::setTextColor(UIColor::Ptr color) {
+    if (!color) color = UIColor::labelColor();
+    if (color->isEqual(_textColor)) return;
+    _textColor = std::move(color);
+    applyToWholeText(NSForegroundColorAttributeName, _textColor);
+    contentChanged(false);
+}
+
+void UILabel::setTextAlignment(NSTextAlignment alignment) {
+    if (alignment == _textAlignment) return;
+    _textAlignment = alignment;
+    if (_attributedText.length() > 0) {
+        // Each paragraph style keeps its other settings; the alignment changes everywhere.
+        NSMutableAttributedString text(_attributedText);
+        _attributedText.enumerateAttribute(
+            NSParagraphStyleAttributeName, NSMakeRange(0, text.length()), 0,
+            [&](const NSAttributeValue& value, NSRange range, bool*) {
+                auto old = value.objectAs<NSParagraphStyle>();
+                auto style = (old ? old : NSParagraphStyle::defaultParagraphStyle())->mutableCopy();
+                style->setAlignment(alignment);
+                text.addAttribute(NSParagraphStyleAttributeName, std::shared_ptr<NSParagraphStyle>(style), range);
+            });
+        _attributedText = text;
+    }
+    contentChanged(false);
+}
+
+void UILabel::setNumberOfLines(NSInteger lines) {
+    if (lines < 0) lines = 0;
+    if (lines == _numberOfLines) return;
+    _numberOfLines = lines;
+    contentChanged();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+    if (mode == _lineBreakMode) return;
+    _lineBreakMode = mode;
+    contentChanged();
+}
+
+void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (adjusts == _adjustsFontSizeToFitWidth) return;
+    _adjustsFontSizeToFitWidth = adjusts;
+    contentChanged(false);
+}
+
+void UILabel::setMinimumScaleFactor(CGFloat factor) {
+    factor = std::isfinite(factor) ? std::clamp<CGFloat>(factor, 0, 1) : 0;
+    if (factor == _minimumScaleFactor) return;
+    _minimumScaleFactor = factor;
+    contentChanged(false);
+}
+
+void UILabel::setBaselineAdjustment(UIBaselineAdjustment adjustment) {
+    if (adjustment == _baselineAdjustment) return;
+    _baselineAdjustment = adjustment;
+    contentChanged(false);
+}
+
+void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
+    if (width == _preferredMaxLayoutWidth) return;
+    _preferredMaxLayoutWidth = width;
+    invalidateIntrinsicContentSize();
+}
+
+void UILabel::setHighlighted(bool highlighted) {
+    if (highlighted == _highlighted) return;
+    _highlighted = highlighted;
+    if (_highlightedTextColor) setNeedsDisplay();
+}
+
+void UILabel::setHighlightedTextColor(UIColor::Ptr color) {
+    _highlightedTextColor = std::move(color);
+    if (_highlighted) setNeedsDisplay();
+}
+
+void UILabel::setEnabled(bool enabled) {
+    if (enabled == _enabled) return;
+    _enabled = enabled;
+    setNeedsDisplay();
+}
+
+void UILabel::setShadowColor(UIColor::Ptr color) {
+    _shadowColor = std::move(color);
+    setNeedsDisplay();
+}
+
+void UILabel::setShadowOffset(CGSize offset) {
+    if (offset == _shadowOffset) return;
+    _shadowOffset = offset;
+    setNeedsDisplay();
+}
+
+void UILabel::contentChanged(bool sizeChanged) {
+    _measuredLines = -1;
+    setNeedsDisplay();
+    if (sizeChanged) invalidateIntrinsicContentSize();
+}
+
+// Drawing and measuring.
+
+NSAttributedString UILabel::textForDrawing() const {
+    NSMutableAttributedString text(_attributedText);
+    NSRange all = NSMakeRange(0, text.length());
+    if (all.length == 0) return text;
+    // Fill in the label's font and colour where characters have none.
+    _attributedText.enumerateAttributesInRange(all, 0, [&](const NSAttributes& attributes, NSRange range, bool*) {
+        if (!attributes.count(NSFontAttributeName)) text.addAttribute(NSFontAttributeName, _font, range);
+        if (!attributes.count(NSForegroundColorAttributeName))
+            text.addAttribute(NSForegroundColorAttributeName, _textColor, range);
+        if (_shadowColor && !attributes.count(NSShadowAttributeName)) {
+            auto shadow = NSNew<NSShadow>();
+            shadow->setShadowColor(_shadowColor);
+            shadow->setShadowOffset(_shadowOffset);
+            text.addAttribute(NSShadowAttributeName, shadow, range);
+        }
+    });
+    if (!_enabled) return recoloured(text, disabledTextColor());
+    if (_highlighted && _highlightedTextColor) return recoloured(text, _highlightedTextColor);
+    return text;
+}
+
+NSTextLayout UILabel::layoutForRect(CGRect rect, CGFloat* scale) const {
+    NSTextLayout::Container container;
+    container.size = rect.size;
+    container.maximumNumberOfLines = _numberOfLines;
+    container.lineBreakMode = _lineBreakMode;
+    NSAttributedString text = textForDrawing();
+    CGFloat applied = 1;
+    if (_adjustsFontSizeToFitWidth && _minimumScaleFactor > 0 && _minimumScaleFactor < 1) {
+        applied = NSTextLayout::fittingScale(text, container, _minimumScaleFactor);
+        if (applied < 1) text = NSTextLayout::textScaledBy(text, applied);
+    }
+    if (scale) *scale = applied;
+    return NSTextLayout(text, container);
+}
+
+void UILabel::drawRect(CGRect) { drawTextInRect(bounds()); }
+
+void UILabel::drawTextInRect(CGRect rect) {
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    if (!context || _attributedText.length() == 0) return;
+    CGFloat scale = 1;
+    NSTextLayout layout = layoutForRect(rect, &scale);
+    if (scale >= 1 || _baselineAdjustment == UIBaselineAdjustmentAlignCenters || layout.lines().size() != 1) {
+        layout.drawVerticallyCentredInRect(context, rect);
+        return;
+    }
+    // A shrunk single line keeps the baseline (or the top) the unshrunk line would have had.
+    NSTextLayout::Container container = layout.container();
+    NSTextLayout unshrunk(textForDrawing(), container);
+    CGFloat top = rect.origin.y + (rect.size.height - unshrunk.usedSize().height) / 2;
+    CGFloat y = _baselineAdjustment == UIBaselineAdjustmentAlignBaselines
+                    ? top + unshrunk.firstBaseline() - layout.firstBaseline()
+                    : top;
+    layout.drawAtPoint(context, {rect.origin.x, y});
+}
+
+CGFloat UILabel::roundUp(CGFloat value) const {
+    auto w = window();
+    CGFloat scale = (w && w->screen() ? w->screen() : UIScreen::mainScreen())->scale();
+    if (scale <= 0) scale = 1;
+    // A hair of tolerance, so sizes that are whole pixels already stay as they are.
+    return std::ceil(value * scale - 1e-6) / scale;
+}
+
+CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const {
+    if (_attributedText.length() == 0) return {bounds.origin, CGSizeZero};
+    NSTextLayout::Container container;
+    container.size = bounds.size;
+    container.maximumNumberOfLines = numberOfLines;
+    container.lineBreakMode = _lineBreakMode;
+    NSTextLayout layout(textForDrawing(), container);
+    CGSize used = layout.usedSize();
+    return {bounds.origin, {roundUp(used.width), roundUp(used.height)}};
+}
+
+CGSize UILabel::sizeThatFits(CGSize size) const {
+    CGFloat width = size.width > 0 ? size.width : kUnlimited;
+    if (_measuredLines == _numberOfLines && _measuredFor.width == width) return _measured;
+    CGRect r = textRectForBounds(CGRectMake(0, 0, width, kUnlimited), _numberOfLines);
+    _measuredFor = {width, kUnlimited};
+    _measuredLines = _numberOfLines;
+    _measured = r.size;
+    return r.size;
+}
+
+CGSize UILabel::intrinsicContentSize() const {
+    CGFloat width = 0;
+    if (_numberOfLines != 1) width = _preferredMaxLayoutWidth > 0 ? _preferredMaxLayoutWidth : bounds().size.width;
+    return sizeThatFits({width, 0});
+}
+
+std::string UILabel::description() const {
+    CGRect f = frame();
+    char geometry[96];
+    std::snprintf(geometry, sizeof geometry, "frame = (%g %g; %g %g)", f.origin.x, f.origin.y, f.size.width,
+                  f.size.height);
+    std::string base = UIView::description();
+    base.pop_back();  // the closing bracket
+    return base + "; " + geometry + "; text = '" + text() + "'>";
+}
