@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Foundation/NSString.h"
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIBarButtonItemView.h"
 #include "UIKit/UIBarLabel.h"
@@ -36,44 +35,6 @@ void UIAlertAction::runHandler() {
     auto keep = self<UIAlertAction>();
     auto handler = _handler;
     handler(*this);
-}
-
-// Text fields.
-
-void UIAlertTextField::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
-    setBackgroundColor(UIColor::whiteColor());
-    layer()->setBorderWidth(0.5);
-    layer()->setBorderColor(CGColor::white(0.7));
-    setContentMode(UIViewContentModeRedraw);
-}
-
-void UIAlertTextField::setText(const std::string& text) {
-    _text = text;
-    setNeedsDisplay();
-}
-
-void UIAlertTextField::setPlaceholder(const std::string& placeholder) {
-    _placeholder = placeholder;
-    setNeedsDisplay();
-}
-
-void UIAlertTextField::setSecureTextEntry(bool secure) {
-    _secure = secure;
-    setNeedsDisplay();
-}
-
-void UIAlertTextField::drawRect(CGRect) {
-    bool empty = _text.empty();
-    std::string shown = empty ? _placeholder : _text;
-    if (!empty && _secure) {
-        shown.clear();
-        for (size_t i = 0, n = NSString::length(_text); i < n; ++i) shown += "\u2022";
-    }
-    NSAttributes a{{NSFontAttributeName, UIFont::systemFontOfSize(13)},
-                   {NSForegroundColorAttributeName, empty ? UIColor::lightGrayColor() : UIColor::blackColor()}};
-    CGSize s = NSStringDrawing::sizeWithAttributes(shown, a);
-    NSStringDrawing::drawInRect(shown, CGRectMake(5, (bounds().size.height - s.height) / 2, bounds().size.width - 10, s.height), a);
 }
 
 // The controller.
@@ -114,10 +75,12 @@ void UIAlertController::addAction(const UIAlertAction::Ptr& action) {
     changed();
 }
 
-void UIAlertController::addTextFieldWithConfigurationHandler(const std::function<void(UIAlertTextField&)>& handler) {
+void UIAlertController::addTextFieldWithConfigurationHandler(const std::function<void(UITextField&)>& handler) {
     if (_style != UIAlertControllerStyleAlert) return;
-    auto field = NSAlloc<UIAlertTextField>();
+    auto field = NSAlloc<UITextField>();
     field->initWithFrame(CGRectMake(0, 0, alertWidth - 32, fieldHeight));
+    field->setBorderStyle(UITextBorderStyleLine);
+    field->setFont(UIFont::systemFontOfSize(13));
     if (handler) handler(*field);
     _textFields.push_back(field);
     changed();

@@ -5,9 +5,6 @@
 // handler, as on the platform. Alerts lay their actions in one row when there are two, else in a
 // column; action sheets put the cancel action apart at the bottom.
 //
-// Text fields are UIAlertTextField, a small text holder with the text field's properties the alerts'
-// users read and set (text, placeholder, secure entry); the editable text field is a control of its own.
-//
 // The platform's private key-value settings the application uses: "titleTextColor" on an action (a
 // UIColor), "attributedTitle" and "attributedMessage" on the controller (an NSAttributedString).
 
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "UIKit/NSAttributedString.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIViewController.h"
 
 class UIAlertController;
@@ -60,25 +58,6 @@ private:
     UIColor::Ptr _titleTextColor;
 };
 
-class UIAlertTextField : public UIView {
-public:
-    using Ptr = std::shared_ptr<UIAlertTextField>;
-    void initWithFrame(CGRect frame) override;
-    const std::string& text() const { return _text; }
-    void setText(const std::string& text);
-    const std::string& placeholder() const { return _placeholder; }
-    void setPlaceholder(const std::string& placeholder);
-    bool isSecureTextEntry() const { return _secure; }
-    void setSecureTextEntry(bool secure);
-    std::string textForFinding() const override { return _text.empty() ? _placeholder : _text; }
-    bool canBecomeFirstResponder() const override { return true; }
-    void drawRect(CGRect rect) override;
-
-private:
-    std::string _text, _placeholder;
-    bool _secure = false;
-};
-
 class UIAlertController : public UIViewController {
 public:
     using Ptr = std::shared_ptr<UIAlertController>;
@@ -104,8 +83,8 @@ public:
     UIAlertAction::Ptr preferredAction() const { return _preferredAction; }
     void setPreferredAction(const UIAlertAction::Ptr& action) { _preferredAction = action; }
     // Only alerts take text fields (as on the platform); the handler configures the new field.
-    void addTextFieldWithConfigurationHandler(const std::function<void(UIAlertTextField&)>& handler);
-    const std::vector<UIAlertTextField::Ptr>& textFields() const { return _textFields; }
+    void addTextFieldWithConfigurationHandler(const std::function<void(UITextField&)>& handler);
+    const std::vector<std::shared_ptr<UITextField>>& textFields() const { return _textFields; }
     // "attributedTitle" / "attributedMessage" take an NSAttributedString; false for other keys.
     bool setValueForKey(const NSAttributedString& value, const std::string& key);
     const std::optional<NSAttributedString>& attributedTitle() const { return _attributedTitle; }
@@ -125,7 +104,7 @@ private:
     std::string _message;
     std::vector<UIAlertAction::Ptr> _actions;
     UIAlertAction::Ptr _preferredAction;
-    std::vector<UIAlertTextField::Ptr> _textFields;
+    std::vector<std::shared_ptr<UITextField>> _textFields;
     std::optional<NSAttributedString> _attributedTitle, _attributedMessage;
     UIView::Ptr _box;
     bool _selecting = false;

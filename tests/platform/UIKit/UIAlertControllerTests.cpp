@@ -51,11 +51,11 @@ TEST_F(Alerts, AnActionTappedByTitleDismissesThenRunsItsHandler) {
 
 TEST_F(Alerts, TextFieldsAndPreferredAction) {
     auto alert = UIAlertController::alertControllerWithTitle("Rename", "", UIAlertControllerStyleAlert);
-    alert->addTextFieldWithConfigurationHandler([](UIAlertTextField& field) {
+    alert->addTextFieldWithConfigurationHandler([](UITextField& field) {
         field.setPlaceholder("Name");
         field.setText("Front door");
     });
-    alert->addTextFieldWithConfigurationHandler([](UIAlertTextField& field) { field.setSecureTextEntry(true); });
+    alert->addTextFieldWithConfigurationHandler([](UITextField& field) { field.setSecureTextEntry(true); });
     auto ok = UIAlertAction::actionWithTitle("OK", UIAlertActionStyleDefault, nullptr);
     alert->addAction(ok);
     alert->setPreferredAction(ok);
