@@ -309,6 +309,7 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
     }
     auto finish = [presenter, controller, completion] {
         ManualAppearance manual;
+        controller->_presentationEnd = nullptr;
         controller->_beingPresented = false;
         if (controller->_presenterHidden && presenter->isViewLoaded()) presenter->viewIfLoaded()->setHidden(true);
         if (controller->_presenterHidden) presenter->endAppearanceTransition();
@@ -328,7 +329,18 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
         view->setFrame(start);
         UIView::animateWithDuration(presentationDuration, [view, target] { view->setFrame(target); });
     }
-    afterDelay(presentationDuration, finish);
+    // Kept so a dismissal asked for before the end finishes the presentation first.
+    auto end = std::make_shared<std::function<void()>>(finish);
+    controller->_presentationEnd = end;
+    std::weak_ptr<UIViewController> weak = controller;
+    afterDelay(presentationDuration, [weak, end] {
+        auto c = weak.lock();
+        if (c && c->_presentationEnd == end) (*end)();
+    });
+}
+
+void UIViewController::dismissPresentedChainNow() {
+    if (_presented) dismissChain(false, nullptr);
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
@@ -348,6 +360,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, Completion c
 
 void UIViewController::dismissChain(bool animated, Completion completion) {
     auto presenter = self<UIViewController>();
+    for (Ptr p = _presented; p; p = p->_presented)
+        if (auto end = p->_presentationEnd) (*end)();
     std::vector<Ptr> chain;
     for (Ptr p = _presented; p; p = p->_presented) chain.push_back(p);
     if (chain.empty() || chain.front()->_beingDismissed) return;

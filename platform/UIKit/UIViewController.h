@@ -227,6 +227,9 @@ private:
     friend class UITabBarController;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void dismissChain(bool animated, Completion completion);
+    friend class UIWindow;
+    // Without animation, everything this one presents (a window's root being replaced).
+    void dismissPresentedChainNow();
     CGRect presentedFrame(const UIView::Ptr& container) const;
 
     UIView::Ptr _view;
@@ -241,6 +244,7 @@ private:
     Ptr _presented;
     std::weak_ptr<UIViewController> _presenting;
     bool _presenterHidden = false;  // fullScreen: the presenter disappeared under it
+    std::shared_ptr<std::function<void()>> _presentationEnd;  // while the presentation animates
     UIModalPresentationStyle _modalPresentationStyle = UIModalPresentationAutomatic;
     UIModalTransitionStyle _modalTransitionStyle = UIModalTransitionStyleCoverVertical;
     bool _definesPresentationContext = false;

@@ -397,3 +397,62 @@ TEST_F(ViewController, TheResponderChainGoesThroughControllers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewController, ADismissalDuringThePresentationFinishesItFirst) {
+    auto a = make("A", log), b = make("B", log);
+    window->setRootViewController(a);
+    advance(0.1);
+    log->clear();
+    bool presented = false, dismissed = false;
+    a->presentViewController(b, true, [&] { presented = true; });
+    advance(0.1);
+    b->dismissViewControllerAnimated(true, [&] { dismissed = true; });
+    EXPECT_TRUE(presented);
+    advance(1);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"B.viewDidLoad", "B.viewWillAppear", "B.viewWillLayoutSubviews",
+                                                    "B.viewDidLayoutSubviews", "B.viewDidAppear", "B.viewWillDisappear",
+                                                    "B.viewDidDisappear"}));
+}
+
+TEST_F(ViewController, ReplacingTheRootTakesWhatItPresentsAlong) {
+    auto a = make("A", log), b = make("B", log), c = make("C", log);
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    window->setRootViewController(c);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+    EXPECT_FALSE(b->isAppeared());
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_TRUE(c->isAppeared());
+}
+
+TEST_F(ViewController, MovingToAndFromTheParentShowsDuringTheTransition) {
+    struct Watching : LoggingController {
+        std::vector<std::string> seen;
+        void viewWillAppear(bool animated) override {
+            LoggingController::viewWillAppear(animated);
+            seen.push_back(std::string("appear moving=") + (isMovingToParentViewController() ? "yes" : "no"));
+        }
+        void viewWillDisappear(bool animated) override {
+            LoggingController::viewWillDisappear(animated);
+            seen.push_back(std::string("disappear moving=") + (isMovingFromParentViewController() ? "yes" : "no"));
+        }
+    };
+    auto a = make("A", log);
+    auto b = NSNew<Watching>();
+    b->name = "B";
+    b->log = log;
+    auto nav = NSAlloc<UINavigationController>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, true);
+    advance(1);
+    EXPECT_FALSE(b->isMovingToParentViewController());
+    nav->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(b->seen, (std::vector<std::string>{"appear moving=yes", "disappear moving=yes"}));
+}
+
+}  // namespace
