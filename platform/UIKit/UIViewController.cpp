@@ -295,6 +295,12 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
     controller->_presenterHidden = controller->_modalPresentationStyle == UIModalPresentationFullScreen ||
                                    controller->_modalPresentationStyle == UIModalPresentationCurrentContext;
     controller->_beingPresented = true;
+    // A full-screen controller that does not take the current orientation turns the interface first.
+    if (!overContext) {
+        UIInterfaceOrientationMask mask = controller->supportedInterfaceOrientations();
+        if (!(mask & (UIInterfaceOrientationMask(1) << UIScreen::mainScreen()->interfaceOrientation())))
+            UIWindowScene::rotateInterfaceIfAllowed(controller->preferredInterfaceOrientationForPresentation());
+    }
 
     UIView::Ptr view = controller->view();
     CGRect target = controller->presentedFrame(container);
@@ -393,6 +399,10 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
                 c->endAppearanceTransition();
             }
             presenter->_presented.reset();
+            // Back to an orientation the uncovered controller takes.
+            if (!(UIWindowScene::allowedInterfaceOrientations() &
+                  (UIInterfaceOrientationMask(1) << UIScreen::mainScreen()->interfaceOrientation())))
+                UIWindowScene::mainScene()->requestGeometryUpdateWithPreferences(UIInterfaceOrientationMaskAll);
             if (presenter->isAppeared() == false) {
                 if (presenter->isViewLoaded() && presenter->viewIfLoaded()->window()) {
                     presenter->viewIfLoaded()->setNeedsLayout();

@@ -21,7 +21,9 @@
 // with a log line. fullScreen hides the presenter (it disappears); overFullScreen, overCurrentContext,
 // custom and automatic leave it on screen. automatic is the phone's page sheet: the sheet's view
 // starts 10 points below the status bar and the presenter stays appeared. Dismissing a presenter
-// dismisses everything it presents, down the chain.
+// dismisses everything it presents, down the chain. A presented controller that does not take the
+// current orientation turns the interface to its preferredInterfaceOrientationForPresentation first,
+// and the interface turns back after the dismissal when the uncovered controller does not take it.
 //
 // Main thread only.
 

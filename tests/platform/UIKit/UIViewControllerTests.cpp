@@ -456,3 +456,28 @@ TEST_F(ViewController, MovingToAndFromTheParentShowsDuringTheTransition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewController, ALandscapeOnlyPresentationTurnsTheInterfaceAndBack) {
+    struct Player : LoggingController {
+        UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+            return UIInterfaceOrientationLandscapeRight;
+        }
+    };
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    auto player = NSNew<Player>();
+    player->name = "P";
+    player->log = log;
+    player->orientations = UIInterfaceOrientationMaskLandscape;
+    player->setModalPresentationStyle(UIModalPresentationFullScreen);
+    window->setRootViewController(a);
+    a->presentViewController(player, false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_TRUE(CGSizeEqualToSize(player->view()->bounds().size, CGSizeMake(667, 375)));
+    player->dismissViewControllerAnimated(false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationPortrait);
+}
+
+}  // namespace
