@@ -18,7 +18,9 @@ void UINavigationController::init() { UIViewController::init(); }
 
 void UINavigationController::initWithRootViewController(const UIViewController::Ptr& root) {
     init();
-    if (root) setViewControllers({root}, false);
+    if (!root) return;
+    setViewControllers({root}, false);
+    if (!root->title().empty() && tabBarItem()->title().empty()) tabBarItem()->setTitle(root->title());
 }
 
 void UINavigationController::loadView() {
@@ -201,7 +203,7 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
     bool visible = isAppeared() || _appearance == Appearance::Appearing;
     for (auto& c : stack)
         if (c->parentViewController() != me) {
-            addChildViewController(c);
+            UIViewController::addChildViewController(c);
             if (c == to && kind == Kind::Push) c->_movingToParent = true;
         }
     for (auto& c : removed) {

@@ -6,6 +6,7 @@
 #include "UIKit/UIBezierPath.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UITouch.h"
 
 namespace {
@@ -18,6 +19,10 @@ void UITabBarButton::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setOpaque(false);
     setContentMode(UIViewContentModeRedraw);
+    _imageView = NSAlloc<UIImageView>();
+    _imageView->initWithFrame(CGRectZero);
+    _imageView->setUserInteractionEnabled(false);
+    addSubview(_imageView);
 }
 
 void UITabBarButton::setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr color, const NSAttributes& attributes) {
@@ -26,6 +31,11 @@ void UITabBarButton::setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr
     _color = std::move(color);
     _attributes = attributes;
     if (_item && !_item->accessibilityIdentifier().empty()) setAccessibilityIdentifier(_item->accessibilityIdentifier());
+    auto image = _item ? (_selected ? _item->selectedImage() : _item->image()) : nullptr;
+    _imageView->setImage(image);
+    _imageView->setTintColor(_color);
+    CGSize s = image ? image->size() : CGSizeZero;
+    _imageView->setFrame(CGRectMake((bounds().size.width - s.width) / 2, 21 - s.height / 2, s.width, s.height));
     setNeedsDisplay();
 }
 
@@ -34,11 +44,6 @@ std::string UITabBarButton::textForFinding() const { return _item ? _item->title
 void UITabBarButton::drawRect(CGRect) {
     if (!_item) return;
     CGRect b = bounds();
-    auto image = _selected ? _item->selectedImage() : _item->image();
-    if (image) {
-        CGSize s = image->size();
-        image->drawInRect(CGRectMake((b.size.width - s.width) / 2, 25 - s.height / 2 - 4, s.width, s.height), _color);
-    }
     NSAttributes a = _attributes;
     if (!a.count(NSFontAttributeName)) a[NSFontAttributeName] = UIFont::systemFontOfSize(10, UIFontWeightMedium);
     if (!a.count(NSForegroundColorAttributeName)) a[NSForegroundColorAttributeName] = _color;
@@ -103,12 +108,9 @@ void UITabBar::copySettings(const UITabBar& from) {
     if (take(BackgroundImage)) _backgroundImage = from._backgroundImage;
     if (take(ShadowImage)) _shadowImage = from._shadowImage;
     if (take(Translucent)) _translucent = from._translucent;
-    if (take(Appearances) && from._standardAppearance) {
-        _standardAppearance = from._standardAppearance->copyAs<UITabBarAppearance>();
-        _standardAppearance->setNormalTitleTextAttributes(from._standardAppearance->normalTitleTextAttributes());
-        _standardAppearance->setSelectedTitleTextAttributes(from._standardAppearance->selectedTitleTextAttributes());
-        _standardAppearance->setNormalIconColor(from._standardAppearance->normalIconColor());
-        _standardAppearance->setSelectedIconColor(from._standardAppearance->selectedIconColor());
+    if (take(Appearances)) {
+        _standardAppearance = from._standardAppearance ? from._standardAppearance->copy() : nullptr;
+        _scrollEdgeAppearance = from._scrollEdgeAppearance ? from._scrollEdgeAppearance->copy() : nullptr;
     }
     updateBackground();
 }
@@ -170,15 +172,22 @@ void UITabBar::setStandardAppearance(UITabBarAppearance::Ptr appearance) {
     updateBackground();
 }
 
+void UITabBar::setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
+    _scrollEdgeAppearance = std::move(appearance);
+    updateBackground();
+}
+
 void UITabBar::updateBackground() {
     if (!_backgroundView) return;
     UIColor::Ptr color, shadow = UIColor::colorWithWhite(0, 0.3);
     std::shared_ptr<UIImage> image, shadowImage;
-    if (_standardAppearance) {
-        color = _standardAppearance->backgroundColor();
-        image = _standardAppearance->backgroundImage();
-        shadow = _standardAppearance->shadowColor();
-        shadowImage = _standardAppearance->shadowImage();
+    // The scroll-edge appearance applies with content at its edge, which is where it starts.
+    if (auto appearance = _scrollEdgeAppearance ? _scrollEdgeAppearance : _standardAppearance) {
+        color = appearance->backgroundColor();
+        image = appearance->backgroundImage();
+        shadow = appearance->shadowColor();
+        shadowImage = appearance->shadowImage();
     } else {
         color = _barTintColor ? _barTintColor : UIColor::colorWithWhite(0.97, _translucent ? 0.94 : 1);
         image = _backgroundImage;
@@ -211,18 +220,19 @@ void UITabBar::layoutSubviews() {
     if (_items.empty()) return;
     CGFloat w = b.size.width / CGFloat(_items.size());
     UIColor::Ptr selected = tintColor(), normal = _unselectedItemTintColor ? _unselectedItemTintColor : UIColor::grayColor();
-    if (_standardAppearance) {
-        if (_standardAppearance->selectedIconColor()) selected = _standardAppearance->selectedIconColor();
-        if (_standardAppearance->normalIconColor()) normal = _standardAppearance->normalIconColor();
+    auto appearance = _scrollEdgeAppearance ? _scrollEdgeAppearance : _standardAppearance;
+    auto items = appearance ? appearance->stackedLayoutAppearance() : nullptr;
+    if (items) {
+        if (items->selected()->iconColor()) selected = items->selected()->iconColor();
+        if (items->normal()->iconColor()) normal = items->normal()->iconColor();
     }
     std::weak_ptr<UITabBar> weak = self<UITabBar>();
     for (size_t i = 0; i < _items.size(); ++i) {
         auto& item = _items[i];
         bool isSelected = item == _selectedItem;
         NSAttributes attributes = item->titleTextAttributesForState(isSelected ? 1 << 2 : 0);
-        if (_standardAppearance) {
-            auto& extra = isSelected ? _standardAppearance->selectedTitleTextAttributes()
-                                     : _standardAppearance->normalTitleTextAttributes();
+        if (items) {
+            auto& extra = (isSelected ? items->selected() : items->normal())->titleTextAttributes();
             for (auto& [k, v] : extra)
                 if (!attributes.count(k)) attributes[k] = v;
         }

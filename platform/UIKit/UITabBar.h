@@ -16,8 +16,10 @@
 
 class UIImage;
 class UIBarLabel;
+class UIImageView;
 
-// One tab's view: its image over its title, with the badge. Tests find it by the title.
+// One tab's view: its image (an image view, the first subview) over its title, with the badge. Tests
+// find it by the title.
 class UITabBarButton : public UIView {
 public:
     using Ptr = std::shared_ptr<UITabBarButton>;
@@ -25,6 +27,7 @@ public:
     UITabBarItem::Ptr item() const { return _item; }
     void setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr color, const NSAttributes& attributes);
     bool isSelected() const { return _selected; }
+    const std::shared_ptr<UIImageView>& imageView() const { return _imageView; }
     void setTapHandler(std::function<void()> handler) { _tap = std::move(handler); }
     std::string textForFinding() const override;
     void drawRect(CGRect rect) override;
@@ -32,6 +35,7 @@ public:
 
 private:
     UITabBarItem::Ptr _item;
+    std::shared_ptr<UIImageView> _imageView;
     bool _selected = false;
     UIColor::Ptr _color;
     NSAttributes _attributes;
@@ -71,9 +75,10 @@ public:
     UITabBarAppearance::Ptr standardAppearance() const { return _standardAppearance; }
     void setStandardAppearance(UITabBarAppearance::Ptr appearance);
     UITabBarAppearance::Ptr scrollEdgeAppearance() const { return _scrollEdgeAppearance; }
-    void setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance) { _scrollEdgeAppearance = std::move(appearance); }
+    void setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance);
 
     std::vector<UITabBarButton::Ptr> buttons() const;
+    const UIView::Ptr& backgroundView() const { return _backgroundView; }
     void layoutSubviews() override;
     void tintColorDidChange() override { setNeedsLayout(); }
     void willMoveToWindow(const std::shared_ptr<UIWindow>& window) override;

@@ -62,7 +62,7 @@ void UITabBarController::setViewControllers(Controllers controllers, bool) {
     for (auto& c : controllers) {
         if (!c || std::find(_controllers.begin(), _controllers.end(), c) != _controllers.end()) continue;
         if (c->parentViewController() != me) {
-            addChildViewController(c);
+            UIViewController::addChildViewController(c);
             c->didMoveToParentViewController(me);
         }
         _controllers.push_back(c);
@@ -86,6 +86,13 @@ void UITabBarController::setViewControllers(Controllers controllers, bool) {
         }
     }
     updateTabBarVisibility();
+}
+
+void UITabBarController::addChildViewController(const UIViewController::Ptr& child) {
+    if (!child || std::find(_controllers.begin(), _controllers.end(), child) != _controllers.end()) return;
+    Controllers controllers = _controllers;
+    controllers.push_back(child);
+    setViewControllers(controllers);
 }
 
 UIViewController::Ptr UITabBarController::selectedViewController() const {

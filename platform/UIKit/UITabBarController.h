@@ -28,6 +28,8 @@ public:
     using Controllers = std::vector<UIViewController::Ptr>;
 
     const Controllers& viewControllers() const { return _controllers; }
+    // A child added this way becomes the last tab (as on the platform).
+    void addChildViewController(const UIViewController::Ptr& child) override;
     void setViewControllers(Controllers controllers, bool animated = false);
     NSUInteger selectedIndex() const { return _selectedIndex; }
     void setSelectedIndex(NSUInteger index);

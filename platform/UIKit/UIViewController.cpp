@@ -174,6 +174,10 @@ void UIViewController::setTitle(const std::string& title) {
     _title = title;
     navigationItem()->setTitle(title);
     if (_tabBarItem || parentViewController()) tabBarItem()->setTitle(title);
+    // The root page of a navigation controller names its tab too.
+    if (auto nav = std::dynamic_pointer_cast<UINavigationController>(parentViewController());
+        nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
+        nav->tabBarItem()->setTitle(title);
 }
 
 std::shared_ptr<UINavigationItem> UIViewController::navigationItem() {

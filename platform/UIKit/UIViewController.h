@@ -134,7 +134,8 @@ public:
     // adds the child's view and calls didMoveToParentViewController(this). removeFromParentViewController
     // calls didMoveToParentViewController(nil) (the caller calls willMove(nil) first).
     const std::vector<Ptr>& childViewControllers() const { return _children; }
-    void addChildViewController(const Ptr& child);
+    // Virtual: a tab bar controller makes an added child a tab.
+    virtual void addChildViewController(const Ptr& child);
     void removeFromParentViewController();
     Ptr parentViewController() const { return _parent.lock(); }
     virtual void willMoveToParentViewController(const Ptr& /*parent*/) {}
@@ -156,7 +157,8 @@ public:
 
     // Items and containers.
     const std::string& title() const { return _title; }
-    // Also the navigation item's title and the tab bar item's, as on the platform.
+    // Also the navigation item's title and the tab bar item's (and, for the root page of a navigation
+    // controller, the navigation controller's tab), as on the platform.
     virtual void setTitle(const std::string& title);
     std::shared_ptr<UINavigationItem> navigationItem();
     std::shared_ptr<UITabBarItem> tabBarItem();

@@ -4,7 +4,10 @@
 #include "UIKit/UIBarButtonItemView.h"
 #include "UIKit/UIBarLabel.h"
 #include "UIKit/UIEventInjector.h"
+#include "UIKit/UIBezierPath.h"
+#include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewFinder.h"
@@ -284,6 +287,16 @@ TEST_F(Tabs, ANavigationControllerInsideTabsDraws) {
     nav->navigationBar()->setTitleTextAttributes({{NSForegroundColorAttributeName, UIColor::whiteColor()}});
     auto tabs = NSNew<UITabBarController>();
     tabs->setViewControllers({nav, files, me});
+    auto icon = [](UIColor::Ptr color) {
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(24, 24), false, 2);
+        color->setFill();
+        UIBezierPath::bezierPathWithRoundedRect(CGRectMake(3, 3, 18, 18), 5)->fill();
+        auto image = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return image;
+    };
+    for (auto& c : std::vector<UIViewController::Ptr>{nav, files, me}) c->tabBarItem()->setImage(icon(UIColor::grayColor()));
+    nav->tabBarItem()->setSelectedImage(icon(UIColor::colorWithRed(0, 0.48, 1, 1)));
     files->tabBarItem()->setBadgeValue("3");
     window->setRootViewController(tabs);
     advance(0.1);
@@ -331,6 +344,51 @@ TEST_F(Tabs, BarsNarrowTheSafeAreaOfTheShownController) {
     nav->setNavigationBarHidden(true);
     UIWindow::updateAllWindows();
     EXPECT_EQ(a->view()->safeAreaInsets().top, 44);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's tab setup: navigation controllers added as children, titles from their pages,
+// item looks from a tab-bar appearance, and its badge code looking for the tab buttons' image views.
+TEST_F(Tabs, TabsAddedAsChildrenWithTheirLooks) {
+    auto tabs = NSNew<UITabBarController>();
+    std::vector<std::shared_ptr<LoggingController>> pages;
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(24, 24), false, 2);
+    auto icon = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    for (const char* title : {"Devices", "Messages", "Me"}) {
+        auto page = make(title, log);
+        auto nav = NSAlloc<UINavigationController>();
+        nav->initWithRootViewController(page);
+        nav->tabBarItem()->setImage(icon);
+        page->setTitle(title);
+        tabs->addChildViewController(nav);
+        pages.push_back(page);
+    }
+    auto grey = UIColor::colorWithWhite(0.6, 1), white = UIColor::whiteColor();
+    auto appearance = NSNew<UITabBarAppearance>();
+    appearance->setBackgroundColor(white);
+    appearance->stackedLayoutAppearance()->selected()->setTitleTextAttributes({{NSForegroundColorAttributeName, grey}});
+    tabs->tabBar()->setStandardAppearance(appearance);
+    tabs->tabBar()->setScrollEdgeAppearance(appearance);
+    window->setRootViewController(tabs);
+    advance(0.1);
+    ASSERT_EQ(tabs->viewControllers().size(), 3u);
+    EXPECT_EQ(pages[1]->navigationController()->tabBarItem()->title(), "Messages");
+    EXPECT_TRUE(pages[0]->isAppeared());
+    EXPECT_EQ(tabs->tabBar()->backgroundView()->backgroundColor(), white);
+
+    std::vector<UIView::Ptr> buttons;
+    for (auto& v : tabs->tabBar()->subviews())
+        if (v->className() == "UITabBarButton") buttons.push_back(v);
+    ASSERT_EQ(buttons.size(), 3u);
+    auto imageView = UIViewFinder::viewOfClass<UIImageView>(buttons[1]);
+    ASSERT_TRUE(imageView);
+    CGRect r = imageView->convertRectToView(imageView->bounds(), tabs->tabBar());
+    EXPECT_NEAR(CGRectGetMidX(r), 375.0 / 3 * 1.5, 0.5);
+    EXPECT_EQ(r.size.width, 24);
 }
 
 }  // namespace
