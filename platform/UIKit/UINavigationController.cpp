@@ -97,13 +97,19 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool animated) 
 
 CGRect UINavigationController::contentFrameForViewController(const UIViewController::Ptr& controller) {
     CGRect b = isViewLoaded() ? viewIfLoaded()->bounds() : UIScreen::mainScreen()->bounds();
-    if (_navigationBarHidden || !controller) return b;
+    if (!controller) return b;
+    CGFloat top = 0, bottom = b.size.height;
     auto bar = navigationBar();
     bool underBar = (controller->edgesForExtendedLayout() & UIRectEdgeTop) &&
                     (bar->isTranslucent() || controller->extendedLayoutIncludesOpaqueBars());
-    if (underBar) return b;
-    CGFloat top = bar->backgroundExtension() + UINavigationBar::height;
-    return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, b.size.height - top));
+    if (!_navigationBarHidden && !underBar) top = bar->backgroundExtension() + UINavigationBar::height;
+    // Above the tab bar of the tab bar controller around it, unless the layout extends under it.
+    if (auto tabs = tabBarController(); tabs && !(controller->edgesForExtendedLayout() & UIRectEdgeBottom)) {
+        auto tabBar = tabs->tabBar();
+        bool hides = controller->hidesBottomBarWhenPushed() && controller != _stack.front();
+        if (!tabBar->isHidden() && !hides) bottom -= tabBar->frame().size.height;
+    }
+    return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, bottom - top));
 }
 
 CGRect UINavigationController::safeAreaRectForChildViewController(const UIViewController&) const {

@@ -344,6 +344,15 @@ TEST_F(Tabs, BarsNarrowTheSafeAreaOfTheShownController) {
     nav->setNavigationBarHidden(true);
     UIWindow::updateAllWindows();
     EXPECT_EQ(a->view()->safeAreaInsets().top, 44);
+
+    // A page that does not extend its layout sits between the bars, with nothing unsafe left.
+    nav->setNavigationBarHidden(false);
+    auto b = make("B", log, "Detail");
+    b->setEdgesForExtendedLayout(UIRectEdgeNone);
+    nav->pushViewController(b, false);
+    UIWindow::updateAllWindows();
+    EXPECT_TRUE(CGRectEqualToRect(b->view()->frame(), CGRectMake(0, 88, 375, 812 - 88 - 83)));
+    EXPECT_TRUE(b->view()->safeAreaInsets() == UIEdgeInsetsZero);
 }
 
 }  // namespace
