@@ -10,7 +10,9 @@
 //
 // The interactive pop: a pan from the left edge (interactivePopGestureRecognizer) moves the top view
 // with the finger and pops when released past a third of the width (or flung right); it does not
-// begin with one controller on the stack, during a transition, or when its delegate refuses.
+// begin with one controller on the stack, during a transition, or when its delegate refuses. The
+// appearance callbacks start with the pan; a pan given up turns them back (the one below disappears
+// again, the top appears again), as the platform's cancelled transitions do.
 //
 // Main thread only.
 

@@ -401,3 +401,33 @@ TEST_F(Tabs, TabsAddedAsChildrenWithTheirLooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Navigation, AnInteractivePopGivenUpTurnsTheAppearanceBack) {
+    auto a = make("A", log, "Home"), b = make("B", log, "Detail");
+    auto nav = navigationWith(a);
+    nav->pushViewController(b, false);
+    advance(0.1);
+    log->clear();
+    UIEventInjector injector(window);
+    injector.pan({5, 300}, {60, 300}, 10, 1.0);  // short and slow: given up
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_TRUE(b->isAppeared());
+    EXPECT_FALSE(a->isAppeared());
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"B.willMoveToParent:nil", "B.viewWillDisappear", "A.viewWillAppear",
+                                                    "A.viewWillLayoutSubviews", "A.viewDidLayoutSubviews",
+                                                    "A.viewWillDisappear", "B.viewWillAppear", "A.viewDidDisappear",
+                                                    "B.viewDidAppear", "B.didMoveToParent:UINavigationController"}));
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    log->clear();
+    injector.pan({5, 300}, {300, 300});
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), a);
+    EXPECT_EQ(b->parentViewController(), nullptr);
+    EXPECT_TRUE(a->isAppeared());
+    EXPECT_EQ(b->view()->superview(), nullptr);
+}
+
+}  // namespace
