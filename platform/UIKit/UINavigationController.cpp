@@ -19,7 +19,8 @@ void UINavigationController::init() { UIViewController::init(); }
 void UINavigationController::initWithRootViewController(const UIViewController::Ptr& root) {
     init();
     if (!root) return;
-    setViewControllers({root}, false);
+    // Through the (overridable) push, as on the platform: subclasses see the root arrive on an empty stack.
+    pushViewController(root, false);
     if (!root->title().empty() && tabBarItem()->title().empty()) tabBarItem()->setTitle(root->title());
 }
 

@@ -40,6 +40,7 @@ public:
     static constexpr NSTimeInterval transitionDuration = 0.35;
 
     void init() override;
+    // Pushes the root without animation (pushViewController, so a subclass's push sees it).
     void initWithRootViewController(const UIViewController::Ptr& root);
 
     const Controllers& viewControllers() const { return _stack; }

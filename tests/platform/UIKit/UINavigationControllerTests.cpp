@@ -431,3 +431,44 @@ TEST_F(Navigation, AnInteractivePopGivenUpTurnsTheAppearanceBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application's navigation controller: a custom back button on every page pushed above the root,
+// and the bottom bar hidden for them.
+class BackButtonNavigation : public UINavigationController {
+public:
+    std::vector<size_t> stackSizesSeen;
+    void pushViewController(const UIViewController::Ptr& page, bool animated) override {
+        stackSizesSeen.push_back(viewControllers().size());
+        if (!viewControllers().empty()) {
+            page->setHidesBottomBarWhenPushed(true);
+            auto back = NSAlloc<UIBarButtonItem>();
+            std::weak_ptr<UINavigationController> weak = std::static_pointer_cast<UINavigationController>(shared_from_this());
+            back->initWithTitle("Return", UIBarButtonItemStylePlain, nullptr, [weak](UIBarButtonItem&) {
+                if (auto nav = weak.lock()) nav->popViewControllerAnimated(true);
+            });
+            page->navigationItem()->setLeftBarButtonItems({back});
+        }
+        UINavigationController::pushViewController(page, animated);
+    }
+};
+
+TEST_F(Navigation, ASubclassSeesEveryPushFromTheRootOn) {
+    auto a = make("A", log, "Home"), b = make("B", log, "Detail");
+    auto nav = NSAlloc<BackButtonNavigation>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(nav->stackSizesSeen, (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(a->parentViewController(), nav);
+    EXPECT_EQ(nav->navigationBar()->backButtonView(), nullptr);  // the custom item replaces it
+    auto back = UIViewFinder::viewWithText(nav->navigationBar(), "Return");
+    ASSERT_TRUE(back);
+    UIEventInjector(window).tap(back);
+    advance(1);
+    EXPECT_EQ(nav->topViewController(), a);
+}
+
+}  // namespace
