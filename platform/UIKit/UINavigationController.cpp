@@ -268,6 +268,7 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
         }
         if (to)
             if (auto delegate = me->_delegate.lock()) delegate->didShowViewController(*me, to, animated);
+        updateStatusBarAppearance();
     };
     if (!animated || !container || !to) {
         (*end)();
@@ -395,6 +396,7 @@ void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
                     from->didMoveToParentViewController(me);
                 }
                 me->updateTabBar();
+                updateStatusBarAppearance();
             };
             _transition = end;
             std::weak_ptr<UINavigationController> weak = me;

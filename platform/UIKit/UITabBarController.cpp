@@ -146,6 +146,7 @@ void UITabBarController::select(NSUInteger index) {
     if (visible && old) old->endAppearanceTransition();
     if (visible) next->endAppearanceTransition();
     updateTabBarVisibility();
+    if (visible) updateStatusBarAppearance();
 }
 
 bool UITabBarController::isTabBarHiddenForSelection() const {

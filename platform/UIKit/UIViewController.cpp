@@ -324,6 +324,7 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
         if (controller->_presenterHidden && presenter->isViewLoaded()) presenter->viewIfLoaded()->setHidden(true);
         if (controller->_presenterHidden) presenter->endAppearanceTransition();
         controller->endAppearanceTransition();
+        updateStatusBarAppearance();
         if (completion) completion();
     };
     if (!animated) {
@@ -415,6 +416,7 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
                 presenter->endAppearanceTransition();
             }
         }
+        updateStatusBarAppearance();
         if (completion) completion();
     };
     if (!animated || !top->isViewLoaded()) {
@@ -448,7 +450,17 @@ UIViewController::Ptr orientationController(const std::shared_ptr<UIWindow>& win
 }
 }  // namespace
 
-void UIViewController::setNeedsStatusBarAppearanceUpdate() {
+namespace {
+bool controllerBasedStatusBar = true;
+}
+
+void UIViewController::setViewControllerBasedStatusBarAppearance(bool value) { controllerBasedStatusBar = value; }
+bool UIViewController::viewControllerBasedStatusBarAppearance() { return controllerBasedStatusBar; }
+
+void UIViewController::setNeedsStatusBarAppearanceUpdate() { updateStatusBarAppearance(); }
+
+void UIViewController::updateStatusBarAppearance() {
+    if (!controllerBasedStatusBar) return;
     auto app = UIApplication::sharedApplication();
     auto window = app->keyWindow();
     Ptr top = orientationController(window);

@@ -177,8 +177,14 @@ public:
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual Ptr childViewControllerForStatusBarStyle() const { return nullptr; }
     virtual Ptr childViewControllerForStatusBarHidden() const { return nullptr; }
-    // Applies the style and visibility of the window's top controller to the application's status bar.
+    // Applies the style and visibility of the key window's controller (its root or the one presented over
+    // it, then down childViewControllerForStatusBarStyle/Hidden) to the application's status bar. Also
+    // done after every transition. With controller-based appearance off (the Info.plist setting
+    // UIViewControllerBasedStatusBarAppearance NO) the controllers leave the status bar alone.
     void setNeedsStatusBarAppearanceUpdate();
+    static void updateStatusBarAppearance();
+    static void setViewControllerBasedStatusBarAppearance(bool value);
+    static bool viewControllerBasedStatusBarAppearance();
     // Turns the interface when the current orientation is no longer allowed, or when the device's now is.
     void setNeedsUpdateOfSupportedInterfaceOrientations();
 

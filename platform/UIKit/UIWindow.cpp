@@ -43,6 +43,7 @@ void UIWindow::makeKeyAndVisible() {
         root->beginAppearanceTransition(true, false);
         layoutIfNeeded();
         root->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
     }
 }
 
@@ -71,6 +72,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     if (showing) {
         layoutIfNeeded();
         controller->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
     }
 }
 

@@ -282,10 +282,25 @@ TEST_F(ViewController, TheStatusBarFollowsTheTopController) {
     auto a = NSNew<Light>();
     a->name = "A";
     a->log = log;
+    auto app = UIApplication::sharedApplication();
     window->setRootViewController(a);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleLightContent);
+    EXPECT_TRUE(app->isStatusBarHidden());
+    // A plain controller presented full screen takes over, and gives back when dismissed.
+    auto b = make("B", log);
+    b->setModalPresentationStyle(UIModalPresentationFullScreen);
+    a->presentViewController(b, false);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleDefault);
+    EXPECT_FALSE(app->isStatusBarHidden());
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleLightContent);
+    // With controller-based appearance off the controllers leave it alone.
+    UIViewController::setViewControllerBasedStatusBarAppearance(false);
+    app->setStatusBarStyle(UIStatusBarStyleDarkContent);
+    app->setStatusBarHidden(false);
     a->setNeedsStatusBarAppearanceUpdate();
-    EXPECT_EQ(UIApplication::sharedApplication()->statusBarStyle(), UIStatusBarStyleLightContent);
-    EXPECT_TRUE(UIApplication::sharedApplication()->isStatusBarHidden());
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleDarkContent);
+    UIViewController::setViewControllerBasedStatusBarAppearance(true);
 }
 
 TEST_F(ViewController, TitleGoesToTheItems) {
