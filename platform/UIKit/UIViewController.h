@@ -202,7 +202,8 @@ public:
     // navigation stacks and selected tabs.
     Ptr topMostViewController();
 
-    // Responder chain: the view's superview (the window, or the parent's view).
+    // Responder chain: the view's superview (the window, or the parent's view); without one the parent,
+    // else the presenting controller.
     UIResponder::Ptr nextResponder() const override;
 
     // Narrows the safe rectangle (window coordinates) its view and subtree inherit: the parent's bars,
@@ -228,16 +229,13 @@ protected:
     virtual CGRect safeAreaRectForChildViewController(const UIViewController& /*child*/) const { return CGRectNull; }
     // The child a container shows (its top or selected controller); nil for other controllers.
     virtual Ptr visibleChildViewController() const { return nullptr; }
-    void setParent(const Ptr& parent) { _parent = parent; }
-    void setMovingToParent(bool value) { _movingToParent = value; }
-    void setMovingFromParent(bool value) { _movingFromParent = value; }
 
 private:
     friend class UINavigationController;
     friend class UITabBarController;
+    friend class UIWindow;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void dismissChain(bool animated, Completion completion);
-    friend class UIWindow;
     // Without animation, everything this one presents (a window's root being replaced).
     void dismissPresentedChainNow();
     CGRect presentedFrame(const UIView::Ptr& container) const;
