@@ -170,7 +170,7 @@ void UIApplication::deviceOrientationDidChange(UIDeviceOrientation orientation) 
         case UIDeviceOrientationLandscapeRight: interface = UIInterfaceOrientationLandscapeLeft; break;
         default: return;
     }
-    // The key window's top controller and the delegate decide together.
+    // The key window's controller (its root or the one presented over it) and the delegate decide.
     UIWindowScene::rotateInterfaceIfAllowed(interface);
 }
 

@@ -7,6 +7,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIGeometry.h"
 
 class UIImage;
 
@@ -60,20 +61,71 @@ private:
     NSAttributes _largeTitleTextAttributes;
 };
 
-// Tab bars: the item title attributes of the normal and selected states and the icon colours.
+// How tab items look in one state (normal, selected ...).
+class UITabBarItemStateAppearance : public NSObject {
+public:
+    using Ptr = std::shared_ptr<UITabBarItemStateAppearance>;
+    const NSAttributes& titleTextAttributes() const { return _titleTextAttributes; }
+    void setTitleTextAttributes(const NSAttributes& attributes) { _titleTextAttributes = attributes; }
+    UIColor::Ptr iconColor() const { return _iconColor; }
+    void setIconColor(UIColor::Ptr color) { _iconColor = std::move(color); }
+    UIColor::Ptr badgeBackgroundColor() const { return _badgeBackgroundColor; }
+    void setBadgeBackgroundColor(UIColor::Ptr color) { _badgeBackgroundColor = std::move(color); }
+    UIOffset titlePositionAdjustment() const { return _titlePositionAdjustment; }
+    void setTitlePositionAdjustment(UIOffset offset) { _titlePositionAdjustment = offset; }
+    void copyFrom(const UITabBarItemStateAppearance& other) {
+        _titleTextAttributes = other._titleTextAttributes;
+        _iconColor = other._iconColor;
+        _badgeBackgroundColor = other._badgeBackgroundColor;
+        _titlePositionAdjustment = other._titlePositionAdjustment;
+    }
+
+private:
+    NSAttributes _titleTextAttributes;
+    UIColor::Ptr _iconColor, _badgeBackgroundColor;
+    UIOffset _titlePositionAdjustment{};
+};
+
+// How tab items look in each state, for one layout.
+class UITabBarItemAppearance : public NSObject {
+public:
+    using Ptr = std::shared_ptr<UITabBarItemAppearance>;
+    UITabBarItemAppearance()
+        : _normal(NSNew<UITabBarItemStateAppearance>()), _selected(NSNew<UITabBarItemStateAppearance>()),
+          _disabled(NSNew<UITabBarItemStateAppearance>()) {}
+    const UITabBarItemStateAppearance::Ptr& normal() const { return _normal; }
+    const UITabBarItemStateAppearance::Ptr& selected() const { return _selected; }
+    const UITabBarItemStateAppearance::Ptr& disabled() const { return _disabled; }
+    void copyFrom(const UITabBarItemAppearance& other) {
+        _normal->copyFrom(*other._normal);
+        _selected->copyFrom(*other._selected);
+        _disabled->copyFrom(*other._disabled);
+    }
+
+private:
+    UITabBarItemStateAppearance::Ptr _normal, _selected, _disabled;
+};
+
+// Tab bars (systems 13 and later): the bar's background and shadow, and the items' look per layout (the
+// phone in portrait uses the stacked layout).
 class UITabBarAppearance : public UIBarAppearance {
 public:
     using Ptr = std::shared_ptr<UITabBarAppearance>;
-    const NSAttributes& normalTitleTextAttributes() const { return _normalTitle; }
-    void setNormalTitleTextAttributes(const NSAttributes& attributes) { _normalTitle = attributes; }
-    const NSAttributes& selectedTitleTextAttributes() const { return _selectedTitle; }
-    void setSelectedTitleTextAttributes(const NSAttributes& attributes) { _selectedTitle = attributes; }
-    UIColor::Ptr normalIconColor() const { return _normalIcon; }
-    void setNormalIconColor(UIColor::Ptr color) { _normalIcon = std::move(color); }
-    UIColor::Ptr selectedIconColor() const { return _selectedIcon; }
-    void setSelectedIconColor(UIColor::Ptr color) { _selectedIcon = std::move(color); }
+    UITabBarAppearance()
+        : _stacked(NSNew<UITabBarItemAppearance>()), _inline(NSNew<UITabBarItemAppearance>()),
+          _compactInline(NSNew<UITabBarItemAppearance>()) {}
+    const UITabBarItemAppearance::Ptr& stackedLayoutAppearance() const { return _stacked; }
+    const UITabBarItemAppearance::Ptr& inlineLayoutAppearance() const { return _inline; }
+    const UITabBarItemAppearance::Ptr& compactInlineLayoutAppearance() const { return _compactInline; }
+    // A copy with the items' looks.
+    Ptr copy() const {
+        auto c = copyAs<UITabBarAppearance>();
+        c->_stacked->copyFrom(*_stacked);
+        c->_inline->copyFrom(*_inline);
+        c->_compactInline->copyFrom(*_compactInline);
+        return c;
+    }
 
 private:
-    NSAttributes _normalTitle, _selectedTitle;
-    UIColor::Ptr _normalIcon, _selectedIcon;
+    UITabBarItemAppearance::Ptr _stacked, _inline, _compactInline;
 };

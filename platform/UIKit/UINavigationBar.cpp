@@ -44,20 +44,32 @@ void UINavigationBar::initWithFrame(CGRect frame) {
 }
 
 void UINavigationBar::copySettings(const UINavigationBar& from) {
-    _barStyle = from._barStyle;
-    _translucent = from._translucent;
-    _barTintColor = from._barTintColor;
-    _titleTextAttributes = from._titleTextAttributes;
-    _backgroundImages = from._backgroundImages;
-    _shadowImage = from._shadowImage;
-    _prefersLargeTitles = from._prefersLargeTitles;
+    auto take = [&](Setting setting) { return !(_explicitSettings & setting); };
+    if (take(BarStyle)) _barStyle = from._barStyle;
+    if (take(Translucent)) _translucent = from._translucent;
+    if (take(BarTint)) _barTintColor = from._barTintColor;
+    if (take(TitleAttributes)) _titleTextAttributes = from._titleTextAttributes;
+    if (take(BackgroundImage)) _backgroundImages = from._backgroundImages;
+    if (take(ShadowImage)) _shadowImage = from._shadowImage;
     auto copy = [](const UINavigationBarAppearance::Ptr& a) {
         return a ? a->copyAs<UINavigationBarAppearance>() : nullptr;
     };
-    _standardAppearance = copy(from._standardAppearance);
-    _scrollEdgeAppearance = copy(from._scrollEdgeAppearance);
-    _compactAppearance = copy(from._compactAppearance);
-    if (from._ownTint) setTintColor(from._ownTint);
+    if (take(Appearances)) {
+        _standardAppearance = copy(from._standardAppearance);
+        _scrollEdgeAppearance = copy(from._scrollEdgeAppearance);
+        _compactAppearance = copy(from._compactAppearance);
+    }
+    if (take(Tint) && from._ownTint) UIView::setTintColor(from._ownTint);
+    updateBackground();
+}
+
+void UINavigationBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    UIView::willMoveToWindow(window);
+    if (window && this != appearance().get()) copySettings(*appearance());
+}
+
+void UINavigationBar::markExplicit(Setting setting) {
+    if (!makingPrototype) _explicitSettings |= setting;
 }
 
 void UINavigationBar::setItems(std::vector<UINavigationItem::Ptr> items, bool) {
@@ -82,21 +94,25 @@ UINavigationItem::Ptr UINavigationBar::popNavigationItemAnimated(bool) {
 }
 
 void UINavigationBar::setBarStyle(UIBarStyle style) {
+    markExplicit(BarStyle);
     _barStyle = style;
     updateBackground();
 }
 
 void UINavigationBar::setTranslucent(bool translucent) {
+    markExplicit(Translucent);
     _translucent = translucent;
     updateBackground();
 }
 
 void UINavigationBar::setBarTintColor(UIColor::Ptr color) {
+    markExplicit(BarTint);
     _barTintColor = std::move(color);
     updateBackground();
 }
 
 void UINavigationBar::setTitleTextAttributes(const NSAttributes& attributes) {
+    markExplicit(TitleAttributes);
     _titleTextAttributes = attributes;
     setNeedsLayout();
 }
@@ -107,23 +123,27 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 }
 
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image, UIBarMetrics metrics) {
+    markExplicit(BackgroundImage);
     if (image) _backgroundImages[metrics] = std::move(image);
     else _backgroundImages.erase(metrics);
     updateBackground();
 }
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    markExplicit(ShadowImage);
     _shadowImage = std::move(image);
     updateBackground();
 }
 
 void UINavigationBar::setStandardAppearance(UINavigationBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _standardAppearance = std::move(appearance);
     updateBackground();
     setNeedsLayout();
 }
 
 void UINavigationBar::setScrollEdgeAppearance(UINavigationBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _scrollEdgeAppearance = std::move(appearance);
     updateBackground();
 }
@@ -186,11 +206,11 @@ void UINavigationBar::layoutSubviews() {
     _shadowView->setFrame(CGRectMake(0, _backgroundExtension + b.size.height, b.size.width, 0.5));
     _contentView->setFrame(b);
 
-    for (auto& view : std::vector<UIView::Ptr>(_contentView->subviews())) view->removeFromSuperview();
-    _backButton = nullptr;
-    _titleLabel = nullptr;
+    // Views are kept from one layout to the next for the same items, so a touch stays on its view.
+    auto previousItemViews = std::move(_itemViews);
+    _itemViews.clear();
+    std::vector<UIView::Ptr> placed;
     auto top = topItem();
-    if (!top) return;
     auto me = self<UIView>();
     auto viewFor = [&](const UIBarButtonItem::Ptr& item) -> UIView::Ptr {
         item->setOwningBar(me);
@@ -200,8 +220,14 @@ void UINavigationBar::layoutSubviews() {
             if (f.size.width <= 0 || f.size.height <= 0) custom->sizeToFit();
             return custom;
         }
-        auto view = NSAlloc<UIBarButtonItemView>();
-        view->initWithFrame(CGRectZero);
+        std::shared_ptr<UIBarButtonItemView> view;
+        for (auto& [known, v] : previousItemViews)
+            if (known == item) view = v;
+        if (!view) {
+            view = NSAlloc<UIBarButtonItemView>();
+            view->initWithFrame(CGRectZero);
+        }
+        _itemViews.emplace_back(item, view);
         view->setItem(item);
         CGSize s = view->sizeThatFits(b.size);
         view->setFrame(CGRectMake(0, 0, s.width, b.size.height));
@@ -211,15 +237,29 @@ void UINavigationBar::layoutSubviews() {
         CGRect f = view->frame();
         f.origin = {x, (b.size.height - f.size.height) / 2};
         view->setFrame(f);
-        _contentView->addSubview(view);
+        if (view->superview() != _contentView) _contentView->addSubview(view);
+        placed.push_back(view);
     };
+    auto removeOthers = [&] {
+        for (auto& view : std::vector<UIView::Ptr>(_contentView->subviews()))
+            if (std::find(placed.begin(), placed.end(), view) == placed.end()) view->removeFromSuperview();
+    };
+    if (!top) {
+        _backButton = nullptr;
+        _titleLabel = nullptr;
+        removeOthers();
+        return;
+    }
 
     CGFloat left = itemMargin;
     bool showBack = backItem() && !top->hidesBackButton() &&
                     (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
+    if (!showBack) _backButton = nullptr;
     if (showBack) {
-        _backButton = NSAlloc<UIBarButtonItemView>();
-        _backButton->initWithFrame(CGRectZero);
+        if (!_backButton) {
+            _backButton = NSAlloc<UIBarButtonItemView>();
+            _backButton->initWithFrame(CGRectZero);
+        }
         _backButton->setBackButton(true);
         _backButton->setTitle(backItem()->backButtonTitle());
         _backButton->setAccessibilityIdentifier("UINavigationBar.back");
@@ -256,9 +296,12 @@ void UINavigationBar::layoutSubviews() {
     }
     // The title centred on the bar where it fits between the items, else in the room left.
     UIView::Ptr title = top->titleView();
+    if (title) _titleLabel = nullptr;
     if (!title) {
-        _titleLabel = NSAlloc<UIBarLabel>();
-        _titleLabel->initWithFrame(CGRectZero);
+        if (!_titleLabel) {
+            _titleLabel = NSAlloc<UIBarLabel>();
+            _titleLabel->initWithFrame(CGRectZero);
+        }
         _titleLabel->setText(top->title());
         _titleLabel->setAttributes(effectiveTitleAttributes());
         _titleLabel->setAccessibilityIdentifier("UINavigationBar.title");
@@ -272,5 +315,7 @@ void UINavigationBar::layoutSubviews() {
     if (x + width > right) x = right - width;
     CGRect f = title->frame();
     title->setFrame(CGRectMake(x, (b.size.height - f.size.height) / 2, width, f.size.height));
-    _contentView->addSubview(title);
+    if (title->superview() != _contentView) _contentView->addSubview(title);
+    placed.push_back(title);
+    removeOthers();
 }

@@ -8,8 +8,9 @@
 // the light translucent default (dark for the black bar style); the shadow image (an empty image: no
 // line), else a hairline. The background reaches up under the status bar by backgroundExtension.
 //
-// appearance() is the process-wide prototype the application sets up at start-up: every bar made
-// afterwards copies its settings (as the platform's appearance proxy applied them).
+// appearance() is the process-wide prototype the application sets up: a bar takes the prototype's
+// settings when made and again each time it enters a window, except those set on the bar itself (as
+// the platform's appearance proxy applied them).
 //
 // The views inside are plainly named and findable: the background view, a UINavigationBarContentView
 // holding UIBarButtonItemView (back button and items), custom item views and a UIBarLabel title.
@@ -74,6 +75,7 @@ public:
     // Hides the view's setter to remember the colour for bars copying the prototype.
     void setTintColor(UIColor::Ptr color) {
         _ownTint = color;
+        markExplicit(Tint);
         UIView::setTintColor(std::move(color));
     }
     bool prefersLargeTitles() const { return _prefersLargeTitles; }
@@ -99,15 +101,22 @@ public:
     std::shared_ptr<UIBarLabel> titleLabel() const { return _titleLabel; }
 
     CGSize sizeThatFits(CGSize size) const override { return {size.width, height}; }
+    void willMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
     void layoutSubviews() override;
     void tintColorDidChange() override { setNeedsLayout(); }
 
 private:
+    enum Setting : unsigned {
+        BarStyle = 1 << 0, Translucent = 1 << 1, BarTint = 1 << 2, TitleAttributes = 1 << 3,
+        BackgroundImage = 1 << 4, ShadowImage = 1 << 5, Appearances = 1 << 6, Tint = 1 << 7,
+    };
+    void markExplicit(Setting setting);
     void copySettings(const UINavigationBar& from);
     void updateBackground();
     NSAttributes effectiveTitleAttributes() const;
     std::vector<UINavigationItem::Ptr> _items;
     UIColor::Ptr _ownTint;
+    unsigned _explicitSettings = 0;  // set on the bar itself: the prototype does not override them
     std::function<void()> _backAction;
     UIBarStyle _barStyle = UIBarStyleDefault;
     bool _translucent = true;
@@ -123,4 +132,5 @@ private:
     std::shared_ptr<UINavigationBarContentView> _contentView;
     std::shared_ptr<UIBarButtonItemView> _backButton;
     std::shared_ptr<UIBarLabel> _titleLabel;
+    std::vector<std::pair<UIBarButtonItem::Ptr, std::shared_ptr<UIBarButtonItemView>>> _itemViews;
 };

@@ -18,7 +18,10 @@ void UINavigationController::init() { UIViewController::init(); }
 
 void UINavigationController::initWithRootViewController(const UIViewController::Ptr& root) {
     init();
-    if (root) setViewControllers({root}, false);
+    if (!root) return;
+    // Through the (overridable) push, as on the platform: subclasses see the root arrive on an empty stack.
+    pushViewController(root, false);
+    if (!root->title().empty() && tabBarItem()->title().empty()) tabBarItem()->setTitle(root->title());
 }
 
 void UINavigationController::loadView() {
@@ -95,12 +98,25 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool animated) 
 
 CGRect UINavigationController::contentFrameForViewController(const UIViewController::Ptr& controller) {
     CGRect b = isViewLoaded() ? viewIfLoaded()->bounds() : UIScreen::mainScreen()->bounds();
-    if (_navigationBarHidden || !controller) return b;
+    if (!controller) return b;
+    CGFloat top = 0, bottom = b.size.height;
     auto bar = navigationBar();
     bool underBar = (controller->edgesForExtendedLayout() & UIRectEdgeTop) &&
                     (bar->isTranslucent() || controller->extendedLayoutIncludesOpaqueBars());
-    if (underBar) return b;
-    CGFloat top = bar->backgroundExtension() + UINavigationBar::height;
+    if (!_navigationBarHidden && !underBar) top = bar->backgroundExtension() + UINavigationBar::height;
+    // Above the tab bar of the tab bar controller around it, unless the layout extends under it.
+    if (auto tabs = tabBarController(); tabs && !(controller->edgesForExtendedLayout() & UIRectEdgeBottom)) {
+        auto tabBar = tabs->tabBar();
+        bool hides = controller->hidesBottomBarWhenPushed() && controller != _stack.front();
+        if (!tabBar->isHidden() && !hides) bottom -= tabBar->frame().size.height;
+    }
+    return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, bottom - top));
+}
+
+CGRect UINavigationController::safeAreaRectForChildViewController(const UIViewController&) const {
+    if (_navigationBarHidden || !_navigationBar || !isViewLoaded()) return CGRectNull;
+    CGRect b = viewIfLoaded()->bounds();
+    CGFloat top = CGRectGetMaxY(_navigationBar->frame());
     return CGRectMake(0, top, b.size.width, std::max<CGFloat>(0, b.size.height - top));
 }
 
@@ -194,7 +210,7 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
     bool visible = isAppeared() || _appearance == Appearance::Appearing;
     for (auto& c : stack)
         if (c->parentViewController() != me) {
-            addChildViewController(c);
+            UIViewController::addChildViewController(c);
             if (c == to && kind == Kind::Push) c->_movingToParent = true;
         }
     for (auto& c : removed) {
@@ -252,6 +268,7 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
         }
         if (to)
             if (auto delegate = me->_delegate.lock()) delegate->didShowViewController(*me, to, animated);
+        updateStatusBarAppearance();
     };
     if (!animated || !container || !to) {
         (*end)();
@@ -296,29 +313,98 @@ bool UINavigationController::popGestureShouldBegin(UIGestureRecognizer& recogniz
     return _stack.size() > 1 && !_transition && !presentedViewController();
 }
 
+// The interactive pop runs the pop's appearance from the first move: the top page will disappear and
+// the one below will appear; released far enough it completes, else both go back (the platform's
+// cancelled transition: the one below disappears again, the top appears again).
 void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
     auto& pan = static_cast<UIPanGestureRecognizer&>(recognizer);
     auto container = viewIfLoaded();
-    auto top = topViewController();
-    if (!container || !top || !top->isViewLoaded()) return;
+    if (!container) return;
     CGFloat width = container->bounds().size.width;
-    CGFloat dx = std::max<CGFloat>(0, pan.translationInView(container).x);
+    CGFloat dx = std::clamp<CGFloat>(pan.translationInView(container).x, 0, width);
+    auto me = self<UINavigationController>();
     switch (recognizer.state()) {
-        case UIGestureRecognizerStateBegan:
-        case UIGestureRecognizerStateChanged:
+        case UIGestureRecognizerStateBegan: {
+            finishTransitionNow();
+            if (_stack.size() < 2) return;
+            auto from = _stack.back(), to = _stack[_stack.size() - 2];
             _interactive = true;
-            top->viewIfLoaded()->setTransform(CGAffineTransformMakeTranslation(dx, 0));
-            break;
-        case UIGestureRecognizerStateEnded: {
-            _interactive = false;
-            bool pops = dx > width / 3 || pan.velocityInView(container).x > 500;
-            if (pops) popViewControllerAnimated(true);
-            else UIView::animateWithDuration(0.2, [view = top->viewIfLoaded()] { view->setTransform(CGAffineTransformIdentity); });
+            from->willMoveToParentViewController(nullptr);
+            from->_movingFromParent = true;
+            if (auto delegate = _delegate.lock()) delegate->willShowViewController(*this, to, true);
+            ManualAppearance manual;
+            bool visible = isAppeared();
+            if (visible) from->beginAppearanceTransition(false, true);
+            if (visible) to->beginAppearanceTransition(true, true);
+            auto view = to->view();
+            view->setFrame(contentFrameForViewController(to));
+            if (from->isViewLoaded() && from->viewIfLoaded()->superview() == container)
+                container->insertSubviewBelow(view, from->viewIfLoaded());
+            else
+                container->insertSubview(view, 0);
+            view->setTransform(CGAffineTransformMakeTranslation(-width / 3, 0));
+            view->setNeedsLayout();
+            view->layoutIfNeeded();
+            [[fallthrough]];
+        }
+        case UIGestureRecognizerStateChanged: {
+            if (!_interactive || _stack.size() < 2) return;
+            auto from = _stack.back(), to = _stack[_stack.size() - 2];
+            if (from->isViewLoaded()) from->viewIfLoaded()->setTransform(CGAffineTransformMakeTranslation(dx, 0));
+            to->view()->setTransform(CGAffineTransformMakeTranslation(-width / 3 + dx / 3, 0));
             break;
         }
-        default:
+        default: {
+            if (!_interactive || _stack.size() < 2) return;
             _interactive = false;
-            top->viewIfLoaded()->setTransform(CGAffineTransformIdentity);
+            auto from = _stack.back(), to = _stack[_stack.size() - 2];
+            bool pops = recognizer.state() == UIGestureRecognizerStateEnded &&
+                        (dx > width / 3 || pan.velocityInView(container).x > 500);
+            auto fromView = from->viewIfLoaded(), toView = to->view();
+            NSTimeInterval duration = transitionDuration * (pops ? (width - dx) / width : dx / width);
+            UIView::animateWithDuration(duration, [=] {
+                if (fromView) fromView->setTransform(CGAffineTransformMakeTranslation(pops ? width : 0, 0));
+                toView->setTransform(CGAffineTransformMakeTranslation(pops ? 0 : -width / 3, 0));
+            });
+            auto end = std::make_shared<std::function<void()>>();
+            *end = [me, from, to, pops, fromView, toView] {
+                bool visible = me->isAppeared();
+                {
+                    ManualAppearance manual;
+                    if (pops) {
+                        if (fromView) fromView->removeFromSuperview();
+                        me->_stack.pop_back();
+                        me->updateBar();
+                        if (visible) from->endAppearanceTransition();
+                        if (visible) to->endAppearanceTransition();
+                    } else {
+                        // Cancelled: each goes back where it was.
+                        if (visible) to->beginAppearanceTransition(false, true);
+                        if (visible) from->beginAppearanceTransition(true, true);
+                        toView->removeFromSuperview();
+                        if (visible) to->endAppearanceTransition();
+                        if (visible) from->endAppearanceTransition();
+                    }
+                    if (fromView) fromView->setTransform(CGAffineTransformIdentity);
+                    toView->setTransform(CGAffineTransformIdentity);
+                }
+                from->_movingFromParent = false;
+                if (pops) {
+                    from->removeFromParentViewController();
+                    if (auto delegate = me->_delegate.lock()) delegate->didShowViewController(*me, to, true);
+                } else {
+                    from->didMoveToParentViewController(me);
+                }
+                me->updateTabBar();
+                updateStatusBarAppearance();
+            };
+            _transition = end;
+            std::weak_ptr<UINavigationController> weak = me;
+            dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(duration * 1e9)), dispatch_get_main_queue(), [weak, end] {
+                auto nav = weak.lock();
+                if (nav && nav->_transition == end) nav->finishTransitionNow();
+            });
             break;
+        }
     }
 }

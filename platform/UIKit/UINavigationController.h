@@ -10,7 +10,9 @@
 //
 // The interactive pop: a pan from the left edge (interactivePopGestureRecognizer) moves the top view
 // with the finger and pops when released past a third of the width (or flung right); it does not
-// begin with one controller on the stack, during a transition, or when its delegate refuses.
+// begin with one controller on the stack, during a transition, or when its delegate refuses. The
+// appearance callbacks start with the pan; a pan given up turns them back (the one below disappears
+// again, the top appears again), as the platform's cancelled transitions do.
 //
 // Main thread only.
 
@@ -38,15 +40,17 @@ public:
     static constexpr NSTimeInterval transitionDuration = 0.35;
 
     void init() override;
+    // Pushes the root without animation (pushViewController, so a subclass's push sees it).
     void initWithRootViewController(const UIViewController::Ptr& root);
 
     const Controllers& viewControllers() const { return _stack; }
-    void setViewControllers(Controllers controllers, bool animated = false);
-    void pushViewController(const UIViewController::Ptr& controller, bool animated);
-    UIViewController::Ptr popViewControllerAnimated(bool animated);
+    // The stack operations are virtual: application subclasses add to them and call the base.
+    virtual void setViewControllers(Controllers controllers, bool animated = false);
+    virtual void pushViewController(const UIViewController::Ptr& controller, bool animated);
+    virtual UIViewController::Ptr popViewControllerAnimated(bool animated);
     // The controllers popped, bottom to top; empty when the controller is not on the stack.
-    Controllers popToViewController(const UIViewController::Ptr& controller, bool animated);
-    Controllers popToRootViewControllerAnimated(bool animated);
+    virtual Controllers popToViewController(const UIViewController::Ptr& controller, bool animated);
+    virtual Controllers popToRootViewControllerAnimated(bool animated);
     UIViewController::Ptr topViewController() const { return _stack.empty() ? nullptr : _stack.back(); }
     // The controller presented over the top one, else the top one.
     UIViewController::Ptr visibleViewController() const;
@@ -69,6 +73,8 @@ public:
 
 protected:
     UIViewController::Ptr visibleChildViewController() const override { return topViewController(); }
+    // Below the navigation bar while it shows.
+    CGRect safeAreaRectForChildViewController(const UIViewController& child) const override;
 
 private:
     enum class Kind { Push, Pop };

@@ -6,6 +6,7 @@
 #include "UIKit/UIBezierPath.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "UIKit/UITouch.h"
 
 namespace {
@@ -18,6 +19,10 @@ void UITabBarButton::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setOpaque(false);
     setContentMode(UIViewContentModeRedraw);
+    _imageView = NSAlloc<UIImageView>();
+    _imageView->initWithFrame(CGRectZero);
+    _imageView->setUserInteractionEnabled(false);
+    addSubview(_imageView);
 }
 
 void UITabBarButton::setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr color, const NSAttributes& attributes) {
@@ -26,6 +31,11 @@ void UITabBarButton::setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr
     _color = std::move(color);
     _attributes = attributes;
     if (_item && !_item->accessibilityIdentifier().empty()) setAccessibilityIdentifier(_item->accessibilityIdentifier());
+    auto image = _item ? (_selected ? _item->selectedImage() : _item->image()) : nullptr;
+    _imageView->setImage(image);
+    _imageView->setTintColor(_color);
+    CGSize s = image ? image->size() : CGSizeZero;
+    _imageView->setFrame(CGRectMake((bounds().size.width - s.width) / 2, 21 - s.height / 2, s.width, s.height));
     setNeedsDisplay();
 }
 
@@ -34,11 +44,6 @@ std::string UITabBarButton::textForFinding() const { return _item ? _item->title
 void UITabBarButton::drawRect(CGRect) {
     if (!_item) return;
     CGRect b = bounds();
-    auto image = _selected ? _item->selectedImage() : _item->image();
-    if (image) {
-        CGSize s = image->size();
-        image->drawInRect(CGRectMake((b.size.width - s.width) / 2, 25 - s.height / 2 - 4, s.width, s.height), _color);
-    }
     NSAttributes a = _attributes;
     if (!a.count(NSFontAttributeName)) a[NSFontAttributeName] = UIFont::systemFontOfSize(10, UIFontWeightMedium);
     if (!a.count(NSForegroundColorAttributeName)) a[NSForegroundColorAttributeName] = _color;
@@ -96,19 +101,27 @@ void UITabBar::initWithFrame(CGRect frame) {
 }
 
 void UITabBar::copySettings(const UITabBar& from) {
-    if (from._ownTint) setTintColor(from._ownTint);
-    _unselectedItemTintColor = from._unselectedItemTintColor;
-    _barTintColor = from._barTintColor;
-    _backgroundImage = from._backgroundImage;
-    _shadowImage = from._shadowImage;
-    _translucent = from._translucent;
-    _standardAppearance = from._standardAppearance ? from._standardAppearance->copyAs<UITabBarAppearance>() : nullptr;
-    if (_standardAppearance && from._standardAppearance) {
-        _standardAppearance->setNormalTitleTextAttributes(from._standardAppearance->normalTitleTextAttributes());
-        _standardAppearance->setSelectedTitleTextAttributes(from._standardAppearance->selectedTitleTextAttributes());
-        _standardAppearance->setNormalIconColor(from._standardAppearance->normalIconColor());
-        _standardAppearance->setSelectedIconColor(from._standardAppearance->selectedIconColor());
+    auto take = [&](Setting setting) { return !(_explicitSettings & setting); };
+    if (take(Tint) && from._ownTint) UIView::setTintColor(from._ownTint);
+    if (take(UnselectedTint)) _unselectedItemTintColor = from._unselectedItemTintColor;
+    if (take(BarTint)) _barTintColor = from._barTintColor;
+    if (take(BackgroundImage)) _backgroundImage = from._backgroundImage;
+    if (take(ShadowImage)) _shadowImage = from._shadowImage;
+    if (take(Translucent)) _translucent = from._translucent;
+    if (take(Appearances)) {
+        _standardAppearance = from._standardAppearance ? from._standardAppearance->copy() : nullptr;
+        _scrollEdgeAppearance = from._scrollEdgeAppearance ? from._scrollEdgeAppearance->copy() : nullptr;
     }
+    updateBackground();
+}
+
+void UITabBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    UIView::willMoveToWindow(window);
+    if (window && this != appearance().get()) copySettings(*appearance());
+}
+
+void UITabBar::markExplicit(Setting setting) {
+    if (!makingPrototype) _explicitSettings |= setting;
 }
 
 void UITabBar::setItems(std::vector<UITabBarItem::Ptr> items, bool) {
@@ -124,32 +137,44 @@ void UITabBar::setSelectedItem(UITabBarItem::Ptr item) {
 }
 
 void UITabBar::setUnselectedItemTintColor(UIColor::Ptr color) {
+    markExplicit(UnselectedTint);
     _unselectedItemTintColor = std::move(color);
     setNeedsLayout();
 }
 
 void UITabBar::setBarTintColor(UIColor::Ptr color) {
+    markExplicit(BarTint);
     _barTintColor = std::move(color);
     updateBackground();
 }
 
 void UITabBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
+    markExplicit(BackgroundImage);
     _backgroundImage = std::move(image);
     updateBackground();
 }
 
 void UITabBar::setShadowImage(std::shared_ptr<UIImage> image) {
+    markExplicit(ShadowImage);
     _shadowImage = std::move(image);
     updateBackground();
 }
 
 void UITabBar::setTranslucent(bool translucent) {
+    markExplicit(Translucent);
     _translucent = translucent;
     updateBackground();
 }
 
 void UITabBar::setStandardAppearance(UITabBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
     _standardAppearance = std::move(appearance);
+    updateBackground();
+}
+
+void UITabBar::setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance) {
+    markExplicit(Appearances);
+    _scrollEdgeAppearance = std::move(appearance);
     updateBackground();
 }
 
@@ -157,11 +182,12 @@ void UITabBar::updateBackground() {
     if (!_backgroundView) return;
     UIColor::Ptr color, shadow = UIColor::colorWithWhite(0, 0.3);
     std::shared_ptr<UIImage> image, shadowImage;
-    if (_standardAppearance) {
-        color = _standardAppearance->backgroundColor();
-        image = _standardAppearance->backgroundImage();
-        shadow = _standardAppearance->shadowColor();
-        shadowImage = _standardAppearance->shadowImage();
+    // The scroll-edge appearance applies with content at its edge, which is where it starts.
+    if (auto appearance = _scrollEdgeAppearance ? _scrollEdgeAppearance : _standardAppearance) {
+        color = appearance->backgroundColor();
+        image = appearance->backgroundImage();
+        shadow = appearance->shadowColor();
+        shadowImage = appearance->shadowImage();
     } else {
         color = _barTintColor ? _barTintColor : UIColor::colorWithWhite(0.97, _translucent ? 0.94 : 1);
         image = _backgroundImage;
@@ -188,32 +214,39 @@ void UITabBar::layoutSubviews() {
     CGRect b = bounds();
     _backgroundView->setFrame(b);
     _shadowView->setFrame(CGRectMake(0, -0.5, b.size.width, 0.5));
-    for (auto& button : buttons()) button->removeFromSuperview();
+    // Buttons are kept across layouts (a touch stays on its view); extra ones go.
+    auto existing = buttons();
+    for (size_t i = _items.size(); i < existing.size(); ++i) existing[i]->removeFromSuperview();
     if (_items.empty()) return;
     CGFloat w = b.size.width / CGFloat(_items.size());
     UIColor::Ptr selected = tintColor(), normal = _unselectedItemTintColor ? _unselectedItemTintColor : UIColor::grayColor();
-    if (_standardAppearance) {
-        if (_standardAppearance->selectedIconColor()) selected = _standardAppearance->selectedIconColor();
-        if (_standardAppearance->normalIconColor()) normal = _standardAppearance->normalIconColor();
+    auto appearance = _scrollEdgeAppearance ? _scrollEdgeAppearance : _standardAppearance;
+    auto items = appearance ? appearance->stackedLayoutAppearance() : nullptr;
+    if (items) {
+        if (items->selected()->iconColor()) selected = items->selected()->iconColor();
+        if (items->normal()->iconColor()) normal = items->normal()->iconColor();
     }
     std::weak_ptr<UITabBar> weak = self<UITabBar>();
     for (size_t i = 0; i < _items.size(); ++i) {
         auto& item = _items[i];
         bool isSelected = item == _selectedItem;
         NSAttributes attributes = item->titleTextAttributesForState(isSelected ? 1 << 2 : 0);
-        if (_standardAppearance) {
-            auto& extra = isSelected ? _standardAppearance->selectedTitleTextAttributes()
-                                     : _standardAppearance->normalTitleTextAttributes();
+        if (items) {
+            auto& extra = (isSelected ? items->selected() : items->normal())->titleTextAttributes();
             for (auto& [k, v] : extra)
                 if (!attributes.count(k)) attributes[k] = v;
         }
-        auto button = NSAlloc<UITabBarButton>();
-        button->initWithFrame(CGRectMake(w * CGFloat(i), 0, w, height));
+        UITabBarButton::Ptr button = i < existing.size() ? existing[i] : nullptr;
+        if (!button) {
+            button = NSAlloc<UITabBarButton>();
+            button->initWithFrame(CGRectZero);
+            addSubview(button);
+        }
+        button->setFrame(CGRectMake(w * CGFloat(i), 0, w, height));
         button->setItem(item, isSelected, isSelected ? selected : normal, attributes);
         button->setTapHandler([weak, item] {
             auto me = weak.lock();
             if (me && me->_selection) me->_selection(item);
         });
-        addSubview(button);
     }
 }

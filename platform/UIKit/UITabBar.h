@@ -1,8 +1,9 @@
 #pragma once
 // The bar of tabs at the bottom of a tab bar controller: one UITabBarButton per item, the selected one
 // in the tint colour, the others in unselectedItemTintColor (grey unless set). A tap on a button asks
-// the selection handler (the tab bar controller), which decides. appearance() is the prototype new bars
-// copy, as for navigation bars.
+// the selection handler (the tab bar controller), which decides. appearance() is the prototype bars
+// take their settings from when made and when entering a window, except those set on the bar itself,
+// as for navigation bars.
 
 #include <functional>
 #include <memory>
@@ -15,8 +16,10 @@
 
 class UIImage;
 class UIBarLabel;
+class UIImageView;
 
-// One tab's view: its image over its title, with the badge. Tests find it by the title.
+// One tab's view: its image (an image view, the first subview) over its title, with the badge. Tests
+// find it by the title.
 class UITabBarButton : public UIView {
 public:
     using Ptr = std::shared_ptr<UITabBarButton>;
@@ -24,6 +27,7 @@ public:
     UITabBarItem::Ptr item() const { return _item; }
     void setItem(UITabBarItem::Ptr item, bool selected, UIColor::Ptr color, const NSAttributes& attributes);
     bool isSelected() const { return _selected; }
+    const std::shared_ptr<UIImageView>& imageView() const { return _imageView; }
     void setTapHandler(std::function<void()> handler) { _tap = std::move(handler); }
     std::string textForFinding() const override;
     void drawRect(CGRect rect) override;
@@ -31,6 +35,7 @@ public:
 
 private:
     UITabBarItem::Ptr _item;
+    std::shared_ptr<UIImageView> _imageView;
     bool _selected = false;
     UIColor::Ptr _color;
     NSAttributes _attributes;
@@ -54,6 +59,7 @@ public:
 
     void setTintColor(UIColor::Ptr color) {
         _ownTint = color;
+        markExplicit(Tint);
         UIView::setTintColor(std::move(color));
     }
     UIColor::Ptr unselectedItemTintColor() const { return _unselectedItemTintColor; }
@@ -69,19 +75,27 @@ public:
     UITabBarAppearance::Ptr standardAppearance() const { return _standardAppearance; }
     void setStandardAppearance(UITabBarAppearance::Ptr appearance);
     UITabBarAppearance::Ptr scrollEdgeAppearance() const { return _scrollEdgeAppearance; }
-    void setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance) { _scrollEdgeAppearance = std::move(appearance); }
+    void setScrollEdgeAppearance(UITabBarAppearance::Ptr appearance);
 
     std::vector<UITabBarButton::Ptr> buttons() const;
+    const UIView::Ptr& backgroundView() const { return _backgroundView; }
     void layoutSubviews() override;
     void tintColorDidChange() override { setNeedsLayout(); }
+    void willMoveToWindow(const std::shared_ptr<UIWindow>& window) override;
 
 private:
+    enum Setting : unsigned {
+        Tint = 1 << 0, UnselectedTint = 1 << 1, BarTint = 1 << 2, BackgroundImage = 1 << 3,
+        ShadowImage = 1 << 4, Translucent = 1 << 5, Appearances = 1 << 6,
+    };
+    void markExplicit(Setting setting);
     void copySettings(const UITabBar& from);
     void updateBackground();
     std::vector<UITabBarItem::Ptr> _items;
     UITabBarItem::Ptr _selectedItem;
     std::function<void(const UITabBarItem::Ptr&)> _selection;
     UIColor::Ptr _ownTint, _unselectedItemTintColor, _barTintColor;
+    unsigned _explicitSettings = 0;
     std::shared_ptr<UIImage> _backgroundImage, _shadowImage;
     bool _translucent = true;
     UITabBarAppearance::Ptr _standardAppearance, _scrollEdgeAppearance;

@@ -62,7 +62,7 @@ void UITabBarController::setViewControllers(Controllers controllers, bool) {
     for (auto& c : controllers) {
         if (!c || std::find(_controllers.begin(), _controllers.end(), c) != _controllers.end()) continue;
         if (c->parentViewController() != me) {
-            addChildViewController(c);
+            UIViewController::addChildViewController(c);
             c->didMoveToParentViewController(me);
         }
         _controllers.push_back(c);
@@ -86,6 +86,13 @@ void UITabBarController::setViewControllers(Controllers controllers, bool) {
         }
     }
     updateTabBarVisibility();
+}
+
+void UITabBarController::addChildViewController(const UIViewController::Ptr& child) {
+    if (!child || std::find(_controllers.begin(), _controllers.end(), child) != _controllers.end()) return;
+    Controllers controllers = _controllers;
+    controllers.push_back(child);
+    setViewControllers(controllers);
 }
 
 UIViewController::Ptr UITabBarController::selectedViewController() const {
@@ -139,6 +146,7 @@ void UITabBarController::select(NSUInteger index) {
     if (visible && old) old->endAppearanceTransition();
     if (visible) next->endAppearanceTransition();
     updateTabBarVisibility();
+    if (visible) updateStatusBarAppearance();
 }
 
 bool UITabBarController::isTabBarHiddenForSelection() const {
@@ -153,6 +161,12 @@ bool UITabBarController::isTabBarHiddenForSelection() const {
 void UITabBarController::updateTabBarVisibility() {
     if (!_tabBar) return;
     _tabBar->setHidden(isTabBarHiddenForSelection());
+}
+
+CGRect UITabBarController::safeAreaRectForChildViewController(const UIViewController&) const {
+    if (!_tabBar || _tabBar->isHidden() || !isViewLoaded()) return CGRectNull;
+    CGRect b = viewIfLoaded()->bounds();
+    return CGRectMake(0, 0, b.size.width, std::max<CGFloat>(0, CGRectGetMinY(_tabBar->frame())));
 }
 
 void UITabBarController::layoutContainer() {

@@ -28,6 +28,8 @@ public:
     using Controllers = std::vector<UIViewController::Ptr>;
 
     const Controllers& viewControllers() const { return _controllers; }
+    // A child added this way becomes the last tab (as on the platform).
+    void addChildViewController(const UIViewController::Ptr& child) override;
     void setViewControllers(Controllers controllers, bool animated = false);
     NSUInteger selectedIndex() const { return _selectedIndex; }
     void setSelectedIndex(NSUInteger index);
@@ -43,10 +45,16 @@ public:
     void updateTabBarVisibility();
     bool isTabBarHiddenForSelection() const;
 
+    // The selected controller decides, as on the platform.
+    UIViewController::Ptr childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
+    UIViewController::Ptr childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
+
     void loadView() override;
 
 protected:
     UIViewController::Ptr visibleChildViewController() const override { return selectedViewController(); }
+    // Above the tab bar while it shows.
+    CGRect safeAreaRectForChildViewController(const UIViewController& child) const override;
 
 private:
     void select(NSUInteger index);

@@ -473,6 +473,11 @@ UIEdgeInsets UIView::safeAreaInsets() const {
     UIEdgeInsets windowInsets = window->windowSafeAreaInsets();
     if (window.get() == this) return windowInsets;
     CGRect safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
+    // Controllers' views narrow it for themselves and their subtrees (bars of containers, additional insets).
+    std::vector<const UIView*> chain;
+    for (const UIView* v = this; v && v != window.get(); v = v->_superview.lock().get()) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
     CGRect mine = convertRectToView(bounds(), nullptr);
     auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
     return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),

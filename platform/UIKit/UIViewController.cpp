@@ -174,6 +174,10 @@ void UIViewController::setTitle(const std::string& title) {
     _title = title;
     navigationItem()->setTitle(title);
     if (_tabBarItem || parentViewController()) tabBarItem()->setTitle(title);
+    // The root page of a navigation controller names its tab too.
+    if (auto nav = std::dynamic_pointer_cast<UINavigationController>(parentViewController());
+        nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this)
+        nav->tabBarItem()->setTitle(title);
 }
 
 std::shared_ptr<UINavigationItem> UIViewController::navigationItem() {
@@ -216,6 +220,23 @@ UIViewController::Ptr UIViewController::topMostViewController() {
 void UIViewController::setAdditionalSafeAreaInsets(UIEdgeInsets insets) {
     _additionalSafeAreaInsets = insets;
     if (_view) _view->setNeedsLayout();
+}
+
+void UIViewController::narrowSafeArea(CGRect& safe) const {
+    if (!_view) return;
+    auto intersect = [&](CGRect r) {
+        CGRect i = CGRectIntersection(safe, r);
+        safe = CGRectIsNull(i) ? CGRectMake(r.origin.x, r.origin.y, 0, 0) : i;
+    };
+    if (auto parent = parentViewController(); parent && parent->_view) {
+        CGRect r = parent->safeAreaRectForChildViewController(*this);
+        if (!CGRectIsNull(r)) intersect(parent->_view->convertRectToView(r, nullptr));
+    }
+    if (!(_additionalSafeAreaInsets == UIEdgeInsetsZero)) {
+        intersect(_view->convertRectToView(_view->bounds(), nullptr));
+        safe = UIEdgeInsetsInsetRect(safe, _additionalSafeAreaInsets);
+        if (safe.size.width < 0 || safe.size.height < 0) safe.size = CGSizeZero;
+    }
 }
 
 // Presentation.
@@ -278,6 +299,12 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
     controller->_presenterHidden = controller->_modalPresentationStyle == UIModalPresentationFullScreen ||
                                    controller->_modalPresentationStyle == UIModalPresentationCurrentContext;
     controller->_beingPresented = true;
+    // A full-screen controller that does not take the current orientation turns the interface first.
+    if (!overContext) {
+        UIInterfaceOrientationMask mask = controller->supportedInterfaceOrientations();
+        if (!(mask & (UIInterfaceOrientationMask(1) << UIScreen::mainScreen()->interfaceOrientation())))
+            UIWindowScene::rotateInterfaceIfAllowed(controller->preferredInterfaceOrientationForPresentation());
+    }
 
     UIView::Ptr view = controller->view();
     CGRect target = controller->presentedFrame(container);
@@ -292,10 +319,12 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
     }
     auto finish = [presenter, controller, completion] {
         ManualAppearance manual;
+        controller->_presentationEnd = nullptr;
         controller->_beingPresented = false;
         if (controller->_presenterHidden && presenter->isViewLoaded()) presenter->viewIfLoaded()->setHidden(true);
         if (controller->_presenterHidden) presenter->endAppearanceTransition();
         controller->endAppearanceTransition();
+        updateStatusBarAppearance();
         if (completion) completion();
     };
     if (!animated) {
@@ -311,7 +340,18 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
         view->setFrame(start);
         UIView::animateWithDuration(presentationDuration, [view, target] { view->setFrame(target); });
     }
-    afterDelay(presentationDuration, finish);
+    // Kept so a dismissal asked for before the end finishes the presentation first.
+    auto end = std::make_shared<std::function<void()>>(finish);
+    controller->_presentationEnd = end;
+    std::weak_ptr<UIViewController> weak = controller;
+    afterDelay(presentationDuration, [weak, end] {
+        auto c = weak.lock();
+        if (c && c->_presentationEnd == end) (*end)();
+    });
+}
+
+void UIViewController::dismissPresentedChainNow() {
+    if (_presented) dismissChain(false, nullptr);
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
@@ -331,6 +371,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, Completion c
 
 void UIViewController::dismissChain(bool animated, Completion completion) {
     auto presenter = self<UIViewController>();
+    for (Ptr p = _presented; p; p = p->_presented)
+        if (auto end = p->_presentationEnd) (*end)();
     std::vector<Ptr> chain;
     for (Ptr p = _presented; p; p = p->_presented) chain.push_back(p);
     if (chain.empty() || chain.front()->_beingDismissed) return;
@@ -362,6 +404,10 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
                 c->endAppearanceTransition();
             }
             presenter->_presented.reset();
+            // Back to an orientation the uncovered controller takes.
+            if (!(UIWindowScene::allowedInterfaceOrientations() &
+                  (UIInterfaceOrientationMask(1) << UIScreen::mainScreen()->interfaceOrientation())))
+                UIWindowScene::mainScene()->requestGeometryUpdateWithPreferences(UIInterfaceOrientationMaskAll);
             if (presenter->isAppeared() == false) {
                 if (presenter->isViewLoaded() && presenter->viewIfLoaded()->window()) {
                     presenter->viewIfLoaded()->setNeedsLayout();
@@ -370,6 +416,7 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
                 presenter->endAppearanceTransition();
             }
         }
+        updateStatusBarAppearance();
         if (completion) completion();
     };
     if (!animated || !top->isViewLoaded()) {
@@ -392,14 +439,35 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
 
 // The status bar and orientations.
 
-void UIViewController::setNeedsStatusBarAppearanceUpdate() {
+namespace {
+// The controller the window asks about orientations and the status bar: the root, or the last controller presented over
+// it. Containers answer for their children (subclasses forward to them when they want).
+UIViewController::Ptr orientationController(const std::shared_ptr<UIWindow>& window) {
+    UIViewController::Ptr c = window ? window->rootViewController() : nullptr;
+    while (c && c->presentedViewController() && !c->presentedViewController()->isBeingDismissed())
+        c = c->presentedViewController();
+    return c;
+}
+}  // namespace
+
+namespace {
+bool controllerBasedStatusBar = true;
+}
+
+void UIViewController::setViewControllerBasedStatusBarAppearance(bool value) { controllerBasedStatusBar = value; }
+bool UIViewController::viewControllerBasedStatusBarAppearance() { return controllerBasedStatusBar; }
+
+void UIViewController::setNeedsStatusBarAppearanceUpdate() { updateStatusBarAppearance(); }
+
+void UIViewController::updateStatusBarAppearance() {
+    if (!controllerBasedStatusBar) return;
     auto app = UIApplication::sharedApplication();
     auto window = app->keyWindow();
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (!root) return;
-    Ptr styleOwner = root->topMostViewController();
+    Ptr top = orientationController(window);
+    if (!top) return;
+    Ptr styleOwner = top;
     while (auto child = styleOwner->childViewControllerForStatusBarStyle()) styleOwner = child;
-    Ptr hiddenOwner = root->topMostViewController();
+    Ptr hiddenOwner = top;
     while (auto child = hiddenOwner->childViewControllerForStatusBarHidden()) hiddenOwner = child;
     app->setStatusBarStyle(styleOwner->preferredStatusBarStyle());
     app->setStatusBarHidden(hiddenOwner->prefersStatusBarHidden());
@@ -428,6 +496,7 @@ void UIViewController::setNeedsUpdateOfSupportedInterfaceOrientations() {
 
 // The scene.
 
+
 UIWindowScene::Ptr UIWindowScene::mainScene() {
     static Ptr scene = NSNew<UIWindowScene>();
     return scene;
@@ -441,8 +510,7 @@ UIInterfaceOrientationMask UIWindowScene::allowedInterfaceOrientations() {
     auto app = UIApplication::sharedApplication();
     auto window = app->keyWindow();
     UIInterfaceOrientationMask mask = app->supportedInterfaceOrientationsForWindow(window);
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (root) mask &= root->topMostViewController()->supportedInterfaceOrientations();
+    if (auto controller = orientationController(window)) mask &= controller->supportedInterfaceOrientations();
     return mask;
 }
 
@@ -450,9 +518,8 @@ bool UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientation orientation)
     auto app = UIApplication::sharedApplication();
     if (orientation == app->statusBarOrientation()) return true;
     if (!(allowedInterfaceOrientations() & (UIInterfaceOrientationMask(1) << orientation))) return false;
-    auto window = app->keyWindow();
-    auto root = window ? std::dynamic_pointer_cast<UIViewController>(window->rootViewController()) : nullptr;
-    if (root && !root->topMostViewController()->shouldAutorotate()) return false;
+    if (auto controller = orientationController(app->keyWindow()); controller && !controller->shouldAutorotate())
+        return false;
 
     CGSize portrait = UIScreen::mainScreen()->portraitSize();
     CGSize size = UIInterfaceOrientationIsLandscape(orientation) ? CGSizeMake(portrait.height, portrait.width) : portrait;

@@ -21,7 +21,9 @@
 // with a log line. fullScreen hides the presenter (it disappears); overFullScreen, overCurrentContext,
 // custom and automatic leave it on screen. automatic is the phone's page sheet: the sheet's view
 // starts 10 points below the status bar and the presenter stays appeared. Dismissing a presenter
-// dismisses everything it presents, down the chain.
+// dismisses everything it presents, down the chain. A presented controller that does not take the
+// current orientation turns the interface to its preferredInterfaceOrientationForPresentation first,
+// and the interface turns back after the dismissal when the uncovered controller does not take it.
 //
 // Main thread only.
 
@@ -132,7 +134,8 @@ public:
     // adds the child's view and calls didMoveToParentViewController(this). removeFromParentViewController
     // calls didMoveToParentViewController(nil) (the caller calls willMove(nil) first).
     const std::vector<Ptr>& childViewControllers() const { return _children; }
-    void addChildViewController(const Ptr& child);
+    // Virtual: a tab bar controller makes an added child a tab.
+    virtual void addChildViewController(const Ptr& child);
     void removeFromParentViewController();
     Ptr parentViewController() const { return _parent.lock(); }
     virtual void willMoveToParentViewController(const Ptr& /*parent*/) {}
@@ -154,7 +157,8 @@ public:
 
     // Items and containers.
     const std::string& title() const { return _title; }
-    // Also the navigation item's title and the tab bar item's, as on the platform.
+    // Also the navigation item's title and the tab bar item's (and, for the root page of a navigation
+    // controller, the navigation controller's tab), as on the platform.
     virtual void setTitle(const std::string& title);
     std::shared_ptr<UINavigationItem> navigationItem();
     std::shared_ptr<UITabBarItem> tabBarItem();
@@ -173,8 +177,14 @@ public:
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual Ptr childViewControllerForStatusBarStyle() const { return nullptr; }
     virtual Ptr childViewControllerForStatusBarHidden() const { return nullptr; }
-    // Applies the style and visibility of the window's top controller to the application's status bar.
+    // Applies the style and visibility of the key window's controller (its root or the one presented over
+    // it, then down childViewControllerForStatusBarStyle/Hidden) to the application's status bar. Also
+    // done after every transition. With controller-based appearance off (the Info.plist setting
+    // UIViewControllerBasedStatusBarAppearance NO) the controllers leave the status bar alone.
     void setNeedsStatusBarAppearanceUpdate();
+    static void updateStatusBarAppearance();
+    static void setViewControllerBasedStatusBarAppearance(bool value);
+    static bool viewControllerBasedStatusBarAppearance();
     // Turns the interface when the current orientation is no longer allowed, or when the device's now is.
     void setNeedsUpdateOfSupportedInterfaceOrientations();
 
@@ -192,8 +202,13 @@ public:
     // navigation stacks and selected tabs.
     Ptr topMostViewController();
 
-    // Responder chain: the view's superview (the window, or the parent's view).
+    // Responder chain: the view's superview (the window, or the parent's view); without one the parent,
+    // else the presenting controller.
     UIResponder::Ptr nextResponder() const override;
+
+    // Narrows the safe rectangle (window coordinates) its view and subtree inherit: the parent's bars,
+    // then additionalSafeAreaInsets. Called by UIView.
+    void narrowSafeArea(CGRect& safeInWindow) const;
 
     // Called by UIView when the controller's view enters or leaves a window outside a container's
     // transition: the appearance follows the view.
@@ -209,17 +224,20 @@ protected:
     // The children whose appearance follows this controller's (default: those whose views are inside
     // this one's view).
     virtual std::vector<Ptr> childViewControllersForAppearance() const;
+    // Where a child's content is not covered by the container's bars, in the container's view
+    // coordinates; CGRectNull: nowhere covered.
+    virtual CGRect safeAreaRectForChildViewController(const UIViewController& /*child*/) const { return CGRectNull; }
     // The child a container shows (its top or selected controller); nil for other controllers.
     virtual Ptr visibleChildViewController() const { return nullptr; }
-    void setParent(const Ptr& parent) { _parent = parent; }
-    void setMovingToParent(bool value) { _movingToParent = value; }
-    void setMovingFromParent(bool value) { _movingFromParent = value; }
 
 private:
     friend class UINavigationController;
     friend class UITabBarController;
+    friend class UIWindow;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void dismissChain(bool animated, Completion completion);
+    // Without animation, everything this one presents (a window's root being replaced).
+    void dismissPresentedChainNow();
     CGRect presentedFrame(const UIView::Ptr& container) const;
 
     UIView::Ptr _view;
@@ -234,6 +252,7 @@ private:
     Ptr _presented;
     std::weak_ptr<UIViewController> _presenting;
     bool _presenterHidden = false;  // fullScreen: the presenter disappeared under it
+    std::shared_ptr<std::function<void()>> _presentationEnd;  // while the presentation animates
     UIModalPresentationStyle _modalPresentationStyle = UIModalPresentationAutomatic;
     UIModalTransitionStyle _modalTransitionStyle = UIModalTransitionStyleCoverVertical;
     bool _definesPresentationContext = false;
@@ -247,7 +266,21 @@ private:
     UIEdgeInsets _additionalSafeAreaInsets{};
 };
 
-// The window's scene, in the shape of the platform's (systems 16 and later) geometry requests.
+// What a geometry request asks for (systems 16 and later): the interface orientations allowed.
+class UIWindowSceneGeometryPreferencesIOS : public NSObject {
+public:
+    using Ptr = std::shared_ptr<UIWindowSceneGeometryPreferencesIOS>;
+    void init() {}
+    void initWithInterfaceOrientations(UIInterfaceOrientationMask mask) { _interfaceOrientations = mask; }
+    UIInterfaceOrientationMask interfaceOrientations() const { return _interfaceOrientations; }
+    void setInterfaceOrientations(UIInterfaceOrientationMask mask) { _interfaceOrientations = mask; }
+
+private:
+    UIInterfaceOrientationMask _interfaceOrientations = UIInterfaceOrientationMaskAll;
+};
+
+// The window's scene, in the shape of the platform's (systems 16 and later) geometry requests. One
+// scene for the process, the application's only connected scene.
 class UIWindowScene : public NSObject {
 public:
     using Ptr = std::shared_ptr<UIWindowScene>;
@@ -259,11 +292,18 @@ public:
     // application's delegate allow (the current one when it is among them); the error handler hears
     // when none is.
     void requestGeometryUpdateWithPreferences(UIInterfaceOrientationMask orientations, ErrorHandler errorHandler = nullptr);
+    void requestGeometryUpdateWithPreferences(const UIWindowSceneGeometryPreferencesIOS::Ptr& preferences,
+                                              ErrorHandler errorHandler = nullptr) {
+        if (preferences) requestGeometryUpdateWithPreferences(preferences->interfaceOrientations(), std::move(errorHandler));
+    }
+    // The application's connected scenes: this one.
+    static std::vector<Ptr> connectedScenes() { return {mainScene()}; }
 
     // The interface turns to the orientation when the key window's top controller and the delegate allow
     // it: controllers hear viewWillTransitionToSize, the screen turns, windows lay out again. True when
     // the interface is in that orientation afterwards.
     static bool rotateInterfaceIfAllowed(UIInterfaceOrientation orientation);
-    // What the key window's top controller and the application's delegate allow together.
+    // What the key window's controller (its root, or the last one presented over it) and the
+    // application's delegate allow together.
     static UIInterfaceOrientationMask allowedInterfaceOrientations();
 };

@@ -43,6 +43,7 @@ void UIWindow::makeKeyAndVisible() {
         root->beginAppearanceTransition(true, false);
         layoutIfNeeded();
         root->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
     }
 }
 
@@ -55,6 +56,8 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     auto old = std::move(_rootViewController);
     _rootViewController = controller;
     if (old) {
+        // What the old root presents goes with it (the platform left such views behind in the window).
+        old->dismissPresentedChainNow();
         if (showing) old->beginAppearanceTransition(false, false);
         if (auto view = old->viewIfLoaded(); view && view->superview().get() == this) view->removeFromSuperview();
         if (showing) old->endAppearanceTransition();
@@ -69,6 +72,7 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     if (showing) {
         layoutIfNeeded();
         controller->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
     }
 }
 

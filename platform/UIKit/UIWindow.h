@@ -45,8 +45,8 @@ public:
     void setWindowLevel(UIWindowLevel level) { _windowLevel = level; }
 
     // The controller whose view fills the window (resized with it). Setting one replaces the old root's
-    // view by the new one's; while the window shows, the old disappears and the new appears. A window
-    // shown later makes its root appear then.
+    // view by the new one's; while the window shows, the old disappears and the new appears. What the
+    // old root presents is dismissed first. A window shown later makes its root appear then.
     const std::shared_ptr<UIViewController>& rootViewController() const { return _rootViewController; }
     void setRootViewController(std::shared_ptr<UIViewController> controller);
     // The scene the window belongs to (one for the process).

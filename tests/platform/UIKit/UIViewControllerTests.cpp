@@ -282,10 +282,25 @@ TEST_F(ViewController, TheStatusBarFollowsTheTopController) {
     auto a = NSNew<Light>();
     a->name = "A";
     a->log = log;
+    auto app = UIApplication::sharedApplication();
     window->setRootViewController(a);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleLightContent);
+    EXPECT_TRUE(app->isStatusBarHidden());
+    // A plain controller presented full screen takes over, and gives back when dismissed.
+    auto b = make("B", log);
+    b->setModalPresentationStyle(UIModalPresentationFullScreen);
+    a->presentViewController(b, false);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleDefault);
+    EXPECT_FALSE(app->isStatusBarHidden());
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleLightContent);
+    // With controller-based appearance off the controllers leave it alone.
+    UIViewController::setViewControllerBasedStatusBarAppearance(false);
+    app->setStatusBarStyle(UIStatusBarStyleDarkContent);
+    app->setStatusBarHidden(false);
     a->setNeedsStatusBarAppearanceUpdate();
-    EXPECT_EQ(UIApplication::sharedApplication()->statusBarStyle(), UIStatusBarStyleLightContent);
-    EXPECT_TRUE(UIApplication::sharedApplication()->isStatusBarHidden());
+    EXPECT_EQ(app->statusBarStyle(), UIStatusBarStyleDarkContent);
+    UIViewController::setViewControllerBasedStatusBarAppearance(true);
 }
 
 TEST_F(ViewController, TitleGoesToTheItems) {
@@ -293,6 +308,191 @@ TEST_F(ViewController, TitleGoesToTheItems) {
     a->setTitle("Devices");
     EXPECT_EQ(a->navigationItem()->title(), "Devices");
     EXPECT_EQ(a->tabBarItem()->title(), "Devices");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewController, OverCurrentContextPresentsInTheDefiningController) {
+    auto a = make("A", log), child = make("K", log), b = make("B", log);
+    window->setRootViewController(a);
+    a->addChildViewController(child);
+    child->view()->setFrame(CGRectMake(0, 100, 375, 200));
+    a->view()->addSubview(child->view());
+    child->didMoveToParentViewController(a);
+    child->setDefinesPresentationContext(true);
+    b->setModalPresentationStyle(UIModalPresentationOverCurrentContext);
+    child->presentViewController(b, false);
+    EXPECT_EQ(b->presentingViewController(), child);
+    EXPECT_EQ(b->view()->superview(), child->view());
+    EXPECT_TRUE(CGRectEqualToRect(b->view()->frame(), CGRectMake(0, 0, 375, 200)));
+    EXPECT_TRUE(child->isAppeared());
+    b->dismissViewControllerAnimated(false);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+}
+
+TEST_F(ViewController, TheRotationCoordinatorRunsAlongsideAndAfter) {
+    struct Turning : LoggingController {
+        std::vector<std::string> steps;
+        void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& c) override {
+            LoggingController::viewWillTransitionToSize(size, c);
+            c.animateAlongsideTransition([this](auto&) { steps.push_back("alongside"); },
+                                         [this](auto&) { steps.push_back("after"); });
+        }
+    };
+    auto a = NSNew<Turning>();
+    a->name = "A";
+    a->log = log;
+    window->setRootViewController(a);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeRight);
+    EXPECT_EQ(a->steps, std::vector<std::string>{"alongside"});
+    advance(UIViewController::rotationDuration + 0.05);
+    EXPECT_EQ(a->steps, (std::vector<std::string>{"alongside", "after"}));
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeLeft);
+    EXPECT_TRUE(CGRectEqualToRect(window->bounds(), CGRectMake(0, 0, 667, 375)));
+}
+
+}  // namespace
+
+namespace {
+
+// A page that allows landscape only while asked, the way pages with a full-screen player turn.
+TEST_F(ViewController, APageTurnsItselfThroughTheFirstConnectedScene) {
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    // The application's navigation controller answers for its top page.
+    struct Forwarding : UINavigationController {
+        UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+            return topViewController()->supportedInterfaceOrientations();
+        }
+    };
+    auto nav = NSAlloc<Forwarding>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    // Without forwarding it would answer for itself.
+    auto plain = NSAlloc<UINavigationController>();
+    plain->initWithRootViewController(make("P", log));
+    EXPECT_EQ(plain->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+    auto turn = [&](bool landscape) {
+        a->orientations = landscape ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait;
+        nav->setNeedsUpdateOfSupportedInterfaceOrientations();
+        auto preferences = NSNew<UIWindowSceneGeometryPreferencesIOS>();
+        preferences->setInterfaceOrientations(landscape ? 8 : 2);
+        UIWindowScene::connectedScenes().front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
+    };
+    turn(true);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_EQ(a->transitionSizes.size(), 1u);
+    turn(false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationPortrait);
+    EXPECT_EQ(a->transitionSizes.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewController, TheResponderChainGoesThroughControllers) {
+    auto parent = make("P", log), child = make("K", log);
+    window->setRootViewController(parent);
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    auto button = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
+    child->view()->addSubview(button);
+    std::vector<UIResponder::Ptr> chain;
+    for (UIResponder::Ptr r = button; r; r = r->nextResponder()) chain.push_back(r);
+    ASSERT_EQ(chain.size(), 6u);
+    EXPECT_EQ(chain[1], child->view());
+    EXPECT_EQ(chain[2], child);
+    EXPECT_EQ(chain[3], parent->view());
+    EXPECT_EQ(chain[4], parent);
+    EXPECT_EQ(chain[5], window);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewController, ADismissalDuringThePresentationFinishesItFirst) {
+    auto a = make("A", log), b = make("B", log);
+    window->setRootViewController(a);
+    advance(0.1);
+    log->clear();
+    bool presented = false, dismissed = false;
+    a->presentViewController(b, true, [&] { presented = true; });
+    advance(0.1);
+    b->dismissViewControllerAnimated(true, [&] { dismissed = true; });
+    EXPECT_TRUE(presented);
+    advance(1);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"B.viewDidLoad", "B.viewWillAppear", "B.viewWillLayoutSubviews",
+                                                    "B.viewDidLayoutSubviews", "B.viewDidAppear", "B.viewWillDisappear",
+                                                    "B.viewDidDisappear"}));
+}
+
+TEST_F(ViewController, ReplacingTheRootTakesWhatItPresentsAlong) {
+    auto a = make("A", log), b = make("B", log), c = make("C", log);
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    window->setRootViewController(c);
+    EXPECT_EQ(b->view()->superview(), nullptr);
+    EXPECT_FALSE(b->isAppeared());
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_TRUE(c->isAppeared());
+}
+
+TEST_F(ViewController, MovingToAndFromTheParentShowsDuringTheTransition) {
+    struct Watching : LoggingController {
+        std::vector<std::string> seen;
+        void viewWillAppear(bool animated) override {
+            LoggingController::viewWillAppear(animated);
+            seen.push_back(std::string("appear moving=") + (isMovingToParentViewController() ? "yes" : "no"));
+        }
+        void viewWillDisappear(bool animated) override {
+            LoggingController::viewWillDisappear(animated);
+            seen.push_back(std::string("disappear moving=") + (isMovingFromParentViewController() ? "yes" : "no"));
+        }
+    };
+    auto a = make("A", log);
+    auto b = NSNew<Watching>();
+    b->name = "B";
+    b->log = log;
+    auto nav = NSAlloc<UINavigationController>();
+    nav->initWithRootViewController(a);
+    window->setRootViewController(nav);
+    nav->pushViewController(b, true);
+    advance(1);
+    EXPECT_FALSE(b->isMovingToParentViewController());
+    nav->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(b->seen, (std::vector<std::string>{"appear moving=yes", "disappear moving=yes"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewController, ALandscapeOnlyPresentationTurnsTheInterfaceAndBack) {
+    struct Player : LoggingController {
+        UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+            return UIInterfaceOrientationLandscapeRight;
+        }
+    };
+    auto a = make("A", log);
+    a->orientations = UIInterfaceOrientationMaskPortrait;
+    auto player = NSNew<Player>();
+    player->name = "P";
+    player->log = log;
+    player->orientations = UIInterfaceOrientationMaskLandscape;
+    player->setModalPresentationStyle(UIModalPresentationFullScreen);
+    window->setRootViewController(a);
+    a->presentViewController(player, false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_TRUE(CGSizeEqualToSize(player->view()->bounds().size, CGSizeMake(667, 375)));
+    player->dismissViewControllerAnimated(false);
+    EXPECT_EQ(UIScreen::mainScreen()->interfaceOrientation(), UIInterfaceOrientationPortrait);
 }
 
 }  // namespace
