@@ -545,6 +545,88 @@ void drawTransition(cairo_t* cr, const ActiveTransition& t, cairo_pattern_t* fre
     cairo_restore(cr);
 }
 
+// Occlusion: the device rectangle (whole pixels) a layer surely paints opaque — an opaque solid
+// background, square corners, full opacity, no mask or transition, upright on the device — else null.
+CGRect opaqueDeviceRect(const CALayer& layer, const Homography& h, const Pass& pass) {
+    const CALayer& v = CALayerAccess::renderValues(layer);
+    if (v.isHidden() || v.opacity() < 1 || layer.mask() || v.cornerRadius() > 0) return CGRectNull;
+    const auto& bg = v.backgroundColor();
+    if (!bg || bg->alpha < 1 || bg->pattern) return CGRectNull;
+    if (activeTransition(layer, pass.now).entry) return CGRectNull;
+    cairo_matrix_t a, m;
+    if (!affine(h, v.bounds(), &a)) return CGRectNull;
+    cairo_matrix_multiply(&m, &a, &pass.base);
+    if (std::fabs(m.xy) > 1e-9 || std::fabs(m.yx) > 1e-9 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
+    CGRect b = v.bounds();
+    double x0 = b.origin.x, y0 = b.origin.y, x1 = CGRectGetMaxX(b), y1 = CGRectGetMaxY(b);
+    cairo_matrix_transform_point(&m, &x0, &y0);
+    cairo_matrix_transform_point(&m, &x1, &y1);
+    // Only the pixels covered in full.
+    x0 = std::ceil(x0 - 1e-6), y0 = std::ceil(y0 - 1e-6), x1 = std::floor(x1 + 1e-6), y1 = std::floor(y1 + 1e-6);
+    if (x1 <= x0 || y1 <= y0) return CGRectNull;
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool contains(CGRect outer, CGRect inner) {
+    return !CGRectIsNull(outer) && outer.origin.x <= inner.origin.x && outer.origin.y <= inner.origin.y &&
+           CGRectGetMaxX(outer) >= CGRectGetMaxX(inner) && CGRectGetMaxY(outer) >= CGRectGetMaxY(inner);
+}
+
+// Whether the rectangles together cover the target (few rectangles: the target is cut by each in turn).
+bool unionCovers(const std::vector<CGRect>& rects, CGRect target) {
+    std::vector<CGRect> left{target}, next;
+    for (const CGRect& r : rects) {
+        next.clear();
+        for (const CGRect& piece : left) {
+            CGRect cut = CGRectIntersection(piece, r);
+            if (CGRectIsNull(cut) || CGRectIsEmpty(cut)) {
+                next.push_back(piece);
+                continue;
+            }
+            CGFloat px0 = piece.origin.x, py0 = piece.origin.y, px1 = CGRectGetMaxX(piece), py1 = CGRectGetMaxY(piece);
+            CGFloat cx0 = cut.origin.x, cy0 = cut.origin.y, cx1 = CGRectGetMaxX(cut), cy1 = CGRectGetMaxY(cut);
+            if (cy0 > py0) next.push_back(CGRectMake(px0, py0, px1 - px0, cy0 - py0));
+            if (py1 > cy1) next.push_back(CGRectMake(px0, cy1, px1 - px0, py1 - cy1));
+            if (cx0 > px0) next.push_back(CGRectMake(px0, cy0, cx0 - px0, cy1 - cy0));
+            if (px1 > cx1) next.push_back(CGRectMake(cx1, cy0, px1 - cx1, cy1 - cy0));
+        }
+        left.swap(next);
+        if (left.empty()) return true;
+        if (left.size() > 64) return false;  // too fragmented to be worth it
+    }
+    return left.empty();
+}
+
+// Of the sublayers (in drawing order) over the pass's clip: the index of the frontmost that covers it
+// alone (what lies under it there is not drawn), and whether the layer's own drawing is hidden under
+// them (by that one, or by several together).
+struct Occlusion {
+    size_t firstSublayer = 0;
+    bool ownHidden = false;
+};
+
+Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, const Pass& pass) {
+    Occlusion o;
+    if (!pass.renderer || !pass.cull || CGRectIsNull(pass.clip) || order.empty()) return o;
+    std::vector<CGRect> rects;
+    for (size_t i = order.size(); i-- > 0;) {
+        const CALayer& sv = CALayerAccess::renderValues(*order[i]);
+        if (sv.isHidden()) continue;
+        Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
+        CGRect r = opaqueDeviceRect(*order[i], hs, pass);
+        if (CGRectIsNull(r) || !CGRectIntersectsRect(r, pass.clip)) continue;
+        if (contains(r, pass.clip)) {
+            o.firstSublayer = i;
+            o.ownHidden = true;
+            return o;
+        }
+        rects.push_back(r);
+        if (rects.size() > 64) break;
+    }
+    o.ownHidden = unionCovers(rects, pass.clip);
+    return o;
+}
+
 }  // namespace
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass) {
@@ -582,13 +664,21 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         roundedRect(cr, v.bounds(), v.cornerRadius(), v.maskedCorners());
         cairo_clip(cr);
     }
-    fillBackground(cr, v, alpha);
-    drawContents(cr, v, alpha);
-    drawOwnContent(layer, v, pass, alpha);
+    std::vector<CALayer*> order;
+    Occlusion hidden;
+    if (hasSublayers && !replicator) {
+        order = drawingOrder(layer);
+        hidden = occlusion(order, h, v, pass);
+    }
+    if (!hidden.ownHidden) {
+        fillBackground(cr, v, alpha);
+        drawContents(cr, v, alpha);
+        drawOwnContent(layer, v, pass, alpha);
+    }
     if (replicator) {
         composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
     } else if (hasSublayers) {
-        for (CALayer* sub : drawingOrder(layer)) compose(*sub, h, &v, false, pass);
+        for (size_t i = hidden.firstSublayer; i < order.size(); ++i) compose(*order[i], h, &v, false, pass);
     }
     cairo_set_matrix(cr, &m);
     fillBorder(cr, v, alpha);
@@ -620,6 +710,15 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         cairo_pattern_destroy(drawn);
     }
     cairo_restore(cr);
+}
+
+bool coversOpaquely(CALayer& root, const Homography& base, const Pass& pass) {
+    const CALayer& v = CALayerAccess::renderValues(root);
+    if (v.isHidden() || v.opacity() < 1 || root.mask() || activeTransition(root, pass.now).entry) return false;
+    Homography h = concat(fromTransform(localTransform(v, nullptr, true)), base);
+    if (contains(opaqueDeviceRect(root, h, pass), pass.clip)) return true;
+    if (v.masksToBounds() || root.sublayers().empty() || dynamic_cast<CAReplicatorLayer*>(&root)) return false;
+    return occlusion(drawingOrder(root), h, v, pass).ownHidden;
 }
 
 }  // namespace CACompositor

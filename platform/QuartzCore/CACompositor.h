@@ -46,5 +46,10 @@ struct Pass {
 };
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass);
+// Whether composing the root paints every pixel of the pass's clip opaque (so the clip need not be
+// cleared first). Under the renderer's culling, compose also skips what lies under opaque sublayers:
+// a layer's own drawing when its opaque, upright, square-cornered sublayers cover the clip together,
+// and the sublayers under one that covers it alone.
+bool coversOpaquely(CALayer& root, const Homography& base, const Pass& pass);
 
 }  // namespace CACompositor

@@ -714,16 +714,22 @@ CALayer::Ptr CALayer::hitTest(CGPoint point) {
     return hit ? std::static_pointer_cast<CALayer>(hit->shared_from_this()) : nullptr;
 }
 
-CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
-    if (_hidden || _opacity <= 0) return nullptr;
-    CGPoint local;
+CGPoint CALayer::convertPointFromSuperlayer(CGPoint point, const CALayer* super) const {
     if (_transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)) {
         // The common case without a matrix inversion.
-        local = {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
-                 point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
-    } else {
-        local = CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
+        return {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
+                point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
     }
+    return CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
+}
+
+CGPoint CALayer::convertPointFromSuperlayer(CGPoint point) const {
+    return convertPointFromSuperlayer(point, _superlayer.lock().get());
+}
+
+CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
+    if (_hidden || _opacity <= 0) return nullptr;
+    CGPoint local = convertPointFromSuperlayer(point, super);
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)

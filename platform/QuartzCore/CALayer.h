@@ -258,6 +258,10 @@ public:
     CGRect convertRectFromLayer(CGRect rect, const CALayer* layer) const;
     // The transform from this layer's coordinates to its superlayer's.
     CATransform3D transformToSuperlayer() const;
+    // A point of the superlayer's coordinates in this layer's, without inverting a matrix when the
+    // layer is not transformed.
+    CGPoint convertPointFromSuperlayer(CGPoint point) const;
+    CGPoint convertPointFromSuperlayer(CGPoint point, const CALayer* superlayer) const;
 
     // Draws the layer and its sublayers into a context at the context's current transform and clip, the
     // layer's bounds origin at the context's origin (its own position and transform are not applied),

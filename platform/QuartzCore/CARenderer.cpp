@@ -231,18 +231,20 @@ void CARenderer::frame(bool full) {
         cairo_save(cr);
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
         cairo_clip(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        Pass pass;
+        pass.cr = cr;
+        cairo_matrix_init_identity(&pass.base);
+        pass.scale = _scale;
+        pass.cull = true;
+        pass.clip = r;
+        pass.renderer = true;
+        pass.now = now;
+        if (!root || !CACompositor::coversOpaquely(*root, base, pass)) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
         if (root) {
-            Pass pass;
-            pass.cr = cr;
-            cairo_matrix_init_identity(&pass.base);
-            pass.scale = _scale;
-            pass.cull = true;
-            pass.clip = r;
-            pass.renderer = true;
-            pass.now = now;
             compose(*root, base, nullptr, true, pass);
             _stats.layersComposited += pass.composited;
         }

@@ -9,6 +9,7 @@
 #include "UIKit/UIEvent.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITouch.h"
+#include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
@@ -169,8 +170,8 @@ void UIApplication::deviceOrientationDidChange(UIDeviceOrientation orientation) 
         case UIDeviceOrientationLandscapeRight: interface = UIInterfaceOrientationLandscapeLeft; break;
         default: return;
     }
-    if (supportedInterfaceOrientationsForWindow(keyWindow()) & (UIInterfaceOrientationMask(1) << interface))
-        setStatusBarOrientation(interface);
+    // The key window's controller (its root or the one presented over it) and the delegate decide.
+    UIWindowScene::rotateInterfaceIfAllowed(interface);
 }
 
 // URLs.

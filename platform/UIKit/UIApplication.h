@@ -145,8 +145,9 @@ public:
     void setStatusBarHidden(bool hidden, UIStatusBarAnimation animation = UIStatusBarAnimationNone);
     // What the delegate allows for a window (all but upside down without a delegate).
     UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(const std::shared_ptr<UIWindow>& window);
-    // The device turned (UIDevice::setOrientation): the interface follows when the key window's supported
-    // orientations allow the matching interface orientation; flat and unknown orientations turn nothing.
+    // The device turned (UIDevice::setOrientation): the interface follows when the delegate and the key
+    // window's controller allow the matching interface orientation (UIWindowScene::rotateInterfaceIfAllowed);
+    // flat and unknown orientations turn nothing.
     void deviceOrientationDidChange(UIDeviceOrientation orientation);
 
     // URLs.

@@ -179,7 +179,14 @@ bool UIControl::isTrackedTouch(const UITouchSet& touches, std::shared_ptr<UITouc
 
 void UIControl::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     if (!_enabled) return UIView::touchesBegan(touches, event);
-    if (_touchActive) return;  // one touch at a time
+    if (_touchActive) {
+        // One touch at a time, unless the tracked one ended without telling (the control left its window).
+        auto tracked = _trackingTouch.lock();
+        bool over = !tracked || tracked->phase() == UITouchPhaseEnded || tracked->phase() == UITouchPhaseCancelled;
+        if (!over) return;
+        _touchActive = _tracking = _touchInside = false;
+        setHighlighted(false);
+    }
     auto touch = UITouchSetAnyObject(touches);
     if (!touch) return;
     auto keep = self<UIControl>();

@@ -3,7 +3,8 @@
 // UISegmentedControlNoSegment). Drawn as the platform's current look: a light grey rounded track, the
 // selected segment a raised rounded piece in selectedSegmentTintColor (white by default), hairline
 // separators between unselected segments, titles in the title text attributes of their state (system
-// 13 points, the label colour; the selected segment's semibold).
+// 13 points, the label colour; the selected segment's semibold). tintColor plays no part in this look,
+// as on the platform since it took it.
 //
 // Widths: segments given a width (setWidth) keep it; the others share what is left of the bounds
 // equally (by their content with apportionsSegmentWidthsByContent). The natural size is every segment

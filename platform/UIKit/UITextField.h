@@ -175,6 +175,8 @@ public:
 
 protected:
     void stateDidChange() override;
+    // A tap on a field focuses it, whatever single-tap recognizers the views around have.
+    bool claimsSingleTaps() const override { return true; }
     // The text as drawn: bullets for secure entry, the marked range underlined.
     NSAttributedString displayedText() const;
 

@@ -9,6 +9,7 @@
 #include "UIKit/NSTextLayout.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIKeyboard.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITouch.h"
 
 namespace {
@@ -204,6 +205,13 @@ void UITextView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     auto touch = _touch.lock();
     if (!touch || !touches.count(touch)) return UIView::touchesCancelled(touches, event);
     _touch.reset();
+}
+
+bool UITextView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+    if ((_editable || _selectable) && recognizer.view().get() != this)
+        if (auto* tap = dynamic_cast<UITapGestureRecognizer*>(&recognizer))
+            if (tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1) return false;
+    return UIView::gestureRecognizerShouldBegin(recognizer);
 }
 
 // Responder.

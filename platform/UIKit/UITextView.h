@@ -103,6 +103,8 @@ public:
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    // A tap on the view focuses it, whatever single-tap recognizers the views around have.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
     void drawRect(CGRect rect) override;
     // The size the text needs at the width (0: the bounds' width), insets included.

@@ -11,6 +11,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIMotionEffect.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 
 UIView::UIView() = default;
@@ -271,6 +272,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
 }
 
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+    if (auto controller = _viewController.lock()) controller->viewWillMoveToWindow(window);
     willMoveToWindow(window);
     for (auto& view : std::vector<Ptr>(_subviews)) view->notifyWillMoveToWindow(window);
 }
@@ -278,6 +280,7 @@ void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
 void UIView::notifyDidMoveToWindow() {
     didMoveToWindow();
     for (auto& view : std::vector<Ptr>(_subviews)) view->notifyDidMoveToWindow();
+    if (auto controller = _viewController.lock()) controller->viewDidMoveToWindow();
 }
 
 UIView::Ptr UIView::viewWithTag(NSInteger tag) {
@@ -287,7 +290,10 @@ UIView::Ptr UIView::viewWithTag(NSInteger tag) {
     return nullptr;
 }
 
-UIResponder::Ptr UIView::nextResponder() const { return superview(); }
+UIResponder::Ptr UIView::nextResponder() const {
+    if (auto controller = _viewController.lock()) return controller;
+    return superview();
+}
 
 bool UIView::canBecomeFirstResponderNow() const { return window() != nullptr; }
 
@@ -448,10 +454,13 @@ void UIView::layoutIfNeeded() {
 void UIView::layoutSublayersOfLayer(CALayer& layer) {
     if (&layer != _layer.get()) return;
     auto keep = self<UIView>();
+    auto controller = _viewController.lock();
+    if (controller) controller->viewWillLayoutSubviews();
     traitCollection()->performAsCurrentTraitCollection([&] {
         if (NSLayoutEngine::isRoot(*this)) NSLayoutEngine::layoutSubtree(*this);
         layoutSubviews();
     });
+    if (controller) controller->viewDidLayoutSubviews();
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
@@ -476,6 +485,11 @@ UIEdgeInsets UIView::safeAreaInsets() const {
     UIEdgeInsets windowInsets = window->windowSafeAreaInsets();
     if (window.get() == this) return windowInsets;
     CGRect safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
+    // Controllers' views narrow it for themselves and their subtrees (bars of containers, additional insets).
+    std::vector<const UIView*> chain;
+    for (const UIView* v = this; v && v != window.get(); v = v->_superview.lock().get()) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
     CGRect mine = convertRectToView(bounds(), nullptr);
     auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
     return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),
@@ -615,7 +629,7 @@ UIView::Ptr UIView::hitTest(CGPoint point, UIEvent* event) {
     if (!pointInside(point, event)) return nullptr;
     for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it) {
         Ptr view = *it;  // a hit test may rearrange the subviews
-        CGPoint local = CATransform3DApplyToPoint(CATransform3DInvert(view->layer()->transformToSuperlayer()), point);
+        CGPoint local = view->layer()->convertPointFromSuperlayer(point, layer().get());
         if (auto hit = view->hitTest(local, event)) return hit;
     }
     return self<UIView>();

@@ -44,6 +44,7 @@ class NSLayoutConstraint;
 class UIGestureRecognizer;
 class UILayoutGuide;
 class UIMotionEffect;
+class UIViewController;
 class UIWindow;
 
 enum UIViewContentMode : NSInteger {
@@ -360,8 +361,10 @@ public:
     // force: resigns even a responder that refuses.
     bool endEditing(bool force);
 
-    // Responder chain: the view controller later; now the superview.
+    // Responder chain: the view's controller when it is a controller's view, else the superview.
     UIResponder::Ptr nextResponder() const override;
+    // The controller whose view this is; nil for other views.
+    std::shared_ptr<UIViewController> viewController() const { return _viewController.lock(); }
 
     // Hierarchy callbacks (see the top of the file); the defaults do nothing.
     virtual void willMoveToSuperview(const Ptr& /*newSuperview*/) {}
@@ -435,6 +438,7 @@ private:
     // On leaving a superview: the constraints above it that tie this subtree to the rest go.
     void removeConstraintsCrossingFrom(const Ptr& oldSuperview);
     friend class UIScreen;
+    friend class UIViewController;
     void moveToSuperview(const Ptr& newSuperview, NSInteger index);
     void placeLayer(const Ptr& view, NSInteger index);
     void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
@@ -477,6 +481,7 @@ private:
     UIEdgeInsets _lastSafeAreaInsets{};
     std::vector<std::shared_ptr<UIGestureRecognizer>> _gestureRecognizers;
     std::vector<std::shared_ptr<UIMotionEffect>> _motionEffects;
+    std::weak_ptr<UIViewController> _viewController;
     bool _translatesAutoresizingMask = true;
     bool _needsUpdateConstraints = false;
     UILayoutPriority _hugging[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};

@@ -12,6 +12,7 @@
 #include "UIKit/UIGestureEnvironment.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIViewController.h"
 
 void UIWindow::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
@@ -37,7 +38,45 @@ void UIWindow::makeKeyAndVisible() {
     setHidden(false);
     makeKeyWindow();
     setNeedsLayout();
+    if (auto root = _rootViewController; root && !root->isAppeared()) {
+        UIViewController::ManualAppearance manual;
+        root->beginAppearanceTransition(true, false);
+        layoutIfNeeded();
+        root->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
+    }
 }
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+    if (controller == _rootViewController) return;
+    auto keep = self<UIWindow>();
+    UIViewController::ManualAppearance manual;
+    if (controller) controller->view();
+    bool showing = !isHidden();
+    auto old = std::move(_rootViewController);
+    _rootViewController = controller;
+    if (old) {
+        // What the old root presents goes with it (the platform left such views behind in the window).
+        old->dismissPresentedChainNow();
+        if (showing) old->beginAppearanceTransition(false, false);
+        if (auto view = old->viewIfLoaded(); view && view->superview().get() == this) view->removeFromSuperview();
+        if (showing) old->endAppearanceTransition();
+    }
+    if (!controller) return;
+    if (showing) controller->beginAppearanceTransition(true, false);
+    auto view = controller->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    addSubview(view);
+    view->setNeedsLayout();
+    if (showing) {
+        layoutIfNeeded();
+        controller->endAppearanceTransition();
+        UIViewController::updateStatusBarAppearance();
+    }
+}
+
+std::shared_ptr<UIWindowScene> UIWindow::windowScene() const { return UIWindowScene::mainScene(); }
 
 void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
     if (!event || event->type() != UIEventTypeTouches) return;

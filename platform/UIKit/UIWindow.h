@@ -21,6 +21,8 @@ class CARenderer;
 class NSObject;
 class UIScreen;
 class UIImage;
+class UIViewController;
+class UIWindowScene;
 
 using UIWindowLevel = CGFloat;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
@@ -42,10 +44,13 @@ public:
     UIWindowLevel windowLevel() const { return _windowLevel; }
     void setWindowLevel(UIWindowLevel level) { _windowLevel = level; }
 
-    // The controller whose view fills the window. Held as an object until view controllers exist;
-    // the controllers' layer changes this to its controller type and adds the controller's view.
-    const std::shared_ptr<NSObject>& rootViewController() const { return _rootViewController; }
-    void setRootViewController(std::shared_ptr<NSObject> controller) { _rootViewController = std::move(controller); }
+    // The controller whose view fills the window (resized with it). Setting one replaces the old root's
+    // view by the new one's; while the window shows, the old disappears and the new appears. What the
+    // old root presents is dismissed first. A window shown later makes its root appear then.
+    const std::shared_ptr<UIViewController>& rootViewController() const { return _rootViewController; }
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+    // The scene the window belongs to (one for the process).
+    std::shared_ptr<UIWindowScene> windowScene() const;
 
     bool isKeyWindow() const;
     void makeKeyWindow();
@@ -91,5 +96,5 @@ private:
     std::shared_ptr<UIScreen> _screen;
     std::shared_ptr<CARenderer> _renderer;
     UIWindowLevel _windowLevel = UIWindowLevelNormal;
-    std::shared_ptr<NSObject> _rootViewController;
+    std::shared_ptr<UIViewController> _rootViewController;
 };

@@ -84,6 +84,25 @@ TEST_F(UIImageViewTest, TemplatesTakeTheTintAndSizesFollowTheImage) {
     view->setHighlighted(true);
     EXPECT_TRUE(pixel(window->snapshotBitmap(), 100, 100).near(kBlue));
 
+    // A nine-part image stretches its middle to the bounds, and again when they change.
+    UIGraphicsBeginImageContextWithOptions({12, 12}, false, 2);
+    UIColor::redColor()->setFill();
+    UIRectFill(CGRectMake(0, 0, 12, 12));
+    UIColor::blueColor()->setFill();
+    UIRectFill(CGRectMake(4, 4, 4, 4));
+    auto framed = UIGraphicsGetImageFromCurrentImageContext()->resizableImageWithCapInsets(UIEdgeInsetsMake(4, 4, 4, 4),
+                                                                                          UIImageResizingModeStretch);
+    UIGraphicsEndImageContext();
+    auto panel = UIImageView::imageViewWithImage(framed);
+    panel->setFrame(CGRectMake(200, 100, 60, 30));
+    window->addSubview(panel);
+    auto bitmap = window->snapshotBitmap();
+    EXPECT_TRUE(pixel(bitmap, 201, 101).near(kRed));
+    EXPECT_TRUE(pixel(bitmap, 202, 115).near(kRed));   // the left cap keeps 4 points
+    EXPECT_TRUE(pixel(bitmap, 230, 115).near(kBlue));  // the middle stretched
+    panel->setFrame(CGRectMake(200, 100, 100, 30));
+    EXPECT_TRUE(pixel(window->snapshotBitmap(), 290, 115).near(kBlue));
+
     view->setImage(nullptr);
     view->setHighlightedImage(nullptr);
     EXPECT_EQ(view->intrinsicContentSize(), CGSizeMake(UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric));

@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 
 namespace {
@@ -246,6 +247,23 @@ TEST_F(UITextFieldTest, TheDelegateDecidesOnBeginningAndEnding) {
     EXPECT_TRUE(window->endEditing(true));
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(delegate->calls.back(), "didEnd");
+}
+
+TEST_F(UITextFieldTest, ATapOnTheBackgroundEndsEditingAndATapOnAFieldStartsIt) {
+    // The pages' pattern: a tap recognizer on the background ends editing.
+    auto tap = NSNew<UITapGestureRecognizer>();
+    std::weak_ptr<UIWindow> weak = window;
+    tap->addTarget(nullptr, [weak](UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerStateRecognized)
+            if (auto w = weak.lock()) w->endEditing(true);
+    });
+    window->addGestureRecognizer(tap);
+    input->tap(field);
+    EXPECT_TRUE(field->isEditing());
+    UIEventInjector::advance(1);
+    input->tap({200, 500});
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(UIKeyboard::isVisible());
 }
 
 TEST_F(UITextFieldTest, ReturnAsksTheDelegateAndEndsOnExit) {

@@ -1,0 +1,81 @@
+#include "UIKitHost/HostCompositor.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "QuartzCore/CARenderer.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+
+bool HostCompositor::Shown::operator==(const Shown& other) const {
+    return window.lock() == other.window.lock() && CGRectEqualToRect(frame, other.frame);
+}
+
+HostCompositor::HostCompositor() = default;
+
+HostCompositor::~HostCompositor() {
+    if (_surface) cairo_surface_destroy(_surface);
+}
+
+bool HostCompositor::update() {
+    auto screen = UIScreen::mainScreen();
+    const CGFloat scale = screen->scale();
+    const CGSize points = screen->bounds().size;
+    const size_t width = size_t(std::lround(points.width * scale)), height = size_t(std::lround(points.height * scale));
+    _damage.clear();
+    _sizeChanged = !_surface || width != _width || height != _height;
+    if (_sizeChanged) {
+        if (_surface) cairo_surface_destroy(_surface);
+        _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+        _width = width;
+        _height = height;
+    }
+
+    // Render what changed, and see which windows show where.
+    std::vector<Shown> shown;
+    std::vector<CGRect> damage;
+    std::vector<std::shared_ptr<UIWindow>> windows;
+    for (auto& window : UIApplication::sharedApplication()->windows()) {
+        if (window->isHidden() || window->alpha() <= 0) continue;
+        auto& renderer = window->renderer();
+        bool changed = renderer->needsRender();
+        if (changed) window->render();
+        CGRect frame = window->frame();
+        CGRect pixels = CGRectMake(std::round(frame.origin.x * scale), std::round(frame.origin.y * scale),
+                                   CGFloat(renderer->pixelWidth()), CGFloat(renderer->pixelHeight()));
+        shown.push_back({window, pixels});
+        windows.push_back(window);
+        if (changed)
+            for (const CGRect& r : renderer->lastDamage())
+                damage.push_back(CGRectOffset(r, pixels.origin.x, pixels.origin.y));
+    }
+    const CGRect all = CGRectMake(0, 0, CGFloat(width), CGFloat(height));
+    if (_sizeChanged || shown != _shown) damage = {all};
+    _shown = std::move(shown);
+    for (const CGRect& r : damage) {
+        CGRect clipped = CGRectIntegral(CGRectIntersection(r, all));
+        if (!CGRectIsEmpty(clipped)) _damage.push_back(clipped);
+    }
+    if (_damage.empty()) return false;
+
+    cairo_t* cr = cairo_create(_surface);
+    for (const CGRect& r : _damage) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        for (size_t i = 0; i < windows.size(); ++i) {
+            cairo_surface_t* picture = windows[i]->renderer()->surface();
+            if (!picture) continue;
+            cairo_set_source_surface(cr, picture, _shown[i].frame.origin.x, _shown[i].frame.origin.y);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(_surface);
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The picture the desktop window shows: every visible window of the application, back to front (by
+// level, then as made), each at its place on the main screen, over black, at the screen's scale.
+//
+// update() renders the windows whose renderer has changes (UIWindow::render) and recomposes only the
+// damaged part: each window's damage moved to its place. A change of the screen's pixel size, or of
+// which windows show and where, recomposes everything. The host copies damage() of the surface to
+// its texture. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+class UIWindow;
+
+class HostCompositor {
+public:
+    HostCompositor();
+    ~HostCompositor();
+
+    // True when the picture changed; damage() then tells where.
+    bool update();
+    // Pixels of the picture (the screen's bounds at its scale); 0 before the first update.
+    size_t pixelWidth() const { return _width; }
+    size_t pixelHeight() const { return _height; }
+    // The picture: ARGB32, opaque.
+    cairo_surface_t* surface() const { return _surface; }
+    // Pixel rectangles recomposed by the last update; the whole picture when sizeChanged().
+    const std::vector<CGRect>& damage() const { return _damage; }
+    bool sizeChanged() const { return _sizeChanged; }
+
+private:
+    struct Shown {
+        std::weak_ptr<UIWindow> window;
+        CGRect frame;  // pixels on the picture
+        bool operator==(const Shown& other) const;
+    };
+    cairo_surface_t* _surface = nullptr;
+    size_t _width = 0;
+    size_t _height = 0;
+    std::vector<Shown> _shown;
+    std::vector<CGRect> _damage;
+    bool _sizeChanged = false;
+};

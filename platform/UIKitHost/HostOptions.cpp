@@ -1,0 +1,149 @@
+#include "UIKitHost/HostOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Foundation/NSProcessInfo.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIScreen.h"
+
+namespace {
+
+bool parseNumber(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parseSize(const std::string& text, CGSize& size) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    double w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+    // A phone screen in points; larger than any desktop would be a typing slip.
+    if (w < 100 || h < 100 || w > 4096 || h > 4096) return false;
+    size = CGSize{w, h};
+    return true;
+}
+
+bool isVersion(const std::string& text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' ? text[i + 1] == '.' : (c < '0' || c > '9')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& options, std::string& error) {
+    options = HostOptions();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        auto flag = [&]() {
+            if (inlineValue) error = name + " takes no value";
+            return !inlineValue;
+        };
+        auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return false;
+            options.help = true;
+        } else if (name == "--dark") {
+            if (!flag()) return false;
+            options.dark = true;
+        } else if (name == "--landscape") {
+            if (!flag()) return false;
+            options.landscape = true;
+        } else if (name == "--screenshot") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            options.screenshotPath = text;
+        } else if (name == "--screenshot-after") {
+            double seconds = 0;
+            if (!value(text)) return false;
+            if (!parseNumber(text, seconds) || seconds < 0 || seconds > 3600) {
+                error = "--screenshot-after: '" + text + "' is not a number of seconds (0 to 3600)";
+                return false;
+            }
+            options.screenshotAfter = seconds;
+        } else if (name == "--size") {
+            CGSize size{};
+            if (!value(text)) return false;
+            if (!parseSize(text, size)) {
+                error = "--size: '" + text + "' is not WIDTHxHEIGHT in points (100 to 4096 each), e.g. 375x667";
+                return false;
+            }
+            options.size = size;
+        } else if (name == "--scale") {
+            double scale = 0;
+            if (!value(text)) return false;
+            if (!parseNumber(text, scale) || scale < 1 || scale > 4) {
+                error = "--scale: '" + text + "' is not a scale from 1 to 4";
+                return false;
+            }
+            options.scale = scale;
+        } else if (name == "--system-version") {
+            if (!value(text)) return false;
+            if (!isVersion(text)) {
+                error = "--system-version: '" + text + "' is not a version such as 16.0";
+                return false;
+            }
+            options.systemVersion = text;
+        } else {
+            error = "unknown option '" + arguments[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string HostOptions::usage(const std::string& programName) {
+    return "Usage: " + programName +
+           " [options]\n"
+           "  --screenshot FILE          render the first screen to a PNG file and exit (no window)\n"
+           "  --screenshot-after SECONDS run the clock this long before the picture (default 1)\n"
+           "  --size WxH                 screen size in points, portrait (default 375x667)\n"
+           "  --scale N                  pixels a point, 1 to 4 (default 2)\n"
+           "  --dark                     dark appearance\n"
+           "  --landscape                start in landscape\n"
+           "  --system-version X.Y       the phone system version the application sees (default 16.0)\n"
+           "  --help                     this text\n"
+           "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
+           "F5 or Ctrl+R turns the phone, Escape quits.\n";
+}
+
+void HostOptions::apply() const {
+    auto screen = UIScreen::mainScreen();
+    if (size) screen->setPortraitSize(*size);
+    if (scale) screen->setScale(*scale);
+    if (dark) screen->setUserInterfaceStyle(UIUserInterfaceStyleDark);
+    if (!systemVersion.empty()) NSProcessInfo::processInfo()->setSystemVersion(systemVersion);
+    if (landscape) {
+        // Held with the home button on the right, the interface's top on the left.
+        UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+        screen->setInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The program's command-line options, parsed in one place, and their effect on the platform.
+//
+//   --screenshot FILE          no window: render the first screen to a PNG and exit (SDL is not started)
+//   --screenshot-after SECONDS how long the clock runs before the picture is taken (default 1)
+//   --size WxH                 the screen's portrait size in points (e.g. 375x667)
+//   --scale N                  pixels a point (1 to 4)
+//   --dark                     dark system appearance
+//   --landscape                the device held and the interface turned landscape
+//   --system-version X.Y       the phone system version the application's rules see
+//   --help                     the usage text
+//
+// Both "--option value" and "--option=value" are accepted.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+
+struct HostOptions {
+    std::string screenshotPath;  // empty: open the window
+    double screenshotAfter = 1.0;
+    std::optional<CGSize> size;
+    std::optional<CGFloat> scale;
+    bool dark = false;
+    bool landscape = false;
+    std::string systemVersion;  // empty: the default
+    bool help = false;
+
+    // Parses the arguments after the program's name. False with a one-line error on a bad option; the
+    // options are then unspecified.
+    static bool parse(const std::vector<std::string>& arguments, HostOptions& options, std::string& error);
+    static std::string usage(const std::string& programName);
+
+    // Sets the main screen, the device and the process's system version. Main thread, before launch.
+    void apply() const;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The program's host: options, launch, and either a headless first-screen picture or the desktop window.
+//
+// UIKitHostMain parses the options (HostOptions.h): --help prints the usage (exit 0), a bad option an
+// error and the usage hint (exit 2). The options are applied to the platform, then `makeDelegate` gives
+// the application's delegate and the application finishes launching (the delegate makes and shows its
+// window). Then:
+// - --screenshot FILE: on the manual clock (reading the real wall time), the main run loop advances by
+//   --screenshot-after seconds and the picture the window would show (HostCompositor) is written as a
+//   PNG; SDL is never started, so this works without any display. Exit 0, or 1 when no window shows or
+//   the file cannot be written.
+// - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
+//   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed. Exit 0.
+// Main thread (the thread running main()) only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class UIApplicationDelegate;
+struct HostOptions;
+
+using UIKitHostDelegateFactory = std::function<std::shared_ptr<UIApplicationDelegate>()>;
+
+int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDelegate);
+
+// The launch steps alone: options applied, the delegate set, launching finished. For the main and tests.
+void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory& makeDelegate);
+// The headless picture, after the launch; false with a message on error.
+bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error);
+
+// The desktop window: an SDL2 window showing the application's visible windows (HostCompositor) at the
+// screen's scale (scaled down to fit the desktop). One loop waits on SDL events until the main run
+// loop's next due time, runs what is due, and draws when a window's renderer has damage; other threads'
+// posts wake it (an SDL user event). Input goes through HostInputRouter. Returns the exit code; 1 with a
+// message when SDL cannot start.
+int UIKitHostRunWindow(const std::string& title);
