@@ -151,9 +151,10 @@ public:
                          rect.size.height};
             if (!(view->frame() == frame)) view->setFrame(frame);
         }
-        if (_frameWidth) {
+        if (_frameWidth && (_contentWidthSet || _contentHeightSet)) {
             CGSize content = rootSize();
-            _root.contentSizeFromConstraints({snap(content.width), snap(content.height)});
+            _root.contentSizeFromConstraints({_contentWidthSet ? snap(content.width) : -1,
+                                              _contentHeightSet ? snap(content.height) : -1});
         }
         for (UILayoutGuide* guide : _guides) {
             const Vars& v = _vars.at(guide);
@@ -276,6 +277,24 @@ private:
     bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
         auto* view = dynamic_cast<UIView*>(item);
         UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
+        if (view == &_root && _frameWidth) {
+            // Which of the content's lengths the constraints reach.
+            switch (attribute) {
+            case NSLayoutAttributeRight:
+            case NSLayoutAttributeTrailing:
+            case NSLayoutAttributeCenterX:
+            case NSLayoutAttributeRightMargin:
+            case NSLayoutAttributeTrailingMargin:
+            case NSLayoutAttributeCenterXWithinMargins: _contentWidthSet = true; break;
+            case NSLayoutAttributeBottom:
+            case NSLayoutAttributeCenterY:
+            case NSLayoutAttributeLastBaseline:
+            case NSLayoutAttributeFirstBaseline:
+            case NSLayoutAttributeBottomMargin:
+            case NSLayoutAttributeCenterYWithinMargins: _contentHeightSet = true; break;
+            default: break;
+            }
+        }
         if (view == &_root && _frameWidth && attribute == NSLayoutAttributeWidth) {
             expr.add(*_frameWidth, scale);
             return true;
@@ -385,6 +404,7 @@ private:
     std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
+    bool _contentWidthSet = false, _contentHeightSet = false;
 };
 
 void updateConstraintsInTree(UIView& view) {

@@ -93,6 +93,13 @@ UIScrollView::~UIScrollView() {
 
 // --- Content geometry ------------------------------------------------------------------------------
 
+void UIScrollView::contentSizeFromConstraints(CGSize size) {
+    CGSize content = _contentSize;
+    if (size.width >= 0) content.width = size.width;
+    if (size.height >= 0) content.height = size.height;
+    if (!(content == _contentSize)) setContentSize(content);
+}
+
 void UIScrollView::setContentSize(CGSize size) {
     if (size == _contentSize) return;
     _contentSize = size;

@@ -87,6 +87,10 @@ public:
     // Content geometry.
     CGSize contentSize() const { return _contentSize; }
     void setContentSize(CGSize size);
+    // Constraints from subviews to the edges place the content, and set the content size where they
+    // reach its far edges (as the platform's content layout guide); width and height are the view's own.
+    bool constraintsSizeContent() const override { return true; }
+    void contentSizeFromConstraints(CGSize size) override;
     CGPoint contentOffset() const { return bounds().origin; }
     void setContentOffset(CGPoint offset);
     // Animated: 0.3 s on the run loop's clock, then DidEndScrollingAnimation; not animated stops motion.

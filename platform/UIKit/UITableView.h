@@ -143,6 +143,8 @@ public:
     using HeaderFooterFactory = std::function<UITableViewHeaderFooterView::Ptr(const std::string& reuseIdentifier)>;
 
     void initWithFrame(CGRect frame) override { initWithFrame(frame, UITableViewStylePlain); }
+    // The rows make the content size, not constraints to the table's edges.
+    bool constraintsSizeContent() const override { return false; }
     virtual void initWithFrame(CGRect frame, UITableViewStyle style);
     static Ptr tableViewWithFrame(CGRect frame, UITableViewStyle style);
     // Called at the end of initWithFrame:style: for every table made in code (the application sets its

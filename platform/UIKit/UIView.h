@@ -290,8 +290,8 @@ public:
     CGSize systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
                                        UILayoutPriority verticalFittingPriority) const;
     // Scroll views answer true: their subviews' constraints to their edges (not to their width and
-    // height) place the content, whose size, as far as the constraints make it, is given to
-    // contentSizeFromConstraints in each layout pass.
+    // height) place the content, whose size is given to contentSizeFromConstraints in each layout pass
+    // where constraints reach its far edges (-1 for a length no constraint reaches).
     virtual bool constraintsSizeContent() const { return false; }
     virtual void contentSizeFromConstraints(CGSize /*size*/) {}
     // The natural size were the view this wide (a wrapping label's height for a width); fitting asks it

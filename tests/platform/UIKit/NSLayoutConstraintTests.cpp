@@ -9,6 +9,7 @@
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
@@ -397,6 +398,19 @@ TEST(NSLayoutConstraint, ConstraintsToAScrollingViewSizeItsContent) {
     EXPECT_EQ(column->frame(), CGRectMake(0, 0, 320, 1020));
     EXPECT_EQ(scroller->contentSize, CGSizeMake(320, 1020));
     EXPECT_EQ(scroller->bounds().size, CGSizeMake(320, 480));
+
+    // Nothing reaches the far edges: no content size comes.
+    auto other = NSNew<ContentSizedView>();
+    other->setFrame(CGRectMake(0, 0, 320, 480));
+    other->contentSize = {1, 1};
+    auto badge = placed(other);
+    NSLayoutConstraint::activateConstraints({badge->topAnchor().constraintEqualToAnchor(other->topAnchor(), 10),
+                                             badge->leftAnchor().constraintEqualToAnchor(other->leftAnchor()),
+                                             badge->widthAnchor().constraintEqualToAnchor(other->widthAnchor()),
+                                             badge->heightAnchor().constraintEqualToConstant(5)});
+    other->layoutIfNeeded();
+    EXPECT_EQ(badge->frame(), CGRectMake(0, 10, 320, 5));
+    EXPECT_EQ(other->contentSize, CGSizeMake(1, 1));
 }
 
 }  // namespace
@@ -448,6 +462,25 @@ TEST(NSLayoutConstraint, LayingOutInsideAnAnimationBlockAnimatesTheFrames) {
     EXPECT_EQ(panel->frame(), CGRectMake(0, 120, 300, 80));  // the model value at once
     auto keys = panel->layer()->animationKeys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), "position"), keys.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NSLayoutConstraint, AScrollViewTakesItsContentSizeFromConstraints) {
+    auto scroll = NSAlloc<UIScrollView>();
+    scroll->initWithFrame(CGRectMake(0, 0, 320, 480));
+    scroll->setContentSize({320, 5});
+    auto content = placed(scroll);
+    NSLayoutConstraint::activateConstraints({content->topAnchor().constraintEqualToAnchor(scroll->topAnchor()),
+                                             content->bottomAnchor().constraintEqualToAnchor(scroll->bottomAnchor()),
+                                             content->leftAnchor().constraintEqualToAnchor(scroll->leftAnchor()),
+                                             content->widthAnchor().constraintEqualToAnchor(scroll->widthAnchor()),
+                                             content->heightAnchor().constraintEqualToConstant(1200)});
+    scroll->layoutIfNeeded();
+    EXPECT_EQ(content->frame(), CGRectMake(0, 0, 320, 1200));
+    EXPECT_EQ(scroll->contentSize(), CGSizeMake(320, 1200));  // the width is not reached: kept
 }
 
 }  // namespace
