@@ -35,6 +35,7 @@ void UIPickerView::initWithFrame(CGRect frame) {
     if (frame.size.height <= 0) frame.size.height = defaultHeight;
     if (frame.size.width <= 0) frame.size.width = 320;
     UIView::initWithFrame(frame);
+    setClipsToBounds(true);  // the wheels' rows end at the picker's edges
     for (auto* line : {&_topLine, &_bottomLine}) {
         *line = UIView::viewWithFrame(CGRectZero);
         (*line)->setBackgroundColor(UIColor::colorWithRed(0.78, 0.78, 0.8, 1));
