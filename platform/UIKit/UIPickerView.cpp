@@ -5,6 +5,7 @@
 
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UITapGestureRecognizer.h"
 
 // One wheel: a scroll view that is its own delegate, to snap to rows and report where it stopped.
 class UIPickerColumnView : public UIScrollView, public UIScrollViewDelegate {
@@ -28,6 +29,19 @@ public:
     }
     void scrollViewDidEndDecelerating(UIScrollView&) override {
         if (auto p = picker.lock()) p->columnStopped(component);
+    }
+    void scrollViewDidEndScrollingAnimation(UIScrollView&) override {
+        if (auto p = picker.lock()) p->columnStopped(component);
+    }
+    // A tap on a row away from the band turns the wheel to it.
+    void tapped(UIGestureRecognizer& tap) {
+        auto p = picker.lock();
+        if (!p || size_t(component) >= p->_components.size()) return;
+        auto& c = p->_components[size_t(component)];
+        CGFloat y = tap.locationInView(self<UIView>()).y;
+        NSInteger row = NSInteger(std::floor(y / c.rowHeight));
+        if (row < 0 || row >= c.rows) return;
+        setContentOffset({0, p->offsetForRow(c, row)}, true);
     }
 };
 
@@ -117,6 +131,12 @@ void UIPickerView::rebuild() {
         c.column->setDecelerationRate(UIScrollViewDecelerationRateFast);
         std::weak_ptr<UIScrollViewDelegate> me = std::static_pointer_cast<UIScrollViewDelegate>(c.column);
         c.column->setDelegate(me);
+        auto tap = NSNew<UITapGestureRecognizer>();
+        std::weak_ptr<UIPickerColumnView> column = c.column;
+        tap->addTarget(nullptr, [column](UIGestureRecognizer& g) {
+            if (auto col = column.lock(); col && g.state() == UIGestureRecognizerStateEnded) col->tapped(g);
+        });
+        c.column->addGestureRecognizer(tap);
         insertSubviewBelow(c.column, _topLine);
         _components.push_back(std::move(c));
     }

@@ -4,7 +4,8 @@
 // Each component is a vertical scroll view whose insets let every row reach the centre; a drag or flick
 // comes to rest on a row (the scroll view's target is moved to the nearest row) and, once the motion
 // has stopped on the run loop's clock, a row other than the selected one becomes selected and the
-// delegate's didSelectRow is called once. selectRow calls no delegate.
+// delegate's didSelectRow is called once. A tap on another row turns the wheel to it (0.3 s), then
+// selects it the same way. selectRow calls no delegate.
 //
 // The look: a selection band across the middle (two hairlines a row apart); rows fade and shrink with
 // their distance from the centre. Rows show the delegate's view (viewForRow, handed a row view that

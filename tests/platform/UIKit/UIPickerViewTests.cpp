@@ -125,6 +125,14 @@ TEST_F(Pickers, ADragComesToRestOnARowAndSelectsItOnce) {
         EXPECT_EQ(centreOfRowInPicker(row, 0), 108);
     }
     EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+
+    // A tap two rows below the band turns the second wheel to that row.
+    wheels->log.clear();
+    input.tap(CGPointMake(300, 200 + 108 + 64));
+    UIEventInjector::advance(1);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 2);
+    EXPECT_EQ(wheels->log, std::vector<std::string>{"2 in 1"});
+    EXPECT_EQ(centreOfRowInPicker(2, 1), 108);
 }
 
 TEST_F(Pickers, CustomRowViewsAreReused) {
