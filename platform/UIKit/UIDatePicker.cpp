@@ -104,16 +104,31 @@ void UIDatePicker::setDate(const NSDate& date, bool animated) {
 }
 
 std::shared_ptr<NSCalendar> UIDatePicker::workingCalendar() const {
+    if (_workingCalendar) return _workingCalendar;
     auto cal = NSCalendar::calendarWithIdentifier(_calendar ? _calendar->calendarIdentifier() : NSCalendarIdentifierGregorian);
     if (!cal) cal = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
     cal->setTimeZone(_timeZone ? _timeZone : NSTimeZone::defaultTimeZone());
     cal->setLocale(_locale);
-    return cal;
+    return _workingCalendar = cal;
+}
+
+std::string UIDatePicker::format(const std::string& dateTemplate, const NSDate& date) const {
+    auto& f = _formatters[dateTemplate];
+    if (!f) {
+        f = NSNew<NSDateFormatter>();
+        f->setLocale(_locale);
+        f->setCalendar(workingCalendar());
+        f->setTimeZone(_timeZone ? _timeZone : NSTimeZone::defaultTimeZone());
+        if (!dateTemplate.empty()) f->setLocalizedDateFormatFromTemplate(dateTemplate);
+    }
+    return f->stringFromDate(date);
 }
 
 // --- Columns -----------------------------------------------------------------------------------------
 
 void UIDatePicker::rebuildColumns() {
+    _workingCalendar.reset();
+    _formatters.clear();
     _columns.clear();
     auto locale = _locale ? _locale : NSLocale::currentLocale();
     std::string hours = NSDateFormatter::dateFormatFromTemplate("jm", 0, locale);
@@ -178,14 +193,6 @@ NSInteger UIDatePicker::rowsInColumn(NSInteger c) const {
 std::string UIDatePicker::titleForRow(NSInteger row, NSInteger c) const {
     if (c < 0 || size_t(c) >= _columns.size()) return {};
     auto cal = workingCalendar();
-    auto format = [&](const std::string& dateTemplate, const NSDate& date) {
-        auto f = NSNew<NSDateFormatter>();
-        f->setLocale(_locale);
-        f->setCalendar(cal);
-        f->setTimeZone(_timeZone ? _timeZone : NSTimeZone::defaultTimeZone());
-        f->setLocalizedDateFormatFromTemplate(dateTemplate);
-        return f->stringFromDate(date);
-    };
     auto dateOf = [&](NSInteger y, NSInteger m, NSInteger d) {
         NSDateComponents parts;
         parts.setYear(y);
@@ -203,8 +210,8 @@ std::string UIDatePicker::titleForRow(NSInteger row, NSInteger c) const {
     case Column::Hour: return _twelveHour ? std::to_string(row == 0 ? 12 : row) : twoDigits(row);
     case Column::Minute: return twoDigits(row * _minuteInterval);
     case Column::AmPm: {
-        auto f = NSNew<NSDateFormatter>();
-        f->setLocale(_locale);
+        format("", NSDate());
+        auto& f = _formatters[""];
         return row == 0 ? f->AMSymbol() : f->PMSymbol();
     }
     case Column::CountHours: return std::to_string(row) + (zh ? "小时" : row == 1 ? " hour" : " hours");

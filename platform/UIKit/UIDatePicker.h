@@ -10,7 +10,9 @@
 // turning back to it) or countDownDuration and sends ValueChanged; setting them sends nothing.
 // Every preferredDatePickerStyle is drawn as wheels. Main thread only.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -34,6 +36,8 @@ enum UIDatePickerStyle : NSInteger {
     UIDatePickerStyleCompact,
     UIDatePickerStyleInline,
 };
+
+class NSDateFormatter;
 
 class UIDatePicker : public UIControl {
 public:
@@ -82,6 +86,7 @@ private:
     class Wheels;
     friend class Wheels;
     std::shared_ptr<NSCalendar> workingCalendar() const;
+    std::string format(const std::string& dateTemplate, const NSDate& date) const;
     void rebuildColumns();
     void showDate(bool animated);
     NSInteger rowsInColumn(NSInteger column) const;
@@ -104,4 +109,7 @@ private:
     NSDate _firstDay;  // of the Days column
     NSInteger _dayCount = 0;
     bool _twelveHour = false;
+    // Made on first use after a change of the settings.
+    mutable std::shared_ptr<NSCalendar> _workingCalendar;
+    mutable std::map<std::string, std::shared_ptr<NSDateFormatter>> _formatters;
 };
