@@ -10,6 +10,8 @@ namespace {
 
 constexpr CGFloat kTileMargin = 50;
 
+std::string supplementaryKey(const std::string& kind, const std::string& identifier) { return kind + '\x1f' + identifier; }
+
 std::string describe(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.item()); }
 
 // Where an old index lands after the deletions and insertions of its list.
@@ -66,51 +68,40 @@ void UICollectionView::layoutInvalidated() {
 // --- Reuse -------------------------------------------------------------------------------------------
 
 void UICollectionView::registerCellFactory(const std::string& identifier, CellFactory factory) {
-    _cellFactories[identifier] = std::move(factory);
+    _cellPool.registerFactory(identifier, [factory](const std::string&) { return factory ? factory() : nullptr; });
 }
 
 void UICollectionView::registerSupplementaryFactory(const std::string& kind, const std::string& identifier,
                                                     SupplementaryFactory factory) {
-    _supplementaryFactories[{kind, identifier}] = std::move(factory);
+    _supplementaryPool.registerFactory(supplementaryKey(kind, identifier),
+                                       [factory](const std::string&) { return factory ? factory() : nullptr; });
 }
 
 UICollectionViewCell::Ptr UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
                                                                                    const NSIndexPath&) {
-    auto& pool = _reusableCells[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = _cellFactories.find(identifier);
-    UICollectionViewCell::Ptr cell = factory == _cellFactories.end() ? nullptr : factory->second();
+    bool made = false;
+    auto cell = _cellPool.dequeue(identifier, &made);
     if (!cell) {
         NSLog("UICollectionView: no cell registered for the reuse identifier \"%@\"", identifier);
         return nullptr;
     }
-    cell->_reuseIdentifier = identifier;
+    if (made) cell->_reuseIdentifier = identifier;
     return cell;
 }
 
 UICollectionReusableView::Ptr UICollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
                                                                                        const std::string& identifier,
                                                                                        const NSIndexPath&) {
-    auto& pool = _reusableSupplementary[{kind, identifier}];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = _supplementaryFactories.find({kind, identifier});
-    UICollectionReusableView::Ptr view = factory == _supplementaryFactories.end() ? nullptr : factory->second();
+    bool made = false;
+    auto view = _supplementaryPool.dequeue(supplementaryKey(kind, identifier), &made);
     if (!view) {
         NSLog("UICollectionView: no %@ view registered for the reuse identifier \"%@\"", kind, identifier);
         return nullptr;
     }
-    view->_reuseIdentifier = identifier;
-    _supplementaryKinds[view.get()] = kind;
+    if (made) {
+        view->_reuseIdentifier = identifier;
+        _supplementaryKinds[view.get()] = kind;
+    }
     return view;
 }
 
@@ -122,7 +113,7 @@ void UICollectionView::recycleCell(const NSIndexPath& p, const UICollectionViewC
         return;
     }
     cell->setHidden(true);
-    _reusableCells[cell->reuseIdentifier()].push_back(cell);
+    _cellPool.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void UICollectionView::recycleSupplementary(const UICollectionReusableView::Ptr& view) {
@@ -132,7 +123,7 @@ void UICollectionView::recycleSupplementary(const UICollectionReusableView::Ptr&
         return;
     }
     view->setHidden(true);
-    _reusableSupplementary[{kind->second, view->reuseIdentifier()}].push_back(view);
+    _supplementaryPool.enqueue(supplementaryKey(kind->second, view->reuseIdentifier()), view);
 }
 
 void UICollectionView::recycleAll() {

@@ -28,6 +28,7 @@
 #include "UIKit/UICollectionReusableView.h"
 #include "UIKit/UICollectionViewCell.h"
 #include "UIKit/UICollectionViewLayout.h"
+#include "UIKit/UIReusePool.h"
 #include "UIKit/UIScrollView.h"
 
 class UICollectionView;
@@ -192,10 +193,8 @@ private:
     std::weak_ptr<UICollectionViewDataSource> _dataSource;
     std::weak_ptr<UICollectionViewDelegate> _collectionDelegate;
     UICollectionViewLayout::Ptr _layout;
-    std::map<std::string, CellFactory> _cellFactories;
-    std::map<std::pair<std::string, std::string>, SupplementaryFactory> _supplementaryFactories;
-    std::map<std::string, std::vector<UICollectionViewCell::Ptr>> _reusableCells;
-    std::map<std::pair<std::string, std::string>, std::vector<UICollectionReusableView::Ptr>> _reusableSupplementary;
+    UIReusePool<UICollectionViewCell> _cellPool;
+    UIReusePool<UICollectionReusableView> _supplementaryPool;  // by kind and identifier
     std::map<UICollectionReusableView*, std::string> _supplementaryKinds;
 
     std::vector<NSInteger> _counts;
