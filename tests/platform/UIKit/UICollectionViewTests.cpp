@@ -319,3 +319,33 @@ TEST_F(Collections, LayoutSwapAndPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Collections, PagesAndReloadsItems) {
+    model->counts = {12};
+    auto c = makeCollection(CGRectMake(0, 100, 300, 200), [](UICollectionViewFlowLayout& l) {
+        l.setItemSize({300, 200});
+        l.setMinimumLineSpacing(0);
+        l.setScrollDirection(UICollectionViewScrollDirectionHorizontal);
+    });
+    c->setPagingEnabled(true);
+    EXPECT_EQ(c->contentSize(), CGSizeMake(12 * 300, 200));
+    input.pan(CGPointMake(250, 200), CGPointMake(150, 200), 10, 0.2);
+    UIEventInjector::advance(3);
+    EXPECT_EQ(c->contentOffset().x, 300);
+    EXPECT_EQ(c->indexPathsForVisibleItems(), std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(1, 0)});
+
+    // Reloading an item asks the data source again for its cell; the selection of others stays.
+    c->selectItemAtIndexPath(NSIndexPath::indexPathForItem(2, 0), false, UICollectionViewScrollPositionNone);
+    auto before = c->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0));
+    before->setAccessibilityLabel("stale");
+    c->reloadItemsAtIndexPaths({NSIndexPath::indexPathForItem(1, 0)});
+    c->layoutIfNeeded();
+    EXPECT_EQ(c->lastUpdateInconsistency(), "");
+    EXPECT_EQ(c->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(1, 0))->accessibilityLabel(), "0-1");
+    EXPECT_EQ(c->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(2, 0)});
+    EXPECT_EQ(c->contentOffset().x, 300);
+}
+
+}  // namespace
