@@ -60,6 +60,7 @@ TEST_F(DatePickers, ColumnsFollowTheModeAndLocale) {
         {"zh_CN", UIDatePickerModeDate, {Column::Year, Column::Month, Column::Day}, {"2026年", "12月", "15日"}},
         {"en_US", UIDatePickerModeDate, {Column::Month, Column::Day, Column::Year}, {"Dec", "15", "2026"}},
         {"en_US", UIDatePickerModeTime, {Column::Hour, Column::Minute, Column::AmPm}, {"9", "05", "PM"}},
+        {"zh_CN", UIDatePickerModeTime, {Column::Hour, Column::Minute}, {"21", "05"}},  // a 24-hour clock
         {"en_US", UIDatePickerModeCountDownTimer, {Column::CountHours, Column::CountMinutes}, {"1 hour", "30 min"}},
         {"zh_CN", UIDatePickerModeCountDownTimer, {Column::CountHours, Column::CountMinutes}, {"1小时", "30分钟"}},
     };
