@@ -206,7 +206,11 @@ std::string UIDatePicker::titleForRow(NSInteger row, NSInteger c) const {
     case Column::Year: return format("y", dateOf(_firstYear + row, 1, 1));
     case Column::Month: return format("MMM", dateOf(2001, row + 1, 1));
     case Column::Day: return format("d", dateOf(2001, 1, row + 1));
-    case Column::Days: return format("MMMEd", _firstDay.dateByAddingTimeInterval(NSTimeInterval(row) * kDay + 12 * 3600));
+    case Column::Days: {
+        NSDate day = _firstDay.dateByAddingTimeInterval(NSTimeInterval(row) * kDay + 12 * 3600);
+        if (cal->isDateInToday(day)) return zh ? "今天" : "Today";
+        return format("MMMEd", day);
+    }
     case Column::Hour: return _twelveHour ? std::to_string(row == 0 ? 12 : row) : twoDigits(row);
     case Column::Minute: return twoDigits(row * _minuteInterval);
     case Column::AmPm: {

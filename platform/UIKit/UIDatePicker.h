@@ -5,7 +5,7 @@
 // Columns and texts follow the locale through NSDateFormatter's templates: the date mode orders year,
 // month and day as the locale writes them ("zh_CN": 2026年 12月 15日; "en_US": Dec 15 2026); the time
 // mode shows hours (12 with an AM/PM column where the locale uses a 12-hour clock), minutes in steps of
-// minuteInterval; dateAndTime a day column ("Tue, Dec 15") before the time; countDownTimer hours and
+// minuteInterval; dateAndTime a day column ("Tue, Dec 15", "Today") before the time; countDownTimer hours and
 // minutes. A change of a wheel by the user updates date (clamped to minimumDate…maximumDate, the wheels
 // turning back to it) or countDownDuration and sends ValueChanged; setting them sends nothing.
 // Every preferredDatePickerStyle is drawn as wheels. Main thread only.

@@ -81,6 +81,8 @@ TEST_F(DatePickers, ColumnsFollowTheModeAndLocale) {
     ASSERT_FALSE(picker->columns().empty());
     EXPECT_EQ(picker->columns()[0], Column::Days);
     EXPECT_NE(shown()[0].find("12月15日"), std::string::npos) << shown()[0];
+    picker->setDate(NSDate::date());
+    EXPECT_EQ(shown()[0], "今天");
 }
 
 TEST_F(DatePickers, TheDateIsClampedToItsLimits) {
