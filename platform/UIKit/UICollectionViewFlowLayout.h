@@ -10,7 +10,7 @@
 // section, and any line holding a single item, starts at the inset with the minimum spacing (the
 // platform's "last line left-aligned" look, which a grid of equal items also keeps). Items of one line
 // are centred across it (a shorter item sits in the middle of a taller line). An item larger than the
-// line is put alone on its own line at the inset, at its own size (logged once).
+// line is put alone on its own line at the inset, at its own size (logged once a process).
 //
 // Sizes come from the delegate when it is a UICollectionViewDelegateFlowLayout, else from the
 // properties. estimatedItemSize is stored only (no self-sizing). Main thread only.
