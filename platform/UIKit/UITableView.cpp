@@ -85,24 +85,15 @@ void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> delegate) {
 // --- Reuse -------------------------------------------------------------------------------------------
 
 void UITableView::registerCellFactory(const std::string& identifier, CellFactory factory) {
-    _cellFactories[identifier] = std::move(factory);
+    _cellPool.registerFactory(identifier, std::move(factory));
 }
 
 void UITableView::registerHeaderFooterFactory(const std::string& identifier, HeaderFooterFactory factory) {
-    _headerFooterFactories[identifier] = std::move(factory);
+    _headerFooterPool.registerFactory(identifier, std::move(factory));
 }
 
 UITableViewCell::Ptr UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = _reusableCells.find(identifier);
-    if (it != _reusableCells.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = _cellFactories.find(identifier);
-    if (factory == _cellFactories.end()) return nullptr;
-    return factory->second(identifier);
+    return _cellPool.dequeue(identifier);
 }
 
 UITableViewCell::Ptr UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
@@ -114,15 +105,7 @@ UITableViewCell::Ptr UITableView::dequeueReusableCellWithIdentifier(const std::s
 
 UITableViewHeaderFooterView::Ptr UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
     const std::string& identifier) {
-    auto it = _reusableHeaderFooters.find(identifier);
-    if (it != _reusableHeaderFooters.end() && !it->second.empty()) {
-        auto view = it->second.back();
-        it->second.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = _headerFooterFactories.find(identifier);
-    return factory == _headerFooterFactories.end() ? nullptr : factory->second(identifier);
+    return _headerFooterPool.dequeue(identifier);
 }
 
 // --- Settings ----------------------------------------------------------------------------------------
@@ -423,7 +406,7 @@ void UITableView::recycleCell(const NSIndexPath& p, const UITableViewCell::Ptr& 
         return;
     }
     cell->setHidden(true);
-    _reusableCells[cell->reuseIdentifier()].push_back(cell);
+    _cellPool.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void UITableView::tile() {
@@ -524,7 +507,7 @@ void UITableView::tileHeadersAndFooters(CGFloat top, CGFloat bottom) {
         auto hf = NSDynamicCast<UITableViewHeaderFooterView>(view);
         if (!hf) return;
         if (hf->reuseIdentifier().empty()) _titleViews.push_back(hf);
-        else _reusableHeaderFooters[hf->reuseIdentifier()].push_back(hf);
+        else _headerFooterPool.enqueue(hf->reuseIdentifier(), hf);
     };
     // Sections reaching into [top, bottom).
     auto it = std::upper_bound(_sections.begin(), _sections.end(), top,

@@ -42,6 +42,7 @@
 
 #include "Foundation/NSIndexPath.h"
 #include "UIKit/UIContextualAction.h"
+#include "UIKit/UIReusePool.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITableViewHeaderFooterView.h"
@@ -313,10 +314,8 @@ private:
     UITableViewStyle _style = UITableViewStylePlain;
     std::weak_ptr<UITableViewDataSource> _dataSource;
     std::weak_ptr<UITableViewDelegate> _tableDelegate;
-    std::map<std::string, CellFactory> _cellFactories;
-    std::map<std::string, HeaderFooterFactory> _headerFooterFactories;
-    std::map<std::string, std::vector<UITableViewCell::Ptr>> _reusableCells;
-    std::map<std::string, std::vector<UITableViewHeaderFooterView::Ptr>> _reusableHeaderFooters;
+    UIReusePool<UITableViewCell> _cellPool;
+    UIReusePool<UITableViewHeaderFooterView> _headerFooterPool;
     std::vector<UITableViewHeaderFooterView::Ptr> _titleViews;  // kept title headers and footers
 
     CGFloat _rowHeight = UITableViewCell::defaultHeight;
