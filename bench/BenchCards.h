@@ -222,4 +222,13 @@ inline Bare& steadyBare() {
     return bare;
 }
 
+// Probe points of the hit-test benchmarks, and the bare loop over rectangles they are measured against:
+// the topmost rectangle holding the point, or frames.size() for none.
+inline CGPoint hitProbe(int i) { return {CGFloat((i * 37) % 375), CGFloat((i * 53) % 667)}; }
+inline size_t bareHitTest(const std::vector<CGRect>& frames, CGPoint p) {
+    for (size_t k = frames.size(); k-- > 0;)
+        if (CGRectContainsPoint(frames[k], p)) return k;
+    return frames.size();
+}
+
 }  // namespace BenchCards

@@ -187,27 +187,16 @@ HitScene& hitScene() {
     return scene;
 }
 
-CGPoint probe(int i) { return {CGFloat((i * 37) % 375), CGFloat((i * 53) % 667)}; }
-
 void Bare_HitTest1000(benchmark::State& state) {
     auto& frames = hitScene().frames;
     int i = 0;
-    for (auto _ : state) {
-        CGPoint p = probe(++i);
-        size_t hit = frames.size();
-        for (size_t k = frames.size(); k-- > 0;)
-            if (CGRectContainsPoint(frames[k], p)) {
-                hit = k;
-                break;
-            }
-        benchmark::DoNotOptimize(hit);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(bareHitTest(frames, hitProbe(++i)));
 }
 
 void Ours_HitTest1000(benchmark::State& state) {
     auto& root = hitScene().root;
     int i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(root->hitTest(probe(++i), nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(root->hitTest(hitProbe(++i), nullptr));
 }
 
 }  // namespace
