@@ -4,14 +4,23 @@
 // icon, a title and a detail of natural sizes and a separator, placed by 13 constraints. Pairs:
 // TablePage (every row laid out again, as after a rotation), OneRowChanged (one row's title changes its
 // natural size) and Chain150 (150 views in one system: 50 stacked rows of two labels each, placed by
-// constraints to the page).
+// constraints to the page). TablePageRender builds the page in a window of labels and coloured views,
+// lays it out by constraints and renders the window, beside a bare program drawing the visible rows'
+// primitives (icon square, title, detail, separator) with Cairo and Pango into a surface of the same size.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
+#include <string>
 #include <vector>
 
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UIView.h"
+#include "UIKit/UIWindow.h"
 
 namespace {
 
@@ -131,5 +140,115 @@ void Ours_Chain150(benchmark::State& state) {
     }
 }
 BENCHMARK(Ours_Chain150);
+
+// --- A rendered page ------------------------------------------------------------------------------
+
+constexpr CGFloat kWidth = 375, kHeight = 667, kScale = 2, kRowHeight = 60;
+constexpr int kRows = 50;
+
+std::string pageTitle(int row) { return "客厅摄像机 " + std::to_string(row + 1); }
+std::string pageDetail(int row) { return row % 2 ? "Online" : "Offline"; }
+
+UIView::Ptr renderedPage() {
+    auto page = UIView::viewWithFrame(CGRectMake(0, 0, kWidth, kRows * kRowHeight));
+    page->setBackgroundColor(UIColor::whiteColor());
+    for (int i = 0; i < kRows; ++i) {
+        auto row = UIView::viewWithFrame(CGRectMake(0, i * kRowHeight, kWidth, kRowHeight));
+        page->addSubview(row);
+        auto icon = constrained(row, false), line = constrained(row, false);
+        icon->setBackgroundColor(UIColor::blueColor());
+        line->setBackgroundColor(UIColor::lightGrayColor());
+        auto title = UILabel::labelWithFrame(CGRectZero), detail = UILabel::labelWithFrame(CGRectZero);
+        title->setFont(UIFont::systemFontOfSize(17));
+        title->setText(pageTitle(i));
+        detail->setFont(UIFont::systemFontOfSize(15));
+        detail->setTextColor(UIColor::grayColor());
+        detail->setText(pageDetail(i));
+        for (auto& label : {title, detail}) {
+            label->setTranslatesAutoresizingMaskIntoConstraints(false);
+            row->addSubview(label);
+        }
+        NSLayoutConstraint::activateConstraints(
+            {icon->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
+             icon->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+             icon->widthAnchor().constraintEqualToConstant(30),
+             icon->heightAnchor().constraintEqualToAnchor(icon->widthAnchor()),
+             title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), 10),
+             title->topAnchor().constraintEqualToAnchor(row->topAnchor(), 8),
+             title->trailingAnchor().constraintLessThanOrEqualToAnchor(detail->leadingAnchor(), -8),
+             detail->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), -15),
+             detail->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+             line->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
+             line->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor()),
+             line->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
+             line->heightAnchor().constraintEqualToConstant(0.5)});
+    }
+    return page;
+}
+
+// Each frame builds the page, so its labels are drawn anew, as the bare program draws every text.
+void Ours_TablePageRender(benchmark::State& state) {
+    auto window = UIWindow::windowWithScreenBounds();
+    window->makeKeyAndVisible();
+    window->render();
+    for (auto _ : state) {
+        auto page = renderedPage();
+        window->addSubview(page);
+        page->layoutIfNeeded();
+        window->render();
+        page->removeFromSuperview();
+    }
+    window->setHidden(true);
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+}
+BENCHMARK(Ours_TablePageRender)->Unit(benchmark::kMicrosecond);
+
+PangoLayout* bareLayout(cairo_t* cr, CGFloat size) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Noto Sans, WenQuanYi Micro Hei");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    return layout;
+}
+
+void Bare_TablePageRender(benchmark::State& state) {
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, kScale, kScale);
+    PangoLayout* titleLayout = bareLayout(cr, 17);
+    PangoLayout* detailLayout = bareLayout(cr, 15);
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        for (int row = 0; row * kRowHeight < kHeight; ++row) {
+            CGFloat y = row * kRowHeight;
+            cairo_set_source_rgb(cr, 0, 0, 1);
+            cairo_rectangle(cr, 15, y + 15, 30, 30);
+            cairo_fill(cr);
+            std::string title = pageTitle(row), detail = pageDetail(row);
+            pango_layout_set_text(titleLayout, title.c_str(), int(title.size()));
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, 55, y + 8);
+            pango_cairo_show_layout(cr, titleLayout);
+            pango_layout_set_text(detailLayout, detail.c_str(), int(detail.size()));
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(detailLayout, &width, &height);
+            cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+            cairo_move_to(cr, kWidth - 15 - width, y + std::round((kRowHeight - height) / 2));
+            pango_cairo_show_layout(cr, detailLayout);
+            cairo_set_source_rgb(cr, 0.67, 0.67, 0.67);
+            cairo_rectangle(cr, 15, y + kRowHeight - 0.5, kWidth - 15, 0.5);
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(target);
+    }
+    g_object_unref(detailLayout);
+    g_object_unref(titleLayout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+}
+BENCHMARK(Bare_TablePageRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -479,6 +479,17 @@ void UIView::invalidateIntrinsicContentSize() {
         if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->setNeedsLayout();
 }
 
+namespace {
+// The insets of a view at `mine` (its bounds in the window) from the safe rect it lies in.
+UIEdgeInsets insetsWithin(CGRect mine, CGRect safe) {
+    auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
+    return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),
+            clampTo(CGRectGetMinX(safe) - CGRectGetMinX(mine), mine.size.width),
+            clampTo(CGRectGetMaxY(mine) - CGRectGetMaxY(safe), mine.size.height),
+            clampTo(CGRectGetMaxX(mine) - CGRectGetMaxX(safe), mine.size.width)};
+}
+}  // namespace
+
 UIEdgeInsets UIView::safeAreaInsets() const {
     auto window = this->window();
     if (!window) return UIEdgeInsetsZero;
@@ -490,19 +501,37 @@ UIEdgeInsets UIView::safeAreaInsets() const {
     for (const UIView* v = this; v && v != window.get(); v = v->_superview.lock().get()) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
-    CGRect mine = convertRectToView(bounds(), nullptr);
-    auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
-    return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),
-            clampTo(CGRectGetMinX(safe) - CGRectGetMinX(mine), mine.size.width),
-            clampTo(CGRectGetMaxY(mine) - CGRectGetMaxY(safe), mine.size.height),
-            clampTo(CGRectGetMaxX(mine) - CGRectGetMaxX(safe), mine.size.width)};
+    return insetsWithin(convertRectToView(bounds(), nullptr), safe);
 }
 
 CGRect UIView::safeAreaFrame() const { return UIEdgeInsetsInsetRect(bounds(), safeAreaInsets()); }
 
 void UIView::updateSafeAreaInTree() {
+    // The window's insets and the safe rect narrowed by the controllers above are worked out once here and
+    // handed down, rather than found again from the window for every view of the tree.
+    auto window = this->window();
+    UIEdgeInsets windowInsets = window ? window->windowSafeAreaInsets() : UIEdgeInsetsZero;
+    CGRect safe = CGRectZero;
+    if (window) {
+        safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
+        std::vector<const UIView*> chain;
+        for (const UIView* v = _superview.lock().get(); v && v != window.get(); v = v->_superview.lock().get())
+            chain.push_back(v);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
+    }
+    updateSafeAreaInTree(window.get(), windowInsets, safe);
+}
+
+void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe) {
     if (_ownDrawing == OwnDrawing::None && layer()->drawsContent()) layer()->setNeedsDisplay();
-    UIEdgeInsets insets = safeAreaInsets();
+    UIEdgeInsets insets = UIEdgeInsetsZero;
+    if (window == this) {
+        insets = windowInsets;
+    } else if (window) {
+        if (auto controller = _viewController.lock()) controller->narrowSafeArea(safe);
+        insets = insetsWithin(convertRectToView(bounds(), nullptr), safe);
+    }
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
         safeAreaInsetsDidChange();
@@ -511,7 +540,12 @@ void UIView::updateSafeAreaInTree() {
         if (!NSLayoutEngine::isRoot(*this))
             if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
     }
-    for (auto& view : std::vector<Ptr>(_subviews)) view->updateSafeAreaInTree();
+    // A view moved elsewhere by a hook above finds its own window again.
+    for (auto& view : std::vector<Ptr>(_subviews))
+        if (view->_superview.lock().get() == this)
+            view->updateSafeAreaInTree(window, windowInsets, safe);
+        else
+            view->updateSafeAreaInTree();
 }
 
 UIEdgeInsets UIView::layoutMargins() const {

@@ -449,6 +449,7 @@ private:
     void tintColorDidChangeInTree(bool colour, bool mode);
     void updateBackgroundColorOfLayer();
     void updateSafeAreaInTree();
+    void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe);
     void scheduleUpdate() const;
     UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
     void traitsChangedInTree(UIUserInterfaceStyle previousStyle);
