@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "UIKit/NSTextAttachment.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
 #include "UIKit/TextUnits.h"
 
 namespace {
@@ -358,3 +360,13 @@ void NSMutableAttributedString::appendAttributedString(const NSAttributedString&
 }
 
 void NSMutableAttributedString::deleteCharactersInRange(NSRange range) { replaceRange(range, {}, {}); }
+
+NSAttributes NSPlainTextAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color, NSTextAlignment alignment) {
+    NSAttributes attributes{{NSFontAttributeName, std::move(font)}, {NSForegroundColorAttributeName, std::move(color)}};
+    if (alignment != NSTextAlignmentNatural) {
+        auto style = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
+        style->setAlignment(alignment);
+        attributes[NSParagraphStyleAttributeName] = NSAttributeValue(std::shared_ptr<NSParagraphStyle>(style));
+    }
+    return attributes;
+}

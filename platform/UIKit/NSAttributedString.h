@@ -24,6 +24,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 #include "Foundation/NSRange.h"
+#include "UIKit/NSParagraphStyle.h"
 
 class NSTextAttachment;
 class UIFont;
@@ -100,6 +101,10 @@ private:
 };
 
 using NSAttributes = std::map<NSAttributedStringKey, NSAttributeValue, std::less<>>;
+
+// The attributes a view that shows plain text gives all of it: font, colour and, unless the alignment is
+// natural, a paragraph style with that alignment.
+NSAttributes NSPlainTextAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color, NSTextAlignment alignment);
 
 class NSAttributedString {
 public:

@@ -46,13 +46,7 @@ UILabel::~UILabel() = default;
 // Content.
 
 NSAttributes UILabel::baseAttributes() const {
-    NSAttributes attributes{{NSFontAttributeName, _font}, {NSForegroundColorAttributeName, _textColor}};
-    if (_textAlignment != NSTextAlignmentNatural) {
-        auto style = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
-        style->setAlignment(_textAlignment);
-        attributes[NSParagraphStyleAttributeName] = NSAttributeValue(std::shared_ptr<NSParagraphStyle>(style));
-    }
-    return attributes;
+    return NSPlainTextAttributes(_font, _textColor, _textAlignment);
 }
 
 void UILabel::setText(const std::string& text) {

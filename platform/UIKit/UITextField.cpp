@@ -128,13 +128,7 @@ UITextField::~UITextField() = default;
 // Content.
 
 NSAttributes UITextField::defaultAttributes() const {
-    NSAttributes attributes{{NSFontAttributeName, _font}, {NSForegroundColorAttributeName, _textColor}};
-    if (_textAlignment != NSTextAlignmentNatural) {
-        auto style = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
-        style->setAlignment(_textAlignment);
-        attributes[NSParagraphStyleAttributeName] = NSAttributeValue(std::shared_ptr<NSParagraphStyle>(style));
-    }
-    return attributes;
+    return NSPlainTextAttributes(_font, _textColor, _textAlignment);
 }
 
 void UITextField::setText(const std::string& text) {

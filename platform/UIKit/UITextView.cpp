@@ -37,14 +37,8 @@ UITextView::~UITextView() = default;
 // Content.
 
 NSAttributes UITextView::defaultAttributes() const {
-    NSAttributes attributes{{NSFontAttributeName, _font ? _font : NSTextLayout::defaultFont()},
-                            {NSForegroundColorAttributeName, _textColor ? _textColor : UIColor::blackColor()}};
-    if (_textAlignment != NSTextAlignmentNatural) {
-        auto style = NSParagraphStyle::defaultParagraphStyle()->mutableCopy();
-        style->setAlignment(_textAlignment);
-        attributes[NSParagraphStyleAttributeName] = NSAttributeValue(std::shared_ptr<NSParagraphStyle>(style));
-    }
-    return attributes;
+    return NSPlainTextAttributes(_font ? _font : NSTextLayout::defaultFont(),
+                                 _textColor ? _textColor : UIColor::blackColor(), _textAlignment);
 }
 
 void UITextView::setText(const std::string& text) {
