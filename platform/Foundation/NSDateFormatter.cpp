@@ -63,6 +63,8 @@ void NSDateFormatter::setInitializationHook(std::function<void(NSDateFormatter&)
 void NSDateFormatter::changed() const { _data.reset(); }
 
 void NSDateFormatter::setDateFormat(const std::string& format) {
+    // Setting the pattern it already has keeps the compiled formatter: caches of formatters set it on every use.
+    if (!_usesStyles && format == _dateFormat) return;
     _dateFormat = format;
     _usesStyles = false;
     changed();
@@ -116,7 +118,9 @@ void NSDateFormatter::setLocale(std::shared_ptr<NSLocale> locale) {
 }
 
 void NSDateFormatter::setTimeZone(std::shared_ptr<NSTimeZone> zone) {
-    _timeZone = zone ? std::move(zone) : NSTimeZone::defaultTimeZone();
+    if (!zone) zone = NSTimeZone::defaultTimeZone();
+    if (zone == _timeZone || (zone && _timeZone && zone->isEqualToTimeZone(*_timeZone))) return;
+    _timeZone = std::move(zone);
     changed();
 }
 

@@ -42,6 +42,11 @@ public:
         _wake.notify_one();
     }
 
+    void waitUntilIdle() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [&] { return _jobs.empty() && _running == 0; });
+    }
+
 private:
     void work(int number) {
         std::string name = "nimbrava.pool." + std::to_string(number);
@@ -51,17 +56,21 @@ private:
             _wake.wait(lock, [&] { return !_jobs.empty(); });
             auto job = std::move(_jobs.front());
             _jobs.pop_front();
+            ++_running;
             lock.unlock();
             job();
             job = nullptr;
             lock.lock();
+            if (--_running == 0 && _jobs.empty()) _idle.notify_all();
         }
     }
 
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _idle;
     std::deque<std::function<void()>> _jobs;
     int _threads = 0;
+    int _running = 0;
 };
 
 // Something a thread can wait on with a dispatch time-out.
@@ -108,6 +117,8 @@ bool waitUntil(const std::shared_ptr<Waitable>& waitable, std::unique_lock<std::
     return ready();
 }
 }  // namespace
+
+void NSDispatchWaitForBackgroundWork() { Pool::shared().waitUntilIdle(); }
 
 void NSDispatchInternal::manualClockDidMove() {
     std::vector<std::shared_ptr<Waitable>> waiting;

@@ -137,6 +137,10 @@ void dispatch_source_cancel(const dispatch_source_t& source);
 long dispatch_source_testcancel(const dispatch_source_t& source);
 unsigned long dispatch_source_get_data(const dispatch_source_t& source);
 
+// Tests: waits until the threads behind the global and custom queues have run everything submitted to
+// them, including what that work submits in turn. Work it posts to the main queue is then waiting there.
+void NSDispatchWaitForBackgroundWork();
+
 namespace NSDispatchInternal {
 // The run loop calls this after it moves the manual clock, so bounded waits see their deadline.
 void manualClockDidMove();

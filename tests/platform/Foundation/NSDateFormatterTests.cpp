@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DateTestSupport.h"
+#include "support/DateTestSupport.h"
 #include "Foundation/NSDateFormatter.h"
 
 using DateTest::utc;

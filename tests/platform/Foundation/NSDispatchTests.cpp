@@ -330,3 +330,12 @@ TEST_F(NSDispatchTest, DroppingTheLastHandleStopsATimerSource) {
 }
 
 }  // namespace
+
+TEST(NSDispatchBackgroundWork, WaitCoversWorkThatSubmitsMoreWork) {
+    std::atomic<int> done{0};
+    auto global = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);
+    for (int i = 0; i < 8; ++i)
+        dispatch_async(global, [&, global] { dispatch_async(global, [&] { done += 1; }); });
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(done.load(), 8);
+}

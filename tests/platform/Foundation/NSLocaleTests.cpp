@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DateTestSupport.h"
+#include "support/DateTestSupport.h"
 #include "Foundation/NSLocale.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "DateTestSupport.h"
+#include "support/DateTestSupport.h"
 #include "Foundation/NSNumberFormatter.h"
 
 namespace {

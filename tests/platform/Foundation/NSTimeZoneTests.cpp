@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "DateTestSupport.h"
+#include "support/DateTestSupport.h"
 #include "Foundation/NSTimeZone.h"
 
 using DateTest::utc;
