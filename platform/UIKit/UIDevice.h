@@ -38,7 +38,8 @@ public:
 
     std::string systemName() const { return "iOS"; }
     std::string systemVersion() const;
-    std::string model() const { return "iPhone"; }
+    const std::string& model() const { return _model; }
+    void setModel(const std::string& model) { _model = model; }  // tests: "Simulator" and the like
     std::string localizedModel() const { return "iPhone"; }
     const std::string& name() const { return _name; }
     void setName(const std::string& name) { _name = name; }
@@ -71,6 +72,7 @@ public:
     void resetForTesting();
 
 private:
+    std::string _model = "iPhone";
     std::string _name = "iPhone";
     UIDeviceOrientation _orientation = UIDeviceOrientationPortrait;
     int _orientationNotificationCount = 0;
