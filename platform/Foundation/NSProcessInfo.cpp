@@ -1,5 +1,7 @@
 #include "Foundation/NSProcessInfo.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -19,6 +21,7 @@ namespace {
 constexpr const char* defaultSystemVersion = "16.0";
 
 std::mutex versionMutex;
+std::string machineOverride;  // guarded by versionMutex
 std::string systemVersionText = defaultSystemVersion;
 
 std::vector<long long> versionParts(const std::string& text) {
@@ -170,4 +173,19 @@ NSUInteger NSProcessInfo::processorCount() const {
 NSUInteger NSProcessInfo::activeProcessorCount() const {
     long count = ::sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<NSUInteger>(count) : 1;
+}
+
+std::string NSProcessInfo::machineIdentifier() const {
+    {
+        std::lock_guard lock(versionMutex);
+        if (!machineOverride.empty()) return machineOverride;
+    }
+    struct utsname info {};
+    if (uname(&info) != 0) return {};
+    return info.machine;
+}
+
+void NSProcessInfo::setMachineIdentifier(const std::string& machine) {
+    std::lock_guard lock(versionMutex);
+    machineOverride = machine;
 }

@@ -50,6 +50,11 @@ public:
     // its leading digits (none: 0).
     static NSComparisonResult compareVersions(const std::string& a, const std::string& b);
 
+    // The hardware's machine identifier, as uname reports it ("x86_64" here, "iPhone14,2" on a phone);
+    // tests set another. An empty text goes back to uname's.
+    std::string machineIdentifier() const;
+    void setMachineIdentifier(const std::string& machine);
+
     // Seconds since the process clock's start (Foundation/NSClock.h).
     NSTimeInterval systemUptime() const;
     unsigned long long physicalMemory() const;

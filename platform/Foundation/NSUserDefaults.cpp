@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Foundation/NSError.h"
+#include "Foundation/NSLocale.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSString.h"
@@ -101,10 +102,18 @@ PlistValue decode(const PlistValue& value) {
 
 // MARK: - Lenient reads
 
-const PlistValue& lookup(const NSDictionary& values, const NSDictionary& registered, const std::string& key) {
+// The global domain behind every application's defaults: the phone's preferred languages.
+PlistValue globalDomainValue(const std::string& key) {
+    if (key != "AppleLanguages") return {};
+    NSArray languages;
+    for (auto& language : NSLocale::preferredLanguages()) languages.emplace_back(language);
+    return PlistValue(std::move(languages));
+}
+
+PlistValue lookup(const NSDictionary& values, const NSDictionary& registered, const std::string& key) {
     if (auto it = values.find(key); it != values.end()) return it->second;
     if (auto it = registered.find(key); it != registered.end()) return it->second;
-    return PlistValue::null();
+    return globalDomainValue(key);
 }
 
 bool readsAsNumber(const PlistValue& value) { return value.isNumber() || value.isString(); }
