@@ -34,24 +34,28 @@ void twoSteps(const UIView::Ptr& view, NSTimeInterval duration, Set set, FinishB
 }
 
 // One leg of the back-and-forth slide, to toX; the first leg (back = false) is followed by the way
-// back to backX.
-void translateLeg(const std::weak_ptr<UIView>& weakView, const UIView::Ptr& topView, NSTimeInterval duration,
-                  LVAnimationTranslateDirection direction, bool repeat, bool startFromEdge, CGFloat toX, CGFloat backX,
-                  bool back) {
+// back to backX. Both views are held weakly, so that the endless loop ends with them instead of
+// keeping them (the other view is often the sliding view's superview) alive.
+void translateLeg(const std::weak_ptr<UIView>& weakView, const std::weak_ptr<UIView>& weakTopView, bool hasTopView,
+                  NSTimeInterval duration, LVAnimationTranslateDirection direction, bool repeat, bool startFromEdge,
+                  CGFloat toX, CGFloat backX, bool back) {
     if (weakView.expired()) return;
-    // The view is held weakly so that an endless loop ends with the view instead of keeping it alive.
     UIView::animateWithDuration(
         duration / 2, 0.5, 0,
         [weakView, toX] {
             if (auto v = weakView.lock()) v->setCenter(CGPointMake(toX, v->center().y));
         },
-        [weakView, topView, duration, direction, repeat, startFromEdge, backX, back](bool finished) {
+        [=](bool finished) {
             if (!finished) return;
             auto v = weakView.lock();
             if (!v) return;
-            if (!back)
-                translateLeg(weakView, topView, duration, direction, repeat, startFromEdge, backX, backX, true);
-            else if (repeat)
+            if (!back) {
+                translateLeg(weakView, weakTopView, hasTopView, duration, direction, repeat, startFromEdge, backX,
+                             backX, true);
+                return;
+            }
+            auto topView = weakTopView.lock();
+            if (repeat && (topView || !hasTopView))
                 lv_animation_translateAroundTheView(v, topView, duration, direction, true, startFromEdge);
         });
 }
@@ -249,7 +253,7 @@ void lv_animation_translateAroundTheView(const UIView::Ptr& view, const UIView::
     const bool fromLeft = direction == LVAnimationTranslateDirectionFromLeft;
     const CGFloat start = fromLeft ? left : right, end = fromLeft ? right : left;
     if (startFromEdge) view->setCenter(CGPointMake(start, view->center().y));
-    translateLeg(view, topView, duration, direction, repeat, startFromEdge, end, start, false);
+    translateLeg(view, topView, topView != nullptr, duration, direction, repeat, startFromEdge, end, start, false);
 }
 
 void lv_animation_createGradientWithColorArray(const UIView::Ptr& view, const std::vector<UIColor::Ptr>& colorArray,

@@ -355,17 +355,22 @@ TEST_F(ViewAnimations, TranslateAroundRepeatsUntilInterrupted) {
     EXPECT_NEAR(presented()->position().x, 20, 1e-6);
 }
 
-TEST_F(ViewAnimations, TranslateAroundEndsWithTheView) {
-    auto track = UIView::viewWithFrame(CGRectMake(0, 0, 300, 40));
+TEST_F(ViewAnimations, TranslateAroundEndsWithTheViews) {
+    // Across its own superview, the usual case; then dropped with it mid-loop.
+    auto track = UIView::viewWithFrame(CGRectMake(0, 300, 300, 40));
     auto slider = UIView::viewWithFrame(CGRectMake(0, 0, 40, 40));
-    std::weak_ptr<UIView> weak = slider;
-    window->addSubview(slider);
+    std::weak_ptr<UIView> weakTrack = track, weakSlider = slider;
+    window->addSubview(track);
+    track->addSubview(slider);
     lv_animation_translateAroundTheView(slider, track, 1, 0, true, true);
-    advance(1.2);
-    slider->removeFromSuperview();
+    advance(2.5);
+    EXPECT_TRUE(slider->layer()->animationForKey("position"));  // the second round runs
+    track->removeFromSuperview();
+    track.reset();
     slider.reset();
     advance(3);
-    EXPECT_TRUE(weak.expired());  // the loop does not keep the view
+    EXPECT_TRUE(weakTrack.expired());  // the loop keeps neither view
+    EXPECT_TRUE(weakSlider.expired());
     EXPECT_EQ(loop->pendingCount(), 0u);
 }
 
