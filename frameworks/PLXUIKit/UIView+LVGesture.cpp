@@ -1,5 +1,6 @@
 #include "PLXUIKit/UIView+LVGesture.h"
 
+#include <limits>
 #include <random>
 #include <vector>
 

@@ -12,7 +12,6 @@
 // registration, of any kind. Main thread only.
 
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "PLXUIKit/UIView+LVTransition.h"
 
+#include <iterator>
+
 #include "QuartzCore/CAMediaTimingFunction.h"
 
 namespace LVTransition {
