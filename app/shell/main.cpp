@@ -5,6 +5,7 @@
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/UIKitHost.h"
+#include "shell/NimbravaLoadHooks.h"
 
 namespace {
 
@@ -48,5 +49,6 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    NimbravaRunLoadHooks();
     return UIKitHostMain(argc, argv, [] { return std::make_shared<ShellDelegate>(); });
 }
