@@ -41,9 +41,10 @@ void runInBackground(std::function<UIImage::Ptr()> work, LVImageCompletion compl
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                    [work = std::move(work), completion = std::move(completion)]() mutable {
                        UIImage::Ptr result = work();
+                       if (!completion) return;  // the result is dropped: nothing to tell the main thread
                        dispatch_async(dispatch_get_main_queue(),
                                       [result = std::move(result), completion = std::move(completion)] {
-                                          if (completion) completion(result);
+                                          completion(result);
                                       });
                    });
 }
@@ -198,6 +199,7 @@ UIImage::Ptr moduleImage(const ZXing::BitMatrix& modules, int rows, int quietX, 
 }
 
 UIImage::Ptr qrCodeImage(const std::string& text) {
+    if (text.empty()) return nullptr;  // the platform's generator makes nothing of no message
     try {
         ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
         // Level 8 of the writer's 0...8 is error correction H.
@@ -456,9 +458,9 @@ void lv_asyncLoadGIFImageForName(const std::string& name, LVImageCompletion comp
                            std::string path = bundle ? bundle->pathForResource(name, "gif") : "";
                            if (!path.empty()) found = true, image = decodeResource(path);
                        }
+                       if (!completion) return;
                        dispatch_async(dispatch_get_main_queue(), [name, found, image, completion = std::move(completion)] {
-                           UIImage::Ptr result = found ? image : UIImage::imageNamed(name);
-                           if (completion) completion(result);
+                           completion(found ? image : UIImage::imageNamed(name));
                        });
                    });
 }

@@ -92,7 +92,8 @@ double lv_frameDurationAtIndex(size_t index, const CGImageSourceRef& source);
 void lv_asyncLoadGIFImageForName(const std::string& name, LVImageCompletion completion);
 
 // QR codes: UTF-8 bytes at error correction H, a quiet zone of one module, each module 20 x 20 pixels,
-// black on white. The logo form draws the logo 150 x 150 in the centre. nil for a text that does not fit.
+// black on white. The logo form draws the logo 150 x 150 in the centre. nil for an empty text or one
+// that does not fit.
 void lv_asyncCreateQRCodeImageWithString(const std::string& string, LVImageCompletion completion);
 void lv_asyncCreateQRCodeImageWithString(const std::string& string, const UIImage::Ptr& logoImage,
                                          LVImageCompletion completion);

@@ -89,6 +89,7 @@ TEST_F(UIImageLVImageTests, CompletionsRunOnTheMainThreadAndNilCompletionsAreAll
     LVImage::lv_asyncCreateQRCodeImageWithString("x", nullptr);
     LVImage::lv_asyncCreate128BarcodeImageWithString("x", nullptr);
     LVImage::lv_asyncLoadGIFImageWithData(NSData::dataWithString("no image"), nullptr);
+    LVImage::lv_asyncLoadGIFImageForName("missing", nullptr);
 
     bool onMain = false;
     Results results;
@@ -501,10 +502,12 @@ TEST_F(UIImageLVImageTests, QRCodeDecodesBackAtErrorCorrectionH) {
         EXPECT_EQ(decoded.text(), text);
         EXPECT_EQ(decoded.ecLevel(), "H");
     }
-    Results tooLong;
+    Results tooLong, empty;
     LVImage::lv_asyncCreateQRCodeImageWithString(std::string(4000, 'x'), tooLong.completion());
-    ASSERT_TRUE(tooLong.wait());
+    LVImage::lv_asyncCreateQRCodeImageWithString("", empty.completion());
+    ASSERT_TRUE(tooLong.wait() && empty.wait());
     EXPECT_FALSE(tooLong.image);
+    EXPECT_FALSE(empty.image);
 }
 
 TEST_F(UIImageLVImageTests, QRCodeWithLogoCoversTheCentralSquare) {
