@@ -180,6 +180,25 @@ bool applySource(cairo_t* cr, const PaintOp& op, double alpha, bool coverage) {
     return true;
 }
 
+// cairo_paint_with_alpha, except that pixman's HSL operators do not scale the source's colour by the
+// alpha when it comes as a mask (they give invalid premultiplied pixels): for them the alpha is folded
+// into the source first.
+void paintWithAlpha(cairo_t* cr, double alpha) {
+    const cairo_operator_t oper = cairo_get_operator(cr);
+    if (alpha >= 1 || oper < CAIRO_OPERATOR_HSL_HUE || oper > CAIRO_OPERATOR_HSL_LUMINOSITY) {
+        cairo_paint_with_alpha(cr, alpha);
+        return;
+    }
+    cairo_pattern_t* source = cairo_pattern_reference(cairo_get_source(cr));
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source(cr, source);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_destroy(source);
+    cairo_paint(cr);
+}
+
 // Draws the operation onto the target with the operator. With coverage, the shape in opaque white.
 void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& st, bool antialias, const PaintOp& op,
             double alpha, cairo_operator_t oper, bool coverage) {
@@ -202,7 +221,7 @@ void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& s
                 cairo_fill(cr);
             } else {
                 cairo_clip(cr);
-                cairo_paint_with_alpha(cr, a);
+                paintWithAlpha(cr, a);
             }
         } else {
             applyLine(cr, st);
@@ -213,7 +232,7 @@ void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& s
                 cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
                 cairo_stroke(cr);
                 cairo_pop_group_to_source(cr);
-                cairo_paint_with_alpha(cr, a);
+                paintWithAlpha(cr, a);
             }
         }
         break;
@@ -224,12 +243,12 @@ void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& s
         cairo_rectangle(cr, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
         cairo_clip(cr);
         if (applySource(cr, op, a, coverage)) cairo_paint(cr);
-        else cairo_paint_with_alpha(cr, a);
+        else paintWithAlpha(cr, a);
         break;
     case PaintOp::Everything:
         setUserMatrix(t, ctm);
         if (applySource(cr, op, a, coverage)) cairo_paint(cr);
-        else cairo_paint_with_alpha(cr, a);
+        else paintWithAlpha(cr, a);
         break;
     case PaintOp::Mask:
         setUserMatrix(t, ctm);
@@ -244,7 +263,7 @@ void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& s
         if (op.custom) op.custom(cr);
         cairo_new_path(cr);
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, a);
+        paintWithAlpha(cr, a);
         break;
     }
     cairo_new_path(cr);

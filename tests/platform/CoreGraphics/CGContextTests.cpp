@@ -133,6 +133,38 @@ TEST(CGContext, BlendModesActOnlyWhereTheShapePaints) {
     }
 }
 
+// The non-separable modes take the context's alpha like the others: an image drawn at alpha 0.2 in
+// the luminosity mode onto nothing leaves the image at 0.2, onto white a light grey.
+TEST(CGContext, NonSeparableModesTakeTheAlpha) {
+    auto blue = canvas(2, 2);
+    CGContextSetRGBFillColor(blue, 0, 0, 1, 1);
+    CGContextFillRect(blue, CGRectMake(0, 0, 2, 2));
+    auto image = CGImage::makeWithCopyOfSurface(blue->surface(), CGImage::Storage::ARGB);
+    const int grey = int(std::lround(255 * 0.8 + 0.2 * 0.11 * 255));
+    struct Case {
+        CGBlendMode mode;
+        bool onWhite;
+        Pixel expected;
+    } cases[] = {
+        {kCGBlendModeLuminosity, false, {51, 0, 0, 51}},
+        {kCGBlendModeColor, false, {51, 0, 0, 51}},
+        {kCGBlendModeHue, false, {51, 0, 0, 51}},
+        {kCGBlendModeSaturation, false, {51, 0, 0, 51}},
+        {kCGBlendModeLuminosity, true, {255, grey, grey, grey}},
+    };
+    for (const auto& k : cases) {
+        auto c = canvas(2, 2);
+        if (k.onWhite) {
+            CGContextSetRGBFillColor(c, 1, 1, 1, 1);
+            CGContextFillRect(c, CGRectMake(0, 0, 2, 2));
+        }
+        CGContextSetBlendMode(c, k.mode);
+        CGContextSetAlpha(c, 0.2);
+        CGContextDrawImage(c, CGRectMake(0, 0, 2, 2), image);
+        EXPECT_TRUE(pixelAt(c, 1, 1).near(k.expected)) << k.mode << " " << pixelAt(c, 1, 1);
+    }
+}
+
 TEST(CGContext, ClearRectClearsWhateverTheState) {
     auto c = canvas(10, 10);
     CGContextSetRGBFillColor(c, 1, 0, 0, 1);
