@@ -76,16 +76,13 @@ void MBBackgroundView::updateLooks() {
             _effectView->setUserInteractionEnabled(false);
             insertSubview(_effectView, 0);
         }
-        // The colour lies over the blur, so an opaque colour shows as it is.
+        // The colour lies over the blur too, so an opaque colour shows as it is.
         _effectView->contentView()->setBackgroundColor(_color);
-        setBackgroundColor(UIColor::clearColor());
-    } else {
-        if (_effectView) {
-            _effectView->removeFromSuperview();
-            _effectView.reset();
-        }
-        setBackgroundColor(_color);
+    } else if (_effectView) {
+        _effectView->removeFromSuperview();
+        _effectView.reset();
     }
+    UIView::setBackgroundColor(_color);
 }
 
 void MBBackgroundView::layoutSubviews() {

@@ -64,6 +64,7 @@ public:
 };
 
 // A background of one colour, or the blurred view behind it with the colour laid over the blur.
+// Setting the background colour sets the colour.
 class MBBackgroundView : public UIView {
 public:
     using Ptr = std::shared_ptr<MBBackgroundView>;
@@ -74,6 +75,7 @@ public:
     void setStyle(MBProgressHUDBackgroundStyle style);
     UIColor::Ptr color() const { return _color; }
     void setColor(UIColor::Ptr color);
+    void setBackgroundColor(UIColor::Ptr color) override { setColor(std::move(color)); }
     UIBlurEffectStyle blurEffectStyle() const { return _blurEffectStyle; }
     void setBlurEffectStyle(UIBlurEffectStyle style);
     // The blurred view in blur style; nil in solid style.
