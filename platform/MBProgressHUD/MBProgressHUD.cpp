@@ -548,7 +548,8 @@ void MBProgressHUD::updateIndicators() {
     if (wanted != _indicator) {
         if (_indicator && _indicator->superview() == _bezelView) _indicator->removeFromSuperview();
         _indicator = wanted;
-        if (_indicator) _bezelView->insertSubview(_indicator, 0);
+        // Above the blur, below the texts.
+        if (_indicator) _bezelView->insertSubview(_indicator, _bezelView->effectView() ? 1 : 0);
     }
     setProgress(_progress);
     updateViewsForColor(_contentColor);

@@ -376,6 +376,14 @@ TEST_F(LVProgressHUDTest, PicturesOfMessageSuccessAndLoading) {
         for (CGFloat y = panel.origin.y; y < CGRectGetMaxY(panel); y += 1)
             for (CGFloat x = panel.origin.x; x < CGRectGetMaxX(panel); x += 1) white += pixelAt(bitmap, x, y).sum() > 700;
         EXPECT_GT(white, 20);
+        // The indicator (spinner, mark or icon) is drawn, not only the text.
+        if (auto indicator = hud->indicator()) {
+            CGRect area = indicator->convertRectToView(indicator->bounds(), nullptr);
+            int lit = 0;
+            for (CGFloat y = area.origin.y; y < CGRectGetMaxY(area); y += 1)
+                for (CGFloat x = area.origin.x; x < CGRectGetMaxX(area); x += 1) lit += pixelAt(bitmap, x, y).sum() > 300;
+            EXPECT_GT(lit, 10);
+        }
         hud->hideAnimated(false);
     }
 }

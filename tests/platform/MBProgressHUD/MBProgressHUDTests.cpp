@@ -224,6 +224,11 @@ TEST_F(MBProgressHUDTest, ModesPickTheirIndicator) {
     hud->setCustomView(custom);
     EXPECT_EQ(hud->indicator(), custom);
     EXPECT_EQ(custom->superview(), hud->bezelView());
+    // Over the blurred backdrop, under the texts.
+    const auto& parts = hud->bezelView()->subviews();
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(parts[0], hud->bezelView()->effectView());
+    EXPECT_EQ(parts[1], custom);
 
     hud->setMode(MBProgressHUDModeText);
     EXPECT_FALSE(hud->indicator());
