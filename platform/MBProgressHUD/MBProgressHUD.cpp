@@ -552,7 +552,7 @@ void MBProgressHUD::updateIndicators() {
         if (_indicator) _bezelView->insertSubview(_indicator, _bezelView->effectView() ? 1 : 0);
     }
     setProgress(_progress);
-    updateViewsForColor(_contentColor);
+    updateIndicatorForColor(_contentColor);  // the texts keep what they were given
     setNeedsLayout();
 }
 
@@ -562,6 +562,11 @@ void MBProgressHUD::updateViewsForColor(const UIColor::Ptr& color) {
     _detailsLabel->setTextColor(color);
     _button->setTitleColor(color, UIControlStateNormal);
     _button->setNeedsLayout();
+    updateIndicatorForColor(color);
+}
+
+void MBProgressHUD::updateIndicatorForColor(const UIColor::Ptr& color) {
+    if (!color) return;
     if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(_indicator)) {
         spinner->setColor(color);
     } else if (auto round = std::dynamic_pointer_cast<MBRoundProgressView>(_indicator)) {

@@ -209,7 +209,8 @@ public:
     // Appearance.
     MBProgressHUDMode mode() const { return _mode; }
     void setMode(MBProgressHUDMode mode);
-    // The colour of the texts, the indicator and the button (black at alpha 0.7 unless set).
+    // The colour of the texts, the indicator and the button (black at alpha 0.7 unless set); a text
+    // colour set afterwards stays through mode changes.
     UIColor::Ptr contentColor() const { return _contentColor; }
     void setContentColor(UIColor::Ptr color);
     MBProgressHUDAnimation animationType() const { return _animationType; }
@@ -251,6 +252,7 @@ private:
     void setUpViews();
     void updateIndicators();
     void updateViewsForColor(const UIColor::Ptr& color);
+    void updateIndicatorForColor(const UIColor::Ptr& color);
     void layoutContent();
     void showUsingAnimation(bool animated);
     void hideUsingAnimation(bool animated);

@@ -336,6 +336,28 @@ TEST_F(LVProgressHUDTest, IconsAreTemplateImagesInTheContentColour) {
     EXPECT_EQ(cross->lv_animationType(), 2);
 }
 
+TEST_F(LVProgressHUDTest, ColouredSpinners) {
+    auto content = LVProgressHUD::showMessageContentColor("Wait", UIColor::redColor(), nullptr);
+    EXPECT_EQ(content->mode(), MBProgressHUDModeIndeterminate);
+    EXPECT_TRUE(sameColour(content->contentColor(), UIColor::redColor()));
+
+    auto both = LVProgressHUD::showMessage("Wait", UIColor::redColor(), UIColor::colorWithWhite(0, 0.4), nullptr);
+    EXPECT_TRUE(sameColour(both->contentColor(), UIColor::redColor()));
+    EXPECT_EQ(both->backgroundView()->style(), MBProgressHUDBackgroundStyleSolidColor);
+    EXPECT_TRUE(sameColour(both->backgroundView()->color(), UIColor::colorWithWhite(0, 0.4)));
+
+    auto three = LVProgressHUD::showMessage("Wait", UIColor::greenColor(), UIColor::blueColor(),
+                                            UIColor::colorWithWhite(0, 0.4), nullptr);
+    EXPECT_TRUE(sameColour(three->label()->textColor(), UIColor::greenColor()));
+    EXPECT_TRUE(sameColour(three->contentColor(), UIColor::whiteColor()));
+    EXPECT_TRUE(sameColour(three->bezelView()->color(), UIColor::blueColor()));
+    EXPECT_TRUE(sameColour(three->backgroundView()->color(), UIColor::colorWithWhite(0, 0.4)));
+
+    auto background = LVProgressHUD::showMessageBackgroundColor("Wait", UIColor::yellowColor(), nullptr);
+    EXPECT_TRUE(sameColour(background->backgroundView()->color(), UIColor::yellowColor()));
+    for (const auto& hud : {content, both, three, background}) EXPECT_EQ(hud->superview(), window);
+}
+
 // Premultiplied colour of the window's picture at a point.
 struct Rgb {
     int r, g, b;

@@ -250,6 +250,10 @@ TEST_F(MBProgressHUDTest, ContentColourReachesTextsIndicatorAndButton) {
     hud->setMode(MBProgressHUDModeDeterminate);  // a new indicator takes the colour too
     auto round = std::dynamic_pointer_cast<MBRoundProgressView>(hud->indicator());
     EXPECT_TRUE(round->progressTintColor()->isEqual(UIColor::redColor()));
+    // A text colour of its own stays through mode changes.
+    hud->label()->setTextColor(UIColor::blueColor());
+    hud->setMode(MBProgressHUDModeDeterminateHorizontalBar);
+    EXPECT_TRUE(hud->label()->textColor()->isEqual(UIColor::blueColor()));
 }
 
 TEST_F(MBProgressHUDTest, BezelFitsItsContentWithMargins) {
