@@ -615,6 +615,10 @@ void MBProgressHUD::layoutContent() {
     if (_square) bezel.width = bezel.height = std::max(bezel.width, bezel.height);
     bezel.width = std::min(bezel.width, std::max(area.size.width, content.width));
     bezel.height = std::min(bezel.height, std::max(area.size.height, content.height));
+    // A bezel under constraints takes the size they give it, this size where they leave it free.
+    if (!_bezelView->translatesAutoresizingMaskIntoConstraints())
+        bezel = _bezelView->systemLayoutSizeFittingSize(bezel, UILayoutPriorityFittingSizeLevel,
+                                                        UILayoutPriorityFittingSizeLevel);
 
     // The centre moved by the offset, kept inside the area (centred when the bezel is larger).
     auto place = [](CGFloat wanted, CGFloat low, CGFloat high, CGFloat half) {
@@ -630,9 +634,22 @@ void MBProgressHUD::layoutContent() {
     _bezelView->setCenter(centre);
 
     CGFloat y = std::round((bezel.height - content.height) / 2);
+    bool solveAgain = false;
     for (auto& [view, size] : items) {
-        view->setFrame(CGRectMake(std::round((bezel.width - size.width) / 2), y, size.width, size.height));
+        CGRect frame = CGRectMake(std::round((bezel.width - size.width) / 2), y, size.width, size.height);
         y += size.height + kPadding;
+        if (!view->translatesAutoresizingMaskIntoConstraints()) {
+            // Placed across here; up and down its constraints (to the bezel) decide.
+            CGRect solved = view->frame();
+            frame.origin.y = solved.origin.y;
+            frame.size.height = solved.size.height;
+        }
+        view->setFrame(frame);
     }
     _bezelView->_layoutObserver = std::move(observer);
+    // Constraints tying items to a bezel that changed size are met in one more pass.
+    if (!_bezelView->translatesAutoresizingMaskIntoConstraints() && _bezelView->bounds().size != _lastConstrainedBezelSize)
+        solveAgain = true;
+    _lastConstrainedBezelSize = _bezelView->bounds().size;
+    if (solveAgain) setNeedsLayout();
 }

@@ -14,7 +14,9 @@
 // minSize, square when asked; it sits at the HUD's centre moved by offset, kept inside the safe area
 // less the margin, so an offset of ±MBProgressMaxOffset pins it to the top or bottom margin. Items
 // without content (empty texts, a button without a title, no indicator) take no room; the visible
-// ones are 4 points apart. A text change lays the HUD out again in the next update pass.
+// ones are 4 points apart. A text change lays the HUD out again in the next update pass. Constraints a
+// caller puts on the bezel (translatesAutoresizingMaskIntoConstraints off) decide its size where they
+// fix it; those on an item decide its vertical place and height, the HUD still centres it across.
 //
 // The HUD takes the touches over its whole bounds unless its user interaction is off. Main thread only.
 
@@ -276,6 +278,7 @@ private:
     CGSize _minSize{0, 0};
     bool _square = false;
     float _progress = 0;
+    CGSize _lastConstrainedBezelSize{-1, -1};
 
     std::weak_ptr<MBProgressHUDDelegate> _delegate;
     CompletionBlock _completionBlock;

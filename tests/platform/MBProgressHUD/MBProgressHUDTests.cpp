@@ -6,6 +6,7 @@
 
 #include "Foundation/NSClock.h"
 #include "MBProgressHUD/MBProgressHUD.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIImageView.h"
@@ -302,6 +303,30 @@ TEST_F(MBProgressHUDTest, LongTextsWrapWithinTheMargins) {
     EXPECT_LE(CGRectGetMaxX(bezel), 375 - 20);
     EXPECT_LE(hud->detailsLabel()->bounds().size.width, 375 - 4 * 20);
     EXPECT_GT(hud->detailsLabel()->bounds().size.height, 30);  // several lines
+}
+
+TEST_F(MBProgressHUDTest, ConstraintsOnTheBezelAndItsTextsAreKept) {
+    auto hud = MBProgressHUD::showHUDAddedTo(window, false);
+    hud->setMode(MBProgressHUDModeText);
+    hud->label()->setText("A tip");
+    hud->setOffset({0, -40});
+    auto bezel = hud->bezelView();
+    auto label = hud->label();
+    bezel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    NSLayoutConstraint::activateConstraints({
+        bezel->heightAnchor().constraintEqualToConstant(44),
+        label->topAnchor().constraintEqualToAnchor(bezel->topAnchor()),
+        label->bottomAnchor().constraintEqualToAnchor(bezel->bottomAnchor()),
+    });
+    UIEventInjector::advance(0.01);
+    EXPECT_EQ(bezel->bounds().size.height, 44);
+    EXPECT_EQ(bezel->center().y, 333.5 - 40);
+    EXPECT_EQ(label->frame().origin.y, 0);
+    EXPECT_EQ(label->frame().size.height, 44);
+    EXPECT_GT(label->frame().size.width, 20);
+    EXPECT_NEAR(CGRectGetMidX(label->frame()), bezel->bounds().size.width / 2, 0.5);
+    EXPECT_EQ(bezel->bounds().size.width, label->frame().size.width + 40);
 }
 
 TEST_F(MBProgressHUDTest, OffsetsAreClampedToTheMargins) {
