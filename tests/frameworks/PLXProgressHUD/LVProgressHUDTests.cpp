@@ -9,6 +9,7 @@
 #include "PLXProgressHUD/LVProgressHUD.h"
 #include "PLXProgressHUD/MBProgressHUD+LVExtension.h"
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEventInjector.h"
@@ -40,6 +41,8 @@ protected:
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
         UIEventInjector::advance(2);
+        NSRunLoop::mainRunLoop()->runUntilIdle();
+        EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
         UIApplication::sharedApplication()->setDelegate(nullptr);
     }
     // The HUD on top of the window, as an LVProgressHUD.

@@ -7,6 +7,7 @@
 #include "Foundation/NSClock.h"
 #include "MBProgressHUD/MBProgressHUD.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIActivityIndicatorView.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIImageView.h"
@@ -29,6 +30,8 @@ protected:
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
         UIEventInjector::advance(2);
+        NSRunLoop::mainRunLoop()->runUntilIdle();
+        EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
     }
     // Seconds since the test began.
     double elapsed() const { return std::round((NSClock::uptime() - start) * 1e6) / 1e6; }
