@@ -339,6 +339,7 @@ void MBProgressHUD::setUpViews() {
 
 void MBProgressHUD::showAnimated(bool animated) {
     invalidate(_minShowTimer);
+    invalidate(_hideDelayTimer);  // a new show cancels a pending delayed hide, a grace-time show does not
     _useAnimation = animated;
     _finished = false;
     if (_graceTime > 0) {
@@ -391,7 +392,7 @@ void MBProgressHUD::hideAnimated(bool animated, NSTimeInterval delay) {
 void MBProgressHUD::showUsingAnimation(bool animated) {
     _bezelView->layer()->removeAllAnimations();
     _backgroundView->layer()->removeAllAnimations();
-    invalidate(_hideDelayTimer);
+    if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(_indicator)) spinner->startAnimating();
     _showStarted = NSClock::uptime();
     _shown = true;
     setAlpha(1);
@@ -453,6 +454,8 @@ void MBProgressHUD::done() {
     auto keep = self<MBProgressHUD>();  // the superview may hold the last reference
     if (_finished) {
         setAlpha(0);
+        // A hidden HUD that stays in its view keeps no spinner turning.
+        if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(_indicator)) spinner->stopAnimating();
         _bezelView->setTransform(CGAffineTransformIdentity);
         if (_removeFromSuperViewOnHide) removeFromSuperview();
     }

@@ -140,7 +140,28 @@ TEST_F(MBProgressHUDTest, AfterItsGraceTimeItShows) {
     hud->hideAnimated(false);
     EXPECT_TRUE(onWindow(hud));  // it does not remove itself unless asked
     EXPECT_EQ(hud->alpha(), 0);
+    auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(hud->indicator());
+    EXPECT_FALSE(spinner->isAnimating());  // nothing turns while hidden
+    hud->showAnimated(false);
+    UIEventInjector::advance(0.51);  // its grace time again
+    EXPECT_TRUE(spinner->isAnimating());
     hud->removeFromSuperview();
+}
+
+TEST_F(MBProgressHUDTest, ADelayedHideOutlastsTheGraceTime) {
+    auto hud = MBProgressHUD::showHUDAddedTo(window, false);
+    hud->hideAnimated(false);
+    auto late = NSAlloc<MBProgressHUD>();
+    late->initWithView(window);
+    late->setRemoveFromSuperViewOnHide(true);
+    late->setGraceTime(0.5);
+    window->addSubview(late);
+    late->showAnimated(false);
+    late->hideAnimated(false, 1.0);
+    UIEventInjector::advance(0.6);
+    EXPECT_EQ(late->bezelView()->alpha(), 1);  // shown after its grace time
+    UIEventInjector::advance(0.5);
+    EXPECT_FALSE(onWindow(late));  // and still hidden at the delay
 }
 
 TEST_F(MBProgressHUDTest, StaysUpForItsMinimumShowTime) {
