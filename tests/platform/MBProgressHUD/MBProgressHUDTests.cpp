@@ -353,6 +353,53 @@ TEST_F(MBProgressHUDTest, ConstraintsOnTheBezelAndItsTextsAreKept) {
     EXPECT_EQ(bezel->bounds().size.width, label->frame().size.width + 40);
 }
 
+// The application's toasts: a text on a solid rounded bezel above the centre, replaced at once by the next.
+MBProgressHUD::Ptr showToast(const UIView::Ptr& view, const std::string& text) {
+    auto hud = MBProgressHUD::showHUDAddedTo(view, true);
+    hud->setMode(MBProgressHUDModeText);
+    hud->label()->setText(text);
+    hud->label()->setFont(UIFont::systemFontOfSize(15));
+    hud->label()->setTextColor(UIColor::whiteColor());
+    hud->label()->setNumberOfLines(0);
+    hud->bezelView()->setStyle(MBProgressHUDBackgroundStyleSolidColor);
+    hud->bezelView()->setBackgroundColor(UIColor::colorWithWhite(0, 0.65));
+    hud->bezelView()->layer()->setCornerRadius(10);
+    hud->bezelView()->setClipsToBounds(true);
+    hud->setOffset({0, -40});
+    hud->setTag(54545554);
+    hud->hideAnimated(true, 1.5);
+    return hud;
+}
+
+TEST_F(MBProgressHUDTest, ToastsReplaceEachOther) {
+    auto first = showToast(window, "Saved");
+    UIEventInjector::advance(0.5);
+    first->hideAnimated(false);
+    EXPECT_FALSE(onWindow(first));  // gone at once, without animation
+    auto second = showToast(window, std::string(30, 'x') + " " + std::string(30, 'y') + " " + std::string(30, 'z'));
+    EXPECT_EQ(window->viewWithTag(54545554), second);
+    layOut();
+    EXPECT_TRUE(second->bezelView()->color()->isEqual(UIColor::colorWithWhite(0, 0.65)));
+    EXPECT_EQ(second->bezelView()->layer()->cornerRadius(), 10);
+    EXPECT_EQ(second->bezelView()->center().y, 333.5 - 40);
+    EXPECT_GT(second->label()->bounds().size.height, 2 * UIFont::systemFontOfSize(15)->lineHeight());  // wraps
+    UIEventInjector::advance(1.49);
+    EXPECT_TRUE(onWindow(second));
+    UIEventInjector::advance(0.35);
+    EXPECT_FALSE(onWindow(second));
+}
+
+TEST_F(MBProgressHUDTest, ACustomViewModeWithoutACustomViewShowsTheDetails) {
+    auto hud = MBProgressHUD::showHUDAddedTo(window, true);
+    hud->setMode(MBProgressHUDModeCustomView);
+    hud->detailsLabel()->setText("Blocked while shown");
+    hud->setBackgroundColor(UIColor::clearColor());
+    layOut();
+    EXPECT_FALSE(hud->indicator());
+    EXPECT_FALSE(hud->detailsLabel()->isHidden());
+    EXPECT_EQ(hud->detailsLabel()->frame().origin.y, 20);  // the first item
+}
+
 TEST_F(MBProgressHUDTest, OffsetsAreClampedToTheMargins) {
     auto hud = MBProgressHUD::showHUDAddedTo(window, false);
     layOut();
