@@ -6,8 +6,8 @@
 // borders keep it; view-backed borders carry an autoresizing mask that keeps them at their edge when the
 // view is resized later. No state: every call makes a new border (a caller that adds from its layout
 // pass adds one per pass). The create forms return the border without adding it; the add forms add it
-// on top (topmost sublayer or subview). Offsets larger than the view give negative lengths, which draw
-// nothing. Main thread only.
+// on top (topmost sublayer or subview). Arguments are not checked: offsets larger than the view give
+// negative lengths, which layers and views take as they take any such frame. Main thread only.
 
 #include <memory>
 
