@@ -1,5 +1,6 @@
 #include "PLXUIKit/UIView+LVAdd.h"
 
+#include "CoreGraphics/CGPDFContext.h"
 #include "Foundation/NSProcessInfo.h"
 #include "UIKit/UIControl.h"
 #include "UIKit/UIGraphics.h"
@@ -147,6 +148,22 @@ UIImage::Ptr lv_snapshotImageAfterScreenUpdates(const UIView::Ptr& view, bool af
     }
     UIGraphicsEndImageContext();
     return image;
+}
+
+std::optional<NSData> lv_snapshotPDF(const UIView::Ptr& view) {
+    if (!view) return std::nullopt;
+    CGRect bounds = view->bounds();
+    NSData data;
+    auto context = CGPDFContextCreateWithData(&data, &bounds);
+    if (!context) return std::nullopt;
+    CGPDFContextBeginPage(context);
+    // The PDF space is y up; the layer draws y down.
+    CGContextTranslateCTM(context, 0, bounds.size.height);
+    CGContextScaleCTM(context, 1, -1);
+    view->layer()->renderInContext(context);
+    CGPDFContextEndPage(context);
+    CGPDFContextClose(context);
+    return data;
 }
 
 CGFloat lv_visibleAlpha(const UIView::Ptr& view) {

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "Foundation/NSData.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
@@ -51,6 +53,9 @@ void setSize(const UIView::Ptr& view, CGSize size);
 // Snapshots at the main screen's scale, opaque when the view is. nil for an empty view.
 UIImage::Ptr lv_snapshotImage(const UIView::Ptr& view);
 UIImage::Ptr lv_snapshotImageAfterScreenUpdates(const UIView::Ptr& view, bool afterUpdates);
+// One upright PDF page of the view's bounds, its layers drawn as vectors; nothing (not empty data) when
+// the document cannot be made, as for an empty view.
+std::optional<NSData> lv_snapshotPDF(const UIView::Ptr& view);
 
 // How visible the view is: the product of the alphas up to its window, 0 when it or an ancestor is
 // hidden or when it is in no window. A window answers its own alpha (0 when hidden).

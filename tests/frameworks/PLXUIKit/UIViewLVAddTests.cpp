@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -421,4 +423,45 @@ TEST(UIViewLVAdd, SnapshotsTheViewAtTheScreenScale) {
         }
     }
     EXPECT_EQ(LVAdd::lv_snapshotImage(UIView::viewWithFrame(CGRectZero)), nullptr);
+}
+
+namespace {
+
+// The inflated content streams of a PDF document.
+std::string pdfContents(const NSData& data) {
+    std::string pdf(reinterpret_cast<const char*>(data.bytes()), data.length()), out;
+    for (size_t at = pdf.find("stream\n"); at != std::string::npos; at = pdf.find("stream\n", at)) {
+        size_t start = at + 7, stop = pdf.find("endstream", start);
+        if (stop == std::string::npos) break;
+        std::string inflated(1 << 16, '\0');
+        uLongf size = inflated.size();
+        if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                       reinterpret_cast<const Bytef*>(pdf.data() + start), stop - start) == Z_OK)
+            out += inflated.substr(0, size);
+        at = stop + 9;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(UIViewLVAdd, SnapshotsThePDFPageUpright) {
+    auto view = UIView::viewWithFrame(CGRectMake(30, 30, 100, 50));
+    auto strip = UIView::viewWithFrame(CGRectMake(0, 0, 100, 10));  // along the top
+    strip->setBackgroundColor(UIColor::redColor());
+    view->addSubview(strip);
+
+    auto pdf = LVAdd::lv_snapshotPDF(view);
+    ASSERT_TRUE(pdf);
+    std::string document(reinterpret_cast<const char*>(pdf->bytes()), pdf->length());
+    EXPECT_EQ(document.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(document.find("/MediaBox [ 0 0 100 50 ]"), std::string::npos);
+    EXPECT_NE(document.find("/Count 1"), std::string::npos);
+    // On the page (y down from the top under the document's flip) the strip is at the top.
+    std::string drawn = pdfContents(*pdf);
+    EXPECT_NE(drawn.find("1 0 0 rg"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("0 0 100 10 re"), std::string::npos) << drawn;
+
+    EXPECT_EQ(LVAdd::lv_snapshotPDF(UIView::viewWithFrame(CGRectZero)), std::nullopt);
+    EXPECT_EQ(LVAdd::lv_snapshotPDF(nullptr), std::nullopt);
 }
