@@ -2,23 +2,28 @@
 
 namespace {
 
-// The rectangles are taken from the frame's size, as the borders are placed in the view's bounds.
+// Each side's rectangle from the frame's size at the time of the call.
 CGRect topRect(const UIView::Ptr& view, CGFloat height, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
     CGSize s = view->frame().size;
     return CGRectMake(leftOffset, topOffset, s.width - leftOffset - rightOffset, height);
 }
+
 CGRect rightRect(const UIView::Ptr& view, CGFloat width, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
     CGSize s = view->frame().size;
     return CGRectMake(s.width - width - rightOffset, topOffset, width, s.height - topOffset - bottomOffset);
 }
-CGRect bottomRect(const UIView::Ptr& view, CGFloat height, CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
+
+CGRect bottomRect(const UIView::Ptr& view, CGFloat height, CGFloat leftOffset, CGFloat rightOffset,
+                  CGFloat bottomOffset) {
     CGSize s = view->frame().size;
     return CGRectMake(leftOffset, s.height - height - bottomOffset, s.width - leftOffset - rightOffset, height);
 }
+
 CGRect leftRect(const UIView::Ptr& view, CGFloat width, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
     CGSize s = view->frame().size;
     return CGRectMake(leftOffset, topOffset, width, s.height - topOffset - bottomOffset);
 }
+
 UIView::Ptr viewBacked(const UIView::Ptr& view, CGRect frame, const UIColor::Ptr& color, UIViewAutoresizing mask) {
     auto border = LVBorders::getViewBackedOneSidedBorderWithFrame(view, frame, color);
     if (border) border->setAutoresizingMask(mask);
@@ -58,21 +63,26 @@ void addOneSidedBorderWithFrame(const UIView::Ptr& view, CGRect frame, const UIC
 
 // Top.
 
-CALayer::Ptr createTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
+CALayer::Ptr createTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                       CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
     if (!view) return nullptr;
     return getOneSidedBorderWithFrame(view, topRect(view, height, leftOffset, rightOffset, topOffset), color);
 }
 
-UIView::Ptr createViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
+UIView::Ptr createViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                                CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
     if (!view) return nullptr;
-    return viewBacked(view, topRect(view, height, leftOffset, rightOffset, topOffset), color, UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleBottomMargin);
+    return viewBacked(view, topRect(view, height, leftOffset, rightOffset, topOffset), color,
+                      UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleBottomMargin);
 }
 
-void addTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
+void addTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset,
+                            CGFloat rightOffset, CGFloat topOffset) {
     addSublayer(view, createTopBorderWithHeight(view, height, color, leftOffset, rightOffset, topOffset));
 }
 
-void addViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
+void addViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                      CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
     addSubview(view, createViewBackedTopBorderWithHeight(view, height, color, leftOffset, rightOffset, topOffset));
 }
 
@@ -98,21 +108,26 @@ void addAutolayoutTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, c
 
 // Right.
 
-CALayer::Ptr createRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
+CALayer::Ptr createRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                        CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
     return getOneSidedBorderWithFrame(view, rightRect(view, width, rightOffset, topOffset, bottomOffset), color);
 }
 
-UIView::Ptr createViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
+UIView::Ptr createViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                                 CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
-    return viewBacked(view, rightRect(view, width, rightOffset, topOffset, bottomOffset), color, UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
+    return viewBacked(view, rightRect(view, width, rightOffset, topOffset, bottomOffset), color,
+                      UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
 }
 
-void addRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
+void addRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset,
+                             CGFloat topOffset, CGFloat bottomOffset) {
     addSublayer(view, createRightBorderWithWidth(view, width, color, rightOffset, topOffset, bottomOffset));
 }
 
-void addViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
+void addViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                       CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
     addSubview(view, createViewBackedRightBorderWithWidth(view, width, color, rightOffset, topOffset, bottomOffset));
 }
 
@@ -138,22 +153,28 @@ void addAutolayoutRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, c
 
 // Bottom.
 
-CALayer::Ptr createBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
+CALayer::Ptr createBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                          CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
     return getOneSidedBorderWithFrame(view, bottomRect(view, height, leftOffset, rightOffset, bottomOffset), color);
 }
 
-UIView::Ptr createViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
+UIView::Ptr createViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                                   CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
-    return viewBacked(view, bottomRect(view, height, leftOffset, rightOffset, bottomOffset), color, UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    return viewBacked(view, bottomRect(view, height, leftOffset, rightOffset, bottomOffset), color,
+                      UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
 }
 
-void addBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
+void addBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset,
+                               CGFloat rightOffset, CGFloat bottomOffset) {
     addSublayer(view, createBottomBorderWithHeight(view, height, color, leftOffset, rightOffset, bottomOffset));
 }
 
-void addViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
-    addSubview(view, createViewBackedBottomBorderWithHeight(view, height, color, leftOffset, rightOffset, bottomOffset));
+void addViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
+                                         CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
+    addSubview(view,
+               createViewBackedBottomBorderWithHeight(view, height, color, leftOffset, rightOffset, bottomOffset));
 }
 
 CALayer::Ptr createBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
@@ -178,21 +199,26 @@ void addAutolayoutBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height
 
 // Left.
 
-CALayer::Ptr createLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
+CALayer::Ptr createLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                       CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
     return getOneSidedBorderWithFrame(view, leftRect(view, width, leftOffset, topOffset, bottomOffset), color);
 }
 
-UIView::Ptr createViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
+UIView::Ptr createViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                                CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
     if (!view) return nullptr;
-    return viewBacked(view, leftRect(view, width, leftOffset, topOffset, bottomOffset), color, UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleRightMargin);
+    return viewBacked(view, leftRect(view, width, leftOffset, topOffset, bottomOffset), color,
+                      UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleRightMargin);
 }
 
-void addLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
+void addLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset,
+                            CGFloat topOffset, CGFloat bottomOffset) {
     addSublayer(view, createLeftBorderWithWidth(view, width, color, leftOffset, topOffset, bottomOffset));
 }
 
-void addViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
+void addViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
+                                      CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
     addSubview(view, createViewBackedLeftBorderWithWidth(view, width, color, leftOffset, topOffset, bottomOffset));
 }
 

@@ -185,8 +185,10 @@ void applyShapeLayerPrototype(const UIView::Ptr& view, const CAShapeLayer::Ptr& 
     if (!view || !shapeLayer || storedFlag(view, kUsesAShapePrototype)) return;
     if (auto old = borderLayer(view)) old->removeFromSuperlayer();
     view->setAssociatedValue(kBborderLayer, shapeLayer);
-    if (const auto& stroke = shapeLayer->strokeColor()) view->setAssociatedValue(kStrokeColor, UIColor::colorWithCGColor(*stroke));
-    else view->setAssociatedValue(kStrokeColor, {});
+    if (const auto& stroke = shapeLayer->strokeColor())
+        view->setAssociatedValue(kStrokeColor, UIColor::colorWithCGColor(*stroke));
+    else
+        view->setAssociatedValue(kStrokeColor, {});
     view->setAssociatedValue(kLineWidth, double(shapeLayer->lineWidth()));
     view->setAssociatedValue(kUsesAShapePrototype, true);
 }

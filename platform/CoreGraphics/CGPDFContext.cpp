@@ -46,7 +46,8 @@ std::shared_ptr<CGContext> CGPDFContextCreateWithData(NSData* data, const CGRect
         return nullptr;
     auto* document = new PDFDocument;
     document->target = data;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, document, box.size.width, box.size.height);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(appendBytes, document, box.size.width, box.size.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(surface, &kDocumentKey, document, releaseDocument) != CAIRO_STATUS_SUCCESS) {
         // Not attached: the document goes after the surface, which may still write to it while finishing.

@@ -406,7 +406,8 @@ TEST(UIViewLVAdd, SnapshotsTheViewAtTheScreenScale) {
     window->addSubview(view);
 
     for (bool afterUpdates : {false, true}) {
-        auto image = afterUpdates ? LVAdd::lv_snapshotImageAfterScreenUpdates(view, true) : LVAdd::lv_snapshotImage(view);
+        auto image =
+            afterUpdates ? LVAdd::lv_snapshotImageAfterScreenUpdates(view, true) : LVAdd::lv_snapshotImage(view);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), CGSizeMake(40, 20));
         EXPECT_EQ(image->scale(), 2);

@@ -42,7 +42,9 @@ private:
     std::shared_ptr<CGContext> _bitmap;
 };
 
-CAShapeLayer::Ptr maskOf(const UIView::Ptr& view) { return std::dynamic_pointer_cast<CAShapeLayer>(view->layer()->mask()); }
+CAShapeLayer::Ptr maskOf(const UIView::Ptr& view) {
+    return std::dynamic_pointer_cast<CAShapeLayer>(view->layer()->mask());
+}
 
 CGRect maskOutline(const UIView::Ptr& view) {
     auto mask = maskOf(view);
