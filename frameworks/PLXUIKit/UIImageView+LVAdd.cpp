@@ -10,7 +10,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIScreen.h"
 
-namespace LVAdd {
+namespace UIImageViewLVAdd {
 
 namespace {
 
@@ -298,4 +298,4 @@ void lv_reflect(const UIImageView::Ptr& imageView) {
     if (auto superview = imageView->superview()) superview->addSubview(reflection);
 }
 
-}  // namespace LVAdd
+}  // namespace UIImageViewLVAdd

@@ -15,7 +15,8 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 
-namespace LVAdd {
+// Named after class and category: the view category of this library is also called LVAdd.
+namespace UIImageViewLVAdd {
 
 // Made with the named image and sized to it (no image: an empty view of no size).
 UIImageView::Ptr lv_imageViewWithImageNamed(const std::string& imageName);
@@ -67,4 +68,4 @@ UIImage::Ptr lv_imageSnapshotFromText(const UIImageView::Ptr& imageView, const s
 // and turns on the view's clipping.
 void lv_reflect(const UIImageView::Ptr& imageView);
 
-}  // namespace LVAdd
+}  // namespace UIImageViewLVAdd

@@ -19,7 +19,7 @@ UIWindow::Ptr windowOf(const UIView::Ptr& view) {
 }
 
 void setControlsEnabled(const UIView::Ptr& view, bool enabled) {
-    LVAdd::lv_runBlockOnAllSubviews(view, [enabled](const UIView::Ptr& each) {
+    UIViewLVAdd::lv_runBlockOnAllSubviews(view, [enabled](const UIView::Ptr& each) {
         if (auto control = std::dynamic_pointer_cast<UIControl>(each)) control->setEnabled(enabled);
         else if (auto textView = std::dynamic_pointer_cast<UITextView>(each)) textView->setEditable(enabled);
     });
@@ -27,7 +27,7 @@ void setControlsEnabled(const UIView::Ptr& view, bool enabled) {
 
 }  // namespace
 
-namespace LVAdd {
+namespace UIViewLVAdd {
 
 UIEdgeInsets lv_safeAreaInsets(const UIView::Ptr& view) {
     if (!view || !NSProcessInfo::systemVersionAtLeast("11.0")) return UIEdgeInsetsZero;
@@ -329,4 +329,4 @@ CGRect lv_convertRectFromViewOrWindow(const UIView::Ptr& view, CGRect rect, cons
     return view->convertRectFromView(inTo, to);
 }
 
-}  // namespace LVAdd
+}  // namespace UIViewLVAdd

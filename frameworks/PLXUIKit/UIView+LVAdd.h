@@ -16,7 +16,8 @@
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 
-namespace LVAdd {
+// Named after class and category: the image view category of this library is also called LVAdd.
+namespace UIViewLVAdd {
 
 // Initialises a freshly allocated view with initWithFrame at the origin with the size, and returns it.
 template <class T> std::shared_ptr<T> lv_initWithSize(const std::shared_ptr<T>& view, CGSize size) {
@@ -112,4 +113,4 @@ CGPoint lv_convertPointFromViewOrWindow(const UIView::Ptr& view, CGPoint point, 
 CGRect lv_convertRectToViewOrWindow(const UIView::Ptr& view, CGRect rect, const UIView::Ptr& other);
 CGRect lv_convertRectFromViewOrWindow(const UIView::Ptr& view, CGRect rect, const UIView::Ptr& other);
 
-}  // namespace LVAdd
+}  // namespace UIViewLVAdd

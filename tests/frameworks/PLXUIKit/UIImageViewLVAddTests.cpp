@@ -14,7 +14,7 @@ using namespace LVImageTest;
 namespace {
 
 UIImageView::Ptr viewShowing(CGSize imageSize, CGRect frame, UIViewContentMode mode) {
-    auto view = LVAdd::lv_imageViewWithFrame(frame);
+    auto view = UIImageViewLVAdd::lv_imageViewWithFrame(frame);
     view->setImage(solid(imageSize, CGColor::rgb(1, 0, 0)));
     view->setContentMode(mode);
     return view;
@@ -31,25 +31,25 @@ TEST(UIImageViewLVAdd, FactoriesFromNamesFramesAndStretchableImages) {
     ScopedResources resources;
     resources.addPNG("badge.png", solid({21, 11}, CGColor::rgb(1, 0, 0)));
 
-    auto named = LVAdd::lv_imageViewWithImageNamed("badge");
+    auto named = UIImageViewLVAdd::lv_imageViewWithImageNamed("badge");
     ASSERT_TRUE(named && named->image());
     EXPECT_EQ(named->frame(), CGRectMake(0, 0, 21, 11)) << "sized to the image";
-    auto missing = LVAdd::lv_imageViewWithImageNamed("nothing");
+    auto missing = UIImageViewLVAdd::lv_imageViewWithImageNamed("nothing");
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->image());
 
-    auto framed = LVAdd::lv_imageViewWithFrame(CGRectMake(1, 2, 30, 40));
+    auto framed = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(1, 2, 30, 40));
     EXPECT_EQ(framed->frame(), CGRectMake(1, 2, 30, 40));
     EXPECT_FALSE(framed->image());
 
-    auto stretched = LVAdd::lv_imageViewWithStretchableImage("badge", CGRectMake(0, 0, 100, 30));
+    auto stretched = UIImageViewLVAdd::lv_imageViewWithStretchableImage("badge", CGRectMake(0, 0, 100, 30));
     EXPECT_EQ(stretched->frame(), CGRectMake(0, 0, 100, 30));
     ASSERT_TRUE(stretched->image());
     EXPECT_EQ(stretched->image()->leftCapWidth(), 10);
     EXPECT_EQ(stretched->image()->topCapHeight(), 5);
 
-    auto later = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 50, 50));
-    LVAdd::lv_setImageWithStretchableImage(later, "badge");
+    auto later = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 50, 50));
+    UIImageViewLVAdd::lv_setImageWithStretchableImage(later, "badge");
     ASSERT_TRUE(later->image());
     EXPECT_EQ(later->image()->leftCapWidth(), 10);
     EXPECT_EQ(later->image()->topCapHeight(), 5);
@@ -61,8 +61,8 @@ TEST(UIImageViewLVAdd, FrameListsHoldTheNamedImagesAndDoNotStart) {
     resources.addPNG("f2.png", solid({8, 6}, CGColor::rgb(0, 1, 0)));
     resources.addPNG("f3.png", solid({8, 6}, CGColor::rgb(0, 0, 1)));
 
-    EXPECT_FALSE(LVAdd::lv_imageViewWithImageArray({}, 1));
-    auto view = LVAdd::lv_imageViewWithImageArray({"f1", "f2", "f3"}, 0.9);
+    EXPECT_FALSE(UIImageViewLVAdd::lv_imageViewWithImageArray({}, 1));
+    auto view = UIImageViewLVAdd::lv_imageViewWithImageArray({"f1", "f2", "f3"}, 0.9);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), CGRectMake(0, 0, 8, 6));
     ASSERT_EQ(view->animationImages().size(), 3u);
@@ -72,7 +72,7 @@ TEST(UIImageViewLVAdd, FrameListsHoldTheNamedImagesAndDoNotStart) {
     EXPECT_EQ(view->animationRepeatCount(), 0) << "endless";
     EXPECT_FALSE(view->isAnimating());
 
-    auto gaps = LVAdd::lv_imageViewWithImageArray({"f1", "missing", "f3"}, 1);
+    auto gaps = UIImageViewLVAdd::lv_imageViewWithImageArray({"f1", "missing", "f3"}, 1);
     ASSERT_TRUE(gaps);
     EXPECT_EQ(gaps->animationImages().size(), 2u) << "names without an image are left out";
 }
@@ -94,10 +94,10 @@ TEST(UIImageViewLVAdd, PointsConvertForEveryContentModeAndBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "content mode " << c.mode);
         auto view = viewShowing({200, 100}, CGRectMake(0, 0, 100, 100), c.mode);
-        CGPoint inView = LVAdd::lv_convertPointFromImage(view, {10, 10});
+        CGPoint inView = UIImageViewLVAdd::lv_convertPointFromImage(view, {10, 10});
         EXPECT_NEAR(inView.x, c.expected.x, 1e-9);
         EXPECT_NEAR(inView.y, c.expected.y, 1e-9);
-        CGPoint back = LVAdd::lv_convertPointFromView(view, inView);
+        CGPoint back = UIImageViewLVAdd::lv_convertPointFromView(view, inView);
         EXPECT_NEAR(back.x, 10, 1e-9);
         EXPECT_NEAR(back.y, 10, 1e-9);
     }
@@ -109,27 +109,27 @@ TEST(UIImageViewLVAdd, PointsConvertForEveryContentModeAndBack) {
                      {UIViewContentModeLeft, 60}, {UIViewContentModeBottomRight, 110}};
     for (const auto& v : verticals) {
         auto view = viewShowing({200, 100}, CGRectMake(0, 0, 300, 200), v.mode);
-        EXPECT_NEAR(LVAdd::lv_convertPointFromImage(view, {10, 10}).y, v.y, 1e-9) << v.mode;
+        EXPECT_NEAR(UIImageViewLVAdd::lv_convertPointFromImage(view, {10, 10}).y, v.y, 1e-9) << v.mode;
     }
 }
 
 TEST(UIImageViewLVAdd, RectsConvertThroughTheirCornersAndNoImageLeavesThemAlone) {
     auto fit = viewShowing({200, 100}, CGRectMake(0, 0, 100, 100), UIViewContentModeScaleAspectFit);
-    EXPECT_EQ(LVAdd::lv_convertRectFromImage(fit, CGRectMake(20, 10, 40, 20)), CGRectMake(10, 30, 20, 10));
-    EXPECT_EQ(LVAdd::lv_convertRectFromView(fit, CGRectMake(10, 30, 20, 10)), CGRectMake(20, 10, 40, 20));
+    EXPECT_EQ(UIImageViewLVAdd::lv_convertRectFromImage(fit, CGRectMake(20, 10, 40, 20)), CGRectMake(10, 30, 20, 10));
+    EXPECT_EQ(UIImageViewLVAdd::lv_convertRectFromView(fit, CGRectMake(10, 30, 20, 10)), CGRectMake(20, 10, 40, 20));
 
-    auto empty = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 100, 100));
-    EXPECT_EQ(LVAdd::lv_convertPointFromImage(empty, {3, 4}), CGPointMake(3, 4));
-    EXPECT_EQ(LVAdd::lv_convertPointFromView(empty, {3, 4}), CGPointMake(3, 4));
+    auto empty = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 100, 100));
+    EXPECT_EQ(UIImageViewLVAdd::lv_convertPointFromImage(empty, {3, 4}), CGPointMake(3, 4));
+    EXPECT_EQ(UIImageViewLVAdd::lv_convertPointFromView(empty, {3, 4}), CGPointMake(3, 4));
     auto flat = viewShowing({200, 100}, CGRectMake(0, 0, 0, 100), UIViewContentModeScaleAspectFit);
-    CGPoint p = LVAdd::lv_convertPointFromView(flat, {3, 4});
+    CGPoint p = UIImageViewLVAdd::lv_convertPointFromView(flat, {3, 4});
     EXPECT_EQ(p, CGPointMake(3, 4)) << "a view of no size gives no infinities";
 }
 
 TEST(UIImageViewLVAdd, WaterMarksReplaceTheImage) {
     auto base = solid({40, 20}, CGColor::white(1));
-    auto view = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 40, 20));
-    LVAdd::lv_setImage(view, base, solid({5, 5}, CGColor::rgb(1, 0, 0)), CGRectMake(30, 10, 10, 10));
+    auto view = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 40, 20));
+    UIImageViewLVAdd::lv_setImage(view, base, solid({5, 5}, CGColor::rgb(1, 0, 0)), CGRectMake(30, 10, 10, 10));
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->size(), CGSizeMake(40, 20));
     EXPECT_EQ(view->image()->scale(), 2);
@@ -143,10 +143,10 @@ TEST(UIImageViewLVAdd, WaterMarksReplaceTheImage) {
             for (size_t x = 0; x < pixelWidth(image); ++x) blue += pixelAt(image, int(x), int(y)).near(kBlue, 10);
         return blue;
     };
-    LVAdd::lv_setImage(view, base, std::string("\u2588"), CGRectMake(0, 0, 40, 20), UIColor::blueColor(), font);
+    UIImageViewLVAdd::lv_setImage(view, base, std::string("\u2588"), CGRectMake(0, 0, 40, 20), UIColor::blueColor(), font);
     EXPECT_GT(countBlue(view->image()), 50) << "the text in the colour, in the rect";
     save(view->image(), "LVAdd_stringWaterMark.png");
-    LVAdd::lv_setImage(view, base, std::string("\u2588"), CGPointMake(20, 0), UIColor::blueColor(), font);
+    UIImageViewLVAdd::lv_setImage(view, base, std::string("\u2588"), CGPointMake(20, 0), UIColor::blueColor(), font);
     EXPECT_GT(countBlue(view->image()), 50) << "at the point";
     EXPECT_TRUE(pixelAt(view->image(), 4, 20).near(kWhite)) << "left of the point";
 }
@@ -163,55 +163,55 @@ TEST(UIImageViewLVAdd, LetterImagesShowTheInitials) {
     auto colour = UIColor::colorWithRed(0.2, 0.4, 0.6, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto view = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 60, 60));
-        LVAdd::lv_setImageWithString(view, c.text, colour);
+        auto view = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 60, 60));
+        UIImageViewLVAdd::lv_setImageWithString(view, c.text, colour);
         ASSERT_TRUE(view->image());
         NSAttributes attributes{{NSFontAttributeName, UIFont::systemFontOfSize(CGFloat(0.42f) * 60)},
                                 {NSForegroundColorAttributeName, UIColor::whiteColor()}};
-        EXPECT_TRUE(samePixels(view->image(), LVAdd::lv_imageSnapshotFromText(view, c.initials, colour, false, attributes)));
-        EXPECT_FALSE(samePixels(view->image(), LVAdd::lv_imageSnapshotFromText(view, "Q", colour, false, attributes)));
+        EXPECT_TRUE(samePixels(view->image(), UIImageViewLVAdd::lv_imageSnapshotFromText(view, c.initials, colour, false, attributes)));
+        EXPECT_FALSE(samePixels(view->image(), UIImageViewLVAdd::lv_imageSnapshotFromText(view, "Q", colour, false, attributes)));
     }
-    auto view = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 60, 60));
-    LVAdd::lv_setImageWithString(view, "ab cd", colour);
+    auto view = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 60, 60));
+    UIImageViewLVAdd::lv_setImageWithString(view, "ab cd", colour);
     save(view->image(), "LVAdd_letters.png");
 }
 
 TEST(UIImageViewLVAdd, LetterImageColoursFontsAndCircles) {
-    auto view = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 50, 50));
+    auto view = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 50, 50));
     for (int i = 0; i < 200; ++i) {
         CGFloat r, g, b, a;
-        ASSERT_TRUE(LVAdd::lv_letter_randomColor(view)->getRed(&r, &g, &b, &a));
+        ASSERT_TRUE(UIImageViewLVAdd::lv_letter_randomColor(view)->getRed(&r, &g, &b, &a));
         EXPECT_TRUE(r >= 0.1 && r <= 0.84 && g >= 0.1 && g <= 0.84 && b >= 0.1 && b <= 0.84) << r << " " << g << " " << b;
         EXPECT_EQ(a, 1);
     }
-    LVAdd::lv_setImageWithString(view, "x");
+    UIImageViewLVAdd::lv_setImageWithString(view, "x");
     Pixel background = pixelAt(view->image(), 1, 1);
     EXPECT_EQ(background.a, 255);
     EXPECT_TRUE(background.r >= 25 && background.r <= 215) << background;
 
-    EXPECT_DOUBLE_EQ(LVAdd::lv_fontForFontName(view, "")->pointSize(), CGFloat(0.42f) * 50);
-    EXPECT_TRUE(LVAdd::lv_fontForFontName(view, "No Such Font Family")) << "falls back to the system font";
+    EXPECT_DOUBLE_EQ(UIImageViewLVAdd::lv_fontForFontName(view, "")->pointSize(), CGFloat(0.42f) * 50);
+    EXPECT_TRUE(UIImageViewLVAdd::lv_fontForFontName(view, "No Such Font Family")) << "falls back to the system font";
 
-    LVAdd::lv_setImageWithString(view, "Nim Bra", UIColor::redColor(), true);
+    UIImageViewLVAdd::lv_setImageWithString(view, "Nim Bra", UIColor::redColor(), true);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(pixelAt(view->image(), 1, 1).a, 0) << "outside the circle";
     EXPECT_EQ(pixelAt(view->image(), 98, 98).a, 0);
     EXPECT_TRUE(pixelAt(view->image(), 50, 4).near(kRed)) << "inside the circle";
     save(view->image(), "LVAdd_circularLetters.png");
 
-    LVAdd::lv_setImageWithString(view, "Nim Bra", UIColor::redColor(), false, std::string("Noto Sans"));
+    UIImageViewLVAdd::lv_setImageWithString(view, "Nim Bra", UIColor::redColor(), false, std::string("Noto Sans"));
     ASSERT_TRUE(view->image());
     EXPECT_TRUE(pixelAt(view->image(), 1, 1).near(kRed));
 }
 
 TEST(UIImageViewLVAdd, LetterSnapshotsRoundScaledModesToWholePixels) {
     UIScreen::mainScreen()->setScale(3);
-    auto fill = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 10.5, 10.5));
-    auto centred = LVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 10.5, 10.5));
+    auto fill = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 10.5, 10.5));
+    auto centred = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 10.5, 10.5));
     centred->setContentMode(UIViewContentModeCenter);
     NSAttributes attributes;
-    auto rounded = LVAdd::lv_imageSnapshotFromText(fill, "A", UIColor::redColor(), false, attributes);
-    auto exact = LVAdd::lv_imageSnapshotFromText(centred, "A", UIColor::redColor(), false, attributes);
+    auto rounded = UIImageViewLVAdd::lv_imageSnapshotFromText(fill, "A", UIColor::redColor(), false, attributes);
+    auto exact = UIImageViewLVAdd::lv_imageSnapshotFromText(centred, "A", UIColor::redColor(), false, attributes);
     UIScreen::mainScreen()->setScale(2);
     ASSERT_TRUE(rounded && exact);
     EXPECT_EQ(pixelWidth(rounded), 31u) << "floor(3 x 10.5) pixels";
@@ -223,7 +223,7 @@ TEST(UIImageViewLVAdd, ReflectAddsAFadingFlippedCopyBelow) {
     superview->initWithFrame(CGRectMake(0, 0, 300, 300));
     auto view = viewShowing({100, 50}, CGRectMake(10, 20, 100, 50), UIViewContentModeScaleAspectFit);
     superview->addSubview(view);
-    LVAdd::lv_reflect(view);
+    UIImageViewLVAdd::lv_reflect(view);
 
     EXPECT_TRUE(view->clipsToBounds());
     ASSERT_EQ(superview->subviews().size(), 2u);
@@ -244,6 +244,6 @@ TEST(UIImageViewLVAdd, ReflectAddsAFadingFlippedCopyBelow) {
     EXPECT_EQ(mask->endPoint(), CGPointMake(0.5, 1.0));
 
     auto alone = viewShowing({10, 10}, CGRectMake(0, 0, 10, 10), UIViewContentModeScaleToFill);
-    LVAdd::lv_reflect(alone);  // no superview: nothing to add to
+    UIImageViewLVAdd::lv_reflect(alone);  // no superview: nothing to add to
     EXPECT_TRUE(alone->clipsToBounds());
 }

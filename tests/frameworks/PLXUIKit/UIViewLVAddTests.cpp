@@ -70,28 +70,28 @@ UIWindow::Ptr makeWindow(CGRect frame) {
 TEST(UIViewLVAdd, FrameAccessorsAfterALayoutPass) {
     auto window = makeWindow(CGRectMake(0, 0, 320, 200));
     auto row = NSAlloc<Row>();
-    LVAdd::lv_initWithSize(row, CGSizeMake(300, 44));
+    UIViewLVAdd::lv_initWithSize(row, CGSizeMake(300, 44));
     window->addSubview(row);
-    LVAdd::setOrigin(row, CGPointMake(10, 20));
+    UIViewLVAdd::setOrigin(row, CGPointMake(10, 20));
     window->layoutIfNeeded();
 
     const auto& t = row->trailing;
-    EXPECT_EQ(LVAdd::left(t), 240);
-    EXPECT_EQ(LVAdd::top(t), 5);
-    EXPECT_EQ(LVAdd::right(t), 290);
-    EXPECT_EQ(LVAdd::bottom(t), 39);
-    EXPECT_EQ(LVAdd::width(t), 50);
-    EXPECT_EQ(LVAdd::height(t), 34);
-    EXPECT_EQ(LVAdd::centerX(t), 265);
-    EXPECT_EQ(LVAdd::centerY(t), 22);
-    EXPECT_EQ(LVAdd::origin(row), CGPointMake(10, 20));
-    EXPECT_EQ(LVAdd::size(row), CGSizeMake(300, 44));
+    EXPECT_EQ(UIViewLVAdd::left(t), 240);
+    EXPECT_EQ(UIViewLVAdd::top(t), 5);
+    EXPECT_EQ(UIViewLVAdd::right(t), 290);
+    EXPECT_EQ(UIViewLVAdd::bottom(t), 39);
+    EXPECT_EQ(UIViewLVAdd::width(t), 50);
+    EXPECT_EQ(UIViewLVAdd::height(t), 34);
+    EXPECT_EQ(UIViewLVAdd::centerX(t), 265);
+    EXPECT_EQ(UIViewLVAdd::centerY(t), 22);
+    EXPECT_EQ(UIViewLVAdd::origin(row), CGPointMake(10, 20));
+    EXPECT_EQ(UIViewLVAdd::size(row), CGSizeMake(300, 44));
 
     // A wider row lays its trailing child out again.
-    LVAdd::setWidth(row, 360);
+    UIViewLVAdd::setWidth(row, 360);
     window->layoutIfNeeded();
-    EXPECT_EQ(LVAdd::right(t), 350);
-    EXPECT_EQ(LVAdd::left(row), 10);
+    EXPECT_EQ(UIViewLVAdd::right(t), 350);
+    EXPECT_EQ(UIViewLVAdd::left(row), 10);
 }
 
 TEST(UIViewLVAdd, EachSetterChangesOnlyItsPart) {
@@ -101,16 +101,16 @@ TEST(UIViewLVAdd, EachSetterChangesOnlyItsPart) {
         std::function<void(const UIView::Ptr&)> set;
         CGRect expected;
     } cases[] = {
-        {"left", [](auto& v) { LVAdd::setLeft(v, 5); }, CGRectMake(5, 20, 40, 30)},
-        {"top", [](auto& v) { LVAdd::setTop(v, 7); }, CGRectMake(10, 7, 40, 30)},
-        {"right", [](auto& v) { LVAdd::setRight(v, 100); }, CGRectMake(60, 20, 40, 30)},
-        {"bottom", [](auto& v) { LVAdd::setBottom(v, 100); }, CGRectMake(10, 70, 40, 30)},
-        {"width", [](auto& v) { LVAdd::setWidth(v, 80); }, CGRectMake(10, 20, 80, 30)},
-        {"height", [](auto& v) { LVAdd::setHeight(v, 60); }, CGRectMake(10, 20, 40, 60)},
-        {"centerX", [](auto& v) { LVAdd::setCenterX(v, 100); }, CGRectMake(80, 20, 40, 30)},
-        {"centerY", [](auto& v) { LVAdd::setCenterY(v, 100); }, CGRectMake(10, 85, 40, 30)},
-        {"origin", [](auto& v) { LVAdd::setOrigin(v, CGPointMake(1, 2)); }, CGRectMake(1, 2, 40, 30)},
-        {"size", [](auto& v) { LVAdd::setSize(v, CGSizeMake(8, 9)); }, CGRectMake(10, 20, 8, 9)},
+        {"left", [](auto& v) { UIViewLVAdd::setLeft(v, 5); }, CGRectMake(5, 20, 40, 30)},
+        {"top", [](auto& v) { UIViewLVAdd::setTop(v, 7); }, CGRectMake(10, 7, 40, 30)},
+        {"right", [](auto& v) { UIViewLVAdd::setRight(v, 100); }, CGRectMake(60, 20, 40, 30)},
+        {"bottom", [](auto& v) { UIViewLVAdd::setBottom(v, 100); }, CGRectMake(10, 70, 40, 30)},
+        {"width", [](auto& v) { UIViewLVAdd::setWidth(v, 80); }, CGRectMake(10, 20, 80, 30)},
+        {"height", [](auto& v) { UIViewLVAdd::setHeight(v, 60); }, CGRectMake(10, 20, 40, 60)},
+        {"centerX", [](auto& v) { UIViewLVAdd::setCenterX(v, 100); }, CGRectMake(80, 20, 40, 30)},
+        {"centerY", [](auto& v) { UIViewLVAdd::setCenterY(v, 100); }, CGRectMake(10, 85, 40, 30)},
+        {"origin", [](auto& v) { UIViewLVAdd::setOrigin(v, CGPointMake(1, 2)); }, CGRectMake(1, 2, 40, 30)},
+        {"size", [](auto& v) { UIViewLVAdd::setSize(v, CGSizeMake(8, 9)); }, CGRectMake(10, 20, 8, 9)},
     };
     for (const auto& c : cases) {
         auto view = UIView::viewWithFrame(start);
@@ -121,12 +121,12 @@ TEST(UIViewLVAdd, EachSetterChangesOnlyItsPart) {
     // One geometry change per call: a new size is one change, not a width and then a height.
     auto row = NSAlloc<Row>();
     row->initWithFrame(start);
-    LVAdd::setSize(row, CGSizeMake(100, 100));
+    UIViewLVAdd::setSize(row, CGSizeMake(100, 100));
     EXPECT_EQ(row->sizeChanges, 1);
 
     // nil answers zero.
-    EXPECT_EQ(LVAdd::right(nullptr), 0);
-    LVAdd::setCenterX(nullptr, 3);
+    EXPECT_EQ(UIViewLVAdd::right(nullptr), 0);
+    UIViewLVAdd::setCenterX(nullptr, 3);
 }
 
 TEST(UIViewLVAdd, SafeAreaInsetsAreZeroBeforeSystemEleven) {
@@ -140,10 +140,10 @@ TEST(UIViewLVAdd, SafeAreaInsetsAreZeroBeforeSystemEleven) {
     window->layoutIfNeeded();
     UIWindow::updateAllWindows();
 
-    EXPECT_EQ(LVAdd::lv_safeAreaInsets(view), view->safeAreaInsets());
-    EXPECT_EQ(LVAdd::lv_safeAreaInsets(view).bottom, 34);
+    EXPECT_EQ(UIViewLVAdd::lv_safeAreaInsets(view), view->safeAreaInsets());
+    EXPECT_EQ(UIViewLVAdd::lv_safeAreaInsets(view).bottom, 34);
     process->setSystemVersion("10.3");
-    EXPECT_EQ(LVAdd::lv_safeAreaInsets(view), UIEdgeInsetsZero);
+    EXPECT_EQ(UIViewLVAdd::lv_safeAreaInsets(view), UIEdgeInsetsZero);
     process->setSystemVersion(version);
     screen->resetToDefaults();
 }
@@ -153,20 +153,20 @@ TEST(UIViewLVAdd, VisibleAlphaMultipliesUpToTheWindow) {
     auto outer = UIView::viewWithFrame(CGRectMake(0, 0, 50, 50));
     auto inner = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
     outer->addSubview(inner);
-    EXPECT_EQ(LVAdd::lv_visibleAlpha(inner), 0);  // in no window
+    EXPECT_EQ(UIViewLVAdd::lv_visibleAlpha(inner), 0);  // in no window
 
     window->addSubview(outer);
     outer->setAlpha(0.5);
     inner->setAlpha(0.5);
-    EXPECT_DOUBLE_EQ(LVAdd::lv_visibleAlpha(inner), 0.25);
+    EXPECT_DOUBLE_EQ(UIViewLVAdd::lv_visibleAlpha(inner), 0.25);
     window->setAlpha(0.5);
-    EXPECT_DOUBLE_EQ(LVAdd::lv_visibleAlpha(inner), 0.125);
-    EXPECT_DOUBLE_EQ(LVAdd::lv_visibleAlpha(window), 0.5);
+    EXPECT_DOUBLE_EQ(UIViewLVAdd::lv_visibleAlpha(inner), 0.125);
+    EXPECT_DOUBLE_EQ(UIViewLVAdd::lv_visibleAlpha(window), 0.5);
 
     outer->setHidden(true);
-    EXPECT_EQ(LVAdd::lv_visibleAlpha(inner), 0);
+    EXPECT_EQ(UIViewLVAdd::lv_visibleAlpha(inner), 0);
     window->setHidden(true);
-    EXPECT_EQ(LVAdd::lv_visibleAlpha(window), 0);
+    EXPECT_EQ(UIViewLVAdd::lv_visibleAlpha(window), 0);
 }
 
 TEST(UIViewLVAdd, FindsSubviewsAndSuperviewsOfAClass) {
@@ -179,18 +179,18 @@ TEST(UIViewLVAdd, FindsSubviewsAndSuperviewsOfAClass) {
     root->addSubview(plain);
     root->addSubview(holder);
     holder->addSubview(grandchild);
-    EXPECT_EQ(LVAdd::lv_findSubViewWithSubViewClass<Card>(root), nullptr);  // grandchildren are not searched
+    EXPECT_EQ(UIViewLVAdd::lv_findSubViewWithSubViewClass<Card>(root), nullptr);  // grandchildren are not searched
 
     root->addSubview(firstBadge);
     root->addSubview(secondCard);
-    EXPECT_EQ(LVAdd::lv_findSubViewWithSubViewClass<Card>(root), firstBadge);  // a subclass, earlier in the array
-    EXPECT_EQ(LVAdd::lv_findSubViewWithSubViewClass<Badge>(root), firstBadge);
+    EXPECT_EQ(UIViewLVAdd::lv_findSubViewWithSubViewClass<Card>(root), firstBadge);  // a subclass, earlier in the array
+    EXPECT_EQ(UIViewLVAdd::lv_findSubViewWithSubViewClass<Badge>(root), firstBadge);
 
     auto deep = NSNew<Card>();
     grandchild->addSubview(deep);
-    EXPECT_EQ(LVAdd::lv_findSuperViewWithSuperViewClass<Card>(deep), grandchild);  // never the view itself
-    EXPECT_EQ(LVAdd::lv_findSuperViewWithSuperViewClass<Card>(grandchild), nullptr);
-    EXPECT_EQ(LVAdd::lv_findSuperViewWithSuperViewClass<UIView>(grandchild), holder);
+    EXPECT_EQ(UIViewLVAdd::lv_findSuperViewWithSuperViewClass<Card>(deep), grandchild);  // never the view itself
+    EXPECT_EQ(UIViewLVAdd::lv_findSuperViewWithSuperViewClass<Card>(grandchild), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_findSuperViewWithSuperViewClass<UIView>(grandchild), holder);
 }
 
 TEST(UIViewLVAdd, FindsTheTextInputThatIsFirstResponder) {
@@ -208,25 +208,25 @@ TEST(UIViewLVAdd, FindsTheTextInputThatIsFirstResponder) {
     form->addSubview(box);
     box->addSubview(textView);
 
-    EXPECT_EQ(LVAdd::lv_findFirstResponder(form), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_findFirstResponder(form), nullptr);
     ASSERT_TRUE(textView->becomeFirstResponder());
-    EXPECT_EQ(LVAdd::lv_findFirstResponder(form), textView);
+    EXPECT_EQ(UIViewLVAdd::lv_findFirstResponder(form), textView);
     ASSERT_TRUE(field->becomeFirstResponder());
-    EXPECT_EQ(LVAdd::lv_findFirstResponder(form), field);
-    EXPECT_EQ(LVAdd::lv_findFirstResponder(box), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_findFirstResponder(form), field);
+    EXPECT_EQ(UIViewLVAdd::lv_findFirstResponder(box), nullptr);
 
     // A first responder of another kind is not the answer.
     ASSERT_TRUE(custom->becomeFirstResponder());
-    EXPECT_EQ(LVAdd::lv_findFirstResponder(form), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_findFirstResponder(form), nullptr);
 
     // Resigning answers YES whatever the responder says.
     custom->refuses = true;
-    EXPECT_TRUE(LVAdd::lv_findAndResignFirstResponder(form));
+    EXPECT_TRUE(UIViewLVAdd::lv_findAndResignFirstResponder(form));
     EXPECT_TRUE(custom->isFirstResponder());
     custom->refuses = false;
-    EXPECT_TRUE(LVAdd::lv_findAndResignFirstResponder(form));
+    EXPECT_TRUE(UIViewLVAdd::lv_findAndResignFirstResponder(form));
     EXPECT_FALSE(custom->isFirstResponder());
-    EXPECT_FALSE(LVAdd::lv_findAndResignFirstResponder(form));
+    EXPECT_FALSE(UIViewLVAdd::lv_findAndResignFirstResponder(form));
 }
 
 TEST(UIViewLVAdd, FindsTheControllerAlongTheResponderChain) {
@@ -239,10 +239,10 @@ TEST(UIViewLVAdd, FindsTheControllerAlongTheResponderChain) {
     cell->addSubview(label);
     window->layoutIfNeeded();
 
-    EXPECT_EQ(LVAdd::lv_viewController(label), controller);
-    EXPECT_EQ(LVAdd::lv_viewController(controller->view()), controller);
-    EXPECT_EQ(LVAdd::lv_viewController(window), nullptr);
-    EXPECT_EQ(LVAdd::lv_viewController(UIView::viewWithFrame(CGRectZero)), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_viewController(label), controller);
+    EXPECT_EQ(UIViewLVAdd::lv_viewController(controller->view()), controller);
+    EXPECT_EQ(UIViewLVAdd::lv_viewController(window), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_viewController(UIView::viewWithFrame(CGRectZero)), nullptr);
 }
 
 TEST(UIViewLVAdd, RecursiveFindDescendsIntoTheFirstChosenSubview) {
@@ -260,11 +260,11 @@ TEST(UIViewLVAdd, RecursiveFindDescendsIntoTheFirstChosenSubview) {
             return view->tag() == 1;
         };
     };
-    EXPECT_EQ(LVAdd::lv_findViewRecursively(root, stopAt(11)), a1);
+    EXPECT_EQ(UIViewLVAdd::lv_findViewRecursively(root, stopAt(11)), a1);
     // Once inside a, b1 is never reached: the answer is nil although a later sibling would match.
-    EXPECT_EQ(LVAdd::lv_findViewRecursively(root, stopAt(21)), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_findViewRecursively(root, stopAt(21)), nullptr);
     // A stop at the top level without descending.
-    EXPECT_EQ(LVAdd::lv_findViewRecursively(root, [](const UIView::Ptr& view, bool* stop) {
+    EXPECT_EQ(UIViewLVAdd::lv_findViewRecursively(root, [](const UIView::Ptr& view, bool* stop) {
                   *stop = view->tag() == 2;
                   return false;
               }),
@@ -279,8 +279,8 @@ TEST(UIViewLVAdd, WalksDownDepthFirstAndUpToTheRoot) {
     root->addSubview(a), root->addSubview(b), a->addSubview(a1);
 
     std::vector<NSInteger> down, up;
-    LVAdd::lv_runBlockOnAllSubviews(root, [&](const UIView::Ptr& v) { down.push_back(v->tag()); });
-    LVAdd::lv_runBlockOnAllSuperviews(a1, [&](const UIView::Ptr& v) { up.push_back(v->tag()); });
+    UIViewLVAdd::lv_runBlockOnAllSubviews(root, [&](const UIView::Ptr& v) { down.push_back(v->tag()); });
+    UIViewLVAdd::lv_runBlockOnAllSuperviews(a1, [&](const UIView::Ptr& v) { up.push_back(v->tag()); });
     EXPECT_EQ(down, (std::vector<NSInteger>{0, 1, 11, 2}));
     EXPECT_EQ(up, (std::vector<NSInteger>{11, 1, 0}));
 }
@@ -294,11 +294,11 @@ TEST(UIViewLVAdd, EnablesAndDisablesEveryControlAndTextView) {
     plain->addSubview(toggle);
     plain->addSubview(textView);
 
-    LVAdd::lv_disableAllControlsInViewHierarchy(button);
+    UIViewLVAdd::lv_disableAllControlsInViewHierarchy(button);
     EXPECT_FALSE(button->isEnabled());  // the receiver itself too
     EXPECT_FALSE(toggle->isEnabled());
     EXPECT_FALSE(textView->isEditable());
-    LVAdd::lv_enableAllControlsInViewHierarchy(button);
+    UIViewLVAdd::lv_enableAllControlsInViewHierarchy(button);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(toggle->isEnabled());
     EXPECT_TRUE(textView->isEditable());
@@ -309,7 +309,7 @@ TEST(UIViewLVAdd, RemovesAllSubviewsFrontToBack) {
     row->initWithFrame(CGRectMake(0, 0, 100, 40));
     auto front = UIView::viewWithFrame(CGRectZero);
     row->addSubview(front);
-    LVAdd::lv_removeAllSubviews(row);
+    UIViewLVAdd::lv_removeAllSubviews(row);
     EXPECT_TRUE(row->subviews().empty());
     EXPECT_EQ(row->removedInOrder, (std::vector<UIView::Ptr>{front, row->trailing, row->leading}));
 }
@@ -322,7 +322,7 @@ TEST_F(UIViewLVAddAnimation, FadesOutThenLeavesTheSuperview) {
     window->addSubview(view);
     window->render();
 
-    LVAdd::lv_removeFromSuperviewWithFadeDuration(view, 0.3);
+    UIViewLVAdd::lv_removeFromSuperviewWithFadeDuration(view, 0.3);
     EXPECT_EQ(view->alpha(), 0);
     EXPECT_EQ(view->superview(), window);
     loop->advance(0.15);
@@ -341,13 +341,13 @@ TEST_F(UIViewLVAddAnimation, AddsAndRemovesWithATransition) {
     window->render();
     auto card = UIView::viewWithFrame(CGRectMake(10, 10, 20, 20));
 
-    LVAdd::lv_addSubview(container, card, UIViewAnimationTransitionFlipFromLeft, 0.4);
+    UIViewLVAdd::lv_addSubview(container, card, UIViewAnimationTransitionFlipFromLeft, 0.4);
     EXPECT_EQ(card->superview(), container);
     EXPECT_TRUE(container->layer()->animationForKey("transition"));
     loop->advance(0.5);
     EXPECT_FALSE(container->layer()->animationForKey("transition"));
 
-    LVAdd::lv_removeFromSuperviewWithTransition(card, UIViewAnimationTransitionCurlUp, 0.4);
+    UIViewLVAdd::lv_removeFromSuperviewWithTransition(card, UIViewAnimationTransitionCurlUp, 0.4);
     EXPECT_EQ(card->superview(), nullptr);
     EXPECT_TRUE(container->layer()->animationForKey("transition"));
     loop->advance(0.5);
@@ -367,33 +367,33 @@ TEST(UIViewLVAdd, ConvertsPointsBetweenViewsAndWindows) {
     const CGPoint p = CGPointMake(1, 2);
 
     // Same window: the platform's own conversion.
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(a, p, b), a->convertPointToView(p, b));
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(a, p, b), CGPointMake(-19, -18));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(a, p, b), a->convertPointToView(p, b));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(a, p, b), CGPointMake(-19, -18));
     // nil: into the view's window; a window goes to the screen.
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(a, p, nullptr), CGPointMake(11, 22));
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(second, p, nullptr), CGPointMake(51, 102));
-    EXPECT_EQ(LVAdd::lv_convertPointFromViewOrWindow(second, CGPointMake(51, 102), nullptr), p);
-    EXPECT_EQ(LVAdd::lv_convertPointFromViewOrWindow(a, CGPointMake(11, 22), nullptr), p);
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(a, p, nullptr), CGPointMake(11, 22));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(second, p, nullptr), CGPointMake(51, 102));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointFromViewOrWindow(second, CGPointMake(51, 102), nullptr), p);
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointFromViewOrWindow(a, CGPointMake(11, 22), nullptr), p);
 
     // Across windows, through the screen: a's (1, 2) is (11, 22) on the screen, (-39, -78) in the
     // second window and (-44, -83) in c.
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(a, p, c), CGPointMake(-44, -83));
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(a, p, second), CGPointMake(-39, -78));
-    EXPECT_EQ(LVAdd::lv_convertPointFromViewOrWindow(c, p, a), CGPointMake(-44, -83));
-    EXPECT_EQ(LVAdd::lv_convertPointFromViewOrWindow(a, CGPointMake(-44, -83), c), p);
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(second, CGPointMake(-39, -78), a), p);
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(a, p, c), CGPointMake(-44, -83));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(a, p, second), CGPointMake(-39, -78));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointFromViewOrWindow(c, p, a), CGPointMake(-44, -83));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointFromViewOrWindow(a, CGPointMake(-44, -83), c), p);
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(second, CGPointMake(-39, -78), a), p);
 
     // Rectangles the same way.
     const CGRect r = CGRectMake(1, 2, 3, 4);
-    EXPECT_EQ(LVAdd::lv_convertRectToViewOrWindow(a, r, b), a->convertRectToView(r, b));
-    EXPECT_EQ(LVAdd::lv_convertRectToViewOrWindow(a, r, c), CGRectMake(-44, -83, 3, 4));
-    EXPECT_EQ(LVAdd::lv_convertRectFromViewOrWindow(c, r, a), CGRectMake(-44, -83, 3, 4));
-    EXPECT_EQ(LVAdd::lv_convertRectToViewOrWindow(second, r, nullptr), CGRectMake(51, 102, 3, 4));
-    EXPECT_EQ(LVAdd::lv_convertRectFromViewOrWindow(a, CGRectMake(11, 22, 3, 4), nullptr), r);
+    EXPECT_EQ(UIViewLVAdd::lv_convertRectToViewOrWindow(a, r, b), a->convertRectToView(r, b));
+    EXPECT_EQ(UIViewLVAdd::lv_convertRectToViewOrWindow(a, r, c), CGRectMake(-44, -83, 3, 4));
+    EXPECT_EQ(UIViewLVAdd::lv_convertRectFromViewOrWindow(c, r, a), CGRectMake(-44, -83, 3, 4));
+    EXPECT_EQ(UIViewLVAdd::lv_convertRectToViewOrWindow(second, r, nullptr), CGRectMake(51, 102, 3, 4));
+    EXPECT_EQ(UIViewLVAdd::lv_convertRectFromViewOrWindow(a, CGRectMake(11, 22, 3, 4), nullptr), r);
 
     // A view in no window converts directly.
     auto loose = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
-    EXPECT_EQ(LVAdd::lv_convertPointToViewOrWindow(loose, p, a), loose->convertPointToView(p, a));
+    EXPECT_EQ(UIViewLVAdd::lv_convertPointToViewOrWindow(loose, p, a), loose->convertPointToView(p, a));
 }
 
 TEST(UIViewLVAdd, SnapshotsTheViewAtTheScreenScale) {
@@ -407,7 +407,7 @@ TEST(UIViewLVAdd, SnapshotsTheViewAtTheScreenScale) {
 
     for (bool afterUpdates : {false, true}) {
         auto image =
-            afterUpdates ? LVAdd::lv_snapshotImageAfterScreenUpdates(view, true) : LVAdd::lv_snapshotImage(view);
+            afterUpdates ? UIViewLVAdd::lv_snapshotImageAfterScreenUpdates(view, true) : UIViewLVAdd::lv_snapshotImage(view);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), CGSizeMake(40, 20));
         EXPECT_EQ(image->scale(), 2);
@@ -423,7 +423,7 @@ TEST(UIViewLVAdd, SnapshotsTheViewAtTheScreenScale) {
             EXPECT_TRUE(UIImagePNGRepresentation(image));
         }
     }
-    EXPECT_EQ(LVAdd::lv_snapshotImage(UIView::viewWithFrame(CGRectZero)), nullptr);
+    EXPECT_EQ(UIViewLVAdd::lv_snapshotImage(UIView::viewWithFrame(CGRectZero)), nullptr);
 }
 
 namespace {
@@ -452,7 +452,7 @@ TEST(UIViewLVAdd, SnapshotsThePDFPageUpright) {
     strip->setBackgroundColor(UIColor::redColor());
     view->addSubview(strip);
 
-    auto pdf = LVAdd::lv_snapshotPDF(view);
+    auto pdf = UIViewLVAdd::lv_snapshotPDF(view);
     ASSERT_TRUE(pdf);
     std::string document(reinterpret_cast<const char*>(pdf->bytes()), pdf->length());
     EXPECT_EQ(document.rfind("%PDF-", 0), 0u);
@@ -463,6 +463,6 @@ TEST(UIViewLVAdd, SnapshotsThePDFPageUpright) {
     EXPECT_NE(drawn.find("1 0 0 rg"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("0 0 100 10 re"), std::string::npos) << drawn;
 
-    EXPECT_EQ(LVAdd::lv_snapshotPDF(UIView::viewWithFrame(CGRectZero)), std::nullopt);
-    EXPECT_EQ(LVAdd::lv_snapshotPDF(nullptr), std::nullopt);
+    EXPECT_EQ(UIViewLVAdd::lv_snapshotPDF(UIView::viewWithFrame(CGRectZero)), std::nullopt);
+    EXPECT_EQ(UIViewLVAdd::lv_snapshotPDF(nullptr), std::nullopt);
 }
