@@ -11,6 +11,8 @@ inline constexpr const char* NSUnderlyingErrorKey = "NSUnderlyingError";
 inline constexpr const char* NSCocoaErrorDomain = "NSCocoaErrorDomain";
 inline constexpr const char* NSPOSIXErrorDomain = "NSPOSIXErrorDomain";
 inline constexpr const char* NSURLErrorDomain = "NSURLErrorDomain";
+// Errors that carry a platform status code (OSStatus) as their code.
+inline constexpr const char* NSOSStatusErrorDomain = "NSOSStatusErrorDomain";
 
 struct NSError {
     std::string domain;

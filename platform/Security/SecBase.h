@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Foundation/NSError.h"  // NSOSStatusErrorDomain
+
 using OSStatus = int32_t;
 
 enum : OSStatus {
@@ -19,9 +21,6 @@ enum : OSStatus {
     errSecInteractionNotAllowed = -25308,
     errSecDecode = -26275,
 };
-
-// The domain of NSError values that carry an OSStatus as their code.
-inline constexpr const char* NSOSStatusErrorDomain = "NSOSStatusErrorDomain";
 
 // A short English text for a status (never holds item contents).
 std::string SecCopyErrorMessageString(OSStatus status);
