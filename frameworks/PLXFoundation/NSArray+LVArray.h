@@ -6,9 +6,11 @@
 // index arrives as a very large one and finds nothing. A property-list value that is not an array
 // reads as an empty list.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Foundation/NSObjCRuntime.h"
@@ -17,11 +19,13 @@
 
 namespace LVArray {
 
+namespace internal {
 // YES for the empty value of an element type: the null value, nullptr, an empty optional.
-inline bool lv_isNone(const PlistValue& value) { return value.isNull(); }
-template <class T> bool lv_isNone(const std::shared_ptr<T>& object) { return !object; }
-template <class T> bool lv_isNone(const std::optional<T>& value) { return !value; }
-template <class T> bool lv_isNone(const T&) { return false; }
+inline bool isNone(const PlistValue& value) { return value.isNull(); }
+template <class T> bool isNone(const std::shared_ptr<T>& object) { return !object; }
+template <class T> bool isNone(const std::optional<T>& value) { return !value; }
+template <class T> bool isNone(const T&) { return false; }
+}  // namespace internal
 
 // A one-element list, or an empty one for none.
 NSArray lv_initSafeArrayWithObject(const PlistValue& object);
@@ -44,7 +48,7 @@ NSArray lv_safeArrayWithRange(const PlistValue& array, NSRange range);
 
 // The index of the first equal element; NSNotFound for none or when there is none.
 template <class T> NSUInteger lv_safeIndexOfObject(const std::vector<T>& array, const std::type_identity_t<T>& object) {
-    if (lv_isNone(object)) return NSNotFound;
+    if (internal::isNone(object)) return NSNotFound;
     for (size_t i = 0; i < array.size(); ++i)
         if (array[i] == object) return i;
     return NSNotFound;

@@ -3,7 +3,9 @@
 // Lists are std::vector (see NSArray+LVArray.h for "none"). A property-list value that is not an
 // array is left as it is.
 
+#include <algorithm>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "Foundation/NSObjCRuntime.h"
@@ -15,13 +17,13 @@ namespace LVMutableArray {
 
 // Appends; none is skipped.
 template <class T> void lv_addSafeObject(std::vector<T>& array, std::type_identity_t<T> object) {
-    if (!LVArray::lv_isNone(object)) array.push_back(std::move(object));
+    if (!LVArray::internal::isNone(object)) array.push_back(std::move(object));
 }
 void lv_addSafeObject(PlistValue& array, PlistValue object);
 
 // Inserts at the index, or appends when the index is past the end; none is skipped.
 template <class T> void lv_insertSafeObject(std::vector<T>& array, std::type_identity_t<T> object, NSUInteger index) {
-    if (LVArray::lv_isNone(object)) return;
+    if (LVArray::internal::isNone(object)) return;
     index = std::min<NSUInteger>(index, array.size());
     array.insert(array.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
 }
