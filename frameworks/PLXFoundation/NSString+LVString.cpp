@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "CommonCrypto/CommonDigest.h"
@@ -364,8 +365,25 @@ std::string lv_getFirstPinYinWithString(std::string_view text) {
 
 // ---- Pattern tests ----
 
+namespace {
+
+// Predicates are immutable and thread-safe, so each pattern is parsed and compiled once. The
+// counted patterns can make many; past a bound the cache starts again.
+std::shared_ptr<NSPredicate> matchesPredicate(std::string_view rule) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<NSPredicate>, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(rule); it != cache.end()) return it->second;
+    if (cache.size() >= 256) cache.clear();
+    auto predicate = NSPredicate::predicateWithFormat("SELF MATCHES %@", rule);
+    cache.emplace(std::string(rule), predicate);
+    return predicate;
+}
+
+}  // namespace
+
 bool lv_regularWithRule(std::string_view text, std::string_view rule) {
-    return NSPredicate::predicateWithFormat("SELF MATCHES %@", rule)->evaluateWithObject(text);
+    return matchesPredicate(rule)->evaluateWithObject(text);
 }
 
 bool lv_realContainDecimal(std::string_view t) { return lv_regularWithRule(t, R"(^(\-|\+)?\d+(\.\d+)?$)"); }
