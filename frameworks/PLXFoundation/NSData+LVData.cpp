@@ -45,13 +45,13 @@ std::optional<std::string> lv_transformBase64EncodedStringWithData(const NSData&
     if (wrapWidth == 64) return data.base64EncodedStringWithOptions(NSDataBase64Encoding64CharacterLineLength);
     if (wrapWidth == 76) return data.base64EncodedStringWithOptions(NSDataBase64Encoding76CharacterLineLength);
     const std::string plain = data.base64EncodedStringWithOptions();
-    const size_t piece = wrapWidth / 4 * 4;
-    // Widths 1 to 3 would make pieces of no characters: the text stays one line.
-    if (wrapWidth == 0 || wrapWidth >= plain.size() || piece == 0) return plain;
+    const size_t chunk = wrapWidth / 4 * 4;
+    // Widths 1 to 3 would make chunks of no characters: the text stays one line.
+    if (wrapWidth == 0 || wrapWidth >= plain.size() || chunk == 0) return plain;
     std::string out;
-    for (size_t at = 0; at < plain.size(); at += piece) {
+    for (size_t at = 0; at < plain.size(); at += chunk) {
         if (at) out += "\r\n";
-        out += plain.substr(at, piece);
+        out += plain.substr(at, chunk);
     }
     return out;
 }

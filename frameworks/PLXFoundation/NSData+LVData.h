@@ -24,7 +24,7 @@ std::string lv_replacingAPNsTokenWithData(const NSData& data);
 // Decoded skipping characters outside the alphabet; none for an empty text (lv_checkEmptyWithString),
 // a text that does not decode or an empty result.
 std::optional<NSData> lv_transformDataWithBase64EncodedString(std::string_view text);
-// Base64 cut into lines joined by CR LF: widths 64 and 76 as the platform's options, others in pieces of
+// Base64 cut into lines joined by CR LF: widths 64 and 76 as the platform's options, others in chunks of
 // (width / 4) x 4 characters. One line when the width is 0, below 4 or not below the text's length.
 // None for empty data.
 std::optional<std::string> lv_transformBase64EncodedStringWithData(const NSData& data, NSUInteger wrapWidth);

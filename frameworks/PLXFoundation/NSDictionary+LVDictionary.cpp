@@ -8,11 +8,11 @@ NSDictionary lv_dictionaryWithURLString(std::string_view text) {
     const size_t question = text.rfind('?');
     const std::string_view query = question == std::string_view::npos ? text : text.substr(question + 1);
     NSDictionary parameters;
-    for (const std::string& piece : NSString::componentsSeparatedByString(query, "&")) {
-        if (piece.empty()) continue;
-        const std::vector<std::string> parts = NSString::componentsSeparatedByString(piece, "=");
+    for (const std::string& pair : NSString::componentsSeparatedByString(query, "&")) {
+        if (pair.empty()) continue;
+        const std::vector<std::string> parts = NSString::componentsSeparatedByString(pair, "=");
         if (parts.size() == 1) {
-            parameters[piece] = PlistValue(piece);
+            parameters[pair] = PlistValue(pair);
             continue;
         }
         const std::string& key = parts.front();

@@ -78,8 +78,8 @@ std::string lv_trimmedString(std::string_view text) {
     return NSString::stringByTrimmingCharactersInSet(text, NSCharacterSet::whitespaceCharacterSet());
 }
 
-std::string lv_removeStringCharacterWithCharacter(std::string_view text, std::string_view piece) {
-    return NSString::stringByReplacingOccurrencesOfString(text, piece, "");
+std::string lv_removeStringCharacterWithCharacter(std::string_view text, std::string_view fragment) {
+    return NSString::stringByReplacingOccurrencesOfString(text, fragment, "");
 }
 
 // ---- Masking and grouping ----

@@ -41,8 +41,8 @@ bool equals(std::string_view text, std::string_view other);
 std::string trim(std::string_view text);
 // Without blanks and tabs at both ends; line breaks stay.
 std::string lv_trimmedString(std::string_view text);
-// Every occurrence of the piece removed.
-std::string lv_removeStringCharacterWithCharacter(std::string_view text, std::string_view piece);
+// Every occurrence of the fragment removed.
+std::string lv_removeStringCharacterWithCharacter(std::string_view text, std::string_view fragment);
 
 // ---- Masking and grouping ----
 

@@ -71,7 +71,7 @@ TEST(LVData, Base64WithLineWidths) {
         std::string expected;
     } cases[] = {
         {0, plain},
-        {1, plain},  // pieces of no characters: one line
+        {1, plain},  // chunks of no characters: one line
         {3, plain},
         {40, plain},
         {99, plain},

@@ -20,7 +20,7 @@ TEST(LVDictionary, QueryParameters) {
         {"?a=x=y", {{"a", "y"}}},                                       // the first and the last part
         {"?a=", {{"a", ""}}},
         {"?a=%ZZ&b=%E4&c=ok", {{"c", "ok"}}},                           // undecodable values skipped
-        {"?a=1&&b=2&", {{"a", "1"}, {"b", "2"}}},                       // empty pieces skipped
+        {"?a=1&&b=2&", {{"a", "1"}, {"b", "2"}}},                       // empty pairs skipped
         {"?=1&b=2", {{"b", "2"}}},                                      // an empty key is skipped
         {"?%41=1", {{"%41", "1"}}},                                     // keys are not decoded
         {"", {}},
