@@ -15,6 +15,7 @@
 #include "Foundation/NSDirectoryEnumerator.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURL.h"
 
 namespace fs = std::filesystem;
 
@@ -393,6 +394,14 @@ std::string NSFileManager::currentDirectoryPath() const {
     std::error_code code;
     auto path = fs::current_path(code);
     return code ? std::string() : path.string();
+}
+
+std::vector<std::shared_ptr<NSURL>> NSFileManager::URLsForDirectory(NSSearchPathDirectory directory,
+                                                                    NSSearchPathDomainMask domainMask) const {
+    std::vector<std::shared_ptr<NSURL>> urls;
+    for (const std::string& path : NSSearchPathForDirectoriesInDomains(directory, domainMask, true))
+        if (auto url = NSURL::fileURLWithPath(path, true)) urls.push_back(std::move(url));
+    return urls;
 }
 
 std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,

@@ -16,6 +16,7 @@
 
 struct NSError;
 class NSDirectoryEnumerator;
+class NSURL;
 
 // Keys of item attributes.
 inline constexpr const char* NSFileSize = "NSFileSize";                          // integer, bytes
@@ -49,11 +50,30 @@ inline constexpr long NSFileWriteInvalidFileNameError = 514;
 inline constexpr long NSFileWriteFileExistsError = 516;
 inline constexpr long NSFileWriteOutOfSpaceError = 640;
 
+// The platform's directory kinds and domains (values as the platform's).
+enum NSSearchPathDirectory : NSUInteger {
+    NSLibraryDirectory = 5,
+    NSDocumentDirectory = 9,
+    NSCachesDirectory = 13,
+    NSApplicationSupportDirectory = 14,
+};
+enum NSSearchPathDomainMask : NSUInteger {
+    NSUserDomainMask = 1,
+    NSLocalDomainMask = 2,
+    NSNetworkDomainMask = 4,
+    NSSystemDomainMask = 8,
+    NSAllDomainsMask = 0x0ffff,
+};
+
 class NSFileManager : public NSObject {
 public:
     static std::shared_ptr<NSFileManager> defaultManager();
 
     std::string currentDirectoryPath() const;
+    // The folders of NSSearchPathForDirectoriesInDomains as folder URLs (created when missing); empty
+    // for other domains.
+    std::vector<std::shared_ptr<NSURL>> URLsForDirectory(NSSearchPathDirectory directory,
+                                                         NSSearchPathDomainMask domainMask) const;
 
     // Existence follows a final symbolic link, as the platform: a dangling link does not exist.
     bool fileExistsAtPath(const std::string& path) const;
@@ -108,21 +128,6 @@ public:
     // Tests only: answers attributesOfFileSystemForPath instead of the real file system; a hook that
     // answers nullopt makes the read fail. An empty function restores the real answers.
     static void setFileSystemAttributesHook(std::function<std::optional<NSDictionary>(const std::string& path)> hook);
-};
-
-// The platform's directory kinds and domains (values as the platform's).
-enum NSSearchPathDirectory : NSUInteger {
-    NSLibraryDirectory = 5,
-    NSDocumentDirectory = 9,
-    NSCachesDirectory = 13,
-    NSApplicationSupportDirectory = 14,
-};
-enum NSSearchPathDomainMask : NSUInteger {
-    NSUserDomainMask = 1,
-    NSLocalDomainMask = 2,
-    NSNetworkDomainMask = 4,
-    NSSystemDomainMask = 8,
-    NSAllDomainsMask = 0x0ffff,
 };
 
 // The folder of a kind below NSHomeDirectory(): Documents, Library, Library/Caches,

@@ -10,6 +10,7 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURL.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -287,6 +288,16 @@ TEST(NSSearchPath, UserFoldersLieBelowTheHomeAndExist) {
     }
     EXPECT_TRUE(NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSSystemDomainMask, true).empty());
     EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSAllDomainsMask, true).size(), 1u);
+}
+
+TEST(NSSearchPath, URLsForDirectoryAreFolderURLsOfTheSamePaths) {
+    ScopedTemporaryHome home;
+    auto urls = NSFileManager::defaultManager()->URLsForDirectory(NSCachesDirectory, NSUserDomainMask);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_TRUE(urls[0]->isFileURL());
+    EXPECT_TRUE(urls[0]->hasDirectoryPath());
+    EXPECT_EQ(urls[0]->path(), home.path() + "/Library/Caches");
+    EXPECT_TRUE(NSFileManager::defaultManager()->URLsForDirectory(NSDocumentDirectory, NSSystemDomainMask).empty());
 }
 
 }  // namespace
