@@ -129,3 +129,18 @@ TEST(TextSizing, LineLimitsAndSingleLines) {
 }
 
 }  // namespace
+
+#include "PLXFoundation/NSString+LVString.h"
+#include "shell/NimbravaLoadHooks.h"
+
+namespace {
+
+TEST(TextValidation, TheApplicationsEmptinessAnswersForTheLibrarys) {
+    NimbravaRunLoadHooks();
+    // The application's rule: blanks and tabs only are empty, a line break is content.
+    EXPECT_TRUE(LVString::isEmpty(" \t "));
+    EXPECT_FALSE(LVString::isEmpty("\n"));
+    EXPECT_TRUE(LVString::isEmpty("null"));
+}
+
+}  // namespace
