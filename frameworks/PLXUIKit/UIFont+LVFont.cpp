@@ -7,6 +7,7 @@
 namespace LVFont {
 
 CGFloat lv_fitScreen(CGFloat value) {
+    // The screen's bounds as they are, not turned to portrait as the layout scaling's screen width is.
     const double scaled = UIScreen::mainScreen()->bounds().size.width / 375.0 * value;
     return CGFloat(std::ceil(float(scaled)));
 }

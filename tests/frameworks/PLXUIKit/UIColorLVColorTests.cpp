@@ -236,6 +236,7 @@ TEST(UIColorLVColor, GradientPatternRunsFromTopToBottom) {
 
     EXPECT_FALSE(LVColor::lv_gradientFromColor(UIColor::redColor(), UIColor::blueColor(), 0));
     EXPECT_FALSE(LVColor::lv_gradientFromColor(nullptr, UIColor::blueColor(), 10));
+    EXPECT_FALSE(LVColor::lv_gradientFromColor(UIColor::redColor(), UIColor::blueColor(), 1000000));  // no such image
 }
 
 TEST(UIColorLVColor, RandomColoursStayBelowOne) {
