@@ -147,11 +147,15 @@ void LVBenchmark(const std::function<void()>& block, const std::function<void(do
 
 std::optional<NSDate> _LVCompileTime(const char* date, const char* time) {
     if (!date || !time) return std::nullopt;
-    // The compiler pads a day below 10 with a space ("Dec  5 2026"): runs of spaces count as one.
-    std::string joined;
-    for (const char* part : {date, " ", time})
-        for (const char* c = part; *c; ++c)
-            if (*c != ' ' || (!joined.empty() && joined.back() != ' ')) joined += *c;
+    // The compiler pads a day below 10 with a space ("Dec  5 2026"), which the two-digit day of the
+    // pattern would refuse: the day gets its leading zero instead.
+    std::vector<std::string> fields;
+    for (const char* part : {date, time}) {
+        for (const std::string& field : NSString::componentsSeparatedByString(part, " "))
+            if (!field.empty()) fields.push_back(field);
+    }
+    if (fields.size() > 1 && fields[1].size() == 1) fields[1].insert(0, "0");
+    std::string joined = NSString::componentsJoinedByString(fields, " ");
     auto formatter = NSNew<NSDateFormatter>();
     formatter->setDateFormat("MMM dd yyyy HH:mm:ss");
     formatter->setLocale(NSLocale::localeWithLocaleIdentifier("en_US"));
