@@ -21,13 +21,15 @@ constexpr CGFloat kDesignWidth = 375;
 constexpr CGFloat kDesignHeight = 667;
 
 // The application and the screen live for the whole process; holding them here spares every layout
-// query the reference counting of a fresh handle.
-UIApplication& application() {
+// query a call into the view layer and the reference counting of a fresh handle.
+#define LV_ALWAYS_INLINE inline __attribute__((always_inline))
+
+LV_ALWAYS_INLINE UIApplication& application() {
     static const UIApplication::Ptr shared = UIApplication::sharedApplication();
     return *shared;
 }
 
-UIScreen& screen() {
+LV_ALWAYS_INLINE UIScreen& screen() {
     static const UIScreen::Ptr main = UIScreen::mainScreen();
     return *main;
 }
@@ -35,7 +37,8 @@ UIScreen& screen() {
 // The screen's bounds as they are in portrait. The bounds follow the interface orientation, so they
 // are swapped back in landscape. An undetermined orientation says nothing about how the bounds lie:
 // the shorter side is then taken as the width, rather than swapping portrait bounds into landscape.
-CGSize portraitSize() {
+// Inlined into each metric: it runs in nearly every layout pass.
+LV_ALWAYS_INLINE CGSize portraitSize() {
     UIInterfaceOrientation orientation = application().statusBarOrientation();
     CGSize size = screen().bounds().size;
     switch (orientation) {

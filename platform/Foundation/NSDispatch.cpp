@@ -138,7 +138,7 @@ dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta) {
     long double target = (long double)when->tv_sec * 1e9L + (long double)when->tv_nsec + (long double)delta;
     long double distance = target - (long double)NSClock::now() * 1e9L;
     if (distance >= (long double)kNever) return DISPATCH_TIME_FOREVER;
-    if (distance <= (long double)INT64_MIN) return DISPATCH_TIME_NOW;
+    if (distance <= 0) return DISPATCH_TIME_NOW;
     return dispatch_time(DISPATCH_TIME_NOW, int64_t(distance));
 }
 
