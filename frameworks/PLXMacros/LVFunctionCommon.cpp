@@ -65,6 +65,29 @@ NSDictionary* writableDictionary(PlistValue* dic) {
     return &dic->mutableDictionary();
 }
 
+void storeUnEmptyText(NSDictionary* target, const PlistValue& text, const std::string& key) {
+    if (!target || lvStringIsEmpty(text) || key.empty()) return;
+    (*target)[key] = text;
+}
+
+void storeUnEmptyObject(NSDictionary* target, const PlistValue& object, const std::string& key) {
+    if (!target || lvObjectIsEmpty(object) || key.empty()) return;
+    (*target)[key] = object;
+}
+
+void storeTextOrDefault(NSDictionary* target, const PlistValue& text, const std::string& key,
+                        const PlistValue& defaultStr) {
+    if (!target || key.empty()) return;
+    const PlistValue& value = lvStringIsEmpty(text) ? defaultStr : text;
+    if (value.isNull()) return;
+    (*target)[key] = value;
+}
+
+void appendUnEmptyObject(NSArray* target, const PlistValue& object) {
+    if (!target || lvObjectIsEmpty(object)) return;
+    target->push_back(object);
+}
+
 }  // namespace
 
 extern "C" {
@@ -291,29 +314,36 @@ PlistValue lvDecodeSafeObjectAtIndex(const PlistValue& array, NSUInteger index) 
 // ---- Writing into dictionaries and arrays ----
 
 void lvEncodeUnEmptyStrObjctToDic(PlistValue* dic, const PlistValue& text, const std::string& key) {
-    NSDictionary* target = writableDictionary(dic);
-    if (!target || lvStringIsEmpty(text) || key.empty()) return;
-    (*target)[key] = text;
+    storeUnEmptyText(writableDictionary(dic), text, key);
 }
 
 void lvEncodeUnEmptyObjctToDic(PlistValue* dic, const PlistValue& object, const std::string& key) {
-    NSDictionary* target = writableDictionary(dic);
-    if (!target || lvObjectIsEmpty(object) || key.empty()) return;
-    (*target)[key] = object;
+    storeUnEmptyObject(writableDictionary(dic), object, key);
 }
 
 void lvEncodeDefaultStrObjctToDic(PlistValue* dic, const PlistValue& text, const std::string& key,
                                   const PlistValue& defaultStr) {
-    NSDictionary* target = writableDictionary(dic);
-    if (!target || key.empty()) return;
-    const PlistValue& value = lvStringIsEmpty(text) ? defaultStr : text;
-    if (value.isNull()) return;
-    (*target)[key] = value;
+    storeTextOrDefault(writableDictionary(dic), text, key, defaultStr);
 }
 
 void lvEncodeUnEmptyObjctToArray(PlistValue* array, const PlistValue& object) {
-    if (!array || !array->isArray() || lvObjectIsEmpty(object)) return;
-    array->append(object);
+    if (!array || !array->isArray()) return;
+    appendUnEmptyObject(&array->mutableArray(), object);
 }
 
 }  // extern "C"
+
+void lvEncodeUnEmptyStrObjctToDic(NSDictionary& dic, const PlistValue& text, const std::string& key) {
+    storeUnEmptyText(&dic, text, key);
+}
+
+void lvEncodeUnEmptyObjctToDic(NSDictionary& dic, const PlistValue& object, const std::string& key) {
+    storeUnEmptyObject(&dic, object, key);
+}
+
+void lvEncodeDefaultStrObjctToDic(NSDictionary& dic, const PlistValue& text, const std::string& key,
+                                  const PlistValue& defaultStr) {
+    storeTextOrDefault(&dic, text, key, defaultStr);
+}
+
+void lvEncodeUnEmptyObjctToArray(NSArray& array, const PlistValue& object) { appendUnEmptyObject(&array, object); }

@@ -123,3 +123,10 @@ void lvEncodeDefaultStrObjctToDic(PlistValue* dic, const PlistValue& text, const
 void lvEncodeUnEmptyObjctToArray(PlistValue* array, const PlistValue& object);
 
 }  // extern "C"
+
+// The writers for plain containers (never nil), beside the C functions of the same names.
+void lvEncodeUnEmptyStrObjctToDic(NSDictionary& dic, const PlistValue& text, const std::string& key);
+void lvEncodeUnEmptyObjctToDic(NSDictionary& dic, const PlistValue& object, const std::string& key);
+void lvEncodeDefaultStrObjctToDic(NSDictionary& dic, const PlistValue& text, const std::string& key,
+                                  const PlistValue& defaultStr);
+void lvEncodeUnEmptyObjctToArray(NSArray& array, const PlistValue& object);

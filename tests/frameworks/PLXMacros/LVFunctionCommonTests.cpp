@@ -449,6 +449,22 @@ TEST(LVEncodeToDic, StoresOnlyWhatIsThere) {
     }
 }
 
+TEST(LVEncodeToDic, PlainContainers) {
+    NSDictionary parameters;
+    lvEncodeUnEmptyStrObjctToDic(parameters, "SN123", "deviceSn");
+    lvEncodeUnEmptyStrObjctToDic(parameters, "", "channel");
+    lvEncodeUnEmptyObjctToDic(parameters, 1, "page");
+    lvEncodeUnEmptyObjctToDic(parameters, PlistValue::array(), "list");
+    lvEncodeDefaultStrObjctToDic(parameters, PlistValue(), "name", "Camera");
+    lvEncodeDefaultStrObjctToDic(parameters, "", "remark", PlistValue());
+    EXPECT_EQ(PlistValue(parameters), PlistValue::dictionary({{"deviceSn", "SN123"}, {"page", 1}, {"name", "Camera"}}));
+
+    NSArray list;
+    lvEncodeUnEmptyObjctToArray(list, "a");
+    lvEncodeUnEmptyObjctToArray(list, "");
+    EXPECT_EQ(PlistValue(list), PlistValue::array({"a"}));
+}
+
 TEST(LVEncodeToDic, EmptyKeyStoresNothing) {
     PlistValue dic = PlistValue::dictionary({{"kept", 1}});
     lvEncodeUnEmptyStrObjctToDic(&dic, "x", "");
