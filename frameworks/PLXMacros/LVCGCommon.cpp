@@ -15,6 +15,8 @@
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
 
+#define LV_ALWAYS_INLINE inline __attribute__((always_inline))
+
 namespace {
 
 constexpr CGFloat kDesignWidth = 375;
@@ -22,8 +24,6 @@ constexpr CGFloat kDesignHeight = 667;
 
 // The application and the screen live for the whole process; holding them here spares every layout
 // query a call into the view layer and the reference counting of a fresh handle.
-#define LV_ALWAYS_INLINE inline __attribute__((always_inline))
-
 LV_ALWAYS_INLINE UIApplication& application() {
     static const UIApplication::Ptr shared = UIApplication::sharedApplication();
     return *shared;

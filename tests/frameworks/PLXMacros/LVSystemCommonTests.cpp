@@ -16,6 +16,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIPasteboard.h"
 #include "UIKit/UIWindow.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "MacrosTestSupport.h"
 
@@ -235,6 +236,7 @@ TEST_F(SystemShortcuts, AppVersionIsEmptyWithoutOne) {
     ScopedResources resources;
     NimbravaTest::writeFile(resources.path() + "/Info.json", "[not an object");
     setenv("NIMBRAVA_RESOURCES", (resources.path() + "/").c_str(), 1);  // another path: the bundle is made anew
+    NimbravaTest::ScopedLogCapture log;
     EXPECT_EQ(lvAppVersion(), "");
 }
 
