@@ -250,8 +250,8 @@ std::string SAVideoTool::getCapturePath() {
     NSDate now = NSDate::date();
     auto day = calendar->components(NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, now);
     char dayName[32];
-    std::snprintf(dayName, sizeof dayName, "%04d%02d%02d", static_cast<int>(day.year), static_cast<int>(day.month),
-                  static_cast<int>(day.day));
+    std::snprintf(dayName, sizeof dayName, "%04d%02d%02d", static_cast<int>(day.year()), static_cast<int>(day.month()),
+                  static_cast<int>(day.day()));
     std::string folder = root + kCaptureFolder + "/" + dayName;
     createFolder(folder);
     char seconds[64];
@@ -285,11 +285,9 @@ std::shared_ptr<UIImage> SAVideoTool::getRecordVideoThumImagePath(const std::str
 }
 
 bool SAVideoTool::availableMemory() {
-    NSError error;
-    error.code = 0;
-    NSDictionary attributes = NSFileManager::defaultManager()->attributesOfFileSystemForPath(lvPathDocument(), &error);
+    NSDictionary attributes = NSFileManager::defaultManager()->attributesOfFileSystemForPath(lvPathDocument());
     auto found = attributes.find(NSFileSystemFreeSize);
-    if (error.code != 0 || found == attributes.end()) return true;
+    if (found == attributes.end()) return true;  // unreadable: too little to be safe
     float freeGiB = static_cast<float>(found->second.doubleValue()) / 1024.0f / 1024.0f / 1024.0f;
     return freeGiB < 1;
 }

@@ -25,7 +25,11 @@ MediaFile::~MediaFile() {
 
 }  // namespace AVMediaFileInternal
 
-AVAsset::Ptr AVAsset::assetWithURL(const std::shared_ptr<NSURL>& url) { return NSNew<AVAsset>(url); }
+AVAsset::Ptr AVAsset::assetWithURL(const std::shared_ptr<NSURL>& url) {
+    auto asset = NSAlloc<AVAsset>();
+    asset->initWithURL(url);
+    return asset;
+}
 
 void AVAsset::initWithURL(const std::shared_ptr<NSURL>& url) {
     _url = url;

@@ -92,7 +92,9 @@ CGImageRef imageOfFrame(const AVFrame* frame, CGSize maximumSize) {
 }  // namespace
 
 AVAssetImageGenerator::Ptr AVAssetImageGenerator::assetImageGeneratorWithAsset(const AVAsset::Ptr& asset) {
-    return NSNew<AVAssetImageGenerator>(asset);
+    auto generator = NSAlloc<AVAssetImageGenerator>();
+    generator->initWithAsset(asset);
+    return generator;
 }
 
 void AVAssetImageGenerator::initWithAsset(const AVAsset::Ptr& asset) { _asset = asset; }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
 using AVMediaType = std::string;

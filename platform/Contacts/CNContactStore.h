@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Foundation/NSError.h"
+#include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
 enum CNEntityType : NSInteger {

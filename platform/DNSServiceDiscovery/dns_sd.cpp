@@ -90,7 +90,8 @@ DNSServiceErrorType DNSServiceProcessResult(DNSServiceRef sdRef) {
         reply = sdRef->replies.front();
         sdRef->replies.pop_front();
     }
-    DNSServiceFlags flags = reply.code == kDNSServiceErr_NoError && !reply.serviceName.empty() ? kDNSServiceFlagsAdd : 0;
+    DNSServiceFlags flags = 0;
+    if (reply.code == kDNSServiceErr_NoError && !reply.serviceName.empty()) flags = kDNSServiceFlagsAdd;
     sdRef->callback(sdRef, flags, sdRef->interfaceIndex, reply.code, reply.serviceName.c_str(), sdRef->regtype.c_str(),
                     sdRef->domain.c_str(), sdRef->context);
     return kDNSServiceErr_NoError;
