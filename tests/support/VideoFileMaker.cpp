@@ -35,6 +35,7 @@ bool drain(Writer& w, AVStream* stream) {
         int result = avcodec_receive_packet(w.codec, w.packet);
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
         if (result < 0) return false;
+        if (w.packet->duration == 0) w.packet->duration = 1;  // one frame, so the last one counts too
         av_packet_rescale_ts(w.packet, w.codec->time_base, stream->time_base);
         w.packet->stream_index = stream->index;
         if (av_interleaved_write_frame(w.format, w.packet) < 0) return false;
