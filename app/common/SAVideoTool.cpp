@@ -342,7 +342,9 @@ void SAVideoTool::CheckAddressBookAuthorization(std::function<void(bool granted)
         break;
     case CNAuthorizationStatusNotDetermined: {
         auto store = NSNew<CNContactStore>();
-        store->requestAccessForEntityType(CNEntityTypeContacts, [answer](bool granted, const NSError* error) {
+        // The store is kept until its answer comes.
+        store->requestAccessForEntityType(CNEntityTypeContacts, [answer, store](bool granted, const NSError* error) {
+            (void)store;
             bool allowed = granted && !error;  // a failed request is a refusal, not silence
             dispatch_async(dispatch_get_main_queue(), [answer, allowed] { answer(allowed); });
         });

@@ -382,6 +382,7 @@ TEST_F(SAVideoToolTest, ContactsByStatus) {
         {CNAuthorizationStatusNotDetermined, true, true, false, false, false},
         {CNAuthorizationStatusDenied, true, false, false, true, true},
         {CNAuthorizationStatusRestricted, true, false, false, true, true},
+        {CNAuthorizationStatusLimited, true, false, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status << " answer " << c.promptAnswer << " fails "
