@@ -118,8 +118,9 @@ void SAAlertView::addButtons(const std::vector<std::string>& titles, const UIVie
     };
     auto placeInRow = [&](const std::shared_ptr<UIButton>& button, const UIView::Ptr& leftNeighbour) {
         mas_makeConstraints(button, [&](MASConstraintMaker& make) {
+            // From the divider to the box bottom: 45 points. A height of 44 beside these two could not
+            // hold and would only be broken with a complaint on every alert.
             make.top().equalTo(mas_bottom(divider));
-            make.height().equalTo(44);
             make.bottom().equalTo(_contentView);
             if (leftNeighbour)
                 make.left().equalTo(mas_right(leftNeighbour));
