@@ -1,5 +1,7 @@
 #include "AVFoundation/AVAsset.h"
 
+#include <mutex>
+
 #include "AVFoundation/AVMediaFile.h"
 #include "Foundation/NSURL.h"
 
@@ -7,9 +9,15 @@ namespace AVMediaFileInternal {
 
 MediaFile::MediaFile(const std::string& path) {
     if (path.empty()) return;
-    av_log_set_level(AV_LOG_QUIET);
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });  // a bad file is an answer, not a log
+    // Only ever a local file: a path that looks like another protocol ("pipe:", "concat:") stays a file name.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return;
+    int opened = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return;
     if (avformat_find_stream_info(format, nullptr) < 0) {
         avformat_close_input(&format);
         return;

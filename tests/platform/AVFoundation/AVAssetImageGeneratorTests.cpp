@@ -95,6 +95,18 @@ TEST(AVAssetImageGenerator, FilesWithoutVideoGiveErrors) {
     EXPECT_EQ(error.code, AVErrorUnknown);
 }
 
+TEST(AVAssetImageGenerator, PathsAreOnlyEverLocalFiles) {
+    std::string folder = NimbravaTest::makeTemporaryDirectory();
+    std::string path = folder + "/one.mp4";
+    ASSERT_TRUE(NimbravaTest::writeSolidColorVideo(path, {{10, 10, 10}}));
+    EXPECT_TRUE(AVAsset::assetWithURL(NSURL::fileURLWithPath(path))->isReadable());
+    // Through FFmpeg's protocols these would read the video; here they are names of files that do not exist.
+    for (const auto& name : {"concat:" + path, "file:" + path, std::string("pipe:0")}) {
+        auto asset = AVAsset::assetWithURL(NSURL::fileURLWithPath(name));
+        EXPECT_FALSE(asset->isReadable()) << name;
+    }
+}
+
 TEST(CMTime, SecondsAndComparison) {
     EXPECT_EQ(CMTimeMakeWithSeconds(0.1, 600).value, 60);
     EXPECT_EQ(CMTimeMakeWithSeconds(0.1, 0).timescale, 600);
