@@ -1,5 +1,5 @@
 #pragma once
-// Writes short video files for tests with FFmpeg's own encoder: MPEG-4 part 2 in an MP4 container,
+// Writes short video files for tests with FFmpeg's own encoder: MPEG-4 Visual in an MP4 container,
 // every frame one solid colour. Link NimbravaTestVideo to use it.
 
 #include <cstdint>
