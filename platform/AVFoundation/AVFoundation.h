@@ -1,5 +1,7 @@
 #pragma once
-// The audio part of the platform's media framework: players and the audio session.
+// The platform's media framework as far as the application uses it: sound players, the audio session
+// and media assets.
 
 #include "AVFoundation/AVAudioPlayer.h"
+#include "AVFoundation/AVAsset.h"
 #include "AVFoundation/AVAudioSession.h"
