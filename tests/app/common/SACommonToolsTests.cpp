@@ -162,6 +162,18 @@ TEST_F(AlarmClipEnd, WithoutStopTimeFiveMinutesFromFiveSecondsBeforeTheAlarmOrNo
     EXPECT_EQ(SACommonTools::getStopTimeWithModelModel(nullptr), "");
 }
 
+TEST_F(AlarmClipEnd, AMessageFromTheServiceWithoutStopTime) {
+    const NSDate alarm = NSDate::date().dateByAddingTimeInterval(-3600);
+    auto model = mj_objectWithKeyValues<SAMessageModel>(PlistValue(NSDictionary{{"alarmTime", PlistValue(text(alarm))}}));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->stopTime, "");
+    EXPECT_EQ(SACommonTools::getStopTimeWithModelModel(model), text(alarm.dateByAddingTimeInterval(295)));
+    model = mj_objectWithKeyValues<SAMessageModel>(
+        PlistValue(R"({"alarmTime": "2025-12-15 10:00:00", "stopTime": "2025-12-15 10:01:00"})"));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(SACommonTools::getStopTimeWithModelModel(model), "2025-12-15 10:01:00");
+}
+
 TEST_F(AlarmClipEnd, AcrossMidnight) {
     // Move the clock to 00:10:00 of the next day in Shanghai.
     const NSDate midnight = SATimeSliderTools::zeroOfDate(NSDate::date()).dateByAddingTimeInterval(86400);
