@@ -9,10 +9,12 @@ extern "C" {
 namespace {
 
 CMTime readDuration(const std::string& path) {
-    if (path.empty()) return kCMTimeInvalid;
+    if (path.empty()) return kCMTimeZero;
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) return kCMTimeInvalid;
-    CMTime duration = kCMTimeInvalid;
+    // Through the file protocol only: no path ever names another of FFmpeg's protocols.
+    const std::string location = "file:" + path;
+    if (avformat_open_input(&format, location.c_str(), nullptr, nullptr) != 0) return kCMTimeZero;
+    CMTime duration = kCMTimeZero;
     if (avformat_find_stream_info(format, nullptr) >= 0) {
         int64_t micros = format->duration;
         if (micros == AV_NOPTS_VALUE) {  // some containers only know their streams' lengths

@@ -1,7 +1,7 @@
 #pragma once
 // A media file as an asset: what the container says of it, read through libavformat (video and sound
 // files alike). The file is read once, on the first question, on the calling thread; a file that is
-// missing or no media file answers an invalid duration.
+// missing or no media file has a duration of zero.
 
 #include <memory>
 #include <optional>
@@ -15,8 +15,8 @@ class NSURL;
 
 class AVAsset : public NSObject {
 public:
-    // The whole length, in microseconds (timescale 1,000,000); kCMTimeInvalid when the file cannot be
-    // read or gives no length.
+    // The whole length, in microseconds (timescale 1,000,000); kCMTimeZero when the file cannot be read
+    // or gives no length.
     CMTime duration() const;
 
 protected:
