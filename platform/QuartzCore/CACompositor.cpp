@@ -293,13 +293,14 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
                            CGRectMake(dx[j], dy[i], dx[j + 1] - dx[j], dy[i + 1] - dy[i]), alpha);
 }
 
-// Paints an image surface whose pixels cover dest (user space).
-void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha) {
+// Paints an image surface whose pixels cover dest (user space). An opaque one placed on whole pixels
+// is copied (the same as blending it over, and cheaper).
+void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha, bool opaque = false) {
     const CGFloat pw = CGFloat(cairo_image_surface_get_width(s)), ph = CGFloat(cairo_image_surface_get_height(s));
     cairo_save(cr);
     cairo_translate(cr, dest.origin.x, dest.origin.y);
     cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
-    snapToPixels(cr);
+    if (snapToPixels(cr) && opaque && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_rectangle(cr, 0, 0, pw, ph);
     if (alpha < 1) {
@@ -312,7 +313,17 @@ void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha) {
 }
 
 void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
-    paintSurface(cr, rs.store->surface(), dest, alpha);
+    paintSurface(cr, rs.store->surface(), dest, alpha, rs.storeBackground.has_value());
+}
+
+// Whether the layer's own drawing this pass is its store with its background in it (so the
+// background is not filled under it).
+bool storeHoldsBackground(const CALayer& layer, const CALayer& v, const Pass& pass) {
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (!rs || !CALayerBackgroundInStore(*rs, v)) return false;
+    // Stretched over other bounds, its edges are resampled: the background goes under it then.
+    if (pass.renderer) return CGRectIntegral(CALayerAccess::contentRect(layer)) == rs->storeRect;
+    return !CALayerAccess::needsDisplay(layer) && std::fabs(rs->storeScale - pass.scale) < 0.01;
 }
 
 // The layer's own drawing: the kept store, or (outside a renderer frame, without a store of the
@@ -326,7 +337,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
         if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
     }
-    if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01) {
+    if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01 &&
+        (!rs->storeBackground || CALayerBackgroundInStore(*rs, v))) {
         paintStore(pass.cr, *rs, rs->storeRect, alpha);
         return;
     }
@@ -648,8 +660,9 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     const auto* replicator = dynamic_cast<CAReplicatorLayer*>(&layer);
     const bool hasStore = rs && rs->store;
     const auto& bg = v.backgroundColor();
-    int parts = (bg && !bg->isClear()) + (v.contents() != nullptr) + (hasStore || CALayerAccess::needsDisplay(layer)) +
-                (v.borderWidth() > 0) + casts(v);
+    const bool backgroundInStore = storeHoldsBackground(layer, v, pass);
+    int parts = (bg && !bg->isClear() && !backgroundInStore) + (v.contents() != nullptr) +
+                (hasStore || CALayerAccess::needsDisplay(layer)) + (v.borderWidth() > 0) + casts(v);
     const float opacity = v.opacity();
     const bool fade = opacity < 1 && (hasSublayers || parts > 1);
     const bool group = fade || layer.mask() || transition.entry;
@@ -671,7 +684,7 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         hidden = occlusion(order, h, v, pass);
     }
     if (!hidden.ownHidden) {
-        fillBackground(cr, v, alpha);
+        if (!backgroundInStore) fillBackground(cr, v, alpha);
         drawContents(cr, v, alpha);
         drawOwnContent(layer, v, pass, alpha);
     }

@@ -159,6 +159,8 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     }
     Homography h = concat(fromTransform(localTransform(v, parentValues, root)), parent);
     bool own = dirty & kCADirtyOwn;
+    // A store holding a background the layer no longer presents is drawn again.
+    if (rs.storeBackground && rs.store && !CALayerBackgroundInStore(rs, v)) CALayerAccess::setNeedsDisplayQuietly(layer);
     if (visible && CALayerAccess::needsDisplay(layer)) {
         layer.display();
         ++w.stats.layersDisplayed;

@@ -407,6 +407,22 @@ private:
     bool _contentWidthSet = false, _contentHeightSet = false;
 };
 
+// Whether a system of the root could hold a constraint: one installed in its subtree down to the next
+// roots, or any installed above it (collectAbove sorts those out).
+bool constraintsBelow(const UIView& view) {
+    if (!view.constraints().empty()) return true;
+    for (auto& sub : view.subviews())
+        if (!NSLayoutEngine::isRoot(*sub) && constraintsBelow(*sub)) return true;
+    return false;
+}
+
+bool mayHaveConstraints(const UIView& root) {
+    if (constraintsBelow(root)) return true;
+    for (auto view = root.superview(); view; view = view->superview())
+        if (!view->constraints().empty()) return true;
+    return false;
+}
+
 void updateConstraintsInTree(UIView& view) {
     for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
         if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
@@ -449,6 +465,8 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
 
 void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
+    // Most views place their subviews by frames: no system to build then.
+    if (!mayHaveConstraints(root)) return;
     // A second round when natural sizes followed the new frames; a third settles what the second moved.
     for (int round = 0; round < 3; ++round) {
         System system(root, false);

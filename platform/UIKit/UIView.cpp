@@ -480,6 +480,9 @@ void UIView::invalidateIntrinsicContentSize() {
 }
 
 namespace {
+CATransform3D conversion(const UIView& a, const UIView* b);
+CGRect mapRect(CGRect r, const CATransform3D& t);
+
 // The insets of a view at `mine` (its bounds in the window) from the safe rect it lies in.
 UIEdgeInsets insetsWithin(CGRect mine, CGRect safe) {
     auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
@@ -520,17 +523,17 @@ void UIView::updateSafeAreaInTree() {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
     }
-    updateSafeAreaInTree(window.get(), windowInsets, safe);
+    updateSafeAreaInTree(window.get(), windowInsets, safe, window ? conversion(*this, nullptr) : CATransform3DIdentity);
 }
 
-void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe) {
+void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot) {
     if (_ownDrawing == OwnDrawing::None && layer()->drawsContent()) layer()->setNeedsDisplay();
     UIEdgeInsets insets = UIEdgeInsetsZero;
     if (window == this) {
         insets = windowInsets;
     } else if (window) {
         if (auto controller = _viewController.lock()) controller->narrowSafeArea(safe);
-        insets = insetsWithin(convertRectToView(bounds(), nullptr), safe);
+        insets = insetsWithin(mapRect(bounds(), toRoot), safe);
     }
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
@@ -540,12 +543,18 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
         if (!NSLayoutEngine::isRoot(*this))
             if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
     }
-    // A view moved elsewhere by a hook above finds its own window again.
+    // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
+    // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
     for (auto& view : std::vector<Ptr>(_subviews))
-        if (view->_superview.lock().get() == this)
-            view->updateSafeAreaInTree(window, windowInsets, safe);
-        else
+        if (view->_superview.lock().get() != this)
             view->updateSafeAreaInTree();
+        else if (!window)
+            view->updateSafeAreaInTree(window, windowInsets, safe, CATransform3DIdentity);
+        else if (view->layer()->superlayer() == layer())
+            view->updateSafeAreaInTree(window, windowInsets, safe,
+                                       CATransform3DConcat(view->layer()->transformToSuperlayer(), toRoot));
+        else
+            view->updateSafeAreaInTree(window, windowInsets, safe, conversion(*view, nullptr));
 }
 
 UIEdgeInsets UIView::layoutMargins() const {
