@@ -452,7 +452,12 @@ void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homograph
                                     clamp(base.blue + i * rv.instanceBlueOffset()), clamp(base.alpha + i * rv.instanceAlphaOffset()));
         const bool tinted = !(tint.red == 1 && tint.green == 1 && tint.blue == 1 && tint.alpha == 1);
         if (tinted) cairo_push_group(pass.cr);
-        for (CALayer* sub : order) compose(*sub, instance, &v, false, pass);
+        // The sublayers' kept rectangles are those of the first instance: the others are not culled by them.
+        Pass replica = pass;
+        replica.cull = i == 0 && pass.cull;
+        replica.composited = 0;
+        for (CALayer* sub : order) compose(*sub, instance, &v, false, replica);
+        pass.composited += replica.composited;
         if (tinted) {
             cairo_pattern_t* drawn = cairo_pop_group(pass.cr);
             if (tint.alpha > 0) {
