@@ -684,7 +684,8 @@ bool addLentRects(const CALayer& layer, const CALayer& v, const Homography& h, C
     return true;
 }
 
-Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, const Pass& pass) {
+// `own`: where the layer's own drawing can fall (device pixels, null when not known).
+Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, CGRect own, const Pass& pass) {
     Occlusion o;
     if (!pass.renderer || !pass.cull || CGRectIsNull(pass.clip) || order.empty()) return o;
     RectList rects;
@@ -704,12 +705,15 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
         CGRect lent = lendingRect(*order[i], sv, hs, pass);
         if (!CGRectIsNull(lent) && !addLentRects(*order[i], sv, hs, lent, 1, pass, rects)) break;
     }
-    if (rects.count == 0 || !uncoveredPieces(rects, pass.clip, o.pieces)) return o;
+    if (rects.count == 0) return o;
+    CGRect target = CGRectIsNull(own) ? pass.clip : CGRectIntersection(pass.clip, own);
+    if (CGRectIsNull(target) || CGRectIsEmpty(target)) return o;
+    if (!uncoveredPieces(rects, target, o.pieces)) return o;
     o.ownHidden = o.pieces.count == 0;
-    // Drawing through a few pieces pays when they leave out a good part of the clip.
+    // Drawing through a few pieces pays when they leave out a good part of it.
     CGFloat left = 0;
     for (size_t k = 0; k < o.pieces.count; ++k) left += o.pieces.rects[k].size.width * o.pieces.rects[k].size.height;
-    o.partly = !o.ownHidden && o.pieces.count <= 8 && left < 0.85 * pass.clip.size.width * pass.clip.size.height;
+    o.partly = !o.ownHidden && o.pieces.count <= 8 && left < 0.85 * target.size.width * target.size.height;
     return o;
 }
 
@@ -755,7 +759,7 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     Occlusion hidden;
     if (hasSublayers && !replicator) {
         order = drawingOrder(layer);
-        hidden = occlusion(order, h, v, pass);
+        hidden = occlusion(order, h, v, rs && rs->hasRects ? rs->ownRect : CGRectNull, pass);
     }
     if (!hidden.ownHidden) {
         if (hidden.partly) {
@@ -816,7 +820,7 @@ bool coversOpaquely(CALayer& root, const Homography& base, const Pass& pass) {
     Homography h = concat(fromTransform(localTransform(v, nullptr, true)), base);
     if (contains(opaqueDeviceRect(root, h, pass), pass.clip)) return true;
     if (v.masksToBounds() || root.sublayers().empty() || dynamic_cast<CAReplicatorLayer*>(&root)) return false;
-    return occlusion(drawingOrder(root), h, v, pass).ownHidden;
+    return occlusion(drawingOrder(root), h, v, CGRectNull, pass).ownHidden;
 }
 
 }  // namespace CACompositor
