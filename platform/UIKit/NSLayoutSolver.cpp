@@ -45,10 +45,11 @@ struct Row {
             cells.insert(it, {symbol, coefficient});
         }
     }
-    // this += row × coefficient, by merging the sorted cells.
-    void add(const Row& row, double coefficient) {
+    // this += row × coefficient, by merging the sorted cells (into the scratch list, which then trades
+    // places with this row's: merging allocates only while the lists still grow).
+    void add(const Row& row, double coefficient, std::vector<Cell>& merged) {
         constant += row.constant * coefficient;
-        std::vector<Cell> merged;
+        merged.clear();
         merged.reserve(cells.size() + row.cells.size());
         auto a = cells.begin();
         auto b = row.cells.begin();
@@ -65,7 +66,7 @@ struct Row {
                 ++a, ++b;
             }
         }
-        cells = std::move(merged);
+        cells.swap(merged);
     }
     void reverseSign() {
         constant = -constant;
@@ -88,12 +89,12 @@ struct Row {
         auto it = find(symbol);
         return it == cells.end() ? 0.0 : it->second;
     }
-    void substitute(Symbol symbol, const Row& row) {
+    void substitute(Symbol symbol, const Row& row, std::vector<Cell>& scratch) {
         auto it = find(symbol);
         if (it == cells.end()) return;
         double coefficient = it->second;
         cells.erase(it);
-        add(row, coefficient);
+        add(row, coefficient, scratch);
     }
 };
 }  // namespace
@@ -104,6 +105,7 @@ struct NSLayoutSolver::Tableau {
     std::map<Symbol, Row> rows;           // by basic symbol
     Row objective;
     bool needsOptimizing = false;
+    std::vector<Row::Cell> scratch;  // for merging rows
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
@@ -111,9 +113,9 @@ struct NSLayoutSolver::Tableau {
     }
 
     void substitute(Symbol symbol, const Row& row, Row* artificial) {
-        for (auto& [basic, r] : rows) r.substitute(symbol, row);
-        objective.substitute(symbol, row);
-        if (artificial) artificial->substitute(symbol, row);
+        for (auto& [basic, r] : rows) r.substitute(symbol, row, scratch);
+        objective.substitute(symbol, row, scratch);
+        if (artificial) artificial->substitute(symbol, row, scratch);
     }
 
     void pivot(Symbol leaving, Symbol entering, Row* artificial) {
@@ -209,7 +211,7 @@ bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relati
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
         auto basic = t.rows.find(symbol);
-        if (basic != t.rows.end()) row.add(basic->second, term.coefficient);
+        if (basic != t.rows.end()) row.add(basic->second, term.coefficient, t.scratch);
         else row.add(symbol, term.coefficient);
     }
     Symbol marker = kInvalid, other = kInvalid;
