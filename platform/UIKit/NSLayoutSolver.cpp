@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <utility>
+#include <vector>
 
 // The tableau keeps every basic symbol as a row: basic = constant + sum(coefficient × parametric symbol).
 // External symbols (the variables) are unrestricted; slack, error and dummy symbols are >= 0 (dummies
@@ -97,12 +98,50 @@ struct Row {
         add(row, coefficient, scratch);
     }
 };
+
+// The rows by basic symbol: one sorted list (the tableau holds a few dozen rows, visited in symbol
+// order, and a map's nodes cost more to walk and to make than moving a few rows along).
+class RowMap {
+public:
+    using Item = std::pair<Symbol, Row>;
+    using iterator = std::vector<Item>::iterator;
+    using const_iterator = std::vector<Item>::const_iterator;
+
+    iterator begin() { return _items.begin(); }
+    iterator end() { return _items.end(); }
+    const_iterator begin() const { return _items.begin(); }
+    const_iterator end() const { return _items.end(); }
+    iterator find(Symbol symbol) {
+        auto it = lowerBound(symbol);
+        return it != _items.end() && it->first == symbol ? it : _items.end();
+    }
+    const_iterator find(Symbol symbol) const { return const_cast<RowMap*>(this)->find(symbol); }
+    Row& at(Symbol symbol) { return find(symbol)->second; }
+    // As a map's: no change when the symbol has a row already.
+    void emplace(Symbol symbol, Row row) {
+        auto it = lowerBound(symbol);
+        if (it != _items.end() && it->first == symbol) return;
+        _items.insert(it, Item(symbol, std::move(row)));
+    }
+    void erase(iterator it) { _items.erase(it); }
+    void erase(Symbol symbol) {
+        auto it = find(symbol);
+        if (it != _items.end()) _items.erase(it);
+    }
+
+private:
+    iterator lowerBound(Symbol symbol) {
+        return std::lower_bound(_items.begin(), _items.end(), symbol,
+                                [](const Item& item, Symbol s) { return item.first < s; });
+    }
+    std::vector<Item> _items;
+};
 }  // namespace
 
 struct NSLayoutSolver::Tableau {
     std::vector<Kind> kinds;              // by symbol
     std::vector<Symbol> externals;        // by variable
-    std::map<Symbol, Row> rows;           // by basic symbol
+    RowMap rows;                          // by basic symbol
     Row objective;
     bool needsOptimizing = false;
     std::vector<Row::Cell> scratch;  // for merging rows
