@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -242,11 +243,19 @@ NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
 }
 
 bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation, double weight) {
+    return add(terms.data(), terms.size(), constant, relation, weight);
+}
+
+bool NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, Relation relation, double weight) {
+    return add(terms.begin(), terms.size(), constant, relation, weight);
+}
+
+bool NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation, double weight) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
     Row row;
     row.constant = constant;
-    for (auto& term : terms) {
+    for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
         auto basic = t.rows.find(symbol);
