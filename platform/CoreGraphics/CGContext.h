@@ -100,6 +100,10 @@ public:
     // the result take the context's alpha, blend mode, shadow and mask clips, as the context's own
     // painting does. draw may run more than once (once for the shadow) and on another cairo_t.
     void drawWithState(const std::function<void(cairo_t*)>& draw);
+    // Whether painting since the last reset composed by any operator but source-over (a blend mode,
+    // clearing): the layer renderer asks it of the stores it fills with their background first.
+    bool paintedWithOtherOperators() const;
+    void resetPaintedWithOtherOperators();
 
     // The rest of the stand-in's state; defined in CGContextPrivate.h, for CoreGraphics' own files.
     struct Private;

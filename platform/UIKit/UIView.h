@@ -449,7 +449,7 @@ private:
     void tintColorDidChangeInTree(bool colour, bool mode);
     void updateBackgroundColorOfLayer();
     void updateSafeAreaInTree();
-    void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe);
+    void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot);
     void scheduleUpdate() const;
     UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
     void traitsChangedInTree(UIUserInterfaceStyle previousStyle);
