@@ -38,6 +38,8 @@ UIColor::Ptr colorWithHexString(const std::string& color) {
     std::string text = color.substr(begin, end - begin);
     if (text.starts_with("#")) text.erase(0, 1);
     else if (text.starts_with("0X")) text.erase(0, 2);
+    // Only the upper-case prefix is one: a lower-case "0x" left in front makes the text invalid.
+    if (text.starts_with("0x")) return nullptr;
     switch (text.size()) {
     case 6:
         return UIColor::colorWithRed(component(text, 0, 2), component(text, 2, 2), component(text, 4, 2), 1);
