@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIWindow.h"
@@ -97,6 +98,18 @@ TEST_F(LandscapeTest, AReleasedParentLeavesTheViewOutside) {
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(video->superview());
     EXPECT_EQ(video->frame(), CGRectMake(10, 100, 200, 120));
+}
+
+TEST(BLLandscape, WithoutAKeyWindowTheViewStaysWhereItIs) {
+    auto parent = UIView::viewWithFrame(CGRectMake(0, 0, 100, 100));
+    auto view = UIView::viewWithFrame(CGRectMake(10, 10, 20, 20));
+    parent->addSubview(view);
+    if (lvKeyWindow()) GTEST_SKIP() << "a key window is left from elsewhere";
+    int done = 0;
+    BLLandscape::bl_landscapeAnimated(view, false, nullptr, [&] { ++done; });
+    EXPECT_EQ(view->superview(), parent);
+    EXPECT_EQ(BLLandscape::viewStatus(view), 0);
+    EXPECT_EQ(done, 0);
 }
 
 TEST(UIDeviceBLLandscape, ForcesTheDeviceOrientation) {
