@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CoreGraphics/CGBitmapContext.h"
+#include "QuartzCore/CAGradientLayer.h"
 
 #include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UIGestureRecognizer.h"
@@ -35,7 +36,20 @@ void UIView::initWithFrame(CGRect frame) {
     own->setNeedsLayout();
 }
 
-CALayer::Ptr UIView::layerClass() const { return CALayer::layer(); }
+namespace {
+UIView::BaseLayerClassHook& baseLayerClassHook() {
+    static UIView::BaseLayerClassHook hook;
+    return hook;
+}
+}  // namespace
+
+void UIView::setBaseLayerClassHook(BaseLayerClassHook hook) { baseLayerClassHook() = std::move(hook); }
+
+CALayer::Ptr UIView::layerClass() const {
+    if (const auto& hook = baseLayerClassHook())
+        if (auto layer = hook()) return layer;
+    return CALayer::layer();
+}
 
 const CALayer::Ptr& UIView::layer() const {
     if (!_layer) {
@@ -630,7 +644,9 @@ bool UIView::displayLayer(CALayer& layer) {
         _ownDrawing = drawRectOf(*this) == base ? OwnDrawing::None : OwnDrawing::Draws;
     }
 #endif
-    // A view that does not draw keeps no backing store: its layer composes background and sublayers.
+    // A view that does not draw keeps no backing store: its layer composes background and sublayers;
+    // a gradient layer with colours still draws its gradient.
+    if (auto* gradient = dynamic_cast<CAGradientLayer*>(&layer); gradient && !gradient->colors().empty()) return false;
     return _ownDrawing == OwnDrawing::None;
 }
 
