@@ -7,6 +7,8 @@
 #include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/NSDateFormatter+SADateFormatter.h"
 #include "common/NSString+Replace.h"
+#include "common/UITextField+CustomField.h"
+#include "common/UITextView+HBExtension.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -16,6 +18,8 @@ void NimbravaRunLoadHooks() {
         LVButton::load();
         SADateFormatter::install();
         // The application's emptiness rule answers for the library's operation of the same name.
+        CustomField::install();
+        UITextViewHBExtension::install();
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
     });
 }

@@ -15,6 +15,10 @@
 #include "UIKit/UITouch.h"
 
 namespace {
+std::function<void(UITextField&)>& textFieldInitHook() {
+    static std::function<void(UITextField&)> hook;
+    return hook;
+}
 constexpr CGFloat kUnlimited = 1e6;
 constexpr CGFloat kClearButtonSide = 19;
 constexpr CGFloat kClearButtonMargin = 6;
@@ -115,7 +119,10 @@ void UITextField::initWithFrame(CGRect frame) {
     _buffer.setText("", defaultAttributes());
     setOpaque(false);
     setContentMode(UIViewContentModeRedraw);
+    if (auto& hook = textFieldInitHook()) hook(*this);
 }
+
+void UITextField::setInitHook(std::function<void(UITextField&)> hook) { textFieldInitHook() = std::move(hook); }
 
 UITextField::Ptr UITextField::textFieldWithFrame(CGRect frame) {
     auto field = NSAlloc<UITextField>();

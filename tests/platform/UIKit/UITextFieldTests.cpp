@@ -301,4 +301,21 @@ TEST_F(UITextFieldTest, PlaceholderIsGreyUntilThereIsText) {
     EXPECT_EQ(field->textForFinding(), "Cam");
 }
 
+TEST_F(UITextFieldTest, InitHookRunsForEveryNewField) {
+    int runs = 0;
+    UITextField::setInitHook([&](UITextField& f) {
+        ++runs;
+        f.setTintColor(UIColor::redColor());
+    });
+    auto made = UITextField::textFieldWithFrame(CGRectMake(0, 0, 100, 30));
+    UITextField::setInitHook(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(made->tintColor()->isEqual(UIColor::redColor()));
+    // A colour set on the field afterwards wins, as over the appearance proxy.
+    made->setTintColor(UIColor::greenColor());
+    EXPECT_TRUE(made->tintColor()->isEqual(UIColor::greenColor()));
+    UITextField::textFieldWithFrame(CGRectZero);
+    EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
