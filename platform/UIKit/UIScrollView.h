@@ -238,6 +238,7 @@ private:
     bool _zoomBounce = false;
     bool _scrollingToTop = false;
     CGPoint _dragStartOffset{};
+    bool _applyingDrag = false;  // the drag itself is moving the offset
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical
 
     Motion _motion = Motion::None;
