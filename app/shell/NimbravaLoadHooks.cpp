@@ -17,9 +17,10 @@ void NimbravaRunLoadHooks() {
         LVFixMultiClick::load();
         LVButton::load();
         SADateFormatter::install();
-        // The application's emptiness rule answers for the library's operation of the same name.
+        // The caret colour of text fields, the placeholder font of text views.
         CustomField::install();
         UITextViewHBExtension::install();
+        // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
     });
 }
