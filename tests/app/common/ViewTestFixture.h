@@ -12,6 +12,7 @@
 #include "UIKit/UIResponder.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "support/TestSupport.h"
 
 namespace NimbravaTest {
 
