@@ -122,7 +122,28 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     setNeedsLayout();
     updateIndicators();
     contentOffsetDidChange();
+    if (!_offsetObservers.empty()) {
+        auto keep = self<UIScrollView>();
+        // A copy: an observer may add or remove observers, or move the offset again.
+        const auto observers = _offsetObservers;
+        for (const auto& [owner, observer] : observers) {
+            if (!owner.expired()) observer(*this);
+        }
+        std::erase_if(_offsetObservers, [](const auto& entry) { return entry.first.expired(); });
+    }
     if (auto d = delegateObject()) d->scrollViewDidScroll(*this);
+}
+
+void UIScrollView::addContentOffsetObserver(const std::shared_ptr<NSObject>& owner, OffsetObserver observer) {
+    if (!owner || !observer) return;
+    _offsetObservers.emplace_back(owner, std::move(observer));
+}
+
+void UIScrollView::removeContentOffsetObservers(const NSObject* owner) {
+    std::erase_if(_offsetObservers, [owner](const auto& entry) {
+        auto living = entry.first.lock();
+        return !living || living.get() == owner;
+    });
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {

@@ -26,7 +26,9 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIPanGestureRecognizer.h"
@@ -137,6 +139,13 @@ public:
     const UIView::Ptr& horizontalScrollIndicator() const { return _horizontalIndicator; }
 
     // State.
+    // Observers of the content offset (the platform's key-value observation of contentOffset): each runs
+    // after every offset change, after contentOffsetDidChange and before the delegate's
+    // scrollViewDidScroll. An observer whose owner has gone is dropped.
+    using OffsetObserver = std::function<void(UIScrollView& scrollView)>;
+    void addContentOffsetObserver(const std::shared_ptr<NSObject>& owner, OffsetObserver observer);
+    void removeContentOffsetObservers(const NSObject* owner);
+
     bool isTracking() const { return _tracking; }   // a finger is down on the content
     bool isDragging() const { return _dragging; }   // the content follows the finger
     bool isDecelerating() const { return _motion == Motion::Decelerating; }
@@ -238,6 +247,7 @@ private:
     bool _zoomBounce = false;
     bool _scrollingToTop = false;
     CGPoint _dragStartOffset{};
+    std::vector<std::pair<std::weak_ptr<NSObject>, OffsetObserver>> _offsetObservers;
     bool _applyingDrag = false;  // the drag itself is moving the offset
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical
 

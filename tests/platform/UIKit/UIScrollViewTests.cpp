@@ -187,6 +187,28 @@ TEST_F(ScrollViews, AnOffsetAnimatedWhenTheDragEndsTakesThePlaceOfTheFling) {
     scroll->setDelegate(recorder);
 }
 
+TEST_F(ScrollViews, OffsetObserversRunBeforeTheDelegateWhileTheirOwnerLives) {
+    auto owner = NSNew<NSObject>();
+    std::vector<CGFloat> seen;
+    scroll->addContentOffsetObserver(owner, [&](UIScrollView& s) {
+        seen.push_back(s.contentOffset().y);
+        EXPECT_TRUE(recorder->offsets.empty() || recorder->offsets.back().y != s.contentOffset().y);
+    });
+    scroll->setContentOffset({0, 10});
+    input.pan(at(150, 300), at(150, 250), 5, 0.2);
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), 10);
+    const size_t count = seen.size();
+    scroll->removeContentOffsetObservers(owner.get());
+    scroll->setContentOffset({0, 5});
+    EXPECT_EQ(seen.size(), count);
+    scroll->addContentOffsetObserver(owner, [&](UIScrollView&) { seen.push_back(-1); });
+    owner.reset();
+    scroll->setContentOffset({0, 7});
+    EXPECT_EQ(seen.size(), count) << "the owner has gone";
+    UIEventInjector::advance(3);
+}
+
 TEST_F(ScrollViews, BouncesBackAtTheEdges) {
     // Pulled down past the top: the content follows at less than the finger's distance.
     input.touchDown(at(150, 100));
