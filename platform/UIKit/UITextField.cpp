@@ -12,6 +12,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIKeyboard.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UITouch.h"
 
 namespace {
@@ -628,6 +629,14 @@ bool UITextField::edit(NSRange range, const std::string& replacement, bool marke
     _buffer.replace(range, replacement, defaultAttributes(), marked, markedSelection);
     announceChange();
     return true;
+}
+
+void UITextField::paste() {
+    if (!isEditing()) return;
+    const auto text = UIPasteboard::generalPasteboard()->string();
+    if (!text || text->empty()) return;
+    auto keep = self<UITextField>();
+    edit(_buffer.replacementRange(), oneLine(*text), false, {});
 }
 
 void UITextField::insertText(const std::string& text) {

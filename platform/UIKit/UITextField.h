@@ -151,6 +151,11 @@ public:
     virtual void drawTextInRect(CGRect rect);
     virtual void drawPlaceholderInRect(CGRect rect);
 
+    // The edit menu's paste: the pasteboard's text replaces the marked text, else the selection, as one
+    // change offered to the delegate (line breaks become spaces). Nothing when the pasteboard holds no
+    // text or the field does not edit.
+    void paste();
+
     // UIKeyInput.
     void insertText(const std::string& text) override;
     void deleteBackward() override;

@@ -8,6 +8,7 @@
 #include "ViewTestFixture.h"
 #include "common/NSString+XXTextField.h"
 #include "common/SDTextLimitTool.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UITextView.h"
 #include "common/XXTextField.h"
 
@@ -189,7 +190,10 @@ TEST_F(XXTextFieldTest, LimitsTable) {
         for (const auto& step : c.steps) {
             switch (step.kind) {
             case Step::Type: ASSERT_TRUE(UIKeyboard::typeText(step.text)); break;
-            case Step::Paste: field->insertText(step.text); break;
+            case Step::Paste:
+                UIPasteboard::generalPasteboard()->setString(step.text);
+                field->paste();
+                break;
             case Step::Compose: ASSERT_TRUE(UIKeyboard::compose(step.text)); break;
             case Step::Commit: ASSERT_TRUE(UIKeyboard::commit(step.text)); break;
             case Step::Select: field->setSelectedRange(step.range); break;
