@@ -12,6 +12,8 @@
 #include "common/UIScrollView+Gesture.h"
 #include "common/UITableView+HeaderPadding.h"
 #include "common/UIView+Extension.h"
+#include "common/UITextField+CustomField.h"
+#include "common/UITextView+HBExtension.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -25,6 +27,9 @@ void NimbravaRunLoadHooks() {
         UITableViewHeaderPadding::install();
         SXFixSpace::install();
         SADateFormatter::install();
+        // The caret colour of text fields, the placeholder font of text views.
+        CustomField::install();
+        UITextViewHBExtension::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
     });

@@ -1,6 +1,7 @@
 #include "UIKit/UIScrollView.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "Foundation/NSClock.h"
@@ -109,7 +110,14 @@ void UIScrollView::setContentSize(CGSize size) {
 
 void UIScrollView::setContentOffset(CGPoint offset) {
     CGRect b = bounds();
+    const bool fromDrag = std::exchange(_applyingDrag, false);
     if (offset == b.origin) return;
+    // An offset set while a finger drags (a wheel recentring itself, even from scrollViewDidScroll) is
+    // where the drag goes on from.
+    if (_dragging && !fromDrag) {
+        _dragStartOffset.x += offset.x - b.origin.x;
+        _dragStartOffset.y += offset.y - b.origin.y;
+    }
     setBounds({offset, b.size});
     setNeedsLayout();
     updateIndicators();
@@ -279,7 +287,9 @@ void UIScrollView::handlePan() {
         CGPoint t = _pan->translationInView(me);
         if (_lockedAxis == 2 || !canScrollHorizontally()) t.x = 0;
         if (_lockedAxis == 1 || !canScrollVertically()) t.y = 0;
+        _applyingDrag = true;
         setContentOffset(rubberBandedOffset({_dragStartOffset.x - t.x, _dragStartOffset.y - t.y}));
+        _applyingDrag = false;
         break;
     }
     case UIGestureRecognizerStateEnded:
@@ -311,6 +321,11 @@ void UIScrollView::handlePan() {
         _dragging = false;
         bool moves = std::fabs(target.x - offset.x) >= kRest || std::fabs(target.y - offset.y) >= kRest;
         if (auto d = delegateObject()) d->scrollViewDidEndDragging(*this, moves);
+        // The delegate animated the offset somewhere itself (a wheel springing back): that wins.
+        if (_motion == Motion::Animating) {
+            scheduleIndicatorHide();
+            break;
+        }
         if (!moves) {
             if (!(target == offset)) setContentOffset(target);
             scheduleIndicatorHide();

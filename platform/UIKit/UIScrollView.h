@@ -147,6 +147,7 @@ public:
     const UIView::Ptr& horizontalScrollIndicator() const { return _horizontalIndicator; }
 
     // State.
+
     bool isTracking() const { return _tracking; }   // a finger is down on the content
     bool isDragging() const { return _dragging; }   // the content follows the finger
     bool isDecelerating() const { return _motion == Motion::Decelerating; }
@@ -249,6 +250,7 @@ private:
     bool _zoomBounce = false;
     bool _scrollingToTop = false;
     CGPoint _dragStartOffset{};
+    bool _applyingDrag = false;  // the drag itself is moving the offset
     int _lockedAxis = 0;  // 0 none, 1 horizontal, 2 vertical
 
     Motion _motion = Motion::None;

@@ -12,9 +12,14 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIKeyboard.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UITouch.h"
 
 namespace {
+std::function<void(UITextField&)>& textFieldInitHook() {
+    static std::function<void(UITextField&)> hook;
+    return hook;
+}
 constexpr CGFloat kUnlimited = 1e6;
 constexpr CGFloat kClearButtonSide = 19;
 constexpr CGFloat kClearButtonMargin = 6;
@@ -115,7 +120,10 @@ void UITextField::initWithFrame(CGRect frame) {
     _buffer.setText("", defaultAttributes());
     setOpaque(false);
     setContentMode(UIViewContentModeRedraw);
+    if (auto& hook = textFieldInitHook()) hook(*this);
 }
+
+void UITextField::setInitHook(std::function<void(UITextField&)> hook) { textFieldInitHook() = std::move(hook); }
 
 UITextField::Ptr UITextField::textFieldWithFrame(CGRect frame) {
     auto field = NSAlloc<UITextField>();
@@ -621,6 +629,14 @@ bool UITextField::edit(NSRange range, const std::string& replacement, bool marke
     _buffer.replace(range, replacement, defaultAttributes(), marked, markedSelection);
     announceChange();
     return true;
+}
+
+void UITextField::paste() {
+    if (!isEditing()) return;
+    const auto text = UIPasteboard::generalPasteboard()->string();
+    if (!text || text->empty()) return;
+    auto keep = self<UITextField>();
+    edit(_buffer.replacementRange(), oneLine(*text), false, {});
 }
 
 void UITextField::insertText(const std::string& text) {

@@ -25,6 +25,7 @@
 // vertically; while editing, the selection or caret in the tint colour and the marked text underlined.
 // The clear button, left and right views are subviews placed by the rectangle virtuals. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ public:
     void initWithFrame(CGRect frame) override;
     static Ptr textFieldWithFrame(CGRect frame);
     ~UITextField() override;
+    // Process-wide: runs at the end of every text field's initWithFrame (the application sets up its
+    // fields there once at start-up, as the platform's appearance proxy of text fields did).
+    static void setInitHook(std::function<void(UITextField&)> hook);
 
     const std::string& text() const { return _buffer.text(); }
     void setText(const std::string& text);
@@ -146,6 +150,11 @@ public:
     virtual CGRect rightViewRectForBounds(CGRect bounds) const;
     virtual void drawTextInRect(CGRect rect);
     virtual void drawPlaceholderInRect(CGRect rect);
+
+    // The edit menu's paste: the pasteboard's text replaces the marked text, else the selection, as one
+    // change offered to the delegate (line breaks become spaces). Nothing when the pasteboard holds no
+    // text or the field does not edit.
+    void paste();
 
     // UIKeyInput.
     void insertText(const std::string& text) override;

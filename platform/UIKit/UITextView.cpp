@@ -9,6 +9,7 @@
 #include "UIKit/NSTextLayout.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIKeyboard.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITouch.h"
 
@@ -16,7 +17,14 @@ namespace {
 constexpr CGFloat kUnlimited = 1e6;
 constexpr CGFloat kCaretWidth = 2;
 constexpr CGFloat kTapMovement = 10;
+
+UITextView::DidSetFontHook& didSetFontHook() {
+    static UITextView::DidSetFontHook hook;
+    return hook;
+}
 }  // namespace
+
+void UITextView::setDidSetFontHook(DidSetFontHook hook) { didSetFontHook() = std::move(hook); }
 
 void UITextView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
@@ -43,12 +51,14 @@ NSAttributes UITextView::defaultAttributes() const {
 
 void UITextView::setText(const std::string& text) {
     _buffer.setText(text, defaultAttributes());
+    updatePlaceholder();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
 
 void UITextView::setAttributedText(const NSAttributedString& text) {
     _buffer.setAttributedText(text);
+    updatePlaceholder();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
@@ -58,6 +68,30 @@ void UITextView::setFont(UIFont::Ptr font) {
     _buffer.addAttribute(NSFontAttributeName, _font ? _font : NSTextLayout::defaultFont());
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
+    if (auto& hook = didSetFontHook()) hook(*this, _font);
+}
+
+void UITextView::setPlaceholderLabel(std::shared_ptr<UILabel> label) {
+    if (_placeholderLabel == label) return;
+    if (_placeholderLabel && _placeholderLabel->superview().get() == this) _placeholderLabel->removeFromSuperview();
+    _placeholderLabel = std::move(label);
+    if (_placeholderLabel) addSubview(_placeholderLabel);
+    updatePlaceholder();
+    setNeedsLayout();
+}
+
+void UITextView::updatePlaceholder() {
+    if (_placeholderLabel) _placeholderLabel->setHidden(_buffer.length() > 0);
+}
+
+void UITextView::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (!_placeholderLabel) return;
+    const CGRect bounds = this->bounds();
+    const CGFloat x = _textContainerInset.left + _lineFragmentPadding;
+    const CGFloat width = std::max<CGFloat>(0, bounds.size.width - x - _textContainerInset.right - _lineFragmentPadding);
+    const CGSize size = _placeholderLabel->sizeThatFits(CGSizeMake(width, kUnlimited));
+    _placeholderLabel->setFrame(CGRectMake(x, _textContainerInset.top, width, size.height));
 }
 
 void UITextView::setTextColor(UIColor::Ptr color) {
@@ -267,6 +301,7 @@ bool UITextView::resignFirstResponder() {
 
 void UITextView::announceChange() {
     auto keep = self<UITextView>();
+    updatePlaceholder();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
     auto delegate = _delegate.lock();

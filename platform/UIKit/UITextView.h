@@ -13,8 +13,11 @@
 // shouldChangeTextInRange (UTF-16 range, replacement; "\n" included, the return key inserts a line
 // break); an accepted change tells textViewDidChange and posts "UITextViewTextDidChangeNotification".
 // Marked text behaves as in text fields. Setting text from code asks nobody and sends nothing.
-// There is no placeholder (not a platform feature). Main thread only.
+// The placeholder label is the platform's private one (the key "_placeholderLabel"): a label set there
+// is shown while the text is empty and hidden otherwise, placed where the text begins, as wide as the
+// text container and as high as it needs. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@
 #include "UIKit/UIView.h"
 
 class NSTextLayout;
+class UILabel;
 class UITextView;
 
 inline const std::string UITextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
@@ -49,6 +53,10 @@ public:
 class UITextView : public UIView, public UIKeyInput, public UITextInputTraits {
 public:
     using Ptr = std::shared_ptr<UITextView>;
+    // Process-wide: runs after every setFont of every text view, with the font just applied (the
+    // application installs it once at start-up).
+    using DidSetFontHook = std::function<void(UITextView& view, const UIFont::Ptr& font)>;
+    static void setDidSetFontHook(DidSetFontHook hook);
 
     void initWithFrame(CGRect frame) override;
     static Ptr textViewWithFrame(CGRect frame);
@@ -83,6 +91,9 @@ public:
     void setDelegate(std::weak_ptr<UITextViewDelegate> delegate) { _delegate = std::move(delegate); }
     bool isEditing() const { return _editing && isFirstResponder(); }
     UITextInputMode::Ptr textInputMode() const;
+    // The private placeholder label; setting one adds it as a subview (nil removes the old one).
+    const std::shared_ptr<UILabel>& placeholderLabel() const { return _placeholderLabel; }
+    void setPlaceholderLabel(std::shared_ptr<UILabel> label);
 
     // UIKeyInput.
     void insertText(const std::string& text) override;
@@ -107,6 +118,7 @@ public:
     bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
 
     void drawRect(CGRect rect) override;
+    void layoutSubviews() override;
     // The size the text needs at the width (0: the bounds' width), insets included.
     CGSize sizeThatFits(CGSize size) const override;
     std::string textForFinding() const override { return text(); }
@@ -119,6 +131,7 @@ private:
     CGRect textRect() const;
     bool edit(NSRange range, const std::string& replacement, bool marked, NSRange markedSelection);
     void announceChange();
+    void updatePlaceholder();
 
     UITextEditingBuffer _buffer;
     UIFont::Ptr _font;
@@ -135,4 +148,5 @@ private:
     std::weak_ptr<UITouch> _touch;
     bool _touchMoved = false;
     CGPoint _touchStart{};
+    std::shared_ptr<UILabel> _placeholderLabel;
 };

@@ -153,11 +153,11 @@ public:
     using BaseLayerClassHook = std::function<CALayer::Ptr()>;
     static void setBaseLayerClassHook(BaseLayerClassHook hook);
 
-    // Geometry.
+    // Geometry. Subclasses may override the setters (a control that clamps its size) and call these.
     CGRect frame() const;
-    void setFrame(CGRect frame);
+    virtual void setFrame(CGRect frame);
     CGRect bounds() const;
-    void setBounds(CGRect bounds);
+    virtual void setBounds(CGRect bounds);
     CGPoint center() const;
     void setCenter(CGPoint center);
     CGAffineTransform transform() const;

@@ -136,6 +136,75 @@ TEST_F(ScrollViews, TouchDownStopsTheMotion) {
     EXPECT_FALSE(scroll->isTracking());
 }
 
+// A recentring wheel: whenever the offset passes 300 the delegate moves it back by 200 while the finger
+// still drags; the drag goes on from there instead of jumping back to where the finger would put it.
+class Recentring : public UIScrollViewDelegate {
+public:
+    int recentred = 0;
+    void scrollViewDidScroll(UIScrollView& s) override {
+        if (s.contentOffset().y <= 300) return;
+        ++recentred;
+        s.setContentOffset({0, s.contentOffset().y - 200});
+    }
+};
+
+TEST_F(ScrollViews, AnOffsetSetWhileDraggingIsWhereTheDragGoesOn) {
+    scroll->setContentOffset({0, 200});
+    auto recentring = std::make_shared<Recentring>();
+    scroll->setDelegate(recentring);
+    input.touchDown(at(150, 350));
+    for (int y = 340; y >= 150; y -= 10) input.touchMove(at(150, y));
+    ASSERT_TRUE(scroll->isDragging());
+    // 200 points of finger after the pan began (it begins after a few points): one recentring, and
+    // the offset is the finger's distance less the 200 taken back.
+    EXPECT_EQ(recentring->recentred, 1);
+    EXPECT_GT(scroll->contentOffset().y, 100);
+    EXPECT_LE(scroll->contentOffset().y, 200);
+    input.touchUp();
+    scroll->setDelegate(recorder);
+}
+
+// A delegate that springs the content back to 0 when the finger lifts, with an animation of its own.
+class SpringBack : public UIScrollViewDelegate {
+public:
+    std::vector<std::string> log;
+    void scrollViewDidEndDragging(UIScrollView& s, bool decelerate) override {
+        log.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+        s.setContentOffset({0, 0}, true);
+    }
+    void scrollViewWillBeginDecelerating(UIScrollView&) override { log.push_back("willBeginDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(UIScrollView&) override { log.push_back("didEndScrollingAnimation"); }
+};
+
+TEST_F(ScrollViews, AnOffsetAnimatedWhenTheDragEndsTakesThePlaceOfTheFling) {
+    auto spring = std::make_shared<SpringBack>();
+    scroll->setDelegate(spring);
+    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    EXPECT_FALSE(scroll->isDecelerating());
+    UIEventInjector::advance(2);
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+    EXPECT_EQ(spring->log, (Log{"didEndDragging(decelerate)", "didEndScrollingAnimation"}));
+    scroll->setDelegate(recorder);
+}
+
+TEST_F(ScrollViews, OffsetObserversRunBeforeTheDelegateUntilRemoved) {
+    int key = 0;
+    std::vector<CGFloat> seen;
+    scroll->addContentOffsetObserver(&key, [&](CGPoint, CGPoint offset) {
+        seen.push_back(offset.y);
+        EXPECT_TRUE(recorder->offsets.empty() || recorder->offsets.back().y != offset.y);
+    });
+    scroll->setContentOffset({0, 10});
+    input.pan(at(150, 300), at(150, 250), 5, 0.2);
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), 10);
+    const size_t count = seen.size();
+    scroll->removeContentOffsetObserver(&key);
+    scroll->setContentOffset({0, 5});
+    EXPECT_EQ(seen.size(), count);
+    UIEventInjector::advance(3);
+}
+
 TEST_F(ScrollViews, BouncesBackAtTheEdges) {
     // Pulled down past the top: the content follows at less than the finger's distance.
     input.touchDown(at(150, 100));

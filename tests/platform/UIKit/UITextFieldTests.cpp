@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 
@@ -299,6 +300,45 @@ TEST_F(UITextFieldTest, PlaceholderIsGreyUntilThereIsText) {
     EXPECT_EQ(field->textForFinding(), "Device name");
     field->setText("Cam");
     EXPECT_EQ(field->textForFinding(), "Cam");
+}
+
+TEST_F(UITextFieldTest, InitHookRunsForEveryNewField) {
+    int runs = 0;
+    UITextField::setInitHook([&](UITextField& f) {
+        ++runs;
+        f.setTintColor(UIColor::redColor());
+    });
+    auto made = UITextField::textFieldWithFrame(CGRectMake(0, 0, 100, 30));
+    UITextField::setInitHook(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(made->tintColor()->isEqual(UIColor::redColor()));
+    // A colour set on the field afterwards wins, as over the appearance proxy.
+    made->setTintColor(UIColor::greenColor());
+    EXPECT_TRUE(made->tintColor()->isEqual(UIColor::greenColor()));
+    UITextField::textFieldWithFrame(CGRectZero);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(UITextFieldTest, PasteReplacesTheSelectionInOneChange) {
+    UIPasteboard::generalPasteboard()->setString(std::string("中文\n😀"));
+    field->paste();
+    EXPECT_EQ(field->text(), "") << "not editing";
+    field->becomeFirstResponder();
+    UIKeyboard::typeText("abcdef");
+    field->setSelectedRange(NSMakeRange(2, 2));
+    delegate->changes.clear();
+    field->paste();
+    EXPECT_EQ(field->text(), "ab中文 😀ef");
+    EXPECT_EQ(delegate->changes, (std::vector<Change>{{{2, 2}, "中文 😀"}}));
+    EXPECT_EQ(field->selectedRange(), NSMakeRange(7, 0));
+    // A refused paste changes nothing; an empty pasteboard offers nothing.
+    delegate->maxLength = 8;
+    field->paste();
+    EXPECT_EQ(field->text(), "ab中文 😀ef");
+    UIPasteboard::generalPasteboard()->setString(std::nullopt);
+    delegate->changes.clear();
+    field->paste();
+    EXPECT_TRUE(delegate->changes.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "UIKit/NSTextLayout.h"
+#include "UIKit/UILabel.h"
 #include "UIKit/UITextView.h"
 
 namespace {
@@ -91,6 +92,43 @@ TEST_F(UITextViewTest, MarkedTextComposesAsInFields) {
     EXPECT_EQ(view->text(), "中");
     UIKeyboard::pressDelete();
     EXPECT_EQ(view->text(), "");
+}
+
+TEST_F(UITextViewTest, PlaceholderLabelShowsWhileTheTextIsEmpty) {
+    auto label = NSNew<UILabel>();
+    label->setText("Say something");
+    view->setPlaceholderLabel(label);
+    EXPECT_EQ(label->superview().get(), view.get());
+    EXPECT_FALSE(label->isHidden());
+    view->layoutIfNeeded();
+    // Where the text begins: the container inset and the line padding.
+    EXPECT_EQ(label->frame().origin.x, 5);
+    EXPECT_EQ(label->frame().origin.y, 8);
+    EXPECT_EQ(label->frame().size.width, view->bounds().size.width - 10);
+
+    view->becomeFirstResponder();
+    UIKeyboard::typeText("a");
+    EXPECT_TRUE(label->isHidden());
+    UIKeyboard::pressDelete();
+    EXPECT_FALSE(label->isHidden());
+    view->setText("from code");
+    EXPECT_TRUE(label->isHidden());
+
+    view->setPlaceholderLabel(nullptr);
+    EXPECT_EQ(label->superview(), nullptr);
+}
+
+TEST_F(UITextViewTest, DidSetFontHookRunsAfterEverySetFont) {
+    std::vector<CGFloat> sizes;
+    UITextView::setDidSetFontHook([&](UITextView& v, const UIFont::Ptr& font) {
+        EXPECT_EQ(v.font(), font) << "the font is applied first";
+        sizes.push_back(font ? font->pointSize() : 0);
+    });
+    view->setFont(UIFont::systemFontOfSize(15));
+    view->setFont(nullptr);
+    UITextView::setDidSetFontHook(nullptr);
+    view->setFont(UIFont::systemFontOfSize(20));
+    EXPECT_EQ(sizes, (std::vector<CGFloat>{15, 0}));
 }
 
 }  // namespace
