@@ -77,7 +77,6 @@ struct NSURLConnection::Transfer {
     bool cancelled = false;
     bool deliveryPosted = false;
     std::vector<Event> events;
-    std::weak_ptr<NSURLConnection> connection;
     std::atomic<bool> abort{false};  // read by curl's callbacks without the lock
 
     // The loading thread's state.

@@ -32,6 +32,8 @@ public:
     NSError error;
 };
 
+constexpr size_t largeSize = 6 * 1024 * 1024;
+
 class NSURLConnectionTest : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
@@ -45,6 +47,14 @@ protected:
         });
         server.server().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("/hello");
+        });
+        server.server().Get("/large", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(
+                largeSize, "application/octet-stream", [](size_t offset, size_t length, httplib::DataSink& sink) {
+                    std::string piece(std::min<size_t>(length, 65536), '\0');
+                    for (size_t i = 0; i < piece.size(); ++i) piece[i] = char((offset + i) % 251);
+                    return sink.write(piece.data(), piece.size());
+                });
         });
         server.server().Get("/stream", [this](const httplib::Request&, httplib::Response& response) {
             NimbravaTest::BodyFeed::serve(feed, response);
@@ -80,6 +90,17 @@ TEST_F(NSURLConnectionTest, ABodyArrivesAfterItsResponseThenTheFinish) {
     // The announced length is that of the body as sent (it may come compressed).
     EXPECT_EQ(http->expectedContentLength(), std::stoll(http->valueForHTTPHeaderField("Content-Length")));
     EXPECT_EQ(http->valueForHTTPHeaderField("content-type"), "text/plain; charset=utf-8");
+}
+
+TEST_F(NSURLConnectionTest, ALargeBodyArrivesWholeAndInOrder) {
+    auto connection = load(server.url("/large"), recorder);
+    waitForEnd(recorder);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"response", "data", "finish"}));
+    ASSERT_EQ(recorder->body.size(), largeSize);
+    size_t wrong = 0;
+    for (size_t i = 0; i < largeSize; ++i) wrong += recorder->body[i] != char(i % 251);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(recorder->response->expectedContentLength(), long(largeSize));
 }
 
 TEST_F(NSURLConnectionTest, AnErrorStatusIsAnAnswerAndRedirectsAreFollowed) {
