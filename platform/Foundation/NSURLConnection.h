@@ -17,25 +17,11 @@
 #include "Foundation/NSData.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSObject.h"
+#include "Foundation/NSURLError.h"
 
 class NSURLConnection;
 class NSURLRequest;
 class NSURLResponse;
-
-// The platform's URL error codes (NSURLErrorDomain).
-enum : long {
-    NSURLErrorUnknown = -1,
-    NSURLErrorCancelled = -999,
-    NSURLErrorBadURL = -1000,
-    NSURLErrorTimedOut = -1001,
-    NSURLErrorUnsupportedURL = -1002,
-    NSURLErrorCannotFindHost = -1003,
-    NSURLErrorCannotConnectToHost = -1004,
-    NSURLErrorNetworkConnectionLost = -1005,
-    NSURLErrorHTTPTooManyRedirects = -1007,
-    NSURLErrorSecureConnectionFailed = -1200,
-    NSURLErrorServerCertificateUntrusted = -1202,
-};
 
 class NSURLConnectionDelegate {
 public:
