@@ -155,6 +155,19 @@ TEST_F(SecKeyTest, KeysSurviveAReloadAndAreNotInTheStoreInTheClear) {
     EXPECT_EQ(file.find(NSData(pair.privateDER).base64EncodedStringWithOptions().substr(0, 40)), std::string::npos);
 }
 
+TEST_F(SecKeyTest, AnUpdateMustLeaveAKeyThatLoads) {
+    store("t", kSecAttrKeyClassPublic, pair.publicDER);
+    EXPECT_EQ(SecItemUpdate(keyItem("t", kSecAttrKeyClassPublic), {{kSecValueData, NSData::dataWithString("junk")}}),
+              errSecDecode);
+    auto bigger = makeKeyPair(2048);
+    EXPECT_EQ(SecItemUpdate(keyItem("t", kSecAttrKeyClassPublic), {{kSecValueData, bigger.publicDER}}), errSecSuccess);
+    auto query = keyItem("t", kSecAttrKeyClassPublic);
+    query[kSecReturnRef] = true;
+    SecKeyRef key;
+    ASSERT_EQ(SecItemCopyMatching(query, &key), errSecSuccess);
+    EXPECT_EQ(SecKeyGetBlockSize(key), 256u);
+}
+
 TEST_F(SecKeyTest, RefusedKeyRequests) {
     struct Case {
         const char* name;
