@@ -14,6 +14,8 @@
 #include "common/UIView+Extension.h"
 #include "common/UITextField+CustomField.h"
 #include "common/UITextView+HBExtension.h"
+#include "common/SALanguageTools.h"
+#include "common/UIApplication+Keywindow.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -32,5 +34,7 @@ void NimbravaRunLoadHooks() {
         UITextViewHBExtension::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
+        Keywindow::install();
+        SALanguageTools::getPhoneLanguage();
     });
 }

@@ -151,6 +151,12 @@ std::optional<std::string> serialise(const std::vector<KeychainItem>& items) {
                                 {"mdat", item.modificationDate.timeIntervalSince1970()},
                                 {"v_Data", base64Encode(viewOf(item.value))}};
         if (item.label) entry["labl"] = *item.label;
+        if (item.itemClass != "genp") {
+            entry["class"] = item.itemClass;
+            entry["type"] = item.keyType;
+            entry["atag"] = base64Encode(viewOf(item.applicationTag));
+            entry["kcls"] = item.keyClass;
+        }
         list.push_back(std::move(entry));
     }
     try {
@@ -182,8 +188,18 @@ std::optional<std::vector<KeychainItem>> deserialise(const std::string& plaintex
         std::optional<std::string> bytes = value ? base64Decode(*value) : std::nullopt;
         if (!service || !account || !group || !accessible || !bytes || !created || !modified) return std::nullopt;
         KeychainItem item{*service, *account, *group, *accessible, text("labl"),
-                          NSData::dataWithBytes(bytes->data(), bytes->size()), *created, *modified};
+                          NSData::dataWithBytes(bytes->data(), bytes->size()), *created, *modified, "genp", {}, {}, {}};
         OPENSSL_cleanse(bytes->data(), bytes->size());
+        // Stores written before keys were kept hold generic passwords only and no "class".
+        if (auto itemClass = text("class"); itemClass && *itemClass != "genp") {
+            auto keyType = text("type"), keyClass = text("kcls"), tag = text("atag");
+            auto tagBytes = tag ? base64Decode(*tag) : std::nullopt;
+            if (!keyType || !keyClass || !tagBytes) return std::nullopt;
+            item.itemClass = *itemClass;
+            item.keyType = *keyType;
+            item.keyClass = *keyClass;
+            item.applicationTag = NSData::dataWithBytes(tagBytes->data(), tagBytes->size());
+        }
         items.push_back(std::move(item));
     }
     return items;

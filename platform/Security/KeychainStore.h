@@ -13,6 +13,8 @@
 #include "Foundation/NSError.h"
 #include "Security/SecBase.h"
 
+// A generic password (named by service, account and access group) or a key (named by application
+// tag, key type, key class and access group; its value is the key's PKCS#1 DER).
 struct KeychainItem {
     std::string service;
     std::string account;
@@ -22,6 +24,10 @@ struct KeychainItem {
     NSData value;
     NSDate creationDate;
     NSDate modificationDate;
+    std::string itemClass = "genp";  // kSecClass
+    std::string keyType;             // keys only
+    NSData applicationTag;
+    std::string keyClass;
 };
 
 class KeychainStore {

@@ -5,18 +5,23 @@
 #include <set>
 
 #include "Security/KeychainStore.h"
+#include "Security/SecKeyPrivate.h"
 
 namespace {
 
 // What a dictionary may hold, by function.
-enum Allow : unsigned { Class = 1, Attributes = 2, Value = 4, Returns = 8, Limit = 16 };
+enum Allow : unsigned { Class = 1, Attributes = 2, Value = 4, Returns = 8, Limit = 16, Ref = 32 };
 
 // A query or attribute dictionary, checked and read.
 struct Request {
+    std::string itemClass;  // empty in an update's attributes
     std::optional<std::string> service, account, accessGroup, accessible, label;
+    std::optional<std::string> keyType, keyClass;
+    std::optional<NSData> applicationTag;
     std::optional<NSData> value;
     bool returnData = false;
     bool returnAttributes = false;
+    bool returnRef = false;
     size_t limit = 1;  // SIZE_MAX: all
 };
 
@@ -29,40 +34,69 @@ bool isAccessibility(const std::string& text) {
     return values.count(text) > 0;
 }
 
-OSStatus checkClass(const NSDictionary& dictionary) {
+bool isKeyAttribute(const std::string& key) {
+    return key == kSecAttrKeyType || key == kSecAttrApplicationTag || key == kSecAttrKeyClass;
+}
+
+OSStatus checkClass(const NSDictionary& dictionary, std::string* itemClass) {
     auto it = dictionary.find(kSecClass);
     if (it == dictionary.end() || !it->second.isString()) return errSecParam;
     const std::string name = it->second.stringValue();
-    if (name == kSecClassGenericPassword) return errSecSuccess;
-    if (name == kSecClassInternetPassword || name == kSecClassCertificate || name == kSecClassKey ||
-        name == kSecClassIdentity)
+    if (name == kSecClassGenericPassword || name == kSecClassKey) {
+        *itemClass = name;
+        return errSecSuccess;
+    }
+    if (name == kSecClassInternetPassword || name == kSecClassCertificate || name == kSecClassIdentity)
         return errSecUnimplemented;
     return errSecNoSuchClass;
 }
 
-OSStatus parse(const NSDictionary& dictionary, unsigned allowed, Request* request) {
+// itemClass names the class the attributes belong to (the query's, for an update).
+OSStatus parse(const NSDictionary& dictionary, unsigned allowed, Request* request, std::string itemClass = {}) {
     if (allowed & Class) {
-        if (auto status = checkClass(dictionary); status != errSecSuccess) return status;
+        if (auto status = checkClass(dictionary, &request->itemClass); status != errSecSuccess) return status;
+        itemClass = request->itemClass;
     }
+    const bool keys = itemClass == kSecClassKey;
     for (const auto& [key, value] : dictionary) {
         if (key == kSecClass) {
             if (!(allowed & Class)) return errSecParam;
-        } else if (key == kSecAttrService || key == kSecAttrAccount || key == kSecAttrAccessGroup ||
-                   key == kSecAttrLabel || key == kSecAttrAccessible) {
+        } else if (key == kSecAttrService || key == kSecAttrAccount) {
+            if (!(allowed & Attributes) || keys || !value.isString()) return errSecParam;
+            (key == kSecAttrService ? request->service : request->account) = value.stringValue();
+        } else if (key == kSecAttrAccessGroup || key == kSecAttrLabel || key == kSecAttrAccessible) {
             if (!(allowed & Attributes) || !value.isString()) return errSecParam;
             std::string text = value.stringValue();
-            if (key == kSecAttrService) request->service = text;
-            else if (key == kSecAttrAccount) request->account = text;
-            else if (key == kSecAttrAccessGroup) request->accessGroup = text;
+            if (key == kSecAttrAccessGroup) request->accessGroup = text;
             else if (key == kSecAttrLabel) request->label = text;
             else if (!isAccessibility(text)) return errSecParam;
             else request->accessible = text;
+        } else if (isKeyAttribute(key)) {
+            if (!(allowed & Attributes) || !keys) return errSecParam;
+            if (key == kSecAttrApplicationTag) {
+                if (!value.isData() && !value.isString()) return errSecParam;
+                request->applicationTag = value.isData() ? value.dataValue() : NSData::dataWithString(value.stringValue());
+                continue;
+            }
+            if (!value.isString()) return errSecParam;
+            const std::string text = value.stringValue();
+            if (key == kSecAttrKeyType) {
+                if (text != kSecAttrKeyTypeRSA) return errSecUnimplemented;
+                request->keyType = text;
+            } else if (text == kSecAttrKeyClassPublic || text == kSecAttrKeyClassPrivate) {
+                request->keyClass = text;
+            } else {
+                return text == kSecAttrKeyClassSymmetric ? errSecUnimplemented : errSecParam;
+            }
         } else if (key == kSecValueData) {
             if (!(allowed & Value) || !value.isData()) return errSecParam;
             request->value = value.dataValue();
         } else if (key == kSecReturnData || key == kSecReturnAttributes) {
             if (!(allowed & Returns) || !value.isNumber()) return errSecParam;
             (key == kSecReturnData ? request->returnData : request->returnAttributes) = value.boolValue();
+        } else if (key == kSecReturnRef) {
+            if (!(allowed & Ref) || !value.isNumber()) return errSecParam;
+            request->returnRef = value.boolValue();
         } else if (key == kSecMatchLimit) {
             if (!(allowed & Limit)) return errSecParam;
             if (value.isString() && value.stringValue() == kSecMatchLimitOne) request->limit = 1;
@@ -77,28 +111,86 @@ OSStatus parse(const NSDictionary& dictionary, unsigned allowed, Request* reques
 }
 
 bool matches(const Request& query, const KeychainItem& item) {
-    return (!query.service || *query.service == item.service) && (!query.account || *query.account == item.account) &&
+    return query.itemClass == item.itemClass && (!query.service || *query.service == item.service) &&
+           (!query.account || *query.account == item.account) &&
            (!query.accessGroup || *query.accessGroup == item.accessGroup) &&
            (!query.accessible || *query.accessible == item.accessible) &&
-           (!query.label || (item.label && *query.label == *item.label));
+           (!query.label || (item.label && *query.label == *item.label)) &&
+           (!query.keyType || *query.keyType == item.keyType) && (!query.keyClass || *query.keyClass == item.keyClass) &&
+           (!query.applicationTag || *query.applicationTag == item.applicationTag);
 }
 
 bool sameName(const KeychainItem& a, const KeychainItem& b) {
-    return a.service == b.service && a.account == b.account && a.accessGroup == b.accessGroup;
+    if (a.itemClass != b.itemClass || a.accessGroup != b.accessGroup) return false;
+    if (a.itemClass == kSecClassKey)
+        return a.applicationTag == b.applicationTag && a.keyType == b.keyType && a.keyClass == b.keyClass;
+    return a.service == b.service && a.account == b.account;
 }
 
 PlistValue describe(const Request& request, const KeychainItem& item) {
     if (!request.returnAttributes) return request.returnData ? PlistValue(item.value) : PlistValue();
-    NSDictionary attributes = {{kSecClass, kSecClassGenericPassword},
-                               {kSecAttrService, item.service},
-                               {kSecAttrAccount, item.account},
+    NSDictionary attributes = {{kSecClass, item.itemClass},
                                {kSecAttrAccessible, item.accessible},
                                {kSecAttrCreationDate, item.creationDate},
                                {kSecAttrModificationDate, item.modificationDate}};
+    if (item.itemClass == kSecClassKey) {
+        attributes[kSecAttrKeyType] = item.keyType;
+        attributes[kSecAttrKeyClass] = item.keyClass;
+        attributes[kSecAttrApplicationTag] = item.applicationTag;
+    } else {
+        attributes[kSecAttrService] = item.service;
+        attributes[kSecAttrAccount] = item.account;
+    }
     if (!item.accessGroup.empty()) attributes[kSecAttrAccessGroup] = item.accessGroup;
     if (item.label) attributes[kSecAttrLabel] = *item.label;
     if (request.returnData) attributes[kSecValueData] = item.value;
     return PlistValue(std::move(attributes));
+}
+
+// A key item must say what it holds, and hold that.
+OSStatus checkKey(const Request& request) {
+    if (!request.keyType || !request.keyClass) return errSecParam;
+    if (!request.value || !NimbravaSecKeyCreateWithPKCS1(*request.value, *request.keyClass == kSecAttrKeyClassPrivate))
+        return errSecDecode;
+    return errSecSuccess;
+}
+
+OSStatus add(const NSDictionary& attributes, unsigned allowed, Request& request, KeychainItem& added) {
+    if (auto status = parse(attributes, Class | Attributes | Value | Returns | allowed, &request);
+        status != errSecSuccess)
+        return status;
+    if (request.itemClass == kSecClassKey) {
+        if (auto status = checkKey(request); status != errSecSuccess) return status;
+    }
+    added.itemClass = request.itemClass;
+    added.service = request.service.value_or("");
+    added.account = request.account.value_or("");
+    added.accessGroup = request.accessGroup.value_or("");
+    added.accessible = request.accessible.value_or(kSecAttrAccessibleWhenUnlocked);
+    added.label = request.label;
+    added.value = request.value.value_or(NSData());
+    added.keyType = request.keyType.value_or("");
+    added.keyClass = request.keyClass.value_or("");
+    added.applicationTag = request.applicationTag.value_or(NSData());
+    added.creationDate = added.modificationDate = NSDate::date();
+    return KeychainStore::shared().change([&](std::vector<KeychainItem>& items) {
+        if (std::any_of(items.begin(), items.end(), [&](const auto& item) { return sameName(item, added); }))
+            return errSecDuplicateItem;
+        items.push_back(added);
+        return errSecSuccess;
+    });
+}
+
+// The one key that a key form asks for, checked: a key query asking for the reference and nothing else.
+OSStatus checkKeyForm(const Request& request) {
+    if (request.itemClass != kSecClassKey || !request.returnRef || request.returnData || request.returnAttributes ||
+        request.limit != 1)
+        return errSecParam;
+    return errSecSuccess;
+}
+
+SecKeyRef keyOf(const KeychainItem& item) {
+    return NimbravaSecKeyCreateWithPKCS1(item.value, item.keyClass == kSecAttrKeyClassPrivate);
 }
 
 }  // namespace
@@ -106,23 +198,21 @@ PlistValue describe(const Request& request, const KeychainItem& item) {
 OSStatus SecItemAdd(const NSDictionary& attributes, PlistValue* result) {
     if (result) *result = PlistValue();
     Request request;
-    if (auto status = parse(attributes, Class | Attributes | Value | Returns, &request); status != errSecSuccess)
-        return status;
     KeychainItem added;
-    added.service = request.service.value_or("");
-    added.account = request.account.value_or("");
-    added.accessGroup = request.accessGroup.value_or("");
-    added.accessible = request.accessible.value_or(kSecAttrAccessibleWhenUnlocked);
-    added.label = request.label;
-    added.value = request.value.value_or(NSData());
-    added.creationDate = added.modificationDate = NSDate::date();
-    auto status = KeychainStore::shared().change([&](std::vector<KeychainItem>& items) {
-        if (std::any_of(items.begin(), items.end(), [&](const auto& item) { return sameName(item, added); }))
-            return errSecDuplicateItem;
-        items.push_back(added);
-        return errSecSuccess;
-    });
+    auto status = add(attributes, 0, request, added);
     if (status == errSecSuccess && result) *result = describe(request, added);
+    return status;
+}
+
+OSStatus SecItemAdd(const NSDictionary& attributes, SecKeyRef* result) {
+    if (result) *result = nullptr;
+    Request request;
+    if (auto status = parse(attributes, Class | Attributes | Value | Returns | Ref, &request); status != errSecSuccess)
+        return status;
+    if (auto status = checkKeyForm(request); status != errSecSuccess) return status;
+    KeychainItem added;
+    auto status = add(attributes, Ref, request, added);
+    if (status == errSecSuccess && result) *result = keyOf(added);
     return status;
 }
 
@@ -149,10 +239,28 @@ OSStatus SecItemCopyMatching(const NSDictionary& query, PlistValue* result) {
     return status;
 }
 
+OSStatus SecItemCopyMatching(const NSDictionary& query, SecKeyRef* result) {
+    if (result) *result = nullptr;
+    Request request;
+    if (auto status = parse(query, Class | Attributes | Returns | Limit | Ref, &request); status != errSecSuccess)
+        return status;
+    if (auto status = checkKeyForm(request); status != errSecSuccess) return status;
+    SecKeyRef key;
+    auto status = KeychainStore::shared().read([&](const std::vector<KeychainItem>& items) {
+        auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return matches(request, item); });
+        if (it == items.end()) return errSecItemNotFound;
+        key = keyOf(*it);
+        return key ? errSecSuccess : errSecDecode;
+    });
+    if (status == errSecSuccess && result) *result = std::move(key);
+    return status;
+}
+
 OSStatus SecItemUpdate(const NSDictionary& query, const NSDictionary& attributesToUpdate) {
     Request request, update;
     if (auto status = parse(query, Class | Attributes, &request); status != errSecSuccess) return status;
-    if (auto status = parse(attributesToUpdate, Attributes | Value, &update); status != errSecSuccess) return status;
+    if (auto status = parse(attributesToUpdate, Attributes | Value, &update, request.itemClass); status != errSecSuccess)
+        return status;
     if (attributesToUpdate.empty()) return errSecParam;
     return KeychainStore::shared().change([&](std::vector<KeychainItem>& items) {
         bool any = false;
@@ -166,6 +274,12 @@ OSStatus SecItemUpdate(const NSDictionary& query, const NSDictionary& attributes
             if (update.accessible) item.accessible = *update.accessible;
             if (update.label) item.label = *update.label;
             if (update.value) item.value = *update.value;
+            if (update.keyType) item.keyType = *update.keyType;
+            if (update.keyClass) item.keyClass = *update.keyClass;
+            if (update.applicationTag) item.applicationTag = *update.applicationTag;
+            if (item.itemClass == kSecClassKey && (update.value || update.keyClass) &&
+                !keyOf(item))
+                return errSecDecode;
             item.modificationDate = now;
         }
         if (!any) return errSecItemNotFound;

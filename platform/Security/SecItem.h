@@ -1,6 +1,6 @@
 #pragma once
-// The keychain: generic passwords, found by service and account, behind the platform's four item
-// functions. Queries, attributes and results are property-list dictionaries whose keys are the
+// The keychain: generic passwords, found by service and account, and RSA keys, found by application
+// tag, behind the platform's four item functions. Queries, attributes and results are property-list dictionaries whose keys are the
 // constants below.
 //
 // Items live in one store file, <home>/Library/Keychains/keychain.json (mode 0600, folder 0700),
@@ -20,8 +20,9 @@
 #include "Foundation/NSError.h"
 #include "Foundation/PlistValue.h"
 #include "Security/SecBase.h"
+#include "Security/SecKey.h"
 
-// Item class. Only generic passwords are kept; the other classes answer errSecUnimplemented.
+// Item class. Generic passwords and keys are kept; the other classes answer errSecUnimplemented.
 inline constexpr const char* kSecClass = "class";
 inline constexpr const char* kSecClassGenericPassword = "genp";
 inline constexpr const char* kSecClassInternetPassword = "inet";
@@ -38,6 +39,16 @@ inline constexpr const char* kSecAttrAccessible = "pdmn";   // stored and matche
 inline constexpr const char* kSecAttrCreationDate = "cdat";      // read only (dates)
 inline constexpr const char* kSecAttrModificationDate = "mdat";  // read only (dates)
 
+// Attributes of keys. The application tag is data (a text is taken as its UTF-8 bytes); the type and
+// class are texts of the values below. A key's name is its tag, type, class and access group.
+inline constexpr const char* kSecAttrKeyType = "type";
+inline constexpr const char* kSecAttrApplicationTag = "atag";
+inline constexpr const char* kSecAttrKeyClass = "kcls";
+inline constexpr const char* kSecAttrKeyTypeRSA = "42";  // the only type kept
+inline constexpr const char* kSecAttrKeyClassPublic = "0";
+inline constexpr const char* kSecAttrKeyClassPrivate = "1";
+inline constexpr const char* kSecAttrKeyClassSymmetric = "2";  // not kept: errSecUnimplemented
+
 // Values of kSecAttrAccessible. An item added without one gets kSecAttrAccessibleWhenUnlocked.
 inline constexpr const char* kSecAttrAccessibleWhenUnlocked = "ak";
 inline constexpr const char* kSecAttrAccessibleAfterFirstUnlock = "ck";
@@ -47,13 +58,15 @@ inline constexpr const char* kSecAttrAccessibleWhenUnlockedThisDeviceOnly = "aku
 inline constexpr const char* kSecAttrAccessibleAfterFirstUnlockThisDeviceOnly = "cku";
 inline constexpr const char* kSecAttrAccessibleAlwaysThisDeviceOnly = "dku";
 
-// The secret (data).
+// The secret (data). For a key its PKCS#1 DER: RSAPublicKey or RSAPrivateKey, by its key class; an
+// add whose data is not such a key answers errSecDecode.
 inline constexpr const char* kSecValueData = "v_Data";
 
 // What a search or an add returns (booleans), and how many (kSecMatchLimitOne, the default,
 // kSecMatchLimitAll, or a number).
 inline constexpr const char* kSecReturnData = "r_Data";
 inline constexpr const char* kSecReturnAttributes = "r_Attributes";
+inline constexpr const char* kSecReturnRef = "r_Ref";  // keys, through the SecKeyRef forms below
 inline constexpr const char* kSecMatchLimit = "m_Limit";
 inline constexpr const char* kSecMatchLimitOne = "m_LimitOne";
 inline constexpr const char* kSecMatchLimitAll = "m_LimitAll";
@@ -67,8 +80,20 @@ inline constexpr const char* kSecMatchLimitAll = "m_LimitAll";
 // accessibility, the two dates) plus kSecValueData when kSecReturnData is also asked; with only
 // kSecReturnData the data; nothing asked, null. With more than one allowed by kSecMatchLimit, an
 // array of those in the order the items were added. result may be null.
+// A query for a key's class, type or tag needs kSecClassKey; one for service or account a generic
+// password (errSecParam otherwise). kSecReturnRef here answers errSecParam.
 OSStatus SecItemAdd(const NSDictionary& attributes, PlistValue* result);
 OSStatus SecItemCopyMatching(const NSDictionary& query, PlistValue* result);
+inline OSStatus SecItemAdd(const NSDictionary& attributes, std::nullptr_t) {
+    return SecItemAdd(attributes, static_cast<PlistValue*>(nullptr));
+}
+inline OSStatus SecItemCopyMatching(const NSDictionary& query, std::nullptr_t) {
+    return SecItemCopyMatching(query, static_cast<PlistValue*>(nullptr));
+}
+// The key forms: kSecClassKey with kSecReturnRef YES, one item, nothing else returned (errSecParam
+// otherwise). *result is the key (nil on failure); errSecDecode when the stored key does not load.
+OSStatus SecItemAdd(const NSDictionary& attributes, SecKeyRef* result);
+OSStatus SecItemCopyMatching(const NSDictionary& query, SecKeyRef* result);
 // Changes every matching item (errSecDuplicateItem, changing none, when that would give two items
 // the same name).
 OSStatus SecItemUpdate(const NSDictionary& query, const NSDictionary& attributesToUpdate);
