@@ -35,6 +35,7 @@
 #include "common/SAAlertView.h"
 #include "media/SAFileImagePreviewViewController.h"
 #include "media/SAFileVideoPlayerViewController.h"
+#include "network/SAUserInfo.h"
 #include "shell/SANavigationController.h"
 
 namespace {
@@ -46,6 +47,7 @@ const char* const kServiceTimePattern = "yyyy-MM-dd'T'HH:mm:ss.SSSZ";
 
 // The signed-in user's folder name: the user id kept in the user defaults, else "usrId".
 std::string mediaUserName() {
+    if (auto model = SAUserInfo::userInfo()->userInfoModel(); model && !model->userId.empty()) return model->userId;
     PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
     std::string user = stored.isNull() ? std::string() : stored.stringValue();
     return user.empty() ? "usrId" : user;

@@ -681,3 +681,23 @@ TEST_F(SAVideoToolTest, AlbumPagesAndCorners) {
 }
 
 }  // namespace
+
+#include "network/SAUserInfo.h"
+
+namespace {
+
+TEST(SAVideoToolMediaRoot, TheSessionsUserComesBeforeTheStoredOne) {
+    NimbravaTest::ScopedTemporaryHome home;
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObject(PlistValue("stored"), "SA_USERID_KEY");
+    SAUserInfo::userInfo()->userInfoModel()->userId = "session";
+    EXPECT_NE(SAVideoTool::getCapturePath().find("/session/"), std::string::npos);
+    SAUserInfo::userInfo()->userInfoModel()->userId = "";
+    EXPECT_NE(SAVideoTool::getCapturePath().find("/stored/"), std::string::npos);
+    SAUserInfo::userInfo()->userInfoModel()->userId = "../escape";
+    EXPECT_EQ(SAVideoTool::getCapturePath(), "");
+    SAUserInfo::userInfo()->userInfoModel()->userId = "";
+    defaults->removeObjectForKey("SA_USERID_KEY");
+}
+
+}  // namespace
