@@ -1,5 +1,7 @@
 #pragma once
-// The audio part of the platform's media framework: players and the audio session.
+// The platform's media framework, as far as the application uses it: players, the audio session and
+// the capture permission.
 
 #include "AVFoundation/AVAudioPlayer.h"
 #include "AVFoundation/AVAudioSession.h"
+#include "AVFoundation/AVCaptureDevice.h"
