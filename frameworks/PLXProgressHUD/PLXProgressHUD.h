@@ -5,3 +5,7 @@ extern "C" {
 extern double PLXProgressHUDVersionNumber;
 extern const unsigned char PLXProgressHUDVersionString[];
 }
+
+#include "PLXProgressHUD/LVHUDSuccessView.h"
+#include "PLXProgressHUD/LVProgressHUD.h"
+#include "PLXProgressHUD/MBProgressHUD+LVExtension.h"

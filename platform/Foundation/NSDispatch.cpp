@@ -8,6 +8,7 @@
 #include <deque>
 #include <list>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include "Foundation/NSClock.h"
@@ -140,6 +141,16 @@ dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta) {
     if (delta > 0 && base >= kNever - delta) return DISPATCH_TIME_FOREVER;
     int64_t result = base + delta;
     return result <= 0 ? DISPATCH_TIME_NOW : dispatch_time_t(result);
+}
+
+dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta) {
+    if (!when) return dispatch_time(DISPATCH_TIME_NOW, delta);
+    // Nanoseconds from now to the target, in long double so that wall times far off do not overflow.
+    long double target = (long double)when->tv_sec * 1e9L + (long double)when->tv_nsec + (long double)delta;
+    long double distance = target - (long double)NSClock::now() * 1e9L;
+    if (distance >= (long double)kNever) return DISPATCH_TIME_FOREVER;
+    if (distance <= 0) return DISPATCH_TIME_NOW;
+    return dispatch_time(DISPATCH_TIME_NOW, int64_t(distance));
 }
 
 // Queues.

@@ -15,6 +15,7 @@
 // - A nil queue, group, semaphore or source is ignored (the platform crashed).
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,10 @@ inline constexpr uint64_t NSEC_PER_USEC = 1000ull;
 inline constexpr uint64_t USEC_PER_SEC = 1000000ull;
 // `when` (NOW: the current uptime) plus `delta` nanoseconds; FOREVER stays FOREVER.
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta);
+// A wall-clock time (`when`, nullptr: now) plus `delta` nanoseconds, placed on the uptime timeline
+// by the distance from the wall clock's now; a time already past is NOW. Later changes of the wall
+// clock are not followed (the platform's wall-clock times followed them).
+dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta);
 
 // Queues. A queue is a shared handle; compare handles to compare queues.
 struct dispatch_queue_s;

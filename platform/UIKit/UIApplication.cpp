@@ -22,7 +22,7 @@ const char* const systemSchemes[] = {"http", "https", "tel", "telprompt", "sms",
                                      "itms-apps", "itms-appss", "app-settings"};
 }  // namespace
 
-UIApplication::UIApplication() = default;
+UIApplication::UIApplication() : _mainScreen(UIScreen::mainScreen().get()) {}
 UIApplication::~UIApplication() = default;
 
 UIApplication::Ptr UIApplication::sharedApplication() {
@@ -129,10 +129,6 @@ CGRect UIApplication::statusBarFrame() const {
     CGFloat height = screen->statusBarHeight();
     if (height <= 0) return CGRectZero;
     return CGRectMake(0, 0, screen->bounds().size.width, height);
-}
-
-UIInterfaceOrientation UIApplication::statusBarOrientation() const {
-    return UIScreen::mainScreen()->interfaceOrientation();
 }
 
 void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation, bool) {

@@ -21,6 +21,7 @@
 #include "Foundation/PlistValue.h"
 #include "UIKit/UIOrientation.h"
 #include "UIKit/UIResponder.h"
+#include "UIKit/UIScreen.h"
 #include "CoreGraphics/CGGeometry.h"
 
 class NSURL;
@@ -136,8 +137,9 @@ public:
 
     // Status bar: its frame is the screen's top strip of the status bar's height, zero while hidden.
     CGRect statusBarFrame() const;
-    // The interface orientation of the main screen; setting it turns the screen.
-    UIInterfaceOrientation statusBarOrientation() const;
+    // The interface orientation of the main screen; setting it turns the screen. Inline and without a
+    // call: layout scaling asks on every call.
+    UIInterfaceOrientation statusBarOrientation() const { return _mainScreen->interfaceOrientation(); }
     void setStatusBarOrientation(UIInterfaceOrientation orientation, bool animated = false);
     UIStatusBarStyle statusBarStyle() const { return _statusBarStyle; }
     void setStatusBarStyle(UIStatusBarStyle style, bool animated = false);
@@ -203,6 +205,7 @@ private:
     void setKeyWindow(const std::shared_ptr<UIWindow>& window);
     void post(const std::string& name, const NSDictionary& userInfo = {});
 
+    const UIScreen* _mainScreen;  // the one screen, which outlives every application object
     std::shared_ptr<UIApplicationDelegate> _delegate;
     std::vector<std::weak_ptr<UIWindow>> _windows;
     std::weak_ptr<UIWindow> _keyWindow;

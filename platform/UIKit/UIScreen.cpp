@@ -24,12 +24,6 @@ UIScreen::Ptr UIScreen::mainScreen() {
     return screen;
 }
 
-CGRect UIScreen::bounds() const {
-    CGSize s = _portraitSize;
-    if (UIInterfaceOrientationIsLandscape(_orientation)) std::swap(s.width, s.height);
-    return {{0, 0}, s};
-}
-
 CGRect UIScreen::nativeBounds() const {
     return {{0, 0}, {_portraitSize.width * _scale, _portraitSize.height * _scale}};
 }

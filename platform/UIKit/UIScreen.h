@@ -28,8 +28,11 @@ public:
     static Ptr mainScreen();
     static std::vector<Ptr> screens() { return {mainScreen()}; }
 
-    // Points, origin zero; width and height swapped in landscape.
-    CGRect bounds() const;
+    // Points, origin zero; width and height swapped in landscape. Inline: layout scaling asks on every call.
+    CGRect bounds() const {
+        return UIInterfaceOrientationIsLandscape(_orientation) ? CGRect{{0, 0}, {_portraitSize.height, _portraitSize.width}}
+                                                               : CGRect{{0, 0}, _portraitSize};
+    }
     CGFloat scale() const { return _scale; }
     // Pixels, always portrait.
     CGRect nativeBounds() const;
