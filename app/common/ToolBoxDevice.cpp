@@ -20,18 +20,22 @@ namespace {
 // The answer of a prompt arrives on some other queue; the block always runs on the main queue.
 std::function<void(bool)> onMainQueue(ToolBox::AuthBlock block) {
     return [block = std::move(block)](bool granted) {
-        dispatch_async(dispatch_get_main_queue(), [block, granted] { block(granted); });
+        if (block) dispatch_async(dispatch_get_main_queue(), [block, granted] { block(granted); });
     };
 }
 
+// A nil block still lets the prompt show; nothing is called then.
 void checkCaptureAuth(const AVMediaType& mediaType, ToolBox::AuthBlock block) {
-    if (!block) return;
     switch (AVCaptureDevice::authorizationStatusForMediaType(mediaType)) {
-        case AVAuthorizationStatusAuthorized: block(true); return;
+        case AVAuthorizationStatusAuthorized:
+            if (block) block(true);
+            return;
         case AVAuthorizationStatusNotDetermined:
             AVCaptureDevice::requestAccessForMediaType(mediaType, onMainQueue(std::move(block)));
             return;
-        default: block(false); return;  // denied, restricted and any status the system adds later
+        default:  // denied, restricted and any status the system adds later
+            if (block) block(false);
+            return;
     }
 }
 
@@ -99,9 +103,10 @@ void ToolBox::checkCameraAuth(AuthBlock block) { checkCaptureAuth(AVMediaTypeVid
 void ToolBox::checkAudioAuth(AuthBlock block) { checkCaptureAuth(AVMediaTypeAudio, std::move(block)); }
 
 void ToolBox::checkAddressBookAuth(AuthBlock block) {
-    if (!block) return;
     switch (CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts)) {
-        case CNAuthorizationStatusAuthorized: block(true); return;
+        case CNAuthorizationStatusAuthorized:
+            if (block) block(true);
+            return;
         case CNAuthorizationStatusNotDetermined: {
             auto answer = onMainQueue(std::move(block));
             // A request that fails carries granted NO, so the block hears NO rather than nothing.
@@ -109,7 +114,9 @@ void ToolBox::checkAddressBookAuth(AuthBlock block) {
                 CNEntityTypeContacts, [answer](bool granted, const std::optional<NSError>&) { answer(granted); });
             return;
         }
-        default: block(false); return;
+        default:
+            if (block) block(false);
+            return;
     }
 }
 
