@@ -228,11 +228,14 @@ std::string ToolBox::disable_emoji(const std::string& text) {
     static const auto expression =
         NSRegularExpression::regularExpressionWithPattern(outsideAllowedPattern(), NSRegularExpressionCaseInsensitive);
     std::string kept = expression ? expression->stringByReplacingMatchesInString(text, 0, NSWholeTextRange, "") : text;
-    return NSString::stringByReplacingOccurrencesOfString(kept, kZeroWidthJoiner, "");
+    // Byte by byte: a text search may treat the joiner as ignorable.
+    const std::string joiner = kZeroWidthJoiner;
+    for (size_t at = kept.find(joiner); at != std::string::npos; at = kept.find(joiner, at)) kept.erase(at, joiner.size());
+    return kept;
 }
 
 bool ToolBox::stringIsContainsEmoji(const std::string& text) {
-    return textContainsEmoji(text) || NSString::containsString(text, kZeroWidthJoiner);
+    return textContainsEmoji(text) || text.find(kZeroWidthJoiner) != std::string::npos;
 }
 
 bool ToolBox::isEmoji(const std::string& text, NSRange, const std::shared_ptr<UITextField>& textField) {
