@@ -105,13 +105,14 @@ void ToolBox::checkAudioAuth(AuthBlock block) { checkCaptureAuth(AVMediaTypeAudi
 void ToolBox::checkAddressBookAuth(AuthBlock block) {
     switch (CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts)) {
         case CNAuthorizationStatusAuthorized:
+        case CNAuthorizationStatusLimited:
             if (block) block(true);
             return;
         case CNAuthorizationStatusNotDetermined: {
             auto answer = onMainQueue(std::move(block));
             // A request that fails carries granted NO, so the block hears NO rather than nothing.
             NSNew<CNContactStore>()->requestAccessForEntityType(
-                CNEntityTypeContacts, [answer](bool granted, const std::optional<NSError>&) { answer(granted); });
+                CNEntityTypeContacts, [answer](bool granted, const NSError*) { answer(granted); });
             return;
         }
         default:

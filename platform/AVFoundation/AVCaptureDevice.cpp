@@ -9,99 +9,107 @@
 
 namespace {
 
-struct MediaPermission {
+using Handler = std::function<void(bool)>;
+
+struct MediaAuthorization {
     AVAuthorizationStatus status = AVAuthorizationStatusNotDetermined;
-    std::optional<bool> promptAnswer = true;
-    NSInteger prompts = 0;
-    std::vector<std::function<void(bool)>> waiting;
+    bool promptAnswer = true;
+    bool promptWaits = false;
+    int prompts = 0;
+    std::vector<Handler> waiting;  // requests of the prompt showing now
 };
 
-std::mutex& permissionMutex() {
+std::mutex& authorizationMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::map<AVMediaType, MediaPermission>& permissions() {
-    static std::map<AVMediaType, MediaPermission> table;
+std::map<AVMediaType, MediaAuthorization>& authorizations() {
+    static std::map<AVMediaType, MediaAuthorization> table;
     return table;
 }
 
-void deliver(std::vector<std::function<void(bool)>> handlers, bool granted) {
+void deliver(std::vector<Handler> handlers, bool granted) {
     for (auto& handler : handlers)
         if (handler)
             dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                            [handler = std::move(handler), granted] { handler(granted); });
 }
 
-// Under the lock: the answer becomes the status; returns the requests it answers.
-std::vector<std::function<void(bool)>> settle(MediaPermission& permission, bool granted) {
-    permission.status = granted ? AVAuthorizationStatusAuthorized : AVAuthorizationStatusDenied;
-    return std::exchange(permission.waiting, {});
+// Under the lock: the answer becomes the status; the requests it answers.
+std::vector<Handler> settle(MediaAuthorization& entry, bool granted) {
+    entry.status = granted ? AVAuthorizationStatusAuthorized : AVAuthorizationStatusDenied;
+    return std::exchange(entry.waiting, {});
 }
 
 }  // namespace
 
 AVAuthorizationStatus AVCaptureDevice::authorizationStatusForMediaType(const AVMediaType& mediaType) {
-    std::lock_guard lock(permissionMutex());
-    auto it = permissions().find(mediaType);
-    return it == permissions().end() ? AVAuthorizationStatusNotDetermined : it->second.status;
+    std::lock_guard lock(authorizationMutex());
+    auto found = authorizations().find(mediaType);
+    return found == authorizations().end() ? AVAuthorizationStatusNotDetermined : found->second.status;
 }
 
 void AVCaptureDevice::requestAccessForMediaType(const AVMediaType& mediaType, std::function<void(bool)> handler) {
-    std::vector<std::function<void(bool)>> answered;
+    std::vector<Handler> answered;
     bool granted = false;
     {
-        std::lock_guard lock(permissionMutex());
-        auto& permission = permissions()[mediaType];
-        if (permission.status != AVAuthorizationStatusNotDetermined) {
+        std::lock_guard lock(authorizationMutex());
+        auto& entry = authorizations()[mediaType];
+        if (entry.status != AVAuthorizationStatusNotDetermined) {
             answered.push_back(std::move(handler));
-            granted = permission.status == AVAuthorizationStatusAuthorized;
+            granted = entry.status == AVAuthorizationStatusAuthorized;
         } else {
-            if (permission.waiting.empty()) ++permission.prompts;
-            permission.waiting.push_back(std::move(handler));
-            if (permission.promptAnswer) {
-                granted = *permission.promptAnswer;
-                answered = settle(permission, granted);
+            if (entry.waiting.empty()) ++entry.prompts;
+            entry.waiting.push_back(std::move(handler));
+            if (!entry.promptWaits) {
+                granted = entry.promptAnswer;
+                answered = settle(entry, granted);
             }
         }
     }
     deliver(std::move(answered), granted);
 }
 
-void AVCaptureDevice::setAuthorizationStatus(const AVMediaType& mediaType, AVAuthorizationStatus status) {
-    std::lock_guard lock(permissionMutex());
-    permissions()[mediaType].status = status;
+void AVCaptureDevice::setAuthorizationStatusForTesting(const AVMediaType& mediaType, AVAuthorizationStatus status) {
+    std::lock_guard lock(authorizationMutex());
+    authorizations()[mediaType].status = status;
 }
 
-void AVCaptureDevice::setPromptAnswer(const AVMediaType& mediaType, std::optional<bool> granted) {
-    std::lock_guard lock(permissionMutex());
-    permissions()[mediaType].promptAnswer = granted;
+void AVCaptureDevice::setPromptAnswerForTesting(const AVMediaType& mediaType, bool granted) {
+    std::lock_guard lock(authorizationMutex());
+    authorizations()[mediaType].promptAnswer = granted;
 }
 
-void AVCaptureDevice::answerPrompt(const AVMediaType& mediaType, bool granted) {
-    std::vector<std::function<void(bool)>> answered;
+int AVCaptureDevice::promptCountForTesting(const AVMediaType& mediaType) {
+    std::lock_guard lock(authorizationMutex());
+    auto found = authorizations().find(mediaType);
+    return found == authorizations().end() ? 0 : found->second.prompts;
+}
+
+void AVCaptureDevice::resetAuthorizationForTesting() {
+    std::lock_guard lock(authorizationMutex());
+    authorizations().clear();
+}
+
+void AVCaptureDevice::setPromptWaitsForTesting(const AVMediaType& mediaType, bool waits) {
+    std::lock_guard lock(authorizationMutex());
+    authorizations()[mediaType].promptWaits = waits;
+}
+
+void AVCaptureDevice::answerPromptForTesting(const AVMediaType& mediaType, bool granted) {
+    std::vector<Handler> answered;
     {
-        std::lock_guard lock(permissionMutex());
-        auto& permission = permissions()[mediaType];
-        if (permission.waiting.empty()) return;
-        answered = settle(permission, granted);
+        std::lock_guard lock(authorizationMutex());
+        auto& entry = authorizations()[mediaType];
+        if (entry.waiting.empty()) return;
+        answered = settle(entry, granted);
     }
     deliver(std::move(answered), granted);
 }
 
-NSInteger AVCaptureDevice::promptCount(const AVMediaType& mediaType) {
-    std::lock_guard lock(permissionMutex());
-    auto it = permissions().find(mediaType);
-    return it == permissions().end() ? 0 : it->second.prompts;
-}
-
-NSInteger AVCaptureDevice::pendingRequestCount(const AVMediaType& mediaType) {
-    std::lock_guard lock(permissionMutex());
-    auto it = permissions().find(mediaType);
-    return it == permissions().end() ? 0 : NSInteger(it->second.waiting.size());
-}
-
-void AVCaptureDevice::resetForTesting() {
-    std::lock_guard lock(permissionMutex());
-    permissions().clear();
+int AVCaptureDevice::waitingRequestCountForTesting(const AVMediaType& mediaType) {
+    std::lock_guard lock(authorizationMutex());
+    auto found = authorizations().find(mediaType);
+    return found == authorizations().end() ? 0 : int(found->second.waiting.size());
 }

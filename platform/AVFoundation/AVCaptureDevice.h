@@ -1,23 +1,24 @@
 #pragma once
-// Capture devices, as far as their permission goes: the authorisation status of a media type and the
-// request that shows the system prompt. There is no camera or microphone behind them.
+// Capture devices, as far as the application asks about them: whether it may record from the
+// microphone or the camera, and the system prompt that asks the person.
 //
-// Status: not determined until set (a fresh installation). A request while the status is not
-// determined shows the prompt: it waits for the person's answer, which is the prompt answer in force
-// (granted unless set) or, when that is cleared, an answerPrompt call; the answer becomes the status
-// (authorised or denied). A request with the status known answers at once with it. Either way the
-// handler runs on a global queue, never on the caller's thread, as the platform calls it on an
-// arbitrary queue. Thread-safe.
+// Nothing is captured. The status of each media type is kept per process: not determined until a test
+// sets it or a prompt is answered. A prompt is answered with the answer a test set (granted until
+// set); the answer sets the status (authorized or denied) and reaches the completion on a global
+// queue, never on the caller's thread, as on the platform. Asking again once the status is decided
+// shows no prompt and answers with the status. A test may keep the prompt up instead
+// (setPromptWaitsForTesting): requests then wait until answerPromptForTesting. Thread-safe.
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "Foundation/NSObjCRuntime.h"
+#include "Foundation/NSObject.h"
 
 using AVMediaType = std::string;
-inline const AVMediaType AVMediaTypeVideo = "vide";
 inline const AVMediaType AVMediaTypeAudio = "soun";
+inline const AVMediaType AVMediaTypeVideo = "vide";
 
 enum AVAuthorizationStatus : NSInteger {
     AVAuthorizationStatusNotDetermined = 0,
@@ -26,20 +27,23 @@ enum AVAuthorizationStatus : NSInteger {
     AVAuthorizationStatusAuthorized = 3,
 };
 
-class AVCaptureDevice {
+class AVCaptureDevice : public NSObject {
 public:
+    using Ptr = std::shared_ptr<AVCaptureDevice>;
+
     static AVAuthorizationStatus authorizationStatusForMediaType(const AVMediaType& mediaType);
     static void requestAccessForMediaType(const AVMediaType& mediaType, std::function<void(bool granted)> handler);
 
-    // Tests and the host: the status of a media type (as the person left it in the settings).
-    static void setAuthorizationStatus(const AVMediaType& mediaType, AVAuthorizationStatus status);
-    // What the person answers to the prompt; nothing keeps the prompt up until answerPrompt.
-    static void setPromptAnswer(const AVMediaType& mediaType, std::optional<bool> granted);
-    // Answers the prompt showing for the media type (its waiting requests); nothing when none shows.
-    static void answerPrompt(const AVMediaType& mediaType, bool granted);
-    // How many times the prompt was shown for the media type, and how many requests wait on it.
-    static NSInteger promptCount(const AVMediaType& mediaType);
-    static NSInteger pendingRequestCount(const AVMediaType& mediaType);
-    // Every status not determined, prompts answered "granted", counts cleared, waiting requests dropped.
-    static void resetForTesting();
+    // Tests: the status of a media type, the answer the next prompts give, how many prompts were shown;
+    // reset: every type not determined, prompts granted at once, no prompts counted, none waiting.
+    static void setAuthorizationStatusForTesting(const AVMediaType& mediaType, AVAuthorizationStatus status);
+    static void setPromptAnswerForTesting(const AVMediaType& mediaType, bool granted);
+    static int promptCountForTesting(const AVMediaType& mediaType);
+    static void resetAuthorizationForTesting();
+
+    // Tests: with waits, a prompt stays up until answered; the requests made meanwhile wait on it.
+    static void setPromptWaitsForTesting(const AVMediaType& mediaType, bool waits);
+    // Answers the prompt showing for the media type; nothing when none shows.
+    static void answerPromptForTesting(const AVMediaType& mediaType, bool granted);
+    static int waitingRequestCountForTesting(const AVMediaType& mediaType);
 };

@@ -1,7 +1,5 @@
 #pragma once
-// The platform's media framework, as far as the application uses it: players, the audio session and
-// the capture permission.
+// The audio part of the platform's media framework: players and the audio session.
 
 #include "AVFoundation/AVAudioPlayer.h"
 #include "AVFoundation/AVAudioSession.h"
-#include "AVFoundation/AVCaptureDevice.h"

@@ -2,44 +2,38 @@
 
 #include <algorithm>
 #include <mutex>
-#include <utility>
 
 #include "Foundation/NSDispatch.h"
 
 namespace {
 
 struct ContactsState {
-    std::mutex mutex;
     CNAuthorizationStatus status = CNAuthorizationStatusNotDetermined;
-    std::optional<bool> promptAnswer = true;
-    NSInteger prompts = 0;
-    std::vector<CNContactStore::AccessCompletion> waiting;
-    std::vector<CNContact::Ptr> contacts;
+    bool promptAnswer = true;
+    std::optional<NSError> promptError;
+    int prompts = 0;
 };
 
-ContactsState& state() {
-    static ContactsState contacts;
+std::mutex& contactsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ContactsState& authorization() {
+    static ContactsState state;
+    return state;
+}
+
+std::vector<CNContact::Ptr>& storedContacts() {
+    static std::vector<CNContact::Ptr> contacts;
     return contacts;
 }
 
-std::optional<NSError> deniedError() {
-    return NSError::errorWithDomain(CNErrorDomain, CNErrorCodeAuthorizationDenied,
-                                    {{NSLocalizedDescriptionKey, "Access Denied"}});
+bool allowsReading(CNAuthorizationStatus status) {
+    return status == CNAuthorizationStatusAuthorized || status == CNAuthorizationStatusLimited;
 }
 
-void deliver(std::vector<CNContactStore::AccessCompletion> completions, bool granted) {
-    for (auto& completion : completions)
-        if (completion)
-            dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                           [completion = std::move(completion), granted] {
-                               completion(granted, granted ? std::nullopt : deniedError());
-                           });
-}
-
-std::vector<CNContactStore::AccessCompletion> settle(ContactsState& contacts, bool granted) {
-    contacts.status = granted ? CNAuthorizationStatusAuthorized : CNAuthorizationStatusDenied;
-    return std::exchange(contacts.waiting, {});
-}
+NSError deniedError() { return NSError::errorWithDomain(CNErrorDomain, CNErrorCodeAuthorizationDenied); }
 
 }  // namespace
 
@@ -59,41 +53,41 @@ CNContact::Ptr CNContact::contactWithGivenName(std::string givenName, std::strin
 }
 
 CNAuthorizationStatus CNContactStore::authorizationStatusForEntityType(CNEntityType) {
-    std::lock_guard lock(state().mutex);
-    return state().status;
+    std::lock_guard lock(contactsMutex());
+    return authorization().status;
 }
 
-void CNContactStore::requestAccessForEntityType(CNEntityType, AccessCompletion completionHandler) {
-    auto& contacts = state();
-    std::vector<AccessCompletion> answered;
+void CNContactStore::requestAccessForEntityType(CNEntityType, AccessHandler completionHandler) {
     bool granted = false;
+    std::optional<NSError> error;
     {
-        std::lock_guard lock(contacts.mutex);
-        if (contacts.status != CNAuthorizationStatusNotDetermined) {
-            answered.push_back(std::move(completionHandler));
-            granted = contacts.status == CNAuthorizationStatusAuthorized;
-        } else {
-            if (contacts.waiting.empty()) ++contacts.prompts;
-            contacts.waiting.push_back(std::move(completionHandler));
-            if (contacts.promptAnswer) {
-                granted = *contacts.promptAnswer;
-                answered = settle(contacts, granted);
-            }
+        std::lock_guard lock(contactsMutex());
+        auto& state = authorization();
+        if (state.status == CNAuthorizationStatusNotDetermined) {
+            ++state.prompts;
+            if (state.promptError)
+                error = state.promptError;
+            else
+                state.status = state.promptAnswer ? CNAuthorizationStatusAuthorized : CNAuthorizationStatusDenied;
         }
+        granted = !error && allowsReading(state.status);
+        if (!error && !granted && state.status != CNAuthorizationStatusNotDetermined) error = deniedError();
     }
-    deliver(std::move(answered), granted);
+    if (!completionHandler) return;
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                   [handler = std::move(completionHandler), granted, error] { handler(granted, error ? &*error : nullptr); });
 }
 
 bool CNContactStore::enumerateContactsWithFetchRequest(const CNContactFetchRequest& fetchRequest, NSError* error,
                                                        const EnumerationBlock& block) {
     std::vector<CNContact::Ptr> all;
     {
-        std::lock_guard lock(state().mutex);
-        if (state().status != CNAuthorizationStatusAuthorized) {
-            NSErrorSet(error, *deniedError());
+        std::lock_guard lock(contactsMutex());
+        if (!allowsReading(authorization().status)) {
+            NSErrorSet(error, deniedError());
             return false;
         }
-        all = state().contacts;
+        all = storedContacts();
     }
     auto& keys = fetchRequest.keysToFetch();
     auto wants = [&](const CNKeyDescriptor& key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
@@ -110,42 +104,28 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const CNContactFetchReque
     return true;
 }
 
-void CNContactStore::setAuthorizationStatus(CNAuthorizationStatus status) {
-    std::lock_guard lock(state().mutex);
-    state().status = status;
+void CNContactStore::setAuthorizationStatusForTesting(CNAuthorizationStatus status) {
+    std::lock_guard lock(contactsMutex());
+    authorization().status = status;
 }
 
-void CNContactStore::setPromptAnswer(std::optional<bool> granted) {
-    std::lock_guard lock(state().mutex);
-    state().promptAnswer = granted;
+void CNContactStore::setPromptAnswerForTesting(bool granted, std::optional<NSError> error) {
+    std::lock_guard lock(contactsMutex());
+    authorization().promptAnswer = granted;
+    authorization().promptError = std::move(error);
 }
 
-void CNContactStore::answerPrompt(bool granted) {
-    std::vector<AccessCompletion> answered;
-    {
-        std::lock_guard lock(state().mutex);
-        if (state().waiting.empty()) return;
-        answered = settle(state(), granted);
-    }
-    deliver(std::move(answered), granted);
+int CNContactStore::promptCountForTesting() {
+    std::lock_guard lock(contactsMutex());
+    return authorization().prompts;
 }
 
-NSInteger CNContactStore::promptCount() {
-    std::lock_guard lock(state().mutex);
-    return state().prompts;
+void CNContactStore::resetAuthorizationForTesting() {
+    std::lock_guard lock(contactsMutex());
+    authorization() = ContactsState{};
 }
 
-void CNContactStore::setContacts(std::vector<CNContact::Ptr> contacts) {
-    std::lock_guard lock(state().mutex);
-    state().contacts = std::move(contacts);
-}
-
-void CNContactStore::resetForTesting() {
-    std::lock_guard lock(state().mutex);
-    auto& contacts = state();
-    contacts.status = CNAuthorizationStatusNotDetermined;
-    contacts.promptAnswer = true;
-    contacts.prompts = 0;
-    contacts.waiting.clear();
-    contacts.contacts.clear();
+void CNContactStore::setContactsForTesting(std::vector<CNContact::Ptr> contacts) {
+    std::lock_guard lock(contactsMutex());
+    storedContacts() = std::move(contacts);
 }

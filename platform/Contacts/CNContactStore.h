@@ -1,11 +1,11 @@
 #pragma once
-// The contacts store, as far as its permission and reading its contacts go. The store holds the
-// contacts given to it (setContacts); nothing comes from the machine.
+// The contacts store, as far as the application uses it: whether it may read the person's contacts,
+// the system prompt that asks, and reading the contacts a test put in the store.
 //
-// Permission: not determined until set. A request while it is not determined shows the prompt, which
-// the prompt answer in force (granted unless set) or, when that is cleared, answerPrompt answers; the
-// answer becomes the status. A request with the status known answers at once with it (granted only
-// when authorised). Completions run on a global queue, never on the caller's thread. Thread-safe.
+// The status is kept per process: not determined until a test sets it or a prompt is answered. A
+// prompt answers with what a test set (granted until set; or an error, which leaves the status as it
+// was), on a global queue, never on the caller's thread, as on the platform. Asking again once the
+// status is decided shows no prompt and answers with the status. Thread-safe.
 
 #include <functional>
 #include <memory>
@@ -17,13 +17,16 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
-enum CNEntityType : NSInteger { CNEntityTypeContacts = 0 };
+enum CNEntityType : NSInteger {
+    CNEntityTypeContacts = 0,
+};
 
 enum CNAuthorizationStatus : NSInteger {
     CNAuthorizationStatusNotDetermined = 0,
     CNAuthorizationStatusRestricted = 1,
     CNAuthorizationStatusDenied = 2,
     CNAuthorizationStatusAuthorized = 3,
+    CNAuthorizationStatusLimited = 4,
 };
 
 inline constexpr const char* CNErrorDomain = "CNErrorDomain";
@@ -80,24 +83,23 @@ private:
 class CNContactStore : public NSObject {
 public:
     using Ptr = std::shared_ptr<CNContactStore>;
-    using AccessCompletion = std::function<void(bool granted, const std::optional<NSError>& error)>;
+    // The error is null when the request completed.
+    using AccessHandler = std::function<void(bool granted, const NSError* error)>;
     using EnumerationBlock = std::function<void(const CNContact::Ptr& contact, bool* stop)>;
 
     static CNAuthorizationStatus authorizationStatusForEntityType(CNEntityType entityType);
-    // A refusal carries an authorisation-denied error (CNErrorDomain 100).
-    void requestAccessForEntityType(CNEntityType entityType, AccessCompletion completionHandler);
-    // Every contact in order, with the request's keys, until *stop; false with an authorisation-denied
-    // error and no call of the block unless access is authorised.
+    void requestAccessForEntityType(CNEntityType entityType, AccessHandler completionHandler);
+    // Every contact in the store's order, with the request's keys, until *stop; false with an
+    // authorisation-denied error, and no call of the block, unless access is authorised (or limited).
     bool enumerateContactsWithFetchRequest(const CNContactFetchRequest& fetchRequest, NSError* error,
                                            const EnumerationBlock& block);
 
-    // Tests and the host.
-    static void setAuthorizationStatus(CNAuthorizationStatus status);
-    // What the person answers to the prompt; nothing keeps the prompt up until answerPrompt.
-    static void setPromptAnswer(std::optional<bool> granted);
-    static void answerPrompt(bool granted);
-    static NSInteger promptCount();
-    static void setContacts(std::vector<CNContact::Ptr> contacts);
-    // Not determined, prompts answered "granted", no contacts, counts cleared, waiting requests dropped.
-    static void resetForTesting();
+    // Tests: the status, the next prompts' answer (an error instead of an answer when given), how many
+    // prompts were shown; reset: not determined, prompts granted, none counted.
+    static void setAuthorizationStatusForTesting(CNAuthorizationStatus status);
+    static void setPromptAnswerForTesting(bool granted, std::optional<NSError> error = std::nullopt);
+    static int promptCountForTesting();
+    static void resetAuthorizationForTesting();
+    // Tests: the contacts the store holds (none until set; the reset above leaves them).
+    static void setContactsForTesting(std::vector<CNContact::Ptr> contacts);
 };

@@ -299,14 +299,14 @@ class Permissions : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        AVCaptureDevice::resetForTesting();
-        CNContactStore::resetForTesting();
+        AVCaptureDevice::resetAuthorizationForTesting();
+        CNContactStore::resetAuthorizationForTesting();
     }
     void TearDown() override {
         NSDispatchWaitForBackgroundWork();
         RunLoopTest::TearDown();
-        AVCaptureDevice::resetForTesting();
-        CNContactStore::resetForTesting();
+        AVCaptureDevice::resetAuthorizationForTesting();
+        CNContactStore::resetAuthorizationForTesting();
     }
     // Every answer the block heard, and whether each came on the main thread.
     struct Heard {
@@ -329,12 +329,12 @@ TEST_F(Permissions, CameraWithAKnownStatusAnswersBeforeReturning) {
                  {AVAuthorizationStatusDenied, false},
                  {AVAuthorizationStatusRestricted, false}};
     for (auto c : cases) {
-        AVCaptureDevice::setAuthorizationStatus(AVMediaTypeVideo, c.status);
+        AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeVideo, c.status);
         auto heard = std::make_shared<Heard>();
         box().checkCameraAuth(recorder(heard));
         EXPECT_EQ(heard->answers, std::vector<bool>{c.granted}) << c.status;
         EXPECT_TRUE(heard->allOnMain);
-        EXPECT_EQ(AVCaptureDevice::promptCount(AVMediaTypeVideo), 0);
+        EXPECT_EQ(AVCaptureDevice::promptCountForTesting(AVMediaTypeVideo), 0);
         loop->runUntilIdle();
         EXPECT_EQ(heard->answers.size(), 1u);
     }
@@ -342,8 +342,8 @@ TEST_F(Permissions, CameraWithAKnownStatusAnswersBeforeReturning) {
 
 TEST_F(Permissions, CameraPromptAnswerArrivesOnceThroughTheMainQueue) {
     for (bool answer : {true, false}) {
-        AVCaptureDevice::resetForTesting();
-        AVCaptureDevice::setPromptAnswer(AVMediaTypeVideo, answer);
+        AVCaptureDevice::resetAuthorizationForTesting();
+        AVCaptureDevice::setPromptAnswerForTesting(AVMediaTypeVideo, answer);
         auto heard = std::make_shared<Heard>();
         box().checkCameraAuth(recorder(heard));
         EXPECT_TRUE(heard->answers.empty());
@@ -352,18 +352,18 @@ TEST_F(Permissions, CameraPromptAnswerArrivesOnceThroughTheMainQueue) {
         loop->runUntilIdle();
         EXPECT_EQ(heard->answers, std::vector<bool>{answer});
         EXPECT_TRUE(heard->allOnMain);
-        EXPECT_EQ(AVCaptureDevice::promptCount(AVMediaTypeVideo), 1);
+        EXPECT_EQ(AVCaptureDevice::promptCountForTesting(AVMediaTypeVideo), 1);
     }
 }
 
 TEST_F(Permissions, CameraPromptLeftOpenCallsNothingUntilAnswered) {
-    AVCaptureDevice::setPromptAnswer(AVMediaTypeVideo, std::nullopt);
+    AVCaptureDevice::setPromptWaitsForTesting(AVMediaTypeVideo, true);
     auto heard = std::make_shared<Heard>();
     box().checkCameraAuth(recorder(heard));
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_TRUE(heard->answers.empty());
-    AVCaptureDevice::answerPrompt(AVMediaTypeVideo, true);
+    AVCaptureDevice::answerPromptForTesting(AVMediaTypeVideo, true);
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_EQ(heard->answers, std::vector<bool>{true});
@@ -371,28 +371,28 @@ TEST_F(Permissions, CameraPromptLeftOpenCallsNothingUntilAnswered) {
 
 TEST_F(Permissions, ANilBlockIsAllowed) {
     for (auto status : {AVAuthorizationStatusAuthorized, AVAuthorizationStatusDenied}) {
-        AVCaptureDevice::setAuthorizationStatus(AVMediaTypeVideo, status);
+        AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeVideo, status);
         box().checkCameraAuth(nullptr);
     }
-    AVCaptureDevice::resetForTesting();
+    AVCaptureDevice::resetAuthorizationForTesting();
     box().checkCameraAuth(nullptr);  // the prompt still shows
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
-    EXPECT_EQ(AVCaptureDevice::promptCount(AVMediaTypeVideo), 1);
+    EXPECT_EQ(AVCaptureDevice::promptCountForTesting(AVMediaTypeVideo), 1);
     box().checkAddressBookAuth(nullptr);
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
 }
 
 TEST_F(Permissions, MicrophoneAndContactsFollowTheSameRules) {
-    AVCaptureDevice::setAuthorizationStatus(AVMediaTypeAudio, AVAuthorizationStatusDenied);
+    AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusDenied);
     auto microphone = std::make_shared<Heard>();
     box().checkAudioAuth(recorder(microphone));
     EXPECT_EQ(microphone->answers, std::vector<bool>{false});
     EXPECT_EQ(AVCaptureDevice::authorizationStatusForMediaType(AVMediaTypeVideo), AVAuthorizationStatusNotDetermined);
 
-    AVCaptureDevice::setAuthorizationStatus(AVMediaTypeAudio, AVAuthorizationStatusNotDetermined);
-    AVCaptureDevice::setPromptAnswer(AVMediaTypeAudio, true);
+    AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusNotDetermined);
+    AVCaptureDevice::setPromptAnswerForTesting(AVMediaTypeAudio, true);
     box().checkAudioAuth(recorder(microphone));
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
@@ -400,17 +400,23 @@ TEST_F(Permissions, MicrophoneAndContactsFollowTheSameRules) {
 
     struct Case {
         CNAuthorizationStatus status;
-        std::optional<bool> promptAnswer;
+        bool promptAnswer;
+        std::optional<NSError> promptError;
         bool granted;
-    } cases[] = {{CNAuthorizationStatusAuthorized, true, true},
-                 {CNAuthorizationStatusDenied, true, false},
-                 {CNAuthorizationStatusRestricted, true, false},
-                 {CNAuthorizationStatusNotDetermined, true, true},
-                 {CNAuthorizationStatusNotDetermined, false, false}};  // a refusal comes with an error: still heard
+    } cases[] = {
+        {CNAuthorizationStatusAuthorized, true, std::nullopt, true},
+        {CNAuthorizationStatusLimited, true, std::nullopt, true},
+        {CNAuthorizationStatusDenied, true, std::nullopt, false},
+        {CNAuthorizationStatusRestricted, true, std::nullopt, false},
+        {CNAuthorizationStatusNotDetermined, true, std::nullopt, true},
+        {CNAuthorizationStatusNotDetermined, false, std::nullopt, false},
+        // A request that fails still reaches the block, with NO.
+        {CNAuthorizationStatusNotDetermined, true, NSError::errorWithDomain(CNErrorDomain, 1), false},
+    };
     for (auto& c : cases) {
-        CNContactStore::resetForTesting();
-        CNContactStore::setAuthorizationStatus(c.status);
-        CNContactStore::setPromptAnswer(c.promptAnswer);
+        CNContactStore::resetAuthorizationForTesting();
+        CNContactStore::setAuthorizationStatusForTesting(c.status);
+        CNContactStore::setPromptAnswerForTesting(c.promptAnswer, c.promptError);
         auto contacts = std::make_shared<Heard>();
         box().checkAddressBookAuth(recorder(contacts));
         NSDispatchWaitForBackgroundWork();

@@ -430,13 +430,13 @@ TEST(ToolBoxDevice, SoundsAndVibration) {
 }
 
 TEST(ToolBoxDevice, ContactsAreReadOnlyWithAccess) {
-    CNContactStore::resetForTesting();
-    CNContactStore::setContacts({CNContact::contactWithGivenName("Wei", "Zhang"),
+    CNContactStore::resetAuthorizationForTesting();
+    CNContactStore::setContactsForTesting({CNContact::contactWithGivenName("Wei", "Zhang"),
                                  CNContact::contactWithGivenName("Li", "Wang")});
     EXPECT_EQ(box().loadContact(), 0);
-    CNContactStore::setAuthorizationStatus(CNAuthorizationStatusAuthorized);
+    CNContactStore::setAuthorizationStatusForTesting(CNAuthorizationStatusAuthorized);
     EXPECT_EQ(box().loadContact(), 2);
-    CNContactStore::resetForTesting();
+    CNContactStore::resetAuthorizationForTesting();
 }
 
 }  // namespace
