@@ -5,3 +5,7 @@ extern "C" {
 extern double PLXMacrosVersionNumber;
 extern const unsigned char PLXMacrosVersionString[];
 }
+
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXMacros/LVSystemCommon.h"
+#include "PLXMacros/LVFunctionCommon.h"

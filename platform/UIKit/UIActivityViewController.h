@@ -27,6 +27,7 @@ inline const UIActivityType UIActivityTypeSaveToCameraRoll = "com.apple.UIKit.ac
 inline const UIActivityType UIActivityTypeAddToReadingList = "com.apple.UIKit.activity.AddToReadingList";
 inline const UIActivityType UIActivityTypeAirDrop = "com.apple.UIKit.activity.AirDrop";
 inline const UIActivityType UIActivityTypeOpenInIBooks = "com.apple.UIKit.activity.OpenInIBooks";
+inline const UIActivityType UIActivityTypeMarkupAsPDF = "com.apple.UIKit.activity.MarkupAsPDF";
 
 // An activity of the application's own, offered beside the system's.
 class UIActivity : public NSObject {
