@@ -105,7 +105,6 @@ void ToolBox::checkAudioAuth(AuthBlock block) { checkCaptureAuth(AVMediaTypeAudi
 void ToolBox::checkAddressBookAuth(AuthBlock block) {
     switch (CNContactStore::authorizationStatusForEntityType(CNEntityTypeContacts)) {
         case CNAuthorizationStatusAuthorized:
-        case CNAuthorizationStatusLimited:
             if (block) block(true);
             return;
         case CNAuthorizationStatusNotDetermined: {
@@ -115,7 +114,7 @@ void ToolBox::checkAddressBookAuth(AuthBlock block) {
                 CNEntityTypeContacts, [answer](bool granted, const NSError*) { answer(granted); });
             return;
         }
-        default:
+        default:  // denied, restricted, and limited as the other screens take it
             if (block) block(false);
             return;
     }

@@ -405,7 +405,7 @@ TEST_F(Permissions, MicrophoneAndContactsFollowTheSameRules) {
         bool granted;
     } cases[] = {
         {CNAuthorizationStatusAuthorized, true, std::nullopt, true},
-        {CNAuthorizationStatusLimited, true, std::nullopt, true},
+        {CNAuthorizationStatusLimited, true, std::nullopt, false},
         {CNAuthorizationStatusDenied, true, std::nullopt, false},
         {CNAuthorizationStatusRestricted, true, std::nullopt, false},
         {CNAuthorizationStatusNotDetermined, true, std::nullopt, true},
