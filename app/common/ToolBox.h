@@ -216,6 +216,11 @@ public:
     static std::shared_ptr<UIImage> imageFromView(const std::shared_ptr<UIView>& view);
     // Reads file URLs only (there is no synchronous network read); nil otherwise.
     static std::shared_ptr<UIImage> getImageFromURL(const std::string& url);
+    // The named Core Image filter ("CIGaussianBlur", "CIBoxBlur", "CIMedianFilter") over the image, at
+    // scale 1 and over the output's whole extent (blurs grow past the picture); the radius is not given
+    // to the median. nil for an empty or unknown name or no image.
+    std::shared_ptr<UIImage> blurWithOriginalImage(const std::shared_ptr<UIImage>& image, const std::string& blurName,
+                                                   CGFloat radius);
     std::shared_ptr<UIImage> imageRedrawWithColor(const std::shared_ptr<UIColor>& color,
                                                   const std::shared_ptr<UIImage>& image);
     std::shared_ptr<UIImage> clipImage(const std::shared_ptr<UIImage>& image, CGSize scaleToSize);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CoreGraphics/CGContext.h"
+#include "CoreImage/CoreImage.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
@@ -357,6 +358,20 @@ std::shared_ptr<UIImage> ToolBox::getImageFromURL(const std::string& url) {
     if (!address || !address->isFileURL()) return nullptr;
     auto data = NSData::dataWithContentsOfFile(address->path());
     return data ? UIImage::imageWithData(*data) : nullptr;
+}
+
+std::shared_ptr<UIImage> ToolBox::blurWithOriginalImage(const std::shared_ptr<UIImage>& image, const std::string& blurName,
+                                                        CGFloat radius) {
+    if (!image || blurName.empty()) return nullptr;
+    auto filter = CIFilter::filterWithName(blurName);
+    auto input = CIImage::imageWithCGImage(image->CGImage());
+    if (!filter || !input) return nullptr;
+    filter->setValue(input, kCIInputImageKey);
+    if (blurName != "CIMedianFilter") filter->setValue(radius, kCIInputRadiusKey);
+    auto output = filter->outputImage();
+    if (!output) return nullptr;
+    CGImageRef picture = CIContext::context()->createCGImage(output, output->extent());
+    return picture ? UIImage::imageWithCGImage(picture) : nullptr;
 }
 
 std::shared_ptr<UIImage> ToolBox::imageRedrawWithColor(const std::shared_ptr<UIColor>& color,

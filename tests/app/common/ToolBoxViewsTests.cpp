@@ -335,6 +335,25 @@ TEST(ToolBoxImages, RedrawClipAndCombine) {
     EXPECT_FALSE(box().combine(nullptr, badge, 0));
 }
 
+TEST(ToolBoxImages, NamedBlurs) {
+    auto picture = solid(CGSizeMake(40, 30), UIColor::redColor());
+    auto soft = box().blurWithOriginalImage(picture, "CIGaussianBlur", 2);
+    ASSERT_TRUE(soft);
+    EXPECT_EQ(soft->scale(), 1);
+    EXPECT_EQ(soft->size(), CGSizeMake(52, 42));  // the blur reaches 3 deviations past every side
+    EXPECT_EQ(pixelAt(soft, 26, 21), (RGBA{255, 0, 0, 255}));
+    EXPECT_LT(pixelAt(soft, 0, 21).a, 40);
+    auto boxed = box().blurWithOriginalImage(picture, "CIBoxBlur", 3);
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->size(), CGSizeMake(46, 36));
+    auto median = box().blurWithOriginalImage(picture, "CIMedianFilter", 50);  // no radius for the median
+    ASSERT_TRUE(median);
+    EXPECT_EQ(median->size(), CGSizeMake(40, 30));
+    EXPECT_FALSE(box().blurWithOriginalImage(picture, "", 2));
+    EXPECT_FALSE(box().blurWithOriginalImage(picture, "CINoSuchFilter", 2));
+    EXPECT_FALSE(box().blurWithOriginalImage(nullptr, "CIGaussianBlur", 2));
+}
+
 TEST(ToolBoxImages, ContentTypeByFirstBytes) {
     struct Case {
         std::string bytes;
