@@ -183,8 +183,8 @@ std::optional<NSDictionary> ToolBox::dictionaryWithUrlString(const std::string& 
     auto parts = NSString::componentsSeparatedByString(urlString, "?");
     if (parts.size() != 2 || parts[1].empty()) return std::nullopt;
     NSDictionary query;
-    for (auto& piece : NSString::componentsSeparatedByString(parts[1], "&")) {
-        auto pair = NSString::componentsSeparatedByString(piece, "=");
+    for (auto& field : NSString::componentsSeparatedByString(parts[1], "&")) {
+        auto pair = NSString::componentsSeparatedByString(field, "=");
         if (pair.size() == 2) query[pair[0]] = PlistValue(pair[1]);
     }
     return query;

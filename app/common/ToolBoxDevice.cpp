@@ -109,9 +109,12 @@ void ToolBox::checkAddressBookAuth(AuthBlock block) {
             return;
         case CNAuthorizationStatusNotDetermined: {
             auto answer = onMainQueue(std::move(block));
-            // A request that fails carries granted NO, so the block hears NO rather than nothing.
-            NSNew<CNContactStore>()->requestAccessForEntityType(
-                CNEntityTypeContacts, [answer](bool granted, const NSError*) { answer(granted); });
+            // The store stays until it answers. A request that fails carries granted NO, so the block
+            // hears NO rather than nothing.
+            auto store = NSNew<CNContactStore>();
+            store->requestAccessForEntityType(CNEntityTypeContacts, [answer, store](bool granted, const NSError*) {
+                answer(granted);
+            });
             return;
         }
         default:  // denied, restricted, and limited as the other screens take it
