@@ -7,6 +7,11 @@
 #include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/NSDateFormatter+SADateFormatter.h"
 #include "common/NSString+Replace.h"
+#include "common/UIButton+HBExtension.h"
+#include "common/UINavigationItem+SXFixSpace.h"
+#include "common/UIScrollView+Gesture.h"
+#include "common/UITableView+HeaderPadding.h"
+#include "common/UIView+Extension.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -14,6 +19,11 @@ void NimbravaRunLoadHooks() {
         // The libraries' hooks first: the application's own rules of the same operations replace them.
         LVFixMultiClick::load();
         LVButton::load();
+        UIButtonHBExtension::install();
+        UIViewExtension::install();
+        UIScrollViewGesture::install();
+        UITableViewHeaderPadding::install();
+        SXFixSpace::install();
         SADateFormatter::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });

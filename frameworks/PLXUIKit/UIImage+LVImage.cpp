@@ -159,56 +159,79 @@ UIImage::Ptr decodeResource(const std::string& path) {
     return data ? decodeAnimated(*data) : nullptr;
 }
 
-// A matrix of modules as black on white, each module scale x scale pixels, with quiet modules of white
-// around (left/right and top/bottom as given).
-UIImage::Ptr moduleImage(const ZXing::BitMatrix& modules, int rows, int quietX, int quietY, int scale) {
+// A matrix of modules with quiet modules around (left/right and top/bottom as given), drawn over
+// width x height pixels: each pixel takes the colour of the module it falls in, so whole multiples of
+// the module count give square modules and other sizes the platform's nearest-module scaling.
+UIImage::Ptr moduleImage(const ZXing::BitMatrix& modules, int rows, int quietX, int quietY, long width, long height,
+                         const CGColor& color, const CGColor& backgroundColor) {
     const int columns = modules.width();
-    const long width = long(columns + 2 * quietX) * scale;
-    const long height = long(rows + 2 * quietY) * scale;
-    if (columns <= 0 || rows <= 0 || !CGImageSizeIsAcceptable(size_t(width), size_t(height))) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+    const long totalColumns = columns + 2L * quietX, totalRows = rows + 2L * quietY;
+    if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0 ||
+        !CGImageSizeIsAcceptable(size_t(width), size_t(height)))
+        return nullptr;
+    const bool opaque = color.alpha >= 1 && backgroundColor.alpha >= 1;
+    cairo_surface_t* surface =
+        cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
+    auto pixel = [](const CGColor& c) {  // premultiplied, as cairo keeps it
+        auto byte = [&](CGFloat v) { return uint32_t(std::lround(std::clamp<CGFloat>(v, 0, 1) * 255)); };
+        const CGFloat a = std::clamp<CGFloat>(c.alpha, 0, 1);
+        return byte(a) << 24 | byte(c.red * a) << 16 | byte(c.green * a) << 8 | byte(c.blue * a);
+    };
+    const uint32_t foreground = pixel(color), background = pixel(backgroundColor);
     cairo_surface_flush(surface);
     uint8_t* bytes = cairo_image_surface_get_data(surface);
     const size_t stride = size_t(cairo_image_surface_get_stride(surface));
-    const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u;
     std::vector<uint32_t> line(static_cast<size_t>(width));
+    long previousRow = -2;  // the module row of the line above (-2: none yet)
     for (long y = 0; y < height; ++y) {
-        const long row = y / scale - quietY;
+        const long row = y * totalRows / height - quietY;
         uint32_t* out = reinterpret_cast<uint32_t*>(bytes + size_t(y) * stride);
-        if (y % scale != 0 && y > 0) {  // same module row as the line above
+        if (row == previousRow) {  // same module row as the line above
             std::memcpy(out, bytes + size_t(y - 1) * stride, size_t(width) * 4);
             continue;
         }
-        std::fill(line.begin(), line.end(), white);
+        previousRow = row;
+        std::fill(line.begin(), line.end(), background);
         if (row >= 0 && row < rows) {
             const int matrixRow = modules.height() == 1 ? 0 : int(row);
-            for (int x = 0; x < columns; ++x)
-                if (modules.get(x, matrixRow))
-                    std::fill_n(line.begin() + long(x + quietX) * scale, scale, black);
+            for (long x = 0; x < width; ++x) {
+                const long column = x * totalColumns / width - quietX;
+                if (column >= 0 && column < columns && modules.get(int(column), matrixRow)) line[size_t(x)] = foreground;
+            }
         }
         std::memcpy(out, line.data(), size_t(width) * 4);
     }
     cairo_surface_mark_dirty(surface);
-    auto image = CGImage::makeWithSurface(surface, CGImage::Storage::RGB);
+    auto image = CGImage::makeWithSurface(surface, opaque ? CGImage::Storage::RGB : CGImage::Storage::ARGB);
     cairo_surface_destroy(surface);
     return image ? UIImage::imageWithCGImage(image, 1) : nullptr;
 }
 
-UIImage::Ptr qrCodeImage(const std::string& text) {
-    if (text.empty()) return nullptr;  // the platform's generator makes nothing of no message
+const CGColor kBlack = CGColorCreateGenericRGB(0, 0, 0, 1);
+const CGColor kWhite = CGColorCreateGenericRGB(1, 1, 1, 1);
+
+// The QR symbol of the text at error correction H; nothing for an empty text or one too long.
+std::optional<ZXing::BitMatrix> qrModules(const std::string& text) {
+    if (text.empty()) return std::nullopt;  // the platform's generator makes nothing of no message
     try {
         ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
         // Level 8 of the writer's 0...8 is error correction H.
         writer.setEncoding(ZXing::CharacterSet::UTF8).setEccLevel(8).setMargin(0);
-        ZXing::BitMatrix modules = writer.encode(text, 0, 0);
-        return moduleImage(modules, modules.height(), kQRQuietModules, kQRQuietModules, kCodeModuleScale);
+        return writer.encode(text, 0, 0);
     } catch (const std::exception&) {
-        return nullptr;  // a text too long for any version
+        return std::nullopt;  // a text too long for any version
     }
+}
+
+UIImage::Ptr qrCodeImage(const std::string& text) {
+    auto modules = qrModules(text);
+    if (!modules) return nullptr;
+    const long side = long(modules->width() + 2 * kQRQuietModules) * kCodeModuleScale;
+    return moduleImage(*modules, modules->height(), kQRQuietModules, kQRQuietModules, side, side, kBlack, kWhite);
 }
 
 UIImage::Ptr barcodeImage(const std::string& text, CGFloat quietSpace) {
@@ -218,7 +241,8 @@ UIImage::Ptr barcodeImage(const std::string& text, CGFloat quietSpace) {
         ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::Code128);
         writer.setMargin(0);
         ZXing::BitMatrix modules = writer.encode(text, 0, 1);
-        return moduleImage(modules, kBarcodeHeight, quiet, 0, kCodeModuleScale);
+        return moduleImage(modules, kBarcodeHeight, quiet, 0, long(modules.width() + 2 * quiet) * kCodeModuleScale,
+                           long(kBarcodeHeight) * kCodeModuleScale, kBlack, kWhite);
     } catch (const std::exception&) {
         return nullptr;  // characters Code 128 cannot carry
     }
@@ -463,6 +487,16 @@ void lv_asyncLoadGIFImageForName(const std::string& name, LVImageCompletion comp
                            completion(found ? image : UIImage::imageNamed(name));
                        });
                    });
+}
+
+UIImage::Ptr lv_QRCodeImageWithString(const std::string& string, CGFloat side, const CGColor& color,
+                                      const CGColor& backgroundColor) {
+    if (!std::isfinite(side) || side < 1) return nullptr;
+    auto modules = qrModules(string);
+    if (!modules) return nullptr;
+    const long pixels = std::lround(side);
+    return moduleImage(*modules, modules->height(), kQRQuietModules, kQRQuietModules, pixels, pixels, color,
+                       backgroundColor);
 }
 
 void lv_asyncCreateQRCodeImageWithString(const std::string& string, LVImageCompletion completion) {

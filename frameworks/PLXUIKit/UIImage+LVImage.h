@@ -95,6 +95,11 @@ void lv_asyncLoadGIFImageForName(const std::string& name, LVImageCompletion comp
 // black on white. The logo form draws the logo 150 x 150 in the centre. nil for an empty text or one
 // that does not fit.
 void lv_asyncCreateQRCodeImageWithString(const std::string& string, LVImageCompletion completion);
+// The same symbol and quiet zone drawn at once, side x side pixels (the side rounded) at scale 1, in the
+// two colours: each pixel takes the colour of the module it falls in (nearest-module scaling). Opaque
+// when both colours are. nil for an empty text, one that does not fit, or a side below 1 or too large.
+UIImage::Ptr lv_QRCodeImageWithString(const std::string& string, CGFloat side, const CGColor& color,
+                                      const CGColor& backgroundColor);
 void lv_asyncCreateQRCodeImageWithString(const std::string& string, const UIImage::Ptr& logoImage,
                                          LVImageCompletion completion);
 // Code 128 barcodes: one module a pixel, 32 pixels high, imageSpace white pixels on the left and right,

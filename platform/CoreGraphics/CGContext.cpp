@@ -47,6 +47,9 @@ CGContext::~CGContext() {
     cairo_surface_destroy(_surface);
 }
 
+bool CGContext::paintedWithOtherOperators() const { return _private->otherOperators; }
+void CGContext::resetPaintedWithOtherOperators() { _private->otherOperators = false; }
+
 size_t CGContext::pixelWidth() const { return size_t(cairo_image_surface_get_width(_surface)); }
 size_t CGContext::pixelHeight() const { return size_t(cairo_image_surface_get_height(_surface)); }
 size_t CGContext::bytesPerRow() const { return size_t(cairo_image_surface_get_stride(_surface)); }
@@ -333,6 +336,7 @@ void shapeExtents(CGContext& c, const PaintOp& op, const cairo_matrix_t& ctm, do
 // Paints the operation onto the context with the operator, bounded by its shape and by mask clips.
 void composite(CGContext& c, const PaintOp& op, const cairo_matrix_t& ctm, cairo_operator_t oper, double alpha) {
     auto& st = c.internals().state();
+    if (oper != CAIRO_OPERATOR_OVER) c.internals().otherOperators = true;
     cairo_t* cr = c.cairo();
     bool aa = antialiasOn(c);
     // Cairo's unbounded operators reach past the shape; the platform's blend modes never do.

@@ -103,6 +103,10 @@ public:
     // The same for drawing whose shape is the rectangle (user space) whatever its alpha, as an image's
     // is: blend modes that reach the whole shape (destination-in and kin) act on all of the rectangle.
     void drawWithState(const std::function<void(cairo_t*)>& draw, CGRect shape);
+    // Whether painting since the last reset composed by any operator but source-over (a blend mode,
+    // clearing): the layer renderer asks it of the stores it fills with their background first.
+    bool paintedWithOtherOperators() const;
+    void resetPaintedWithOtherOperators();
 
     // The rest of the stand-in's state; defined in CGContextPrivate.h, for CoreGraphics' own files.
     struct Private;

@@ -59,6 +59,7 @@ struct CGContext::Private {
     CGPath path;  // device space
     bool allowsAntialiasing = true;
     std::optional<CGBitmapFacts> bitmap;
+    bool otherOperators = false;  // see paintedWithOtherOperators
 
     CGContextGState& state() { return states.back(); }
 };

@@ -293,13 +293,14 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
                            CGRectMake(dx[j], dy[i], dx[j + 1] - dx[j], dy[i + 1] - dy[i]), alpha);
 }
 
-// Paints an image surface whose pixels cover dest (user space).
-void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha) {
+// Paints an image surface whose pixels cover dest (user space). An opaque one placed on whole pixels
+// is copied (the same as blending it over, and cheaper).
+void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha, bool opaque = false) {
     const CGFloat pw = CGFloat(cairo_image_surface_get_width(s)), ph = CGFloat(cairo_image_surface_get_height(s));
     cairo_save(cr);
     cairo_translate(cr, dest.origin.x, dest.origin.y);
     cairo_scale(cr, dest.size.width / pw, dest.size.height / ph);
-    snapToPixels(cr);
+    if (snapToPixels(cr) && opaque && alpha >= 1) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_rectangle(cr, 0, 0, pw, ph);
     if (alpha < 1) {
@@ -312,7 +313,17 @@ void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha) {
 }
 
 void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
-    paintSurface(cr, rs.store->surface(), dest, alpha);
+    paintSurface(cr, rs.store->surface(), dest, alpha, rs.storeBackground.has_value());
+}
+
+// Whether the layer's own drawing this pass is its store with its background in it (so the
+// background is not filled under it).
+bool storeHoldsBackground(const CALayer& layer, const CALayer& v, const Pass& pass) {
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    if (!rs || !CALayerBackgroundInStore(*rs, v)) return false;
+    // Stretched over other bounds, its edges are resampled: the background goes under it then.
+    if (pass.renderer) return CGRectIntegral(CALayerAccess::contentRect(layer)) == rs->storeRect;
+    return !CALayerAccess::needsDisplay(layer) && std::fabs(rs->storeScale - pass.scale) < 0.01;
 }
 
 // The layer's own drawing: the kept store, or (outside a renderer frame, without a store of the
@@ -326,7 +337,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
         if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
     }
-    if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01) {
+    if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01 &&
+        (!rs->storeBackground || CALayerBackgroundInStore(*rs, v))) {
         paintStore(pass.cr, *rs, rs->storeRect, alpha);
         return;
     }
@@ -440,7 +452,12 @@ void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homograph
                                     clamp(base.blue + i * rv.instanceBlueOffset()), clamp(base.alpha + i * rv.instanceAlphaOffset()));
         const bool tinted = !(tint.red == 1 && tint.green == 1 && tint.blue == 1 && tint.alpha == 1);
         if (tinted) cairo_push_group(pass.cr);
-        for (CALayer* sub : order) compose(*sub, instance, &v, false, pass);
+        // The sublayers' kept rectangles are those of the first instance: the others are not culled by them.
+        Pass replica = pass;
+        replica.cull = i == 0 && pass.cull;
+        replica.composited = 0;
+        for (CALayer* sub : order) compose(*sub, instance, &v, false, replica);
+        pass.composited += replica.composited;
         if (tinted) {
             cairo_pattern_t* drawn = cairo_pop_group(pass.cr);
             if (tint.alpha > 0) {
@@ -572,58 +589,131 @@ bool contains(CGRect outer, CGRect inner) {
            CGRectGetMaxX(outer) >= CGRectGetMaxX(inner) && CGRectGetMaxY(outer) >= CGRectGetMaxY(inner);
 }
 
-// Whether the rectangles together cover the target (few rectangles: the target is cut by each in turn).
-bool unionCovers(const std::vector<CGRect>& rects, CGRect target) {
-    std::vector<CGRect> left{target}, next;
-    for (const CGRect& r : rects) {
-        next.clear();
-        for (const CGRect& piece : left) {
+// A short list of device rectangles kept on the stack (the compositor makes no allocations for it).
+struct RectList {
+    static constexpr size_t capacity = 64;
+    CGRect rects[capacity];
+    size_t count = 0;
+    bool push(CGRect r) {
+        if (count == capacity) return false;
+        rects[count++] = r;
+        return true;
+    }
+};
+
+// What of the target the rectangles leave uncovered, as disjoint pieces (the target is cut by each in
+// turn); false when it falls into more pieces than a list holds.
+bool uncoveredPieces(const RectList& rects, CGRect target, RectList& left) {
+    RectList next;
+    left.count = 0;
+    left.push(target);
+    for (size_t k = 0; k < rects.count && left.count > 0; ++k) {
+        const CGRect r = rects.rects[k];
+        next.count = 0;
+        for (size_t j = 0; j < left.count; ++j) {
+            const CGRect piece = left.rects[j];
             CGRect cut = CGRectIntersection(piece, r);
             if (CGRectIsNull(cut) || CGRectIsEmpty(cut)) {
-                next.push_back(piece);
+                if (!next.push(piece)) return false;
                 continue;
             }
             CGFloat px0 = piece.origin.x, py0 = piece.origin.y, px1 = CGRectGetMaxX(piece), py1 = CGRectGetMaxY(piece);
             CGFloat cx0 = cut.origin.x, cy0 = cut.origin.y, cx1 = CGRectGetMaxX(cut), cy1 = CGRectGetMaxY(cut);
-            if (cy0 > py0) next.push_back(CGRectMake(px0, py0, px1 - px0, cy0 - py0));
-            if (py1 > cy1) next.push_back(CGRectMake(px0, cy1, px1 - px0, py1 - cy1));
-            if (cx0 > px0) next.push_back(CGRectMake(px0, cy0, cx0 - px0, cy1 - cy0));
-            if (px1 > cx1) next.push_back(CGRectMake(cx1, cy0, px1 - cx1, cy1 - cy0));
+            bool fits = true;
+            if (cy0 > py0) fits &= next.push(CGRectMake(px0, py0, px1 - px0, cy0 - py0));
+            if (py1 > cy1) fits &= next.push(CGRectMake(px0, cy1, px1 - px0, py1 - cy1));
+            if (cx0 > px0) fits &= next.push(CGRectMake(px0, cy0, cx0 - px0, cy1 - cy0));
+            if (px1 > cx1) fits &= next.push(CGRectMake(cx1, cy0, px1 - cx1, cy1 - cy0));
+            if (!fits) return false;
         }
-        left.swap(next);
-        if (left.empty()) return true;
-        if (left.size() > 64) return false;  // too fragmented to be worth it
+        left = next;
     }
-    return left.empty();
+    return true;
 }
 
 // Of the sublayers (in drawing order) over the pass's clip: the index of the frontmost that covers it
 // alone (what lies under it there is not drawn), and whether the layer's own drawing is hidden under
-// them (by that one, or by several together).
+// them (by that one, or by several together), or else the few pieces of the clip they leave, where
+// alone the layer's own drawing need be made. Sublayers that neither fade, mask nor clip to a
+// rounded shape lend the opaque rectangles of their own sublayers too (a cell's content view those
+// of the opaque views in it), two levels down.
 struct Occlusion {
     size_t firstSublayer = 0;
     bool ownHidden = false;
+    bool partly = false;
+    RectList pieces;  // when partly
 };
 
-Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, const Pass& pass) {
+// The device rectangle inside which a sublayer lets its sublayers' opaque rectangles count, or null
+// when it does not (a group, mask or transition changes their pixels; a turned or rounded clip).
+CGRect lendingRect(const CALayer& layer, const CALayer& v, const Homography& h, const Pass& pass) {
+    if (v.opacity() < 1 || layer.mask() || layer.sublayers().empty() || dynamic_cast<const CAReplicatorLayer*>(&layer))
+        return CGRectNull;
+    if (activeTransition(layer, pass.now).entry) return CGRectNull;
+    if (!v.masksToBounds()) return CGRectInfinite;
+    if (v.cornerRadius() > 0) return CGRectNull;
+    cairo_matrix_t a, m;
+    if (!affine(h, v.bounds(), &a)) return CGRectNull;
+    cairo_matrix_multiply(&m, &a, &pass.base);
+    if (std::fabs(m.xy) > 1e-9 || std::fabs(m.yx) > 1e-9 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
+    CGRect b = v.bounds();
+    double x0 = b.origin.x, y0 = b.origin.y, x1 = CGRectGetMaxX(b), y1 = CGRectGetMaxY(b);
+    cairo_matrix_transform_point(&m, &x0, &y0);
+    cairo_matrix_transform_point(&m, &x1, &y1);
+    x0 = std::ceil(x0 - 1e-6), y0 = std::ceil(y0 - 1e-6), x1 = std::floor(x1 + 1e-6), y1 = std::floor(y1 + 1e-6);
+    if (x1 <= x0 || y1 <= y0) return CGRectNull;
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Adds the opaque rectangles of the layer's sublayers (any order: all lie over the layer's parent),
+// within `within`, and of theirs below `depth` more levels; false when the list is full.
+bool addLentRects(const CALayer& layer, const CALayer& v, const Homography& h, CGRect within, int depth,
+                  const Pass& pass, RectList& rects) {
+    for (const auto& sub : layer.sublayers()) {
+        const CALayer& sv = CALayerAccess::renderValues(*sub);
+        if (sv.isHidden() || sv.opacity() <= 0.001f) continue;
+        Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
+        CGRect r = CGRectIntersection(opaqueDeviceRect(*sub, hs, pass), within);
+        if (!CGRectIsNull(r) && !CGRectIsEmpty(r) && CGRectIntersectsRect(r, pass.clip) && !rects.push(r)) return false;
+        if (depth > 0) {
+            CGRect lent = lendingRect(*sub, sv, hs, pass);
+            if (!CGRectIsNull(lent) && !addLentRects(*sub, sv, hs, CGRectIntersection(lent, within), depth - 1, pass, rects))
+                return false;
+        }
+    }
+    return true;
+}
+
+// `own`: where the layer's own drawing can fall (device pixels, null when not known).
+Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, CGRect own, const Pass& pass) {
     Occlusion o;
     if (!pass.renderer || !pass.cull || CGRectIsNull(pass.clip) || order.empty()) return o;
-    std::vector<CGRect> rects;
+    RectList rects;
     for (size_t i = order.size(); i-- > 0;) {
         const CALayer& sv = CALayerAccess::renderValues(*order[i]);
         if (sv.isHidden()) continue;
         Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
         CGRect r = opaqueDeviceRect(*order[i], hs, pass);
-        if (CGRectIsNull(r) || !CGRectIntersectsRect(r, pass.clip)) continue;
-        if (contains(r, pass.clip)) {
-            o.firstSublayer = i;
-            o.ownHidden = true;
-            return o;
+        if (!CGRectIsNull(r) && CGRectIntersectsRect(r, pass.clip)) {
+            if (contains(r, pass.clip)) {
+                o.firstSublayer = i;
+                o.ownHidden = true;
+                return o;
+            }
+            if (!rects.push(r)) break;
         }
-        rects.push_back(r);
-        if (rects.size() > 64) break;
+        CGRect lent = lendingRect(*order[i], sv, hs, pass);
+        if (!CGRectIsNull(lent) && !addLentRects(*order[i], sv, hs, lent, 1, pass, rects)) break;
     }
-    o.ownHidden = unionCovers(rects, pass.clip);
+    if (rects.count == 0) return o;
+    CGRect target = CGRectIsNull(own) ? pass.clip : CGRectIntersection(pass.clip, own);
+    if (CGRectIsNull(target) || CGRectIsEmpty(target)) return o;
+    if (!uncoveredPieces(rects, target, o.pieces)) return o;
+    o.ownHidden = o.pieces.count == 0;
+    // Drawing through a few pieces pays when they leave out a good part of it.
+    CGFloat left = 0;
+    for (size_t k = 0; k < o.pieces.count; ++k) left += o.pieces.rects[k].size.width * o.pieces.rects[k].size.height;
+    o.partly = !o.ownHidden && o.pieces.count <= 8 && left < 0.85 * target.size.width * target.size.height;
     return o;
 }
 
@@ -648,8 +738,9 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     const auto* replicator = dynamic_cast<CAReplicatorLayer*>(&layer);
     const bool hasStore = rs && rs->store;
     const auto& bg = v.backgroundColor();
-    int parts = (bg && !bg->isClear()) + (v.contents() != nullptr) + (hasStore || CALayerAccess::needsDisplay(layer)) +
-                (v.borderWidth() > 0) + casts(v);
+    const bool backgroundInStore = storeHoldsBackground(layer, v, pass);
+    int parts = (bg && !bg->isClear() && !backgroundInStore) + (v.contents() != nullptr) +
+                (hasStore || CALayerAccess::needsDisplay(layer)) + (v.borderWidth() > 0) + casts(v);
     const float opacity = v.opacity();
     const bool fade = opacity < 1 && (hasSublayers || parts > 1);
     const bool group = fade || layer.mask() || transition.entry;
@@ -668,12 +759,23 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     Occlusion hidden;
     if (hasSublayers && !replicator) {
         order = drawingOrder(layer);
-        hidden = occlusion(order, h, v, pass);
+        hidden = occlusion(order, h, v, rs && rs->hasRects ? rs->ownRect : CGRectNull, pass);
     }
     if (!hidden.ownHidden) {
-        fillBackground(cr, v, alpha);
+        if (hidden.partly) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            for (size_t k = 0; k < hidden.pieces.count; ++k) {
+                const CGRect& r = hidden.pieces.rects[k];
+                cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+            }
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        if (!backgroundInStore) fillBackground(cr, v, alpha);
         drawContents(cr, v, alpha);
         drawOwnContent(layer, v, pass, alpha);
+        if (hidden.partly) cairo_restore(cr);
     }
     if (replicator) {
         composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
@@ -718,7 +820,7 @@ bool coversOpaquely(CALayer& root, const Homography& base, const Pass& pass) {
     Homography h = concat(fromTransform(localTransform(v, nullptr, true)), base);
     if (contains(opaqueDeviceRect(root, h, pass), pass.clip)) return true;
     if (v.masksToBounds() || root.sublayers().empty() || dynamic_cast<CAReplicatorLayer*>(&root)) return false;
-    return occlusion(drawingOrder(root), h, v, pass).ownHidden;
+    return occlusion(drawingOrder(root), h, v, CGRectNull, pass).ownHidden;
 }
 
 }  // namespace CACompositor

@@ -86,7 +86,13 @@ CGColor colorAt(const std::vector<CGColor>& colors, const std::vector<CGFloat>& 
 void CAGradientLayer::drawInContext(CGContextRef context) {
     const CAGradientLayer& g = presented<CAGradientLayer>();
     const CGRect b = g.bounds();
-    if (!context || g._colors.empty() || CGRectIsEmpty(b)) return;
+    // The delegate's drawing (a view's drawRect) goes over the gradient; without either nothing drew.
+    auto drawDelegate = [&] {
+        if (auto delegate = this->delegate().lock()) delegate->drawLayerInContext(*this, context);
+        else if (g._colors.empty()) CALayer::drawInContext(context);
+    };
+    if (!context) return;
+    if (g._colors.empty() || CGRectIsEmpty(b)) return drawDelegate();
     cairo_t* cr = context->cairo();
     const auto& colors = g._colors;
     std::vector<CGFloat> stops = g._locations;
@@ -144,4 +150,5 @@ void CAGradientLayer::drawInContext(CGContextRef context) {
     cairo_fill(cr);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
+    drawDelegate();
 }

@@ -621,6 +621,16 @@ bool CALayer::isContentKey(const std::string&) const { return false; }
 
 bool CALayer::drawsContent() const { return _render && _render->store; }
 
+bool CALayerBackgroundFitsStore(const CALayer& v, CGRect storeRect) {
+    const auto& bg = v.backgroundColor();
+    return bg && bg->alpha >= 1 && !bg->pattern && v.cornerRadius() <= 0 && !v.contents() && v.bounds() == storeRect;
+}
+
+bool CALayerBackgroundInStore(const CALayerRenderState& state, const CALayer& v) {
+    return state.store && state.storeBackground && state.storeBackground == v.backgroundColor() &&
+           v.cornerRadius() <= 0 && !v.contents();
+}
+
 void CALayer::display() {
     _needsDisplay = false;
     if (_isPresentation) return;
@@ -641,31 +651,51 @@ void CALayer::display() {
         markDirty(kCADirtyOwn);
         return;
     }
-    if (state.store && state.store->pixelWidth() == width && state.store->pixelHeight() == height && state.storeScale == scale) {
-        cairo_t* cr = state.store->cairo();
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    } else {
+    const bool reuse = state.store && state.store->pixelWidth() == width && state.store->pixelHeight() == height &&
+                       state.storeScale == scale;
+    if (!reuse) {
         state.store = CGContext::makeBitmap(width, height, scale);
         if (!state.store) {
             markDirty(kCADirtyOwn);
             return;
         }
     }
-    cairo_t* cr = state.store->cairo();
-    cairo_save(cr);
-    cairo_translate(cr, -rect.origin.x, -rect.origin.y);
-    _drewNothing = false;
-    drawInContext(state.store.get());
-    cairo_restore(cr);
+    // An opaque background that fills the store exactly goes into it first: the store is then opaque,
+    // and composing it is one copy instead of a fill and a blend. The same pixels, as long as the
+    // drawing only paints over (other operators would see the background): such a layer is drawn
+    // again on a clear store, and from then on always is.
+    const CALayer& presented = renderValues();
+    std::optional<CGColor> fill;
+    if (!state.storeKeepsTransparency && presented.backgroundColor() == _backgroundColor &&
+        CALayerBackgroundFitsStore(presented, rect))
+        fill = _backgroundColor;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        cairo_t* cr = state.store->cairo();
+        if (fill || reuse || attempt > 0) {
+            cairo_save(cr);
+            cairo_set_operator(cr, fill ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+            if (fill) cairo_set_source_rgba(cr, fill->red, fill->green, fill->blue, 1);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        state.store->resetPaintedWithOtherOperators();
+        cairo_save(cr);
+        cairo_translate(cr, -rect.origin.x, -rect.origin.y);
+        _drewNothing = false;
+        drawInContext(state.store.get());
+        cairo_restore(cr);
+        if (!fill || _drewNothing || !state.store->paintedWithOtherOperators()) break;
+        state.storeKeepsTransparency = true;
+        fill.reset();
+    }
     cairo_surface_flush(state.store->surface());
     if (_drewNothing) {
         state.store.reset();
+        state.storeBackground.reset();
     } else {
         state.storeRect = rect;
         state.storeScale = scale;
+        state.storeBackground = fill;
         ++state.storeVersion;
     }
     markDirty(kCADirtyOwn);

@@ -137,6 +137,12 @@ public:
     void setBorderWidth(CGFloat width);
     const CGColor& borderColor() const { return _borderColor; }
     void setBorderColor(const CGColor& color);
+    // Rasterization: kept as set; the renderer composes from kept backing stores either way, so the
+    // picture is the same.
+    bool shouldRasterize() const { return _shouldRasterize; }
+    void setShouldRasterize(bool rasterize) { _shouldRasterize = rasterize; }
+    CGFloat rasterizationScale() const { return _rasterizationScale; }
+    void setRasterizationScale(CGFloat scale) { _rasterizationScale = scale; }
     // Below 1 the layer and its sublayers are composed as one group, then faded.
     float opacity() const { return _opacity; }
     void setOpacity(float opacity);
@@ -310,6 +316,8 @@ private:
     bool _masksToBounds = false;
     CGFloat _borderWidth = 0;
     CGColor _borderColor = CGColor::rgb(0, 0, 0, 1);
+    bool _shouldRasterize = false;
+    CGFloat _rasterizationScale = 1;
     float _opacity = 1;
     bool _hidden = false;
     bool _doubleSided = true;

@@ -44,6 +44,10 @@ struct CALayerRenderState {
     CGRect storeRect = CGRectNull;
     CGFloat storeScale = 0;
     uint64_t storeVersion = 0;
+    // Set when the store was filled with the layer's opaque background before it was drawn (see
+    // CALayerBackgroundInStore): every pixel of it is then opaque, and the store stands for both.
+    std::optional<CGColor> storeBackground;
+    bool storeKeepsTransparency = false;  // its drawing composed by other operators: never filled first
     CGFloat targetScale = 0;  // the scale of the renderer that last measured the layer
     // The blurred shadow shape (A8 at targetScale) and what made it.
     CASurfaceRef shadow;
@@ -58,6 +62,13 @@ struct CALayerRenderState {
     CGRect pendingDamage = CGRectNull;  // where removed sublayers were
     std::weak_ptr<CARenderer> renderer;  // on a root layer
 };
+
+// Whether a store of the rect may carry the background the values present: a solid opaque colour
+// filling exactly the store (square corners, bounds on whole points, no contents image between them).
+bool CALayerBackgroundFitsStore(const CALayer& values, CGRect storeRect);
+// Whether the store carries the background the values present now (a store stretched over other
+// bounds still does: the colour is solid).
+bool CALayerBackgroundInStore(const CALayerRenderState& state, const CALayer& values);
 
 struct CALayerAccess {
     static CALayerAnimations& animations(CALayer& l) {

@@ -139,8 +139,12 @@ bool flagged(CALayer& l) {
 
 // Visits a flagged path (or, when `forced`, the whole subtree): displays what needs it, takes the
 // layer's rectangles of the last frame and of now, adds the changed ones to the damage, clears flags.
+// `shown` is the device rectangle the layer's drawing can show in (the target, narrowed by ancestors
+// that mask to their bounds; infinite under a replicator and for masks): a layer wholly outside it
+// is not displayed yet. It keeps needing display, and is displayed once a change of its own geometry
+// or of an ancestor's (which visits the subtree again) brings it where it shows.
 void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, bool forced,
-           bool parentVisible, Walk& w) {
+           bool parentVisible, CGRect shown, Walk& w) {
     ++w.stats.layersVisited;
     auto& rs = CALayerAccess::render(layer);
     const uint8_t dirty = CALayerAccess::dirty(layer);
@@ -159,25 +163,34 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     }
     Homography h = concat(fromTransform(localTransform(v, parentValues, root)), parent);
     bool own = dirty & kCADirtyOwn;
+    // A store holding a background the layer no longer presents is drawn again.
+    if (rs.storeBackground && rs.store && !CALayerBackgroundInStore(rs, v)) CALayerAccess::setNeedsDisplayQuietly(layer);
     if (visible && CALayerAccess::needsDisplay(layer)) {
-        layer.display();
-        ++w.stats.layersDisplayed;
-        own = true;
+        CGRect extent = CGRectIsInfinite(shown) ? CGRectNull : deviceRect(h, v.bounds(), ownExtent(layer, v));
+        if (CGRectIsNull(extent) || CGRectIntersectsRect(extent, shown)) {
+            layer.display();
+            ++w.stats.layersDisplayed;
+            own = true;
+        }
     }
     const CGRect oldOwn = rs.hasRects ? rs.ownRect : CGRectNull, oldSubtree = rs.hasRects ? rs.subtreeRect : CGRectNull;
     if (measure || own) {
         rs.ownRect = visible ? deviceRect(h, v.bounds(), ownExtent(layer, v)) : CGRectNull;
         rs.boundsRect = visible ? deviceRect(h, v.bounds(), v.bounds()) : CGRectNull;
     }
+    const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
+    CGRect shownBelow = shown;
+    if (replicates) shownBelow = CGRectInfinite;
+    else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = CGRectIntersection(shown, rs.boundsRect);
     for (auto& sub : layer.sublayers())
-        if (measure || flagged(*sub)) visit(*sub, h, &v, false, measure, visible, w);
+        if (measure || flagged(*sub)) visit(*sub, h, &v, false, measure, visible, shownBelow, w);
     bool maskChanged = false;
     if (auto mask = layer.mask(); mask && (measure || flagged(*mask))) {
         maskChanged = true;
-        visit(*mask, h, nullptr, false, true, visible, w);
+        visit(*mask, h, nullptr, false, true, visible, CGRectInfinite, w);
     }
     CGRect subtreeRect = rs.ownRect;
-    if (dynamic_cast<CAReplicatorLayer*>(&layer)) {
+    if (replicates) {
         subtreeRect = w.target;
     } else {
         for (auto& sub : layer.sublayers()) {
@@ -221,7 +234,7 @@ void CARenderer::frame(bool full) {
     const Homography base = CACompositor::scale(_scale);
     if (root && (everything || flagged(*root))) {
         Walk walk{damage, _scale, target, _stats};
-        visit(*root, base, nullptr, true, everything, true, walk);
+        visit(*root, base, nullptr, true, everything, true, target, walk);
     }
     if (everything) damage.all();
 

@@ -6,7 +6,8 @@
 #include <map>
 #include <optional>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "Foundation/NSLog.h"
 #include "UIKit/NSLayoutConstraint.h"
@@ -100,7 +101,7 @@ public:
         // What the required constraints fix needs no stay (fewer rows to optimize).
         for (auto& [item, v] : _vars)
             for (Solver::Variable var : {v.left, v.top, v.width, v.height})
-                if (_solver.isFixed(var)) _fixed.insert(var);
+                if (_solver.isFixed(var)) fixVariable(var);
         if (_deferred) _deferred();
         for (auto& c : _constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
@@ -166,6 +167,12 @@ public:
     }
 
 private:
+    void fixVariable(Solver::Variable var) {
+        if (var >= _fixed.size()) _fixed.resize(var + 1);
+        _fixed[var] = true;
+    }
+    bool isFixedVariable(Solver::Variable var) const { return var < _fixed.size() && _fixed[var]; }
+
     Vars newVars(CGPoint origin) {
         return {_solver.newVariable(), _solver.newVariable(), _solver.newVariable(), _solver.newVariable(), origin};
     }
@@ -195,7 +202,7 @@ private:
 
     void stay(const Vars& v, CGSize size) {
         auto keep = [&](Solver::Variable var, double value) {
-            if (!_fixed.count(var)) equalConstant(var, value, kStayWeight);
+            if (!isFixedVariable(var)) equalConstant(var, value, kStayWeight);
         };
         keep(v.left, v.currentOrigin.x);
         keep(v.top, v.currentOrigin.y);
@@ -395,17 +402,33 @@ private:
     UIView& _root;
     bool _measuring;  // the root's size is what is sought
     Solver _solver;
-    std::map<const NSObject*, Vars> _vars;
+    std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
     std::vector<UIView*> _order;  // placed views, parents first
     std::vector<UILayoutGuide*> _guides;
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
     std::function<void()> _deferred;
-    std::set<Solver::Variable> _fixed;
+    std::vector<bool> _fixed;  // by variable
     std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
     bool _contentWidthSet = false, _contentHeightSet = false;
 };
+
+// Whether a system of the root could hold a constraint: one installed in its subtree down to the next
+// roots, or any installed above it (collectAbove sorts those out).
+bool constraintsBelow(const UIView& view) {
+    if (!view.constraints().empty()) return true;
+    for (auto& sub : view.subviews())
+        if (!NSLayoutEngine::isRoot(*sub) && constraintsBelow(*sub)) return true;
+    return false;
+}
+
+bool mayHaveConstraints(const UIView& root) {
+    if (constraintsBelow(root)) return true;
+    for (auto view = root.superview(); view; view = view->superview())
+        if (!view->constraints().empty()) return true;
+    return false;
+}
 
 void updateConstraintsInTree(UIView& view) {
     for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
@@ -449,6 +472,8 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
 
 void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
+    // Most views place their subviews by frames: no system to build then.
+    if (!mayHaveConstraints(root)) return;
     // A second round when natural sizes followed the new frames; a third settles what the second moved.
     for (int round = 0; round < 3; ++round) {
         System system(root, false);

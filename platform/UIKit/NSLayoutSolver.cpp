@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <span>
+#include <utility>
+#include <vector>
 
 // The tableau keeps every basic symbol as a row: basic = constant + sum(coefficient × parametric symbol).
 // External symbols (the variables) are unrestricted; slack, error and dummy symbols are >= 0 (dummies
@@ -45,10 +47,11 @@ struct Row {
             cells.insert(it, {symbol, coefficient});
         }
     }
-    // this += row × coefficient, by merging the sorted cells.
-    void add(const Row& row, double coefficient) {
+    // this += row × coefficient, by merging the sorted cells (into the scratch list, which then trades
+    // places with this row's: merging allocates only while the lists still grow).
+    void add(const Row& row, double coefficient, std::vector<Cell>& merged) {
         constant += row.constant * coefficient;
-        std::vector<Cell> merged;
+        merged.clear();
         merged.reserve(cells.size() + row.cells.size());
         auto a = cells.begin();
         auto b = row.cells.begin();
@@ -65,7 +68,7 @@ struct Row {
                 ++a, ++b;
             }
         }
-        cells = std::move(merged);
+        cells.swap(merged);
     }
     void reverseSign() {
         constant = -constant;
@@ -88,22 +91,61 @@ struct Row {
         auto it = find(symbol);
         return it == cells.end() ? 0.0 : it->second;
     }
-    void substitute(Symbol symbol, const Row& row) {
+    void substitute(Symbol symbol, const Row& row, std::vector<Cell>& scratch) {
         auto it = find(symbol);
         if (it == cells.end()) return;
         double coefficient = it->second;
         cells.erase(it);
-        add(row, coefficient);
+        add(row, coefficient, scratch);
     }
+};
+
+// The rows by basic symbol: one sorted list (the tableau holds a few dozen rows, visited in symbol
+// order, and a map's nodes cost more to walk and to make than moving a few rows along).
+class RowMap {
+public:
+    using Item = std::pair<Symbol, Row>;
+    using iterator = std::vector<Item>::iterator;
+    using const_iterator = std::vector<Item>::const_iterator;
+
+    iterator begin() { return _items.begin(); }
+    iterator end() { return _items.end(); }
+    const_iterator begin() const { return _items.begin(); }
+    const_iterator end() const { return _items.end(); }
+    iterator find(Symbol symbol) {
+        auto it = lowerBound(symbol);
+        return it != _items.end() && it->first == symbol ? it : _items.end();
+    }
+    const_iterator find(Symbol symbol) const { return const_cast<RowMap*>(this)->find(symbol); }
+    Row& at(Symbol symbol) { return find(symbol)->second; }
+    // As a map's: no change when the symbol has a row already.
+    void emplace(Symbol symbol, Row row) {
+        auto it = lowerBound(symbol);
+        if (it != _items.end() && it->first == symbol) return;
+        _items.insert(it, Item(symbol, std::move(row)));
+    }
+    void erase(iterator it) { _items.erase(it); }
+    void erase(Symbol symbol) {
+        auto it = find(symbol);
+        if (it != _items.end()) _items.erase(it);
+    }
+
+private:
+    iterator lowerBound(Symbol symbol) {
+        return std::lower_bound(_items.begin(), _items.end(), symbol,
+                                [](const Item& item, Symbol s) { return item.first < s; });
+    }
+    std::vector<Item> _items;
 };
 }  // namespace
 
 struct NSLayoutSolver::Tableau {
     std::vector<Kind> kinds;              // by symbol
     std::vector<Symbol> externals;        // by variable
-    std::map<Symbol, Row> rows;           // by basic symbol
+    RowMap rows;                          // by basic symbol
     Row objective;
     bool needsOptimizing = false;
+    std::vector<Row::Cell> scratch;  // for merging rows
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
@@ -111,9 +153,9 @@ struct NSLayoutSolver::Tableau {
     }
 
     void substitute(Symbol symbol, const Row& row, Row* artificial) {
-        for (auto& [basic, r] : rows) r.substitute(symbol, row);
-        objective.substitute(symbol, row);
-        if (artificial) artificial->substitute(symbol, row);
+        for (auto& [basic, r] : rows) r.substitute(symbol, row, scratch);
+        objective.substitute(symbol, row, scratch);
+        if (artificial) artificial->substitute(symbol, row, scratch);
     }
 
     void pivot(Symbol leaving, Symbol entering, Row* artificial) {
@@ -201,15 +243,23 @@ NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
 }
 
 bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation, double weight) {
+    return add(terms.data(), terms.size(), constant, relation, weight);
+}
+
+bool NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, Relation relation, double weight) {
+    return add(terms.begin(), terms.size(), constant, relation, weight);
+}
+
+bool NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation, double weight) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
     Row row;
     row.constant = constant;
-    for (auto& term : terms) {
+    for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
         auto basic = t.rows.find(symbol);
-        if (basic != t.rows.end()) row.add(basic->second, term.coefficient);
+        if (basic != t.rows.end()) row.add(basic->second, term.coefficient, t.scratch);
         else row.add(symbol, term.coefficient);
     }
     Symbol marker = kInvalid, other = kInvalid;

@@ -9,6 +9,7 @@
 // the layout engine builds a solver for each pass.
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -33,11 +34,13 @@ public:
     // False when a required constraint cannot be met together with the required ones before it (the
     // solver is then as it was before the call).
     bool add(const std::vector<Term>& terms, double constant, Relation relation, double weight);
+    bool add(std::initializer_list<Term> terms, double constant, Relation relation, double weight);
     double value(Variable variable) const;
     // Whether the required constraints so far fix the variable (no optional one can move it).
     bool isFixed(Variable variable) const;
 
 private:
+    bool add(const Term* terms, size_t count, double constant, Relation relation, double weight);
     struct Tableau;
     std::unique_ptr<Tableau> _tableau;  // value() optimizes lazily
 };

@@ -252,6 +252,7 @@ void UIApplication::resetForTesting() {
     _networkActivityIndicatorVisible = false;
     _ignoringEvents = 0;
     _remoteNotificationRegistrations = 0;
+    _userNotificationSettings = {};
     _backgroundTasks.clear();
     keyWindowHook() = nullptr;
 }

@@ -78,6 +78,19 @@ inline const std::string UIApplicationDidChangeStatusBarFrameNotification =
     "UIApplicationDidChangeStatusBarFrameNotification";
 inline const std::string UIApplicationStatusBarOrientationUserInfoKey = "UIApplicationStatusBarOrientationUserInfoKey";
 
+// The ways a notification may show itself, as the person allows them in Settings.
+enum UIUserNotificationType : NSUInteger {
+    UIUserNotificationTypeNone = 0,
+    UIUserNotificationTypeBadge = 1 << 0,
+    UIUserNotificationTypeSound = 1 << 1,
+    UIUserNotificationTypeAlert = 1 << 2,
+};
+
+struct UIUserNotificationSettings {
+    NSUInteger types = UIUserNotificationTypeNone;  // UIUserNotificationType bits
+    static UIUserNotificationSettings settingsForTypes(NSUInteger types) { return {types}; }
+};
+
 // What the application tells its delegate. Every method is optional (empty defaults).
 class UIApplicationDelegate {
 public:
@@ -181,6 +194,9 @@ public:
     void unregisterForRemoteNotifications() { _remoteNotificationRegistrations = 0; }
     bool isRegisteredForRemoteNotifications() const { return _remoteNotificationRegistrations > 0; }
     NSInteger remoteNotificationRegistrationCount() const { return _remoteNotificationRegistrations; }
+    // What the person allows: no type until a test (or the host) sets what was chosen in Settings.
+    UIUserNotificationSettings currentUserNotificationSettings() const { return _userNotificationSettings; }
+    void setCurrentUserNotificationSettings(UIUserNotificationSettings settings) { _userNotificationSettings = settings; }
 
     // Background tasks: kept until ended; expireBackgroundTasks runs the expiration handlers (tests).
     UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
@@ -221,6 +237,7 @@ private:
     bool _networkActivityIndicatorVisible = false;
     int _ignoringEvents = 0;
     NSInteger _remoteNotificationRegistrations = 0;
+    UIUserNotificationSettings _userNotificationSettings;
     struct BackgroundTask {
         UIBackgroundTaskIdentifier identifier;
         std::function<void()> expiration;

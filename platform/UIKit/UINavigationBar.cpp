@@ -200,6 +200,15 @@ NSAttributes UINavigationBar::effectiveTitleAttributes() const {
     return a;
 }
 
+namespace {
+UINavigationBar::LeadingMarginHook& leadingMarginHook() {
+    static UINavigationBar::LeadingMarginHook hook;
+    return hook;
+}
+}  // namespace
+
+void UINavigationBar::setLeadingMarginHook(LeadingMarginHook hook) { leadingMarginHook() = std::move(hook); }
+
 void UINavigationBar::layoutSubviews() {
     CGRect b = bounds();
     _backgroundView->setFrame(CGRectMake(0, -_backgroundExtension, b.size.width, b.size.height + _backgroundExtension));
@@ -252,6 +261,8 @@ void UINavigationBar::layoutSubviews() {
     }
 
     CGFloat left = itemMargin;
+    if (const auto& hook = leadingMarginHook())
+        if (auto margin = hook(*this, itemMargin)) left = *margin;
     bool showBack = backItem() && !top->hidesBackButton() &&
                     (top->leftBarButtonItems().empty() || top->leftItemsSupplementBackButton());
     if (!showBack) _backButton = nullptr;

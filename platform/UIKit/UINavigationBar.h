@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "UIKit/NSAttributedString.h"
@@ -44,6 +45,11 @@ class UINavigationBar : public UIView {
 public:
     using Ptr = std::shared_ptr<UINavigationBar>;
     static constexpr CGFloat height = 44;
+    // The process-wide rule for the distance of the leading items (back button, left items) from the
+    // bar's leading edge, asked in every layout; nullopt keeps the bar's own margin (the application's
+    // bar-item spacing fix, installed once at start-up).
+    using LeadingMarginHook = std::function<std::optional<CGFloat>(UINavigationBar& bar, CGFloat margin)>;
+    static void setLeadingMarginHook(LeadingMarginHook hook);
 
     // Copies the appearance prototype's settings.
     void initWithFrame(CGRect frame) override;

@@ -114,7 +114,22 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     setNeedsLayout();
     updateIndicators();
     contentOffsetDidChange();
+    if (!_offsetObservers.empty()) {
+        auto keep = self<UIScrollView>();
+        for (auto& [key, observer] : std::vector(_offsetObservers)) observer(b.origin, offset);
+    }
     if (auto d = delegateObject()) d->scrollViewDidScroll(*this);
+}
+
+void UIScrollView::addContentOffsetObserver(const void* key, ContentOffsetObserver observer) {
+    if (!key || !observer) return;
+    for (auto& entry : _offsetObservers)
+        if (entry.first == key) return void(entry.second = std::move(observer));
+    _offsetObservers.emplace_back(key, std::move(observer));
+}
+
+void UIScrollView::removeContentOffsetObserver(const void* key) {
+    std::erase_if(_offsetObservers, [key](const auto& entry) { return entry.first == key; });
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated) {

@@ -26,7 +26,10 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIPanGestureRecognizer.h"
@@ -95,6 +98,13 @@ public:
     void setContentOffset(CGPoint offset);
     // Animated: 0.3 s on the run loop's clock, then DidEndScrollingAnimation; not animated stops motion.
     void setContentOffset(CGPoint offset, bool animated);
+    // Observing the content offset (the platform's key-value observing of contentOffset with the old
+    // and new values): each observer is called after every change, before scrollViewDidScroll. The key
+    // names the observer for removal (an observer removes itself with its own address, also from its
+    // destructor); adding under a key already present replaces that observer.
+    using ContentOffsetObserver = std::function<void(CGPoint oldOffset, CGPoint newOffset)>;
+    void addContentOffsetObserver(const void* key, ContentOffsetObserver observer);
+    void removeContentOffsetObserver(const void* key);
     UIEdgeInsets contentInset() const { return _contentInset; }
     void setContentInset(UIEdgeInsets inset);
     // contentInset plus the safe area where the behaviour takes it.
@@ -215,6 +225,7 @@ private:
     void updateAdjustedInset();
 
     std::weak_ptr<UIScrollViewDelegate> _delegate;
+    std::vector<std::pair<const void*, ContentOffsetObserver>> _offsetObservers;
     CGSize _contentSize{};
     UIEdgeInsets _contentInset{};
     UIEdgeInsets _lastAdjustedInset{};

@@ -6,7 +6,9 @@
 //     └ UISwipeActionPullView, at the row's trailing edge, clipping its buttons
 //         └ UISwipeActionStandardButton (a custom-type UIButton), one per action, the first at the
 //           trailing edge: white title of 15 points on the action's colour
-// A tap on a button (touch up inside) runs its action. Main thread only.
+// A tap on a button (touch up inside) runs its action. Opening and closing the row move the buttons
+// sideways (x and width); their y and height, first the row's, stay as the application sets them.
+// Main thread only.
 
 #include <functional>
 #include <memory>

@@ -976,7 +976,13 @@ void UITableView::setSwipeReveal(CGFloat reveal) {
         CGFloat w = _swipe->entries[i].width;
         cumulative += w;
         // The first action sits at the trailing edge; the others spread in as the row opens.
-        _swipe->buttons[i]->setFrame(CGRectMake((_swipe->total - cumulative) * k, 0, w + (i + 1 == _swipe->buttons.size() ? std::max<CGFloat>(0, reveal - _swipe->total) : 0), row.size.height));
+        // Opening moves the buttons sideways only: their vertical placement, once made, stays (the
+        // application restyles it).
+        CGRect f = _swipe->buttons[i]->frame();
+        if (f.size.height <= 0) f.origin.y = 0, f.size.height = row.size.height;
+        f.origin.x = (_swipe->total - cumulative) * k;
+        f.size.width = w + (i + 1 == _swipe->buttons.size() ? std::max<CGFloat>(0, reveal - _swipe->total) : 0);
+        _swipe->buttons[i]->setFrame(f);
     }
 }
 

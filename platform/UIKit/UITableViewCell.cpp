@@ -369,10 +369,15 @@ void UITableViewCell::layoutSubviews() {
     CGFloat hair = 0.5;
     _separator->setFrame(CGRectMake(_separatorInset.left + left, s.height - hair,
                                     std::max<CGFloat>(0, s.width - _separatorInset.left - left - _separatorInset.right), hair));
-    bringSubviewToFront(_separator);
+    // Reordering asks for layout again: only when something came in front of the separators.
+    const auto& subs = subviews();
+    const size_t n = subs.size();
+    const bool inFront = _topSeparator ? n >= 2 && subs[n - 2] == _separator && subs[n - 1] == _topSeparator
+                                       : n >= 1 && subs[n - 1] == _separator;
+    if (!inFront) bringSubviewToFront(_separator);
     if (_topSeparator) {
         _topSeparator->setFrame(CGRectMake(0, 0, s.width, hair));
-        bringSubviewToFront(_topSeparator);
+        if (!inFront) bringSubviewToFront(_topSeparator);
     }
     layoutStandardViews();
 }

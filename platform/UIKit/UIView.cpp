@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CoreGraphics/CGBitmapContext.h"
+#include "QuartzCore/CAGradientLayer.h"
 
 #include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UIGestureRecognizer.h"
@@ -35,7 +36,20 @@ void UIView::initWithFrame(CGRect frame) {
     own->setNeedsLayout();
 }
 
-CALayer::Ptr UIView::layerClass() const { return CALayer::layer(); }
+namespace {
+UIView::BaseLayerClassHook& baseLayerClassHook() {
+    static UIView::BaseLayerClassHook hook;
+    return hook;
+}
+}  // namespace
+
+void UIView::setBaseLayerClassHook(BaseLayerClassHook hook) { baseLayerClassHook() = std::move(hook); }
+
+CALayer::Ptr UIView::layerClass() const {
+    if (const auto& hook = baseLayerClassHook())
+        if (auto layer = hook()) return layer;
+    return CALayer::layer();
+}
 
 const CALayer::Ptr& UIView::layer() const {
     if (!_layer) {
@@ -480,6 +494,37 @@ void UIView::invalidateIntrinsicContentSize() {
 }
 
 namespace {
+CATransform3D conversion(const UIView& a, const UIView* b);
+CGRect mapRect(CGRect r, const CATransform3D& t);
+
+bool isTranslation(const CATransform3D& t) {
+    return t.m11 == 1 && t.m12 == 0 && t.m13 == 0 && t.m14 == 0 && t.m21 == 0 && t.m22 == 1 && t.m23 == 0 &&
+           t.m24 == 0 && t.m31 == 0 && t.m32 == 0 && t.m33 == 1 && t.m34 == 0 && t.m44 == 1;
+}
+
+// mapRect's result for a translation, by the same sums.
+CGRect translatedRect(CGRect r, const CATransform3D& t) {
+    r = CGRectStandardize(r);
+    CGFloat x0 = r.origin.x + t.m41, y0 = r.origin.y + t.m42;
+    CGFloat x1 = (r.origin.x + r.size.width) + t.m41, y1 = (r.origin.y + r.size.height) + t.m42;
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A sublayer's map to the root from its superlayer's: for the usual untransformed layer under a
+// translation, the same sums as the full product, without it.
+CATransform3D childToRoot(const CALayer& child, const CALayer& parent, const CATransform3D& parentToRoot) {
+    if (!isTranslation(parentToRoot) || !CATransform3DIsIdentity(child.transform()) ||
+        !CATransform3DIsIdentity(parent.sublayerTransform()))
+        return CATransform3DConcat(child.transformToSuperlayer(), parentToRoot);
+    CGRect b = child.bounds();
+    CGPoint a = child.anchorPoint(), p = child.position();
+    CATransform3D t = parentToRoot;
+    t.m41 = (p.x - (b.origin.x + a.x * b.size.width)) + parentToRoot.m41;
+    t.m42 = (p.y - (b.origin.y + a.y * b.size.height)) + parentToRoot.m42;
+    t.m43 = child.zPosition() + parentToRoot.m43;
+    return t;
+}
+
 // The insets of a view at `mine` (its bounds in the window) from the safe rect it lies in.
 UIEdgeInsets insetsWithin(CGRect mine, CGRect safe) {
     auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
@@ -520,17 +565,17 @@ void UIView::updateSafeAreaInTree() {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
     }
-    updateSafeAreaInTree(window.get(), windowInsets, safe);
+    updateSafeAreaInTree(window.get(), windowInsets, safe, window ? conversion(*this, nullptr) : CATransform3DIdentity);
 }
 
-void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe) {
+void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot) {
     if (_ownDrawing == OwnDrawing::None && layer()->drawsContent()) layer()->setNeedsDisplay();
     UIEdgeInsets insets = UIEdgeInsetsZero;
     if (window == this) {
         insets = windowInsets;
     } else if (window) {
         if (auto controller = _viewController.lock()) controller->narrowSafeArea(safe);
-        insets = insetsWithin(convertRectToView(bounds(), nullptr), safe);
+        insets = insetsWithin(isTranslation(toRoot) ? translatedRect(bounds(), toRoot) : mapRect(bounds(), toRoot), safe);
     }
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
@@ -540,12 +585,17 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
         if (!NSLayoutEngine::isRoot(*this))
             if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
     }
-    // A view moved elsewhere by a hook above finds its own window again.
+    // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
+    // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
     for (auto& view : std::vector<Ptr>(_subviews))
-        if (view->_superview.lock().get() == this)
-            view->updateSafeAreaInTree(window, windowInsets, safe);
-        else
+        if (view->_superview.lock().get() != this)
             view->updateSafeAreaInTree();
+        else if (!window)
+            view->updateSafeAreaInTree(window, windowInsets, safe, CATransform3DIdentity);
+        else if (view->layer()->superlayer() == layer())
+            view->updateSafeAreaInTree(window, windowInsets, safe, childToRoot(*view->layer(), *layer(), toRoot));
+        else
+            view->updateSafeAreaInTree(window, windowInsets, safe, conversion(*view, nullptr));
 }
 
 UIEdgeInsets UIView::layoutMargins() const {
@@ -594,7 +644,9 @@ bool UIView::displayLayer(CALayer& layer) {
         _ownDrawing = drawRectOf(*this) == base ? OwnDrawing::None : OwnDrawing::Draws;
     }
 #endif
-    // A view that does not draw keeps no backing store: its layer composes background and sublayers.
+    // A view that does not draw keeps no backing store: its layer composes background and sublayers;
+    // a gradient layer with colours still draws its gradient.
+    if (auto* gradient = dynamic_cast<CAGradientLayer*>(&layer); gradient && !gradient->colors().empty()) return false;
     return _ownDrawing == OwnDrawing::None;
 }
 

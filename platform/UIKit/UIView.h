@@ -146,6 +146,12 @@ public:
 
     // The layer backing the view, made once by layerClass().
     const CALayer::Ptr& layer() const;
+    // The process-wide layer of the base class (the application backs plain views by gradient layers):
+    // when set, the base layerClass() answers what it makes; subclasses that choose their own layer
+    // class keep theirs. Views made before keep the layer they have. A gradient layer with colours
+    // shows its gradient under what the view draws.
+    using BaseLayerClassHook = std::function<CALayer::Ptr()>;
+    static void setBaseLayerClassHook(BaseLayerClassHook hook);
 
     // Geometry.
     CGRect frame() const;
@@ -449,7 +455,7 @@ private:
     void tintColorDidChangeInTree(bool colour, bool mode);
     void updateBackgroundColorOfLayer();
     void updateSafeAreaInTree();
-    void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe);
+    void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot);
     void scheduleUpdate() const;
     UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
     void traitsChangedInTree(UIUserInterfaceStyle previousStyle);

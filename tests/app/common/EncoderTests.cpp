@@ -43,7 +43,9 @@ TEST(Base64, TheReaderSkipsSpacesAndPaddingAnywhereAndRefusesTheRest) {
     for (const auto& c : cases) {
         auto data = CommonFunc::dataWithBase64EncodedString(c.text);
         ASSERT_EQ(data.has_value(), c.decoded.has_value()) << c.text;
-        if (data) EXPECT_EQ(data->string(), *c.decoded) << c.text;
+        if (data) {
+            EXPECT_EQ(data->string(), *c.decoded) << c.text;
+        }
     }
     EXPECT_EQ(CommonFunc::textFromBase64String("5pGE5YOP5py6"), "摄像机");
     EXPECT_EQ(CommonFunc::textFromBase64String("@@@"), "");
@@ -52,7 +54,7 @@ TEST(Base64, TheReaderSkipsSpacesAndPaddingAnywhereAndRefusesTheRest) {
 TEST(Base64, UrlSafeTextsReadWithoutSpaces) {
     Base64Helper helper;
     EXPECT_EQ(helper.Base64Deconding(CommonFunc::base64StringFromText("a b?c>")), "ab?c>");
-    EXPECT_EQ(helper.Base64Deconding("P z8-"), "??>");  // "-" is "+"
+    EXPECT_EQ(helper.Base64Deconding("P z8-"), "?\?>");  // "-" is "+"
     EXPECT_EQ(helper.Base64Deconding("YWJj"), "abc");
 }
 

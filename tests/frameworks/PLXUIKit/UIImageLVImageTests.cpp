@@ -510,6 +510,25 @@ TEST_F(UIImageLVImageTests, QRCodeDecodesBackAtErrorCorrectionH) {
     EXPECT_FALSE(empty.image);
 }
 
+// The immediate form: any side (nearest-module scaling) and any two colours, read back as drawn.
+TEST_F(UIImageLVImageTests, QRCodeAtOnceTakesSideAndColours) {
+    const CGColor navy = CGColor::rgb(0, 0, 0.5), paper = CGColor::rgb(1, 1, 0.8);
+    for (CGFloat side : {250.0, 100.0, 77.4}) {
+        SCOPED_TRACE(side);
+        auto image = LVImage::lv_QRCodeImageWithString("https://example.com/qr?sn=NB-42", side, navy, paper);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->scale(), 1);
+        EXPECT_EQ(pixelWidth(image), size_t(std::lround(side)));
+        EXPECT_EQ(pixelHeight(image), size_t(std::lround(side)));
+        EXPECT_TRUE(pixelAt(image, 0, 0).near(Pixel{255, 255, 255, 204})) << "quiet zone in the background colour";
+        auto decoded = decode(image, ZXing::BarcodeFormat::QRCode);
+        ASSERT_TRUE(decoded.isValid());
+        EXPECT_EQ(decoded.text(), "https://example.com/qr?sn=NB-42");
+    }
+    EXPECT_FALSE(LVImage::lv_QRCodeImageWithString("x", 0.4, navy, paper));
+    EXPECT_FALSE(LVImage::lv_QRCodeImageWithString("", 100, navy, paper));
+}
+
 TEST_F(UIImageLVImageTests, QRCodeWithLogoCoversTheCentralSquare) {
     auto logo = solid({30, 30}, CGColor::rgb(1, 0, 0), 2);
     Results plain, withLogo;

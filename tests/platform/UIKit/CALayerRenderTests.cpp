@@ -5,6 +5,7 @@
 
 #include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CAGradientLayer.h"
+#include "QuartzCore/CAReplicatorLayer.h"
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
 #include "QuartzCore/CAShapeLayer.h"
@@ -456,6 +457,52 @@ TEST(CALayerRender, PerspectiveFlipNarrowsTheLayer) {
     });
     s.renderer->render();
     EXPECT_TRUE(near(pixel(*s.renderer, 100, 50), kWhite)) << "its back does not show";
+}
+
+// A layer whose drawing cannot show (off the target, or outside an ancestor that masks to its bounds)
+// is drawn only once it comes where it shows.
+TEST(CALayerRender, LayersThatCannotShowAreDrawnWhenTheyComeIntoView) {
+    Screen s({100, 100});
+    auto clip = plainLayer(CGRectMake(0, 0, 100, 50), CGColor::white(1));
+    clip->setMasksToBounds(true);
+    auto below = std::make_shared<CountingLayer>();  // under the clip's lower edge
+    auto beside = std::make_shared<CountingLayer>();  // right of the target
+    auto edge = std::make_shared<CountingLayer>();   // half on the target
+    auto replicated = std::make_shared<CountingLayer>();  // off the target, its copy on it
+    auto replicator = CAReplicatorLayer::layer();
+    withoutActions([&] {
+        below->setFrame(CGRectMake(10, 60, 20, 20));
+        beside->setFrame(CGRectMake(120, 60, 20, 20));
+        edge->setFrame(CGRectMake(90, 60, 20, 20));
+        replicated->setFrame(CGRectMake(-40, 60, 20, 20));
+        replicator->setFrame(CGRectMake(0, 0, 100, 100));
+        replicator->setInstanceCount(2);
+        replicator->setInstanceTransform(CATransform3DMakeTranslation(60, 0, 0));
+        for (auto& layer : {below, beside, edge, replicated}) layer->setNeedsDisplay();
+        clip->addSublayer(below);
+        s.root->addSublayer(clip);
+        s.root->addSublayer(beside);
+        s.root->addSublayer(edge);
+        replicator->addSublayer(replicated);
+        s.root->addSublayer(replicator);
+    });
+    s.renderer->render();
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_EQ(beside->draws, 0);
+    EXPECT_EQ(edge->draws, 1);
+    EXPECT_EQ(replicated->draws, 1);
+    EXPECT_TRUE(near(pixel(*s.renderer, 30, 70), kBlue)) << "the replica";
+
+    // Scrolled into the clip, and moved onto the target: drawn now, and shown.
+    withoutActions([&] { clip->setBounds(CGRectMake(0, 40, 100, 50)); });
+    s.renderer->render();
+    EXPECT_EQ(below->draws, 1);
+    EXPECT_TRUE(near(pixel(*s.renderer, 20, 25), kBlue));
+    withoutActions([&] { beside->setPosition({70, 80}); });
+    s.renderer->render();
+    EXPECT_EQ(beside->draws, 1);
+    EXPECT_TRUE(near(pixel(*s.renderer, 70, 80), kBlue));
+    EXPECT_EQ(edge->draws, 1) << "nothing else drawn again";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "CoreGraphics/CGContext.h"
 #include "platform/UIKit/LayerTestSupport.h"
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
@@ -70,6 +74,82 @@ TEST(CARendererOcclusion, HiddenDrawingIsSkippedWithoutChangingThePicture) {
     renderer->render();
     Pixel faded = pixel(*renderer, 20, 20);
     EXPECT_TRUE(LayerTest::near(faded, {128, 0, 0, 128})) << testing::PrintToString(faded);
+}
+
+// The largest difference of a component between the renderer's target and the same tree drawn by
+// renderInContext (which skips nothing).
+int differenceFromUnculled(CALayer& root, const CARenderer& renderer) {
+    auto bitmap = CGContext::makeBitmap(renderer.pixelWidth(), renderer.pixelHeight(), renderer.scale());
+    root.renderInContext(bitmap.get());
+    const uint8_t* data = bitmap->data();
+    int worst = 0;
+    for (size_t y = 0; y < renderer.pixelHeight(); ++y)
+        for (size_t x = 0; x < renderer.pixelWidth(); ++x) {
+            uint32_t a = reinterpret_cast<const uint32_t*>(data + y * bitmap->bytesPerRow())[x], b = renderer.pixelAt(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+        }
+    return worst;
+}
+
+// A layer's own drawing is skipped where opaque layers inside a sublayer that lends them (a cell's
+// content view) cover it, and only there: each case leaves some of it showing.
+TEST(CARendererOcclusion, OpaqueLayersInsideASublayerHideOnlyWhatTheySurelyCover) {
+    struct Case {
+        std::string name;
+        std::function<void(CALayer& content, CALayer& inner, CALayer& opaque)> change;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](CALayer&, CALayer&, CALayer&) {}},
+        {"fading content", [](CALayer& content, CALayer&, CALayer&) { content.setOpacity(0.5); }},
+        {"rounded cover", [](CALayer&, CALayer&, CALayer& opaque) { opaque.setCornerRadius(8); }},
+        {"translucent cover", [](CALayer&, CALayer&, CALayer& opaque) { opaque.setBackgroundColor(CGColor::rgb(0, 0, 1, 0.5)); }},
+        {"cover clipped by the content",
+         [](CALayer& content, CALayer&, CALayer& opaque) {
+             content.setMasksToBounds(true);
+             opaque.setFrame(CGRectMake(-30, -20, 200, 100));
+         }},
+        {"content clipped round",
+         [](CALayer& content, CALayer&, CALayer& opaque) {
+             content.setMasksToBounds(true);
+             content.setCornerRadius(10);
+             opaque.setFrame(CGRectMake(-30, -20, 200, 100));
+         }},
+        {"turned content", [](CALayer& content, CALayer&, CALayer&) { content.setAffineTransform(CGAffineTransformMakeRotation(0.2)); }},
+        {"masked content",
+         [](CALayer& content, CALayer&, CALayer&) {
+             auto mask = solid(CGRectMake(0, 0, 40, 40), CGColor::rgb(0, 0, 0));
+             content.setMask(mask);
+         }},
+        {"fading inner layer", [](CALayer&, CALayer& inner, CALayer&) { inner.setOpacity(0.5); }},
+        {"hidden cover", [](CALayer&, CALayer&, CALayer& opaque) { opaque.setHidden(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = solid(CGRectMake(0, 0, 120, 80), CGColor::rgb(0, 1, 0));
+        auto renderer = CARenderer::rendererWithSize({120, 80}, 2);
+        renderer->setLayer(root);
+        // parent (red, opaque) > content (no background) > inner (no background) > opaque (blue)
+        auto parent = solid(CGRectMake(5, 5, 110, 70), CGColor::rgb(1, 0, 0));
+        auto content = CALayer::layer();
+        auto inner = CALayer::layer();
+        auto opaque = solid(CGRectMake(10, 5, 60, 30), CGColor::rgb(0, 0, 1));
+        LayerTest::withoutActions([&] {
+            content->setFrame(CGRectMake(10, 10, 90, 50));
+            inner->setFrame(CGRectMake(0, 0, 90, 50));
+            inner->addSublayer(opaque);
+            content->addSublayer(inner);
+            parent->addSublayer(content);
+            root->addSublayer(parent);
+            c.change(*content, *inner, *opaque);
+        });
+        renderer->render();
+        EXPECT_LE(differenceFromUnculled(*root, *renderer), 1);
+        // A frame that damages part of the cover and of the parent around it.
+        LayerTest::withoutActions([&] { opaque->setPosition({opaque->position().x + 7, opaque->position().y + 3}); });
+        renderer->render();
+        EXPECT_LE(differenceFromUnculled(*root, *renderer), 1);
+    }
 }
 
 }  // namespace

@@ -169,6 +169,17 @@ TEST_F(Application, SettingsAndRecords) {
     EXPECT_EQ(app->activeBackgroundTaskCount(), 0u);
 }
 
+TEST_F(Application, NotificationSettingsAreWhatThePersonChoseUntilReset) {
+    auto app = UIApplication::sharedApplication();
+    EXPECT_EQ(app->currentUserNotificationSettings().types, NSUInteger(UIUserNotificationTypeNone));
+    app->setCurrentUserNotificationSettings(
+        UIUserNotificationSettings::settingsForTypes(UIUserNotificationTypeAlert | UIUserNotificationTypeSound));
+    EXPECT_EQ(app->currentUserNotificationSettings().types,
+              NSUInteger(UIUserNotificationTypeAlert | UIUserNotificationTypeSound));
+    app->resetForTesting();
+    EXPECT_EQ(app->currentUserNotificationSettings().types, NSUInteger(UIUserNotificationTypeNone));
+}
+
 TEST_F(Application, DeviceOrientationNotificationsAreCounted) {
     auto device = UIDevice::currentDevice();
     EXPECT_EQ(device->systemName(), "iOS");

@@ -152,6 +152,23 @@ TEST_F(Tables, MakesOnlyTheVisibleCellsAndReusesThemWhileScrolling) {
               NSIndexPath::indexPathForRow(995, 0));
 }
 
+// A cell's layout settles in one pass (it puts its separator in front only when something came over
+// it), so a scrolled table asks no layout again.
+TEST_F(Tables, LaidOutCellsAskNoLayoutAgain) {
+    model->sections = {rows(100)};
+    auto t = makeTable();
+    t->setContentOffset({0, 667});
+    t->layoutIfNeeded();
+    for (auto& cell : t->visibleCells()) EXPECT_FALSE(cell->layer()->needsLayout());
+    auto cell = t->visibleCells().front();
+    auto accessory = UIView::viewWithFrame(CGRectMake(0, 0, 20, 20));
+    cell->setAccessoryView(accessory);
+    cell->layoutIfNeeded();
+    EXPECT_NE(cell->subviews().back(), accessory) << "the separator is in front again";
+    cell->layoutIfNeeded();  // the reordering's own pass, which settles
+    EXPECT_FALSE(cell->layer()->needsLayout());
+}
+
 TEST_F(Tables, RowHeights) {
     model->sections = {rows(100)};
     struct Case {

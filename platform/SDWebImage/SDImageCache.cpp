@@ -1,0 +1,92 @@
+#include "SDWebImage/SDImageCache.h"
+
+#include <cstdio>
+
+#include "CommonCrypto/CommonDigest.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSPathUtilities.h"
+
+namespace {
+
+std::string md5Hex(const std::string& key) {
+    unsigned char digest[CC_MD5_DIGEST_LENGTH];
+    CC_MD5(key.data(), CC_LONG(key.size()), digest);
+    char hex[2 * CC_MD5_DIGEST_LENGTH + 1];
+    for (int i = 0; i < CC_MD5_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return hex;
+}
+
+}  // namespace
+
+std::shared_ptr<SDImageCache> SDImageCache::sharedImageCache() {
+    static auto shared = NSNew<SDImageCache>();
+    return shared;
+}
+
+std::string SDImageCache::diskCachePath() const {
+    auto paths = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
+    return paths.empty() ? std::string() : paths.front() + "/com.hackemist.SDImageCache/default";
+}
+
+std::string SDImageCache::cachePathForKey(const std::string& key) const { return diskCachePath() + "/" + md5Hex(key); }
+
+void SDImageCache::storeImageToMemory(const UIImage::Ptr& image, const std::string& key) {
+    std::lock_guard lock(_memoryLock);
+    if (image) _memory[key] = image;
+    else _memory.erase(key);
+}
+
+UIImage::Ptr SDImageCache::imageFromMemoryCacheForKey(const std::string& key) const {
+    std::lock_guard lock(_memoryLock);
+    auto found = _memory.find(key);
+    return found == _memory.end() ? nullptr : found->second;
+}
+
+void SDImageCache::clearMemory() {
+    std::lock_guard lock(_memoryLock);
+    _memory.clear();
+}
+
+void SDImageCache::storeImageDataToDisk(const NSData& data, const std::string& key) {
+    auto files = NSFileManager::defaultManager();
+    files->createDirectoryAtPath(diskCachePath(), true);
+    data.writeToFile(cachePathForKey(key), true);
+}
+
+std::optional<NSData> SDImageCache::diskImageDataForKey(const std::string& key) const {
+    return NSData::dataWithContentsOfFile(cachePathForKey(key));
+}
+
+NSUInteger SDImageCache::totalDiskSize() const {
+    auto files = NSFileManager::defaultManager();
+    const std::string folder = diskCachePath();
+    NSUInteger total = 0;
+    for (auto& name : files->subpathsOfDirectoryAtPath(folder)) {
+        NSDictionary attributes = files->attributesOfItemAtPath(folder + "/" + name);
+        if (attributes[NSFileType].stringValue() == NSFileTypeRegular)
+            total += NSUInteger(attributes[NSFileSize].longLongValue());
+    }
+    return total;
+}
+
+NSUInteger SDImageCache::totalDiskCount() const {
+    auto files = NSFileManager::defaultManager();
+    const std::string folder = diskCachePath();
+    NSUInteger count = 0;
+    for (auto& name : files->contentsOfDirectoryAtPath(folder)) {
+        bool isDirectory = false;
+        if (files->fileExistsAtPath(folder + "/" + name, &isDirectory) && !isDirectory) ++count;
+    }
+    return count;
+}
+
+void SDImageCache::clearDiskOnCompletion(NoParamsBlock completion) {
+    // The folder is taken now, on the caller's thread, where the home folder is the caller's.
+    const std::string folder = diskCachePath();
+    dispatch_async(_ioQueue, [folder, completion = std::move(completion)] {
+        auto files = NSFileManager::defaultManager();
+        if (files->fileExistsAtPath(folder)) files->removeItemAtPath(folder);
+        files->createDirectoryAtPath(folder, true);
+        if (completion) dispatch_async(dispatch_get_main_queue(), completion);
+    });
+}
