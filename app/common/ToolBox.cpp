@@ -18,6 +18,7 @@
 #include "Foundation/PlistJSON.h"
 #include "PLXFoundation/NSString+LVString.h"
 #include "PLXMacros/LVSystemCommon.h"
+#include "SDWebImage/SDImageCache.h"
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UITextField.h"
@@ -413,12 +414,15 @@ std::optional<NSDictionary> ToolBox::getMobileInfo() {
 float ToolBox::fileSizeAtPath(const std::string& path) { return XQFastMethod::fileSizeAtPath(path); }
 
 float ToolBox::folderSizeAtPath(const std::string& path) {
-    return static_cast<float>(XQFastMethod::folderSizeAtPath(path));
+    if (!NSFileManager::defaultManager()->fileExistsAtPath(path)) return 0;
+    double imageCache = static_cast<double>(SDImageCache::sharedImageCache()->totalDiskSize()) / 1024.0 / 1024.0;
+    return static_cast<float>(XQFastMethod::folderSizeAtPath(path) + imageCache);
 }
 
 void ToolBox::clearCache(const std::string& path) {
     auto files = NSFileManager::defaultManager();
-    if (!files->fileExistsAtPath(path)) return;
-    for (auto& item : files->contentsOfDirectoryAtPath(path))
-        files->removeItemAtPath(NSString::stringByAppendingPathComponent(path, item));
+    if (files->fileExistsAtPath(path))
+        for (auto& item : files->contentsOfDirectoryAtPath(path))
+            files->removeItemAtPath(NSString::stringByAppendingPathComponent(path, item));
+    SDImageCache::sharedImageCache()->clearMemory();
 }

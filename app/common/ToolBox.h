@@ -151,9 +151,11 @@ public:
     // nil removes it.
     void setMobileInfo(const std::optional<NSDictionary>& info);
     std::optional<NSDictionary> getMobileInfo();
-    float fileSizeAtPath(const std::string& path);    // MiB, 0 when missing
-    float folderSizeAtPath(const std::string& path);  // MiB of everything below
-    void clearCache(const std::string& path);         // everything below the folder
+    float fileSizeAtPath(const std::string& path);  // MiB, 0 when missing
+    // MiB of everything below the folder plus the image cache's disk store; 0 when it is missing.
+    float folderSizeAtPath(const std::string& path);
+    // Removes everything below the folder (errors ignored), then empties the image cache's memory.
+    void clearCache(const std::string& path);
     NSInteger cachePhotoSize() { return 0; }
 
     // ---- Views and texts on screen ----

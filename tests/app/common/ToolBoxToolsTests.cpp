@@ -9,6 +9,8 @@
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
+#include "SDWebImage/SDImageCache.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UITextField.h"
 #include "common/ToolBox.h"
@@ -288,8 +290,14 @@ TEST_F(ToolBoxStorage, FilesSizesAndClearing) {
     NimbravaTest::writeFile(folder + "/two.mp4", std::string(512 * 1024, 'y'));
     EXPECT_FLOAT_EQ(box().fileSizeAtPath(folder + "/one.mp4"), 1.0f);
     EXPECT_EQ(box().fileSizeAtPath(folder + "/none.mp4"), 0);
-    EXPECT_GE(box().folderSizeAtPath(folder), 1.5f);
+    float clips = box().folderSizeAtPath(folder);
+    EXPECT_GE(clips, 1.5f);
+    EXPECT_LT(clips, 1.6f);
     EXPECT_EQ(box().folderSizeAtPath(folder + "/none"), 0);
+    // The image cache's disk store counts too.
+    auto cache = SDImageCache::sharedImageCache();
+    cache->storeImageDataToDisk(NSData::dataWithString(std::string(256 * 1024, 'p')), "https://img.example/a.png");
+    EXPECT_NEAR(box().folderSizeAtPath(folder) - clips, 0.25f, 0.001f);
 
     auto names = ToolBox::getFilenamesWithDir(folder);
     ASSERT_TRUE(names);
@@ -300,9 +308,11 @@ TEST_F(ToolBoxStorage, FilesSizesAndClearing) {
     EXPECT_TRUE(ToolBox::deleteWithFilepath(folder + "/two.mp4"));
     EXPECT_FALSE(ToolBox::deleteWithFilepath(folder + "/two.mp4"));
     ToolBox::getDirectoryForDocuments("clips/inner");
+    cache->storeImageToMemory(NSAlloc<UIImage>(), "shown");
     box().clearCache(folder);
     EXPECT_EQ(ToolBox::getFilenamesWithDir(folder), std::vector<std::string>{});
     EXPECT_TRUE(ToolBox::isFileExists(folder));  // the folder itself stays
+    EXPECT_FALSE(cache->imageFromMemoryCacheForKey("shown"));
     EXPECT_EQ(box().cachePhotoSize(), 0);
 }
 
