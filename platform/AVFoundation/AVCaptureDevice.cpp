@@ -2,15 +2,21 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Foundation/NSDispatch.h"
 
 namespace {
 
+using Handler = std::function<void(bool)>;
+
 struct MediaAuthorization {
     AVAuthorizationStatus status = AVAuthorizationStatusNotDetermined;
     bool promptAnswer = true;
+    bool promptWaits = false;
     int prompts = 0;
+    std::vector<Handler> waiting;  // requests of the prompt showing now
 };
 
 std::mutex& authorizationMutex() {
@@ -23,6 +29,19 @@ std::map<AVMediaType, MediaAuthorization>& authorizations() {
     return table;
 }
 
+void deliver(std::vector<Handler> handlers, bool granted) {
+    for (auto& handler : handlers)
+        if (handler)
+            dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                           [handler = std::move(handler), granted] { handler(granted); });
+}
+
+// Under the lock: the answer becomes the status; the requests it answers.
+std::vector<Handler> settle(MediaAuthorization& entry, bool granted) {
+    entry.status = granted ? AVAuthorizationStatusAuthorized : AVAuthorizationStatusDenied;
+    return std::exchange(entry.waiting, {});
+}
+
 }  // namespace
 
 AVAuthorizationStatus AVCaptureDevice::authorizationStatusForMediaType(const AVMediaType& mediaType) {
@@ -31,20 +50,25 @@ AVAuthorizationStatus AVCaptureDevice::authorizationStatusForMediaType(const AVM
     return found == authorizations().end() ? AVAuthorizationStatusNotDetermined : found->second.status;
 }
 
-void AVCaptureDevice::requestAccessForMediaType(const AVMediaType& mediaType,
-                                                std::function<void(bool granted)> handler) {
+void AVCaptureDevice::requestAccessForMediaType(const AVMediaType& mediaType, std::function<void(bool)> handler) {
+    std::vector<Handler> answered;
     bool granted = false;
     {
         std::lock_guard lock(authorizationMutex());
         auto& entry = authorizations()[mediaType];
-        if (entry.status == AVAuthorizationStatusNotDetermined) {
-            ++entry.prompts;
-            entry.status = entry.promptAnswer ? AVAuthorizationStatusAuthorized : AVAuthorizationStatusDenied;
+        if (entry.status != AVAuthorizationStatusNotDetermined) {
+            answered.push_back(std::move(handler));
+            granted = entry.status == AVAuthorizationStatusAuthorized;
+        } else {
+            if (entry.waiting.empty()) ++entry.prompts;
+            entry.waiting.push_back(std::move(handler));
+            if (!entry.promptWaits) {
+                granted = entry.promptAnswer;
+                answered = settle(entry, granted);
+            }
         }
-        granted = entry.status == AVAuthorizationStatusAuthorized;
     }
-    if (!handler) return;
-    dispatch_async(dispatch_get_global_queue(0, 0), [handler = std::move(handler), granted] { handler(granted); });
+    deliver(std::move(answered), granted);
 }
 
 void AVCaptureDevice::setAuthorizationStatusForTesting(const AVMediaType& mediaType, AVAuthorizationStatus status) {
@@ -66,4 +90,26 @@ int AVCaptureDevice::promptCountForTesting(const AVMediaType& mediaType) {
 void AVCaptureDevice::resetAuthorizationForTesting() {
     std::lock_guard lock(authorizationMutex());
     authorizations().clear();
+}
+
+void AVCaptureDevice::setPromptWaitsForTesting(const AVMediaType& mediaType, bool waits) {
+    std::lock_guard lock(authorizationMutex());
+    authorizations()[mediaType].promptWaits = waits;
+}
+
+void AVCaptureDevice::answerPromptForTesting(const AVMediaType& mediaType, bool granted) {
+    std::vector<Handler> answered;
+    {
+        std::lock_guard lock(authorizationMutex());
+        auto& entry = authorizations()[mediaType];
+        if (entry.waiting.empty()) return;
+        answered = settle(entry, granted);
+    }
+    deliver(std::move(answered), granted);
+}
+
+int AVCaptureDevice::waitingRequestCountForTesting(const AVMediaType& mediaType) {
+    std::lock_guard lock(authorizationMutex());
+    auto found = authorizations().find(mediaType);
+    return found == authorizations().end() ? 0 : int(found->second.waiting.size());
 }

@@ -6,7 +6,8 @@
 // sets it or a prompt is answered. A prompt is answered with the answer a test set (granted until
 // set); the answer sets the status (authorized or denied) and reaches the completion on a global
 // queue, never on the caller's thread, as on the platform. Asking again once the status is decided
-// shows no prompt and answers with the status. Thread-safe.
+// shows no prompt and answers with the status. A test may keep the prompt up instead
+// (setPromptWaitsForTesting): requests then wait until answerPromptForTesting. Thread-safe.
 
 #include <functional>
 #include <memory>
@@ -34,9 +35,15 @@ public:
     static void requestAccessForMediaType(const AVMediaType& mediaType, std::function<void(bool granted)> handler);
 
     // Tests: the status of a media type, the answer the next prompts give, how many prompts were shown;
-    // reset: every type not determined, prompts granted, no prompts counted.
+    // reset: every type not determined, prompts granted at once, no prompts counted, none waiting.
     static void setAuthorizationStatusForTesting(const AVMediaType& mediaType, AVAuthorizationStatus status);
     static void setPromptAnswerForTesting(const AVMediaType& mediaType, bool granted);
     static int promptCountForTesting(const AVMediaType& mediaType);
     static void resetAuthorizationForTesting();
+
+    // Tests: with waits, a prompt stays up until answered; the requests made meanwhile wait on it.
+    static void setPromptWaitsForTesting(const AVMediaType& mediaType, bool waits);
+    // Answers the prompt showing for the media type; nothing when none shows.
+    static void answerPromptForTesting(const AVMediaType& mediaType, bool granted);
+    static int waitingRequestCountForTesting(const AVMediaType& mediaType);
 };

@@ -139,6 +139,7 @@ struct PaintOp {
     cairo_surface_t* mask = nullptr;  // Mask: device space at (maskX, maskY)
     double maskX = 0, maskY = 0;
     std::function<void(cairo_t*)> custom;
+    bool customHasRect = false;  // Custom: its coverage is rect, not what it paints
     // Sets the source on the cairo_t in user space; answers whether the alpha went into it.
     std::function<bool(cairo_t*, double alpha)> source;
 };
@@ -261,6 +262,13 @@ void render(const Target& t, const cairo_matrix_t& ctm, const CGContextGState& s
         break;
     case PaintOp::Custom:
         setUserMatrix(t, ctm);
+        if (coverage && op.customHasRect) {
+            cairo_new_path(cr);
+            cairo_rectangle(cr, op.rect.origin.x, op.rect.origin.y, op.rect.size.width, op.rect.size.height);
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            cairo_fill(cr);
+            break;
+        }
         cairo_push_group(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         if (op.custom) op.custom(cr);
@@ -517,6 +525,15 @@ void CGContext::drawWithState(const std::function<void(cairo_t*)>& draw) {
     PaintOp op;
     op.kind = PaintOp::Custom;
     op.custom = draw;
+    paint(*this, op);
+}
+
+void CGContext::drawWithState(const std::function<void(cairo_t*)>& draw, CGRect shape) {
+    PaintOp op;
+    op.kind = PaintOp::Custom;
+    op.custom = draw;
+    op.rect = shape;
+    op.customHasRect = true;
     paint(*this, op);
 }
 

@@ -100,6 +100,9 @@ public:
     // the result take the context's alpha, blend mode, shadow and mask clips, as the context's own
     // painting does. draw may run more than once (once for the shadow) and on another cairo_t.
     void drawWithState(const std::function<void(cairo_t*)>& draw);
+    // The same for drawing whose shape is the rectangle (user space) whatever its alpha, as an image's
+    // is: blend modes that reach the whole shape (destination-in and kin) act on all of the rectangle.
+    void drawWithState(const std::function<void(cairo_t*)>& draw, CGRect shape);
     // Whether painting since the last reset composed by any operator but source-over (a blend mode,
     // clearing): the layer renderer asks it of the stores it fills with their background first.
     bool paintedWithOtherOperators() const;

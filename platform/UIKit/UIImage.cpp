@@ -425,7 +425,7 @@ void UIImage::drawInContext(CGContextRef context, CGRect rect, const std::shared
     if (_tintColor) tint = _tintColor->CGColor();
     else if (tintColor && _renderingMode == UIImageRenderingModeAlwaysTemplate) tint = tintColor->CGColor();
     auto self = std::static_pointer_cast<const UIImage>(shared_from_this());
-    context->drawWithState([self, rect, tint](cairo_t* cr) { self->paint(cr, rect, tint ? &*tint : nullptr); });
+    context->drawWithState([self, rect, tint](cairo_t* cr) { self->paint(cr, rect, tint ? &*tint : nullptr); }, rect);
 }
 
 void UIImage::drawInRect(CGRect rect, CGBlendMode mode, CGFloat alpha) const {

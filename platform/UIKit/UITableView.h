@@ -192,6 +192,11 @@ public:
     void setSectionHeaderHeight(CGFloat height);
     CGFloat sectionFooterHeight() const { return _sectionFooterHeight; }
     void setSectionFooterHeight(CGFloat height);
+    // Kept as set (0 unless set); sections always take the heights above or the delegate's.
+    CGFloat estimatedSectionHeaderHeight() const { return _estimatedSectionHeaderHeight; }
+    void setEstimatedSectionHeaderHeight(CGFloat height) { _estimatedSectionHeaderHeight = height; }
+    CGFloat estimatedSectionFooterHeight() const { return _estimatedSectionFooterHeight; }
+    void setEstimatedSectionFooterHeight(CGFloat height) { _estimatedSectionFooterHeight = height; }
     // Space above each section header (iOS 15); automatic: 22 points in plain tables above a header,
     // none in grouped ones (whose standard header heights hold the gap).
     CGFloat sectionHeaderTopPadding() const { return _sectionHeaderTopPadding; }
@@ -320,6 +325,8 @@ private:
 
     CGFloat _rowHeight = UITableViewCell::defaultHeight;
     CGFloat _estimatedRowHeight = 0;
+    CGFloat _estimatedSectionHeaderHeight = 0;
+    CGFloat _estimatedSectionFooterHeight = 0;
     CGFloat _sectionHeaderHeight = UITableViewAutomaticDimension;
     CGFloat _sectionFooterHeight = UITableViewAutomaticDimension;
     CGFloat _sectionHeaderTopPadding = UITableViewAutomaticDimension;

@@ -1,0 +1,4 @@
+#pragma once
+// The system sound services of the platform's audio toolbox.
+
+#include "AudioToolbox/AudioServices.h"
