@@ -1,5 +1,8 @@
 #include "common/NSString+Replace.h"
 
+#include <map>
+#include <mutex>
+
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSPredicate.h"
@@ -10,9 +13,22 @@ namespace Replace {
 
 namespace {
 
+// Each pattern is compiled once (expressions are immutable and safe to share between threads).
+std::shared_ptr<NSRegularExpression> compiled(const std::string& pattern, NSRegularExpressionOptions options) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, NSRegularExpressionOptions>, std::shared_ptr<NSRegularExpression>> cache;
+    std::lock_guard lock(mutex);
+    auto key = std::make_pair(pattern, options);
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    auto expression = NSRegularExpression::regularExpressionWithPattern(pattern, options);
+    cache.emplace(key, expression);
+    return expression;
+}
+
 // A case-insensitive search for the first match anywhere in the text; a bad pattern answers no.
 bool matches(const std::string& text, const std::string& pattern) {
-    auto expression = NSRegularExpression::regularExpressionWithPattern(pattern, NSRegularExpressionCaseInsensitive);
+    auto expression = compiled(pattern, NSRegularExpressionCaseInsensitive);
     if (!expression) return false;
     return expression->firstMatchInString(text, 0, NSMakeRange(0, NSString::length(text))).has_value();
 }
