@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "QuartzCore/CARenderer.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIViewController.h"
@@ -39,6 +40,13 @@ protected:
         UIApplication::sharedApplication()->setDelegate(nullptr);
         RunLoopTest::TearDown();
         window->setHidden(true);
+    }
+
+    // The window's pixel at a point after a frame, as 0xAARRGGBB.
+    uint32_t pixelAt(CGFloat x, CGFloat y) {
+        window->render();
+        auto& renderer = window->renderer();
+        return renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale()));
     }
 
     std::shared_ptr<WindowDelegate> delegate;
