@@ -53,6 +53,31 @@ UIAlertController::Ptr UIAlertController::alertControllerWithTitle(const std::st
     return alert;
 }
 
+namespace {
+UIAlertController::RotationHooks& installedRotationHooks() {
+    static UIAlertController::RotationHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void UIAlertController::setRotationHooks(RotationHooks hooks) { installedRotationHooks() = std::move(hooks); }
+const UIAlertController::RotationHooks& UIAlertController::rotationHooks() { return installedRotationHooks(); }
+
+bool UIAlertController::shouldAutorotate() const {
+    auto& hook = installedRotationHooks().shouldAutorotate;
+    return hook ? hook(*this) : UIViewController::shouldAutorotate();
+}
+
+UIInterfaceOrientationMask UIAlertController::supportedInterfaceOrientations() const {
+    auto& hook = installedRotationHooks().supportedInterfaceOrientations;
+    return hook ? hook(*this) : UIViewController::supportedInterfaceOrientations();
+}
+
+UIInterfaceOrientation UIAlertController::preferredInterfaceOrientationForPresentation() const {
+    auto& hook = installedRotationHooks().preferredInterfaceOrientationForPresentation;
+    return hook ? hook(*this) : UIViewController::preferredInterfaceOrientationForPresentation();
+}
+
 void UIAlertController::init() {
     UIViewController::init();
     setModalPresentationStyle(UIModalPresentationOverFullScreen);

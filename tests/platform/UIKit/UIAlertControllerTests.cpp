@@ -171,3 +171,30 @@ TEST_F(Alerts, TheImagePickerDeliversTheTestsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlertRotationHooks, InstalledAnswersReplaceTheControllersOwnAndAnEmptyHookKeepsThem) {
+    auto alert = UIAlertController::alertControllerWithTitle("T", "M", UIAlertControllerStyleAlert);
+    UIViewController base;
+    EXPECT_EQ(alert->shouldAutorotate(), base.shouldAutorotate());
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), base.supportedInterfaceOrientations());
+
+    UIAlertController::RotationHooks hooks;
+    hooks.shouldAutorotate = [](const UIAlertController&) { return false; };
+    hooks.supportedInterfaceOrientations = [](const UIAlertController& controller) {
+        return controller.title() == "portrait" ? UIInterfaceOrientationMaskPortrait
+                                               : UIInterfaceOrientationMaskLandscape;
+    };
+    UIAlertController::setRotationHooks(hooks);
+    EXPECT_FALSE(alert->shouldAutorotate());
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscape);
+    alert->setTitle("portrait");
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
+    EXPECT_EQ(alert->preferredInterfaceOrientationForPresentation(),
+              base.preferredInterfaceOrientationForPresentation());
+    UIAlertController::setRotationHooks({});
+    EXPECT_EQ(alert->shouldAutorotate(), base.shouldAutorotate());
+}
+
+}  // namespace
