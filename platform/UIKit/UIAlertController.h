@@ -120,6 +120,7 @@ private:
     std::vector<std::shared_ptr<UITextField>> _textFields;
     std::optional<NSAttributedString> _attributedTitle, _attributedMessage;
     UIView::Ptr _box;
+    UIView::Ptr _cancelBox;  // an action sheet's cancel action, apart below the box
     bool _selecting = false;
     bool _dirty = true;
     CGSize _builtSize{};

@@ -49,6 +49,24 @@ TEST_F(Alerts, AnActionTappedByTitleDismissesThenRunsItsHandler) {
     }
 }
 
+TEST_F(Alerts, AnActionSheetsCancelButtonTakesTaps) {
+    auto a = make("A", log);
+    window->setRootViewController(a);
+    bool cancelled = false;
+    auto sheet = UIAlertController::alertControllerWithTitle("", "", UIAlertControllerStyleActionSheet);
+    sheet->addAction(UIAlertAction::actionWithTitle("Row", UIAlertActionStyleDefault, nullptr));
+    sheet->addAction(UIAlertAction::actionWithTitle("Never mind", UIAlertActionStyleCancel,
+                                                    [&](UIAlertAction&) { cancelled = true; }));
+    a->presentViewController(sheet, true);
+    advance(1);
+    auto button = UIViewFinder::viewWithText(window, "Never mind", true);
+    ASSERT_TRUE(button);
+    UIEventInjector(window).tap(button);
+    advance(1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(a->presentedViewController());
+}
+
 TEST_F(Alerts, TextFieldsAndPreferredAction) {
     auto alert = UIAlertController::alertControllerWithTitle("Rename", "", UIAlertControllerStyleAlert);
     alert->addTextFieldWithConfigurationHandler([](UITextField& field) {
