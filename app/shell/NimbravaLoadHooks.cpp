@@ -6,6 +6,7 @@
 #include "PLXUIKit/UIButton+LVButton.h"
 #include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/NSDateFormatter+SADateFormatter.h"
+#include "common/UIAlertController+Alert.h"
 #include "common/NSString+Replace.h"
 
 void NimbravaRunLoadHooks() {
@@ -15,6 +16,7 @@ void NimbravaRunLoadHooks() {
         LVFixMultiClick::load();
         LVButton::load();
         SADateFormatter::install();
+        Alert::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
     });
