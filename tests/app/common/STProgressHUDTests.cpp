@@ -9,6 +9,7 @@
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -106,8 +107,17 @@ TEST_F(STProgressHUDTest, TheLookIsWhiteOnBlackOverAClearMaskThatTakesTheTouches
     button->addTarget(nullptr, [&](auto&, auto*) { ++taps; }, UIControlEventTouchUpInside);
     window->addSubview(button);
 
+    STProgressHUD::show();
     STProgressHUD::saas_otherShowErrorWithStatus("Offline");
     EXPECT_EQ(hud()->superview(), window);
+    size_t shown = 0;
+    for (auto& view : window->subviews()) shown += std::dynamic_pointer_cast<SVProgressHUDView>(view) != nullptr;
+    EXPECT_EQ(shown, 1u);  // the text took the spinner's place
+    loop->advance(0.2);
+    ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("st_progress_hud.png")));
+    CGRect box = hud()->hudView()->frame();
+    uint32_t boxPixel = pixelAt(CGRectGetMinX(box) + 3, CGRectGetMidY(box));  // black at 65 % over white
+    EXPECT_NEAR(int(boxPixel >> 16 & 255), 89, 3);
     EXPECT_EQ(window->subviews().back(), hud());
     CGFloat white = -1, alpha = -1;
     hud()->hudView()->backgroundColor()->getWhite(&white, &alpha);
