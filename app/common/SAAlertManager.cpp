@@ -49,3 +49,53 @@ void SAAlertManager::homeAddSheetWithTitles(const std::vector<std::string>& titl
 void SAAlertManager::showScannerAlertWithContent(const std::string& content, SAAddDeviceTipsAlert::Block block) {
     SAAddDeviceTipsAlert::showAlertWithContent(content, std::move(block));
 }
+
+void SAAlertManager::showDeviceTipsAlertWithText(const std::string& text, SADeviceDeleteVC::Block sureBlock) {
+    auto page = makePage<SADeviceDeleteVC>();
+    page->setBlock(std::move(sureBlock));
+    page->setText(text);
+    present(page);
+}
+
+void SAAlertManager::showDeviceDeleteWithType(NSInteger type, SADeviceDeleteAlertVC::Block sureBlock) {
+    auto page = makePage<SADeviceDeleteAlertVC>();
+    page->setType(type);
+    page->setBlock(std::move(sureBlock));
+    present(page);
+}
+
+void SAAlertManager::showDeviceTransWithType(NSInteger type, bool isShowAgree, SADeviceTransAlertVC::Block sureBlock) {
+    auto page = makePage<SADeviceTransAlertVC>();
+    page->setType(type);
+    page->setIsShow(isShowAgree);
+    page->setBlock(std::move(sureBlock));
+    present(page);
+}
+
+SADeviceUpgradeStatusVC::Ptr SAAlertManager::showUpgradeProgress(double progress) {
+    auto page = makePage<SADeviceUpgradeStatusVC>();
+    page->setProgress(progress);
+    present(page);
+    return page;
+}
+
+void SAAlertManager::showAppUpdateAlert(const SAAppUpdateModel::Ptr& model, SAAppUController::CallBack callBack) {
+    if (!model) {
+        if (callBack) callBack(0);
+        return;
+    }
+    if (model->aa.rfind("V", 0) != 0) model->aa = "V" + model->aa;
+    if (!model->ee.empty() && model->ee.find("MB") == std::string::npos) model->ee += "MB";
+    auto page = NSNew<SAAppUController>();
+    page->setModel(model);
+    page->setCallBack([callBack](NSInteger choice) {
+        if (callBack) callBack(choice);
+    });
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    auto window = delegate ? delegate->window() : nullptr;
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root) return;
+    root->addChildViewController(page);
+    page->view()->setFrame(window->bounds());
+    window->addSubview(page->view());
+}
