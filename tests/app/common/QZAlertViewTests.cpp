@@ -335,6 +335,28 @@ TEST_F(QZAlertViewTest, DrawsTheDimmedWindowWithTheWhitePanel) {
     loop->advance(0.6);
 }
 
+TEST_F(QZAlertViewTest, TheDataFormTreatsEmptyTitlesAsAbsentAndShowsAtOnce) {
+    QZAlertView::Data data;
+    data.customStyle = 4;
+    data.headType = 1;
+    data.title = "";
+    data.custom = UIView::viewWithFrame(CGRectMake(0, 0, 280, 90));
+    data.cancelTitle = "";
+    data.otherTitle = "OK";
+    data.viewController = root;
+    auto view = NSAlloc<QZAlertView>();
+    view->initWithData(data);
+    EXPECT_TRUE(view->isOnShowing());
+    EXPECT_EQ(view->superview(), window);
+    EXPECT_FALSE(view->buttonCancel());
+    EXPECT_EQ(view->buttonOther()->frame(), CGRectMake(30, 0, 220, 46));
+    EXPECT_DOUBLE_EQ(view->titleHeight(), 0);
+    EXPECT_EQ(data.custom->superview(), view->customView());
+    UIEventInjector(window).tap(view->buttonOther());
+    EXPECT_FALSE(view->isOnShowing());
+    loop->advance(0.6);
+}
+
 TEST(QZAlertButtonTest, TheStyleSetsTheTitleColour) {
     auto rgb = [](int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); };
     struct Case {

@@ -214,7 +214,18 @@ TEST_F(SAAlertManagerTest, TheUpgradePageShowsTheRoundedPercentAndFillsItsTrack)
     page->setProgress(45.6);
     EXPECT_EQ(page->titleLab()->text(), NSLocalizedString("device_is_updating", "") + "46%");
     EXPECT_NEAR(page->progressView()->frame().size.width, page->bottomView()->bounds().size.width * 0.456, 1e-9);
+    // Out-of-range reports keep the bar inside its track (the text shows the absolute value).
+    page->setProgress(-5);
+    EXPECT_EQ(page->titleLab()->text(), NSLocalizedString("device_is_updating", "") + "5%");
+    EXPECT_DOUBLE_EQ(page->progressView()->frame().size.width, 0);
+    page->setProgress(150);
+    EXPECT_DOUBLE_EQ(page->progressView()->frame().size.width, page->bottomView()->bounds().size.width);
     page->dismissViewControllerAnimated(false);
+
+    auto early = NSNew<SADeviceUpgradeStatusVC>();
+    early->setProgress(30);  // before the view loads
+    early->view();
+    EXPECT_EQ(early->titleLab()->text(), NSLocalizedString("device_is_updating", "") + "30%");
 }
 
 TEST_F(SAAlertManagerTest, TheUpdatePromptNormalisesTheModelAndGoesOnTheWindow) {
