@@ -1,82 +1,118 @@
 #include "common/STProgressHUD.h"
 
-#include <algorithm>
+#include <mutex>
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
-#include "Foundation/NSString.h"
-#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIApplication.h"
-#include "UIKit/UIFont.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 
 namespace {
 
-// The one HUD of the class; the screen holds it while it shows.
-std::weak_ptr<STProgressHUD>& current() {
-    static std::weak_ptr<STProgressHUD> hud;
-    return hud;
-}
-
-// The 30-second safety dismissal of the spinner, when one is pending (0: none).
-NSRunLoop::TaskID& pendingDismissal() {
+NSRunLoop::TaskID& pendingAfterDismiss() {
     static NSRunLoop::TaskID task = 0;
     return task;
 }
 
-UIView::Ptr mainWindow() {
-    auto delegate = lvAppDelegateInstance();
-    if (auto window = delegate ? delegate->window() : nullptr) return window;
-    return lvKeyWindow();
+// Bumped by every show, so that a time-out of showTimeOutDisappear hides only its own spinner.
+uint64_t& showCount() {
+    static uint64_t count = 0;
+    return count;
 }
 
-// The class's look: white content on black at 65 % over a clear background that takes the touches.
-void applyLook(const STProgressHUD::Ptr& hud) {
-    hud->setContentColor(UIColor::whiteColor());
-    hud->bezelView()->setStyle(MBProgressHUDBackgroundStyleSolidColor);
-    hud->bezelView()->setColor(UIColor::colorWithWhite(0, 0.65));
-    hud->backgroundView()->setStyle(MBProgressHUDBackgroundStyleSolidColor);
-    hud->backgroundView()->setColor(UIColor::clearColor());
-    hud->setUserInteractionEnabled(true);
+UIView::Ptr mainWindow() {
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    return delegate ? delegate->window() : nullptr;
 }
 
 }  // namespace
 
-NSTimeInterval STProgressHUD::displayDurationForString(const std::string& text) {
-    return std::max(minimumDismissTime, 0.5 + 0.06 * double(NSString::length(text)));
+void STProgressHUD::initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] { setMinimumDismissTimeInterval(minimumTextTime); });
 }
 
-STProgressHUD::Ptr STProgressHUD::currentHUD() {
-    auto hud = current().lock();
-    return hud && !hud->hasFinished() && hud->superview() ? hud : nullptr;
+void STProgressHUD::setLook(bool nativeSpinner) {
+    initialize();
+    setContainerView(mainWindow());  // nil: the key window
+    setDefaultStyle(SVProgressHUDStyleCustom);
+    setBackgroundColor(UIColor::colorWithWhite(0, 0.65));
+    setForegroundColor(UIColor::whiteColor());
+    setDefaultMaskType(SVProgressHUDMaskTypeClear);
+    if (nativeSpinner) setDefaultAnimationType(SVProgressHUDAnimationTypeNative);
 }
 
-void STProgressHUD::cancelAfterDismiss() {
-    if (pendingDismissal() != 0) NSRunLoop::mainRunLoop()->cancelScheduledBlock(pendingDismissal());
-    pendingDismissal() = 0;
-}
-
-void STProgressHUD::replaceCurrentHUD(const Ptr& hud) {
-    if (auto old = current().lock(); old && old != hud) {
-        old->setCompletionBlock(nullptr);
-        old->removeFromSuperview();  // at once: the new HUD takes its place
-    }
-    current() = hud;
+void STProgressHUD::show() {
+    setLook(true);
+    ++showCount();
+    SVProgressHUD::dismiss();
+    SVProgressHUD::show();
+    cancelAfterDismiss();
+    pendingAfterDismiss() =
+        NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(afterDismissDelay, [] {
+            pendingAfterDismiss() = 0;
+            afterDismiss();
+        });
 }
 
 void STProgressHUD::saas_otherShowErrorWithStatus(const std::string& status) {
     cancelAfterDismiss();
-    auto window = mainWindow();
-    if (!window) return;
-    auto hud = NSAlloc<STProgressHUD>();
-    hud->initWithView(window);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setMode(MBProgressHUDModeText);
-    applyLook(hud);
-    hud->label()->setText(status);
-    hud->label()->setFont(UIFont::systemFontOfSize(15));
-    hud->label()->setNumberOfLines(0);
-    replaceCurrentHUD(hud);
-    window->addSubview(hud);
-    hud->showAnimated(true);
-    hud->hideAnimated(true, displayDurationForString(status));
+    setLook(false);
+    ++showCount();
+    showImage(nullptr, status);
+}
+
+void STProgressHUD::saas_showWithStatus(const std::string& status) { saas_otherShowErrorWithStatus(status); }
+
+void STProgressHUD::saas_showSuccessWithStatus(const std::string& status) {
+    cancelAfterDismiss();
+    setLook(true);
+    ++showCount();
+    showSuccessWithStatus(status);
+}
+
+void STProgressHUD::saas_showErrorWithStatus(const std::string& status) {
+    cancelAfterDismiss();
+    setLook(false);
+    setImageViewSize({failedImageSide, failedImageSide});
+    ++showCount();
+    showImage(UIImage::imageNamed("hud_failed"), status);
+}
+
+void STProgressHUD::dismiss() {
+    SVProgressHUD::dismiss();
+    cancelAfterDismiss();
+}
+
+void STProgressHUD::afterDismiss() { SVProgressHUD::dismiss(); }
+
+void STProgressHUD::cancelAfterDismiss() {
+    if (pendingAfterDismiss() != 0) NSRunLoop::mainRunLoop()->cancelScheduledBlock(pendingAfterDismiss());
+    pendingAfterDismiss() = 0;
+}
+
+bool STProgressHUD::hasPendingAfterDismiss() { return pendingAfterDismiss() != 0; }
+
+void STProgressHUD::showTimeOutDisappear() {
+    setLook(true);
+    ++showCount();
+    SVProgressHUD::dismiss();
+    SVProgressHUD::show();
+    auto shown = showCount();
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(afterDismissDelay * NSEC_PER_SEC)),
+                   dispatch_get_main_queue(), [shown] {
+                       if (showCount() == shown) SVProgressHUD::dismiss();
+                   });
+}
+
+std::shared_ptr<HUdBackView> HUdBackView::sharedInstance() {
+    static std::shared_ptr<HUdBackView> instance;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        instance = NSAlloc<HUdBackView>();
+        instance->initWithFrame(UIScreen::mainScreen()->bounds());
+        instance->setBackgroundColor(UIColor::clearColor());
+    });
+    return instance;
 }

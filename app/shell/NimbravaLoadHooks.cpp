@@ -7,15 +7,16 @@
 #include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/NSDateFormatter+SADateFormatter.h"
 #include "common/NSString+Replace.h"
+#include "common/SALanguageTools.h"
+#include "common/UIAlertController+Alert.h"
+#include "common/UIApplication+Keywindow.h"
 #include "common/UIButton+HBExtension.h"
 #include "common/UINavigationItem+SXFixSpace.h"
 #include "common/UIScrollView+Gesture.h"
 #include "common/UITableView+HeaderPadding.h"
-#include "common/UIView+Extension.h"
 #include "common/UITextField+CustomField.h"
 #include "common/UITextView+HBExtension.h"
-#include "common/SALanguageTools.h"
-#include "common/UIApplication+Keywindow.h"
+#include "common/UIView+Extension.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -32,6 +33,7 @@ void NimbravaRunLoadHooks() {
         // The caret colour of text fields, the placeholder font of text views.
         CustomField::install();
         UITextViewHBExtension::install();
+        Alert::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
         Keywindow::install();

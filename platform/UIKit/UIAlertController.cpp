@@ -53,6 +53,31 @@ UIAlertController::Ptr UIAlertController::alertControllerWithTitle(const std::st
     return alert;
 }
 
+namespace {
+UIAlertController::RotationHooks& installedRotationHooks() {
+    static UIAlertController::RotationHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void UIAlertController::setRotationHooks(RotationHooks hooks) { installedRotationHooks() = std::move(hooks); }
+const UIAlertController::RotationHooks& UIAlertController::rotationHooks() { return installedRotationHooks(); }
+
+bool UIAlertController::shouldAutorotate() const {
+    auto& hook = installedRotationHooks().shouldAutorotate;
+    return hook ? hook(*this) : UIViewController::shouldAutorotate();
+}
+
+UIInterfaceOrientationMask UIAlertController::supportedInterfaceOrientations() const {
+    auto& hook = installedRotationHooks().supportedInterfaceOrientations;
+    return hook ? hook(*this) : UIViewController::supportedInterfaceOrientations();
+}
+
+UIInterfaceOrientation UIAlertController::preferredInterfaceOrientationForPresentation() const {
+    auto& hook = installedRotationHooks().preferredInterfaceOrientationForPresentation;
+    return hook ? hook(*this) : UIViewController::preferredInterfaceOrientationForPresentation();
+}
+
 void UIAlertController::init() {
     UIViewController::init();
     setModalPresentationStyle(UIModalPresentationOverFullScreen);
@@ -129,6 +154,8 @@ void UIAlertController::rebuild() {
     auto view = viewIfLoaded();
     if (!view) return;
     if (_box) _box->removeFromSuperview();
+    if (_cancelBox) _cancelBox->removeFromSuperview();
+    _cancelBox = nullptr;
     _dirty = false;
     _builtSize = view->bounds().size;
     bool sheet = _style == UIAlertControllerStyleActionSheet;
@@ -209,27 +236,22 @@ void UIAlertController::rebuild() {
         }
     }
     CGFloat height = y;
+    UIView::Ptr cancelBox;
     if (sheet) {
         CGFloat bottom = b.size.height - 8 - UIScreen::mainScreen()->safeAreaInsets().bottom;
         if (cancel) {
-            auto cancelBox = UIView::viewWithFrame(CGRectMake(8, bottom - buttonHeight - 4, width, buttonHeight + 4));
+            // Apart below the main box, in the controller's view, so that touches reach it.
+            cancelBox = UIView::viewWithFrame(CGRectMake(8, bottom - buttonHeight - 4, width, buttonHeight + 4));
             cancelBox->setBackgroundColor(UIColor::whiteColor());
             cancelBox->layer()->setCornerRadius(13);
             button(cancel, CGRectMake(0, 2, width, buttonHeight), cancelBox);
-            _box->addSubview(cancelBox);
             bottom -= buttonHeight + 12;
         }
         _box->setFrame(CGRectMake(8, bottom - height, width, height));
-        // The cancel box sits below the main box, inside the same container for simplicity of finding.
-        for (auto& sub : _box->subviews())
-            if (sub->layer()->cornerRadius() > 0) {
-                CGRect f = sub->frame();
-                f.origin.y = height + 8;
-                sub->setFrame(f);
-                _box->setClipsToBounds(false);
-            }
     } else {
         _box->setFrame(CGRectMake((b.size.width - width) / 2, (b.size.height - height) / 2, width, height));
     }
     view->addSubview(_box);
+    if (cancelBox) view->addSubview(cancelBox);
+    _cancelBox = cancelBox;
 }

@@ -72,6 +72,19 @@ public:
 
     static Ptr alertControllerWithTitle(const std::string& title, const std::string& message,
                                         UIAlertControllerStyle style);
+
+    // The rotation answers of every alert controller of the process (an application installs its rules
+    // once at start-up); an empty hook leaves the answer of the base controller.
+    struct RotationHooks {
+        std::function<bool(const UIAlertController&)> shouldAutorotate;
+        std::function<UIInterfaceOrientationMask(const UIAlertController&)> supportedInterfaceOrientations;
+        std::function<UIInterfaceOrientation(const UIAlertController&)> preferredInterfaceOrientationForPresentation;
+    };
+    static void setRotationHooks(RotationHooks hooks);
+    static const RotationHooks& rotationHooks();
+    bool shouldAutorotate() const override;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
     void init() override;
 
     UIAlertControllerStyle preferredStyle() const { return _style; }
@@ -107,6 +120,7 @@ private:
     std::vector<std::shared_ptr<UITextField>> _textFields;
     std::optional<NSAttributedString> _attributedTitle, _attributedMessage;
     UIView::Ptr _box;
+    UIView::Ptr _cancelBox;  // an action sheet's cancel action, apart below the box
     bool _selecting = false;
     bool _dirty = true;
     CGSize _builtSize{};

@@ -8,22 +8,32 @@
 #include <memory>
 
 #include "Foundation/NSClock.h"
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 
 namespace NimbravaTest {
 
 class RunLoopTest : public testing::Test {
 protected:
-    void SetUp() override { _start = NSClock::uptime(); }
-    void TearDown() override {
+    void SetUp() override {
+        // What earlier tests started on other threads has come back before this one begins.
+        NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
-        EXPECT_EQ(loop->pendingCount(), 0u) << "a test left work on the main run loop";
+        _start = NSClock::uptime();
+        _pendingAtStart = loop->pendingCount();
+    }
+    void TearDown() override {
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
+        // Timers an earlier test left for later are not this test's.
+        EXPECT_LE(loop->pendingCount(), _pendingAtStart) << "a test left work on the main run loop";
     }
     // Seconds since the test began, to the microsecond, so that times compare as written.
     double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
 
     std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
     double _start = 0;
+    NSUInteger _pendingAtStart = 0;
 };
 
 }  // namespace NimbravaTest

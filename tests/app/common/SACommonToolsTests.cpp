@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "SVProgressHUD/SVProgressHUD.h"
+#include "UIKit/UILabel.h"
+
 #include <cairo.h>
 
 #include "Foundation/NSBundle.h"
@@ -298,16 +301,15 @@ TEST_F(AccountErrorTexts, KnownCodesHaveTheirTextOthersTheServiceFallback) {
     auto reply = NSNew<SABaseModel>();
     reply->setCode(1001);
     SACommonTools::showAccountWithMessage(reply);
-    auto hud = STProgressHUD::currentHUD();
+    auto hud = SVProgressHUD::sharedView();
     ASSERT_TRUE(hud);
-    EXPECT_EQ(hud->superview(), window);
-    EXPECT_EQ(hud->label()->text(), known);
+    EXPECT_TRUE(hud->isDescendantOfView(window));
+    EXPECT_EQ(hud->statusLabel()->text(), known);
     reply->setCode(424242);
     SACommonTools::showAccountWithMessage(reply);
-    ASSERT_TRUE(STProgressHUD::currentHUD());
-    EXPECT_EQ(STProgressHUD::currentHUD()->label()->text(), fallback);
+    EXPECT_EQ(SVProgressHUD::sharedView()->statusLabel()->text(), fallback);
     SACommonTools::showAccountWithMessage(nullptr);  // nothing to show
-    EXPECT_EQ(STProgressHUD::currentHUD()->label()->text(), fallback);
+    EXPECT_EQ(SVProgressHUD::sharedView()->statusLabel()->text(), fallback);
 }
 
 // ---- Dates, links, the network and the application ----

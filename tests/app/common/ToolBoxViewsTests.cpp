@@ -217,10 +217,10 @@ TEST_F(ToolBoxScreens, PermissionAlertsOfferTheSettings) {
     box().audioAuthAlertView();
     auto alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "langue_Open_Picrophone_P_M");
+    EXPECT_EQ(alert->title(), NSLocalizedString("langue_Open_Picrophone_P_M", ""));
     ASSERT_EQ(alert->actions().size(), 2u);
-    EXPECT_EQ(alert->actions()[0]->title(), "langue_Open_Now");
-    EXPECT_EQ(alert->actions()[1]->title(), "msg_filter_cancel_btn");
+    EXPECT_EQ(alert->actions()[0]->title(), NSLocalizedString("langue_Open_Now", ""));
+    EXPECT_EQ(alert->actions()[1]->title(), NSLocalizedString("msg_filter_cancel_btn", ""));
     EXPECT_EQ(alert->actions()[1]->style(), UIAlertActionStyleCancel);
     EXPECT_TRUE(alert->selectAction(alert->actions()[0]));
     NSRunLoop::mainRunLoop()->advance(1);

@@ -49,6 +49,24 @@ TEST_F(Alerts, AnActionTappedByTitleDismissesThenRunsItsHandler) {
     }
 }
 
+TEST_F(Alerts, AnActionSheetsCancelButtonTakesTaps) {
+    auto a = make("A", log);
+    window->setRootViewController(a);
+    bool cancelled = false;
+    auto sheet = UIAlertController::alertControllerWithTitle("", "", UIAlertControllerStyleActionSheet);
+    sheet->addAction(UIAlertAction::actionWithTitle("Row", UIAlertActionStyleDefault, nullptr));
+    sheet->addAction(UIAlertAction::actionWithTitle("Never mind", UIAlertActionStyleCancel,
+                                                    [&](UIAlertAction&) { cancelled = true; }));
+    a->presentViewController(sheet, true);
+    advance(1);
+    auto button = UIViewFinder::viewWithText(window, "Never mind", true);
+    ASSERT_TRUE(button);
+    UIEventInjector(window).tap(button);
+    advance(1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(a->presentedViewController());
+}
+
 TEST_F(Alerts, TextFieldsAndPreferredAction) {
     auto alert = UIAlertController::alertControllerWithTitle("Rename", "", UIAlertControllerStyleAlert);
     alert->addTextFieldWithConfigurationHandler([](UITextField& field) {
@@ -168,6 +186,33 @@ TEST_F(Alerts, TheImagePickerDeliversTheTestsPicture) {
     advance(2);
     EXPECT_EQ(delegate->cancels, 1);
     EXPECT_EQ(a->presentedViewController(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlertRotationHooks, InstalledAnswersReplaceTheControllersOwnAndAnEmptyHookKeepsThem) {
+    auto alert = UIAlertController::alertControllerWithTitle("T", "M", UIAlertControllerStyleAlert);
+    UIViewController base;
+    EXPECT_EQ(alert->shouldAutorotate(), base.shouldAutorotate());
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), base.supportedInterfaceOrientations());
+
+    UIAlertController::RotationHooks hooks;
+    hooks.shouldAutorotate = [](const UIAlertController&) { return false; };
+    hooks.supportedInterfaceOrientations = [](const UIAlertController& controller) {
+        return controller.title() == "portrait" ? UIInterfaceOrientationMaskPortrait
+                                               : UIInterfaceOrientationMaskLandscape;
+    };
+    UIAlertController::setRotationHooks(hooks);
+    EXPECT_FALSE(alert->shouldAutorotate());
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscape);
+    alert->setTitle("portrait");
+    EXPECT_EQ(alert->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
+    EXPECT_EQ(alert->preferredInterfaceOrientationForPresentation(),
+              base.preferredInterfaceOrientationForPresentation());
+    UIAlertController::setRotationHooks({});
+    EXPECT_EQ(alert->shouldAutorotate(), base.shouldAutorotate());
 }
 
 }  // namespace
