@@ -94,6 +94,7 @@ void TKImageView::initWithFrame(CGRect frame) {
     _scrollView->initWithFrame(bounds());
     _scrollView->setScrollEnabled(false);
     _scrollView->setBounces(false);
+    _scrollView->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
     _scrollView->setShowsHorizontalScrollIndicator(false);
     _scrollView->setShowsVerticalScrollIndicator(false);
     _scrollView->setBackgroundColor(UIColor::clearColor());
@@ -342,8 +343,9 @@ UIImage::Ptr TKImageView::currentCroppedImage() {
     size_t pw = CGImageGetWidth(_upright->CGImage()), ph = CGImageGetHeight(_upright->CGImage());
     if (shown.width <= 0 || shown.height <= 0 || pw == 0 || ph == 0) return nullptr;
     CGFloat kx = CGFloat(pw) / shown.width, ky = CGFloat(ph) / shown.height;
-    CGRect pixels = CGRectIntegral(CGRectMake(inPicture.origin.x * kx, inPicture.origin.y * ky,
-                                              inPicture.size.width * kx, inPicture.size.height * ky));
+    // Rounded, not grown outwards: a frame that lies on whole pixels gives exactly those pixels.
+    CGRect pixels = CGRectMake(std::round(inPicture.origin.x * kx), std::round(inPicture.origin.y * ky),
+                               std::round(inPicture.size.width * kx), std::round(inPicture.size.height * ky));
     pixels = CGRectIntersection(pixels, CGRectMake(0, 0, CGFloat(pw), CGFloat(ph)));
     if (CGRectIsEmpty(pixels)) return nullptr;
     // A square frame stays square in pixels, whatever the rounding did.
