@@ -12,16 +12,16 @@
 // the touches over the whole crop view.
 class TKCropAreaView : public UIView {
 public:
-    void initWithOwner(TKImageView* owner) {
+    void initWithOwner(std::weak_ptr<TKImageView> owner) {
         initWithFrame(CGRectZero);
-        _owner = owner;
+        _owner = std::move(owner);
         setBackgroundColor(UIColor::clearColor());
         setOpaque(false);
     }
     void drawRect(CGRect rect) override;
 
 private:
-    TKImageView* _owner = nullptr;  // the crop view owns this view
+    std::weak_ptr<TKImageView> _owner;  // the crop view, which owns this view
 };
 
 namespace {
@@ -36,8 +36,9 @@ void fillRect(CGContextRef c, CGRect rect, const UIColor::Ptr& color) {
 
 void TKCropAreaView::drawRect(CGRect) {
     CGContextRef c = UIGraphicsGetCurrentContext();
-    if (!c || !_owner || !_owner->_toCropImage) return;
-    const TKImageView& v = *_owner;
+    auto owner = _owner.lock();
+    if (!c || !owner || !owner->_toCropImage) return;
+    const TKImageView& v = *owner;
     CGRect crop = v._cropFrame;
     CGRect all = bounds();
     auto dim = UIColor::colorWithWhite(0, 0.5);
@@ -103,11 +104,11 @@ void TKImageView::initWithFrame(CGRect frame) {
     _imageView->initWithFrame(CGRectZero);
     _scrollView->addSubview(_imageView);
 
+    std::weak_ptr<TKImageView> weakSelf = std::static_pointer_cast<TKImageView>(shared_from_this());
     _cropAreaView = NSAlloc<TKCropAreaView>();
-    _cropAreaView->initWithOwner(this);
+    _cropAreaView->initWithOwner(weakSelf);
     addSubview(_cropAreaView);
 
-    std::weak_ptr<TKImageView> weakSelf = std::static_pointer_cast<TKImageView>(shared_from_this());
     auto pan = NSAlloc<UIPanGestureRecognizer>();
     pan->initWithTarget(nullptr, [weakSelf](UIGestureRecognizer& recognizer) {
         if (auto self = weakSelf.lock()) self->handlePan(static_cast<UIPanGestureRecognizer&>(recognizer));
