@@ -54,7 +54,7 @@ CALayer::Ptr LSProgressHUD::makeCircleLayer(CGRect bounds, CGPoint position) {
     CGFloat radius = (std::min(bounds.size.width, bounds.size.height) - lineWidth) / 2;
     CGFloat top = -M_PI / 2;
     path.addArc(CGPointMake(bounds.size.width / 2, bounds.size.height / 2), std::max<CGFloat>(radius, 0),
-                top + 0.015 * 2 * M_PI, top + 0.985 * 2 * M_PI, false);
+                top + 0.015 * 2 * M_PI, top + 0.985 * 2 * M_PI, true);  // clockwise from the top
     ring->setPath(path);
     ring->setFillColor(std::nullopt);
     ring->setStrokeColor(UIColor::whiteColor()->CGColor());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -9,6 +12,7 @@
 #include "common/LSProgressHUD.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -185,6 +189,40 @@ TEST_F(LSProgressHUDTest, ModifyFrameViewLaysOutAgainWithANewRing) {
     EXPECT_FALSE(hud->circleLayer());
     EXPECT_FALSE(ring->superlayer());
     EXPECT_EQ(hud->messageLabel()->text(), "Device offline");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LSProgressHUDTest, DrawsABlackCoverWithTheRingAndWhiteText) {
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto hud = LSProgressHUD::showToView(video, "Connecting", 4);
+    window->layoutIfNeeded();
+    auto bitmap = window->snapshotBitmap(2);
+    auto pixel = [&](CGPoint p) {
+        cairo_surface_t* s = bitmap->surface();
+        cairo_surface_flush(s);
+        uint32_t w = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                        int(p.y * 2) * cairo_image_surface_get_stride(s) +
+                                                        int(p.x * 2) * 4);
+        return int((w >> 16) & 0xFF);  // red: 0 black ... 255 white
+    };
+    CGRect box = hud->contentView()->convertRectToView(hud->contentView()->bounds(), window);
+    EXPECT_EQ(pixel(CGPointMake(2, 102)), 0) << "the cover";
+    EXPECT_EQ(pixel(CGPointMake(2, 5)), 255) << "outside the video view";
+    // The ring's left edge, in the middle of the box's height.
+    CGRect ring = hud->circleLayer()->frame();
+    int brightest = 0;
+    for (CGFloat x = ring.origin.x; x < ring.origin.x + 3; x += 0.5)
+        brightest = std::max(brightest, pixel(CGPointMake(box.origin.x + x, box.origin.y + 10)));
+    EXPECT_GT(brightest, 100) << "the ring shows";
+    bool text = false;
+    CGRect label = hud->messageLabel()->frame();
+    for (CGFloat x = label.origin.x; x < CGRectGetMaxX(label) && !text; x += 0.5)
+        text = pixel(CGPointMake(box.origin.x + x, box.origin.y + 10)) > 150;
+    EXPECT_TRUE(text) << "the status text shows";
+    cairo_surface_write_to_png(bitmap->surface(), NimbravaTest::artifactPath("LSProgressHUD.png").c_str());
 }
 
 }  // namespace
