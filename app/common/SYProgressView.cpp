@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
 
 void SYProgressView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     label()->setHidden(true);
-    setClipsToBounds(true);
+    layer()->setMasksToBounds(true);
     _progressColor = UIColor::blueColor();
     _defaultColor = UIColor::lightGrayColor();
     _lineColor = UIColor::blackColor();
@@ -15,16 +16,17 @@ void SYProgressView::initWithFrame(CGRect frame) {
 }
 
 const UILabel::Ptr& SYProgressView::label() {
-    if (_label) return _label;
-    _label = NSNew<UILabel>();
-    _label->setFrame(bounds());
-    _label->setClipsToBounds(true);
-    _label->setBackgroundColor(UIColor::clearColor());
-    _label->setTextColor(UIColor::blackColor());
-    _label->setTextAlignment(NSTextAlignmentCenter);
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat shorter = std::min(screen.width, screen.height);
-    _label->setFont(UIFont::systemFontOfSize(shorter / 375 * 18, UIFontWeightMedium));
-    addSubview(_label);
+    if (!_label) {
+        _label = NSAlloc<UILabel>();
+        _label->initWithFrame(bounds());
+        _label->setBackgroundColor(UIColor::clearColor());
+        _label->setTextColor(UIColor::blackColor());
+        _label->setTextAlignment(NSTextAlignmentCenter);
+        _label->setClipsToBounds(true);
+        CGRect screen = UIScreen::mainScreen()->bounds();
+        CGFloat side = std::min(screen.size.width, screen.size.height);
+        _label->setFont(UIFont::systemFontOfSize(side / 375 * 18, UIFontWeightMedium));
+        addSubview(_label);
+    }
     return _label;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The base of the progress views: colours and a line width for subclasses to draw with, and a centred
-// label (hidden at first). The setters only store; drawing is the subclasses' business.
+// The base of the application's progress views: colours, line width and a centred label that
+// subclasses draw with. initWithFrame hides the label and clips the view's layer; subclasses fill
+// initializeProgress, which callers run once after setting the colours and the width.
 
 #include <memory>
 
+#include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIView.h"
 
@@ -11,8 +13,7 @@ class SYProgressView : public UIView {
 public:
     using Ptr = std::shared_ptr<SYProgressView>;
 
-    // Makes the label and hides it, clips, and sets blue progress, light grey default and black line
-    // colours and a line width of 1.
+    // Blue progress, light grey default, black line, line width 1; the label made and hidden.
     void initWithFrame(CGRect frame) override;
 
     UIColor::Ptr defaultColor() const { return _defaultColor; }
@@ -21,20 +22,18 @@ public:
     void setProgressColor(UIColor::Ptr color) { _progressColor = std::move(color); }
     UIColor::Ptr lineColor() const { return _lineColor; }
     void setLineColor(UIColor::Ptr color) { _lineColor = std::move(color); }
-    double lineWidth() const { return _lineWidth; }
-    void setLineWidth(double width) { _lineWidth = width; }
-
-    // Made on first use over the view's bounds and added: black, centred, clipping, medium system font
-    // of (shorter side of the main screen) / 375 x 18 points.
+    CGFloat lineWidth() const { return _lineWidth; }
+    void setLineWidth(CGFloat width) { _lineWidth = width; }
+    // Made on first use over the view's bounds: clear, black, centred, clipping, medium system font of
+    // (smaller side of the main screen) / 375 x 18.
     const UILabel::Ptr& label();
 
-    // Empty; subclasses draw their progress here.
     virtual void initializeProgress() {}
 
 private:
     UIColor::Ptr _defaultColor;
     UIColor::Ptr _progressColor;
     UIColor::Ptr _lineColor;
-    double _lineWidth = 0;
+    CGFloat _lineWidth = 1;
     UILabel::Ptr _label;
 };
