@@ -8,12 +8,9 @@
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIWindow.h"
+#include "common/LSGraintCircleLayer.h"
 
 namespace {
-
-// Stands for the gradient ring layer until that class is linked in: a white ring inscribed in its
-// bounds, round caps, from 1.5 % to 98.5 % of the circle.
-class LSProgressRingLayer : public CAShapeLayer {};
 
 CGSize measure(const std::string& text, const UIFont::Ptr& font) {
     NSAttributes attributes{{NSFontAttributeName, font}};
@@ -46,25 +43,12 @@ CGFloat LSProgressHUD::fontSizeForWindowNumber(NSInteger windowNumber) {
 }
 
 CALayer::Ptr LSProgressHUD::makeCircleLayer(CGRect bounds, CGPoint position) {
-    auto ring = NSNew<LSProgressRingLayer>();
-    ring->setBounds(bounds);
-    ring->setPosition(position);
-    constexpr CGFloat lineWidth = 2;
-    CGPath path;
-    CGFloat radius = (std::min(bounds.size.width, bounds.size.height) - lineWidth) / 2;
-    CGFloat top = -M_PI / 2;
-    path.addArc(CGPointMake(bounds.size.width / 2, bounds.size.height / 2), std::max<CGFloat>(radius, 0),
-                top + 0.015 * 2 * M_PI, top + 0.985 * 2 * M_PI, true);  // clockwise from the top
-    ring->setPath(path);
-    ring->setFillColor(std::nullopt);
-    ring->setStrokeColor(UIColor::whiteColor()->CGColor());
-    ring->setLineWidth(lineWidth);
-    ring->setLineCap(kCALineCapRound);
-    return ring;
+    return LSGraintCircleLayer::layerWithWithBounds(bounds, position, UIColor::colorWithWhite(1, 0.3),
+                                                    UIColor::whiteColor(), 2);
 }
 
 bool LSProgressHUD::isCircleLayer(const CALayer::Ptr& layer) {
-    return std::dynamic_pointer_cast<LSProgressRingLayer>(layer) != nullptr;
+    return std::dynamic_pointer_cast<LSGraintCircleLayer>(layer) != nullptr;
 }
 
 LSProgressHUD::Ptr LSProgressHUD::showToView(const UIView::Ptr& view, const std::string& message,

@@ -10,6 +10,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
 #include "common/ColorButton.h"
+#include "common/QZCCreatImage.h"
 #include "common/HSLightButton.h"
 #include "common/SABackButtonView.h"
 #include "common/UIButton+ImageTitleSpacing.h"
@@ -60,11 +61,12 @@ TEST(ColorButton, GradientBackgroundsOfTheFrameSize) {
     EXPECT_TRUE(button->layer()->masksToBounds());
 
     // Top to bottom for type 0; nothing without colours.
-    auto vertical = button->buttonImageFromColors({UIColor::redColor(), UIColor::blueColor()}, 0);
+    auto vertical = QZCCreatImage::creatImageFromColors({UIColor::redColor(), UIColor::blueColor()}, 0,
+                                                        CGRectMake(0, 0, 100, 40));
     EXPECT_GT(red(pixel(vertical, 50, 0)), 245);
     EXPECT_GT(blue(pixel(vertical, 50, 39)), 245);
     EXPECT_EQ(pixel(vertical, 0, 20), pixel(vertical, 99, 20));
-    EXPECT_FALSE(button->buttonImageFromColors({}, 1));
+    EXPECT_FALSE(QZCCreatImage::creatImageFromColors({}, 1, CGRectMake(0, 0, 100, 40)));
 }
 
 TEST(YLButton, FixedRectanglesWhenSet) {
