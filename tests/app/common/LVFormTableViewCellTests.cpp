@@ -413,9 +413,14 @@ TEST_F(LVFormTableViewCellTest, ATextViewRowKeepsItsPlaceholderInStepWithTheText
     // A line break ends editing and still enters the text.
     ASSERT_TRUE(text->becomeFirstResponder());
     UIKeyboard::typeText("ok");
-    EXPECT_TRUE(c->shouldChangeTextInRange(*text, NSMakeRange(2, 0), "\n"));
+    EXPECT_TRUE(c->shouldChangeTextInRange(*text, NSMakeRange(2, 0), "\n")) << "the change is allowed";
     EXPECT_FALSE(text->isFirstResponder());
     EXPECT_EQ(note->inputTextStr, "ok");
+    ASSERT_TRUE(text->becomeFirstResponder());
+    UIKeyboard::pressReturn();
+    EXPECT_FALSE(text->isFirstResponder()) << "the return key ends editing";
+    EXPECT_EQ(text->text(), "ok\n");
+    EXPECT_EQ(note->inputTextStr, "ok\n");
     EXPECT_TRUE(placeholder->isHidden());
 }
 
