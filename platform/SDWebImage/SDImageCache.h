@@ -19,6 +19,13 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/UIImage.h"
 
+// Where a picture handed to a caller came from.
+enum SDImageCacheType : NSInteger {
+    SDImageCacheTypeNone,    // fetched from its URL
+    SDImageCacheTypeDisk,
+    SDImageCacheTypeMemory,
+};
+
 class SDImageCache : public NSObject {
 public:
     using NoParamsBlock = std::function<void()>;

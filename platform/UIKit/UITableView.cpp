@@ -822,6 +822,8 @@ void UITableView::touchesBegan(const UITouchSet& touches, UIEvent*) {
     if (!path) return;
     bool onEditingControl = _editing && point.x < kEditingControlWidth;
     if (!onEditingControl && (!_allowsSelection || (_editing && !_allowsSelectionDuringEditing))) return;
+    // A cell that takes no touches cannot be chosen either.
+    if (auto cell = cellForRowAtIndexPath(*path); cell && !cell->isUserInteractionEnabled()) return;
     _touchedRow = path;
     auto d = tableDelegateObject();
     if (!onEditingControl && (!d || d->shouldHighlightRowAtIndexPath(*this, *path))) setHighlightedRow(path);

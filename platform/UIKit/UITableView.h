@@ -20,7 +20,8 @@
 //
 // Selection: a tap on a row highlights it while the finger is down and selects it on lift, with the
 // delegate's shouldHighlight / willSelect / didSelect (and willDeselect / didDeselect for the row it
-// replaces); scrolling cancels the touch. selectRowAtIndexPath and deselectRowAtIndexPath call no delegate.
+// replaces); scrolling cancels the touch. A row whose cell does not take touches
+// (userInteractionEnabled off) is neither highlighted nor selected by them. selectRowAtIndexPath and deselectRowAtIndexPath call no delegate.
 //
 // Swipe to delete: a leftward drag on a row with actions (trailingSwipeActionsConfiguration, else
 // editActionsForRowAtIndexPath, else a Delete button when the data source can edit the row and its

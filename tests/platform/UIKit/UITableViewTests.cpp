@@ -302,6 +302,17 @@ TEST_F(Tables, TappingARowSelectsIt) {
     EXPECT_EQ(t->indexPathsForSelectedRows().size(), 1u);
 }
 
+TEST_F(Tables, ARowWhoseCellTakesNoTouchesIsNotChosen) {
+    model->sections = {rows(5)};
+    auto t = makeTable();
+    t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->setUserInteractionEnabled(false);
+    input.touchDown(CGPointMake(100, 44 * 2 + 20));
+    EXPECT_FALSE(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->isHighlighted());
+    input.touchUp();
+    input.tap(CGPointMake(100, 44 * 3 + 20));
+    EXPECT_EQ(model->log, (std::vector<std::string>{"willSelect 0-3", "didSelect 0-3"}));
+}
+
 TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
     model->sections = {rows(10)};
     model->editable = true;

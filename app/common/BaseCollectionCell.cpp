@@ -1,0 +1,6 @@
+#include "common/BaseCollectionCell.h"
+
+void BaseCollectionCell::initWithFrame(CGRect frame) {
+    UICollectionViewCell::initWithFrame(frame);
+    setClipsToBounds(true);
+}
