@@ -17,7 +17,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/UISwitch.h"
+#include "common/LQXSwitch.h"
 #include "UIKit/UITapGestureRecognizer.h"
 
 namespace {
@@ -430,18 +430,20 @@ std::shared_ptr<UIImageView> LVFormTableViewCell::indicator() {
     return _indicator;
 }
 
-std::shared_ptr<UISwitch> LVFormTableViewCell::aswitch() {
+std::shared_ptr<LQXSwitch> LVFormTableViewCell::aswitch() {
     if (!_aswitch) {
         const CGFloat width = lvAdaptedWidth(38);
-        _aswitch = UISwitch::switchWithFrame(
-            CGRectMake(lvScreenWidth() - 15 - width, lvAdaptedWidth(11), width, lvAdaptedWidth(23)));
-        _aswitch->setOnTintColor(hex("#46B2FF"));
-        _aswitch->setOffTintColor(rgb(74, 75, 91, 0.15));
+        _aswitch = NSAlloc<LQXSwitch>();
+        _aswitch->initWithFrame(CGRectMake(lvScreenWidth() - 15 - width, lvAdaptedWidth(11), width, lvAdaptedWidth(23)),
+                                hex("#46B2FF"), rgb(74, 75, 91, 0.15), UIFont::systemFontOfSize(18),
+                                static_cast<int64_t>(lvAdaptedWidth(22)));
+        _aswitch->setOnText("");
+        _aswitch->setOffText("");
         std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
         _aswitch->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-                if (auto cell = weakSelf.lock()) cell->switchTouched(std::static_pointer_cast<UISwitch>(sender));
+                if (auto cell = weakSelf.lock()) cell->switchTouched(std::static_pointer_cast<LQXSwitch>(sender));
             },
             UIControlEventValueChanged, "switchTouched:");
     }
@@ -503,7 +505,7 @@ void LVFormTableViewCell::changeCredentialsAction() {
     if (auto delegate = delegateObject()) delegate->changeCredentialsActionWithModel(_item, _indexPath);
 }
 
-void LVFormTableViewCell::switchTouched(const std::shared_ptr<UISwitch>& sender) {
+void LVFormTableViewCell::switchTouched(const std::shared_ptr<LQXSwitch>& sender) {
     if (_configuring || !sender) return;
     if (auto delegate = delegateObject()) delegate->switchValueChanged(sender->isOn(), _item, _indexPath);
 }

@@ -20,7 +20,7 @@
 class UIButton;
 class UIImageView;
 class UILabel;
-class UISwitch;
+class LQXSwitch;
 
 // What the cell tells its owner. Every method is optional.
 class FormCellDelegate {
@@ -65,7 +65,7 @@ public:
     const UIView::Ptr& bottomLine() const { return _bottomLine; }
     // Made on first use and kept for the cell's life.
     std::shared_ptr<UIImageView> indicator();
-    std::shared_ptr<UISwitch> aswitch();
+    std::shared_ptr<LQXSwitch> aswitch();
     std::shared_ptr<UITextField> inputTextField();
     std::shared_ptr<UITextView> inputTextView();
     std::shared_ptr<UILabel> inpitTextViewPlaceholder();
@@ -78,7 +78,7 @@ public:
     // Actions: the row's block first (where it has one), then the delegate.
     void changeAvatarAction();
     void changeCredentialsAction();
-    void switchTouched(const std::shared_ptr<UISwitch>& sender);
+    void switchTouched(const std::shared_ptr<LQXSwitch>& sender);
     void didClickSubmitBtnAction();
     void changedTextField(const std::shared_ptr<UITextField>& textField);
 
@@ -132,7 +132,7 @@ private:
     std::shared_ptr<UIButton> _submitBtn;
     UIView::Ptr _bottomLine;
     std::shared_ptr<UIImageView> _indicator;
-    std::shared_ptr<UISwitch> _aswitch;
+    std::shared_ptr<LQXSwitch> _aswitch;
     std::shared_ptr<UITextField> _inputTextField;
     std::shared_ptr<UITextView> _inputTextView;
     std::shared_ptr<UILabel> _inpitTextViewPlaceholder;

@@ -14,7 +14,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UISwitch.h"
+#include "common/LQXSwitch.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
