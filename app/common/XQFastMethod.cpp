@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AVFoundation/AVAssetImageGenerator.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCalendar.h"
 #include "Foundation/NSDateFormatter.h"
@@ -19,6 +20,8 @@
 #include "Security/SAMKeychain.h"
 #include "Security/SecItem.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIImpactFeedbackGenerator.h"
+#include "UIKit/UIPasteboard.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
@@ -26,6 +29,8 @@
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "common/NSString+Judge.h"
+#include "common/STProgressHUD.h"
+#include "common/Utils.h"
 
 namespace {
 
@@ -440,4 +445,32 @@ NSDictionary XQFastMethod::getParamsWithUrlStr(const std::string& url) {
         params[name] = PlistValue(value);
     }
     return params;
+}
+
+std::shared_ptr<UIImage> XQFastMethod::thumbnailImageForVideo(const std::string& videoURL, double atTime) {
+    auto url = NSURL::URLWithString(videoURL);
+    if (!url || !url->isFileURL()) url = NSURL::fileURLWithPath(videoURL);
+    auto asset = AVURLAsset::URLAssetWithURL(url);
+    if (!asset) return nullptr;
+    auto generator = AVAssetImageGenerator::assetImageGeneratorWithAsset(asset);
+    generator->setAppliesPreferredTrackTransform(true);
+    CGImageRef frame = generator->copyCGImageAtTime(CMTimeMake(static_cast<CMTimeValue>(atTime), 60));
+    return frame ? UIImage::imageWithCGImage(frame) : nullptr;
+}
+
+std::shared_ptr<UIImage> XQFastMethod::creatQRcodeWithUrlstring(const std::string& text, CGFloat size) {
+    // One QR core for the application: the symbol of Utils, nearest-module scaling.
+    return Utils::generateQRCodeWithData(text, size);
+}
+
+void XQFastMethod::copyString(const std::string& text) {
+    UIPasteboard::generalPasteboard()->setString(text);
+    STProgressHUD::saas_otherShowErrorWithStatus("复制成功");
+}
+
+void XQFastMethod::shock() {
+    auto generator = NSAlloc<UIImpactFeedbackGenerator>();
+    generator->initWithStyle(UIImpactFeedbackStyleLight);
+    generator->prepare();
+    generator->impactOccurred();
 }

@@ -84,4 +84,12 @@ public:
     static bool isEmptyString(const PlistValue& value);
     static std::string replacesPhone(const std::string& phone);
     static NSDictionary getParamsWithUrlStr(const std::string& url);
+    // The frame of the video at time / 60 seconds; nil when none can be made.
+    static std::shared_ptr<UIImage> thumbnailImageForVideo(const std::string& videoURL, double atTime);
+    // A QR image of the text, side x side, grey on white without smoothing; nil for an empty text.
+    static std::shared_ptr<UIImage> creatQRcodeWithUrlstring(const std::string& text, CGFloat size);
+    // The text on the general pasteboard, and the HUD text "复制成功".
+    static void copyString(const std::string& text);
+    // A light haptic tap.
+    static void shock();
 };

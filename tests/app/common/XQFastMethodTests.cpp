@@ -112,3 +112,34 @@ TEST(XQFastMethod, CompressesAPictureUnderTheLimit) {
 }
 
 }  // namespace
+
+#include "UIKit/UIImpactFeedbackGenerator.h"
+#include "UIKit/UIPasteboard.h"
+#include "support/VideoFileMaker.h"
+
+namespace {
+
+TEST(XQFastMethod, ThumbnailsQRImagesPasteboardAndHaptics) {
+    NimbravaTest::ScopedTemporaryHome home;
+    std::string video = home.path() + "/clip.mp4";
+    ASSERT_TRUE(NimbravaTest::writeSolidColorVideo(video, std::vector<NimbravaTest::VideoColor>(20, {0, 200, 0})));
+    auto frame = XQFastMethod::thumbnailImageForVideo(video, 60);  // one second
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size().width, 64);
+    EXPECT_FALSE(XQFastMethod::thumbnailImageForVideo(home.path() + "/missing.mp4", 0));
+
+    auto qr = XQFastMethod::creatQRcodeWithUrlstring("https://example.com/device/ABC123", 200);
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->size().width, 200);
+    EXPECT_FALSE(XQFastMethod::creatQRcodeWithUrlstring("", 200));
+
+    XQFastMethod::copyString("SN-0042");
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->string(), "SN-0042");
+
+    UIImpactFeedbackGenerator::clearImpactRecord();
+    XQFastMethod::shock();
+    EXPECT_EQ(UIImpactFeedbackGenerator::impactRecord(),
+              std::vector<UIImpactFeedbackStyle>{UIImpactFeedbackStyleLight});
+}
+
+}  // namespace
