@@ -1,5 +1,6 @@
 #include "common/SALocationManager.h"
 
+#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
@@ -64,7 +65,7 @@ void SALocationManager::didChangeAuthorizationStatus(CLLocationManager&, CLAutho
     auto session = SAUserInfo::userInfo();
     session->setLatitude(defaultLatitude);
     session->setLongitude(defaultLongitude);
-    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto window = lvKeyWindow();
     if (auto root = window ? window->rootViewController() : nullptr)
         root->presentViewController(SAMakeLocationSettingsAlert(), true);
     complete(false);

@@ -2,6 +2,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSURL.h"
+#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIApplication.h"
 
@@ -12,8 +13,7 @@ std::shared_ptr<UIAlertController> SAMakeLocationSettingsAlert() {
                                                     [](UIAlertAction&) {}));
     alert->addAction(UIAlertAction::actionWithTitle(
         NSLocalizedString("Login_Open_Targeting", ""), UIAlertActionStyleDefault, [](UIAlertAction&) {
-            if (auto settings = NSURL::URLWithString(UIApplicationOpenSettingsURLString))
-                UIApplication::sharedApplication()->openURL(settings, {}, nullptr);
+            lvOpenURL(UIApplicationOpenSettingsURLString);
         }));
     return alert;
 }
