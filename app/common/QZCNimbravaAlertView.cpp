@@ -441,7 +441,8 @@ void QZCNimbravaAlertView::createAlertView() {
     _contentBg->layer()->setShadowColor(UIColor::blackColor()->CGColor());
     _contentBg->layer()->setShadowOffset(CGSizeMake(1, 1));
     _contentBg->layer()->setShadowOpacity(0.8);
-    _contentBg->setHidden(true);
+    // The white card behind the box (the sheet of the list paints itself).
+    _contentBg->setHidden(_style == 9);
     _contentView->addSubview(_contentBg);
 
     const CGFloat W = _contentWidth;
