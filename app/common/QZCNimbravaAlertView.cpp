@@ -1043,8 +1043,9 @@ void QZCNimbravaAlertView::show(const std::shared_ptr<NSObject>&) {
     auto application = UIApplication::sharedApplication();
     auto delegate = application->delegate();
     auto reference = delegate && delegate->window() ? delegate->window() : application->keyWindow();
-    auto window = application->keyWindow();
-    if (!window) window = reference;
+    // Overlays live on the application delegate's window (the key window when it has none), so the
+    // push tap and the other overlays find them there.
+    auto window = reference;
     if (!window) return;
     window->addSubview(std::static_pointer_cast<UIView>(shared_from_this()));
     _alertWindow = window;

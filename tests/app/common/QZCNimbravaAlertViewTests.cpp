@@ -146,6 +146,21 @@ TEST_F(QZCNimbravaAlertViewTest, MinuteRowsFromFiveGiveTheWheel) {
     EXPECT_FALSE(alert->superview());
 }
 
+TEST_F(QZCNimbravaAlertViewTest, SheetClearsTheHomeIndicator) {
+    auto screen = UIScreen::mainScreen();
+    screen->setPortraitSize(CGSizeMake(375, 812));
+    window->layoutIfNeeded();
+    UIWindow::updateAllWindows();
+    auto alert = list({"5 min", "10 min", "20 min", "30 min"}, 2);
+    EXPECT_DOUBLE_EQ(alert->bottomMargin(), 34);
+    alert->show();
+    loop->advance(0.6);
+    EXPECT_EQ(alert->contentView()->frame(), CGRectMake(0, 812 - 200 - 34, 375, 234));
+    alert->setWithOutAnimation(true);
+    alert->hide();
+    screen->setPortraitSize(CGSizeMake(375, 667));
+}
+
 TEST_F(QZCNimbravaAlertViewTest, OtherRowsGiveTappableRowsEndingInCancel) {
     auto alert = list({"1 min", "3 min"}, 0);
     EXPECT_TRUE(alert->isTableViewImage());
