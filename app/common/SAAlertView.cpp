@@ -393,6 +393,9 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
         else
             field->setPlaceholder(content);
         if (!placeHolder.empty()) field->setPlaceholder(placeHolder);
+        // Type 4 is the user-name and password prompt: its entry is a password and is never shown in
+        // the clear unless the eye reveals it.
+        if (_contentType == 4) field->setSecureTextEntry(true);
         if (needEye) {
             auto holder = NSNew<UIView>();
             holder->setFrame(CGRectMake(0, 0, 40, 40));

@@ -5,7 +5,7 @@
 //
 // Content types: 0 message (and any value above 5), 1 check box, 2 one empty input (the content is its
 // placeholder), 3 one pre-filled input, 4 a read-only line over an empty input (the user-name and
-// password prompt, optionally with a show-password eye), 5 two pre-filled inputs. The input types raise
+// password prompt: the entry is secure, an optional eye reveals it), 5 two pre-filled inputs. The input types raise
 // the box while the keyboard shows and keep the device's orientation notifications off meanwhile; they
 // come back when the keyboard hides or the alert closes. A single button always stays enabled, so an
 // input alert can always be closed; with several, the last (sureButton) is enabled exactly while the

@@ -162,6 +162,13 @@ TEST_F(SAAlertViewTest, ContentTypesBuildTheirMiddle) {
     EXPECT_EQ(two->inputTextField0()->maxLength(), 4);
     EXPECT_EQ(two->inputTextField()->text(), "lower");
     EXPECT_TRUE(two->sureButton()->isEnabled()) << "type 5 starts enabled";
+    EXPECT_FALSE(two->inputTextField()->isSecureTextEntry());
+    // The password prompt without an eye still hides what is typed.
+    auto password = SAAlertView::showWithTitleDesContentText("Verify", "", "admin", "Password", 15, {"Cancel", "OK"},
+                                                             nullptr, nullptr);
+    EXPECT_TRUE(password->inputTextField()->isSecureTextEntry());
+    EXPECT_FALSE(password->inputTextField()->rightView());
+    password->removeFromSuperview();
     window->layoutIfNeeded();
     EXPECT_DOUBLE_EQ(two->inputTextField()->frame().origin.y, CGRectGetMaxY(two->inputTextField0()->frame()) + 10);
     EXPECT_DOUBLE_EQ(two->inputTextField()->frame().size.height, 25);
