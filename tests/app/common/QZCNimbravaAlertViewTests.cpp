@@ -183,6 +183,19 @@ TEST_F(QZCNimbravaAlertViewTest, OtherRowsGiveTappableRowsEndingInCancel) {
     EXPECT_FALSE(alert->isOnShowing());
 }
 
+TEST_F(QZCNimbravaAlertViewTest, CancelRowClosesWithoutADelegate) {
+    auto alert = NSAlloc<QZCNimbravaAlertView>();
+    alert->initWithTableView("", "", {}, {"1 min", "3 min"}, 0, std::string("Cancel"), std::nullopt);
+    alert->show();
+    loop->advance(0.6);
+    auto row = rowButton(alert, 0);
+    ASSERT_TRUE(row);
+    row->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(alert->isOnShowing()) << "a row without a delegate does nothing";
+    rowButton(alert, 2)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_FALSE(alert->isOnShowing());
+}
+
 TEST_F(QZCNimbravaAlertViewTest, ListSizesAndVariants) {
     struct Case {
         const char* name;
