@@ -7,6 +7,8 @@
 #include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/NSDateFormatter+SADateFormatter.h"
 #include "common/NSString+Replace.h"
+#include "common/QZCNimbravaAlertView.h"
+#include "common/STProgressHUD.h"
 #include "common/SALanguageTools.h"
 #include "common/UIAlertController+Alert.h"
 #include "common/UIApplication+Keywindow.h"
@@ -36,6 +38,9 @@ void NimbravaRunLoadHooks() {
         Alert::install();
         // The application's emptiness rule answers for the library's operation of the same name.
         LVString::setIsEmptyHook([](std::string_view text) { return Replace::isEmpty(std::string(text)); });
+        // Refused input in the multi-style alerts is told in the application's text HUD.
+        QZCNimbravaAlertView::setErrorPresenter(
+            [](const std::string& text) { STProgressHUD::saas_otherShowErrorWithStatus(text); });
         Keywindow::install();
         SALanguageTools::getPhoneLanguage();
     });
