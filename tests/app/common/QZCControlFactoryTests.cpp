@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/NSRunLoop.h"
+
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UIWindow.h"
@@ -103,6 +105,7 @@ TEST_F(QZCControlFactoryTest, ButtonsGetTheirStatesTagAndAction) {
     window->addSubview(plain);
     UIEventInjector(window).tap(plain);
     EXPECT_EQ(pressed, 1);
+    NSRunLoop::mainRunLoop()->advance(0.6);  // the repeat-tap guard lets the button go again
 
     auto backgrounds = QZCControlFactory::creatButtonWithFrameBackgroundHighlighted(CGRectZero, "a", target, press, 1,
                                                                                      normal, other);

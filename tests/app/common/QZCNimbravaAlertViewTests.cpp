@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/NSRunLoop.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +80,7 @@ protected:
     }
     void TearDown() override {
         loop->advance(1);
+        for (const char* key : {"updateDeviceVersion", "autoLand"}) NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
         UIKeyboard::resetForTesting();
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
@@ -396,6 +399,7 @@ TEST_F(QZCNimbravaAlertViewTest, LoginFields) {
     ASSERT_TRUE(eye);
     eye->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_FALSE(pwd->isSecureTextEntry());
+    NSRunLoop::mainRunLoop()->advance(0.6);  // past the repeat-tap guard of plain buttons
     eye->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_TRUE(pwd->isSecureTextEntry());
     EXPECT_FALSE(alert->editTextField()->superview());
@@ -444,6 +448,7 @@ TEST_F(QZCNimbravaAlertViewTest, UpdateCloseButtonHeldByTheSetting) {
     EXPECT_TRUE(alert->checkBtnSelected());
     alert->setHiddenSelectBtn(true);
     EXPECT_TRUE(alert->checkBtn()->isHidden());
+    NSRunLoop::mainRunLoop()->advance(0.6);  // past the repeat-tap guard of plain buttons
     alert->buttonCancel()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_FALSE(alert->isOnShowing());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/NSRunLoop.h"
+
 #include <string>
 #include <vector>
 
@@ -231,6 +233,7 @@ TEST_F(SAListCellTest, ThePictureSwitchFlipsWritesTheRowAndTellsTheHandler) {
     EXPECT_EQ(page->log, (std::vector<std::string>{"Alarm on"}));
 
     c->setListCellSwitchHandler(nullptr);
+    NSRunLoop::mainRunLoop()->advance(0.6);  // past the repeat-tap guard of plain buttons
     touches.tap(c->mSwitch());
     EXPECT_FALSE(alarm->switchIsOn) << "without a handler only the row changes";
     EXPECT_EQ(page->log.size(), 1u);
