@@ -22,6 +22,8 @@ void SADeviceEditNameVC::viewDidLoad() {
     _textField->layer()->setBorderWidth(1);
     _textField->layer()->setBorderColor(LVColor::lv_colorWithHexString("#EDEDEE")->CGColor());
     _textField->layer()->setCornerRadius(4);
+    _textField->setLeftView(UIView::viewWithFrame(CGRectMake(0, 0, 10, 40)));  // keeps the text off the border
+    _textField->setLeftViewMode(UITextFieldViewModeAlways);
     _conView->addSubview(_textField);
 
     _cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);

@@ -373,6 +373,13 @@ TEST_F(SAHomeDeviceSetTest, SevenItemsLayOutInThreeRowsOnACentredCard) {
     EXPECT_EQ(page->cloudTag()->currentTitle(), NSLocalizedString("device_using", ""));
     EXPECT_FALSE(page->buttons()[1]->badgeView()->isHidden());  // three unread alarms
     EXPECT_TRUE(page->buttons()[0]->badgeView()->isHidden());
+
+    // The white card on the page beneath, dimmed by black at 20 %.
+    loop->advance(1);
+    EXPECT_EQ(pixelAt(W / 2, card.origin.y + g / 2), 0xFFFFFFFFu);
+    uint32_t veil = pixelAt(W / 2, card.origin.y / 2);
+    EXPECT_NEAR(int(veil & 0xFF), 204, 2);
+    EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeDeviceSetVC.png")));
 }
 
 TEST_F(SAHomeDeviceSetTest, MarksFollowTheRecord) {
@@ -520,6 +527,8 @@ TEST_F(SADeviceEditNameTest, ConfirmWithAnEmptyNameShowsTheErrorAndStays) {
     auto page = show("Front door");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->textField()->text(), "Front door");
+    loop->advance(1);
+    EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SADeviceEditNameVC.png")));
     page->textField()->setText("");
     tapTitle(NSLocalizedString("sure", ""));
     EXPECT_TRUE(got.empty());
@@ -564,6 +573,11 @@ TEST_F(SAAlertManagerTest, TheDoNotDisturbPageReportsItsTickAndButtonOnce) {
         EXPECT_EQ(page->agreeBtn()->tag(), 0);
         EXPECT_NE(page->cancelBtn()->tag(), 0);
         EXPECT_NE(page->sureBtn()->tag(), 0);
+        EXPECT_NE(page->sureBtn()->tag(), page->cancelBtn()->tag());
+        if (c.tickTaps == 1 && c.sure) {
+            loop->advance(1);
+            EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SANotDisturbVC.png")));
+        }
         UIEventInjector injector(window);
         for (int i = 0; i < c.tickTaps; ++i) {
             injector.tap(page->agreeBtn());
@@ -573,8 +587,9 @@ TEST_F(SAAlertManagerTest, TheDoNotDisturbPageReportsItsTickAndButtonOnce) {
         EXPECT_TRUE(got.empty());
         auto button = c.sure ? page->sureBtn() : page->cancelBtn();
         injector.tap(button);
-        loop->advance(0.6);
-        injector.tap(button);  // a second tap while the page goes away
+        loop->advance(0.05);
+        EXPECT_EQ(root->presentedViewController(), page);  // still fading out
+        injector.tap(button);
         loop->advance(1);
         EXPECT_EQ(got, c.expected);
         EXPECT_FALSE(root->presentedViewController());
