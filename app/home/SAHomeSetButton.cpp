@@ -10,6 +10,7 @@
 SAHomeSetButton::Ptr SAHomeSetButton::button() {
     auto button = NSAlloc<SAHomeSetButton>();
     button->initWithType(UIButtonTypeCustom);
+    button->titleLabel()->setTextAlignment(NSTextAlignmentCenter);
     auto badge = UIView::viewWithFrame(CGRectMake(0, 0, 7, 7));
     badge->setBackgroundColor(LVColor::lv_colorWithHexString("#FF4C3C"));
     badge->layer()->setCornerRadius(3.5);
@@ -36,7 +37,6 @@ void SAHomeSetButton::layoutSubviews() {
     image->setFrame(CGRectMake((size.width - imageSize.width) / 2, imageY, imageSize.width, imageSize.height));
     title->setFrame(CGRectMake(0, CGRectGetMaxY(image->frame()) + std::ceil(screenWidth / 375 * 10), size.width,
                                titleHeight));
-    title->setTextAlignment(NSTextAlignmentCenter);
     if (auto badge = _badgeView.lock()) {
         CGRect frame = image->frame();
         badge->setFrame(CGRectMake(CGRectGetMaxX(frame) - 11, frame.origin.y, 7, 7));

@@ -365,6 +365,11 @@ TEST_F(SAHomeDeviceSetTest, SevenItemsLayOutInThreeRowsOnACentredCard) {
         EXPECT_DOUBLE_EQ(frame.size.width, l);
         EXPECT_DOUBLE_EQ(frame.size.height, l);
         EXPECT_EQ(page->buttons()[i]->tag(), NSInteger(i));
+        // The title spans the button below its image.
+        auto title = page->buttons()[i]->titleLabel();
+        EXPECT_DOUBLE_EQ(title->frame().origin.x, 0);
+        EXPECT_DOUBLE_EQ(title->frame().size.width, l);
+        EXPECT_EQ(title->textAlignment(), NSTextAlignmentCenter);
     }
     EXPECT_EQ(page->privateBtn(), page->buttons()[4]);
     EXPECT_FALSE(page->privateBtn()->isSelected());
