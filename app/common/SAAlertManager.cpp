@@ -24,6 +24,31 @@ template <class Page> std::shared_ptr<Page> makePage() {
 }
 }  // namespace
 
+void SAAlertManager::showHomeSetAlertWithContent(const std::vector<NSDictionary>& content,
+                                                 const SADeviceBaseModel::Ptr& model, SAHomeDeviceSetVC::Block block) {
+    auto page = makePage<SAHomeDeviceSetVC>();
+    page->setSets(content);
+    page->setModel(model);
+    page->setBlock(std::move(block));
+    present(page);
+}
+
+void SAAlertManager::showEditNameAlertWithTitle(const std::string& title, const std::string& text,
+                                                const std::string& placeHolder, SADeviceEditNameVC::Block sureBlock) {
+    auto page = makePage<SADeviceEditNameVC>();
+    page->setBlock(std::move(sureBlock));
+    page->setTitles(title);
+    page->setDefaultText(text);
+    page->setPlacesHolder(placeHolder);
+    present(page);
+}
+
+void SAAlertManager::showNotDistroAlertWithBlock(SANotDisturbVC::Block block) {
+    auto page = makePage<SANotDisturbVC>();
+    page->setBlock(std::move(block));
+    present(page);
+}
+
 void SAAlertManager::showDeviceSensitivitySetAlertWithTitle(
     const std::string& title, int64_t defaultValue, int64_t maxValue, int64_t minValue,
     SADeviceSetSensitivityVC::Block sureBlock) {

@@ -12,14 +12,20 @@
 #include "adddevice/SAScaneHelpAlertVC.h"
 #include "alarm/settings/SADeviceSetSensitivityVC.h"
 #include "common/SASheetAlert.h"
+#include "home/SAHomeDeviceSetVC.h"
 #include "mine/SAAppUController.h"
+#include "mine/SANotDisturbVC.h"
 #include "settings/general/SADeviceDeleteAlertVC.h"
 #include "settings/general/SADeviceDeleteVC.h"
+#include "settings/general/SADeviceEditNameVC.h"
 #include "settings/general/SADeviceTransAlertVC.h"
 #include "settings/general/SADeviceUpgradeStatusVC.h"
 
 class SAAlertManager {
 public:
+    // The device's quick settings; the block gets the record and the tapped item.
+    static void showHomeSetAlertWithContent(const std::vector<NSDictionary>& content,
+                                            const SADeviceBaseModel::Ptr& model, SAHomeDeviceSetVC::Block block);
     // The text confirmation; the block gets "" and 1 on confirm.
     static void showDeviceTipsAlertWithText(const std::string& text, SADeviceDeleteVC::Block sureBlock);
     // The delete confirmation with its tick; the block gets "" and 1 on confirm.
@@ -34,6 +40,11 @@ public:
         SADeviceSetSensitivityVC::Block sureBlock);
     // The Wi-Fi code help; the block gets "" and 1.
     static void showScaneHelpTipsWithSureBlock(SAScaneHelpAlertVC::Block sureBlock);
+    // The rename page; the block gets the entered name and 1 on confirm.
+    static void showEditNameAlertWithTitle(const std::string& title, const std::string& text,
+                                           const std::string& placeHolder, SADeviceEditNameVC::Block sureBlock);
+    // The offer to stop alarm pushes; the block gets "1" or "0" for its tick and the tapped button's tag.
+    static void showNotDistroAlertWithBlock(SANotDisturbVC::Block block);
     // Forwards to SASheetAlert::showSheetWithTitles.
     static void homeAddSheetWithTitles(const std::vector<std::string>& titles, SASheetAlert::Block block);
     // Forwards to SAAddDeviceTipsAlert::showAlertWithContent.
