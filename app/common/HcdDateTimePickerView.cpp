@@ -91,6 +91,7 @@ void HcdDateTimePickerView::buildLayout(int32_t columnsMode, int unitsLayout) {
     _curYear = setNowTimeShow(0);
     _curMonth = setNowTimeShow(1);
     _curDay = std::min(setNowTimeShow(2), Support::daysInMonth(_curYear, _curMonth));
+    _wantedDay = setNowTimeShow(2);
     _curHour = setNowTimeShow(3);
     _curMin = setNowTimeShow(4);
     _curSecond = setNowTimeShow(5);
@@ -242,7 +243,7 @@ UIView::Ptr HcdDateTimePickerView::pageAtIndex(int64_t index, QZCCycleScrollView
 
 void HcdDateTimePickerView::reloadDayScrollView() {
     if (!_dayScrollView) return;
-    _curDay = std::min(_curDay, Support::daysInMonth(_curYear, _curMonth));
+    _curDay = std::min(_wantedDay, Support::daysInMonth(_curYear, _curMonth));
     _dayScrollView->setCurPage(_curDay - 3);
     _dayScrollView->reloadData();
     setAfterScrollShowView(*_dayScrollView, 1);
@@ -262,7 +263,10 @@ void HcdDateTimePickerView::scrollviewDidChangeNumber() {
         }
     }
     if (month) _curMonth = *month;
-    if (const auto day = Support::middleTag(_dayScrollView.get())) _curDay = *day;
+    if (const auto day = Support::middleTag(_dayScrollView.get())) {
+        if (*day != _curDay) _wantedDay = *day;  // the day column itself moved
+        _curDay = *day;
+    }
     if (const auto hour = Support::middleTag(_hourScrollView.get())) _curHour = *hour - 1;
     if (const auto minute = Support::middleTag(_minuteScrollView.get())) _curMin = *minute - 1;
     if (const auto second = Support::middleTag(_secondScrollView.get())) _curSecond = *second - 1;

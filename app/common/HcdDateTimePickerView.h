@@ -9,7 +9,8 @@
 // Modes: 0 year, month, day; 1 hour, minute, second; 2 all six; 3 hour, minute (seconds then read 00).
 // dateTimeStr is "yyyy-MM-dd HH:mm:ss" of currentDate until a wheel moves, then
 // "%ld-%02ld-%02ld %02ld:%02ld:%02ld" of the selection; components without a column keep the values of
-// the initial date. A selected day never exceeds its month: moving to a shorter month takes its last day.
+// the initial date. A selected day never exceeds its month: moving to a shorter month takes its last
+// day, and the day last picked comes back in a month that has it (31 January, February's 28, 31 March).
 
 #include <cstdint>
 #include <functional>
@@ -121,6 +122,7 @@ private:
     int32_t _datePickerMode = 0;
     std::optional<NSDate> _currentDate;
     int64_t _curYear = 0, _curMonth = 0, _curDay = 0, _curHour = 0, _curMin = 0, _curSecond = 0;
+    int64_t _wantedDay = 0;  // the day last picked on the day column (or the initial day)
     std::string _dateTimeStr;
     std::string _lastDayString;
     ClickedOkBtn _clickedOkBtn;

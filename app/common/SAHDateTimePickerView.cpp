@@ -77,6 +77,7 @@ void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, in
     _curYear = setNowTimeShow(0);
     _curMonth = setNowTimeShow(1);
     _curDay = std::min(setNowTimeShow(2), dayRowCount());
+    _wantedDay = setNowTimeShow(2);
     _curHour = setNowTimeShow(3);
     _curMin = setNowTimeShow(4);
     _curSecond = setNowTimeShow(5);
@@ -379,7 +380,7 @@ UIView::Ptr SAHDateTimePickerView::pageAtIndex(int64_t index, PLXCycleScrollView
 
 void SAHDateTimePickerView::reloadDayScrollView() {
     if (!_dayScrollView) return;
-    _curDay = std::min(_curDay, dayRowCount());
+    _curDay = std::min(_wantedDay, dayRowCount());
     _dayScrollView->setCurrentSelectPage(_curDay - 3);
     _dayScrollView->reloadData();
     setAfterScrollShowView(*_dayScrollView, 1);
@@ -400,7 +401,10 @@ void SAHDateTimePickerView::scrollviewDidChangeNumber() {
         }
     }
     if (month) _curMonth = *month;
-    if (const auto day = Support::middleTag(_dayScrollView.get())) _curDay = *day;
+    if (const auto day = Support::middleTag(_dayScrollView.get())) {
+        if (*day != _curDay) _wantedDay = *day;  // the day column itself moved
+        _curDay = *day;
+    }
     if (const auto hour = Support::middleTag(_hourScrollView.get())) _curHour = *hour - 1;
     if (const auto minute = Support::middleTag(_minuteScrollView.get())) _curMin = *minute - 1;
     if (const auto second = Support::middleTag(_secondScrollView.get())) _curSecond = *second - 1;

@@ -7,7 +7,8 @@
 //
 // Modes (columns left to right): 0 year, month, day; 1 hour, minute, second; 2 all six; 3 year, month;
 // 4 month, day; 5 hour, minute; 6 year to minute. A selected day never exceeds its month: moving the
-// month or year to a shorter month takes the month's last day.
+// month or year to a shorter month takes the month's last day, and the day last picked comes back in a
+// month that has it (31 January, through February's 28, to 31 March).
 
 #include <cstdint>
 #include <functional>
@@ -140,6 +141,7 @@ private:
     int32_t _datePickerMode = 0;
     NSDate _defaultDate;
     int64_t _curYear = 0, _curMonth = 0, _curDay = 0, _curHour = 0, _curMin = 0, _curSecond = 0;
+    int64_t _wantedDay = 0;  // the day last picked on the day column (or the initial day)
     int64_t _minYear = 0, _maxYear = 0;
     std::string _dateTimeStr;
     ClickedOkBtn _clickedOkBtn;
