@@ -2,6 +2,9 @@
 // What the tests of the two wheel date-time pickers share: dates in a fixed time zone, reading a
 // column's rows and moving a column page by page.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,18 @@
 #include "support/DateTestSupport.h"
 
 namespace PickerTest {
+
+// Frames made from fractions of a width come back through the layer's centre and bounds.
+inline testing::AssertionResult framesNear(CGRect actual, CGRect expected) {
+    const double a[] = {actual.origin.x, actual.origin.y, actual.size.width, actual.size.height};
+    const double e[] = {expected.origin.x, expected.origin.y, expected.size.width, expected.size.height};
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(a[i] - e[i]) > 1e-9) {
+            return testing::AssertionFailure() << NSStringFromCGRect(actual) << " is not " << NSStringFromCGRect(expected);
+        }
+    }
+    return testing::AssertionSuccess();
+}
 
 // The text of the column's middle (selected) row.
 inline std::string middle(const CycleScrollColumn::Ptr& column) {

@@ -21,13 +21,6 @@ using PickerTest::middle;
 using PickerTest::step;
 using PickerTest::visible;
 
-void expectNear(CGRect actual, CGRect expected) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
-}
-
 class SAHDateTimePickerViewTest : public NimbravaTest::ViewTestFixture {
 protected:
     SAHDateTimePickerView::Ptr make(int32_t mode, std::optional<NSDate> date) {
@@ -78,9 +71,9 @@ TEST_F(SAHDateTimePickerViewTest, FullScreenWithACentredSquareCard) {
     EXPECT_TRUE(picker->cancelBtn()->titleColorForState(UIControlStateNormal)->isEqual(
         UIColor::colorWithRed(126 / 255.0, 129 / 255.0, 133 / 255.0, 1)));
 
-    expectNear(picker->yearScrollView()->frame(), CGRectMake(0, 51, 315 * 0.34, 199));
-    expectNear(picker->monthScrollView()->frame(), CGRectMake(315 * 0.34, 51, 315 * 0.33, 199));
-    expectNear(picker->dayScrollView()->frame(), CGRectMake(315 * 0.67, 51, 315 * 0.33, 199));
+    EXPECT_TRUE(PickerTest::framesNear(picker->yearScrollView()->frame(), CGRectMake(0, 51, 315 * 0.34, 199)));
+    EXPECT_TRUE(PickerTest::framesNear(picker->monthScrollView()->frame(), CGRectMake(315 * 0.34, 51, 315 * 0.33, 199)));
+    EXPECT_TRUE(PickerTest::framesNear(picker->dayScrollView()->frame(), CGRectMake(315 * 0.67, 51, 315 * 0.33, 199)));
     // The unit labels sit in a strip behind the middle row.
     auto year = UIViewFinder::viewWithText(card, "Y");
     ASSERT_TRUE(year);
