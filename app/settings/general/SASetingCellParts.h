@@ -1,21 +1,17 @@
 #pragma once
 // The pieces the code-built setting cells share: the left margin, their labels and the bottom line.
 
-#include <algorithm>
 #include <memory>
 
+#include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UIScreen.h"
 
 namespace SASetingCellParts {
 
-// 15 points on a 375-point screen: the shorter screen side x 30 / 750.
-inline CGFloat margin() {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return std::min(screen.width, screen.height) * 30 / 750;
-}
+// The shorter (portrait) screen side x 30 / 750: 15 points on a 375-point screen.
+inline CGFloat margin() { return lvAdaptedWidth(15); }
 
 inline UIColor::Ptr rgb(int red, int green, int blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);

@@ -9,6 +9,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIViewFinder.h"
 #include "ViewTestFixture.h"
 #include "common/SAHDateTimePickerView.h"
@@ -79,6 +80,21 @@ TEST_F(SAHDateTimePickerViewTest, FullScreenWithACentredSquareCard) {
     ASSERT_TRUE(year);
     EXPECT_EQ(year->frame(), CGRectMake(315 / 3.0 - 25, -14, 30, 38));
     EXPECT_EQ(year->superview()->frame(), CGRectMake(0, 51 + 94, 375, 47));
+}
+
+TEST_F(SAHDateTimePickerViewTest, ScalesWithTheScreenAndClosesPastTheHomeIndicator) {
+    UIScreen::mainScreen()->setPortraitSize(CGSizeMake(414, 896));
+    window->setFrame(UIScreen::mainScreen()->bounds());
+    auto picker = shown(1, utc(2026, 6, 15));
+    // b = floor(414 / 320 x 44) = 56, d = 260, wheels 219 high, the card 354 wide.
+    EXPECT_EQ(picker->timeBroadcastView()->frame(), CGRectMake(30, 271, 354, 354));
+    EXPECT_EQ(picker->hourScrollView()->frame().origin.y, 56);
+    EXPECT_EQ(picker->hourScrollView()->frame().size.height, 219);
+    EXPECT_EQ(picker->okBtn()->frame(), CGRectMake(177, 304, 177, 50));
+    input->tap(picker->cancelBtn());
+    UIEventInjector::advance(0.5);
+    EXPECT_EQ(picker->timeBroadcastView()->frame(), CGRectMake(0, 896, 414, 56 + 260 + 34));
+    UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
 }
 
 TEST_F(SAHDateTimePickerViewTest, EachModeHasItsColumnsAndItsResultText) {
