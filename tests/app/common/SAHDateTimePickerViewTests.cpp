@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DateTimePickerTestSupport.h"
+#include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
@@ -66,8 +67,8 @@ TEST_F(SAHDateTimePickerViewTest, FullScreenWithACentredSquareCard) {
     EXPECT_EQ(picker->okBtn()->frame(), CGRectMake(157.5, 265, 157.5, 50));
     EXPECT_EQ(picker->cancelBtn()->tag(), SAHDateTimePickerView::cancelButtonTag);
     EXPECT_EQ(picker->okBtn()->tag(), SAHDateTimePickerView::okButtonTag);
-    EXPECT_EQ(picker->okBtn()->titleForState(UIControlStateNormal), "OK");
-    EXPECT_EQ(picker->cancelBtn()->titleForState(UIControlStateNormal), "Cancel");
+    EXPECT_EQ(picker->okBtn()->titleForState(UIControlStateNormal), NSLocalizedString("sure", ""));
+    EXPECT_EQ(picker->cancelBtn()->titleForState(UIControlStateNormal), NSLocalizedString("cancel", ""));
     EXPECT_TRUE(picker->okBtn()->titleColorForState(UIControlStateNormal)->isEqual(LVColor::lv_colorWithHexString("#46B2FF")));
     EXPECT_TRUE(picker->cancelBtn()->titleColorForState(UIControlStateNormal)->isEqual(
         UIColor::colorWithRed(126 / 255.0, 129 / 255.0, 133 / 255.0, 1)));
