@@ -1,6 +1,8 @@
 #include "common/HcdDateTimePickerView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSDate.h"
 #include "UIKit/UIGestureRecognizer.h"

@@ -1,7 +1,9 @@
 #include "common/SAHDateTimePickerView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
