@@ -25,7 +25,8 @@ void CycleScrollColumn::layoutSubviews() {
 
 int64_t CycleScrollColumn::wrapIndex(int64_t index, int64_t count) const {
     if (count <= 0) return index;
-    if (count < kVisibleRows) return ((index % count) + count) % count;
+    // A short column keeps its near rows among its pages; far indices still pass as they are.
+    if (count < kVisibleRows && index <= count + 4) return ((index % count) + count) % count;
     if (index < 0) index += count;
     if (index == count) return 0;
     if (index > count && index <= count + 4) return index - count;

@@ -35,8 +35,9 @@ public:
     // Asks the data source for the page count; 0 leaves the rows as they are, else loads them.
     void reloadData();
     // The page index wrapped into the column: negative indices get the count added, count to count + 4
-    // become 0 to 4, any other index stays (a data source may serve indices beyond its count). A column
-    // of fewer than five pages, whose rows would reach beyond that, wraps every index into its pages.
+    // become 0 to 4, any other index stays (a data source may serve indices beyond its count: the year
+    // column of a picker without a year range numbers its rows by the year). A column of fewer than five
+    // pages, whose rows would reach beyond that, wraps every index up to count + 4 into its pages.
     int64_t wrap(int64_t index) const;
     int64_t wrapIndex(int64_t index, int64_t count) const;
     // Restyles the visible rows (subviews 1 to 5 that are labels): 14, 16, 18, 16, 14 points, outer,

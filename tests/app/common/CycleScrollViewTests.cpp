@@ -122,6 +122,10 @@ TYPED_TEST(CycleScrollViewTest, WrapsAtBothEnds) {
         {3, 2, {1, 2, 0, 1, 2, 0, 1}},
         {2, 1, {0, 1, 0, 1, 0, 1, 0}},
         {1, 0, {0, 0, 0, 0, 0, 0, 0}},
+        // ... but far indices still reach the data source as they are, however few the pages: a single
+        // row numbered by the year.
+        {1, 2024, {2023, 2024, 2025, 2026, 2027, 2028, 2029}},
+        {3, 40, {39, 40, 41, 42, 43, 44, 45}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " pages at " << c.page);
@@ -145,6 +149,19 @@ TYPED_TEST(CycleScrollViewTest, FewPagesNeverReadOutsideTheirRowsWhileScrolling)
         EXPECT_GE(this->column->curPage(), 0);
         EXPECT_LT(this->column->curPage(), count);
     }
+}
+
+TYPED_TEST(CycleScrollViewTest, ASingleRowAtAFarPageScrollsThroughItsOwnNumbers) {
+    const auto& scroll = this->column->scrollView();
+    this->load(1, 2024);
+    EXPECT_EQ(rowTexts(scroll)[3], "2026");
+    scroll->setContentOffset(CGPointMake(0, 81));
+    scroll->setContentOffset(CGPointMake(0, 81));
+    EXPECT_EQ(this->column->curPage(), 2026);
+    EXPECT_EQ(rowTexts(scroll), texts({2025, 2026, 2027, 2028, 2029, 2030, 2031}));
+    for (int step = 0; step < 5; ++step) scroll->setContentOffset(CGPointMake(0, 0));
+    EXPECT_EQ(this->column->curPage(), 2021);
+    EXPECT_EQ(rowTexts(scroll)[3], "2023");
 }
 
 TYPED_TEST(CycleScrollViewTest, OffsetsPastTheThresholdsMoveOnePage) {

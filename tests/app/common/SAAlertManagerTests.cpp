@@ -278,9 +278,10 @@ TEST_F(SAAlertManagerTest, TheUpdatePromptsButtons) {
     auto page = std::dynamic_pointer_cast<SAAppUController>(root->childViewControllers().back());
     ASSERT_TRUE(page && page->laterButton());
     UIEventInjector injector(window);
+    const size_t openedBefore = UIApplication::sharedApplication()->openedURLs().size();
     injector.tap(page->updateButton());
     EXPECT_EQ(choices, (std::vector<NSInteger>{1}));
-    ASSERT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
+    ASSERT_EQ(UIApplication::sharedApplication()->openedURLs().size(), openedBefore + 1);
     EXPECT_EQ(page->view()->superview(), window);  // stays
     injector.tap(page->laterButton());
     EXPECT_EQ(choices, (std::vector<NSInteger>{1, 0}));
@@ -299,7 +300,7 @@ TEST_F(SAAlertManagerTest, TheUpdatePromptsButtons) {
     EXPECT_DOUBLE_EQ(lock->updateButton()->frame().size.width, lock->card()->frame().size.width);
     injector.tap(lock->updateButton());
     EXPECT_EQ(choices.back(), 1);
-    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), openedBefore + 1) << "too short to open";
     lock->removeFromParentViewController();
     lock->view()->removeFromSuperview();
     UIApplication::sharedApplication()->resetForTesting();
