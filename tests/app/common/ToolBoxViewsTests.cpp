@@ -206,7 +206,7 @@ TEST_F(ToolBoxScreens, AlertOnTheTopController) {
     EXPECT_EQ(alert->title(), "Saved");
     EXPECT_EQ(alert->message(), "");
     ASSERT_EQ(alert->actions().size(), 1u);
-    EXPECT_EQ(alert->actions()[0]->title(), "msg_filter_submit_btn");
+    EXPECT_EQ(alert->actions()[0]->title(), NSLocalizedString("msg_filter_submit_btn", ""));
     EXPECT_EQ(alert->actions()[0]->style(), UIAlertActionStyleCancel);
     page->dismissViewControllerAnimated(false);
 }

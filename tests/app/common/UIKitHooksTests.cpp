@@ -2,6 +2,8 @@
 // together with edge swipes, tables made in code lose the header padding, swiped rows' buttons restyle.
 #include <gtest/gtest.h>
 
+#include "Foundation/NSBundle.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ public:
                                                                                        const NSIndexPath&) override {
         auto handler = [](UIContextualAction&, const std::shared_ptr<UIView>&, std::function<void(bool)> done) { done(true); };
         return UISwipeActionsConfiguration::configurationWithActions(
-            {UIContextualAction::contextualActionWithStyle(UIContextualActionStyleDestructive, "delete", handler),
+            {UIContextualAction::contextualActionWithStyle(UIContextualActionStyleDestructive, NSLocalizedString("delete", ""), handler),
              UIContextualAction::contextualActionWithStyle(UIContextualActionStyleNormal, "Mute", handler)});
     }
     // As the alarm-sound list does when a row begins editing.
@@ -162,9 +164,9 @@ TEST_F(HooksTest, ASwipedRowsButtonsAreRestyled) {
             if (button->titleLabel()->text() == title) return button;
         return UISwipeActionStandardButton::Ptr();
     };
-    ASSERT_TRUE(titled("delete") && titled("Mute"));
+    ASSERT_TRUE(titled(NSLocalizedString("delete", "")) && titled("Mute"));
     EXPECT_EQ(titled("Mute")->titleColorForState(UIControlStateNormal)->CGColor(), UIColor::blackColor()->CGColor());
-    EXPECT_NE(titled("delete")->titleColorForState(UIControlStateNormal)->CGColor(), UIColor::blackColor()->CGColor());
+    EXPECT_NE(titled(NSLocalizedString("delete", ""))->titleColorForState(UIControlStateNormal)->CGColor(), UIColor::blackColor()->CGColor());
 
     // Styled once: a second pass changes nothing.
     const CGRect frame = titled("Mute")->frame();
