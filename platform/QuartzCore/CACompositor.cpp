@@ -312,7 +312,9 @@ void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha, b
     cairo_restore(cr);
 }
 
-void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+void paintStore(cairo_t* cr, CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+    CALayerSyncStore(rs);
+    if (rs.storeStale) return;
     paintSurface(cr, rs.store->surface(), dest, alpha, rs.storeBackground.has_value());
 }
 
@@ -333,6 +335,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
     const bool needs = CALayerAccess::needsDisplay(layer);
     const bool hasStore = rs && rs->store;
     if (pass.renderer) {
+        // Drawn straight onto this target this frame: its pixels are there already.
+        if (hasStore && rs->storeOnTarget && pass.target && rs->storeSource == *pass.target) return;
         // A store drawn for other bounds stretches over the current ones until it is drawn again.
         if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
@@ -455,6 +459,7 @@ void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homograph
         // The sublayers' kept rectangles are those of the first instance: the others are not culled by them.
         Pass replica = pass;
         replica.cull = i == 0 && pass.cull;
+        replica.direct = false;
         replica.composited = 0;
         for (CALayer* sub : order) compose(*sub, instance, &v, false, replica);
         pass.composited += replica.composited;
@@ -717,6 +722,64 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
     return o;
 }
 
+// Draws a layer waiting to display straight onto the target (see Pass::direct), or where its drawing
+// needs a store after all, into its store; false when it may not be drawn onto the target.
+bool drawOnTarget(CALayer& layer, const CALayer& v, const cairo_matrix_t& m, const ActiveTransition& transition,
+                  CALayerRenderState& rs, Pass& pass) {
+    if (!pass.direct || pass.groups > 0 || !pass.target || !*pass.target || !pass.drawnOnTarget || transition.entry ||
+        pass.depth > Pass::kLevels)
+        return false;
+    if (v.opacity() < 1 || layer.mask() || !layer.sublayers().empty() || casts(v) ||
+        (v.borderWidth() > 0 && v.borderColor().alpha > 0) || rs.storeKeepsTransparency)
+        return false;
+    CGRect rect;
+    CGFloat scale;
+    size_t w, h;
+    CALayerAccess::storePlan(layer, &rect, &scale, &w, &h);
+    if (w == 0 || h == 0 || !(v.backgroundColor() == layer.backgroundColor()) || !CALayerBackgroundFitsStore(v, rect))
+        return false;
+    // One store pixel on one device pixel, at whole pixels.
+    if (m.xy != 0 || m.yx != 0 || std::fabs(m.xx * rect.size.width / CGFloat(w) - 1) > 1e-9 ||
+        std::fabs(m.yy * rect.size.height / CGFloat(h) - 1) > 1e-9)
+        return false;
+    const double x0 = m.x0 + m.xx * rect.origin.x, y0 = m.y0 + m.yy * rect.origin.y;
+    if (std::fabs(x0 - std::round(x0)) > 1e-6 || std::fabs(y0 - std::round(y0)) > 1e-6 || x0 < -0.5 || y0 < -0.5)
+        return false;
+    const CGRect d = CGRectMake(std::round(x0), std::round(y0), CGFloat(w), CGFloat(h));
+    if (!contains(pass.clip, d)) return false;
+    // Wholly inside the clip (ancestors that mask to their bounds, the damage).
+    cairo_t* cr = pass.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool inside = false;
+    if (clips->status == CAIRO_STATUS_SUCCESS)
+        for (int i = 0; i < clips->num_rectangles && !inside; ++i) {
+            const cairo_rectangle_t& c = clips->rectangles[i];
+            inside = contains(CGRectMake(c.x, c.y, c.width, c.height), d);
+        }
+    cairo_rectangle_list_destroy(clips);
+    if (!inside) return false;
+    // Nothing composed after it overlaps it: later sublayers at every level, and the borders above.
+    for (int k = pass.depth - 1; k >= 0; --k) {
+        const Pass::Level& level = pass.levels[k];
+        for (size_t j = level.index + 1; j < level.order->size(); ++j) {
+            auto* srs = CALayerAccess::renderIfAny(*(*level.order)[j]);
+            if (!srs || !srs->hasRects) return false;
+            if (CGRectIntersectsRect(srs->subtreeRect, d)) return false;
+        }
+        if (level.values->borderWidth() > 0 && level.values->borderColor().alpha > 0) {
+            auto* prs = static_cast<const CALayerRenderState*>(level.state);
+            if (!prs || !prs->hasRects || CGRectIntersectsRect(prs->boundsRect, d)) return false;
+        }
+    }
+    CALayerAccess::displayOnto(layer, *pass.target, size_t(d.origin.x), size_t(d.origin.y));
+    if (rs.storeOnTarget)
+        pass.drawnOnTarget->push_back(std::static_pointer_cast<CALayer>(layer.shared_from_this()));
+    return true;
+}
+
 }  // namespace
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass) {
@@ -734,6 +797,13 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
 
     ActiveTransition transition;
     if (pass.renderer) transition = activeTransition(layer, pass.now);
+    if (rs && rs->deferredDisplay && pass.renderer) {
+        rs->deferredDisplay = false;
+        if (!drawOnTarget(layer, v, m, transition, *rs, pass)) {
+            layer.display();
+            CALayerAccess::dirty(layer) = 0;  // its damage is this frame's already
+        }
+    }
     const bool hasSublayers = !layer.sublayers().empty();
     const auto* replicator = dynamic_cast<CAReplicatorLayer*>(&layer);
     const bool hasStore = rs && rs->store;
@@ -748,7 +818,10 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
 
     cairo_t* cr = pass.cr;
     cairo_save(cr);
-    if (group) cairo_push_group(cr);
+    if (group) {
+        cairo_push_group(cr);
+        ++pass.groups;
+    }
     cairo_set_matrix(cr, &m);
     drawShadow(layer, v, pass, alpha);
     if (v.masksToBounds()) {
@@ -780,17 +853,25 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     if (replicator) {
         composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
     } else if (hasSublayers) {
-        for (size_t i = hidden.firstSublayer; i < order.size(); ++i) compose(*order[i], h, &v, false, pass);
+        const int level = pass.depth++;
+        if (level < Pass::kLevels) pass.levels[level] = {&order, 0, &v, rs};
+        for (size_t i = hidden.firstSublayer; i < order.size(); ++i) {
+            if (level < Pass::kLevels) pass.levels[level].index = i;
+            compose(*order[i], h, &v, false, pass);
+        }
+        pass.depth = level;
     }
     cairo_set_matrix(cr, &m);
     fillBorder(cr, v, alpha);
     if (group) {
+        --pass.groups;
         cairo_pattern_t* drawn = cairo_pop_group(cr);
         if (auto mask = layer.mask()) {
             // The mask in this layer's coordinates, drawn in full whatever the damage.
             cairo_push_group(cr);
             Pass maskPass = pass;
             maskPass.cull = false;
+            maskPass.direct = false;
             compose(*mask, h, nullptr, false, maskPass);
             cairo_pattern_t* coverage = cairo_pop_group(cr);
             cairo_push_group(cr);

@@ -11,6 +11,9 @@
 
 #include <cairo.h>
 
+#include <memory>
+#include <vector>
+
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CAMediaTiming.h"
 
@@ -43,6 +46,24 @@ struct Pass {
     CGContextRef context = nullptr;  // renderInContext: the caller's context, for direct drawing
     CFTimeInterval now = 0;
     size_t composited = 0;
+    // A renderer frame's layers waiting to display (CALayerRenderState::deferredDisplay) may draw
+    // straight onto the target where it is the surface drawn on (no group open), the mapping is one
+    // store pixel to one device pixel, and nothing composed after them overlaps them; they are added
+    // to drawnOnTarget. Else they display into their stores when composed.
+    bool direct = false;
+    int groups = 0;
+    const std::shared_ptr<CGContext>* target = nullptr;
+    std::vector<std::weak_ptr<CALayer>>* drawnOnTarget = nullptr;
+    // The sublayer lists being composed, root first, and the index in each.
+    struct Level {
+        const std::vector<CALayer*>* order;
+        size_t index;
+        const CALayer* values;
+        const void* state;  // the parent's CALayerRenderState, or null
+    };
+    static constexpr int kLevels = 24;
+    Level levels[kLevels];
+    int depth = 0;
 };
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass);
