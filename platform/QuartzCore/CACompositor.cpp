@@ -722,6 +722,23 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
     return o;
 }
 
+// The device rectangle of the layer's bounds when its background is a plain colour with square corners
+// and the bounds fall on whole device pixels, upright; else null.
+CGRect solidBackgroundDeviceRect(const CALayer& v, const cairo_matrix_t& m) {
+    const auto& bg = v.backgroundColor();
+    if (!bg || bg->isClear() || bg->pattern || v.cornerRadius() > 0) return CGRectNull;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
+    const CGRect b = v.bounds();
+    double x0 = m.x0 + m.xx * b.origin.x, y0 = m.y0 + m.yy * b.origin.y;
+    double x1 = x0 + m.xx * b.size.width, y1 = y0 + m.yy * b.size.height;
+    for (double* c : {&x0, &y0, &x1, &y1}) {
+        if (std::fabs(*c - std::round(*c)) > 1e-6) return CGRectNull;
+        *c = std::round(*c);
+    }
+    if (x1 <= x0 || y1 <= y0) return CGRectNull;
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
 // Draws a layer waiting to display straight onto the target (see Pass::direct), or where its drawing
 // needs a store after all, into its store; false when it may not be drawn onto the target.
 bool drawOnTarget(CALayer& layer, const CALayer& v, const cairo_matrix_t& m, const ActiveTransition& transition,
@@ -834,7 +851,24 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         order = drawingOrder(layer);
         hidden = occlusion(order, h, v, rs && rs->hasRects ? rs->ownRect : CGRectNull, pass);
     }
-    if (!hidden.ownHidden) {
+    CGRect solidPieces = CGRectNull;  // the layer's device bounds when its own drawing is a background alone
+    if (!hidden.ownHidden && hidden.partly && !v.contents() && !hasStore && !CALayerAccess::needsDisplay(layer))
+        solidPieces = solidBackgroundDeviceRect(v, m);
+    if (!CGRectIsNull(solidPieces)) {
+        // A background on whole pixels: its pieces filled as such, the same pixels as clipping to them.
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        for (size_t k = 0; k < hidden.pieces.count; ++k) {
+            const CGRect& p = hidden.pieces.rects[k];
+            const double x0 = std::max(p.origin.x, solidPieces.origin.x), y0 = std::max(p.origin.y, solidPieces.origin.y);
+            const double x1 = std::min(p.origin.x + p.size.width, solidPieces.origin.x + solidPieces.size.width);
+            const double y1 = std::min(p.origin.y + p.size.height, solidPieces.origin.y + solidPieces.size.height);
+            if (x1 > x0 && y1 > y0) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        }
+        setColor(cr, *v.backgroundColor(), alpha);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else if (!hidden.ownHidden) {
         if (hidden.partly) {
             cairo_save(cr);
             cairo_identity_matrix(cr);
