@@ -11,6 +11,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -18,6 +21,52 @@
 #include "QuartzCore/CAMediaTiming.h"
 
 namespace CACompositor {
+
+// CoreGraphics' rectangle operations with the same results, inline for the frame's hot loops.
+namespace Rect {
+inline bool isNull(const CGRect& r) {
+    return std::isinf(r.origin.x) && r.origin.x > 0 && std::isinf(r.origin.y) && r.origin.y > 0;
+}
+inline CGRect standard(CGRect r) {
+    if (isNull(r)) return r;
+    if (r.size.width < 0) r.origin.x += r.size.width, r.size.width = -r.size.width;
+    if (r.size.height < 0) r.origin.y += r.size.height, r.size.height = -r.size.height;
+    return r;
+}
+inline CGFloat minX(const CGRect& r) { return standard(r).origin.x; }
+inline CGFloat minY(const CGRect& r) { return standard(r).origin.y; }
+inline CGFloat maxX(const CGRect& r) {
+    CGRect s = standard(r);
+    return s.origin.x + s.size.width;
+}
+inline CGFloat maxY(const CGRect& r) {
+    CGRect s = standard(r);
+    return s.origin.y + s.size.height;
+}
+inline bool isEmpty(const CGRect& r) { return isNull(r) || r.size.width == 0 || r.size.height == 0; }
+inline CGRect unite(CGRect a, CGRect b) {
+    if (isNull(a)) return standard(b);
+    if (isNull(b)) return standard(a);
+    a = standard(a), b = standard(b);
+    CGFloat x0 = std::min(a.origin.x, b.origin.x), y0 = std::min(a.origin.y, b.origin.y);
+    CGFloat x1 = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    CGFloat y1 = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+inline CGRect intersection(CGRect a, CGRect b) {
+    if (isNull(a) || isNull(b)) return CGRectNull;
+    a = standard(a), b = standard(b);
+    CGFloat x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    CGFloat x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    CGFloat y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    if (x1 < x0 || y1 < y0) return CGRectNull;
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+inline bool intersects(const CGRect& a, const CGRect& b) {
+    CGRect i = intersection(a, b);
+    return !isNull(i) && !isEmpty(i);
+}
+}  // namespace Rect
 
 // Row-vector 3 x 3: [x y 1] * m.
 struct Homography {

@@ -76,7 +76,7 @@ void CARenderer::layerTreeDidChange() {
 }
 
 std::shared_ptr<cairo_surface_t> CARenderer::copyPixels(CGRect r) const {
-    if (!_target || CGRectIsNull(r) || CGRectIsEmpty(r)) return nullptr;
+    if (!_target || Rect::isNull(r) || Rect::isEmpty(r)) return nullptr;
     int w = int(r.size.width), h = int(r.size.height);
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -95,14 +95,14 @@ class Damage {
 public:
     explicit Damage(CGRect target) : _target(target) {}
     void add(CGRect r) {
-        if (CGRectIsNull(r) || CGRectIsEmpty(r)) return;
-        r = CGRectIntersection(CGRectIntegral(r), _target);
-        if (CGRectIsNull(r) || CGRectIsEmpty(r)) return;
+        if (Rect::isNull(r) || Rect::isEmpty(r)) return;
+        r = Rect::intersection(CGRectIntegral(r), _target);
+        if (Rect::isNull(r) || Rect::isEmpty(r)) return;
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t i = 0; i < _rects.size(); ++i) {
-                CGRect u = CGRectUnion(_rects[i], r);
-                if (CGRectIntersectsRect(_rects[i], r) || area(u) <= (area(_rects[i]) + area(r)) * 1.25) {
+                CGRect u = Rect::unite(_rects[i], r);
+                if (Rect::intersects(_rects[i], r) || area(u) <= (area(_rects[i]) + area(r)) * 1.25) {
                     r = u;
                     _rects.erase(_rects.begin() + long(i));
                     merged = true;
@@ -113,7 +113,7 @@ public:
         _rects.push_back(r);
         if (_rects.size() > 12) {
             CGRect all = CGRectNull;
-            for (auto& e : _rects) all = CGRectUnion(all, e);
+            for (auto& e : _rects) all = Rect::unite(all, e);
             _rects = {all};
         }
     }
@@ -181,7 +181,7 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     if (rs.storeBackground && rs.store && !CALayerBackgroundInStore(rs, v)) CALayerAccess::setNeedsDisplayQuietly(layer);
     if (visible && CALayerAccess::needsDisplay(layer)) {
         CGRect extent = CGRectIsInfinite(shown) ? CGRectNull : deviceRect(h, v.bounds(), ownExtent(layer, v));
-        if (CGRectIsNull(extent) || CGRectIntersectsRect(extent, shown)) {
+        if (Rect::isNull(extent) || Rect::intersects(extent, shown)) {
             if (mayDrawOnTarget(layer, v, rs, shown)) {
                 rs.deferredDisplay = true;
                 w.deferred.push_back(&layer);
@@ -200,7 +200,7 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
     CGRect shownBelow = shown;
     if (replicates) shownBelow = CGRectInfinite;
-    else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = CGRectIntersection(shown, rs.boundsRect);
+    else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = Rect::intersection(shown, rs.boundsRect);
     for (auto& sub : layer.sublayers())
         if (measure || flagged(*sub)) visit(*sub, h, &v, false, measure, visible, shownBelow, w);
     bool maskChanged = false;
@@ -215,8 +215,8 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
         for (auto& sub : layer.sublayers()) {
             auto* srs = CALayerAccess::renderIfAny(*sub);
             if (!srs || !srs->hasRects) continue;
-            CGRect r = v.masksToBounds() ? CGRectIntersection(srs->subtreeRect, rs.boundsRect) : srs->subtreeRect;
-            subtreeRect = CGRectUnion(subtreeRect, r);
+            CGRect r = v.masksToBounds() ? Rect::intersection(srs->subtreeRect, rs.boundsRect) : srs->subtreeRect;
+            subtreeRect = Rect::unite(subtreeRect, r);
         }
     }
     if (!visible) subtreeRect = CGRectNull;
