@@ -159,6 +159,37 @@ TEST(CARendererOnTarget, CutOrOverlappedLeavesGoThroughTheirStores) {
     EXPECT_EQ(p.ours.draws(), 4);
 }
 
+// Where what is above the leaves changes their pixels or their place, they are composed from stores.
+TEST(CARendererOnTarget, ClippedFadedBorderedOrScaledParentsKeepThePicture) {
+    struct Case {
+        const char* name;
+        void (*change)(Scene&);
+    };
+    const Case cases[] = {
+        {"rounded clip", [](Scene& s) { s.scroller->setCornerRadius(9); }},
+        {"border over the leaves", [](Scene& s) {
+             s.scroller->setBorderWidth(6);
+             s.scroller->setBorderColor(CGColor::rgb(0, 0, 0, 0.7));
+         }},
+        {"faded", [](Scene& s) { s.scroller->setOpacity(0.6); }},
+        {"scaled", [](Scene& s) { s.scroller->setAffineTransform(CGAffineTransformMakeScale(1.5, 1.5)); }},
+        {"moved by half a pixel", [](Scene& s) { s.scroller->setPosition(CGPointMake(40.25, 45)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pair p;
+        p.change(c.change);
+        p.render();
+        expectSame(p, "first frame");
+        p.change([](Scene& s) {
+            s.scroller->setBounds(CGRectMake(0, 4, 80, 70));
+            s.inks[0]->setNeedsDisplay();
+        });
+        p.render();
+        expectSame(p, "scrolled and drawn again");
+    }
+}
+
 TEST(CARendererOnTarget, DrawingThatClearsIsComposedFromAClearStore) {
     Pair p;
     p.change([&](Scene& s) { s.inks[0]->clears = true; });
