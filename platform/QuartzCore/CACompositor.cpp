@@ -64,8 +64,8 @@ bool affine(const Homography& h, CGRect bounds, cairo_matrix_t* out) {
     }
     // Fit x' = a x + c y + e, y' = b x + d y + f to the projected corners by least squares.
     if (bounds.size.width <= 0 || bounds.size.height <= 0) bounds.size = {1, 1};
-    CGFloat xs[4] = {CGRectGetMinX(bounds), CGRectGetMaxX(bounds), CGRectGetMinX(bounds), CGRectGetMaxX(bounds)};
-    CGFloat ys[4] = {CGRectGetMinY(bounds), CGRectGetMinY(bounds), CGRectGetMaxY(bounds), CGRectGetMaxY(bounds)};
+    CGFloat xs[4] = {Rect::minX(bounds), Rect::maxX(bounds), Rect::minX(bounds), Rect::maxX(bounds)};
+    CGFloat ys[4] = {Rect::minY(bounds), Rect::minY(bounds), Rect::maxY(bounds), Rect::maxY(bounds)};
     CGFloat n[3][3] = {}, rx[3] = {}, ry[3] = {};
     for (int i = 0; i < 4; ++i) {
         CGFloat x = xs[i], y = ys[i];
@@ -101,11 +101,11 @@ bool affine(const Homography& h, CGRect bounds, cairo_matrix_t* out) {
 }
 
 CGRect deviceRect(const Homography& h, CGRect bounds, CGRect rect) {
-    if (CGRectIsNull(rect) || CGRectIsEmpty(rect)) return CGRectNull;
+    if (Rect::isNull(rect) || Rect::isEmpty(rect)) return CGRectNull;
     cairo_matrix_t a;
     if (!affine(h, bounds, &a)) return CGRectNull;
-    CGFloat x[4] = {CGRectGetMinX(rect), CGRectGetMaxX(rect), CGRectGetMinX(rect), CGRectGetMaxX(rect)};
-    CGFloat y[4] = {CGRectGetMinY(rect), CGRectGetMinY(rect), CGRectGetMaxY(rect), CGRectGetMaxY(rect)};
+    CGFloat x[4] = {Rect::minX(rect), Rect::maxX(rect), Rect::minX(rect), Rect::maxX(rect)};
+    CGFloat y[4] = {Rect::minY(rect), Rect::minY(rect), Rect::maxY(rect), Rect::maxY(rect)};
     CGFloat minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (int i = 0; i < 4; ++i) {
         double px = x[i], py = y[i];
@@ -125,7 +125,7 @@ CGRect shapeRect(const CALayer& layer, const CALayer& v) {
     if (v.shadowPath()) return v.shadowPath()->pathBoundingBox();
     CGRect r = v.bounds();
     auto* rs = CALayerAccess::renderIfAny(layer);
-    if (rs && rs->store) r = CGRectUnion(r, rs->storeRect);
+    if (rs && rs->store) r = Rect::unite(r, rs->storeRect);
     return r;
 }
 
@@ -134,11 +134,11 @@ CGRect shapeRect(const CALayer& layer, const CALayer& v) {
 CGRect ownExtent(const CALayer& layer, const CALayer& v) {
     CGRect r = v.bounds();
     auto* rs = CALayerAccess::renderIfAny(layer);
-    if ((rs && rs->store) || CALayerAccess::needsDisplay(layer)) r = CGRectUnion(r, CALayerAccess::contentRect(layer));
+    if ((rs && rs->store) || CALayerAccess::needsDisplay(layer)) r = Rect::unite(r, CALayerAccess::contentRect(layer));
     if (casts(v)) {
         CGFloat reach = v.shadowRadius() * 1.5 + 1;
         CGRect s = CGRectOffset(shapeRect(layer, v), v.shadowOffset().width, v.shadowOffset().height);
-        r = CGRectUnion(r, CGRectInset(s, -reach, -reach));
+        r = Rect::unite(r, CGRectInset(s, -reach, -reach));
     }
     return r;
 }
@@ -151,7 +151,7 @@ void roundedRect(cairo_t* cr, CGRect r, CGFloat radius, unsigned corners) {
         cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
         return;
     }
-    const CGFloat x0 = CGRectGetMinX(r), y0 = CGRectGetMinY(r), x1 = CGRectGetMaxX(r), y1 = CGRectGetMaxY(r);
+    const CGFloat x0 = Rect::minX(r), y0 = Rect::minY(r), x1 = Rect::maxX(r), y1 = Rect::maxY(r);
     const bool tl = corners & kCALayerMinXMinYCorner, tr = corners & kCALayerMaxXMinYCorner;
     const bool bl = corners & kCALayerMinXMaxYCorner, br = corners & kCALayerMaxXMaxYCorner;
     cairo_new_sub_path(cr);
@@ -249,9 +249,9 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
     if (!surface) return;
     const CGFloat iw = CGFloat(image->width()), ih = CGFloat(image->height());
     CGRect unit = v.contentsRect();
-    CGRect src = CGRectIntersection(CGRectMake(unit.origin.x * iw, unit.origin.y * ih, unit.size.width * iw, unit.size.height * ih),
+    CGRect src = Rect::intersection(CGRectMake(unit.origin.x * iw, unit.origin.y * ih, unit.size.width * iw, unit.size.height * ih),
                                     CGRectMake(0, 0, iw, ih));
-    if (CGRectIsNull(src) || CGRectIsEmpty(src)) return;
+    if (Rect::isNull(src) || Rect::isEmpty(src)) return;
     const CGFloat scale = v.contentsScale() > 0 ? v.contentsScale() : 1;
     const CGSize natural{src.size.width / scale, src.size.height / scale};
     const CGRect b = v.bounds();
@@ -266,9 +266,9 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
         // Natural size, placed by the named edge or corner (y down: "top" is the minimum y).
         CGFloat x = CGRectGetMidX(b) - natural.width / 2, y = CGRectGetMidY(b) - natural.height / 2;
         if (g.find("left") != std::string::npos || g.find("Left") != std::string::npos) x = b.origin.x;
-        if (g.find("right") != std::string::npos || g.find("Right") != std::string::npos) x = CGRectGetMaxX(b) - natural.width;
+        if (g.find("right") != std::string::npos || g.find("Right") != std::string::npos) x = Rect::maxX(b) - natural.width;
         if (g.rfind("top", 0) == 0) y = b.origin.y;
-        if (g.rfind("bottom", 0) == 0) y = CGRectGetMaxY(b) - natural.height;
+        if (g.rfind("bottom", 0) == 0) y = Rect::maxY(b) - natural.height;
         dst = CGRectMake(x, y, natural.width, natural.height);
     }
     CGRect center = v.contentsCenter();
@@ -278,15 +278,15 @@ void drawContents(cairo_t* cr, const CALayer& v, CGFloat alpha) {
     }
     // Nine parts: the corners keep their size, the edges stretch one way, the middle both.
     CGFloat sx[4] = {src.origin.x, src.origin.x + center.origin.x * src.size.width,
-                     src.origin.x + (center.origin.x + center.size.width) * src.size.width, CGRectGetMaxX(src)};
+                     src.origin.x + (center.origin.x + center.size.width) * src.size.width, Rect::maxX(src)};
     CGFloat sy[4] = {src.origin.y, src.origin.y + center.origin.y * src.size.height,
-                     src.origin.y + (center.origin.y + center.size.height) * src.size.height, CGRectGetMaxY(src)};
+                     src.origin.y + (center.origin.y + center.size.height) * src.size.height, Rect::maxY(src)};
     CGFloat left = (sx[1] - sx[0]) / scale, right = (sx[3] - sx[2]) / scale;
     CGFloat top = (sy[1] - sy[0]) / scale, bottom = (sy[3] - sy[2]) / scale;
     CGFloat kx = left + right > dst.size.width ? dst.size.width / (left + right) : 1;
     CGFloat ky = top + bottom > dst.size.height ? dst.size.height / (top + bottom) : 1;
-    CGFloat dx[4] = {dst.origin.x, dst.origin.x + left * kx, CGRectGetMaxX(dst) - right * kx, CGRectGetMaxX(dst)};
-    CGFloat dy[4] = {dst.origin.y, dst.origin.y + top * ky, CGRectGetMaxY(dst) - bottom * ky, CGRectGetMaxY(dst)};
+    CGFloat dx[4] = {dst.origin.x, dst.origin.x + left * kx, Rect::maxX(dst) - right * kx, Rect::maxX(dst)};
+    CGFloat dy[4] = {dst.origin.y, dst.origin.y + top * ky, Rect::maxY(dst) - bottom * ky, Rect::maxY(dst)};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             paintImagePart(cr, surface, CGRectMake(sx[j], sy[i], sx[j + 1] - sx[j], sy[i + 1] - sy[i]),
@@ -312,7 +312,9 @@ void paintSurface(cairo_t* cr, cairo_surface_t* s, CGRect dest, CGFloat alpha, b
     cairo_restore(cr);
 }
 
-void paintStore(cairo_t* cr, const CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+void paintStore(cairo_t* cr, CALayerRenderState& rs, CGRect dest, CGFloat alpha) {
+    CALayerSyncStore(rs);
+    if (rs.storeStale) return;
     paintSurface(cr, rs.store->surface(), dest, alpha, rs.storeBackground.has_value());
 }
 
@@ -333,6 +335,8 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
     const bool needs = CALayerAccess::needsDisplay(layer);
     const bool hasStore = rs && rs->store;
     if (pass.renderer) {
+        // Drawn straight onto this target this frame: its pixels are there already.
+        if (hasStore && rs->storeOnTarget && pass.target && rs->storeSource == *pass.target) return;
         // A store drawn for other bounds stretches over the current ones until it is drawn again.
         if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
         return;
@@ -383,7 +387,7 @@ void drawShadow(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
         rs.shadowKey = key;
         rs.shadowKeyPath = v.shadowPath();
         CGRect shape = shapeRect(layer, v);
-        if (CGRectIsEmpty(shape)) return;
+        if (Rect::isEmpty(shape)) return;
         // The blur of a Gaussian of sigma = radius / 2 points, by three box passes.
         const int radius = CGBoxBlurRadiusForSigma(v.shadowRadius() / 2 * scale, 3);
         const int pad = 3 * radius + 2;
@@ -455,6 +459,7 @@ void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homograph
         // The sublayers' kept rectangles are those of the first instance: the others are not culled by them.
         Pass replica = pass;
         replica.cull = i == 0 && pass.cull;
+        replica.direct = false;
         replica.composited = 0;
         for (CALayer* sub : order) compose(*sub, instance, &v, false, replica);
         pass.composited += replica.composited;
@@ -499,8 +504,8 @@ ActiveTransition activeTransition(const CALayer& layer, CFTimeInterval now) {
     // A layer not on screen before has no old picture: the new one comes in over nothing, in its bounds.
     t.rect = t.entry->snapshotRect;
     auto* rs = CALayerAccess::renderIfAny(layer);
-    if (CGRectIsNull(t.rect) && rs && rs->hasRects) t.rect = rs->boundsRect;
-    if (CGRectIsNull(t.rect) || CGRectIsEmpty(t.rect)) t.entry = nullptr;
+    if (Rect::isNull(t.rect) && rs && rs->hasRects) t.rect = rs->boundsRect;
+    if (Rect::isNull(t.rect) || Rect::isEmpty(t.rect)) t.entry = nullptr;
     return t;
 }
 
@@ -575,7 +580,7 @@ CGRect opaqueDeviceRect(const CALayer& layer, const Homography& h, const Pass& p
     cairo_matrix_multiply(&m, &a, &pass.base);
     if (std::fabs(m.xy) > 1e-9 || std::fabs(m.yx) > 1e-9 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
     CGRect b = v.bounds();
-    double x0 = b.origin.x, y0 = b.origin.y, x1 = CGRectGetMaxX(b), y1 = CGRectGetMaxY(b);
+    double x0 = b.origin.x, y0 = b.origin.y, x1 = Rect::maxX(b), y1 = Rect::maxY(b);
     cairo_matrix_transform_point(&m, &x0, &y0);
     cairo_matrix_transform_point(&m, &x1, &y1);
     // Only the pixels covered in full.
@@ -585,8 +590,8 @@ CGRect opaqueDeviceRect(const CALayer& layer, const Homography& h, const Pass& p
 }
 
 bool contains(CGRect outer, CGRect inner) {
-    return !CGRectIsNull(outer) && outer.origin.x <= inner.origin.x && outer.origin.y <= inner.origin.y &&
-           CGRectGetMaxX(outer) >= CGRectGetMaxX(inner) && CGRectGetMaxY(outer) >= CGRectGetMaxY(inner);
+    return !Rect::isNull(outer) && outer.origin.x <= inner.origin.x && outer.origin.y <= inner.origin.y &&
+           Rect::maxX(outer) >= Rect::maxX(inner) && Rect::maxY(outer) >= Rect::maxY(inner);
 }
 
 // A short list of device rectangles kept on the stack (the compositor makes no allocations for it).
@@ -612,13 +617,13 @@ bool uncoveredPieces(const RectList& rects, CGRect target, RectList& left) {
         next.count = 0;
         for (size_t j = 0; j < left.count; ++j) {
             const CGRect piece = left.rects[j];
-            CGRect cut = CGRectIntersection(piece, r);
-            if (CGRectIsNull(cut) || CGRectIsEmpty(cut)) {
+            CGRect cut = Rect::intersection(piece, r);
+            if (Rect::isNull(cut) || Rect::isEmpty(cut)) {
                 if (!next.push(piece)) return false;
                 continue;
             }
-            CGFloat px0 = piece.origin.x, py0 = piece.origin.y, px1 = CGRectGetMaxX(piece), py1 = CGRectGetMaxY(piece);
-            CGFloat cx0 = cut.origin.x, cy0 = cut.origin.y, cx1 = CGRectGetMaxX(cut), cy1 = CGRectGetMaxY(cut);
+            CGFloat px0 = piece.origin.x, py0 = piece.origin.y, px1 = Rect::maxX(piece), py1 = Rect::maxY(piece);
+            CGFloat cx0 = cut.origin.x, cy0 = cut.origin.y, cx1 = Rect::maxX(cut), cy1 = Rect::maxY(cut);
             bool fits = true;
             if (cy0 > py0) fits &= next.push(CGRectMake(px0, py0, px1 - px0, cy0 - py0));
             if (py1 > cy1) fits &= next.push(CGRectMake(px0, cy1, px1 - px0, py1 - cy1));
@@ -657,7 +662,7 @@ CGRect lendingRect(const CALayer& layer, const CALayer& v, const Homography& h, 
     cairo_matrix_multiply(&m, &a, &pass.base);
     if (std::fabs(m.xy) > 1e-9 || std::fabs(m.yx) > 1e-9 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
     CGRect b = v.bounds();
-    double x0 = b.origin.x, y0 = b.origin.y, x1 = CGRectGetMaxX(b), y1 = CGRectGetMaxY(b);
+    double x0 = b.origin.x, y0 = b.origin.y, x1 = Rect::maxX(b), y1 = Rect::maxY(b);
     cairo_matrix_transform_point(&m, &x0, &y0);
     cairo_matrix_transform_point(&m, &x1, &y1);
     x0 = std::ceil(x0 - 1e-6), y0 = std::ceil(y0 - 1e-6), x1 = std::floor(x1 + 1e-6), y1 = std::floor(y1 + 1e-6);
@@ -673,11 +678,11 @@ bool addLentRects(const CALayer& layer, const CALayer& v, const Homography& h, C
         const CALayer& sv = CALayerAccess::renderValues(*sub);
         if (sv.isHidden() || sv.opacity() <= 0.001f) continue;
         Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
-        CGRect r = CGRectIntersection(opaqueDeviceRect(*sub, hs, pass), within);
-        if (!CGRectIsNull(r) && !CGRectIsEmpty(r) && CGRectIntersectsRect(r, pass.clip) && !rects.push(r)) return false;
+        CGRect r = Rect::intersection(opaqueDeviceRect(*sub, hs, pass), within);
+        if (!Rect::isNull(r) && !Rect::isEmpty(r) && Rect::intersects(r, pass.clip) && !rects.push(r)) return false;
         if (depth > 0) {
             CGRect lent = lendingRect(*sub, sv, hs, pass);
-            if (!CGRectIsNull(lent) && !addLentRects(*sub, sv, hs, CGRectIntersection(lent, within), depth - 1, pass, rects))
+            if (!Rect::isNull(lent) && !addLentRects(*sub, sv, hs, Rect::intersection(lent, within), depth - 1, pass, rects))
                 return false;
         }
     }
@@ -687,14 +692,14 @@ bool addLentRects(const CALayer& layer, const CALayer& v, const Homography& h, C
 // `own`: where the layer's own drawing can fall (device pixels, null when not known).
 Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, const CALayer& v, CGRect own, const Pass& pass) {
     Occlusion o;
-    if (!pass.renderer || !pass.cull || CGRectIsNull(pass.clip) || order.empty()) return o;
+    if (!pass.renderer || !pass.cull || Rect::isNull(pass.clip) || order.empty()) return o;
     RectList rects;
     for (size_t i = order.size(); i-- > 0;) {
         const CALayer& sv = CALayerAccess::renderValues(*order[i]);
         if (sv.isHidden()) continue;
         Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
         CGRect r = opaqueDeviceRect(*order[i], hs, pass);
-        if (!CGRectIsNull(r) && CGRectIntersectsRect(r, pass.clip)) {
+        if (!Rect::isNull(r) && Rect::intersects(r, pass.clip)) {
             if (contains(r, pass.clip)) {
                 o.firstSublayer = i;
                 o.ownHidden = true;
@@ -703,11 +708,11 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
             if (!rects.push(r)) break;
         }
         CGRect lent = lendingRect(*order[i], sv, hs, pass);
-        if (!CGRectIsNull(lent) && !addLentRects(*order[i], sv, hs, lent, 1, pass, rects)) break;
+        if (!Rect::isNull(lent) && !addLentRects(*order[i], sv, hs, lent, 1, pass, rects)) break;
     }
     if (rects.count == 0) return o;
-    CGRect target = CGRectIsNull(own) ? pass.clip : CGRectIntersection(pass.clip, own);
-    if (CGRectIsNull(target) || CGRectIsEmpty(target)) return o;
+    CGRect target = Rect::isNull(own) ? pass.clip : Rect::intersection(pass.clip, own);
+    if (Rect::isNull(target) || Rect::isEmpty(target)) return o;
     if (!uncoveredPieces(rects, target, o.pieces)) return o;
     o.ownHidden = o.pieces.count == 0;
     // Drawing through a few pieces pays when they leave out a good part of it.
@@ -717,13 +722,88 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
     return o;
 }
 
+// The device rectangle of the layer's bounds when its background is a plain colour with square corners
+// and the bounds fall on whole device pixels, upright; else null.
+CGRect solidBackgroundDeviceRect(const CALayer& v, const cairo_matrix_t& m) {
+    const auto& bg = v.backgroundColor();
+    if (!bg || bg->isClear() || bg->pattern || v.cornerRadius() > 0) return CGRectNull;
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return CGRectNull;
+    const CGRect b = v.bounds();
+    double x0 = m.x0 + m.xx * b.origin.x, y0 = m.y0 + m.yy * b.origin.y;
+    double x1 = x0 + m.xx * b.size.width, y1 = y0 + m.yy * b.size.height;
+    for (double* c : {&x0, &y0, &x1, &y1}) {
+        if (std::fabs(*c - std::round(*c)) > 1e-6) return CGRectNull;
+        *c = std::round(*c);
+    }
+    if (x1 <= x0 || y1 <= y0) return CGRectNull;
+    return CGRectMake(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Draws a layer waiting to display straight onto the target (see Pass::direct), or where its drawing
+// needs a store after all, into its store; false when it may not be drawn onto the target.
+bool drawOnTarget(CALayer& layer, const CALayer& v, const cairo_matrix_t& m, const ActiveTransition& transition,
+                  CALayerRenderState& rs, Pass& pass) {
+    if (!pass.direct || pass.groups > 0 || !pass.target || !*pass.target || !pass.drawnOnTarget || transition.entry ||
+        pass.depth > Pass::kLevels)
+        return false;
+    if (v.opacity() < 1 || layer.mask() || !layer.sublayers().empty() || casts(v) ||
+        (v.borderWidth() > 0 && v.borderColor().alpha > 0) || rs.storeKeepsTransparency)
+        return false;
+    CGRect rect;
+    CGFloat scale;
+    size_t w, h;
+    CALayerAccess::storePlan(layer, &rect, &scale, &w, &h);
+    if (w == 0 || h == 0 || !(v.backgroundColor() == layer.backgroundColor()) || !CALayerBackgroundFitsStore(v, rect))
+        return false;
+    // One store pixel on one device pixel, at whole pixels.
+    if (m.xy != 0 || m.yx != 0 || std::fabs(m.xx * rect.size.width / CGFloat(w) - 1) > 1e-9 ||
+        std::fabs(m.yy * rect.size.height / CGFloat(h) - 1) > 1e-9)
+        return false;
+    const double x0 = m.x0 + m.xx * rect.origin.x, y0 = m.y0 + m.yy * rect.origin.y;
+    if (std::fabs(x0 - std::round(x0)) > 1e-6 || std::fabs(y0 - std::round(y0)) > 1e-6 || x0 < -0.5 || y0 < -0.5)
+        return false;
+    const CGRect d = CGRectMake(std::round(x0), std::round(y0), CGFloat(w), CGFloat(h));
+    if (!contains(pass.clip, d)) return false;
+    // Wholly inside the clip (ancestors that mask to their bounds, the damage).
+    cairo_t* cr = pass.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool inside = false;
+    if (clips->status == CAIRO_STATUS_SUCCESS)
+        for (int i = 0; i < clips->num_rectangles && !inside; ++i) {
+            const cairo_rectangle_t& c = clips->rectangles[i];
+            inside = contains(CGRectMake(c.x, c.y, c.width, c.height), d);
+        }
+    cairo_rectangle_list_destroy(clips);
+    if (!inside) return false;
+    // Nothing composed after it overlaps it: later sublayers at every level, and the borders above.
+    for (int k = pass.depth - 1; k >= 0; --k) {
+        const Pass::Level& level = pass.levels[k];
+        for (size_t j = level.index + 1; j < level.order->size(); ++j) {
+            auto* srs = CALayerAccess::renderIfAny(*(*level.order)[j]);
+            if (!srs || !srs->hasRects) return false;
+            if (Rect::intersects(srs->subtreeRect, d)) return false;
+        }
+        if (level.values->borderWidth() > 0 && level.values->borderColor().alpha > 0) {
+            auto* prs = static_cast<const CALayerRenderState*>(level.state);
+            if (!prs || !prs->hasRects || Rect::intersects(prs->boundsRect, d)) return false;
+        }
+    }
+    CALayerAccess::displayOnto(layer, *pass.target, size_t(d.origin.x), size_t(d.origin.y));
+    if (rs.storeOnTarget)
+        pass.drawnOnTarget->push_back(std::static_pointer_cast<CALayer>(layer.shared_from_this()));
+    return true;
+}
+
 }  // namespace
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass) {
     const CALayer& v = CALayerAccess::renderValues(layer);
     if (v.isHidden() || v.opacity() <= 0.001f) return;
     auto* rs = CALayerAccess::renderIfAny(layer);
-    if (pass.cull && rs && rs->hasRects && !CGRectIntersectsRect(rs->subtreeRect, pass.clip)) return;
+    if (pass.cull && rs && rs->hasRects && !Rect::intersects(rs->subtreeRect, pass.clip)) return;
     Homography h = concat(fromTransform(localTransform(v, parentValues, root)), parent);
     cairo_matrix_t a;
     if (!affine(h, v.bounds(), &a)) return;
@@ -734,6 +814,13 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
 
     ActiveTransition transition;
     if (pass.renderer) transition = activeTransition(layer, pass.now);
+    if (rs && rs->deferredDisplay && pass.renderer) {
+        rs->deferredDisplay = false;
+        if (!drawOnTarget(layer, v, m, transition, *rs, pass)) {
+            layer.display();
+            CALayerAccess::dirty(layer) = 0;  // its damage is this frame's already
+        }
+    }
     const bool hasSublayers = !layer.sublayers().empty();
     const auto* replicator = dynamic_cast<CAReplicatorLayer*>(&layer);
     const bool hasStore = rs && rs->store;
@@ -748,7 +835,10 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
 
     cairo_t* cr = pass.cr;
     cairo_save(cr);
-    if (group) cairo_push_group(cr);
+    if (group) {
+        cairo_push_group(cr);
+        ++pass.groups;
+    }
     cairo_set_matrix(cr, &m);
     drawShadow(layer, v, pass, alpha);
     if (v.masksToBounds()) {
@@ -761,7 +851,24 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         order = drawingOrder(layer);
         hidden = occlusion(order, h, v, rs && rs->hasRects ? rs->ownRect : CGRectNull, pass);
     }
-    if (!hidden.ownHidden) {
+    CGRect solidPieces = CGRectNull;  // the layer's device bounds when its own drawing is a background alone
+    if (!hidden.ownHidden && hidden.partly && !v.contents() && !hasStore && !CALayerAccess::needsDisplay(layer))
+        solidPieces = solidBackgroundDeviceRect(v, m);
+    if (!Rect::isNull(solidPieces)) {
+        // A background on whole pixels: its pieces filled as such, the same pixels as clipping to them.
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        for (size_t k = 0; k < hidden.pieces.count; ++k) {
+            const CGRect& p = hidden.pieces.rects[k];
+            const double x0 = std::max(p.origin.x, solidPieces.origin.x), y0 = std::max(p.origin.y, solidPieces.origin.y);
+            const double x1 = std::min(p.origin.x + p.size.width, solidPieces.origin.x + solidPieces.size.width);
+            const double y1 = std::min(p.origin.y + p.size.height, solidPieces.origin.y + solidPieces.size.height);
+            if (x1 > x0 && y1 > y0) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        }
+        setColor(cr, *v.backgroundColor(), alpha);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else if (!hidden.ownHidden) {
         if (hidden.partly) {
             cairo_save(cr);
             cairo_identity_matrix(cr);
@@ -780,17 +887,25 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
     if (replicator) {
         composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
     } else if (hasSublayers) {
-        for (size_t i = hidden.firstSublayer; i < order.size(); ++i) compose(*order[i], h, &v, false, pass);
+        const int level = pass.depth++;
+        if (level < Pass::kLevels) pass.levels[level] = {&order, 0, &v, rs};
+        for (size_t i = hidden.firstSublayer; i < order.size(); ++i) {
+            if (level < Pass::kLevels) pass.levels[level].index = i;
+            compose(*order[i], h, &v, false, pass);
+        }
+        pass.depth = level;
     }
     cairo_set_matrix(cr, &m);
     fillBorder(cr, v, alpha);
     if (group) {
+        --pass.groups;
         cairo_pattern_t* drawn = cairo_pop_group(cr);
         if (auto mask = layer.mask()) {
             // The mask in this layer's coordinates, drawn in full whatever the damage.
             cairo_push_group(cr);
             Pass maskPass = pass;
             maskPass.cull = false;
+            maskPass.direct = false;
             compose(*mask, h, nullptr, false, maskPass);
             cairo_pattern_t* coverage = cairo_pop_group(cr);
             cairo_push_group(cr);

@@ -11,10 +11,62 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include <memory>
+#include <vector>
+
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CAMediaTiming.h"
 
 namespace CACompositor {
+
+// CoreGraphics' rectangle operations with the same results, inline for the frame's hot loops.
+namespace Rect {
+inline bool isNull(const CGRect& r) {
+    return std::isinf(r.origin.x) && r.origin.x > 0 && std::isinf(r.origin.y) && r.origin.y > 0;
+}
+inline CGRect standard(CGRect r) {
+    if (isNull(r)) return r;
+    if (r.size.width < 0) r.origin.x += r.size.width, r.size.width = -r.size.width;
+    if (r.size.height < 0) r.origin.y += r.size.height, r.size.height = -r.size.height;
+    return r;
+}
+inline CGFloat minX(const CGRect& r) { return standard(r).origin.x; }
+inline CGFloat minY(const CGRect& r) { return standard(r).origin.y; }
+inline CGFloat maxX(const CGRect& r) {
+    CGRect s = standard(r);
+    return s.origin.x + s.size.width;
+}
+inline CGFloat maxY(const CGRect& r) {
+    CGRect s = standard(r);
+    return s.origin.y + s.size.height;
+}
+inline bool isEmpty(const CGRect& r) { return isNull(r) || r.size.width == 0 || r.size.height == 0; }
+inline CGRect unite(CGRect a, CGRect b) {
+    if (isNull(a)) return standard(b);
+    if (isNull(b)) return standard(a);
+    a = standard(a), b = standard(b);
+    CGFloat x0 = std::min(a.origin.x, b.origin.x), y0 = std::min(a.origin.y, b.origin.y);
+    CGFloat x1 = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    CGFloat y1 = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+inline CGRect intersection(CGRect a, CGRect b) {
+    if (isNull(a) || isNull(b)) return CGRectNull;
+    a = standard(a), b = standard(b);
+    CGFloat x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    CGFloat x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    CGFloat y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    if (x1 < x0 || y1 < y0) return CGRectNull;
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+inline bool intersects(const CGRect& a, const CGRect& b) {
+    CGRect i = intersection(a, b);
+    return !isNull(i) && !isEmpty(i);
+}
+}  // namespace Rect
 
 // Row-vector 3 x 3: [x y 1] * m.
 struct Homography {
@@ -43,6 +95,24 @@ struct Pass {
     CGContextRef context = nullptr;  // renderInContext: the caller's context, for direct drawing
     CFTimeInterval now = 0;
     size_t composited = 0;
+    // A renderer frame's layers waiting to display (CALayerRenderState::deferredDisplay) may draw
+    // straight onto the target where it is the surface drawn on (no group open), the mapping is one
+    // store pixel to one device pixel, and nothing composed after them overlaps them; they are added
+    // to drawnOnTarget. Else they display into their stores when composed.
+    bool direct = false;
+    int groups = 0;
+    const std::shared_ptr<CGContext>* target = nullptr;
+    std::vector<std::weak_ptr<CALayer>>* drawnOnTarget = nullptr;
+    // The sublayer lists being composed, root first, and the index in each.
+    struct Level {
+        const std::vector<CALayer*>* order;
+        size_t index;
+        const CALayer* values;
+        const void* state;  // the parent's CALayerRenderState, or null
+    };
+    static constexpr int kLevels = 24;
+    Level levels[kLevels];
+    int depth = 0;
 };
 
 void compose(CALayer& layer, const Homography& parent, const CALayer* parentValues, bool root, Pass& pass);

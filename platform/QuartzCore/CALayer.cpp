@@ -631,22 +631,34 @@ bool CALayerBackgroundInStore(const CALayerRenderState& state, const CALayer& v)
            v.cornerRadius() <= 0 && !v.contents();
 }
 
+void CALayer::storePlan(CGRect* rect, CGFloat* scale, size_t* width, size_t* height) const {
+    *scale = std::max(_contentsScale, _render ? _render->targetScale : CGFloat(0));
+    *rect = CGRectIntegral(contentRect());
+    // A store is at most 8192 pixels a side; larger layers draw at a lower resolution.
+    CGFloat side = std::max(rect->size.width, rect->size.height) * *scale;
+    if (side > 8192) *scale *= 8192 / side;
+    *width = size_t(std::ceil(rect->size.width * *scale));
+    *height = size_t(std::ceil(rect->size.height * *scale));
+    if (CGRectIsEmpty(*rect)) *width = *height = 0;
+}
+
 void CALayer::display() {
     _needsDisplay = false;
     if (_isPresentation) return;
     auto& state = CALayerAccess::render(*this);
+    state.storeSource.reset();
+    state.storeOnTarget = false;
+    state.storeStale = false;
     if (auto delegate = _delegate.lock(); delegate && delegate->displayLayer(*this)) {
         state.store.reset();
         markDirty(kCADirtyOwn);
         return;
     }
-    CGFloat scale = std::max(_contentsScale, state.targetScale);
-    CGRect rect = CGRectIntegral(contentRect());
-    // A store is at most 8192 pixels a side; larger layers draw at a lower resolution.
-    CGFloat side = std::max(rect.size.width, rect.size.height) * scale;
-    if (side > 8192) scale *= 8192 / side;
-    size_t width = size_t(std::ceil(rect.size.width * scale)), height = size_t(std::ceil(rect.size.height * scale));
-    if (CGRectIsEmpty(rect) || width == 0 || height == 0) {
+    CGFloat scale;
+    CGRect rect;
+    size_t width, height;
+    storePlan(&rect, &scale, &width, &height);
+    if (width == 0 || height == 0) {
         state.store.reset();
         markDirty(kCADirtyOwn);
         return;
@@ -700,6 +712,99 @@ void CALayer::display() {
     }
     markDirty(kCADirtyOwn);
 }
+
+void CALayer::displayOnto(const std::shared_ptr<CGContext>& target, size_t x, size_t y) {
+    _needsDisplay = false;
+    auto& state = CALayerAccess::render(*this);
+    state.storeSource.reset();
+    state.storeOnTarget = false;
+    state.storeStale = false;
+    if (auto delegate = _delegate.lock(); delegate && delegate->displayLayer(*this)) {
+        state.store.reset();
+        return;
+    }
+    CGFloat scale;
+    CGRect rect;
+    size_t width, height;
+    storePlan(&rect, &scale, &width, &height);
+    if (!state.store || state.store->pixelWidth() != width || state.store->pixelHeight() != height ||
+        state.storeScale != scale) {
+        state.store = CGContext::makeBitmap(width, height, scale);
+        if (!state.store) return;
+    }
+    // A surface of the store's size over the target's pixels where the store goes: the drawing sees
+    // exactly the context a store gives, and its pixels are the store's.
+    cairo_surface_t* surface = target->surface();
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface) + y * size_t(stride) + x * 4;
+    cairo_surface_t* part = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, int(width), int(height), stride);
+    auto context = CGContext::makeWithSurface(part, scale);
+    cairo_surface_destroy(part);
+    const CGColor fill = *_backgroundColor;
+    cairo_t* cr = context->cairo();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, fill.red, fill.green, fill.blue, 1);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, -rect.origin.x, -rect.origin.y);
+    _drewNothing = false;
+    drawInContext(context.get());
+    cairo_restore(cr);
+    const bool other = context->paintedWithOtherOperators();
+    context.reset();
+    cairo_surface_mark_dirty_rectangle(surface, int(x), int(y), int(width), int(height));
+    if (_drewNothing) {
+        state.store.reset();
+        state.storeBackground.reset();
+        return;
+    }
+    if (other) {
+        // The drawing saw the background: made again on a clear store, composed over it.
+        state.storeKeepsTransparency = true;
+        display();
+        return;
+    }
+    state.storeRect = rect;
+    state.storeScale = scale;
+    state.storeBackground = fill;
+    ++state.storeVersion;
+    state.storeSource = target;
+    state.storeSourceX = x;
+    state.storeSourceY = y;
+    state.storeOnTarget = true;
+    return;
+}
+
+void CALayerSyncStore(CALayerRenderState& state) {
+    if (!state.storeSource) return;
+    if (state.store) {
+        cairo_t* cr = cairo_create(state.store->surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, state.storeSource->surface(), -double(state.storeSourceX), -double(state.storeSourceY));
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(state.store->surface());
+    }
+    state.storeSource.reset();
+    state.storeOnTarget = false;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// GCC's bound member functions: the address of the final overrider of display, compared with the base's.
+bool CALayerDisplaysByDefault(CALayer& layer) {
+    using DisplayFunction = void (*)(CALayer*);
+    static const DisplayFunction base = (DisplayFunction)(&CALayer::display);
+    return (DisplayFunction)(layer.*(&CALayer::display)) == base;
+}
+#pragma GCC diagnostic pop
+#else
+bool CALayerDisplaysByDefault(CALayer&) { return false; }
+#endif
 
 void CALayer::drawInContext(CGContextRef context) {
     if (auto delegate = _delegate.lock()) delegate->drawLayerInContext(*this, context);

@@ -355,4 +355,6 @@ private:
     void markNeedsLayoutUp();
     void refreshPresentation();
     CALayer* damageParent() const;
+    void storePlan(CGRect* rect, CGFloat* scale, size_t* width, size_t* height) const;
+    void displayOnto(const std::shared_ptr<CGContext>& target, size_t x, size_t y);
 };

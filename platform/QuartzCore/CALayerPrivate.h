@@ -48,6 +48,14 @@ struct CALayerRenderState {
     // CALayerBackgroundInStore): every pixel of it is then opaque, and the store stands for both.
     std::optional<CGColor> storeBackground;
     bool storeKeepsTransparency = false;  // its drawing composed by other operators: never filled first
+    // Drawn straight onto a renderer's target (CARenderer): until that renderer's next frame the pixels
+    // are only there, at storeSourceOrigin (device pixels), and storeOnTarget says so; the next frame
+    // copies them in before it draws over them (or drops them when the layer is drawn again then).
+    std::shared_ptr<CGContext> storeSource;
+    size_t storeSourceX = 0, storeSourceY = 0;
+    bool storeOnTarget = false;
+    bool storeStale = false;       // its pixels were dropped: drawn again before it is shown
+    bool deferredDisplay = false;  // this frame draws it when it composes it (see CARenderer)
     CGFloat targetScale = 0;  // the scale of the renderer that last measured the layer
     // The blurred shadow shape (A8 at targetScale) and what made it.
     CASurfaceRef shadow;
@@ -66,6 +74,12 @@ struct CALayerRenderState {
 // Whether a store of the rect may carry the background the values present: a solid opaque colour
 // filling exactly the store (square corners, bounds on whole points, no contents image between them).
 bool CALayerBackgroundFitsStore(const CALayer& values, CGRect storeRect);
+// The store's pixels, copied from the target it was drawn onto if they are only there still.
+void CALayerSyncStore(CALayerRenderState& state);
+// Whether the layer's display is CALayer::display (a kind that overrides it is never drawn straight
+// onto a target).
+bool CALayerDisplaysByDefault(CALayer& layer);
+
 // Whether the store carries the background the values present now (a store stretched over other
 // bounds still does: the colour is solid).
 bool CALayerBackgroundInStore(const CALayerRenderState& state, const CALayer& values);
@@ -92,6 +106,16 @@ struct CALayerAccess {
     static bool isContentKey(const CALayer& l, const std::string& key) { return l.isContentKey(key); }
     static bool drewNothing(const CALayer& l) { return l._drewNothing; }
     static CALayer* damageParent(const CALayer& l) { return l.damageParent(); }
+    static void storePlan(const CALayer& l, CGRect* rect, CGFloat* scale, size_t* width, size_t* height) {
+        l.storePlan(rect, scale, width, height);
+    }
+    // display() drawn onto the target's pixels at (x, y) (the store's place there, whole pixels) instead
+    // of into the store, for a layer whose store would carry its opaque background; storeOnTarget then
+    // says the pixels are there. A drawing that composed by other operators is displayed into its store
+    // as usual instead (on a clear store), to be composed from it. No damage is marked.
+    static void displayOnto(CALayer& l, const std::shared_ptr<CGContext>& target, size_t x, size_t y) {
+        l.displayOnto(target, x, y);
+    }
 };
 
 namespace CAAnimationTicker {

@@ -13,6 +13,7 @@ using namespace CACompositor;
 CARenderer::CARenderer() = default;
 
 CARenderer::~CARenderer() {
+    syncDrawnOnTarget();
     if (_layer)
         if (auto* rs = CALayerAccess::renderIfAny(*_layer)) rs->renderer.reset();
 }
@@ -75,7 +76,7 @@ void CARenderer::layerTreeDidChange() {
 }
 
 std::shared_ptr<cairo_surface_t> CARenderer::copyPixels(CGRect r) const {
-    if (!_target || CGRectIsNull(r) || CGRectIsEmpty(r)) return nullptr;
+    if (!_target || Rect::isNull(r) || Rect::isEmpty(r)) return nullptr;
     int w = int(r.size.width), h = int(r.size.height);
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -94,14 +95,14 @@ class Damage {
 public:
     explicit Damage(CGRect target) : _target(target) {}
     void add(CGRect r) {
-        if (CGRectIsNull(r) || CGRectIsEmpty(r)) return;
-        r = CGRectIntersection(CGRectIntegral(r), _target);
-        if (CGRectIsNull(r) || CGRectIsEmpty(r)) return;
+        if (Rect::isNull(r) || Rect::isEmpty(r)) return;
+        r = Rect::intersection(CGRectIntegral(r), _target);
+        if (Rect::isNull(r) || Rect::isEmpty(r)) return;
         for (bool merged = true; merged;) {
             merged = false;
             for (size_t i = 0; i < _rects.size(); ++i) {
-                CGRect u = CGRectUnion(_rects[i], r);
-                if (CGRectIntersectsRect(_rects[i], r) || area(u) <= (area(_rects[i]) + area(r)) * 1.25) {
+                CGRect u = Rect::unite(_rects[i], r);
+                if (Rect::intersects(_rects[i], r) || area(u) <= (area(_rects[i]) + area(r)) * 1.25) {
                     r = u;
                     _rects.erase(_rects.begin() + long(i));
                     merged = true;
@@ -112,7 +113,7 @@ public:
         _rects.push_back(r);
         if (_rects.size() > 12) {
             CGRect all = CGRectNull;
-            for (auto& e : _rects) all = CGRectUnion(all, e);
+            for (auto& e : _rects) all = Rect::unite(all, e);
             _rects = {all};
         }
     }
@@ -130,7 +131,20 @@ struct Walk {
     CGFloat scale;
     CGRect target;
     CARenderer::Stats& stats;
+    std::vector<CALayer*>& deferred;
 };
+
+// Whether a layer to display may wait for its composition, which may draw it straight onto the target
+// (CACompositor::Pass::direct): a leaf of full opacity without border, shadow or mask, under no
+// replicator, whose store would carry its opaque background.
+bool mayDrawOnTarget(CALayer& layer, const CALayer& v, const CALayerRenderState& rs, CGRect shown) {
+    if (CGRectIsInfinite(shown) || !layer.sublayers().empty() || layer.mask() || v.opacity() < 1) return false;
+    if ((v.borderWidth() > 0 && v.borderColor().alpha > 0) || (v.shadowOpacity() > 0 && v.shadowColor().alpha > 0))
+        return false;
+    if (rs.storeKeepsTransparency || !(v.backgroundColor() == layer.backgroundColor())) return false;
+    if (!CALayerBackgroundFitsStore(v, CGRectIntegral(CALayerAccess::contentRect(layer)))) return false;
+    return CALayerDisplaysByDefault(layer);
+}
 
 bool flagged(CALayer& l) {
     auto* rs = CALayerAccess::renderIfAny(l);
@@ -167,8 +181,13 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     if (rs.storeBackground && rs.store && !CALayerBackgroundInStore(rs, v)) CALayerAccess::setNeedsDisplayQuietly(layer);
     if (visible && CALayerAccess::needsDisplay(layer)) {
         CGRect extent = CGRectIsInfinite(shown) ? CGRectNull : deviceRect(h, v.bounds(), ownExtent(layer, v));
-        if (CGRectIsNull(extent) || CGRectIntersectsRect(extent, shown)) {
-            layer.display();
+        if (Rect::isNull(extent) || Rect::intersects(extent, shown)) {
+            if (mayDrawOnTarget(layer, v, rs, shown)) {
+                rs.deferredDisplay = true;
+                w.deferred.push_back(&layer);
+            } else {
+                layer.display();
+            }
             ++w.stats.layersDisplayed;
             own = true;
         }
@@ -181,7 +200,7 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
     CGRect shownBelow = shown;
     if (replicates) shownBelow = CGRectInfinite;
-    else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = CGRectIntersection(shown, rs.boundsRect);
+    else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = Rect::intersection(shown, rs.boundsRect);
     for (auto& sub : layer.sublayers())
         if (measure || flagged(*sub)) visit(*sub, h, &v, false, measure, visible, shownBelow, w);
     bool maskChanged = false;
@@ -196,8 +215,8 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
         for (auto& sub : layer.sublayers()) {
             auto* srs = CALayerAccess::renderIfAny(*sub);
             if (!srs || !srs->hasRects) continue;
-            CGRect r = v.masksToBounds() ? CGRectIntersection(srs->subtreeRect, rs.boundsRect) : srs->subtreeRect;
-            subtreeRect = CGRectUnion(subtreeRect, r);
+            CGRect r = v.masksToBounds() ? Rect::intersection(srs->subtreeRect, rs.boundsRect) : srs->subtreeRect;
+            subtreeRect = Rect::unite(subtreeRect, r);
         }
     }
     if (!visible) subtreeRect = CGRectNull;
@@ -216,6 +235,13 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
 
 }  // namespace
 
+void CARenderer::syncDrawnOnTarget() {
+    for (auto& weak : _drawnOnTarget)
+        if (auto layer = weak.lock())
+            if (auto* rs = CALayerAccess::renderIfAny(*layer)) CALayerSyncStore(*rs);
+    _drawnOnTarget.clear();
+}
+
 void CARenderer::render() { frame(false); }
 void CARenderer::renderFull() { frame(true); }
 
@@ -232,11 +258,27 @@ void CARenderer::frame(bool full) {
     for (auto& r : _extraDamage) damage.add(r);
     const bool everything = full || _needsFull;
     const Homography base = CACompositor::scale(_scale);
+    std::vector<CALayer*> deferred;
     if (root && (everything || flagged(*root))) {
-        Walk walk{damage, _scale, target, _stats};
+        Walk walk{damage, _scale, target, _stats, deferred};
         visit(*root, base, nullptr, true, everything, true, target, walk);
     }
     if (everything) damage.all();
+    // The stores drawn onto the target last frame take their pixels before it is drawn over, except
+    // those drawn again now.
+    for (auto& weak : _drawnOnTarget) {
+        auto layer = weak.lock();
+        auto* rs = layer ? CALayerAccess::renderIfAny(*layer) : nullptr;
+        if (!rs || !rs->storeSource) continue;
+        if (CALayerAccess::needsDisplay(*layer)) {
+            rs->storeSource.reset();
+            rs->storeOnTarget = false;
+            rs->storeStale = true;
+        } else {
+            CALayerSyncStore(*rs);
+        }
+    }
+    _drawnOnTarget.clear();
 
     cairo_t* cr = cairo_create(_target->surface());
     CFTimeInterval now = CACurrentMediaTime();
@@ -252,6 +294,9 @@ void CARenderer::frame(bool full) {
         pass.clip = r;
         pass.renderer = true;
         pass.now = now;
+        pass.direct = true;
+        pass.target = &_target;
+        pass.drawnOnTarget = &_drawnOnTarget;
         if (!root || !CACompositor::coversOpaquely(*root, base, pass)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
@@ -265,6 +310,14 @@ void CARenderer::frame(bool full) {
         _stats.pixelsRecomposed += size_t(r.size.width * r.size.height);
     }
     cairo_destroy(cr);
+    // What waited to display and was not composed (hidden under opaque layers) goes into its store.
+    for (CALayer* layer : deferred) {
+        auto& rs = CALayerAccess::render(*layer);
+        if (!rs.deferredDisplay) continue;
+        rs.deferredDisplay = false;
+        layer->display();
+        CALayerAccess::dirty(*layer) = 0;
+    }
     cairo_surface_flush(_target->surface());
     _stats.damageRects = damage.rects().size();
     _lastDamage = damage.rects();

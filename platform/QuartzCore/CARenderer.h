@@ -11,6 +11,11 @@
 // cleared and recomposed from the kept stores, skipping every layer whose subtree lies outside them.
 // Animated layers are marked by the animation clock on each of their frames.
 //
+// A leaf that displays this frame and whose store would be opaque (its background fills it) is drawn
+// when it is composed, straight onto the target where a store would be copied one pixel to one pixel
+// and nothing composed later overlaps it; its store takes those pixels at the start of the next frame,
+// unless it is drawn again then (a reused cell's title is drawn once a frame, not drawn and copied).
+//
 // The root layer is drawn with its bounds origin at the target's top left (its own position and
 // transform are not applied). The target starts transparent; pixels outside the root's drawing stay so.
 // Main thread only.
@@ -85,6 +90,7 @@ public:
 
 private:
     void frame(bool full);
+    void syncDrawnOnTarget();
     CALayer::Ptr _layer;
     std::shared_ptr<CGContext> _target;
     CGSize _size{};
@@ -96,4 +102,6 @@ private:
     std::function<void()> _needsRenderHandler;
     Stats _stats;
     std::vector<CGRect> _lastDamage;
+    // Layers drawn straight onto the target in the last frame (their stores take the pixels later).
+    std::vector<std::weak_ptr<CALayer>> _drawnOnTarget;
 };
