@@ -1076,18 +1076,37 @@ void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, 
 // ---------------------------------------------------------------------------------------------------
 // Images
 
+namespace {
+
+// Where an image drawn in a rectangle lands: the rectangle made standard, user space -> image pixels, the
+// filter of the context's interpolation. Nothing for a rectangle that draws nothing.
+struct ImagePlacement {
+    CGRect rect;
+    cairo_matrix_t m;
+    cairo_filter_t filter;
+};
+
+std::optional<ImagePlacement> placeImage(CGContext& c, CGRect rect, const CGImageRef& image) {
+    rect = CGRectStandardize(rect);
+    if (!isFinite(rect) || CGRectIsEmpty(rect)) return std::nullopt;
+    return ImagePlacement{rect, imageMatrix(rect, image),
+                          filterFor(c.internals().state().interpolation, image->shouldInterpolate())};
+}
+
+}  // namespace
+
 void CGContextDrawImage(CGContextRef c, CGRect rect, const CGImageRef& image) {
     if (!c || !image) return;
-    rect = CGRectStandardize(rect);
-    if (!isFinite(rect) || CGRectIsEmpty(rect)) return;
-    auto& st = c->internals().state();
-    cairo_matrix_t m = imageMatrix(rect, image);
-    cairo_filter_t filter = filterFor(st.interpolation, image->shouldInterpolate());
+    auto place = placeImage(*c, rect, image);
+    if (!place) return;
+    rect = place->rect;
+    const cairo_matrix_t m = place->m;
+    const cairo_filter_t filter = place->filter;
     PaintOp op;
     op.rect = rect;
     if (image->isMask()) {
         // An image mask paints the fill colour where it lets it through.
-        CGColor fill = st.fill;
+        CGColor fill = c->internals().state().fill;
         op.kind = PaintOp::Custom;
         op.custom = [image, m, filter, fill, rect](cairo_t* cr) {
             cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
@@ -1106,14 +1125,11 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, const CGImageRef& image) {
 
 void CGContextDrawTiledImage(CGContextRef c, CGRect rect, const CGImageRef& image) {
     if (!c || !image || image->isMask()) return;
-    rect = CGRectStandardize(rect);
-    if (!isFinite(rect) || CGRectIsEmpty(rect)) return;
-    auto& st = c->internals().state();
-    cairo_matrix_t m = imageMatrix(rect, image);
-    cairo_filter_t filter = filterFor(st.interpolation, image->shouldInterpolate());
+    auto place = placeImage(*c, rect, image);
+    if (!place) return;
     PaintOp op;
     op.kind = PaintOp::Everything;
-    op.source = imageSource(image, m, CAIRO_EXTEND_REPEAT, filter);
+    op.source = imageSource(image, place->m, CAIRO_EXTEND_REPEAT, place->filter);
     paint(*c, op);
 }
 
