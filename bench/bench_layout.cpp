@@ -37,6 +37,25 @@ UIView::Ptr constrained(const UIView::Ptr& parent, bool natural) {
     return view;
 }
 
+// The 13 constraints of a page row: icon, title and detail of natural sizes, separator.
+void constrainRow(const UIView::Ptr& row, const UIView::Ptr& icon, const UIView::Ptr& title, const UIView::Ptr& detail,
+                  const UIView::Ptr& line) {
+    NSLayoutConstraint::activateConstraints(
+        {icon->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
+         icon->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+         icon->widthAnchor().constraintEqualToConstant(30),
+         icon->heightAnchor().constraintEqualToAnchor(icon->widthAnchor()),
+         title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), 10),
+         title->topAnchor().constraintEqualToAnchor(row->topAnchor(), 8),
+         title->trailingAnchor().constraintLessThanOrEqualToAnchor(detail->leadingAnchor(), -8),
+         detail->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), -15),
+         detail->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+         line->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
+         line->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor()),
+         line->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
+         line->heightAnchor().constraintEqualToConstant(0.5)});
+}
+
 struct Page {
     UIView::Ptr page;
     std::vector<UIView::Ptr> rows;
@@ -51,20 +70,7 @@ Page makePage() {
         p.page->addSubview(row);
         auto icon = constrained(row, false), title = constrained(row, true), detail = constrained(row, true);
         auto line = constrained(row, false);
-        NSLayoutConstraint::activateConstraints(
-            {icon->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
-             icon->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
-             icon->widthAnchor().constraintEqualToConstant(30),
-             icon->heightAnchor().constraintEqualToAnchor(icon->widthAnchor()),
-             title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), 10),
-             title->topAnchor().constraintEqualToAnchor(row->topAnchor(), 8),
-             title->trailingAnchor().constraintLessThanOrEqualToAnchor(detail->leadingAnchor(), -8),
-             detail->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), -15),
-             detail->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
-             line->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
-             line->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor()),
-             line->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
-             line->heightAnchor().constraintEqualToConstant(0.5)});
+        constrainRow(row, icon, title, detail, line);
         p.rows.push_back(row);
         p.titles.push_back(std::static_pointer_cast<Natural>(title));
     }
@@ -168,20 +174,7 @@ UIView::Ptr renderedPage() {
             label->setTranslatesAutoresizingMaskIntoConstraints(false);
             row->addSubview(label);
         }
-        NSLayoutConstraint::activateConstraints(
-            {icon->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
-             icon->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
-             icon->widthAnchor().constraintEqualToConstant(30),
-             icon->heightAnchor().constraintEqualToAnchor(icon->widthAnchor()),
-             title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), 10),
-             title->topAnchor().constraintEqualToAnchor(row->topAnchor(), 8),
-             title->trailingAnchor().constraintLessThanOrEqualToAnchor(detail->leadingAnchor(), -8),
-             detail->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), -15),
-             detail->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
-             line->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
-             line->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor()),
-             line->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
-             line->heightAnchor().constraintEqualToConstant(0.5)});
+        constrainRow(row, icon, title, detail, line);
     }
     return page;
 }

@@ -1,13 +1,10 @@
 #include "common/GYListCell.h"
 
-#include <algorithm>
-
-#include "Masonry/MASConstraintMaker.h"
+#include "common/ListCellLayout.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UIScreen.h"
 
 namespace {
 
@@ -78,17 +75,10 @@ UIView::Ptr GYListCell::line() {
 
 std::shared_ptr<UIButton> GYListCell::mSwitch() {
     if (!_mSwitch) {
-        _mSwitch = UIButton::buttonWithType(UIButtonTypeCustom);
-        _mSwitch->setBackgroundImage(UIImage::imageNamed("device_off"), UIControlStateNormal);
-        _mSwitch->setBackgroundImage(UIImage::imageNamed("device_on"), UIControlStateSelected);
         std::weak_ptr<GYListCell> weakSelf = self<GYListCell>();
-        _mSwitch->addTarget(
-            shared_from_this(),
-            [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-                if (auto cell = weakSelf.lock()) cell->GYSwitchChange(std::static_pointer_cast<UIButton>(sender));
-            },
-            UIControlEventTouchUpInside, "GYSwitchChange:");
-        _mSwitch->setHidden(true);
+        _mSwitch = ListCellLayout::makeSwitch(shared_from_this(), [weakSelf](const std::shared_ptr<UIButton>& button) {
+            if (auto cell = weakSelf.lock()) cell->GYSwitchChange(button);
+        });
     }
     return _mSwitch;
 }
@@ -101,35 +91,7 @@ void GYListCell::setUI() {
     for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{title, title2, sub, right, arrow, line(), toggle})
         content->addSubview(view);
 
-    mas_makeConstraints(title, [&](MASConstraintMaker& make) {
-        make.left().equalTo(content).offset(15);
-        make.centerY().equalTo(content);
-    });
-    mas_makeConstraints(arrow, [&](MASConstraintMaker& make) {
-        make.right().equalTo(content).offset(-15);
-        make.centerY().equalTo(content);
-        make.width().height().equalTo(12);
-    });
-    mas_makeConstraints(right, [&](MASConstraintMaker& make) {
-        make.right().equalTo(mas_left(arrow)).offset(-15);
-        make.centerY().equalTo(content);
-    });
-    mas_makeConstraints(title2, [&](MASConstraintMaker& make) {
-        make.left().equalTo(mas_left(title));
-        make.bottom().equalTo(mas_centerY(content)).offset(-4);
-    });
-    mas_makeConstraints(sub, [&](MASConstraintMaker& make) {
-        make.left().equalTo(mas_left(title));
-        make.top().equalTo(mas_centerY(content)).offset(4);
-    });
-    CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat unit = std::min(screen.width, screen.height) / 750;
-    mas_makeConstraints(toggle, [&](MASConstraintMaker& make) {
-        make.right().equalTo(content).offset(-15);
-        make.centerY().equalTo(content);
-        make.width().equalTo(unit * 90);
-        make.height().equalTo(unit * 50);
-    });
+    ListCellLayout::makeConstraints({content, title, title2, sub, right, arrow, toggle});
 }
 
 void GYListCell::setItem(GYListBaseItem::Ptr item) {
@@ -158,43 +120,8 @@ void GYListCell::setItem(GYListBaseItem::Ptr item) {
     sub->setHidden(!twoLines);
     title->setHidden(twoLines);
 
-    switch (_item->accessoryType) {
-    case GYListBaseItem::AccessoryNone:
-        mas_remakeConstraints(arrow, [&](MASConstraintMaker& make) {
-            make.right().equalTo(content).offset(16);
-            make.centerY().equalTo(content);
-            make.width().height().equalTo(12);
-        });
-        arrow->setHidden(true);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-15);
-            make.centerY().equalTo(content);
-        });
-        toggle->setHidden(true);
-        break;
-    case GYListBaseItem::AccessorySwitch:
-        arrow->setHidden(true);
-        toggle->setHidden(false);
-        toggle->setSelected(_item->switchIsOn);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-15);
-            make.centerY().equalTo(content);
-        });
-        break;
-    default:
-        arrow->setHidden(false);
-        mas_remakeConstraints(arrow, [&](MASConstraintMaker& make) {
-            make.right().equalTo(content).offset(-15);
-            make.centerY().equalTo(content);
-            make.width().height().equalTo(12);
-        });
-        toggle->setHidden(true);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-10);
-            make.centerY().equalTo(content);
-        });
-        break;
-    }
+    ListCellLayout::applyAccessory({content, title, title2, sub, right, arrow, toggle}, _item->accessoryType,
+                                   _item->switchIsOn);
     line()->setHidden(!_item->isShowLine);
     setNeedsLayout();
 }

@@ -38,6 +38,11 @@ std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFont::Ptr& f
     return label;
 }
 
+// The prompt beside a picture row: the row's own, or the common one when it has none.
+std::string tipsOrDefault(const std::string& tips) {
+    return LVString::lv_checkEmptyWithString(tips) ? NSLocalizedString("lvfrom_select_image", "") : tips;
+}
+
 }  // namespace
 
 // Configuration.
@@ -164,16 +169,8 @@ void LVFormTableViewCell::setupSwitch() {
 
 void LVFormTableViewCell::setupAccessoryAvarar() {
     setupIndicator(15);
-    _avatarImgView = NSNew<UIImageView>();
-    _avatarImgView->setUserInteractionEnabled(true);
-    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
-    auto tap = NSAlloc<UITapGestureRecognizer>();
-    tap->initWithTarget(shared_from_this(), [weakSelf](UIGestureRecognizer&) {
-        if (auto cell = weakSelf.lock()) cell->changeAvatarAction();
-    }, "changeAvatarAction");
-    _avatarImgView->addGestureRecognizer(tap);
-    loadPicture(_avatarImgView, _item->avatarImgUrl, _item->avatarImg, false);
-    contentView()->addSubview(_avatarImgView);
+    _avatarImgView = addTappablePicture(&LVFormTableViewCell::changeAvatarAction, "changeAvatarAction",
+                                        _item->avatarImgUrl, _item->avatarImg, false);
     auto arrow = indicator();
     mas_makeConstraints(_avatarImgView, [&](MASConstraintMaker& make) {
         make.centerY().equalTo(contentView());
@@ -339,21 +336,9 @@ void LVFormTableViewCell::updateUISubmit() {
 
 void LVFormTableViewCell::updateUIAvatar() {
     auto content = contentView();
-    _avatarImgView = NSNew<UIImageView>();
-    _avatarImgView->setUserInteractionEnabled(true);
-    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
-    auto tap = NSAlloc<UITapGestureRecognizer>();
-    tap->initWithTarget(shared_from_this(), [weakSelf](UIGestureRecognizer&) {
-        if (auto cell = weakSelf.lock()) cell->changeAvatarAction();
-    }, "changeAvatarAction");
-    _avatarImgView->addGestureRecognizer(tap);
-    content->addSubview(_avatarImgView);
-    loadPicture(_avatarImgView, _item->avatarImgUrl, _item->avatarImg, true);
-
-    const std::string tips = LVString::lv_checkEmptyWithString(_item->avatarTips)
-                                 ? NSLocalizedString("lvfrom_select_image", "")
-                                 : _item->avatarTips;
-    _avatarTipsLab = makeLabel(tips, UIFont::systemFontOfSize(14), rgb(142, 142, 142));
+    _avatarImgView = addTappablePicture(&LVFormTableViewCell::changeAvatarAction, "changeAvatarAction",
+                                        _item->avatarImgUrl, _item->avatarImg, true);
+    _avatarTipsLab = makeLabel(tipsOrDefault(_item->avatarTips), UIFont::systemFontOfSize(14), rgb(142, 142, 142));
     content->addSubview(_avatarTipsLab);
 
     mas_makeConstraints(_avatarImgView, [&](MASConstraintMaker& make) {
@@ -372,21 +357,9 @@ void LVFormTableViewCell::updateUIAvatar() {
 
 void LVFormTableViewCell::updateUICredentials() {
     auto content = contentView();
-    _cerdentialsImgView = NSNew<UIImageView>();
-    _cerdentialsImgView->setUserInteractionEnabled(true);
-    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
-    auto tap = NSAlloc<UITapGestureRecognizer>();
-    tap->initWithTarget(shared_from_this(), [weakSelf](UIGestureRecognizer&) {
-        if (auto cell = weakSelf.lock()) cell->changeCredentialsAction();
-    }, "changeCredentialsAction");
-    _cerdentialsImgView->addGestureRecognizer(tap);
-    content->addSubview(_cerdentialsImgView);
-    loadPicture(_cerdentialsImgView, _item->cerdentialsImgUrl, _item->cerdentialsImg, true);
-
-    const std::string tips = LVString::lv_checkEmptyWithString(_item->cerdentialsTips)
-                                 ? NSLocalizedString("lvfrom_select_image", "")
-                                 : _item->cerdentialsTips;
-    _cerdentialsTipsLab = makeLabel(tips, UIFont::systemFontOfSize(16), hex("#666666"));
+    _cerdentialsImgView = addTappablePicture(&LVFormTableViewCell::changeCredentialsAction, "changeCredentialsAction",
+                                             _item->cerdentialsImgUrl, _item->cerdentialsImg, true);
+    _cerdentialsTipsLab = makeLabel(tipsOrDefault(_item->cerdentialsTips), UIFont::systemFontOfSize(16), hex("#666666"));
     content->addSubview(_cerdentialsTipsLab);
 
     mas_makeConstraints(_cerdentialsTipsLab, [&](MASConstraintMaker& make) {
@@ -405,6 +378,22 @@ void LVFormTableViewCell::updateUICredentials() {
     layer->setBorderWidth(1);
     layer->setBorderColor(hex("#efefef")->CGColor());
     setBottomLine();
+}
+
+std::shared_ptr<UIImageView> LVFormTableViewCell::addTappablePicture(void (LVFormTableViewCell::*action)(),
+                                                                   const char* selector, const std::string& address,
+                                                                   const UIImage::Ptr& placeholder, bool percentEncoded) {
+    auto view = NSNew<UIImageView>();
+    view->setUserInteractionEnabled(true);
+    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
+    auto tap = NSAlloc<UITapGestureRecognizer>();
+    tap->initWithTarget(shared_from_this(), [weakSelf, action](UIGestureRecognizer&) {
+        if (auto cell = weakSelf.lock()) ((*cell).*action)();
+    }, selector);
+    view->addGestureRecognizer(tap);
+    contentView()->addSubview(view);
+    loadPicture(view, address, placeholder, percentEncoded);
+    return view;
 }
 
 void LVFormTableViewCell::loadPicture(const std::shared_ptr<UIImageView>& view, const std::string& address,

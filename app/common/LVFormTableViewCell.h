@@ -118,6 +118,10 @@ private:
     void setInputTextViewPlacholder();
     void setBottomLine();
     void placeDetailImage();
+    // A picture view in the content view that runs action when tapped.
+    std::shared_ptr<UIImageView> addTappablePicture(void (LVFormTableViewCell::*action)(), const char* selector,
+                                                    const std::string& address, const UIImage::Ptr& placeholder,
+                                                    bool percentEncoded);
     // The picture at the address (the placeholder meanwhile, and kept when the address gives nothing).
     void loadPicture(const std::shared_ptr<UIImageView>& view, const std::string& address, const UIImage::Ptr& placeholder,
                      bool percentEncoded);

@@ -1,23 +1,10 @@
 #include "common/SAListCell.h"
 
-#include <algorithm>
-
-#include "Masonry/MASConstraintMaker.h"
+#include "common/ListCellLayout.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UIScreen.h"
-
-namespace {
-
-// The list designs are drawn on a 750-unit canvas of the screen's shorter side.
-CGFloat designUnit() {
-    CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return std::min(screen.width, screen.height) / 750;
-}
-
-}  // namespace
 
 void SAListCell::initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) {
     SABaseListCell::initWithStyle(style, reuseIdentifier);
@@ -35,17 +22,10 @@ void SAListCell::setUI() {
     _subLabel->setTextColor(UIColor::lightGrayColor());
     _subLabel->setFont(UIFont::systemFontOfSize(14));
     _subLabel->setHidden(true);
-    _mSwitch = UIButton::buttonWithType(UIButtonTypeCustom);
-    _mSwitch->setBackgroundImage(UIImage::imageNamed("device_off"), UIControlStateNormal);
-    _mSwitch->setBackgroundImage(UIImage::imageNamed("device_on"), UIControlStateSelected);
     std::weak_ptr<SAListCell> weakSelf = self<SAListCell>();
-    _mSwitch->addTarget(
-        shared_from_this(),
-        [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto cell = weakSelf.lock()) cell->GYSwitchChange(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "GYSwitchChange:");
-    _mSwitch->setHidden(true);
+    _mSwitch = ListCellLayout::makeSwitch(shared_from_this(), [weakSelf](const std::shared_ptr<UIButton>& button) {
+        if (auto cell = weakSelf.lock()) cell->GYSwitchChange(button);
+    });
 
     auto content = contentView();
     auto title = titleLabel(), right = rightLabel();
@@ -54,34 +34,7 @@ void SAListCell::setUI() {
                                                                        _mSwitch})
         content->addSubview(view);
 
-    mas_makeConstraints(title, [&](MASConstraintMaker& make) {
-        make.left().equalTo(content).offset(15);
-        make.centerY().equalTo(content);
-    });
-    mas_makeConstraints(arrow, [&](MASConstraintMaker& make) {
-        make.right().equalTo(content).offset(-15);
-        make.centerY().equalTo(content);
-        make.width().height().equalTo(12);
-    });
-    mas_makeConstraints(right, [&](MASConstraintMaker& make) {
-        make.right().equalTo(mas_left(arrow)).offset(-15);
-        make.centerY().equalTo(content);
-    });
-    mas_makeConstraints(_title2Label, [&](MASConstraintMaker& make) {
-        make.left().equalTo(mas_left(title));
-        make.bottom().equalTo(mas_centerY(content)).offset(-4);
-    });
-    mas_makeConstraints(_subLabel, [&](MASConstraintMaker& make) {
-        make.left().equalTo(mas_left(title));
-        make.top().equalTo(mas_centerY(content)).offset(4);
-    });
-    const CGFloat unit = designUnit();
-    mas_makeConstraints(_mSwitch, [&](MASConstraintMaker& make) {
-        make.right().equalTo(content).offset(-15);
-        make.centerY().equalTo(content);
-        make.width().equalTo(unit * 90);
-        make.height().equalTo(unit * 50);
-    });
+    ListCellLayout::makeConstraints({content, title, _title2Label, _subLabel, right, arrow, _mSwitch});
 }
 
 void SAListCell::loadItem(const SAListBaseItem::Ptr& item, bool isLast) {
@@ -108,43 +61,8 @@ void SAListCell::loadItem(const SAListBaseItem::Ptr& item, bool isLast) {
     _subLabel->setHidden(!twoLines);
     title->setHidden(twoLines);
 
-    switch (item->accessoryType) {
-    case SAListBaseItem::AccessoryNone:
-        mas_remakeConstraints(arrow, [&](MASConstraintMaker& make) {
-            make.right().equalTo(content).offset(16);
-            make.centerY().equalTo(content);
-            make.width().height().equalTo(12);
-        });
-        arrow->setHidden(true);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-15);
-            make.centerY().equalTo(content);
-        });
-        _mSwitch->setHidden(true);
-        break;
-    case SAListBaseItem::AccessorySwitch:
-        arrow->setHidden(true);
-        _mSwitch->setHidden(false);
-        _mSwitch->setSelected(item->switchIsOn);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-15);
-            make.centerY().equalTo(content);
-        });
-        break;
-    default:
-        arrow->setHidden(false);
-        mas_remakeConstraints(arrow, [&](MASConstraintMaker& make) {
-            make.right().equalTo(content).offset(-15);
-            make.centerY().equalTo(content);
-            make.width().height().equalTo(12);
-        });
-        _mSwitch->setHidden(true);
-        mas_remakeConstraints(right, [&](MASConstraintMaker& make) {
-            make.right().equalTo(mas_left(arrow)).offset(-10);
-            make.centerY().equalTo(content);
-        });
-        break;
-    }
+    ListCellLayout::applyAccessory({content, title, _title2Label, _subLabel, right, arrow, _mSwitch},
+                                   item->accessoryType, item->switchIsOn);
     setNeedsLayout();
 }
 

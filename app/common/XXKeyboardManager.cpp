@@ -34,27 +34,22 @@ XXKeyboardManager::Ptr XXKeyboardManager::sharedInstance() {
 
 void XXKeyboardManager::init() {
     std::weak_ptr<XXKeyboardManager> weakSelf = std::static_pointer_cast<XXKeyboardManager>(shared_from_this());
-    auto center = NSNotificationCenter::defaultCenter();
-    center->addObserver(
-        weakSelf,
-        [weakSelf](const NSNotification& notification) {
-            auto self = weakSelf.lock();
-            auto delegate = self ? self->_delegate.lock() : nullptr;
-            if (!delegate) return;
-            auto change = readChange(notification);
-            delegate->showKeyboardWithRect(change.endFrame, change.duration);
-        },
-        UIKeyboardWillShowNotification, nullptr);
-    center->addObserver(
-        weakSelf,
-        [weakSelf](const NSNotification& notification) {
-            auto self = weakSelf.lock();
-            auto delegate = self ? self->_delegate.lock() : nullptr;
-            if (!delegate) return;
-            auto change = readChange(notification);
-            delegate->hiddenKeyboardWithRect(change.endFrame, change.duration);
-        },
-        UIKeyboardWillHideNotification, nullptr);
+    // Each notification goes to its own delegate method, with the keyboard's end frame and duration.
+    using Report = void (XXKeyboardManagerShowHiddenNotificationDelegate::*)(CGRect, NSTimeInterval);
+    auto observe = [&weakSelf](const std::string& name, Report report) {
+        NSNotificationCenter::defaultCenter()->addObserver(
+            weakSelf,
+            [weakSelf, report](const NSNotification& notification) {
+                auto self = weakSelf.lock();
+                auto delegate = self ? self->_delegate.lock() : nullptr;
+                if (!delegate) return;
+                auto change = readChange(notification);
+                ((*delegate).*report)(change.endFrame, change.duration);
+            },
+            name, nullptr);
+    };
+    observe(UIKeyboardWillShowNotification, &XXKeyboardManagerShowHiddenNotificationDelegate::showKeyboardWithRect);
+    observe(UIKeyboardWillHideNotification, &XXKeyboardManagerShowHiddenNotificationDelegate::hiddenKeyboardWithRect);
 }
 
 XXKeyboardManager::~XXKeyboardManager() { NSNotificationCenter::defaultCenter()->removeObserver(this); }

@@ -2,31 +2,49 @@
 
 namespace {
 
-// Each side's rectangle from the frame's size at the time of the call.
-CGRect topRect(const UIView::Ptr& view, CGFloat height, CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
-    CGSize s = view->frame().size;
-    return CGRectMake(leftOffset, topOffset, s.width - leftOffset - rightOffset, height);
+enum class Side { Top, Right, Bottom, Left };
+
+// A side's offsets from the view's edges; a side's own call takes three of them, the fourth stays 0.
+struct Offsets {
+    CGFloat top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The side's rectangle from the frame's size at the time of the call.
+CGRect sideRect(const UIView::Ptr& view, Side side, CGFloat thickness, const Offsets& o) {
+    const CGSize s = view->frame().size;
+    switch (side) {
+    case Side::Top: return CGRectMake(o.left, o.top, s.width - o.left - o.right, thickness);
+    case Side::Right: return CGRectMake(s.width - thickness - o.right, o.top, thickness, s.height - o.top - o.bottom);
+    case Side::Bottom:
+        return CGRectMake(o.left, s.height - thickness - o.bottom, s.width - o.left - o.right, thickness);
+    case Side::Left: break;
+    }
+    return CGRectMake(o.left, o.top, thickness, s.height - o.top - o.bottom);
 }
 
-CGRect rightRect(const UIView::Ptr& view, CGFloat width, CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    CGSize s = view->frame().size;
-    return CGRectMake(s.width - width - rightOffset, topOffset, width, s.height - topOffset - bottomOffset);
+// What keeps a view-backed border at its edge: it stretches along the side, its far margin is free.
+UIViewAutoresizing sideMask(Side side) {
+    switch (side) {
+    case Side::Top: return UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleBottomMargin;
+    case Side::Right: return UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight;
+    case Side::Bottom: return UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin;
+    case Side::Left: break;
+    }
+    return UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleRightMargin;
 }
 
-CGRect bottomRect(const UIView::Ptr& view, CGFloat height, CGFloat leftOffset, CGFloat rightOffset,
-                  CGFloat bottomOffset) {
-    CGSize s = view->frame().size;
-    return CGRectMake(leftOffset, s.height - height - bottomOffset, s.width - leftOffset - rightOffset, height);
+CALayer::Ptr layerBorder(const UIView::Ptr& view, Side side, CGFloat thickness, const UIColor::Ptr& color,
+                         const Offsets& offsets) {
+    if (!view) return nullptr;
+    return LVBorders::getOneSidedBorderWithFrame(view, sideRect(view, side, thickness, offsets), color);
 }
 
-CGRect leftRect(const UIView::Ptr& view, CGFloat width, CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    CGSize s = view->frame().size;
-    return CGRectMake(leftOffset, topOffset, width, s.height - topOffset - bottomOffset);
-}
-
-UIView::Ptr viewBacked(const UIView::Ptr& view, CGRect frame, const UIColor::Ptr& color, UIViewAutoresizing mask) {
-    auto border = LVBorders::getViewBackedOneSidedBorderWithFrame(view, frame, color);
-    if (border) border->setAutoresizingMask(mask);
+UIView::Ptr viewBorder(const UIView::Ptr& view, Side side, CGFloat thickness, const UIColor::Ptr& color,
+                       const Offsets& offsets) {
+    if (!view) return nullptr;
+    auto border =
+        LVBorders::getViewBackedOneSidedBorderWithFrame(view, sideRect(view, side, thickness, offsets), color);
+    if (border) border->setAutoresizingMask(sideMask(side));
     return border;
 }
 
@@ -65,181 +83,168 @@ void addOneSidedBorderWithFrame(const UIView::Ptr& view, CGRect frame, const UIC
 
 CALayer::Ptr createTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                        CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
-    if (!view) return nullptr;
-    return getOneSidedBorderWithFrame(view, topRect(view, height, leftOffset, rightOffset, topOffset), color);
+    return layerBorder(view, Side::Top, height, color, {topOffset, leftOffset, 0, rightOffset});
 }
 
 UIView::Ptr createViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                                 CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
-    if (!view) return nullptr;
-    return viewBacked(view, topRect(view, height, leftOffset, rightOffset, topOffset), color,
-                      UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleBottomMargin);
+    return viewBorder(view, Side::Top, height, color, {topOffset, leftOffset, 0, rightOffset});
 }
 
 void addTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset,
                             CGFloat rightOffset, CGFloat topOffset) {
-    addSublayer(view, createTopBorderWithHeight(view, height, color, leftOffset, rightOffset, topOffset));
+    addSublayer(view, layerBorder(view, Side::Top, height, color, {topOffset, leftOffset, 0, rightOffset}));
 }
 
 void addViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                       CGFloat leftOffset, CGFloat rightOffset, CGFloat topOffset) {
-    addSubview(view, createViewBackedTopBorderWithHeight(view, height, color, leftOffset, rightOffset, topOffset));
+    addSubview(view, viewBorder(view, Side::Top, height, color, {topOffset, leftOffset, 0, rightOffset}));
 }
 
 CALayer::Ptr createTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    return createTopBorderWithHeight(view, height, color, 0, 0, 0);
+    return layerBorder(view, Side::Top, height, color, {});
 }
 
 UIView::Ptr createViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    return createViewBackedTopBorderWithHeight(view, height, color, 0, 0, 0);
+    return viewBorder(view, Side::Top, height, color, {});
 }
 
 void addTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addTopBorderWithHeight(view, height, color, 0, 0, 0);
+    addSublayer(view, layerBorder(view, Side::Top, height, color, {}));
 }
 
 void addViewBackedTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addViewBackedTopBorderWithHeight(view, height, color, 0, 0, 0);
+    addSubview(view, viewBorder(view, Side::Top, height, color, {}));
 }
 
 void addAutolayoutTopBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addSubview(view, createViewBackedTopBorderWithHeight(view, height, color, 0, 0, 0));
+    addSubview(view, viewBorder(view, Side::Top, height, color, {}));
 }
 
 // Right.
 
 CALayer::Ptr createRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                         CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return getOneSidedBorderWithFrame(view, rightRect(view, width, rightOffset, topOffset, bottomOffset), color);
+    return layerBorder(view, Side::Right, width, color, {topOffset, 0, bottomOffset, rightOffset});
 }
 
 UIView::Ptr createViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                                  CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return viewBacked(view, rightRect(view, width, rightOffset, topOffset, bottomOffset), color,
-                      UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
+    return viewBorder(view, Side::Right, width, color, {topOffset, 0, bottomOffset, rightOffset});
 }
 
 void addRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat rightOffset,
                              CGFloat topOffset, CGFloat bottomOffset) {
-    addSublayer(view, createRightBorderWithWidth(view, width, color, rightOffset, topOffset, bottomOffset));
+    addSublayer(view, layerBorder(view, Side::Right, width, color, {topOffset, 0, bottomOffset, rightOffset}));
 }
 
 void addViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                        CGFloat rightOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    addSubview(view, createViewBackedRightBorderWithWidth(view, width, color, rightOffset, topOffset, bottomOffset));
+    addSubview(view, viewBorder(view, Side::Right, width, color, {topOffset, 0, bottomOffset, rightOffset}));
 }
 
 CALayer::Ptr createRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    return createRightBorderWithWidth(view, width, color, 0, 0, 0);
+    return layerBorder(view, Side::Right, width, color, {});
 }
 
 UIView::Ptr createViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    return createViewBackedRightBorderWithWidth(view, width, color, 0, 0, 0);
+    return viewBorder(view, Side::Right, width, color, {});
 }
 
 void addRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addRightBorderWithWidth(view, width, color, 0, 0, 0);
+    addSublayer(view, layerBorder(view, Side::Right, width, color, {}));
 }
 
 void addViewBackedRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addViewBackedRightBorderWithWidth(view, width, color, 0, 0, 0);
+    addSubview(view, viewBorder(view, Side::Right, width, color, {}));
 }
 
 void addAutolayoutRightBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addSubview(view, createViewBackedRightBorderWithWidth(view, width, color, 0, 0, 0));
+    addSubview(view, viewBorder(view, Side::Right, width, color, {}));
 }
 
 // Bottom.
 
 CALayer::Ptr createBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                           CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return getOneSidedBorderWithFrame(view, bottomRect(view, height, leftOffset, rightOffset, bottomOffset), color);
+    return layerBorder(view, Side::Bottom, height, color, {0, leftOffset, bottomOffset, rightOffset});
 }
 
 UIView::Ptr createViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                                    CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return viewBacked(view, bottomRect(view, height, leftOffset, rightOffset, bottomOffset), color,
-                      UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+    return viewBorder(view, Side::Bottom, height, color, {0, leftOffset, bottomOffset, rightOffset});
 }
 
 void addBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color, CGFloat leftOffset,
                                CGFloat rightOffset, CGFloat bottomOffset) {
-    addSublayer(view, createBottomBorderWithHeight(view, height, color, leftOffset, rightOffset, bottomOffset));
+    addSublayer(view, layerBorder(view, Side::Bottom, height, color, {0, leftOffset, bottomOffset, rightOffset}));
 }
 
 void addViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color,
                                          CGFloat leftOffset, CGFloat rightOffset, CGFloat bottomOffset) {
-    addSubview(view,
-               createViewBackedBottomBorderWithHeight(view, height, color, leftOffset, rightOffset, bottomOffset));
+    addSubview(view, viewBorder(view, Side::Bottom, height, color, {0, leftOffset, bottomOffset, rightOffset}));
 }
 
 CALayer::Ptr createBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    return createBottomBorderWithHeight(view, height, color, 0, 0, 0);
+    return layerBorder(view, Side::Bottom, height, color, {});
 }
 
 UIView::Ptr createViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    return createViewBackedBottomBorderWithHeight(view, height, color, 0, 0, 0);
+    return viewBorder(view, Side::Bottom, height, color, {});
 }
 
 void addBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addBottomBorderWithHeight(view, height, color, 0, 0, 0);
+    addSublayer(view, layerBorder(view, Side::Bottom, height, color, {}));
 }
 
 void addViewBackedBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addViewBackedBottomBorderWithHeight(view, height, color, 0, 0, 0);
+    addSubview(view, viewBorder(view, Side::Bottom, height, color, {}));
 }
 
 void addAutolayoutBottomBorderWithHeight(const UIView::Ptr& view, CGFloat height, const UIColor::Ptr& color) {
-    addSubview(view, createViewBackedBottomBorderWithHeight(view, height, color, 0, 0, 0));
+    addSubview(view, viewBorder(view, Side::Bottom, height, color, {}));
 }
 
 // Left.
 
 CALayer::Ptr createLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                        CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return getOneSidedBorderWithFrame(view, leftRect(view, width, leftOffset, topOffset, bottomOffset), color);
+    return layerBorder(view, Side::Left, width, color, {topOffset, leftOffset, bottomOffset, 0});
 }
 
 UIView::Ptr createViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                                 CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    if (!view) return nullptr;
-    return viewBacked(view, leftRect(view, width, leftOffset, topOffset, bottomOffset), color,
-                      UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleRightMargin);
+    return viewBorder(view, Side::Left, width, color, {topOffset, leftOffset, bottomOffset, 0});
 }
 
 void addLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color, CGFloat leftOffset,
                             CGFloat topOffset, CGFloat bottomOffset) {
-    addSublayer(view, createLeftBorderWithWidth(view, width, color, leftOffset, topOffset, bottomOffset));
+    addSublayer(view, layerBorder(view, Side::Left, width, color, {topOffset, leftOffset, bottomOffset, 0}));
 }
 
 void addViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color,
                                       CGFloat leftOffset, CGFloat topOffset, CGFloat bottomOffset) {
-    addSubview(view, createViewBackedLeftBorderWithWidth(view, width, color, leftOffset, topOffset, bottomOffset));
+    addSubview(view, viewBorder(view, Side::Left, width, color, {topOffset, leftOffset, bottomOffset, 0}));
 }
 
 CALayer::Ptr createLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    return createLeftBorderWithWidth(view, width, color, 0, 0, 0);
+    return layerBorder(view, Side::Left, width, color, {});
 }
 
 UIView::Ptr createViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    return createViewBackedLeftBorderWithWidth(view, width, color, 0, 0, 0);
+    return viewBorder(view, Side::Left, width, color, {});
 }
 
 void addLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addLeftBorderWithWidth(view, width, color, 0, 0, 0);
+    addSublayer(view, layerBorder(view, Side::Left, width, color, {}));
 }
 
 void addViewBackedLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addViewBackedLeftBorderWithWidth(view, width, color, 0, 0, 0);
+    addSubview(view, viewBorder(view, Side::Left, width, color, {}));
 }
 
 void addAutolayoutLeftBorderWithWidth(const UIView::Ptr& view, CGFloat width, const UIColor::Ptr& color) {
-    addSubview(view, createViewBackedLeftBorderWithWidth(view, width, color, 0, 0, 0));
+    addSubview(view, viewBorder(view, Side::Left, width, color, {}));
 }
 
 }  // namespace LVBorders

@@ -491,6 +491,27 @@ cairo_matrix_t imageMatrix(CGRect rect, const CGImageRef& image) {
     return m;
 }
 
+// A pattern of one of an image's surfaces, placed by m (imageMatrix); the caller destroys it.
+cairo_pattern_t* imagePattern(cairo_surface_t* surface, const cairo_matrix_t& m, cairo_extend_t extend,
+                              cairo_filter_t filter) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, extend);
+    cairo_pattern_set_filter(pattern, filter);
+    return pattern;
+}
+
+// A paint source of an image's colours placed by m; the alpha is left to the painter.
+std::function<bool(cairo_t*, double)> imageSource(const CGImageRef& image, const cairo_matrix_t& m,
+                                                  cairo_extend_t extend, cairo_filter_t filter) {
+    return [image, m, extend, filter](cairo_t* cr, double) {
+        cairo_pattern_t* pattern = imagePattern(image->colorSurface(), m, extend, filter);
+        cairo_set_source(cr, pattern);
+        cairo_pattern_destroy(pattern);
+        return false;
+    };
+}
+
 CGAffineTransform currentCTM(CGContext& c) {
     auto& st = c.internals().state();
     if (st.singular) return st.singularCTM;
@@ -948,11 +969,8 @@ void CGContextClipToMask(CGContextRef c, CGRect rect, const CGImageRef& mask) {
     cairo_matrix_t ctm;
     cairo_get_matrix(c->cairo(), &ctm);
     setUserMatrix({mcr, double(x), double(y)}, ctm);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask->alphaSurface());
-    cairo_matrix_t m = imageMatrix(rect, mask);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, filterFor(st.interpolation, mask->shouldInterpolate()));
+    cairo_pattern_t* pattern = imagePattern(mask->alphaSurface(), imageMatrix(rect, mask), CAIRO_EXTEND_PAD,
+                                            filterFor(st.interpolation, mask->shouldInterpolate()));
     cairo_rectangle(mcr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(mcr);
     cairo_set_source(mcr, pattern);
@@ -1058,63 +1076,60 @@ void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, 
 // ---------------------------------------------------------------------------------------------------
 // Images
 
+namespace {
+
+// Where an image drawn in a rectangle lands: the rectangle made standard, user space -> image pixels, the
+// filter of the context's interpolation. Nothing for a rectangle that draws nothing.
+struct ImagePlacement {
+    CGRect rect;
+    cairo_matrix_t m;
+    cairo_filter_t filter;
+};
+
+std::optional<ImagePlacement> placeImage(CGContext& c, CGRect rect, const CGImageRef& image) {
+    rect = CGRectStandardize(rect);
+    if (!isFinite(rect) || CGRectIsEmpty(rect)) return std::nullopt;
+    return ImagePlacement{rect, imageMatrix(rect, image),
+                          filterFor(c.internals().state().interpolation, image->shouldInterpolate())};
+}
+
+}  // namespace
+
 void CGContextDrawImage(CGContextRef c, CGRect rect, const CGImageRef& image) {
     if (!c || !image) return;
-    rect = CGRectStandardize(rect);
-    if (!isFinite(rect) || CGRectIsEmpty(rect)) return;
-    auto& st = c->internals().state();
-    cairo_matrix_t m = imageMatrix(rect, image);
-    cairo_filter_t filter = filterFor(st.interpolation, image->shouldInterpolate());
+    auto place = placeImage(*c, rect, image);
+    if (!place) return;
+    rect = place->rect;
+    const cairo_matrix_t m = place->m;
+    const cairo_filter_t filter = place->filter;
     PaintOp op;
     op.rect = rect;
     if (image->isMask()) {
         // An image mask paints the fill colour where it lets it through.
-        CGColor fill = st.fill;
+        CGColor fill = c->internals().state().fill;
         op.kind = PaintOp::Custom;
         op.custom = [image, m, filter, fill, rect](cairo_t* cr) {
             cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
             cairo_clip(cr);
             cairo_set_source_rgba(cr, fill.red, fill.green, fill.blue, fill.pattern ? 1 : fill.alpha);
-            cairo_pattern_t* coverage = cairo_pattern_create_for_surface(image->alphaSurface());
-            cairo_pattern_set_matrix(coverage, &m);
-            cairo_pattern_set_extend(coverage, CAIRO_EXTEND_PAD);
-            cairo_pattern_set_filter(coverage, filter);
+            cairo_pattern_t* coverage = imagePattern(image->alphaSurface(), m, CAIRO_EXTEND_PAD, filter);
             cairo_mask(cr, coverage);
             cairo_pattern_destroy(coverage);
         };
     } else {
         op.kind = PaintOp::Rect;
-        op.source = [image, m, filter](cairo_t* cr, double) {
-            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->colorSurface());
-            cairo_pattern_set_matrix(pattern, &m);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_pattern_set_filter(pattern, filter);
-            cairo_set_source(cr, pattern);
-            cairo_pattern_destroy(pattern);
-            return false;
-        };
+        op.source = imageSource(image, m, CAIRO_EXTEND_PAD, filter);
     }
     paint(*c, op);
 }
 
 void CGContextDrawTiledImage(CGContextRef c, CGRect rect, const CGImageRef& image) {
     if (!c || !image || image->isMask()) return;
-    rect = CGRectStandardize(rect);
-    if (!isFinite(rect) || CGRectIsEmpty(rect)) return;
-    auto& st = c->internals().state();
-    cairo_matrix_t m = imageMatrix(rect, image);
-    cairo_filter_t filter = filterFor(st.interpolation, image->shouldInterpolate());
+    auto place = placeImage(*c, rect, image);
+    if (!place) return;
     PaintOp op;
     op.kind = PaintOp::Everything;
-    op.source = [image, m, filter](cairo_t* cr, double) {
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image->colorSurface());
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(pattern, filter);
-        cairo_set_source(cr, pattern);
-        cairo_pattern_destroy(pattern);
-        return false;
-    };
+    op.source = imageSource(image, place->m, CAIRO_EXTEND_REPEAT, place->filter);
     paint(*c, op);
 }
 

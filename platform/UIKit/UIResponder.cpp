@@ -17,7 +17,7 @@ bool UIResponder::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder() || !canBecomeFirstResponderNow()) return false;
     if (auto current = firstResponder().lock()) {
-        if (!current->canResignFirstResponder() || !current->resignFirstResponder()) return false;
+        if (!current->canResignFirstResponder() || !current->resignFirstResponderWithoutAsking()) return false;
         if (firstResponder().lock() == current) firstResponder().reset();
     }
     firstResponder() = std::static_pointer_cast<UIResponder>(shared_from_this());

@@ -39,6 +39,10 @@ public:
     virtual bool becomeFirstResponder();
     virtual bool canResignFirstResponder() const { return true; }
     virtual bool resignFirstResponder();
+    // Resigns without asking canResignFirstResponder again: the caller has asked already (focus moving on) or
+    // forces the resign (UIView::endEditing(true)). The base runs resignFirstResponder; a text input ends its
+    // editing here, so its delegate is asked once a resign.
+    virtual bool resignFirstResponderWithoutAsking() { return resignFirstResponder(); }
     bool isFirstResponder() const;
     // The process's first responder; nil when none.
     static Ptr currentFirstResponder();

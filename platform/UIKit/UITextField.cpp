@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "UIKit/NSTextLayout.h"
@@ -526,14 +525,7 @@ bool UITextField::canBecomeFirstResponder() const { return isEnabled() && isUser
 bool UITextField::canResignFirstResponder() const {
     if (!_editing) return true;
     auto delegate = _delegate.lock();
-    bool answer = !delegate || delegate->textFieldShouldEndEditing(const_cast<UITextField&>(*this));
-    _endAnswer = answer;
-    // The answer stands for the resign of this same turn only.
-    std::weak_ptr<const UITextField> weak = std::static_pointer_cast<const UITextField>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto field = weak.lock()) field->_endAnswer.reset();
-    });
-    return answer;
+    return !delegate || delegate->textFieldShouldEndEditing(const_cast<UITextField&>(*this));
 }
 
 bool UITextField::becomeFirstResponder() {
@@ -557,19 +549,13 @@ bool UITextField::becomeFirstResponder() {
 }
 
 bool UITextField::resignFirstResponder() {
+    if (isFirstResponder() && !canResignFirstResponder()) return false;
+    return resignFirstResponderWithoutAsking();
+}
+
+bool UITextField::resignFirstResponderWithoutAsking() {
     auto keep = self<UITextField>();
-    if (isFirstResponder()) {
-        // Asked now unless the caller just asked (canResignFirstResponder): a resign that follows a
-        // refusal is forced.
-        bool asked = _endAnswer.has_value();
-        _endAnswer.reset();
-        if (!asked && !canResignFirstResponder()) {
-            _endAnswer.reset();
-            return false;
-        }
-        _endAnswer.reset();
-        UIControl::resignFirstResponder();
-    }
+    if (isFirstResponder()) UIControl::resignFirstResponder();
     if (!_editing) return true;
     _editing = false;
     _buffer.unmark();

@@ -168,10 +168,11 @@ public:
 
     // UIResponder.
     bool canBecomeFirstResponder() const override;
-    // Asks textFieldShouldEndEditing; a resign right after a refusal is a forced one (endEditing(true)).
+    // Asks textFieldShouldEndEditing.
     bool canResignFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    bool resignFirstResponderWithoutAsking() override;
 
     void drawRect(CGRect rect) override;
     void layoutSubviews() override;
@@ -222,5 +223,4 @@ private:
     CGFloat _minimumFontSize = 0;
     std::weak_ptr<UITextFieldDelegate> _delegate;
     bool _editing = false;
-    mutable std::optional<bool> _endAnswer;  // the delegate's last answer, for the resign that follows
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "UIKit/NSTextLayout.h"
@@ -247,14 +246,7 @@ bool UITextView::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
 bool UITextView::canResignFirstResponder() const {
     if (!_editing) return true;
     auto delegate = _delegate.lock();
-    bool answer = !delegate || delegate->textViewShouldEndEditing(const_cast<UITextView&>(*this));
-    _endAnswer = answer;
-    // The answer stands for the resign of this same turn only.
-    std::weak_ptr<const UITextView> weak = std::static_pointer_cast<const UITextView>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto view = weak.lock()) view->_endAnswer.reset();
-    });
-    return answer;
+    return !delegate || delegate->textViewShouldEndEditing(const_cast<UITextView&>(*this));
 }
 
 bool UITextView::becomeFirstResponder() {
@@ -275,18 +267,13 @@ bool UITextView::becomeFirstResponder() {
 }
 
 bool UITextView::resignFirstResponder() {
+    if (isFirstResponder() && !canResignFirstResponder()) return false;
+    return resignFirstResponderWithoutAsking();
+}
+
+bool UITextView::resignFirstResponderWithoutAsking() {
     auto keep = self<UITextView>();
-    if (isFirstResponder()) {
-        // Asked now unless the caller just asked: a resign that follows a refusal is forced.
-        bool asked = _endAnswer.has_value();
-        _endAnswer.reset();
-        if (!asked && !canResignFirstResponder()) {
-            _endAnswer.reset();
-            return false;
-        }
-        _endAnswer.reset();
-        UIView::resignFirstResponder();
-    }
+    if (isFirstResponder()) UIView::resignFirstResponder();
     if (!_editing) return true;
     _editing = false;
     _buffer.unmark();

@@ -110,6 +110,7 @@ public:
     bool canResignFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    bool resignFirstResponderWithoutAsking() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
@@ -144,7 +145,6 @@ private:
     CGFloat _lineFragmentPadding = 5;
     std::weak_ptr<UITextViewDelegate> _delegate;
     bool _editing = false;
-    mutable std::optional<bool> _endAnswer;  // the delegate's last answer, for the resign that follows
     std::weak_ptr<UITouch> _touch;
     bool _touchMoved = false;
     CGPoint _touchStart{};

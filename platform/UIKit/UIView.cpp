@@ -315,7 +315,7 @@ bool UIView::endEditing(bool force) {
     auto responder = std::dynamic_pointer_cast<UIView>(UIResponder::currentFirstResponder());
     if (!responder || !responder->isDescendantOfView(self<UIView>())) return true;
     if (!responder->canResignFirstResponder() && !force) return false;
-    responder->resignFirstResponder();
+    responder->resignFirstResponderWithoutAsking();
     if (force && responder->isFirstResponder()) responder->UIResponder::resignFirstResponder();
     return !responder->isFirstResponder();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "Foundation/NSNotificationCenter.h"
@@ -248,6 +251,51 @@ TEST_F(UITextFieldTest, TheDelegateDecidesOnBeginningAndEnding) {
     EXPECT_TRUE(window->endEditing(true));
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(delegate->calls.back(), "didEnd");
+}
+
+// Whoever resigns the field (focus moving on, endEditing, the field itself), the delegate is asked
+// once, and not at all when the end is forced.
+TEST_F(UITextFieldTest, EachResignAsksTheDelegateOnce) {
+    auto second = UITextField::textFieldWithFrame(CGRectMake(20, 200, 300, 40));
+    window->addSubview(second);
+    auto shouldEnds = [&] {
+        auto n = std::count(delegate->calls.begin(), delegate->calls.end(), "shouldEnd");
+        delegate->calls.clear();
+        return n;
+    };
+    struct Case {
+        const char* name;
+        bool allowEnd;
+        std::function<bool()> resign;
+        long asked;
+        bool ends;
+    };
+    const std::vector<Case> cases{
+        {"focus moves, allowed", true, [&] { return second->becomeFirstResponder(); }, 1, true},
+        {"focus moves, refused", false, [&] { return second->becomeFirstResponder(); }, 1, false},
+        {"endEditing, allowed", true, [&] { return window->endEditing(false); }, 1, true},
+        {"endEditing, refused", false, [&] { return window->endEditing(false); }, 1, false},
+        {"endEditing forced, refused", false, [&] { return window->endEditing(true); }, 1, true},
+        {"resign, allowed", true, [&] { return field->resignFirstResponder(); }, 1, true},
+        {"resign, refused", false, [&] { return field->resignFirstResponder(); }, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->endEditing(true);
+        delegate->allowEnd = true;
+        ASSERT_TRUE(field->becomeFirstResponder());
+        delegate->calls.clear();
+        delegate->allowEnd = c.allowEnd;
+        EXPECT_EQ(c.resign(), c.ends);
+        EXPECT_EQ(shouldEnds(), c.asked);
+        EXPECT_EQ(field->isEditing(), !c.ends);
+        // A refused resign does not turn the next one into a forced one.
+        if (!c.ends) {
+            EXPECT_FALSE(field->resignFirstResponder());
+            EXPECT_TRUE(field->isEditing());
+        }
+    }
+    delegate->allowEnd = true;
 }
 
 TEST_F(UITextFieldTest, ATapOnTheBackgroundEndsEditingAndATapOnAFieldStartsIt) {
