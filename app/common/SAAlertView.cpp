@@ -79,7 +79,27 @@ SAAlertView::Ptr build(NSUInteger type, const std::string& title, const std::str
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(type, title, des, defaultContent, content, placeHolder, titles, limit,
                                std::move(background), eye, std::move(click), std::move(needText));
+    return alert;
+}
+
+// What a show operation hands its alert once the alert is on the window, before it pops in.
+struct Extras {
+    SAAlertView::TagSelectedBlock tagSelected = nullptr;
+    SAAlertView::InputChangedBlock inputChanged = nullptr;
+    SAAlertView::TwoInputChangedBlock twoInputChanged = nullptr;
+    std::optional<NSInteger> subInputLength = std::nullopt;
+    std::optional<NSInteger> inputLength = std::nullopt;
+};
+
+// The tail of every show operation: on the window, the extras, then the pop-in.
+SAAlertView::Ptr present(const SAAlertView::Ptr& alert, Extras extras = {}) {
     showAlert(alert);
+    alert->setTagSelectedBlock(std::move(extras.tagSelected));
+    alert->setInputChangedBlock(std::move(extras.inputChanged));
+    alert->setTwoInputChangedBlock(std::move(extras.twoInputChanged));
+    if (extras.subInputLength) alert->setSubInputLenth(*extras.subInputLength);
+    if (extras.inputLength) alert->setInputLenth(*extras.inputLength);
+    popIn(alert);
     return alert;
 }
 
@@ -92,9 +112,7 @@ SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std:
                                             ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(0, title, content, buttonTitles, std::move(buttonClickedBlock));
-    showAlert(alert);
-    popIn(alert);
-    return alert;
+    return present(alert);
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std::string& selectTitle,
@@ -102,10 +120,7 @@ SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std:
                                             TagSelectedBlock tagSelectedBlock, ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(1, title, selectTitle, buttonTitles, std::move(buttonClickedBlock));
-    showAlert(alert);
-    alert->setTagSelectedBlock(std::move(tagSelectedBlock));
-    popIn(alert);
-    return alert;
+    return present(alert, {.tagSelected = std::move(tagSelectedBlock)});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputTitle(const std::string& title, const std::string& inputTitle,
@@ -115,11 +130,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputTitle(const std::string& title, 
                                                       ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(2, title, inputTitle, buttonTitles, std::move(buttonClickedBlock));
-    showAlert(alert);
-    alert->setInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, const std::string& inputText,
@@ -129,11 +140,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, c
                                                      ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(3, title, inputText, buttonTitles, std::move(buttonClickedBlock));
-    showAlert(alert);
-    alert->setInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, const std::string& inputText,
@@ -144,11 +151,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, c
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(3, title, inputText, placeHolder, inputLength, buttonTitles,
                                std::move(buttonClickedBlock));
-    showAlert(alert);
-    alert->setInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesContentText(const std::string& title, const std::string& des,
@@ -159,10 +162,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesContentText(const std::string& tit
                                                           ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(4, title, des, contentText, inputTitle, "", buttonTitles, defaultInputLength, nullptr, false,
                        nullptr, std::move(buttonClickedBlock));
-    alert->setTwoInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleM(const std::string& title, const std::string& des,
@@ -173,10 +173,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleM(const std::string& title, const std
                                              ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(4, title, des, contentText, inputTitle, "", buttonTitles, defaultInputLength,
                        std::move(fBackGroundColor), needEye, nullptr, std::move(buttonClickedBlock));
-    alert->setTwoInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string& title, const std::string& des,
@@ -188,10 +185,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string&
                                                               ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(5, title, des, editContentText, editInputTitle, "", buttonTitles, defaultInputLength, nullptr,
                        false, nullptr, std::move(buttonClickedBlock));
-    alert->setTwoInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string& title, const std::string& des,
@@ -203,11 +197,9 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string&
                                                               ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(5, title, des, editContentText, editInputTitle, "", buttonTitles, defaultInputLength, nullptr,
                        false, nullptr, std::move(buttonClickedBlock));
-    alert->setSubInputLenth(subInputLength);
-    alert->setTwoInputChangedBlock(std::move(inputChangedBlock));
-    alert->setInputLenth(inputLength);
-    popIn(alert);
-    return alert;
+    return present(alert, {.twoInputChanged = std::move(inputChangedBlock),
+                           .subInputLength = subInputLength,
+                           .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showTouchIDWithTitle(const std::string& title,
@@ -215,9 +207,7 @@ SAAlertView::Ptr SAAlertView::showTouchIDWithTitle(const std::string& title,
                                                    ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithTitle(title, buttonTitles, std::move(buttonClickedBlock));
-    showAlert(alert);
-    popIn(alert);
-    return alert;
+    return present(alert);
 }
 
 // MARK: - Building
