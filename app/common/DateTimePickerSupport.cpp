@@ -1,6 +1,9 @@
 #include "common/DateTimePickerSupport.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "common/CycleScrollColumn.h"
 #include "common/QZCDateFormatter.h"
 
@@ -75,6 +78,93 @@ std::optional<int64_t> middleTag(const CycleScrollColumn* column) {
     const auto& rows = column->scrollView()->subviews();
     if (rows.size() < 4 || !rows[3]) return std::nullopt;
     return int64_t(rows[3]->tag());
+}
+
+void recentre(CycleScrollColumn& column, int64_t page) {
+    column.setCurrentSelectPage(page);
+    column.reloadData();
+    column.setAfterScrollShowView(*column.scrollView(), 1);
+}
+
+Selection selectionOf(const NSDate& date) {
+    Selection selection;
+    selection.year = component(date, 0);
+    selection.month = component(date, 1);
+    selection.day = component(date, 2);
+    selection.wantedDay = selection.day;
+    selection.hour = component(date, 3);
+    selection.minute = component(date, 4);
+    selection.second = component(date, 5);
+    return selection;
+}
+
+void follow(Selection& selection, const Columns& columns, int64_t firstYear, const std::function<int64_t()>& dayCount) {
+    const auto recentreDay = [&] {
+        if (!columns[2]) return;
+        selection.day = std::min(selection.wantedDay, dayCount());
+        recentre(*columns[2], selection.day - 3);
+    };
+    const auto month = middleTag(columns[1]);
+    if (month && *month != selection.month) {
+        selection.month = *month;
+        recentreDay();
+    }
+    if (const auto year = middleTag(columns[0])) {
+        if (*year + firstYear - 1 != selection.year) {
+            selection.year = *year + firstYear - 1;
+            recentreDay();
+        }
+    }
+    if (month) selection.month = *month;
+    if (const auto day = middleTag(columns[2])) {
+        if (*day != selection.day) selection.wantedDay = *day;  // the day column itself moved
+        selection.day = *day;
+    }
+    if (const auto hour = middleTag(columns[3])) selection.hour = *hour - 1;
+    if (const auto minute = middleTag(columns[4])) selection.minute = *minute - 1;
+    if (const auto second = middleTag(columns[5])) selection.second = *second - 1;
+}
+
+void addUnitLabels(UIView& band, CGFloat y, const std::vector<Unit>& units) {
+    for (const Unit& unit : units) {
+        auto label = NSAlloc<UILabel>();
+        label->initWithFrame(CGRectMake(unit.x, y, 30, 38));
+        label->setText(NSLocalizedString(unit.key, ""));
+        band.addSubview(label);
+    }
+}
+
+std::shared_ptr<UIGestureRecognizer> addTapRecognizer(const UIView::Ptr& picker,
+                                                      std::weak_ptr<UIGestureRecognizerDelegate> delegate,
+                                                      std::function<void(UIGestureRecognizer&)> onTap) {
+    auto tap = NSAlloc<UITapGestureRecognizer>();
+    tap->initWithTarget(picker, std::move(onTap), "dismiss:");
+    tap->setDelegate(std::move(delegate));
+    picker->addGestureRecognizer(tap);
+    return tap;
+}
+
+bool isOutside(UIGestureRecognizer& tap, const UIView::Ptr& card) {
+    return !CGRectContainsPoint(card->bounds(), tap.locationInView(card));
+}
+
+void slideAway(const UIView::Ptr& picker, const UIView::Ptr& card, CGRect away, std::function<void(bool)> block) {
+    picker->setUserInteractionEnabled(false);
+    std::weak_ptr<UIView> weakPicker = picker, weakCard = card;
+    UIView::animateWithDuration(
+        0.4, 0, 0.8, 0, UIViewAnimationOptionLayoutSubviews,
+        [weakPicker, weakCard, away] {
+            auto shown = weakPicker.lock();
+            auto box = weakCard.lock();
+            if (!shown || !box) return;
+            shown->setBackgroundColor(UIColor::clearColor());
+            box->setFrame(away);
+        },
+        [weakPicker, block = std::move(block)](bool finished) {
+            auto shown = weakPicker.lock();
+            if (block) block(finished);
+            if (shown) shown->removeFromSuperview();
+        });
 }
 
 }  // namespace DateTimePickerSupport

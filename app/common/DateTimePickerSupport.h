@@ -4,10 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSDate.h"
+#include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UILabel.h"
 
 class CycleScrollColumn;
@@ -36,5 +40,40 @@ std::string weekdayName(const std::string& text, const std::array<const char*, 7
 UILabel::Ptr rowLabel(CGFloat width, CGFloat height, int64_t index, const std::string& text);
 // The tag of the column's middle row, nil when the column has no rows.
 std::optional<int64_t> middleTag(const CycleScrollColumn* column);
+// Moves the column to the page, asks its rows again and restyles them.
+void recentre(CycleScrollColumn& column, int64_t page);
+
+// The selected components and the day last picked on the day column (or the initial day).
+struct Selection {
+    int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int64_t wantedDay = 0;
+};
+// The components of the date (see component); the picker then clamps day to its day column.
+Selection selectionOf(const NSDate& date);
+// A picker's columns, year to second; nil where the mode has none.
+using Columns = std::array<CycleScrollColumn*, 6>;
+// Reads the middle rows of the columns into the selection; a component without a column keeps its value.
+// The year column's tag t is the year t + firstYear - 1. A new month, then a new year, each recentre the
+// day column on the day last picked, clamped to dayCount() of the month then selected.
+void follow(Selection& selection, const Columns& columns, int64_t firstYear, const std::function<int64_t()>& dayCount);
+
+// A unit label of the band behind the middle row: the localisation key and its x.
+struct Unit {
+    const char* key;
+    CGFloat x;
+};
+// Adds a 30 x 38 label with each unit's localised text to the band, at the unit's x and the given y.
+void addUnitLabels(UIView& band, CGFloat y, const std::vector<Unit>& units);
+
+// Adds to the picker a tap recognizer (target the picker, action "dismiss:", delegate the given one) that
+// hands each tap to onTap while the picker lives.
+std::shared_ptr<UIGestureRecognizer> addTapRecognizer(const UIView::Ptr& picker,
+                                                      std::weak_ptr<UIGestureRecognizerDelegate> delegate,
+                                                      std::function<void(UIGestureRecognizer&)> onTap);
+// Whether the tap fell outside the card's bounds.
+bool isOutside(UIGestureRecognizer& tap, const UIView::Ptr& card);
+// The closing animation: the picker takes no more touches, a 0.4 s spring clears its background and moves
+// the card to away; then the block runs and the picker leaves its superview.
+void slideAway(const UIView::Ptr& picker, const UIView::Ptr& card, CGRect away, std::function<void(bool)> block);
 
 }  // namespace DateTimePickerSupport

@@ -8,7 +8,6 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITouch.h"
 #include "common/DateTimePickerSupport.h"
 #include "common/QZCDateFormatter.h"
@@ -90,13 +89,8 @@ void HcdDateTimePickerView::setTimeBroadcastView() {
 void HcdDateTimePickerView::buildLayout(int32_t columnsMode, int unitsLayout) {
     setBackgroundColor(UIColor::clearColor());
     // Every component starts from the initial date, so a component without a column keeps a real value.
-    _curYear = setNowTimeShow(0);
-    _curMonth = setNowTimeShow(1);
-    _curDay = std::min(setNowTimeShow(2), Support::daysInMonth(_curYear, _curMonth));
-    _wantedDay = setNowTimeShow(2);
-    _curHour = setNowTimeShow(3);
-    _curMin = setNowTimeShow(4);
-    _curSecond = setNowTimeShow(5);
+    _selection = Support::selectionOf(_currentDate ? *_currentDate : NSDate::date());
+    _selection.day = std::min(_selection.day, Support::daysInMonth(_selection.year, _selection.month));
 
     _timeBroadcastView = NSAlloc<UIView>();
     _timeBroadcastView->initWithFrame(CGRectMake(0, 0, pickerWidth, 190));
@@ -112,24 +106,15 @@ void HcdDateTimePickerView::buildLayout(int32_t columnsMode, int unitsLayout) {
     band->layer()->setBorderColor(grey(237)->CGColor());
     band->layer()->setBorderWidth(1.5);
     _timeBroadcastView->addSubview(band);
-    struct Unit {
-        const char* key;
-        CGFloat x;
-    };
-    std::vector<Unit> units;
+    std::vector<Support::Unit> units;
     if (unitsLayout == 0) units = {{"year", 70}, {"month", 150}, {"day", 244}};
     if (unitsLayout == 1) units = {{"hour", 62}, {"minute", 152}, {"second", 245}};
     if (unitsLayout == 3) units = {{"hour", 87.2}, {"minute", 224.8}};
     if (unitsLayout == kDefaultDatetimeUnits) units = {{"year", 68}, {"month", 146}, {"day", 243}};
-    for (const Unit& unit : units) {
-        auto label = NSAlloc<UILabel>();
-        label->initWithFrame(CGRectMake(unit.x, 1, 30, 38));
-        label->setText(NSLocalizedString(unit.key, ""));
-        band->addSubview(label);
-    }
+    Support::addUnitLabels(*band, 1, units);
 
     const ColumnFrames& columns = kColumns[columnsMode];
-    const int64_t pages[] = {_curYear - 2002, _curMonth - 3, _curDay - 3, _curHour - 2, _curMin - 2, _curSecond - 2};
+    const int64_t pages[] = {_selection.year - 2002, _selection.month - 3, _selection.day - 3, _selection.hour - 2, _selection.minute - 2, _selection.second - 2};
     QZCCycleScrollView::Ptr* members[] = {&_yearScrollView, &_monthScrollView,  &_dayScrollView,
                                           &_hourScrollView, &_minuteScrollView, &_secondScrollView};
     for (int i = 0; i < 6; ++i) {
@@ -163,17 +148,12 @@ void HcdDateTimePickerView::attachColumn(const QZCCycleScrollView::Ptr& column) 
 void HcdDateTimePickerView::showHcdDateTimePicker(CGRect frame) {
     _shownFrame = frame;
     if (!_tap) {
-        std::weak_ptr<HcdDateTimePickerView> weakSelf = self<HcdDateTimePickerView>();
-        auto tap = NSAlloc<UITapGestureRecognizer>();
-        tap->initWithTarget(
-            shared_from_this(),
-            [weakSelf](UIGestureRecognizer& recognizer) {
-                if (auto picker = weakSelf.lock()) picker->dismiss(recognizer);
-            },
-            "dismiss:");
-        tap->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(self<HcdDateTimePickerView>()));
-        _tap = tap;
-        addGestureRecognizer(tap);
+        auto me = self<HcdDateTimePickerView>();
+        std::weak_ptr<HcdDateTimePickerView> weakSelf = me;
+        _tap = Support::addTapRecognizer(me, std::weak_ptr<UIGestureRecognizerDelegate>(me),
+                                         [weakSelf](UIGestureRecognizer& recognizer) {
+                                             if (auto picker = weakSelf.lock()) picker->dismiss(recognizer);
+                                         });
     }
     _timeBroadcastView->setFrame(frame);
 }
@@ -197,27 +177,12 @@ void HcdDateTimePickerView::setDateFormat() {
 
 void HcdDateTimePickerView::dismissBlock(DismissBlock block) {
     close();
-    setUserInteractionEnabled(false);
-    const CGRect away = CGRectMake(0, 220, pickerWidth, _shownFrame.size.height);
-    std::weak_ptr<HcdDateTimePickerView> weakSelf = self<HcdDateTimePickerView>();
-    UIView::animateWithDuration(
-        0.4, 0, 0.8, 0, UIViewAnimationOptionLayoutSubviews,
-        [weakSelf, away] {
-            if (auto picker = weakSelf.lock()) {
-                picker->setBackgroundColor(UIColor::clearColor());
-                picker->_timeBroadcastView->setFrame(away);
-            }
-        },
-        [weakSelf, block = std::move(block)](bool finished) {
-            auto picker = weakSelf.lock();
-            if (block) block(finished);
-            if (picker) picker->removeFromSuperview();
-        });
+    Support::slideAway(self<HcdDateTimePickerView>(), _timeBroadcastView,
+                       CGRectMake(0, 220, pickerWidth, _shownFrame.size.height), std::move(block));
 }
 
 void HcdDateTimePickerView::dismiss(UIGestureRecognizer& tap) {
-    const CGPoint point = tap.locationInView(_timeBroadcastView);
-    if (!CGRectContainsPoint(_timeBroadcastView->bounds(), point)) dismissBlock([](bool) {});
+    if (Support::isOutside(tap, _timeBroadcastView)) dismissBlock([](bool) {});
 }
 
 bool HcdDateTimePickerView::shouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) { return touch.view().get() == this; }
@@ -225,7 +190,7 @@ bool HcdDateTimePickerView::shouldReceiveTouch(UIGestureRecognizer&, UITouch& to
 int64_t HcdDateTimePickerView::numberOfPages(QZCCycleScrollView& scrollView) {
     if (&scrollView == _yearScrollView.get()) return 99;
     if (&scrollView == _monthScrollView.get()) return 12;
-    if (&scrollView == _dayScrollView.get()) return Support::daysInMonth(_curYear, _curMonth);
+    if (&scrollView == _dayScrollView.get()) return Support::daysInMonth(_selection.year, _selection.month);
     if (&scrollView == _hourScrollView.get()) return 24;
     if (&scrollView == _minuteScrollView.get() || &scrollView == _secondScrollView.get()) return 60;
     return 0;
@@ -243,38 +208,16 @@ UIView::Ptr HcdDateTimePickerView::pageAtIndex(int64_t index, QZCCycleScrollView
     return Support::rowLabel(size.width, size.height / 5, index, text);
 }
 
-void HcdDateTimePickerView::reloadDayScrollView() {
-    if (!_dayScrollView) return;
-    _curDay = std::min(_wantedDay, Support::daysInMonth(_curYear, _curMonth));
-    _dayScrollView->setCurPage(_curDay - 3);
-    _dayScrollView->reloadData();
-    setAfterScrollShowView(*_dayScrollView, 1);
-}
-
 void HcdDateTimePickerView::scrollviewDidChangeNumber() {
     auto keep = self<HcdDateTimePickerView>();
-    const auto month = Support::middleTag(_monthScrollView.get());
-    if (month && *month != _curMonth) {
-        _curMonth = *month;
-        reloadDayScrollView();
-    }
-    if (const auto year = Support::middleTag(_yearScrollView.get())) {
-        if (*year + 1999 != _curYear) {
-            _curYear = *year + 1999;
-            reloadDayScrollView();
-        }
-    }
-    if (month) _curMonth = *month;
-    if (const auto day = Support::middleTag(_dayScrollView.get())) {
-        if (*day != _curDay) _wantedDay = *day;  // the day column itself moved
-        _curDay = *day;
-    }
-    if (const auto hour = Support::middleTag(_hourScrollView.get())) _curHour = *hour - 1;
-    if (const auto minute = Support::middleTag(_minuteScrollView.get())) _curMin = *minute - 1;
-    if (const auto second = Support::middleTag(_secondScrollView.get())) _curSecond = *second - 1;
+    Support::follow(_selection,
+                    {_yearScrollView.get(), _monthScrollView.get(), _dayScrollView.get(), _hourScrollView.get(),
+                     _minuteScrollView.get(), _secondScrollView.get()},
+                    2000, [this] { return Support::daysInMonth(_selection.year, _selection.month); });
     char text[96];
-    std::snprintf(text, sizeof text, "%ld-%02ld-%02ld %02ld:%02ld:%02ld", long(_curYear), long(_curMonth), long(_curDay),
-                  long(_curHour), long(_curMin), long(_datePickerMode == 3 ? 0 : _curSecond));
+    std::snprintf(text, sizeof text, "%ld-%02ld-%02ld %02ld:%02ld:%02ld", long(_selection.year), long(_selection.month),
+                  long(_selection.day), long(_selection.hour), long(_selection.minute),
+                  long(_datePickerMode == 3 ? 0 : _selection.second));
     _dateTimeStr = text;
 }
 

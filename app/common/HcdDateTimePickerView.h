@@ -22,6 +22,7 @@
 #include "Foundation/NSDate.h"
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIView.h"
+#include "common/DateTimePickerSupport.h"
 #include "common/QZCCycleScrollView.h"
 
 class UIButton;
@@ -55,12 +56,12 @@ public:
 
     int32_t datePickerMode() const { return _datePickerMode; }
     const std::optional<NSDate>& currentDate() const { return _currentDate; }
-    int64_t curYear() const { return _curYear; }
-    int64_t curMonth() const { return _curMonth; }
-    int64_t curDay() const { return _curDay; }
-    int64_t curHour() const { return _curHour; }
-    int64_t curMin() const { return _curMin; }
-    int64_t curSecond() const { return _curSecond; }
+    int64_t curYear() const { return _selection.year; }
+    int64_t curMonth() const { return _selection.month; }
+    int64_t curDay() const { return _selection.day; }
+    int64_t curHour() const { return _selection.hour; }
+    int64_t curMin() const { return _selection.minute; }
+    int64_t curSecond() const { return _selection.second; }
     const std::string& dateTimeStr() const { return _dateTimeStr; }
     const ClickedOkBtn& clickedOkBtn() const { return _clickedOkBtn; }
     void setClickedOkBtn(ClickedOkBtn block) { _clickedOkBtn = std::move(block); }
@@ -117,13 +118,11 @@ private:
     void stopObserving();
     QZCCycleScrollView::Ptr makeColumn(CGFloat x, CGFloat width, int64_t page);
     void attachColumn(const QZCCycleScrollView::Ptr& column);
-    void reloadDayScrollView();
     void close();
 
     int32_t _datePickerMode = 0;
     std::optional<NSDate> _currentDate;
-    int64_t _curYear = 0, _curMonth = 0, _curDay = 0, _curHour = 0, _curMin = 0, _curSecond = 0;
-    int64_t _wantedDay = 0;  // the day last picked on the day column (or the initial day)
+    DateTimePickerSupport::Selection _selection;
     std::string _dateTimeStr;
     std::string _lastDayString;
     ClickedOkBtn _clickedOkBtn;

@@ -11,7 +11,6 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITouch.h"
 #include "common/DateTimePickerSupport.h"
 
@@ -76,13 +75,8 @@ void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, in
     setBackgroundColor(UIColor::clearColor());
 
     // Every component starts from the initial date, so a component without a column keeps a real value.
-    _curYear = setNowTimeShow(0);
-    _curMonth = setNowTimeShow(1);
-    _curDay = std::min(setNowTimeShow(2), dayRowCount());
-    _wantedDay = setNowTimeShow(2);
-    _curHour = setNowTimeShow(3);
-    _curMin = setNowTimeShow(4);
-    _curSecond = setNowTimeShow(5);
+    _selection = Support::selectionOf(_defaultDate);
+    _selection.day = std::min(_selection.day, dayRowCount());
 
     _timeBroadcastView = NSAlloc<UIView>();
     _timeBroadcastView->initWithFrame(CGRectMake(0, H - 100, c, c));
@@ -107,12 +101,14 @@ void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, in
     addButtons(c);
 
     const ColumnFractions& columns = kColumns[columnsMode];
-    using Setter = void (SAHDateTimePickerView::*)(CGFloat, CGFloat);
-    const Setter setters[] = {&SAHDateTimePickerView::setYearScrollView,   &SAHDateTimePickerView::setMonthScrollView,
-                              &SAHDateTimePickerView::setDayScrollView,    &SAHDateTimePickerView::setHourScrollView,
-                              &SAHDateTimePickerView::setMinuteScrollView, &SAHDateTimePickerView::setSecondScrollView};
+    PLXCycleScrollView::Ptr* members[] = {&_yearScrollView, &_monthScrollView,  &_dayScrollView,
+                                          &_hourScrollView, &_minuteScrollView, &_secondScrollView};
     for (int i = 0; i < 6; ++i) {
-        if (columns.width[i] > 0) (this->*setters[i])(columns.x[i] * c, columns.width[i] * c);
+        if (columns.width[i] <= 0) continue;
+        // The page is read only now: attaching an earlier column reports its middle row, which may move the
+        // selection.
+        *members[i] = makeColumn(columns.x[i] * c, columns.width[i] * c, centredPage(i));
+        attachColumn(*members[i]);
     }
 }
 
@@ -122,20 +118,11 @@ void SAHDateTimePickerView::addUnitLabels(int32_t unitsMode, CGFloat c, CGFloat 
     strip->initWithFrame(CGRectMake(0, stripTop, screenSize().width, stripHeight));
     strip->setBackgroundColor(UIColor::clearColor());
     _timeBroadcastView->addSubview(strip);
-    struct Unit {
-        const char* key;
-        CGFloat x;
-    };
-    std::vector<Unit> units;
+    std::vector<Support::Unit> units;
     if (unitsMode == 0) units = {{"year", c / 3 - 25}, {"month", 2 * c / 3 - 35}, {"day", c - 35}};
     if (unitsMode == 1) units = {{"hour", c / 3 - 35}, {"minute", 2 * c / 3 - 35}, {"second", c - 35}};
     if (unitsMode == 5) units = {{"hour", c / 2 - 40}, {"minute", c - 40}};
-    for (const Unit& unit : units) {
-        auto label = NSAlloc<UILabel>();
-        label->initWithFrame(CGRectMake(unit.x, -14, 30, 38));
-        label->setText(NSLocalizedString(unit.key, ""));
-        strip->addSubview(label);
-    }
+    Support::addUnitLabels(*strip, -14, units);
 }
 
 void SAHDateTimePickerView::addButtons(CGFloat c) {
@@ -187,34 +174,15 @@ void SAHDateTimePickerView::attachColumn(const PLXCycleScrollView::Ptr& column) 
     _timeBroadcastView->addSubview(column);
 }
 
-void SAHDateTimePickerView::setYearScrollView(CGFloat x, CGFloat width) {
-    _yearScrollView = makeColumn(x, width, _curYear - _minYear - 2);
-    attachColumn(_yearScrollView);
-}
-
-void SAHDateTimePickerView::setMonthScrollView(CGFloat x, CGFloat width) {
-    _monthScrollView = makeColumn(x, width, _curMonth - 3);
-    attachColumn(_monthScrollView);
-}
-
-void SAHDateTimePickerView::setDayScrollView(CGFloat x, CGFloat width) {
-    _dayScrollView = makeColumn(x, width, _curDay - 3);
-    attachColumn(_dayScrollView);
-}
-
-void SAHDateTimePickerView::setHourScrollView(CGFloat x, CGFloat width) {
-    _hourScrollView = makeColumn(x, width, _curHour - 2);
-    attachColumn(_hourScrollView);
-}
-
-void SAHDateTimePickerView::setMinuteScrollView(CGFloat x, CGFloat width) {
-    _minuteScrollView = makeColumn(x, width, _curMin - 2);
-    attachColumn(_minuteScrollView);
-}
-
-void SAHDateTimePickerView::setSecondScrollView(CGFloat x, CGFloat width) {
-    _secondScrollView = makeColumn(x, width, _curSecond - 2);
-    attachColumn(_secondScrollView);
+int64_t SAHDateTimePickerView::centredPage(int component) const {
+    switch (component) {
+        case 0: return _selection.year - _minYear - 2;
+        case 1: return _selection.month - 3;
+        case 2: return _selection.day - 3;
+        case 3: return _selection.hour - 2;
+        case 4: return _selection.minute - 2;
+        default: return _selection.second - 2;
+    }
 }
 
 void SAHDateTimePickerView::setMinYear(int64_t minYear) {
@@ -229,9 +197,7 @@ void SAHDateTimePickerView::setMaxYear(int64_t maxYear) {
 
 void SAHDateTimePickerView::updateYearScrollView() {
     if (!_yearScrollView) return;
-    _yearScrollView->setCurrentSelectPage(_curYear - _minYear - 2);
-    _yearScrollView->reloadData();
-    setAfterScrollShowView(*_yearScrollView, 1);
+    Support::recentre(*_yearScrollView, centredPage(0));
 }
 
 void SAHDateTimePickerView::setTitle(const std::string& title) {
@@ -279,44 +245,23 @@ void SAHDateTimePickerView::showHcdDateTimePicker() {
         [weakSelf](bool) {
             auto picker = weakSelf.lock();
             if (!picker || picker->_tap) return;
-            auto tap = NSAlloc<UITapGestureRecognizer>();
-            tap->initWithTarget(
-                picker,
-                [weakSelf](UIGestureRecognizer& recognizer) {
-                    if (auto shown = weakSelf.lock()) shown->dismiss(recognizer);
-                },
-                "dismiss:");
-            tap->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>(picker));
-            picker->_tap = tap;
-            picker->addGestureRecognizer(tap);
+            picker->_tap = Support::addTapRecognizer(picker, std::weak_ptr<UIGestureRecognizerDelegate>(picker),
+                                                     [weakSelf](UIGestureRecognizer& recognizer) {
+                                                         if (auto shown = weakSelf.lock()) shown->dismiss(recognizer);
+                                                     });
         });
 }
 
 void SAHDateTimePickerView::dismissBlock(DismissBlock block) {
-    // A closing picker takes no more taps, so OK cannot hand its text over twice.
-    setUserInteractionEnabled(false);
+    // The closing picker takes no more taps, so OK cannot hand its text over twice.
     const CGSize screen = screenSize();
     const bool notched = screen.height == 812 || screen.height == 896 || screen.width == 812 || screen.width == 896;
     const CGRect away = CGRectMake(0, screen.height, screen.width, _titleBarHeight + _wheelsHeight + (notched ? 34 : 0));
-    std::weak_ptr<SAHDateTimePickerView> weakSelf = self<SAHDateTimePickerView>();
-    UIView::animateWithDuration(
-        0.4, 0, 0.8, 0, UIViewAnimationOptionLayoutSubviews,
-        [weakSelf, away] {
-            if (auto picker = weakSelf.lock()) {
-                picker->setBackgroundColor(UIColor::clearColor());
-                picker->_timeBroadcastView->setFrame(away);
-            }
-        },
-        [weakSelf, block = std::move(block)](bool finished) {
-            auto picker = weakSelf.lock();
-            if (block) block(finished);
-            if (picker) picker->removeFromSuperview();
-        });
+    Support::slideAway(self<SAHDateTimePickerView>(), _timeBroadcastView, away, std::move(block));
 }
 
 void SAHDateTimePickerView::dismiss(UIGestureRecognizer& tap) {
-    const CGPoint point = tap.locationInView(_timeBroadcastView);
-    if (!CGRectContainsPoint(_timeBroadcastView->bounds(), point)) dismissBlock([](bool) {});
+    if (Support::isOutside(tap, _timeBroadcastView)) dismissBlock([](bool) {});
 }
 
 bool SAHDateTimePickerView::shouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) { return touch.view().get() == this; }
@@ -334,17 +279,17 @@ void SAHDateTimePickerView::selectedButtons(const std::shared_ptr<UIButton>& but
 
 std::string SAHDateTimePickerView::resultText() const {
     switch (_datePickerMode) {
-        case 0: return format("%ld-%02ld-%02ld", long(_curYear), long(_curMonth), long(_curDay));
-        case 1: return format("%02ld:%02ld:%02ld", long(_curHour), long(_curMin), long(_curSecond));
+        case 0: return format("%ld-%02ld-%02ld", long(_selection.year), long(_selection.month), long(_selection.day));
+        case 1: return format("%02ld:%02ld:%02ld", long(_selection.hour), long(_selection.minute), long(_selection.second));
         case 2:
-            return format("%ld-%ld-%ld %02ld:%02ld:%02ld", long(_curYear), long(_curMonth), long(_curDay),
-                          long(_curHour), long(_curMin), long(_curSecond));
-        case 3: return format("%ld-%ld", long(_curYear), long(_curMonth));
-        case 4: return format("%ld-%ld", long(_curMonth), long(_curDay));
-        case 5: return format("%02ld:%02ld", long(_curHour), long(_curMin));
+            return format("%ld-%ld-%ld %02ld:%02ld:%02ld", long(_selection.year), long(_selection.month), long(_selection.day),
+                          long(_selection.hour), long(_selection.minute), long(_selection.second));
+        case 3: return format("%ld-%ld", long(_selection.year), long(_selection.month));
+        case 4: return format("%ld-%ld", long(_selection.month), long(_selection.day));
+        case 5: return format("%02ld:%02ld", long(_selection.hour), long(_selection.minute));
         default:
-            return format("%ld-%ld-%ld %02ld:%02ld", long(_curYear), long(_curMonth), long(_curDay), long(_curHour),
-                          long(_curMin));
+            return format("%ld-%ld-%ld %02ld:%02ld", long(_selection.year), long(_selection.month), long(_selection.day), long(_selection.hour),
+                          long(_selection.minute));
     }
 }
 
@@ -355,8 +300,8 @@ int64_t SAHDateTimePickerView::yearRowCount() const {
 
 int64_t SAHDateTimePickerView::dayRowCount() const {
     // Month and day without a year: every day the month can have, 29 February included.
-    if (_datePickerMode == 4) return Support::daysInMonth(2000, _curMonth);
-    return Support::daysInMonth(_curYear, _curMonth);
+    if (_datePickerMode == 4) return Support::daysInMonth(2000, _selection.month);
+    return Support::daysInMonth(_selection.year, _selection.month);
 }
 
 int64_t SAHDateTimePickerView::numberOfPages(PLXCycleScrollView& scrollView) {
@@ -380,36 +325,12 @@ UIView::Ptr SAHDateTimePickerView::pageAtIndex(int64_t index, PLXCycleScrollView
     return Support::rowLabel(size.width, size.height / 5, index, text);
 }
 
-void SAHDateTimePickerView::reloadDayScrollView() {
-    if (!_dayScrollView) return;
-    _curDay = std::min(_wantedDay, dayRowCount());
-    _dayScrollView->setCurrentSelectPage(_curDay - 3);
-    _dayScrollView->reloadData();
-    setAfterScrollShowView(*_dayScrollView, 1);
-}
-
 void SAHDateTimePickerView::scrollviewDidChangeNumber() {
     auto keep = self<SAHDateTimePickerView>();
-    // A component whose column the mode lacks keeps its value.
-    const auto month = Support::middleTag(_monthScrollView.get());
-    if (month && *month != _curMonth) {
-        _curMonth = *month;
-        reloadDayScrollView();
-    }
-    if (const auto year = Support::middleTag(_yearScrollView.get())) {
-        if (*year + _minYear - 1 != _curYear) {
-            _curYear = *year + _minYear - 1;
-            reloadDayScrollView();
-        }
-    }
-    if (month) _curMonth = *month;
-    if (const auto day = Support::middleTag(_dayScrollView.get())) {
-        if (*day != _curDay) _wantedDay = *day;  // the day column itself moved
-        _curDay = *day;
-    }
-    if (const auto hour = Support::middleTag(_hourScrollView.get())) _curHour = *hour - 1;
-    if (const auto minute = Support::middleTag(_minuteScrollView.get())) _curMin = *minute - 1;
-    if (const auto second = Support::middleTag(_secondScrollView.get())) _curSecond = *second - 1;
+    Support::follow(_selection,
+                    {_yearScrollView.get(), _monthScrollView.get(), _dayScrollView.get(), _hourScrollView.get(),
+                     _minuteScrollView.get(), _secondScrollView.get()},
+                    _minYear, [this] { return dayRowCount(); });
 }
 
 void SAHDateTimePickerView::setAfterScrollShowView(PLXCycleScrollView& scrollView, int64_t currentPage) {

@@ -19,6 +19,7 @@
 #include "Foundation/NSDate.h"
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UIView.h"
+#include "common/DateTimePickerSupport.h"
 #include "common/PLXCycleScrollView.h"
 
 class UIButton;
@@ -43,12 +44,12 @@ public:
 
     int32_t datePickerMode() const { return _datePickerMode; }
     const NSDate& defaultDate() const { return _defaultDate; }
-    int64_t curYear() const { return _curYear; }
-    int64_t curMonth() const { return _curMonth; }
-    int64_t curDay() const { return _curDay; }
-    int64_t curHour() const { return _curHour; }
-    int64_t curMin() const { return _curMin; }
-    int64_t curSecond() const { return _curSecond; }
+    int64_t curYear() const { return _selection.year; }
+    int64_t curMonth() const { return _selection.month; }
+    int64_t curDay() const { return _selection.day; }
+    int64_t curHour() const { return _selection.hour; }
+    int64_t curMin() const { return _selection.minute; }
+    int64_t curSecond() const { return _selection.second; }
     // The result of the last OK.
     const std::string& dateTimeStr() const { return _dateTimeStr; }
     const ClickedOkBtn& clickedOkBtn() const { return _clickedOkBtn; }
@@ -126,22 +127,16 @@ private:
     void addButtons(CGFloat cardWidth);
     PLXCycleScrollView::Ptr makeColumn(CGFloat x, CGFloat width, int64_t page);
     void attachColumn(const PLXCycleScrollView::Ptr& column);
-    void setYearScrollView(CGFloat x, CGFloat width);
-    void setMonthScrollView(CGFloat x, CGFloat width);
-    void setDayScrollView(CGFloat x, CGFloat width);
-    void setHourScrollView(CGFloat x, CGFloat width);
-    void setMinuteScrollView(CGFloat x, CGFloat width);
-    void setSecondScrollView(CGFloat x, CGFloat width);
+    // The page that puts component 0 to 5 (year ... second) of the selection in the column's middle row.
+    int64_t centredPage(int component) const;
     void updateYearScrollView();
-    void reloadDayScrollView();
     int64_t yearRowCount() const;
     int64_t dayRowCount() const;
     std::string resultText() const;
 
     int32_t _datePickerMode = 0;
     NSDate _defaultDate;
-    int64_t _curYear = 0, _curMonth = 0, _curDay = 0, _curHour = 0, _curMin = 0, _curSecond = 0;
-    int64_t _wantedDay = 0;  // the day last picked on the day column (or the initial day)
+    DateTimePickerSupport::Selection _selection;
     int64_t _minYear = 0, _maxYear = 0;
     std::string _dateTimeStr;
     ClickedOkBtn _clickedOkBtn;
