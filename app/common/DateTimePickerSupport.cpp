@@ -98,6 +98,14 @@ Selection selectionOf(const NSDate& date) {
     return selection;
 }
 
+int64_t rowCount(const CycleScrollColumn& column, const Columns& columns, int64_t yearRows, int64_t dayRows) {
+    const int64_t counts[] = {yearRows, 12, dayRows, 24, 60, 60};
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == &column) return counts[i];
+    }
+    return 0;
+}
+
 void follow(Selection& selection, const Columns& columns, int64_t firstYear, const std::function<int64_t()>& dayCount) {
     const auto recentreDay = [&] {
         if (!columns[2]) return;

@@ -52,6 +52,8 @@ struct Selection {
 Selection selectionOf(const NSDate& date);
 // A picker's columns, year to second; nil where the mode has none.
 using Columns = std::array<CycleScrollColumn*, 6>;
+// The row count of the column, one of the picker's: yearRows, 12, dayRows, 24, 60, 60; 0 for another column.
+int64_t rowCount(const CycleScrollColumn& column, const Columns& columns, int64_t yearRows, int64_t dayRows);
 // Reads the middle rows of the columns into the selection; a component without a column keeps its value.
 // The year column's tag t is the year t + firstYear - 1. A new month, then a new year, each recentre the
 // day column on the day last picked, clamped to dayCount() of the month then selected.

@@ -187,13 +187,13 @@ void HcdDateTimePickerView::dismiss(UIGestureRecognizer& tap) {
 
 bool HcdDateTimePickerView::shouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) { return touch.view().get() == this; }
 
+Support::Columns HcdDateTimePickerView::columns() const {
+    return {_yearScrollView.get(), _monthScrollView.get(),  _dayScrollView.get(),
+            _hourScrollView.get(), _minuteScrollView.get(), _secondScrollView.get()};
+}
+
 int64_t HcdDateTimePickerView::numberOfPages(QZCCycleScrollView& scrollView) {
-    if (&scrollView == _yearScrollView.get()) return 99;
-    if (&scrollView == _monthScrollView.get()) return 12;
-    if (&scrollView == _dayScrollView.get()) return Support::daysInMonth(_selection.year, _selection.month);
-    if (&scrollView == _hourScrollView.get()) return 24;
-    if (&scrollView == _minuteScrollView.get() || &scrollView == _secondScrollView.get()) return 60;
-    return 0;
+    return Support::rowCount(scrollView, columns(), 99, Support::daysInMonth(_selection.year, _selection.month));
 }
 
 UIView::Ptr HcdDateTimePickerView::pageAtIndex(int64_t index, QZCCycleScrollView& scrollView) {
@@ -210,10 +210,7 @@ UIView::Ptr HcdDateTimePickerView::pageAtIndex(int64_t index, QZCCycleScrollView
 
 void HcdDateTimePickerView::scrollviewDidChangeNumber() {
     auto keep = self<HcdDateTimePickerView>();
-    Support::follow(_selection,
-                    {_yearScrollView.get(), _monthScrollView.get(), _dayScrollView.get(), _hourScrollView.get(),
-                     _minuteScrollView.get(), _secondScrollView.get()},
-                    2000, [this] { return Support::daysInMonth(_selection.year, _selection.month); });
+    Support::follow(_selection, columns(), 2000, [this] { return Support::daysInMonth(_selection.year, _selection.month); });
     char text[96];
     std::snprintf(text, sizeof text, "%ld-%02ld-%02ld %02ld:%02ld:%02ld", long(_selection.year), long(_selection.month),
                   long(_selection.day), long(_selection.hour), long(_selection.minute),

@@ -111,6 +111,8 @@ public:
     void sortDay() {}
 
 private:
+    // The columns, year to second.
+    DateTimePickerSupport::Columns columns() const;
     void setTimeBroadcastView(int32_t mode, const std::optional<NSDate>& date);
     void setTimeBroadcastView();
     void buildLayout(int32_t columnsMode, int unitsLayout);

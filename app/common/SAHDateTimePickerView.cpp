@@ -304,13 +304,13 @@ int64_t SAHDateTimePickerView::dayRowCount() const {
     return Support::daysInMonth(_selection.year, _selection.month);
 }
 
+Support::Columns SAHDateTimePickerView::columns() const {
+    return {_yearScrollView.get(), _monthScrollView.get(),  _dayScrollView.get(),
+            _hourScrollView.get(), _minuteScrollView.get(), _secondScrollView.get()};
+}
+
 int64_t SAHDateTimePickerView::numberOfPages(PLXCycleScrollView& scrollView) {
-    if (&scrollView == _yearScrollView.get()) return yearRowCount();
-    if (&scrollView == _monthScrollView.get()) return 12;
-    if (&scrollView == _dayScrollView.get()) return dayRowCount();
-    if (&scrollView == _hourScrollView.get()) return 24;
-    if (&scrollView == _minuteScrollView.get() || &scrollView == _secondScrollView.get()) return 60;
-    return 0;
+    return Support::rowCount(scrollView, columns(), yearRowCount(), dayRowCount());
 }
 
 UIView::Ptr SAHDateTimePickerView::pageAtIndex(int64_t index, PLXCycleScrollView& scrollView) {
@@ -327,10 +327,7 @@ UIView::Ptr SAHDateTimePickerView::pageAtIndex(int64_t index, PLXCycleScrollView
 
 void SAHDateTimePickerView::scrollviewDidChangeNumber() {
     auto keep = self<SAHDateTimePickerView>();
-    Support::follow(_selection,
-                    {_yearScrollView.get(), _monthScrollView.get(), _dayScrollView.get(), _hourScrollView.get(),
-                     _minuteScrollView.get(), _secondScrollView.get()},
-                    _minYear, [this] { return dayRowCount(); });
+    Support::follow(_selection, columns(), _minYear, [this] { return dayRowCount(); });
 }
 
 void SAHDateTimePickerView::setAfterScrollShowView(PLXCycleScrollView& scrollView, int64_t currentPage) {

@@ -121,6 +121,8 @@ public:
     void selectSetBroadcastTime() {}
 
 private:
+    // The columns, year to second.
+    DateTimePickerSupport::Columns columns() const;
     void initDatas();
     void setTimeBroadcastViewWithMode(int32_t columnsMode, int32_t unitsMode);
     void addUnitLabels(int32_t unitsMode, CGFloat cardWidth, CGFloat stripTop, CGFloat stripHeight);
