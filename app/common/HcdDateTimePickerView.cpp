@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UILabel.h"
 #include "UIKit/UITouch.h"
 #include "common/DateTimePickerSupport.h"
 #include "common/QZCDateFormatter.h"
