@@ -172,22 +172,22 @@ std::string cutToBytes(std::string text, int precision) {
 }
 
 std::string cFormat(const Directive& d, const char* lengthAndConversion) {
-    std::string spec = "%";
+    std::string conversion = "%";
     for (char c : d.flags)
-        if (c != '\'') spec += c;
-    if (d.width >= 0) spec += std::to_string(d.width);
-    if (d.precision >= 0) spec += "." + std::to_string(d.precision);
-    spec += lengthAndConversion;
-    return spec;
+        if (c != '\'') conversion += c;
+    if (d.width >= 0) conversion += std::to_string(d.width);
+    if (d.precision >= 0) conversion += "." + std::to_string(d.precision);
+    conversion += lengthAndConversion;
+    return conversion;
 }
 
-template <class T> std::string printC(const std::string& spec, T value) {
+template <class T> std::string printC(const std::string& conversion, T value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
     if (n < 0) return {};
     if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     big.resize(static_cast<size_t>(n));
     return big;
 }
