@@ -6,12 +6,9 @@
 #include "Foundation/NSPathUtilities.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
+#include "common/SAPathComponent.h"
 
 namespace {
-
-bool isSafeName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
 
 bool writePNG(const std::shared_ptr<UIImage>& image, const std::string& path) {
     auto png = image ? UIImagePNGRepresentation(image) : std::nullopt;
@@ -40,7 +37,7 @@ std::string QZCImageHelper::creatDirectoryAtDocumentPath(const std::string& name
 }
 
 std::optional<std::string> QZCImageHelper::pathInFold(const std::string& imageName) const {
-    if (!isSafeName(imageName)) return std::nullopt;
+    if (!SAIsSafePathComponent(imageName)) return std::nullopt;
     return creatDirectoryAtDocumentPath("imageFold") + "/" + imageName;
 }
 

@@ -26,6 +26,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIView.h"
+#include "common/SAPathComponent.h"
 #include "common/STProgressHUD.h"
 #include "common/SATimeSliderTools.h"
 #include "common/XQFastMethod.h"
@@ -78,10 +79,7 @@ std::optional<std::string> cachesFolder(const std::string& name) {
     const std::string caches = cachesDirectory();
     if (caches.empty()) return std::nullopt;
     if (name.empty()) return caches;
-    if (name.front() == '/' || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
-        return std::nullopt;
-    for (auto& component : NSString::componentsSeparatedByString(name, "/"))
-        if (component == "..") return std::nullopt;
+    if (name.front() == '/' || !SAIsSafeRelativePath(name)) return std::nullopt;
     return caches + "/" + name;
 }
 

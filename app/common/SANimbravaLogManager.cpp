@@ -11,6 +11,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "UIKit/UIDevice.h"
+#include "common/SAPathComponent.h"
 
 namespace {
 
@@ -137,10 +138,8 @@ void SANimbravaLogManager::redirectLogToDocumentsWithMainDirect(const std::strin
                                                                 const std::string& content) {
     if (UIDevice::currentDevice()->model() == "Simulator") return;
     // The names come from code and dates, but they are never allowed to leave the documents folder.
-    for (const std::string* part : {&mainDirect, &subDirect, &thirdDirect, &fileName}) {
-        if (part->empty() || *part == "." || *part == ".." || part->find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-            return;
-    }
+    for (const std::string* part : {&mainDirect, &subDirect, &thirdDirect, &fileName})
+        if (!SAIsSafePathComponent(*part)) return;
     auto documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
     if (documents.empty()) return;
     std::string folder = documents.front() + "/" + mainDirect + "/" + subDirect + "/" + thirdDirect;

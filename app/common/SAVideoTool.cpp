@@ -33,6 +33,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/QZCDateFormatter.h"
 #include "common/SAAlertView.h"
+#include "common/SAPathComponent.h"
 #include "media/SAFileImagePreviewViewController.h"
 #include "media/SAFileVideoPlayerViewController.h"
 #include "network/SAUserInfo.h"
@@ -160,11 +161,7 @@ DNSServiceErrorType browseOnce() {
 
 }  // namespace
 
-bool SAVideoTool::isSafePathComponent(const std::string& component) {
-    return !component.empty() && component.find('/') == std::string::npos &&
-           component.find('\\') == std::string::npos && component.find("..") == std::string::npos &&
-           component.find('\0') == std::string::npos;
-}
+bool SAVideoTool::isSafePathComponent(const std::string& component) { return SAIsSafePathComponent(component); }
 
 // ---- Pages ----
 

@@ -23,6 +23,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UITextField.h"
 #include "common/NSString+Replace.h"
+#include "common/SAPathComponent.h"
 #include "common/XQFastMethod.h"
 
 namespace {
@@ -46,14 +47,6 @@ std::shared_ptr<NSDateFormatter> formatter(const std::string& format) {
 
 NSDate dateOfSecondsText(const std::string& seconds) {
     return NSDate::dateWithTimeIntervalSince1970(static_cast<double>(NSString::longLongValue(seconds)));
-}
-
-// A name that stays inside the folder it is joined to.
-bool isSafeRelativeName(const std::string& name) {
-    if (name.find('\0') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    for (auto& component : NSString::componentsSeparatedByString(name, "/"))
-        if (component == "..") return false;
-    return true;
 }
 
 std::string mobileInfoPath() {
@@ -354,7 +347,7 @@ bool ToolBox::getUserDefaultsBoolForKey(const std::string& key) {
 std::string ToolBox::getDocumentPath() { return lvPathDocument(); }
 
 std::string ToolBox::getDirectoryForDocuments(const std::string& dir) {
-    if (!isSafeRelativeName(dir)) return "";
+    if (!SAIsSafeRelativePath(dir)) return "";
     std::string path = NSString::stringByAppendingPathComponent(getDocumentPath(), dir);
     bool isDirectory = false;
     auto files = NSFileManager::defaultManager();
@@ -363,12 +356,12 @@ std::string ToolBox::getDirectoryForDocuments(const std::string& dir) {
 }
 
 std::string ToolBox::getPathForDocuments(const std::string& filename) {
-    if (!isSafeRelativeName(filename)) return "";
+    if (!SAIsSafeRelativePath(filename)) return "";
     return NSString::stringByAppendingPathComponent(getDocumentPath(), filename);
 }
 
 std::string ToolBox::getPathForDocuments(const std::string& filename, const std::string& inDir) {
-    if (!isSafeRelativeName(filename)) return "";
+    if (!SAIsSafeRelativePath(filename)) return "";
     std::string folder = getDirectoryForDocuments(inDir);
     return folder.empty() ? "" : NSString::stringByAppendingPathComponent(folder, filename);
 }

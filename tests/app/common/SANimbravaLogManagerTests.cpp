@@ -88,3 +88,27 @@ TEST(SANimbravaLogMasking, EveryFormASecretCanStandIn) {
 }
 
 }  // namespace
+
+#include "common/SAPathComponent.h"
+
+namespace {
+
+TEST(SAPathComponent, NamesAndRelativePathsThatStayInside) {
+    struct Case {
+        std::string text;
+        bool component, relative;
+    } cases[] = {
+        {"SN01", true, true},          {"v1.2", true, true},
+        {".hidden", true, true},       {"", false, true},
+        {".", false, true},            {"..", false, false},
+        {"x..y", false, true},         {"a/b", false, true},
+        {"a/../b", false, false},      {"a\\b", false, false},
+        {std::string("a\0b", 3), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SAIsSafePathComponent(c.text), c.component) << c.text;
+        EXPECT_EQ(SAIsSafeRelativePath(c.text), c.relative) << c.text;
+    }
+}
+
+}  // namespace

@@ -222,7 +222,7 @@ TEST_F(SAVideoToolTest, RefusedUserIdsWriteNothing) {
 
 TEST_F(SAVideoToolTest, RefusedNameComponents) {
     defaults()->setObject(PlistValue("u42"), "SA_USERID_KEY");
-    const std::string refused[] = {"", "/", "a/b", "..", "x..y", "..\\x", std::string("1\0", 2)};
+    const std::string refused[] = {"", ".", "/", "a/b", "..", "x..y", "..\\x", std::string("1\0", 2)};
     for (const auto& bad : refused) {
         for (int position = 0; position < 4; ++position) {
             std::string parts[4] = {"0800", "0810", "SN01", "2"};
