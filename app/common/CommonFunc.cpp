@@ -37,20 +37,8 @@ std::optional<NSData> des(CCOperation operation, const NSData& data, const std::
 }  // namespace
 
 std::string CommonFunc::base64EncodedStringFrom(const NSData& data) {
-    const uint8_t* bytes = data.bytes();
-    size_t length = data.length();
-    std::string text;
-    text.reserve((length + 2) / 3 * 4);
-    for (size_t i = 0; i < length; i += 3) {
-        uint32_t group = uint32_t(bytes[i]) << 16;
-        if (i + 1 < length) group |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < length) group |= bytes[i + 2];
-        text += kAlphabet[(group >> 18) & 63];
-        text += kAlphabet[(group >> 12) & 63];
-        text += i + 1 < length ? kAlphabet[(group >> 6) & 63] : '=';
-        text += i + 2 < length ? kAlphabet[group & 63] : '=';
-    }
-    return text;
+    // The standard alphabet with padding and no line breaks: the platform's encoder without options.
+    return data.base64EncodedStringWithOptions(0);
 }
 
 std::string CommonFunc::base64StringFromText(const std::string& text) {
