@@ -3,21 +3,7 @@
 #include <mutex>
 
 #include "Foundation/NSDispatch.h"
-
-namespace {
-
-bool onMainQueue() {
-    return dispatch_queue_get_label(DISPATCH_CURRENT_QUEUE_LABEL) == dispatch_queue_get_label(dispatch_get_main_queue());
-}
-
-void onMain(std::function<void()> step) {
-    if (onMainQueue())
-        step();
-    else
-        dispatch_async(dispatch_get_main_queue(), std::move(step));
-}
-
-}  // namespace
+#include "PLXMacros/LVFunctionCommon.h"
 
 std::shared_ptr<NBVTimeOutTools> NBVTimeOutTools::sharedInstance() {
     static std::once_flag once;
@@ -50,7 +36,7 @@ void NBVTimeOutTools::timeOut() {
     if (_timer && _timer->userInfo().isDictionary() && _timer->userInfo().contains("info"))
         info = _timer->userInfo()["info"];
     std::weak_ptr<NBVTimeOutTools> weakSelf = std::static_pointer_cast<NBVTimeOutTools>(shared_from_this());
-    onMain([weakSelf, info] {
+    dispatch_async_on_main_queue([weakSelf, info] {
         auto self = weakSelf.lock();
         if (!self) return;
         if (self->_timer) self->_timer->invalidate();
@@ -62,7 +48,7 @@ void NBVTimeOutTools::timeOut() {
 
 void NBVTimeOutTools::invalidate() {
     std::weak_ptr<NBVTimeOutTools> weakSelf = std::static_pointer_cast<NBVTimeOutTools>(shared_from_this());
-    onMain([weakSelf] {
+    dispatch_async_on_main_queue([weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->_timer) return;
         self->_currentTime = 0;
