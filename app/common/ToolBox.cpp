@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CommonCrypto/CommonDigest.h"
 #include "Foundation/NSCalendar.h"
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSDateFormatter.h"
@@ -22,6 +21,7 @@
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UITextField.h"
+#include "common/Base64Helper.h"
 #include "common/NSString+Replace.h"
 #include "common/SAPathComponent.h"
 #include "common/XQFastMethod.h"
@@ -129,13 +129,7 @@ PlistValue ToolBox::dictionaryWithJsonString(const std::optional<std::string>& t
     return XQFastMethod::dictionaryWithJsonString(*text);
 }
 
-std::string ToolBox::md5Hash(const std::string& text) {
-    unsigned char digest[CC_MD5_DIGEST_LENGTH];
-    CC_MD5(text.data(), static_cast<CC_LONG>(text.size()), digest);
-    std::string hex;
-    for (unsigned char byte : digest) hex += NSString::stringWithFormat("%02x", byte);
-    return hex;
-}
+std::string ToolBox::md5Hash(const std::string& text) { return Base64Helper::md5HexDigest(text); }
 
 std::string ToolBox::replacingWithString(const std::string& text) {
     return NSString::stringByReplacingOccurrencesOfString(text, "<br/>", "\n");
