@@ -4,6 +4,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
+#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "common/SAPathComponent.h"
@@ -24,10 +25,7 @@ std::shared_ptr<QZCImageHelper> QZCImageHelper::shareQzcImageHelper() {
     return shared;
 }
 
-std::string QZCImageHelper::getAppDocumentsPath() const {
-    auto paths = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
-    return paths.empty() ? std::string() : paths.front();
-}
+std::string QZCImageHelper::getAppDocumentsPath() const { return lvPathDocument(); }
 
 std::string QZCImageHelper::creatDirectoryAtDocumentPath(const std::string& name) const {
     std::string path = getAppDocumentsPath() + "/" + name;

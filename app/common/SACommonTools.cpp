@@ -18,6 +18,7 @@
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "PLXFoundation/NSDictionary+LVDictionary.h"
 #include "PLXFoundation/NSString+LVString.h"
+#include "PLXMacros/LVSystemCommon.h"
 #include "QuartzCore/CAGradientLayer.h"
 #include "SDWebImage/SDImageCache.h"
 #include "UIKit/UIApplication.h"
@@ -69,14 +70,9 @@ bool matches(const std::string& text, const char* pattern) {
     return predicate->evaluateWithObject(text);
 }
 
-std::string cachesDirectory() {
-    auto paths = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
-    return paths.empty() ? std::string() : paths.front();
-}
-
 // The folder of the name below the caches folder; nothing for a name that would leave it.
 std::optional<std::string> cachesFolder(const std::string& name) {
-    const std::string caches = cachesDirectory();
+    const std::string caches = lvPathCache();
     if (caches.empty()) return std::nullopt;
     if (name.empty()) return caches;
     if (name.front() == '/' || !SAIsSafeRelativePath(name)) return std::nullopt;

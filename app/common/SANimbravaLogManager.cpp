@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Foundation/NSFileManager.h"
+#include "PLXMacros/LVSystemCommon.h"
 #include "UIKit/UIDevice.h"
 #include "common/SAPathComponent.h"
 
@@ -140,9 +141,9 @@ void SANimbravaLogManager::redirectLogToDocumentsWithMainDirect(const std::strin
     // The names come from code and dates, but they are never allowed to leave the documents folder.
     for (const std::string* part : {&mainDirect, &subDirect, &thirdDirect, &fileName})
         if (!SAIsSafePathComponent(*part)) return;
-    auto documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
+    std::string documents = lvPathDocument();
     if (documents.empty()) return;
-    std::string folder = documents.front() + "/" + mainDirect + "/" + subDirect + "/" + thirdDirect;
+    std::string folder = documents + "/" + mainDirect + "/" + subDirect + "/" + thirdDirect;
     auto files = NSFileManager::defaultManager();
     bool isFolder = false;
     if (!files->fileExistsAtPath(folder, &isFolder) || !isFolder) {
