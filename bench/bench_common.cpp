@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Foundation/NSDate.h"
-#include "common/NSString+Replace.h"
-#include "common/QZCDateFormatter.h"
+#include "common/categories/NSString+Replace.h"
+#include "common/tools/QZCDateFormatter.h"
 
 namespace {
 

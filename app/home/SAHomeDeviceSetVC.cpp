@@ -9,7 +9,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
-#include "common/STProgressHUD.h"
+#include "common/hud/STProgressHUD.h"
 #include "network/SARequestManager.h"
 
 namespace {

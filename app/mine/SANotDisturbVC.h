@@ -10,7 +10,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
-#include "common/QZAlertButton.h"
+#include "common/alerts/QZAlertButton.h"
 
 class SANotDisturbVC : public UIViewController {
 public:

@@ -10,8 +10,8 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
-#include "common/SALanguageTools.h"
-#include "common/SAVideoTool.h"
+#include "common/tools/SALanguageTools.h"
+#include "common/tools/SAVideoTool.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
-#include "common/STProgressHUD.h"
+#include "common/hud/STProgressHUD.h"
 #include "settings/general/SADeviceConfirmFrame.h"
 
 void SADeviceEditNameVC::viewDidLoad() {

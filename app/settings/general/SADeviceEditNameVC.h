@@ -10,7 +10,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
-#include "common/XXTextField.h"
+#include "common/controls/XXTextField.h"
 
 class SADeviceEditNameVC : public UIViewController {
 public:

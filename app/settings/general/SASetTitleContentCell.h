@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/SASetingBaseCell.h"
+#include "common/cells/SASetingBaseCell.h"
 
 class UILabel;
 

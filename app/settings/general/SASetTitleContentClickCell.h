@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "common/SASetingBaseCell.h"
+#include "common/cells/SASetingBaseCell.h"
 
 class UIImageView;
 class UILabel;

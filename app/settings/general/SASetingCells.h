@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Foundation/NSIndexPath.h"
-#include "common/SASetingBaseCell.h"
+#include "common/cells/SASetingBaseCell.h"
 
 class UITableView;
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "common/SASetingBaseCell.h"
+#include "common/cells/SASetingBaseCell.h"
 
 class UIButton;
 class UILabel;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UIKit/UILabel.h"
-#include "common/CycleScrollColumn.h"
+#include "common/pickers/CycleScrollColumn.h"
 #include "support/DateTestSupport.h"
 
 namespace PickerTest {

@@ -7,7 +7,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
-#include "common/SALanguageTools.h"
+#include "common/tools/SALanguageTools.h"
 #include "shell/AppDelegate.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,0 @@
-#include "common/BaseCollectionCell.h"
-
-void BaseCollectionCell::initWithFrame(CGRect frame) {
-    UICollectionViewCell::initWithFrame(frame);
-    setClipsToBounds(true);
-}

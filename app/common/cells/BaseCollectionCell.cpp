@@ -1,0 +1,6 @@
+#include "common/cells/BaseCollectionCell.h"
+
+void BaseCollectionCell::initWithFrame(CGRect frame) {
+    UICollectionViewCell::initWithFrame(frame);
+    setClipsToBounds(true);
+}

@@ -1,0 +1,19 @@
+#include "common/controls/HBExImageView.h"
+
+#include "UIKit/UITapGestureRecognizer.h"
+
+void HBExImageView::initWithFrame(CGRect frame) {
+    UIImageView::initWithFrame(frame);
+    std::weak_ptr<HBExImageView> weak = self<HBExImageView>();
+    auto tap = NSAlloc<UITapGestureRecognizer>();
+    tap->initWithTarget(shared_from_this(), [weak](UIGestureRecognizer&) {
+        if (auto view = weak.lock()) view->tapImageBtnClick();
+    }, "tapImageBtnClick");
+    addGestureRecognizer(tap);
+}
+
+void HBExImageView::tapImageBtnClick() {
+    if (!_action) return;
+    auto action = _action;
+    action(self<HBExImageView>());
+}
