@@ -185,7 +185,7 @@ def check(root, rules, rules_name):
                 problems.append(f"{path}:{number}: {spelled} is in {target}; "
                                 f"{rules_name} does not let {source} include {target}")
     for path, targets in rules.files.items():
-        for target in sorted(rules.files[path] - used[path]):
+        for target in sorted(targets - used[path]):
             problems.append(f"{rules_name}:{rules.lines[path]}: {path} no longer includes {target}; "
                             f"remove it from the rule")
     return problems
@@ -194,7 +194,7 @@ def check(root, rules, rules_name):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
-                        help="the source tree (default: this script's parent folder)")
+                        help="the source tree (default: the one this script is in)")
     parser.add_argument("--rules", help="the rules file (default: ROOT/docs/ARCHITECTURE.md)")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
