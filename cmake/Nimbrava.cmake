@@ -1,5 +1,9 @@
-# nimbrava_library(<name> <folder> [LINKS ...] [PKGS ...])
-# A library made of every source in <folder>; its headers are reached as <name>/Header.h.
+# The functions that make the libraries and test binaries from the folders they are called in.
+
+# nimbrava_platform_library(<name> [LINKS ...] [PRIVATE_LINKS ...])
+# A stand-in: a shared library of every .cpp in the calling folder, listed in the global property
+# NIMBRAVA_PLATFORM_LIBRARIES (the application links all of them but UIKitHost); its headers are reached
+# as <folder>/Header.h from platform/.
 function(nimbrava_platform_library name)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -36,8 +40,8 @@ function(nimbrava_test label)
 endfunction()
 
 # nimbrava_framework_library(<name> [LINKS ...] [PRIVATE_LINKS ...])
-# One of the in-house shared libraries: every source in its folder; headers are reached as <name>/Header.h.
-# Its exported C functions keep their plain names (extern "C"), so a program can bind them with dlsym.
+# One of the in-house libraries, made the same way with the standard headers precompiled; its headers are
+# reached as <name>/Header.h from frameworks/.
 function(nimbrava_framework_library name)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -148,6 +148,11 @@ std::string fillFormat(const std::string& format, const std::vector<std::string>
 
 constexpr CGFloat boxWidth = 280;
 
+// The styles whose confirm button is one wide rounded button in the middle of the bar.
+bool wideConfirm(NSInteger style) {
+    return style == QZCNimbravaAlertView::StyleCustomConfirm || style == QZCNimbravaAlertView::StyleUpdate;
+}
+
 }  // namespace
 
 // MARK: - Initialisers
@@ -164,19 +169,19 @@ std::shared_ptr<QZCNimbravaAlertView> QZCNimbravaAlertView::self() {
 
 void QZCNimbravaAlertView::initWithTitle(const std::string& title, const std::string& message, Delegate delegate,
                                          const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(0, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
+    initWithStyle(StyleMessage, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
                   cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithEdit(const std::string& title, const std::string& placeHolder, Delegate delegate,
                                         const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(1, nullptr, title, "", placeHolder, "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
-                  cancelTitle, otherTitle);
+    initWithStyle(StyleEdit, nullptr, title, "", placeHolder, "", "", {}, {}, 0, std::nullopt, 0, 0,
+                  std::move(delegate), cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithErrorTitle(const std::string& title, const std::string& message,
                                               Delegate delegate, const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(3, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
+    initWithStyle(StyleError, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
                   cancelTitle, otherTitle);
 }
 
@@ -190,27 +195,27 @@ void QZCNimbravaAlertView::initWithLoginAndPassword(const std::string& title, co
                                                     const std::string& userPlaceHolder,
                                                     const std::string& pwdPlaceHolder, Delegate delegate,
                                                     const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(6, nullptr, title, message, "", userPlaceHolder, pwdPlaceHolder, {}, {}, 0, std::nullopt, 0, 0,
-                  std::move(delegate), cancelTitle, otherTitle);
+    initWithStyle(StyleLogin, nullptr, title, message, "", userPlaceHolder, pwdPlaceHolder, {}, {}, 0, std::nullopt,
+                  0, 0, std::move(delegate), cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithAlarm(const std::string& title, const std::string& message,
                                          const NSDictionary& alarmDict, Delegate delegate, const Title& cancelTitle,
                                          const Title& otherTitle) {
-    initWithStyle(7, nullptr, title, message, "", "", "", alarmDict, {}, 0, std::nullopt, 0, 0, std::move(delegate),
-                  cancelTitle, otherTitle);
+    initWithStyle(StyleAlarm, nullptr, title, message, "", "", "", alarmDict, {}, 0, std::nullopt, 0, 0,
+                  std::move(delegate), cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithUpdate(const std::string& title, const std::string& message, Delegate delegate,
                                           const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(8, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
+    initWithStyle(StyleUpdate, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, 0, 0, std::move(delegate),
                   cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithTableView(const std::string& title, const std::string& message, Delegate delegate,
                                              const std::vector<std::string>& tableViewArr, int32_t tableViewIndex,
                                              const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(9, nullptr, title, message, "", "", "", {}, tableViewArr, tableViewIndex, std::nullopt, 0, 0,
+    initWithStyle(StyleList, nullptr, title, message, "", "", "", {}, tableViewArr, tableViewIndex, std::nullopt, 0, 0,
                   std::move(delegate), cancelTitle, otherTitle);
 }
 
@@ -219,27 +224,27 @@ void QZCNimbravaAlertView::initWithShowCancelSureTableView(const std::string& ti
                                                            const std::vector<std::string>& tableViewArr,
                                                            int32_t tableViewIndex, const Title& cancelTitle,
                                                            const Title& otherTitle, bool isShow) {
-    initWithShowCancelSureStyle(9, nullptr, title, message, "", "", "", {}, tableViewArr, tableViewIndex,
+    initWithShowCancelSureStyle(StyleList, nullptr, title, message, "", "", "", {}, tableViewArr, tableViewIndex,
                                 std::nullopt, 0, 0, std::move(delegate), cancelTitle, otherTitle, isShow);
 }
 
 void QZCNimbravaAlertView::initWithTimePicker(const std::string& title, NSInteger pickerType,
                                               const std::string& message, const std::optional<NSDate>& date,
                                               Delegate delegate, const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(pickerType == 0 ? 11 : 10, nullptr, title, message, "", "", "", {}, {}, 0, date, 0, 0,
-                  std::move(delegate), cancelTitle, otherTitle);
+    initWithStyle(pickerType == 0 ? StyleDateTime : StyleTime, nullptr, title, message, "", "", "", {}, {}, 0, date,
+                  0, 0, std::move(delegate), cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithSlider(const std::string& title, const std::string& message, float value,
                                           Delegate delegate, const Title& cancelTitle, const Title& otherTitle) {
-    initWithStyle(12, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, value, 0, std::move(delegate),
-                  cancelTitle, otherTitle);
+    initWithStyle(StyleSlider, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, value, 0,
+                  std::move(delegate), cancelTitle, otherTitle);
 }
 
 void QZCNimbravaAlertView::initWithProgress(const std::string& title, const std::string& message, float value,
                                             float total, Delegate delegate, const Title& cancelTitle,
                                             const Title& otherTitle) {
-    initWithStyle(13, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, value, total,
+    initWithStyle(StyleProgress, nullptr, title, message, "", "", "", {}, {}, 0, std::nullopt, value, total,
                   std::move(delegate), cancelTitle, otherTitle);
 }
 
@@ -320,7 +325,7 @@ QZCNimbravaAlertView::~QZCNimbravaAlertView() {
 
 void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::string& message, const UIView::Ptr& custom) {
     const CGFloat m = smallerSide();
-    if (_style == 9) {
+    if (_style == StyleList) {
         _contentWidth = screenWidth();
         const CGFloat rowHeight = _isTableViewImage ? 50 : 40;
         const auto n = static_cast<CGFloat>(_tableViewArr.size());
@@ -332,12 +337,12 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
         return;
     }
     _contentWidth = boxWidth;
-    _titleImgHeight = _style == 8 ? 100 : imageSize("Alert_head").height - 5;
-    if (_style == 3)
+    _titleImgHeight = _style == StyleUpdate ? 100 : imageSize("Alert_head").height - 5;
+    if (_style == StyleError)
         _paddingTop = imageSize("retip_Icon").height - _titleImgHeight + 15;
-    else if (_style == 1 || _style == 6)
+    else if (_style == StyleEdit || _style == StyleLogin)
         _paddingTop = 5;
-    else if (_style == 7)
+    else if (_style == StyleAlarm)
         _paddingTop = 30;
     else
         _paddingTop = 0;
@@ -347,9 +352,10 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
     std::string shown = message;
     if (!title.empty()) {
         switch (_style) {
-        case 0: case 4: case 5: case 10: case 11: case 12: _titleHeight = 25; _messageFontSize = 15; break;
-        case 1: case 6: _titleHeight = 50; _messageFontSize = 16; break;
-        case 7: {
+        case StyleMessage: case StyleCustom: case StyleCustomConfirm: case StyleTime: case StyleDateTime:
+        case StyleSlider: _titleHeight = 25; _messageFontSize = 15; break;
+        case StyleEdit: case StyleLogin: _titleHeight = 50; _messageFontSize = 16; break;
+        case StyleAlarm: {
             _titleHeight = 20;
             _messageFontSize = 14;
             shown = getAlarmMessage();
@@ -358,15 +364,15 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
             _isCloudAlarm = type >= 100 && type <= 199;
             break;
         }
-        case 8: _titleHeight = 20; _messageFontSize = 13; break;
-        case 13: _titleHeight = 25; _messageFontSize = m * 30 / 750; break;
+        case StyleUpdate: _titleHeight = 20; _messageFontSize = 13; break;
+        case StyleProgress: _titleHeight = 25; _messageFontSize = m * 30 / 750; break;
         default: _titleHeight = 25; _messageFontSize = 16; break;
         }
     }
     _messageHeight = textHeight(shown, _messageFontSize, _contentWidth - 30);
-    _editHeight = _style == 1 ? 38 : _style == 6 ? 76 : 0;
+    _editHeight = _style == StyleEdit ? 38 : _style == StyleLogin ? 76 : 0;
     _customHeight = 0;
-    if (_style != 0 && _style != 7 && _style != 8) {
+    if (_style != StyleMessage && _style != StyleAlarm && _style != StyleUpdate) {
         if (_messageHeight != 0) _customHeight += _messageHeight + 10;
         if (_editHeight != 0) _customHeight += _editHeight + 10;
     }
@@ -374,27 +380,27 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
     _contentHeight = _titleImgHeight + _paddingTop + _titleHeight + _customHeight + 70;
 
     switch (_style) {
-    case 0:
+    case StyleMessage:
         _messageHeight = std::max<CGFloat>(_messageHeight, 50);
         _customHeight = _messageHeight;
         _contentHeight = _titleHeight > 0 ? _messageHeight + _titleHeight + 70 : _messageHeight + 80;
         break;
-    case 1: _customHeight = 45; _contentHeight = _paddingTop + _titleHeight + 115; break;
-    case 6: _customHeight = 90; _contentHeight = _paddingTop + _titleHeight + 160; break;
-    case 7:
+    case StyleEdit: _customHeight = 45; _contentHeight = _paddingTop + _titleHeight + 115; break;
+    case StyleLogin: _customHeight = 90; _contentHeight = _paddingTop + _titleHeight + 160; break;
+    case StyleAlarm:
         _customHeight = _messageHeight + imageSize("demohome_alarm_bg_pic").height + 69;
         _contentHeight = _customHeight + _paddingTop + _titleHeight + 50;
         break;
-    case 8:
+    case StyleUpdate:
         if (!languageIsEnglish()) _messageHeight += (_messageHeight / 13 - 1) * 7;
         _customHeight = _messageHeight + 5;
         _contentHeight = _customHeight + _paddingTop + _titleImgHeight + 81;
         break;
-    case 4: _titleHeight = 25; _contentHeight = _customHeight + 85; break;
-    case 5: _titleHeight = 25; _contentHeight = _customHeight + 116; break;
-    case 10: case 11: _customHeight = 166; _contentHeight = _titleHeight + 226; break;
-    case 12: _customHeight = 40; _contentHeight = _titleHeight + 100; break;
-    case 13:
+    case StyleCustom: _titleHeight = 25; _contentHeight = _customHeight + 85; break;
+    case StyleCustomConfirm: _titleHeight = 25; _contentHeight = _customHeight + 116; break;
+    case StyleTime: case StyleDateTime: _customHeight = 166; _contentHeight = _titleHeight + 226; break;
+    case StyleSlider: _customHeight = 40; _contentHeight = _titleHeight + 100; break;
+    case StyleProgress:
         _customHeight = _messageHeight + m * 68 / 750;
         _contentHeight = _customHeight + m * 50 / 750 + 50;
         break;
@@ -418,7 +424,21 @@ UITextField::Ptr QZCNimbravaAlertView::makeField(CGRect frame, UIReturnKeyType r
     return field;
 }
 
+// The views of every style, in the order they stack; setUpView then keeps, fills and places them.
 void QZCNimbravaAlertView::createAlertView() {
+    createVeilAndBox();
+    createHeadPictures();
+    createTitle();
+    createMiddleArea();
+    createStyleControls();
+    createFields();
+    _bottomView = NSNew<UIView>();
+    _bottomView->setUserInteractionEnabled(true);
+    _contentView->addSubview(_bottomView);
+}
+
+// The veil over the screen, whose tap may hide the alert, and the box on it.
+void QZCNimbravaAlertView::createVeilAndBox() {
     const CGRect screen = screenBounds();
     _backgroundView = NSNew<UIView>();
     _backgroundView->setFrame(screen);
@@ -437,28 +457,32 @@ void QZCNimbravaAlertView::createAlertView() {
     _backgroundView->addSubview(_contentView);
     _contentBg = NSNew<UIView>();
     _contentBg->setBackgroundColor(UIColor::whiteColor());
-    _contentBg->layer()->setCornerRadius(_style == 2 || _style == 3 ? 15 : 10);
+    _contentBg->layer()->setCornerRadius(_style == StyleHeadMessage || _style == StyleError ? 15 : 10);
     _contentBg->layer()->setShadowColor(UIColor::blackColor()->CGColor());
     _contentBg->layer()->setShadowOffset(CGSizeMake(1, 1));
     _contentBg->layer()->setShadowOpacity(0.8);
     // The white card behind the box (the sheet of the list paints itself).
-    _contentBg->setHidden(_style == 9);
+    _contentBg->setHidden(_style == StyleList);
     _contentView->addSubview(_contentBg);
 
     const CGFloat W = _contentWidth;
     _contentView->setFrame(CGRectMake(0, 0, W, _contentHeight));
     _contentBg->setFrame(_contentView->bounds());
-    if (_style != 9) {
+    if (_style != StyleList) {
         CGPoint centre = CGPointMake(CGRectGetMidX(screen), CGRectGetMidY(screen));
-        if (_style == 2 || _style == 3) centre.y -= _titleHeight / 2;
+        if (_style == StyleHeadMessage || _style == StyleError) centre.y -= _titleHeight / 2;
         _contentView->setCenter(centre);
     }
+}
 
-    // Head pictures.
+// The head picture and the warning icon; createTitle hides those a style does not show.
+void QZCNimbravaAlertView::createHeadPictures() {
+    const CGFloat W = _contentWidth;
     _titleImgNormal = NSNew<UIImageView>();
-    _titleImgNormal->setImage(UIImage::imageNamed(_style == 8 ? "Alert_head_update" : "Alert_head"));
+    _titleImgNormal->setImage(UIImage::imageNamed(_style == StyleUpdate ? "Alert_head_update" : "Alert_head"));
     CGSize headSize = _titleImgNormal->image() ? _titleImgNormal->image()->size() : CGSizeZero;
-    _titleImgNormal->setFrame(_style == 8 ? CGRectMake(0, -25, W, 125) : CGRectMake(0, 0, headSize.width, headSize.height));
+    _titleImgNormal->setFrame(_style == StyleUpdate ? CGRectMake(0, -25, W, 125)
+                                                    : CGRectMake(0, 0, headSize.width, headSize.height));
     centreHorizontally(_titleImgNormal, W);
     _contentView->addSubview(_titleImgNormal);
     _titleImgCry = NSNew<UIImageView>();
@@ -467,8 +491,10 @@ void QZCNimbravaAlertView::createAlertView() {
     _titleImgCry->setFrame(CGRectMake(0, 15, crySize.width, crySize.height));
     centreHorizontally(_titleImgCry, W);
     _contentView->addSubview(_titleImgCry);
+}
 
-    // Title.
+void QZCNimbravaAlertView::createTitle() {
+    const CGFloat W = _contentWidth;
     _titleLable = NSNew<UILabel>();
     _titleLable->setFrame(CGRectMake(10, 10, W - 20, _titleHeight));
     _titleLable->setTextColor(_titleColor);
@@ -478,45 +504,46 @@ void QZCNimbravaAlertView::createAlertView() {
     _contentView->addSubview(_titleLable);
     const CGFloat m = smallerSide();
     switch (_style) {
-    case 0: case 4: case 5: case 10: case 11: case 12: {
+    case StyleMessage: case StyleCustom: case StyleCustomConfirm: case StyleTime: case StyleDateTime:
+    case StyleSlider: {
         CGRect frame = CGRectMake(10, 10, W - 20, _titleHeight - 5);
-        if (_titleHeight == 0) frame = CGRectMake(10, _style == 0 ? 25 : 0, W - 20, 0);
+        if (_titleHeight == 0) frame = CGRectMake(10, _style == StyleMessage ? 25 : 0, W - 20, 0);
         _titleLable->setFrame(frame);
         _titleLable->setTextColor(hex(0x32363A));
-        _titleLable->setFont(_style == 0 ? UIFont::boldSystemFontOfSize(15) : UIFont::systemFontOfSize(15));
+        _titleLable->setFont(_style == StyleMessage ? UIFont::boldSystemFontOfSize(15) : UIFont::systemFontOfSize(15));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
         break;
     }
-    case 1: case 6:
+    case StyleEdit: case StyleLogin:
         _titleLable->setFrame(CGRectMake(10, (_titleHeight - 20) / 2 + 5, W - 20, 20));
         _titleLable->setTextColor(hex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(15));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
         break;
-    case 2:
+    case StyleHeadMessage:
         _titleLable->setFrame(CGRectMake(10, bottomOf(_titleImgNormal), W - 20, _titleHeight));
         _titleImgCry->setHidden(true);
         break;
-    case 3:
+    case StyleError:
         _titleLable->setFrame(CGRectMake(10, bottomOf(_titleImgCry), W - 20, _titleHeight));
         _titleImgNormal->setHidden(true);
         break;
-    case 7:
+    case StyleAlarm:
         _titleLable->setFrame(CGRectMake(10, 30, W - 20, _titleHeight));
         _titleLable->setTextColor(hex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(18));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
         break;
-    case 8:
+    case StyleUpdate:
         _titleLable->setFrame(CGRectMake(10, (50 - _titleHeight) / 2 + 50, W - 20, _titleHeight));
         _titleLable->setTextColor(hex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(16));
         _titleImgCry->setHidden(true);
         break;
-    case 13:
+    case StyleProgress:
         _titleLable->setFrame(CGRectMake(10, 0, W - 20, m * 50 / 750));
         _titleLable->setTextColor(hex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(16));
@@ -529,26 +556,30 @@ void QZCNimbravaAlertView::createAlertView() {
         break;
     }
     centreHorizontally(_titleLable, W);
+}
 
-    // Middle area.
+// The middle area with its message label; the alarm style's cloud badge goes on the box.
+void QZCNimbravaAlertView::createMiddleArea() {
+    const CGFloat W = _contentWidth;
+    const CGFloat m = smallerSide();
     _customView = NSNew<UIView>();
     _customView->setFrame(CGRectMake(0, bottomOf(_titleLable), W, _customHeight));
-    if (_style == 1 || _style == 6) setTop(_customView, 55);
-    else if (_style == 7) setTop(_customView, 50);
-    else if (_style == 8) setTop(_customView, 100);
-    else if (_style == 0 && _titleHeight > 0) setTop(_customView, bottomOf(_titleLable) + 10);
+    if (_style == StyleEdit || _style == StyleLogin) setTop(_customView, 55);
+    else if (_style == StyleAlarm) setTop(_customView, 50);
+    else if (_style == StyleUpdate) setTop(_customView, 100);
+    else if (_style == StyleMessage && _titleHeight > 0) setTop(_customView, bottomOf(_titleLable) + 10);
     _contentView->addSubview(_customView);
 
     _messageLable = NSNew<UILabel>();
     _messageLable->setNumberOfLines(0);
     _messageLable->setTextAlignment(NSTextAlignmentCenter);
     switch (_style) {
-    case 0:
+    case StyleMessage:
         _messageLable->setFrame(CGRectMake(15, (_customHeight - _messageHeight) / 2, W - 30, _messageHeight));
         _messageLable->setFont(UIFont::systemFontOfSize(_titleHeight > 0 ? 15 : 16));
         _messageLable->setTextColor(_titleHeight != 0 ? hex(0x8C9094) : hex(0x32363A));
         break;
-    case 7: {
+    case StyleAlarm: {
         auto badge = NSNew<UIImageView>();
         badge->setImage(UIImage::imageNamed("demohome_alarm_bg_pic_cloud_icon_" +
                                             SALanguageTools::language().value_or("en")));
@@ -562,12 +593,12 @@ void QZCNimbravaAlertView::createAlertView() {
         _messageLable->setFont(UIFont::systemFontOfSize(14));
         break;
     }
-    case 8:
+    case StyleUpdate:
         _messageLable->setFrame(CGRectMake(20, 5, W - 30, _messageHeight));
         _messageLable->setTextColor(hex(0x8C9094));
         _messageLable->setFont(UIFont::systemFontOfSize(13));
         break;
-    case 13:
+    case StyleProgress:
         _messageLable->setFrame(CGRectMake(15, 0, W - 30, _messageHeight));
         _messageLable->setTextColor(hex(0x32363A));
         _messageLable->setFont(UIFont::boldSystemFontOfSize(m * 30 / 750));
@@ -579,24 +610,32 @@ void QZCNimbravaAlertView::createAlertView() {
         break;
     }
     _customView->addSubview(_messageLable);
+}
 
-    if (_style == 7) {
+// The alarm picture, the time wheel, the slider or the progress bar.
+void QZCNimbravaAlertView::createStyleControls() {
+    const CGFloat W = _contentWidth;
+    const CGFloat m = smallerSide();
+    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    if (_style == StyleAlarm) {
         CGSize picture = imageSize("demohome_alarm_bg_pic");
         _alarmImageView = NSNew<UIImageView>();
-        _alarmImageView->setImage(UIImage::imageNamed(_isCloudAlarm ? "demohome_alarm_bg_pic_cloud" : "demohome_alarm_bg_pic"));
+        _alarmImageView->setImage(
+            UIImage::imageNamed(_isCloudAlarm ? "demohome_alarm_bg_pic_cloud" : "demohome_alarm_bg_pic"));
         _alarmImageView->setFrame(CGRectMake((W - picture.width) / 2, bottomOf(_messageLable) + 35, picture.width, 75));
         _customView->addSubview(_alarmImageView);
-    } else if (_style == 10 || _style == 11) {
+    } else if (_style == StyleTime || _style == StyleDateTime) {
         _timePicker = NSNew<UIDatePicker>();
-        _timePicker->setDatePickerMode(_style == 10 ? UIDatePickerModeTime : UIDatePickerModeDateAndTime);
-        std::string localeName = _style == 10 ? "en_GB"
-                                              : NSUserDefaults::standardUserDefaults()->stringForKey("languages").value_or("en");
+        _timePicker->setDatePickerMode(_style == StyleTime ? UIDatePickerModeTime : UIDatePickerModeDateAndTime);
+        std::string localeName =
+            _style == StyleTime ? "en_GB"
+                                : NSUserDefaults::standardUserDefaults()->stringForKey("languages").value_or("en");
         _timePicker->setLocale(NSLocale::localeWithLocaleIdentifier(localeName));
         _timePicker->setPreferredDatePickerStyle(UIDatePickerStyleWheels);
         _timePicker->setFrame(CGRectMake(0, 10, W, _customHeight - 10));
         if (_date) _timePicker->setDate(*_date);
         _customView->addSubview(_timePicker);
-    } else if (_style == 12) {
+    } else if (_style == StyleSlider) {
         _sliderLable = NSNew<UILabel>();
         _sliderLable->setTextAlignment(NSTextAlignmentCenter);
         _sliderLable->setTextColor(hex(0x32363A));
@@ -620,7 +659,7 @@ void QZCNimbravaAlertView::createAlertView() {
             },
             UIControlEventValueChanged, "slider:");
         _customView->addSubview(_slider);
-    } else if (_style == 13) {
+    } else if (_style == StyleProgress) {
         _progressView = NSNew<UIProgressView>();
         _progressView->setFrame(CGRectMake(m * 50 / 750, bottomOf(_messageLable) + m * 30 / 750, W - m * 100 / 750, 8));
         _progressView->setTrackTintColor(hex(0xECEEF0));
@@ -630,7 +669,11 @@ void QZCNimbravaAlertView::createAlertView() {
         _progressView->setProgress(0);
         _customView->addSubview(_progressView);
     }
+}
 
+void QZCNimbravaAlertView::createFields() {
+    const CGFloat W = _contentWidth;
+    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
     // The three fields, built for every style; setUpView takes away those a style does not keep.
     _editTextField = makeField(CGRectMake(25, 0, W - 50, 45), UIReturnKeyDone);
     _customView->addSubview(_editTextField);
@@ -657,19 +700,15 @@ void QZCNimbravaAlertView::createAlertView() {
     _pwdTextField->setRightView(eye);
     _pwdTextField->setRightViewMode(UITextFieldViewModeAlways);
     _customView->addSubview(_pwdTextField);
-
-    _bottomView = NSNew<UIView>();
-    _bottomView->setUserInteractionEnabled(true);
-    _contentView->addSubview(_bottomView);
 }
 
 UIButton::Ptr QZCNimbravaAlertView::makeActionButton(bool cancel, const std::string& title) {
     UIButton::Ptr button;
-    if (cancel && _style != 2 && _style != 3) {
+    if (cancel && _style != StyleHeadMessage && _style != StyleError) {
         button = UIButton::buttonWithType(UIButtonTypeCustom);
     } else {
         auto alertButton = QZAlertButton::button();
-        if (_style == 2 || _style == 3) alertButton->setButtonStyle(cancel ? 0 : 1);
+        if (_style == StyleHeadMessage || _style == StyleError) alertButton->setButtonStyle(cancel ? 0 : 1);
         button = alertButton;
     }
     button->setTitle(title, UIControlStateNormal);
@@ -685,26 +724,35 @@ UIButton::Ptr QZCNimbravaAlertView::makeActionButton(bool cancel, const std::str
 
 void QZCNimbravaAlertView::setUpView(const std::string& message, const UIView::Ptr& custom, const Title& cancelTitle,
                                      const Title& otherTitle) {
-    if (_style == 8)
+    if (_style == StyleUpdate)
         _messageLable->setAttributedText(updateText(message, NSLineBreakByCharWrapping, hex(0x8C9094)));
     else
         _messageLable->setText(message);
-    if (_style == 9) {
+    if (_style == StyleList) {
         setUpListView(cancelTitle, otherTitle);
         return;
     }
+    keepStyleViews(custom);
+    const CGFloat barHeight = placeButtonBar();
+    if (cancelTitle && _style != StyleCustomConfirm) createCancelButton(*cancelTitle);
+    if (otherTitle) createOtherButton(*otherTitle);
+    placeButtons(barHeight);
+}
+
+// Takes away what createAlertView built that the style does not keep; the caller's view replaces the middle.
+void QZCNimbravaAlertView::keepStyleViews(const UIView::Ptr& custom) {
     auto removeFields = [this] {
         _editTextField->removeFromSuperview();
         _userTextField->removeFromSuperview();
         _pwdTextField->removeFromSuperview();
     };
     switch (_style) {
-    case 1:
+    case StyleEdit:
         _messageLable->removeFromSuperview();
         _userTextField->removeFromSuperview();
         _pwdTextField->removeFromSuperview();
         break;
-    case 4: case 5: {
+    case StyleCustom: case StyleCustomConfirm: {
         auto subviews = _customView->subviews();
         for (const auto& view : subviews) view->removeFromSuperview();
         if (custom) {
@@ -713,91 +761,101 @@ void QZCNimbravaAlertView::setUpView(const std::string& message, const UIView::P
         }
         break;
     }
-    case 6:
+    case StyleLogin:
         _messageLable->removeFromSuperview();
         _editTextField->removeFromSuperview();
         break;
-    case 10: case 11: case 12:
+    case StyleTime: case StyleDateTime: case StyleSlider:
         _messageLable->removeFromSuperview();
         removeFields();
         break;
     default: removeFields(); break;
     }
+}
 
+// The bar under the middle area; its height.
+CGFloat QZCNimbravaAlertView::placeButtonBar() {
     const CGFloat W = _contentWidth;
     CGFloat barTop = 5, barHeight = 50;
     switch (_style) {
-    case 1: case 6: barTop = 20; break;
-    case 5: barTop = 30; barHeight = 56; break;
-    case 7: case 13: barTop = 0; break;
-    case 8: barTop = 25; barHeight = 56; break;
-    case 2: case 3: barTop = 10; barHeight = 60; break;
+    case StyleEdit: case StyleLogin: barTop = 20; break;
+    case StyleCustomConfirm: barTop = 30; barHeight = 56; break;
+    case StyleAlarm: case StyleProgress: barTop = 0; break;
+    case StyleUpdate: barTop = 25; barHeight = 56; break;
+    case StyleHeadMessage: case StyleError: barTop = 10; barHeight = 60; break;
     default: break;
     }
     _bottomView->setFrame(CGRectMake(0, bottomOf(_customView) + barTop, W, barHeight));
+    return barHeight;
+}
 
-    const bool wide = _style == 5 || _style == 8;
-    if (cancelTitle && _style != 5) {
-        _buttonCancel = makeActionButton(true, *cancelTitle);
-        _cancelButtonIndex = 0;
-        if (_style == 8) {
-            _buttonCancel->setImage(UIImage::imageNamed("demohome_update_cancel_icon_n"), UIControlStateNormal);
-            _buttonCancel->setImage(UIImage::imageNamed("demohome_update_cancel_icon_p"), UIControlStateHighlighted);
-            _buttonCancel->setTitle("", UIControlStateNormal);
-            _buttonCancel->setBackgroundColor(UIColor::clearColor());
-            CGSize size = imageSize("demohome_update_cancel_icon_n");
-            if (size.width <= 0) size = CGSizeMake(30, 30);
-            CGRect box = _contentView->frame();
-            _buttonCancel->setFrame(CGRectMake(CGRectGetMaxX(box) - 15 - size.width, CGRectGetMinY(box) - size.height,
-                                               size.width, size.height));
-            _backgroundView->addSubview(_buttonCancel);
-        } else if (_style == 2 || _style == 3) {
-            _buttonCancel->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-            _buttonCancel->setFrame(CGRectMake(30, 0, 100, 36));
-            _bottomView->addSubview(_buttonCancel);
-        } else {
-            _buttonCancel->setFrame(CGRectMake(0, 0, W / 2, 50));
-            _buttonCancel->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-            _buttonCancel->setTitleColor(hex(0xAAAEB2), UIControlStateNormal);
-            _buttonCancel->setTitleColor(hex(0xAAAEB2, 0.5), UIControlStateHighlighted);
-            _buttonCancel->setBackgroundImage(imageWithColor(UIColor::clearColor()), UIControlStateNormal);
-            _buttonCancel->layer()->setCornerRadius(10);
-            _buttonCancel->layer()->setMasksToBounds(true);
-            _bottomView->addSubview(_buttonCancel);
-        }
+void QZCNimbravaAlertView::createCancelButton(const std::string& title) {
+    const CGFloat W = _contentWidth;
+    _buttonCancel = makeActionButton(true, title);
+    _cancelButtonIndex = 0;
+    if (_style == StyleUpdate) {
+        _buttonCancel->setImage(UIImage::imageNamed("demohome_update_cancel_icon_n"), UIControlStateNormal);
+        _buttonCancel->setImage(UIImage::imageNamed("demohome_update_cancel_icon_p"), UIControlStateHighlighted);
+        _buttonCancel->setTitle("", UIControlStateNormal);
+        _buttonCancel->setBackgroundColor(UIColor::clearColor());
+        CGSize size = imageSize("demohome_update_cancel_icon_n");
+        if (size.width <= 0) size = CGSizeMake(30, 30);
+        CGRect box = _contentView->frame();
+        _buttonCancel->setFrame(CGRectMake(CGRectGetMaxX(box) - 15 - size.width, CGRectGetMinY(box) - size.height,
+                                           size.width, size.height));
+        _backgroundView->addSubview(_buttonCancel);
+    } else if (_style == StyleHeadMessage || _style == StyleError) {
+        _buttonCancel->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        _buttonCancel->setFrame(CGRectMake(30, 0, 100, 36));
+        _bottomView->addSubview(_buttonCancel);
+    } else {
+        _buttonCancel->setFrame(CGRectMake(0, 0, W / 2, 50));
+        _buttonCancel->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+        _buttonCancel->setTitleColor(hex(0xAAAEB2), UIControlStateNormal);
+        _buttonCancel->setTitleColor(hex(0xAAAEB2, 0.5), UIControlStateHighlighted);
+        _buttonCancel->setBackgroundImage(imageWithColor(UIColor::clearColor()), UIControlStateNormal);
+        _buttonCancel->layer()->setCornerRadius(10);
+        _buttonCancel->layer()->setMasksToBounds(true);
+        _bottomView->addSubview(_buttonCancel);
     }
-    if (otherTitle) {
-        _buttonOther = makeActionButton(false, *otherTitle);
-        if (wide) {
-            _buttonOther->setFrame(CGRectMake((W - 150) / 2, 0, 150, 36));
-            _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-            _buttonOther->layer()->setCornerRadius(18);
-            _buttonOther->layer()->setMasksToBounds(true);
-            _buttonOther->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-            _buttonOther->setBackgroundImage(imageWithColor(hex(0x21C9B8)), UIControlStateNormal);
-            _buttonOther->setBackgroundImage(imageWithColor(hex(0x1EB8A9)), UIControlStateHighlighted);
-        } else if (_style == 2 || _style == 3) {
-            _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-            _buttonOther->setFrame(CGRectMake(W - 130, 0, 100, 36));
-        } else {
-            _buttonOther->setFrame(CGRectMake(W / 2, 0, W / 2, 50));
-            _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-            _buttonOther->layer()->setCornerRadius(10);
-            _buttonOther->layer()->setMasksToBounds(true);
-            unsigned colour = _style == 7 && !_isCloudAlarm ? 0xFF6666 : 0x21C9B8;
-            _buttonOther->setTitleColor(hex(colour), UIControlStateNormal);
-            _buttonOther->setTitleColor(hex(colour, 0.5), UIControlStateHighlighted);
-        }
-        _buttonOther->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        _bottomView->addSubview(_buttonOther);
-    }
+}
 
-    // Placement.
-    const bool divided = _style == 0 || _style == 1 || _style == 4 || _style == 6 || _style == 7 || _style == 11;
-    const bool twoButtons = _buttonCancel && _buttonOther && !wide;
+void QZCNimbravaAlertView::createOtherButton(const std::string& title) {
+    const CGFloat W = _contentWidth;
+    _buttonOther = makeActionButton(false, title);
+    if (wideConfirm(_style)) {
+        _buttonOther->setFrame(CGRectMake((W - 150) / 2, 0, 150, 36));
+        _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        _buttonOther->layer()->setCornerRadius(18);
+        _buttonOther->layer()->setMasksToBounds(true);
+        _buttonOther->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        _buttonOther->setBackgroundImage(imageWithColor(hex(0x21C9B8)), UIControlStateNormal);
+        _buttonOther->setBackgroundImage(imageWithColor(hex(0x1EB8A9)), UIControlStateHighlighted);
+    } else if (_style == StyleHeadMessage || _style == StyleError) {
+        _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        _buttonOther->setFrame(CGRectMake(W - 130, 0, 100, 36));
+    } else {
+        _buttonOther->setFrame(CGRectMake(W / 2, 0, W / 2, 50));
+        _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+        _buttonOther->layer()->setCornerRadius(10);
+        _buttonOther->layer()->setMasksToBounds(true);
+        unsigned colour = _style == StyleAlarm && !_isCloudAlarm ? 0xFF6666 : 0x21C9B8;
+        _buttonOther->setTitleColor(hex(colour), UIControlStateNormal);
+        _buttonOther->setTitleColor(hex(colour, 0.5), UIControlStateHighlighted);
+    }
+    _buttonOther->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    _bottomView->addSubview(_buttonOther);
+}
+
+// One button alone takes the middle of the bar; two get a divider between them in the styles that draw one.
+void QZCNimbravaAlertView::placeButtons(CGFloat barHeight) {
+    const CGFloat W = _contentWidth;
+    const bool divided = _style == StyleMessage || _style == StyleEdit || _style == StyleCustom ||
+                         _style == StyleLogin || _style == StyleAlarm || _style == StyleDateTime;
+    const bool twoButtons = _buttonCancel && _buttonOther && !wideConfirm(_style);
     if (twoButtons && divided) {
         _bottomView->addSubview(hairline(CGRectMake((W - 0.5) / 2, (barHeight - 16) / 2, 0.5, 16)));
-    } else if (!twoButtons && !wide) {
+    } else if (!twoButtons && !wideConfirm(_style)) {
         auto single = _buttonOther ? _buttonOther : _buttonCancel;
         if (single) single->setFrame(divided ? CGRectMake(W / 4, 0, W / 2, 50) : CGRectMake(30, 0, W - 60, 36));
     }
@@ -911,7 +969,7 @@ void QZCNimbravaAlertView::setMessage(const std::string& message) {
 
 void QZCNimbravaAlertView::setValue(int32_t value) {
     _value = value;
-    if (_style != 13 || !_progressView) return;
+    if (_style != StyleProgress || !_progressView) return;
     // Without a total there is nothing to measure against: the bar stays empty and reads 0 %.
     float progress = _total > 0 ? float(std::min(_value, _total)) / float(_total) : 0.0f;
     if (progress < 0) progress = 0;
@@ -955,7 +1013,7 @@ void QZCNimbravaAlertView::setIsReminder(bool reminder) {
     _titleImgHeight = 75;
     _customHeight = _messageHeight + 35;
     _contentHeight = _customHeight + 75 + 81;
-    if (!reminder || _style == 9) return;
+    if (!reminder || _style == StyleList) return;
     const CGFloat W = _contentWidth;
     const CGRect screen = screenBounds();
     _contentView->setFrame(CGRectMake(0, 0, W, _contentHeight));
@@ -1056,7 +1114,7 @@ void QZCNimbravaAlertView::show(const std::shared_ptr<NSObject>&) {
     _isOnShowing = true;
 
     auto weakSelf = std::weak_ptr<QZCNimbravaAlertView>(self());
-    if (_style == 9) {
+    if (_style == StyleList) {
         const CGFloat top = screenHeight() - _contentHeight - _bottomMargin;
         setTop(_contentView, screenHeight());
         _contentView->setAlpha(0);
@@ -1091,7 +1149,7 @@ void QZCNimbravaAlertView::show(const std::shared_ptr<NSObject>&) {
             if (!shown) return;
             CGPoint centre = CGPointMake(CGRectGetMidX(shown->_backgroundView->bounds()),
                                          CGRectGetMidY(shown->_backgroundView->bounds()));
-            if (shown->_style == 2 || shown->_style == 3) centre.y -= shown->_titleHeight / 2;
+            if (shown->_style == StyleHeadMessage || shown->_style == StyleError) centre.y -= shown->_titleHeight / 2;
             shown->_contentView->setCenter(centre);
         });
     });
@@ -1118,11 +1176,11 @@ void QZCNimbravaAlertView::fadeOut() {
     if (_withOutAnimation) {
         _backgroundView->setAlpha(0);
         _contentView->setAlpha(0);
-        if (_style == 9) setTop(_contentView, screenHeight());
+        if (_style == StyleList) setTop(_contentView, screenHeight());
         removeFromSuperview();
         return;
     }
-    if (_style == 9) {
+    if (_style == StyleList) {
         setTop(_contentView, screenHeight() - _contentHeight - _bottomMargin);
         _contentView->setAlpha(1);
         UIView::animateWithDuration(0.3, [weakSelf] {
@@ -1196,7 +1254,7 @@ void QZCNimbravaAlertView::changeAlertInterFaceOrientation() {
         setFrame(screen);
     }
     centreHorizontally(_contentView, _backgroundView->bounds().size.width);
-    if (_style == 9)
+    if (_style == StyleList)
         setTop(_contentView, screenHeight());
     else
         _contentView->setCenter(CGPointMake(_contentView->center().x, CGRectGetMidY(_backgroundView->bounds())));
@@ -1216,7 +1274,7 @@ void QZCNimbravaAlertView::alertButtonClick(const std::shared_ptr<UIButton>& sen
         _loginTimer.reset();
     }
     if (sender && sender == _buttonCancel) {
-        const bool blocked = _style == 8 && !_isReminder &&
+        const bool blocked = _style == StyleUpdate && !_isReminder &&
                              NSUserDefaults::standardUserDefaults()->stringForKey("updateDeviceVersion").value_or("") == "1";
         if (blocked) return;
         hide();
@@ -1224,9 +1282,9 @@ void QZCNimbravaAlertView::alertButtonClick(const std::shared_ptr<UIButton>& sen
         return;
     }
     if (!liveDelegate()) return;
-    if (_style == 1) endEditing(true);
+    if (_style == StyleEdit) endEditing(true);
     std::optional<std::string> time;
-    if ((_style == 10 || _style == 11) && _timePicker) {
+    if ((_style == StyleTime || _style == StyleDateTime) && _timePicker) {
         auto formatter = QZCDateFormatter::sharedInstance()->formatterWithString(
             _timePicker->datePickerMode() == UIDatePickerModeDateAndTime ? "yyyy-MM-dd HH:mm:ss" : "HH:mm");
         if (formatter) time = formatter->stringFromDate(_timePicker->date());
@@ -1332,7 +1390,7 @@ bool QZCNimbravaAlertView::shouldChangeCharactersInRange(UITextField& field, NSR
                                                          const std::string& replacement) {
     const std::string old = field.text();
     const std::string now = NSString::stringByReplacingCharactersInRange(old, range, replacement);
-    if (_style == 1) {
+    if (_style == StyleEdit) {
         if (textLength(now) > 20 && NSString::length(now) > NSString::length(old)) {
             showError(NSLocalizedString("nickNameErr", ""));
             return false;

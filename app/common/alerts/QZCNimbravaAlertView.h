@@ -1,10 +1,6 @@
 #pragma once
 // The multi-style alert: a modal box (or, for the list style, a sheet rising from the bottom) over a
-// veil on the application's key window, in fourteen layouts chosen by `style`:
-//   0 message, 1 one text input, 2 message under a head picture, 3 error message, 4 a caller's view,
-//   5 a caller's view with one wide confirm button, 6 user name and password, 7 alarm notice,
-//   8 update notice, 9 list (a wheel under a cancel/confirm bar, or tappable rows ending in a cancel
-//   row), 10 time of day, 11 date and time, 12 number from 3 to 100, 13 progress.
+// veil on the application's key window, in fourteen layouts chosen by `style` (QZCNimbravaAlertView::Style).
 // Answers go to the delegate. Posting "QZAlertViewHideNotification" hides every showing alert of this
 // class (and the older QZAlertView). While the keyboard shows the box is raised by 120 points, the user
 // default "autoLand" is NO and the device's orientation notifications are off; both come back when the
@@ -61,6 +57,24 @@ class QZCNimbravaAlertView : public UIView,
                              public UIPickerViewDelegate {
 public:
     using Ptr = std::shared_ptr<QZCNimbravaAlertView>;
+    // The layouts. Styles stay plain numbers in the initialisers and in style(): callers and stored
+    // settings give them as numbers.
+    enum Style : NSInteger {
+        StyleMessage = 0,
+        StyleEdit = 1,            // one text input
+        StyleHeadMessage = 2,     // a message under a head picture
+        StyleError = 3,           // an error message under the head picture and a warning icon
+        StyleCustom = 4,          // a caller's view
+        StyleCustomConfirm = 5,   // a caller's view with one wide confirm button
+        StyleLogin = 6,           // user name and password
+        StyleAlarm = 7,           // an alarm notice
+        StyleUpdate = 8,          // an update notice
+        StyleList = 9,            // a wheel under a cancel/confirm bar, or tappable rows ending in a cancel row
+        StyleTime = 10,           // time of day
+        StyleDateTime = 11,       // date and time
+        StyleSlider = 12,         // a number from 3 to 100
+        StyleProgress = 13,
+    };
     using Title = std::optional<std::string>;  // nullopt: nil (no such button)
     using Delegate = std::weak_ptr<QZCNimbravaAlertViewDelegate>;
     // Where refused input is told (the text-only error HUD); tests and the application set it.
@@ -93,7 +107,7 @@ public:
     void initWithShowCancelSureTableView(const std::string& title, const std::string& message, Delegate delegate,
                                          const std::vector<std::string>& tableViewArr, int32_t tableViewIndex,
                                          const Title& cancelTitle, const Title& otherTitle, bool isShow);
-    // Picker type 0: date and time (style 11); any other: time of day (style 10).
+    // Picker type 0: date and time (StyleDateTime); any other: time of day (StyleTime).
     void initWithTimePicker(const std::string& title, NSInteger pickerType, const std::string& message,
                             const std::optional<NSDate>& date, Delegate delegate, const Title& cancelTitle,
                             const Title& otherTitle);
@@ -147,7 +161,7 @@ public:
     int32_t tableViewIndex() const { return _tableViewIndex; }
     const std::optional<NSDate>& date() const { return _date; }
     int32_t value() const { return _value; }
-    // Progress: the bar and its text follow in style 13.
+    // Progress: the bar and its text follow in StyleProgress.
     void setValue(int32_t value);
     int32_t total() const { return _total; }
     void setTotal(int32_t total) { _total = total; }
@@ -256,8 +270,19 @@ private:
     void checkTableViewArr();
     void resetDemon(const std::string& title, const std::string& message, const UIView::Ptr& custom);
     void createAlertView();
+    void createVeilAndBox();
+    void createHeadPictures();
+    void createTitle();
+    void createMiddleArea();
+    void createStyleControls();
+    void createFields();
     void setUpView(const std::string& message, const UIView::Ptr& custom, const Title& cancelTitle,
                    const Title& otherTitle);
+    void keepStyleViews(const UIView::Ptr& custom);
+    CGFloat placeButtonBar();
+    void createCancelButton(const std::string& title);
+    void createOtherButton(const std::string& title);
+    void placeButtons(CGFloat barHeight);
     void setUpListView(const Title& cancelTitle, const Title& otherTitle);
     UITextField::Ptr makeField(CGRect frame, UIReturnKeyType returnKey);
     UIButton::Ptr makeActionButton(bool cancel, const std::string& title);

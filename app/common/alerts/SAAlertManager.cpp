@@ -1,8 +1,32 @@
 #include "common/alerts/SAAlertManager.h"
 
+#include <type_traits>
+
 #include "Foundation/NSDispatch.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
+#include "adddevice/SAAddDeviceTipsAlert.h"
+#include "adddevice/SAScaneHelpAlertVC.h"
+#include "alarm/settings/SADeviceSetSensitivityVC.h"
+#include "home/SAHomeDeviceSetVC.h"
+#include "mine/SAAppUController.h"
+#include "mine/SANotDisturbVC.h"
+#include "settings/general/SADeviceDeleteAlertVC.h"
+#include "settings/general/SADeviceDeleteVC.h"
+#include "settings/general/SADeviceEditNameVC.h"
+#include "settings/general/SADeviceTransAlertVC.h"
+#include "settings/general/SADeviceUpgradeStatusVC.h"
+
+static_assert(std::is_same_v<SAAlertManager::HomeSetBlock, SAHomeDeviceSetVC::Block>);
+static_assert(std::is_same_v<SAAlertManager::SensitivityBlock, SADeviceSetSensitivityVC::Block>);
+static_assert(std::is_same_v<SAAlertManager::UpdateCallBack, SAAppUController::CallBack>);
+static_assert(std::is_same_v<SAAlertManager::TextBlock, SADeviceDeleteVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SADeviceDeleteAlertVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SADeviceTransAlertVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SAScaneHelpAlertVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SADeviceEditNameVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SANotDisturbVC::Block> &&
+              std::is_same_v<SAAlertManager::TextBlock, SAAddDeviceTipsAlert::Block>);
 
 void SAAlertManager::wakeupMainThread() {}
 
@@ -25,7 +49,7 @@ template <class Page> std::shared_ptr<Page> makePage() {
 }  // namespace
 
 void SAAlertManager::showHomeSetAlertWithContent(const std::vector<NSDictionary>& content,
-                                                 const SADeviceBaseModel::Ptr& model, SAHomeDeviceSetVC::Block block) {
+                                                 const std::shared_ptr<SADeviceBaseModel>& model, HomeSetBlock block) {
     auto page = makePage<SAHomeDeviceSetVC>();
     page->setSets(content);
     page->setModel(model);
@@ -34,7 +58,7 @@ void SAAlertManager::showHomeSetAlertWithContent(const std::vector<NSDictionary>
 }
 
 void SAAlertManager::showEditNameAlertWithTitle(const std::string& title, const std::string& text,
-                                                const std::string& placeHolder, SADeviceEditNameVC::Block sureBlock) {
+                                                const std::string& placeHolder, TextBlock sureBlock) {
     auto page = makePage<SADeviceEditNameVC>();
     page->setBlock(std::move(sureBlock));
     page->setTitles(title);
@@ -43,7 +67,7 @@ void SAAlertManager::showEditNameAlertWithTitle(const std::string& title, const 
     present(page);
 }
 
-void SAAlertManager::showNotDistroAlertWithBlock(SANotDisturbVC::Block block) {
+void SAAlertManager::showNotDistroAlertWithBlock(TextBlock block) {
     auto page = makePage<SANotDisturbVC>();
     page->setBlock(std::move(block));
     present(page);
@@ -51,7 +75,7 @@ void SAAlertManager::showNotDistroAlertWithBlock(SANotDisturbVC::Block block) {
 
 void SAAlertManager::showDeviceSensitivitySetAlertWithTitle(
     const std::string& title, int64_t defaultValue, int64_t maxValue, int64_t minValue,
-    SADeviceSetSensitivityVC::Block sureBlock) {
+    SensitivityBlock sureBlock) {
     auto page = makePage<SADeviceSetSensitivityVC>();
     page->setBlock(std::move(sureBlock));
     page->setTitles(title);
@@ -61,7 +85,7 @@ void SAAlertManager::showDeviceSensitivitySetAlertWithTitle(
     present(page);
 }
 
-void SAAlertManager::showScaneHelpTipsWithSureBlock(SAScaneHelpAlertVC::Block sureBlock) {
+void SAAlertManager::showScaneHelpTipsWithSureBlock(TextBlock sureBlock) {
     auto page = makePage<SAScaneHelpAlertVC>();
     page->setBlock(std::move(sureBlock));
     present(page);
@@ -71,25 +95,25 @@ void SAAlertManager::homeAddSheetWithTitles(const std::vector<std::string>& titl
     SASheetAlert::showSheetWithTitles(titles, std::move(block));
 }
 
-void SAAlertManager::showScannerAlertWithContent(const std::string& content, SAAddDeviceTipsAlert::Block block) {
+void SAAlertManager::showScannerAlertWithContent(const std::string& content, TextBlock block) {
     SAAddDeviceTipsAlert::showAlertWithContent(content, std::move(block));
 }
 
-void SAAlertManager::showDeviceTipsAlertWithText(const std::string& text, SADeviceDeleteVC::Block sureBlock) {
+void SAAlertManager::showDeviceTipsAlertWithText(const std::string& text, TextBlock sureBlock) {
     auto page = makePage<SADeviceDeleteVC>();
     page->setBlock(std::move(sureBlock));
     page->setText(text);
     present(page);
 }
 
-void SAAlertManager::showDeviceDeleteWithType(NSInteger type, SADeviceDeleteAlertVC::Block sureBlock) {
+void SAAlertManager::showDeviceDeleteWithType(NSInteger type, TextBlock sureBlock) {
     auto page = makePage<SADeviceDeleteAlertVC>();
     page->setType(type);
     page->setBlock(std::move(sureBlock));
     present(page);
 }
 
-void SAAlertManager::showDeviceTransWithType(NSInteger type, bool isShowAgree, SADeviceTransAlertVC::Block sureBlock) {
+void SAAlertManager::showDeviceTransWithType(NSInteger type, bool isShowAgree, TextBlock sureBlock) {
     auto page = makePage<SADeviceTransAlertVC>();
     page->setType(type);
     page->setIsShow(isShowAgree);
@@ -97,14 +121,14 @@ void SAAlertManager::showDeviceTransWithType(NSInteger type, bool isShowAgree, S
     present(page);
 }
 
-SADeviceUpgradeStatusVC::Ptr SAAlertManager::showUpgradeProgress(double progress) {
+std::shared_ptr<SADeviceUpgradeStatusVC> SAAlertManager::showUpgradeProgress(double progress) {
     auto page = makePage<SADeviceUpgradeStatusVC>();
     page->setProgress(progress);
     present(page);
     return page;
 }
 
-void SAAlertManager::showAppUpdateAlert(const SAAppUpdateModel::Ptr& model, SAAppUController::CallBack callBack) {
+void SAAlertManager::showAppUpdateAlert(const std::shared_ptr<SAAppUpdateModel>& model, UpdateCallBack callBack) {
     if (!model) {
         if (callBack) callBack(0);
         return;

@@ -17,8 +17,18 @@
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIScreen.h"
 #include "network/SARequestManager.h"
+#include "adddevice/SAScaneHelpAlertVC.h"
+#include "alarm/settings/SADeviceSetSensitivityVC.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"
+#include "home/SAHomeDeviceSetVC.h"
+#include "mine/SAAppUController.h"
+#include "mine/SANotDisturbVC.h"
+#include "settings/general/SADeviceDeleteAlertVC.h"
+#include "settings/general/SADeviceDeleteVC.h"
+#include "settings/general/SADeviceEditNameVC.h"
+#include "settings/general/SADeviceTransAlertVC.h"
+#include "settings/general/SADeviceUpgradeStatusVC.h"
 #include "support/TestSupport.h"
 
 namespace {
