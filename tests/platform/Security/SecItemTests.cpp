@@ -45,6 +45,15 @@ protected:
         OSStatus status = SecItemCopyMatching(query, &result);
         return status == errSecSuccess ? result.dataValue().string() : "<" + std::to_string(status) + ">";
     }
+    // How many generic passwords the store on disk holds.
+    static size_t storedPasswordCount() {
+        NimbravaKeychainResetForTesting();
+        PlistValue result;
+        OSStatus status = SecItemCopyMatching(
+            {{kSecClass, kSecClassGenericPassword}, {kSecReturnAttributes, true}, {kSecMatchLimit, kSecMatchLimitAll}},
+            &result);
+        return status == errSecSuccess ? result.count() : 0;
+    }
     static mode_t modeOf(const std::string& path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
@@ -361,14 +370,7 @@ TEST_F(SecItemTest, ConcurrentWritersAllLand) {
             }
         });
     for (auto& thread : threads) thread.join();
-    NimbravaKeychainResetForTesting();
-    PlistValue result;
-    ASSERT_EQ(SecItemCopyMatching({{kSecClass, kSecClassGenericPassword},
-                                   {kSecReturnAttributes, true},
-                                   {kSecMatchLimit, kSecMatchLimitAll}},
-                                  &result),
-              errSecSuccess);
-    EXPECT_EQ(result.count(), 40u);
+    EXPECT_EQ(storedPasswordCount(), 40u);
     EXPECT_EQ(password("svc", "3-9"), "pw3-9");
 }
 
@@ -501,14 +503,7 @@ TEST_F(SecItemTest, TwoProcessesAddingAtOnceLoseNothing) {
         return 0;
     });
     ASSERT_EQ(codes, (std::vector<int>{0, 0}));
-    NimbravaKeychainResetForTesting();
-    PlistValue result;
-    ASSERT_EQ(SecItemCopyMatching({{kSecClass, kSecClassGenericPassword},
-                                   {kSecReturnAttributes, true},
-                                   {kSecMatchLimit, kSecMatchLimitAll}},
-                                  &result),
-              errSecSuccess);
-    EXPECT_EQ(result.count(), 2u * perProcess);
+    EXPECT_EQ(storedPasswordCount(), 2u * perProcess);
     EXPECT_EQ(password("svc", "0-19"), "pw0-19");
     EXPECT_EQ(password("svc", "1-0"), "pw1-0");
     EXPECT_TRUE(problems.empty());
