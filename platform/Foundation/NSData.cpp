@@ -366,34 +366,18 @@ bool NSData::writeToFile(const std::string& path, bool atomically, NSError* erro
         return false;
     }
     if (atomically) {
-        mode_t mode = 0644;
+        // The platform keeps the mode of the file it replaces; in the home everything is private.
+        std::optional<mode_t> mode;
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) mode = info.st_mode & 07777;
+        if (!NimbravaIsInHomeDirectory(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            mode = info.st_mode & 07777;
         NSError failure;
         if (NimbravaWriteFileAtomically(path, string(), mode, &failure)) return true;
         setWriteError(error, path, static_cast<int>(failure.code));
         return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        setWriteError(error, path, errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < _bytes.size()) {
-        ssize_t n = ::write(fd, _bytes.data() + done, _bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int code = n < 0 ? errno : EIO;
-            ::close(fd);
-            setWriteError(error, path, code);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        setWriteError(error, path, errno);
-        return false;
-    }
-    return true;
+    int code = 0;
+    if (NimbravaWriteFile(path, string(), &code)) return true;
+    setWriteError(error, path, code);
+    return false;
 }

@@ -81,8 +81,8 @@ public:
     uint32_t crc32() const;
 
     // Writes the bytes to a file in an existing folder. Atomically: through a temporary file that is flushed
-    // and renamed over the target (an existing file keeps its mode), so a reader sees old or new, never a
-    // mix. False and *error (NSCocoaErrorDomain 4 missing folder, 513 no permission, 640 no space, 512
+    // and renamed over the target, so a reader sees old or new, never a mix. In the home the file is 0600;
+    // elsewhere a new one gets 0666 less the umask and a replaced one keeps its mode. False and *error (NSCocoaErrorDomain 4 missing folder, 513 no permission, 640 no space, 512
     // other) on failure.
     bool writeToFile(const std::string& path, bool atomically, NSError* error = nullptr) const;
 

@@ -169,14 +169,15 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withInte
     if (path.empty()) return fail(error, NSFileNoSuchFileError, path, "created", ENOENT);
     bool created = false;
     if (!withIntermediateDirectories) {
-        if (::mkdir(path.c_str(), 0777) != 0) return failPosix(error, path, "created", errno, true);
+        if (::mkdir(path.c_str(), NimbravaNewFolderMode(path)) != 0)
+            return failPosix(error, path, "created", errno, true);
         created = true;
     } else {
         fs::path partial;
         for (const auto& part : fs::path(path)) {
             partial /= part;
             if (part.empty()) continue;
-            if (::mkdir(partial.c_str(), 0777) == 0) {
+            if (::mkdir(partial.c_str(), NimbravaNewFolderMode(partial.string())) == 0) {
                 created = true;
                 continue;
             }
@@ -195,7 +196,7 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::optiona
     if (path.empty() || !parentExists(path)) return false;
     bool isDirectory = false;
     if (fileExistsAtPath(path, &isDirectory) && isDirectory) return false;
-    mode_t mode = 0644;
+    std::optional<mode_t> mode;
     if (auto it = attributes.find(NSFilePosixPermissions); it != attributes.end())
         mode = static_cast<mode_t>(it->second.integerValue() & 07777);
     if (!NimbravaWriteFileAtomically(path, contents ? contents->string() : std::string(), mode)) return false;

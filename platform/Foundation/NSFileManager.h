@@ -86,12 +86,13 @@ public:
     bool isDeletableFileAtPath(const std::string& path) const;
 
     // With intermediate directories an existing folder is success; without, it is
-    // NSFileWriteFileExistsError and a missing parent NSFileNoSuchFileError. Attributes: see setAttributes.
+    // NSFileWriteFileExistsError and a missing parent NSFileNoSuchFileError. New folders are 0700 in the
+    // home, else 0777 less the umask. Attributes: see setAttributes.
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
                                const NSDictionary& attributes = {}, NSError* error = nullptr);
     // Writes the contents (empty without them) atomically, replacing an existing file (a link at the
-    // path is replaced, not written through); the folder must exist. Mode 0644 unless the attributes
-    // give NSFilePosixPermissions.
+    // path is replaced, not written through); the folder must exist. Mode 0600 in the home, else 0666
+    // less the umask, unless the attributes give NSFilePosixPermissions.
     bool createFileAtPath(const std::string& path, const std::optional<NSData>& contents,
                           const NSDictionary& attributes = {});
     // The bytes of a readable file; nullopt for a folder or what cannot be read.

@@ -293,11 +293,9 @@ bool writeToFile(std::string_view text, const std::string& path, bool atomically
         NSErrorSet(error, NSError::errorWithDomain(NSCocoaErrorDomain, 517, std::move(info)));
         return false;
     }
-    if (atomically) return NimbravaWriteFileAtomically(path, *bytes, 0644, error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    if (!out) {
-        int code = errno;
+    if (atomically) return NimbravaWriteFileAtomically(path, *bytes, std::nullopt, error);
+    int code = 0;
+    if (!NimbravaWriteFile(path, *bytes, &code)) {
         NSDictionary info;
         info[NSLocalizedDescriptionKey] = std::string("The file couldn\xE2\x80\x99t be saved.");
         info["NSFilePath"] = path;

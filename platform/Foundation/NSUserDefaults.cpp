@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <strings.h>
 #include <unistd.h>
 
@@ -138,69 +139,124 @@ void NSUserDefaults::init() {
 
 // MARK: - Loading
 
+struct NSUserDefaultsFile {
+    enum class State { Missing, Read, Unreadable } state = State::Missing;
+    std::string bytes;
+    NSDictionary values;
+    std::string problem;  // never holds the contents
+};
+
+namespace {
+
+NSUserDefaultsFile readPreferences(const std::string& path) {
+    NSUserDefaultsFile file;
+    NSError readError;
+    auto data = NSData::dataWithContentsOfFile(path, &readError);
+    if (!data) {
+        if (readError.code == 260) return file;  // no file yet
+        file.state = NSUserDefaultsFile::State::Unreadable;
+        file.problem = "the file could not be read";
+        return file;
+    }
+    file.bytes = data->string();
+    std::string parseProblem;
+    auto value = PlistValueFromJSONText(file.bytes, &parseProblem);
+    if (value && value->isDictionary()) {
+        file.state = NSUserDefaultsFile::State::Read;
+        file.values = decode(*value).dictionaryValue();
+        return file;
+    }
+    file.state = NSUserDefaultsFile::State::Unreadable;
+    file.problem = value ? "the file does not hold a JSON object" : "the file is not valid JSON (" + parseProblem + ")";
+    return file;
+}
+
+// The whole value as it would be stored under the key, so that one value JSON cannot hold is refused alone.
+bool storable(const std::string& key, const PlistValue& value) {
+    return PlistValueToJSONText(PlistValue::dictionary({{key, encode(value)}})).has_value();
+}
+
+}  // namespace
+
 void NSUserDefaults::load() {
     auto folder = std::filesystem::path(_path).parent_path();
-    // Temporary files of writes that never reached their rename (a crash) are of no further use.
     std::error_code ignored;
-    std::string temporaryPrefix = std::string(fileName) + ".tmp-";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
-        if (entry.path().filename().string().rfind(temporaryPrefix, 0) == 0) std::filesystem::remove(entry.path(), ignored);
+    std::unique_ptr<NimbravaFileLock> lock;
+    if (std::filesystem::is_directory(folder, ignored)) {
+        lock = std::make_unique<NimbravaFileLock>(_path + ".lock");
+        // Temporary files of writes that never reached their rename (a crash) are of no further use.
+        NimbravaRemoveStaleTemporaryFiles(_path);
+    }
+    adopt(readPreferences(_path));
+}
 
-    NSError readError;
-    auto data = NSData::dataWithContentsOfFile(_path, &readError);
-    std::string problem;
-    if (!data) {
-        if (readError.code == 260) return;  // no file yet: empty defaults
-        problem = "the file could not be read";
-    } else {
-        std::string parseProblem;
-        auto value = PlistValueFromJSONText(std::string_view(reinterpret_cast<const char*>(data->bytes()), data->length()),
-                                            &parseProblem);
-        if (value && value->isDictionary()) {
-            _values = decode(*value).dictionaryValue();
-            return;
+// Takes the file's values with this process's unsaved changes over them. False when the file is unreadable
+// and could not be moved aside: it is then never written again.
+bool NSUserDefaults::adopt(const NSUserDefaultsFile& file) {
+    _fileBytes.reset();
+    _values.clear();
+    if (file.state == NSUserDefaultsFile::State::Read) {
+        _values = file.values;
+        _fileBytes = file.bytes;
+    } else if (file.state == NSUserDefaultsFile::State::Unreadable) {
+        std::string keptAs;
+        if (moveAside(keptAs)) {
+            _loadProblem = "NSUserDefaults: " + file.problem + "; kept as " + keptAs + ", starting with empty defaults";
+        } else {
+            _keepFileUntouched = true;
+            _loadProblem = "NSUserDefaults: " + file.problem + " and could not be moved aside; changes stay in memory";
         }
-        problem = value ? "the file does not hold a JSON object" : "the file is not valid JSON (" + parseProblem + ")";
+        NSLogMessage(*_loadProblem);
     }
-    std::string keptAs;
-    if (moveAside(keptAs)) {
-        _loadProblem = "NSUserDefaults: " + problem + "; kept as " + keptAs + ", starting with empty defaults";
-    } else {
-        _keepFileUntouched = true;
-        _loadProblem = "NSUserDefaults: " + problem + " and could not be moved aside; changes stay in memory";
+    for (const auto& [key, value] : _changed) {
+        if (value.isNull())
+            _values.erase(key);
+        else
+            _values[key] = value;
     }
-    NSLogMessage(*_loadProblem);
+    return !_keepFileUntouched;
 }
 
 bool NSUserDefaults::moveAside(std::string& keptAs) {
     for (int n = 1; n < 10000; ++n) {
         std::string name = std::string(fileName) + ".corrupt-" + std::to_string(n);
         std::string target = std::filesystem::path(_path).replace_filename(name).string();
-        // Never replaces an earlier kept file: the rename refuses an existing target.
-        if (::renameat2(AT_FDCWD, _path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        // Never replaces an earlier kept file.
+        int code = 0;
+        if (NimbravaRenameWithoutReplacing(_path, target, &code)) {
             keptAs = name;
             return true;
         }
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return false;
-        // A file system without that rename: a hard link refuses an existing target too.
-        if (::link(_path.c_str(), target.c_str()) == 0) {
-            ::unlink(_path.c_str());
-            keptAs = name;
-            return true;
-        }
-        if (errno != EEXIST) return false;
+        if (code != EEXIST) return false;
     }
     return false;
 }
 
 // MARK: - Writing
 
-void NSUserDefaults::writeLocked() {
+void NSUserDefaults::syncLocked(bool save) {
     if (_keepFileUntouched) {
-        _unsaved = true;
+        _unsaved = _unsaved || save;
         return;
     }
+    auto folder = std::filesystem::path(_path).parent_path();
+    if (!NimbravaCreateDirectories(folder.string())) {
+        if (save && !_unsaved) NSLogMessage("NSUserDefaults: could not save the preferences: no folder " + folder.string());
+        _unsaved = _unsaved || save;
+        return;
+    }
+    // Another process may have saved since this one read the file: its keys are taken in, this process's
+    // own changes stay over them.
+    NimbravaFileLock lock(_path + ".lock");
+    auto file = readPreferences(_path);
+    bool same = file.state == NSUserDefaultsFile::State::Read ? _fileBytes == file.bytes
+                                                           : file.state == NSUserDefaultsFile::State::Missing && !_fileBytes;
+    if (!same && !adopt(file)) {
+        _unsaved = _unsaved || save;
+        return;
+    }
+    if (!save) return;
+
     PlistJSONWriting style;
     style.prettyPrinted = true;
     style.escapeSlashes = false;
@@ -212,11 +268,15 @@ void NSUserDefaults::writeLocked() {
         NSLogMessage(text ? "NSUserDefaults: could not save the preferences: " + error.localizedDescription()
                           : std::string("NSUserDefaults: could not save the preferences: a value nests too deeply"));
     _unsaved = !saved;
+    if (saved) {
+        _fileBytes = *text + "\n";
+        _changed.clear();
+    }
 }
 
 bool NSUserDefaults::synchronize() {
     std::lock_guard lock(_mutex);
-    if (_unsaved) writeLocked();
+    syncLocked(_unsaved);
     return !_unsaved;
 }
 
@@ -230,11 +290,16 @@ PlistValue NSUserDefaults::objectForKey(const std::string& key) const {
 void NSUserDefaults::setObject(const PlistValue& value, const std::string& key) {
     std::lock_guard lock(_mutex);
     if (value.isNull()) {
-        if (_values.erase(key) == 0) return;
+        _values.erase(key);
     } else {
+        if (!storable(key, value)) {
+            NSLogMessage("NSUserDefaults: the value for \"" + key + "\" nests too deeply to be stored; it was not set");
+            return;
+        }
         _values[key] = value;
     }
-    writeLocked();
+    _changed[key] = value;
+    syncLocked(true);
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(PlistValue(), key); }

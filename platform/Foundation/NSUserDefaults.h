@@ -3,7 +3,11 @@
 // <home>/Library/Preferences/preferences.json, mode 0600 (it may hold personal data).
 //
 // Every change is written at once and atomically (temporary file, fsync, rename), so synchronize() has
-// nothing left to do unless a write failed; it then tries again. A file that cannot be read or is not a
+// nothing left to do unless a write failed; it then tries again. Processes sharing the home lock the file
+// (preferences.json.lock) around every read and write, and a write first takes in what another process
+// saved since: its keys survive, and this process's own changes win for the keys it set. synchronize()
+// takes in other processes' changes too. A value nested too deeply for the file is refused by the set
+// (logged); the others keep being saved. A file that cannot be read or is not a
 // JSON object is never overwritten: it is moved aside to "preferences.json.corrupt-<n>" (a fresh n),
 // reported once to the log, and the defaults start empty. Values are never logged.
 // Dates and data are stored as {"$date": seconds since 1970} and {"$data": Base64} and read back as such.
@@ -17,6 +21,8 @@
 
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
+
+struct NSUserDefaultsFile;  // what a read of the file found
 
 class NSUserDefaults : public NSObject {
 public:
@@ -67,12 +73,16 @@ public:
 
 private:
     void load();
+    bool adopt(const NSUserDefaultsFile& file);
     bool moveAside(std::string& keptAs);
-    void writeLocked();
+    // Under the file lock: takes in what another process saved since, then writes when asked.
+    void syncLocked(bool save);
 
     mutable std::mutex _mutex;
     std::string _path;
-    NSDictionary _values;
+    NSDictionary _values;  // the file's values with _changed over them
+    NSDictionary _changed;  // set since the last save (null: removed); they win over the file's
+    std::optional<std::string> _fileBytes;  // the file as last read or written; nothing: there was none
     NSDictionary _registered;
     std::optional<std::string> _loadProblem;
     bool _unsaved = false;

@@ -228,11 +228,22 @@ KeychainStore& KeychainStore::shared() {
 std::string KeychainStore::folderPath() { return NSHomeDirectory() + "/Library/Keychains"; }
 std::string KeychainStore::storePath() { return folderPath() + "/keychain.json"; }
 std::string KeychainStore::keyPath() { return folderPath() + "/keychain.key"; }
+std::string KeychainStore::lockPath() { return folderPath() + "/keychain.lock"; }
+
+namespace {
+// The lock between processes, where the folder exists (a read of a home without one has nothing to guard).
+std::unique_ptr<NimbravaFileLock> lockStoreFolder() {
+    struct stat info {};
+    if (::stat(KeychainStore::folderPath().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+    return std::make_unique<NimbravaFileLock>(KeychainStore::lockPath());
+}
+}  // namespace
 
 OSStatus KeychainStore::read(const std::function<OSStatus(const std::vector<KeychainItem>&)>& body) {
     OSStatus status;
     {
         std::lock_guard lock(_mutex);
+        auto fileLock = lockStoreFolder();
         status = ensureLoaded();
         if (status == errSecSuccess) status = body(_items);
     }
@@ -244,12 +255,20 @@ OSStatus KeychainStore::change(const std::function<OSStatus(std::vector<Keychain
     OSStatus status;
     {
         std::lock_guard lock(_mutex);
-        status = ensureLoaded();
-        if (status == errSecSuccess) {
-            auto items = _items;
-            status = body(items);
-            if (status == errSecSuccess) status = persist(items);
-            if (status == errSecSuccess) _items = std::move(items);
+        const std::string folder = folderPath();
+        if (!NimbravaCreateDirectories(folder) || ::chmod(folder.c_str(), 0700) != 0) {
+            status = errSecIO;
+        } else {
+            NimbravaFileLock fileLock(lockPath());
+            // Loaded again under the lock when another process changed the store: the body then works on
+            // its items, so both processes' changes survive.
+            status = ensureLoaded();
+            if (status == errSecSuccess) {
+                auto items = _items;
+                status = body(items);
+                if (status == errSecSuccess) status = persist(items);
+                if (status == errSecSuccess) _items = std::move(items);
+            }
         }
     }
     deliverProblems();
@@ -262,6 +281,7 @@ void KeychainStore::reset() {
     _items.clear();
     OPENSSL_cleanse(_key.data(), _key.size());
     _key.clear();
+    _storeFile.reset();
 }
 
 void KeychainStore::setProblemHandler(std::function<void(const NSError&)> handler) {
@@ -271,41 +291,86 @@ void KeychainStore::setProblemHandler(std::function<void(const NSError&)> handle
 
 OSStatus KeychainStore::ensureLoaded() {
     const std::string folder = folderPath();
-    if (_loaded && folder == _folder) return errSecSuccess;
-    _loaded = false;
-    _items.clear();
-    OPENSSL_cleanse(_key.data(), _key.size());
-    _key.clear();
+    if (folder != _folder) {
+        _loaded = false;
+        _items.clear();
+        OPENSSL_cleanse(_key.data(), _key.size());
+        _key.clear();
+        _storeFile.reset();
+    }
 
     const std::string store = storePath(), keyFile = keyPath();
-    std::string key, file;
-    auto keyRead = readWholeFile(keyFile, &key);
-    if (keyRead == ReadResult::Failed) return errSecIO;
+    std::string file;
     auto storeRead = readWholeFile(store, &file);
     if (storeRead == ReadResult::Failed) return errSecIO;
+    std::optional<std::string> current;
+    if (storeRead == ReadResult::Read) current = std::move(file);
+    // Every write seals with a fresh nonce, so equal bytes are the very store this process last saw.
+    if (_loaded && current == _storeFile) return errSecSuccess;
 
+    _loaded = false;
+    _items.clear();
+    NimbravaRemoveStaleTemporaryFiles(store);
+    NimbravaRemoveStaleTemporaryFiles(keyFile);
+    std::string key;
+    auto keyRead = readWholeFile(keyFile, &key);
+    if (keyRead == ReadResult::Failed) return errSecIO;
     if (keyRead == ReadResult::Read && key.size() != keyLength) {
         OPENSSL_cleanse(key.data(), key.size());
         key.clear();
         if (!moveAside(keyFile, "it is not a key of " + std::to_string(keyLength) + " bytes")) return errSecIO;
     }
-    if (storeRead == ReadResult::Read) {
+    // A key file that went away while this process holds its key is written again with the next change.
+    if (keyRead == ReadResult::Missing && !_key.empty()) key = _key;
+
+    if (current) {
         std::string reason;
-        auto plaintext = openEnvelope(key, file, &reason);
+        auto plaintext = openEnvelope(key, *current, &reason);
         std::optional<std::vector<KeychainItem>> items;
         if (plaintext) {
             items = deserialise(*plaintext);
             OPENSSL_cleanse(plaintext->data(), plaintext->size());
             if (!items) reason = "its contents are damaged";
         }
-        if (items)
+        if (items) {
             _items = std::move(*items);
-        else if (!moveAside(store, reason))
-            return errSecIO;  // never write over a store that is still in place
+        } else {
+            if (!moveAside(store, reason)) return errSecIO;  // never write over a store that is still in place
+            current.reset();
+        }
     }
+    OPENSSL_cleanse(_key.data(), _key.size());
     _key = std::move(key);
+    _storeFile = std::move(current);
     _folder = folder;
     _loaded = true;
+    return errSecSuccess;
+}
+
+// The key file holds this process's key, or the key is made and written now. Created exclusively: where
+// another process made one first, its key is taken instead, so both seal with the same key.
+OSStatus KeychainStore::ensureKeyFile() {
+    const std::string path = keyPath();
+    struct stat info {};
+    if (!_key.empty() && ::lstat(path.c_str(), &info) == 0) return errSecSuccess;
+    std::string key = _key;
+    if (key.empty()) {
+        key.assign(keyLength, '\0');
+        if (RAND_bytes(bytesOf(key), int(key.size())) != 1) return errSecAllocate;
+    }
+    NSError error;
+    bool created = NimbravaCreateFileExclusively(path, key, 0600, &error);
+    if (created && _key.empty()) _key = std::move(key);
+    OPENSSL_cleanse(key.data(), key.size());
+    if (created) return errSecSuccess;
+    if (error.code != EEXIST) return errSecIO;
+    std::string theirs;
+    if (readWholeFile(path, &theirs) != ReadResult::Read || theirs.size() != keyLength ||
+        (!_key.empty() && theirs != _key)) {
+        OPENSSL_cleanse(theirs.data(), theirs.size());
+        return errSecIO;  // a store sealed with this key would not open with the one in the file
+    }
+    _key = std::move(theirs);
     return errSecSuccess;
 }
 
@@ -317,20 +382,12 @@ OSStatus KeychainStore::persist(const std::vector<KeychainItem>& items) {
         ~Cleanse() { OPENSSL_cleanse(text.data(), text.size()); }
     } cleanse{*plaintext};
 
-    const std::string folder = folderPath();
-    if (!NimbravaCreateDirectories(folder) || ::chmod(folder.c_str(), 0700) != 0) return errSecIO;
-    if (_key.empty()) {
-        std::string key(keyLength, '\0');
-        if (RAND_bytes(bytesOf(key), int(key.size())) != 1) return errSecAllocate;
-        if (!NimbravaWriteFileAtomically(keyPath(), key, 0600)) {
-            OPENSSL_cleanse(key.data(), key.size());
-            return errSecIO;
-        }
-        _key = std::move(key);
-    }
+    if (OSStatus status = ensureKeyFile(); status != errSecSuccess) return status;
     auto envelope = sealEnvelope(_key, *plaintext);
     if (!envelope) return errSecAllocate;
-    return NimbravaWriteFileAtomically(storePath(), *envelope, 0600) ? errSecSuccess : errSecIO;
+    if (!NimbravaWriteFileAtomically(storePath(), *envelope, 0600)) return errSecIO;
+    _storeFile = std::move(*envelope);
+    return errSecSuccess;
 }
 
 // Renames the file to "<name>.corrupt-<UTC time>" (with a counter when that is taken), so nothing is
@@ -338,13 +395,15 @@ OSStatus KeychainStore::persist(const std::vector<KeychainItem>& items) {
 bool KeychainStore::moveAside(const std::string& path, const std::string& reason) {
     const std::string target = path + ".corrupt-" + timestamp();
     std::string candidate = target;
-    std::error_code error;
-    for (int counter = 1; std::filesystem::exists(candidate, error) && counter < 1000; ++counter)
+    int code = 0;
+    for (int counter = 1; counter < 1000; ++counter) {
+        if (NimbravaRenameWithoutReplacing(path, candidate, &code)) {
+            _problems.push_back(problem("The keychain file " + path + " could not be read (" + reason +
+                                        "); it was moved to " + candidate + "."));
+            return true;
+        }
+        if (code != EEXIST) break;
         candidate = target + "-" + std::to_string(counter);
-    if (!std::filesystem::exists(candidate, error) && ::rename(path.c_str(), candidate.c_str()) == 0) {
-        _problems.push_back(problem("The keychain file " + path + " could not be read (" + reason +
-                                    "); it was moved to " + candidate + "."));
-        return true;
     }
     _problems.push_back(problem("The keychain file " + path + " could not be read (" + reason +
                                 ") and could not be moved aside; the keychain stays unavailable."));

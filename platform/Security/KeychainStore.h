@@ -1,6 +1,9 @@
 #pragma once
 // Internal to the Security library (SecItem.cpp is its one user): the items of the current home in
 // memory, and their encrypted store file. See SecItem.h for the file, its key and its recovery.
+//
+// Several processes may share one home: every read and change holds a lock on keychain.lock beside the
+// store (flock) and first reads the store again when another process has replaced it since.
 
 #include <functional>
 #include <mutex>
@@ -44,6 +47,7 @@ public:
     static std::string folderPath();
     static std::string storePath();
     static std::string keyPath();
+    static std::string lockPath();
 
     void setProblemHandler(std::function<void(const NSError&)> handler);
     void reset();
@@ -51,6 +55,7 @@ public:
 private:
     OSStatus ensureLoaded();
     OSStatus persist(const std::vector<KeychainItem>& items);
+    OSStatus ensureKeyFile();
     bool moveAside(const std::string& path, const std::string& reason);
     void deliverProblems();
 
@@ -59,6 +64,7 @@ private:
     std::string _folder;  // the folder the loaded items came from
     std::vector<KeychainItem> _items;
     std::string _key;  // empty until a key file exists
+    std::optional<std::string> _storeFile;  // the store's bytes as last read or written; nothing: there was none
     std::vector<NSError> _problems;  // gathered under the lock, told after it
 
     std::mutex _handlerMutex;

@@ -12,7 +12,9 @@
 // reported through the problem handler; the keychain then starts empty.
 //
 // The store follows the home folder: after $NIMBRAVA_HOME changes, the next call loads the store of
-// the new home. All functions are thread-safe. Item values never reach a log or an error text.
+// the new home. All functions are thread-safe, and safe between processes sharing a home: each call
+// holds keychain.lock and reads the store again when another process replaced it, and a second process
+// takes the key the first one made. Item values never reach a log or an error text.
 
 #include <functional>
 #include <string>

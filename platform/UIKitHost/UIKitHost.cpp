@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Foundation/NSClock.h"
+#include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
@@ -71,6 +72,10 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
     if (options.help) {
         std::fputs(HostOptions::usage(name).c_str(), stdout);
         return 0;
+    }
+    if (!NimbravaPrepareHomeDirectory(&error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return 1;
     }
     if (!options.screenshotPath.empty()) {
         // A picture that depends only on the options: the clock moves only as the run loop advances it,

@@ -208,8 +208,11 @@ std::string XQFastMethod::getAPPCaches() {
 
 void XQFastMethod::cleanCaches(const std::string& path) {
     auto files = NSFileManager::defaultManager();
+    // The keychain lives under Library too here: the session, saved accounts and device identifier stay.
+    const std::string keychain = NSString::stringByDeletingLastPathComponent(NimbravaKeychainStorePath());
     for (auto& item : pathsBelow(path)) {
         if (item.ends_with(".plist") || item.find("Preferences") != std::string::npos) continue;
+        if (item == keychain || item.starts_with(keychain + "/")) continue;
         if (files->fileExistsAtPath(item)) files->removeItemAtPath(item);
     }
 }

@@ -8,7 +8,9 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/PlistJSON.h"
 #include "Foundation/NSUserDefaults.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -21,6 +23,7 @@ protected:
     }
     void TearDown() override {
         NimbravaSetAtomicWriteInterruption(nullptr);
+        NimbravaSetRenameFailure(nullptr);
         NimbravaSetLogHandler(nullptr);
         NSUserDefaults::resetStandardUserDefaults();
     }
@@ -175,7 +178,8 @@ TEST_F(NSUserDefaultsTest, AWriteCutBeforeTheRenameLeavesThePreviousFile) {
     auto again = reloaded();
     EXPECT_EQ(again->stringForKey("value"), "first");
     EXPECT_TRUE(again->objectForKey("other").isNull());
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"preferences.json"});  // the stale temporary file is gone
+    // The stale temporary file is gone; the lock file stays for the next writer.
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"preferences.json", "preferences.json.lock"}));
 }
 
 TEST_F(NSUserDefaultsTest, SynchronizeRetriesAFailedWrite) {
@@ -255,6 +259,84 @@ TEST_F(NSUserDefaultsTest, FollowsTheHomeAfterAReset) {
         EXPECT_FALSE(defaults->boolForKey("GYLand"));
     }
     EXPECT_TRUE(reloaded()->boolForKey("GYLand"));
+}
+
+TEST_F(NSUserDefaultsTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    NimbravaTest::writeFile(preferencesPath(), "{broken");
+    const std::string path = preferencesPath();
+    NimbravaSetRenameFailure([path](const std::string& source) { return source == path ? EPERM : 0; });
+    auto defaults = reloaded();
+    ASSERT_TRUE(defaults->lastLoadProblem());
+    EXPECT_NE(defaults->lastLoadProblem()->find("could not be moved aside"), std::string::npos);
+
+    defaults->setObject("in memory", "key");
+    EXPECT_EQ(defaults->stringForKey("key"), "in memory");
+    EXPECT_FALSE(defaults->synchronize());
+    EXPECT_EQ(NimbravaTest::readFile(path), "{broken");
+
+    // The next launch, able to move it, keeps it aside and starts afresh.
+    NimbravaSetRenameFailure(nullptr);
+    auto again = reloaded();
+    EXPECT_NE(again->lastLoadProblem()->find("kept as preferences.json.corrupt-1"), std::string::npos);
+    EXPECT_EQ(NimbravaTest::readFile(path + ".corrupt-1"), "{broken");
+}
+
+PlistValue nestedArrays(int depth) {
+    PlistValue value = 1;
+    for (int i = 0; i < depth; ++i) value = PlistValue::array({value});
+    return value;
+}
+
+TEST_F(NSUserDefaultsTest, AValueNestedTooDeeplyIsRefusedAndTheRestKeepsBeingSaved) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    // The file's top object is one level: a value may nest one level less than JSON text may.
+    defaults->setObject(nestedArrays(PlistJSONMaximumDepth - 1), "deepest kept");
+    EXPECT_TRUE(logged.empty());
+    defaults->setObject("kept", "before");
+    defaults->setObject(nestedArrays(PlistJSONMaximumDepth), "too deep");
+    defaults->setObject(PlistValue::dictionary({{"inner", nestedArrays(PlistJSONMaximumDepth)}}), "too deep inside");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("\"too deep\""), std::string::npos) << logged[0];
+    EXPECT_TRUE(defaults->objectForKey("too deep").isNull());
+    defaults->setObject("saved", "after");
+    EXPECT_TRUE(defaults->synchronize());
+
+    auto again = reloaded();
+    EXPECT_FALSE(again->lastLoadProblem());
+    EXPECT_EQ(again->stringForKey("before"), "kept");
+    EXPECT_EQ(again->stringForKey("after"), "saved");
+    EXPECT_EQ(again->objectForKey("deepest kept"), nestedArrays(PlistJSONMaximumDepth - 1));
+    EXPECT_TRUE(again->objectForKey("too deep").isNull());
+}
+
+TEST_F(NSUserDefaultsTest, TwoCopiesOfTheDefaultsKeepEachOthersKeys) {
+    auto first = NSNew<NSUserDefaults>();
+    auto second = NSNew<NSUserDefaults>();  // read the file before the first one wrote
+    first->setObject("first", "a");
+    second->setObject("second", "b");
+    first->setObject("first", "shared");
+    second->setObject("second", "shared");  // its own change wins
+    second->removeObjectForKey("a");
+    EXPECT_TRUE(first->synchronize());  // takes in the other's changes
+    for (const auto& defaults : {first, second, reloaded()}) {
+        EXPECT_TRUE(defaults->objectForKey("a").isNull());
+        EXPECT_EQ(defaults->stringForKey("b"), "second");
+        EXPECT_EQ(defaults->stringForKey("shared"), "second");
+    }
+}
+
+TEST_F(NSUserDefaultsTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int perProcess = 20;
+    auto codes = NimbravaTest::runInChildProcesses(2, [](int process) {
+        auto defaults = NSNew<NSUserDefaults>();
+        for (int i = 0; i < perProcess; ++i) defaults->setInteger(i, "p" + std::to_string(process) + "-" + std::to_string(i));
+        return defaults->synchronize() ? 0 : 1;
+    });
+    ASSERT_EQ(codes, (std::vector<int>{0, 0}));
+    auto values = reloaded()->dictionaryRepresentation();
+    EXPECT_EQ(values.size(), 2u * perProcess);
+    EXPECT_EQ(values["p1-19"].integerValue(), 19);
+    EXPECT_TRUE(logged.empty());
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "Foundation/NSClock.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Security/SecItem.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -22,6 +25,7 @@ protected:
     void TearDown() override {
         NimbravaKeychainSetProblemHandler({});
         NimbravaSetAtomicWriteInterruption({});
+        NimbravaSetRenameFailure({});
         NimbravaKeychainResetForTesting();
     }
 
@@ -40,6 +44,15 @@ protected:
         PlistValue result;
         OSStatus status = SecItemCopyMatching(query, &result);
         return status == errSecSuccess ? result.dataValue().string() : "<" + std::to_string(status) + ">";
+    }
+    // How many generic passwords the store on disk holds.
+    static size_t storedPasswordCount() {
+        NimbravaKeychainResetForTesting();
+        PlistValue result;
+        OSStatus status = SecItemCopyMatching(
+            {{kSecClass, kSecClassGenericPassword}, {kSecReturnAttributes, true}, {kSecMatchLimit, kSecMatchLimitAll}},
+            &result);
+        return status == errSecSuccess ? result.count() : 0;
     }
     static mode_t modeOf(const std::string& path) {
         struct stat info {};
@@ -357,15 +370,143 @@ TEST_F(SecItemTest, ConcurrentWritersAllLand) {
             }
         });
     for (auto& thread : threads) thread.join();
-    NimbravaKeychainResetForTesting();
-    PlistValue result;
-    ASSERT_EQ(SecItemCopyMatching({{kSecClass, kSecClassGenericPassword},
-                                   {kSecReturnAttributes, true},
-                                   {kSecMatchLimit, kSecMatchLimitAll}},
-                                  &result),
-              errSecSuccess);
-    EXPECT_EQ(result.count(), 40u);
+    EXPECT_EQ(storedPasswordCount(), 40u);
     EXPECT_EQ(password("svc", "3-9"), "pw3-9");
+}
+
+// One part of the stored envelope, Base64-decoded, changed by a test and written back as valid JSON.
+void changeEnvelope(const std::string& store, const std::function<void(nlohmann::json&)>& change) {
+    auto envelope = nlohmann::json::parse(NimbravaTest::readFile(store));
+    change(envelope);
+    NimbravaTest::writeFile(store, envelope.dump(1));
+}
+
+void flipByte(nlohmann::json& envelope, const char* member, size_t index, unsigned char mask) {
+    auto bytes = NSData::initWithBase64EncodedString(envelope[member].get<std::string>())->string();
+    ASSERT_LT(index, bytes.size());
+    bytes[index] = static_cast<char>(static_cast<unsigned char>(bytes[index]) ^ mask);
+    envelope[member] = NSData::dataWithString(bytes).base64EncodedStringWithOptions();
+}
+
+TEST_F(SecItemTest, TheIntegrityCheckRefusesAChangedEnvelope) {
+    // The sealed text begins {"items":[{"acct":"a": flipping the ciphertext there would turn the account
+    // into "c" and leave valid JSON, so only the tag can tell.
+    const size_t accountAt = std::string(R"({"items":[{"acct":")").size();
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one bit of the tag", [](nlohmann::json& e) { flipByte(e, "tag", 5, 0x01); }, "does not decrypt"},
+        {"the last byte of the tag", [](nlohmann::json& e) { flipByte(e, "tag", 15, 0x80); }, "does not decrypt"},
+        {"one byte of the nonce", [](nlohmann::json& e) { flipByte(e, "nonce", 0, 0xff); }, "does not decrypt"},
+        {"the account inside the ciphertext",
+         [accountAt](nlohmann::json& e) { flipByte(e, "ciphertext", accountAt, 'a' ^ 'c'); }, "does not decrypt"},
+        {"a later version", [](nlohmann::json& e) { e["version"] = 2; }, "unknown format or version"},
+        {"the version as text", [](nlohmann::json& e) { e["version"] = "1"; }, "unknown format or version"},
+        {"another format", [](nlohmann::json& e) { e["format"] = "OtherKeychain"; }, "unknown format or version"},
+        {"a short tag", [](nlohmann::json& e) { e["tag"] = "AAAA"; }, "envelope is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NimbravaTest::ScopedTemporaryHome caseHome;
+        problems.clear();
+        ASSERT_EQ(SecItemAdd(item("svc", "a", secret), nullptr), errSecSuccess);
+        changeEnvelope(NimbravaKeychainStorePath(), c.change);
+        NimbravaKeychainResetForTesting();
+
+        EXPECT_EQ(password("svc", "a"), notFound);
+        EXPECT_EQ(password("svc", "c"), notFound);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].localizedDescription().find(c.reason), std::string::npos)
+            << problems[0].localizedDescription();
+    }
+}
+
+TEST_F(SecItemTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        bool damageKey;  // else the store
+    };
+    for (const Case& c : {Case{"store", false}, Case{"key", true}}) {
+        SCOPED_TRACE(c.name);
+        NimbravaTest::ScopedTemporaryHome caseHome;
+        problems.clear();
+        ASSERT_EQ(SecItemAdd(item("svc", "a", secret), nullptr), errSecSuccess);
+        const std::string store = NimbravaKeychainStorePath();
+        const std::string key = std::filesystem::path(store).replace_filename("keychain.key").string();
+        const std::string damaged = c.damageKey ? key : store;
+        NimbravaTest::writeFile(damaged, "garbage");
+        const std::string storeBytes = NimbravaTest::readFile(store);
+        NimbravaSetRenameFailure([damaged](const std::string& source) { return source == damaged ? EPERM : 0; });
+        NimbravaKeychainResetForTesting();
+
+        EXPECT_EQ(SecItemAdd(item("svc", "b", "two"), nullptr), errSecIO);
+        EXPECT_EQ(SecItemDelete(item("svc", "a")), errSecIO);
+        EXPECT_EQ(password("svc", "a"), "<" + std::to_string(errSecIO) + ">");
+        EXPECT_EQ(NimbravaTest::readFile(damaged), "garbage");
+        EXPECT_EQ(NimbravaTest::readFile(store), storeBytes);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems[0].localizedDescription().find("could not be moved aside"), std::string::npos);
+
+        // Once it can be moved, the keychain carries on.
+        NimbravaSetRenameFailure({});
+        EXPECT_EQ(SecItemAdd(item("svc", "b", "two"), nullptr), errSecSuccess);
+        size_t kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(store).parent_path()))
+            if (entry.path().string().rfind(damaged + ".corrupt-", 0) == 0)
+                kept += NimbravaTest::readFile(entry.path().string()) == "garbage";
+        EXPECT_EQ(kept, 1u);
+    }
+}
+
+TEST_F(SecItemTest, AKeyFileThatWentAwayIsWrittenAgainWithTheNextChange) {
+    ASSERT_EQ(SecItemAdd(item("svc", "a", "one"), nullptr), errSecSuccess);
+    const std::string key = std::filesystem::path(NimbravaKeychainStorePath()).replace_filename("keychain.key");
+    const std::string before = NimbravaTest::readFile(key);
+    std::filesystem::remove(key);
+    ASSERT_EQ(SecItemAdd(item("svc", "b", "two"), nullptr), errSecSuccess);
+    EXPECT_EQ(NimbravaTest::readFile(key), before);
+    EXPECT_EQ(modeOf(key), 0600u);
+
+    NimbravaKeychainResetForTesting();  // the next launch
+    EXPECT_EQ(password("svc", "a"), "one");
+    EXPECT_EQ(password("svc", "b"), "two");
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(SecItemTest, AStoreAnotherProcessMadeIsAdoptedWithItsKey) {
+    EXPECT_EQ(password("svc", "mine"), notFound);  // this process has read the empty home
+    auto codes = NimbravaTest::runInChildProcesses(1, [](int) {
+        NimbravaKeychainResetForTesting();
+        return SecItemAdd(item("svc", "theirs", "1"), nullptr) == errSecSuccess ? 0 : 1;
+    });
+    ASSERT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(password("svc", "theirs"), "1");
+    ASSERT_EQ(SecItemAdd(item("svc", "mine", "2"), nullptr), errSecSuccess);
+
+    NimbravaKeychainResetForTesting();
+    EXPECT_EQ(password("svc", "theirs"), "1");
+    EXPECT_EQ(password("svc", "mine"), "2");
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(SecItemTest, TwoProcessesAddingAtOnceLoseNothing) {
+    constexpr int perProcess = 20;
+    auto codes = NimbravaTest::runInChildProcesses(2, [](int process) {
+        NimbravaKeychainResetForTesting();
+        for (int i = 0; i < perProcess; ++i) {
+            auto name = std::to_string(process) + "-" + std::to_string(i);
+            if (SecItemAdd(item("svc", name, "pw" + name), nullptr) != errSecSuccess) return 1;
+        }
+        return 0;
+    });
+    ASSERT_EQ(codes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(storedPasswordCount(), 2u * perProcess);
+    EXPECT_EQ(password("svc", "0-19"), "pw0-19");
+    EXPECT_EQ(password("svc", "1-0"), "pw1-0");
+    EXPECT_TRUE(problems.empty());
 }
 
 }  // namespace

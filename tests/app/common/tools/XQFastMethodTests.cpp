@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSLocale.h"
 #include "Foundation/NSProcessInfo.h"
@@ -46,6 +48,34 @@ TEST(XQFastMethod, DeviceIdentifierStaysUntilItsItemGoes) {
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     NimbravaKeychainResetForTesting();
+}
+
+TEST(XQFastMethod, ClearingTheCacheKeepsTheKeychainAndThePreferences) {
+    NimbravaTest::ScopedTemporaryHome home;
+    NimbravaKeychainResetForTesting();
+    NSUserDefaults::resetStandardUserDefaults();
+    XQFastMethod::saveAccessToken("token-1");
+    XQFastMethod::operaAccountInfo("13800138000", "pw", true);
+    auto identifier = XQFastMethod::generateUUID();
+    ASSERT_TRUE(identifier);
+    NSUserDefaults::standardUserDefaults()->setBool(true, "GYLand");
+    const std::vector<std::string> cached = {"Library/Caches/com.hackemist.SDImageCache/default/abc",
+                                             "Library/Other/state.bin", "tmp/upload.jpg"};
+    for (const auto& file : cached) NimbravaTest::writeFile(home.path() + "/" + file, "cached");
+
+    XQFastMethod::clearAPPCaches();
+    for (const auto& file : cached) EXPECT_FALSE(std::filesystem::exists(home.path() + "/" + file)) << file;
+
+    // The next launch reads everything back from disk.
+    NimbravaKeychainResetForTesting();
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(XQFastMethod::loadAccessToken(), "token-1");
+    EXPECT_EQ(XQFastMethod::loadAccountInfor(), std::vector<std::string>{"13800138000"});
+    EXPECT_EQ(XQFastMethod::loadPasswordInfor("13800138000"), "pw");
+    EXPECT_EQ(XQFastMethod::generateUUID(), identifier);
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"));
+    NimbravaKeychainResetForTesting();
+    NSUserDefaults::resetStandardUserDefaults();
 }
 
 TEST(XQFastMethod, ModelNamesByMachineIdentifier) {
