@@ -67,32 +67,33 @@ protected:
             response.set_content(std::string(std::stoul(request.get_param_value("n")), 'a'), "text/plain");
         });
         server.server().Get("/bytes", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(std::string(std::stoul(request.get_param_value("n")), 'b'), "application/octet-stream");
+            const std::string body(std::stoul(request.get_param_value("n")), 'b');
+            response.set_content(body, "application/octet-stream");
         });
         server.server().Get("/chunked", [](const httplib::Request& request, httplib::Response& response) {
             const size_t total = std::stoul(request.get_param_value("n"));
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
-                                                      if (sent >= total) {
-                                                          sink.done();
-                                                          return true;
-                                                      }
-                                                      const std::string piece(std::min<size_t>(total - sent, 4096), 'c');
-                                                      sent += piece.size();
-                                                      return sink.write(piece.data(), piece.size());
-                                                  });
+            auto provide = [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                if (sent >= total) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(std::min<size_t>(total - sent, 4096), 'c');
+                sent += piece.size();
+                return sink.write(piece.data(), piece.size());
+            };
+            response.set_chunked_content_provider("application/octet-stream", provide);
         });
         // Two bytes every 50 ms for at most 5 s: never idle, never done.
         server.server().Get("/drip", [](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [drops = 0](size_t, httplib::DataSink& sink) mutable {
-                                                      if (drops > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                                      if (++drops > 100) {
-                                                          sink.done();
-                                                          return true;
-                                                      }
-                                                      return sink.write("ab", 2);
-                                                  });
+            auto provide = [drops = 0](size_t, httplib::DataSink& sink) mutable {
+                if (drops > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (++drops > 100) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write("ab", 2);
+            };
+            response.set_chunked_content_provider("application/octet-stream", provide);
         });
         auto redirect = [this](const std::string& path, const std::string& target) {
             server.server().Get(path, [target](const httplib::Request&, httplib::Response& response) {

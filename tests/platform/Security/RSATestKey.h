@@ -54,8 +54,8 @@ inline std::shared_ptr<EVP_PKEY> loadKey(bool isPrivate) {
 // make what the public key recovers. Empty when the block does not fit the modulus.
 inline std::vector<uint8_t> raw(const std::vector<uint8_t>& block, bool withPrivateKey) {
     auto key = loadKey(withPrivateKey);
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr),
-                                                                       EVP_PKEY_CTX_free);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+        EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr), EVP_PKEY_CTX_free);
     std::vector<uint8_t> out(blockSize);
     size_t length = out.size();
     int ready = withPrivateKey ? EVP_PKEY_sign_init(context.get()) : EVP_PKEY_encrypt_init(context.get());
