@@ -207,8 +207,8 @@ struct NSURLConnection::Transfer {
         const size_t length = size * count;
         if (transfer.abort) return 0;
         if (transfer.redirecting) return length;
-        // Bytes as decoded: a small compressed reply may unfold into any size.
-        if (length > transfer.maximumContentLength - std::min(transfer.received, transfer.maximumContentLength)) {
+        // Bytes as decoded: a small compressed reply may unfold into any size. received never passes the limit.
+        if (length > transfer.maximumContentLength - transfer.received) {
             transfer.failure = tooLong();
             return 0;
         }
