@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "Foundation/NSLocale.h"
@@ -311,9 +310,10 @@ void NSBundle::initWithPath(const std::string& path) {
     bool ok = false;
     std::string text = readWholeFile(infoPath, &ok);
     if (ok) {
-        auto json = nlohmann::json::parse(text, nullptr, false);
-        if (json.is_object())
-            _info = PlistValueFromJSON(json).dictionaryValue();
+        // The same bounded reader as every other JSON: a file nested too deep is refused, not recursed into.
+        auto info = PlistValueFromJSONText(text);
+        if (info && info->type() == PlistValue::Type::Dictionary)
+            _info = info->dictionaryValue();
         else
             NSLog("NSBundle: %s is not a JSON object; the info dictionary is empty", infoPath);
     }

@@ -28,7 +28,7 @@ public:
     const std::string& bundlePath() const { return _path; }
     const std::string& resourcePath() const { return _path; }
 
-    // From Info.json; empty when the file is missing or is not a JSON object.
+    // From Info.json, read as any JSON (nesting bounded); empty when the file is missing or is not a JSON object.
     const NSDictionary& infoDictionary() const { return _info; }
     const PlistValue& objectForInfoDictionaryKey(const std::string& key) const;
     // "CFBundleIdentifier"; empty when absent.

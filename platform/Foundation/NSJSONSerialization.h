@@ -38,8 +38,9 @@ inline constexpr long NSPropertyListWriteInvalidError = 3852;
 class NSJSONSerialization {
 public:
     // The value of UTF-8 JSON data. Without NSJSONReadingFragmentsAllowed the top level must be an array
-    // or an object. Malformed input gives the null value and *error (NSCocoaErrorDomain 3840, the
-    // problem in its "NSDebugDescription"); a valid "null" gives the null value and no error.
+    // or an object; only white space may follow the value. Malformed input gives the null value and *error
+    // (NSCocoaErrorDomain 3840, the problem in its "NSDebugDescription"); a valid "null" gives the null value
+    // and no error.
     static PlistValue JSONObjectWithData(const NSData& data, NSJSONReadingOptions options = 0, NSError* error = nullptr);
     static PlistValue JSONObjectWithData(std::string_view text, NSJSONReadingOptions options = 0, NSError* error = nullptr);
 

@@ -276,6 +276,10 @@ std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::str
         if (problem) *problem = std::move(what);
         return std::nullopt;
     };
+    // The library's reader stops at a NUL byte as if the text ended there. JSON text never holds one, not even
+    // inside a string (control characters are escaped there), so a NUL is refused wherever it stands.
+    if (size_t at = text.find('\0'); at != std::string_view::npos)
+        return report("Invalid value around character " + std::to_string(at) + ".");
     if (size_t at = tooDeepAt(text); at != std::string_view::npos)
         return report("Too many nested arrays or dictionaries around character " + std::to_string(at) + ".");
     try {

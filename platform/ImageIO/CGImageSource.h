@@ -4,8 +4,9 @@
 // A source is made for data whose first bytes name one of these formats (nullptr otherwise). Its
 // count is the number of images that decode: 1 for a readable PNG or JPEG header, the complete frames
 // of a GIF; 0 when the data is broken. Decoding failures (malformed or truncated data, a size past
-// kCGImageMaximumPixels) give nullptr, never a crash. Frames of a GIF are composed on the canvas
-// (disposal and transparency honoured, transparent ground); reading them in order is cheapest.
+// kCGImageMaximumPixels, a GIF whose frames composed at its screen's size would take over 256 MiB) give
+// nullptr, never a crash. Frames of a GIF are composed on the canvas (disposal and transparency
+// honoured, transparent ground); reading them in order is cheapest.
 // A source may be used from any thread, one call at a time per source (calls are serialised).
 
 #include <memory>

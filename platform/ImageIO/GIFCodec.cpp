@@ -14,6 +14,14 @@ namespace {
 // All frames' pixels together stay below this many bytes.
 constexpr size_t kMaximumFrameBytes = 256u * 1024 * 1024;
 constexpr size_t kMaximumFrames = 10000;
+// What showing the animation costs: every frame composed into an image of the screen's size (an animated
+// image keeps them all) and the canvas they are composed on. A file past it is refused however small it is,
+// as an absurd still image is.
+constexpr size_t kMaximumDecodedBytes = 256u * 1024 * 1024;
+
+bool decodedFramesFit(size_t frames, size_t width, size_t height) {
+    return (frames + 1) * width * height * 4 <= kMaximumDecodedBytes;
+}
 
 struct Reader {
     const uint8_t* bytes;
@@ -94,6 +102,10 @@ std::unique_ptr<GIFAnimation> GIFAnimation::read(const NSData& data) {
         if (type == TERMINATE_RECORD_TYPE) break;
         if (type == IMAGE_DESC_RECORD_TYPE) {
             if (animation->_frames.size() >= kMaximumFrames) break;
+            if (!decodedFramesFit(animation->_frames.size() + 1, animation->_width, animation->_height)) {
+                ok = false;
+                break;
+            }
             Frame frame;
             ok = readFrame(gif, frame, budget, haveGCB ? &gcb : nullptr);
             if (ok) animation->_frames.push_back(std::move(frame));

@@ -6,6 +6,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include "Security/SecItem.h"
 #include "Security/SecKeyPrivate.h"
 
 class SecKey {
@@ -61,6 +62,13 @@ OSStatus run(const SecKeyRef& key, Operation operation, SecPadding padding, cons
         case Operation::Recover: ready = EVP_PKEY_verify_recover_init(context.get()); break;
     }
     if (ready <= 0 || EVP_PKEY_CTX_set_rsa_padding(context.get(), mode) <= 0) return errSecParam;
+#if OPENSSL_VERSION_NUMBER >= 0x30200000L
+    // From 3.2 OpenSSL answers a block with bad type 2 padding with a made-up message instead of an error; the
+    // platform, and every caller here, expects the error.
+    if (operation == Operation::Decrypt && padding == kSecPaddingPKCS1 &&
+        EVP_PKEY_CTX_ctrl_str(context.get(), "rsa_pkcs1_implicit_rejection", "0") <= 0)
+        return errSecParam;
+#endif
 
     std::vector<uint8_t> result(block);
     size_t written = result.size();
@@ -99,6 +107,23 @@ SecKeyRef NimbravaSecKeyCreateWithPKCS1(const NSData& der, bool isPrivate) {
         return nullptr;
     }
     return std::make_shared<SecKey>(key, isPrivate);
+}
+
+SecKeyRef SecKeyCreateWithData(const NSData& keyData, const NSDictionary& attributes, NSError* error) {
+    auto refuse = [&](OSStatus status) -> SecKeyRef {
+        if (error) *error = NSError::errorWithDomain(NSOSStatusErrorDomain, status);
+        return nullptr;
+    };
+    auto text = [&](const char* name) {
+        auto found = attributes.find(name);
+        return found == attributes.end() ? std::string() : found->second.stringValue();
+    };
+    const std::string keyClass = text(kSecAttrKeyClass);
+    if (text(kSecAttrKeyType) != kSecAttrKeyTypeRSA ||
+        (keyClass != kSecAttrKeyClassPublic && keyClass != kSecAttrKeyClassPrivate))
+        return refuse(errSecParam);
+    auto key = NimbravaSecKeyCreateWithPKCS1(keyData, keyClass == kSecAttrKeyClassPrivate);
+    return key ? key : refuse(errSecDecode);
 }
 
 size_t SecKeyGetBlockSize(const SecKeyRef& key) { return key ? key->blockSize() : 0; }

@@ -2,7 +2,8 @@
 // RSA keys of the keychain and the raw operations on them, in the platform's C shape.
 //
 // A key reference comes from the keychain (SecItemCopyMatching or SecItemAdd with kSecReturnRef,
-// SecItem.h); it holds a public or a private RSA key and is freed with its last reference. The
+// SecItem.h) or straight from the key's bytes (SecKeyCreateWithData); it holds a public or a private
+// RSA key and is freed with its last reference. The
 // operations take and fill caller buffers: *outLength is the buffer's size on the way in and the bytes
 // written on the way out; a buffer smaller than the key's block gives errSecParam. Keys never reach a
 // log. Thread-safe.
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Foundation/NSData.h"
+#include "Foundation/NSError.h"
 #include "Security/SecBase.h"
 
 class SecKey;
@@ -23,6 +26,12 @@ enum : SecPadding {
     kSecPaddingOAEP = 2,
 };
 
+// A key from the bytes the keychain keeps (PKCS#1 DER: RSAPublicKey or RSAPrivateKey), without the keychain.
+// attributes give kSecAttrKeyType (kSecAttrKeyTypeRSA) and kSecAttrKeyClass (public or private). Nil, and
+// *error when asked (NSOSStatusErrorDomain: errSecParam for other attributes, errSecDecode for bytes that are
+// no such key), otherwise.
+SecKeyRef SecKeyCreateWithData(const NSData& keyData, const NSDictionary& attributes, NSError* error = nullptr);
+
 // The modulus length in bytes (256 for a 2048-bit key); 0 for nil.
 size_t SecKeyGetBlockSize(const SecKeyRef& key);
 
@@ -30,8 +39,9 @@ size_t SecKeyGetBlockSize(const SecKeyRef& key);
 OSStatus SecKeyEncrypt(const SecKeyRef& key, SecPadding padding, const uint8_t* plainText, size_t plainTextLength,
                        uint8_t* cipherText, size_t* cipherTextLength);
 // One block in. With a private key the private-key operation, with a public key the public one (which
-// recovers what the private key signed). PKCS1 removes the padding (errSecDecode when it is not
-// there); None gives the raw block without its leading zero bytes, as the platform did.
+// recovers what the private key signed). PKCS1 checks and removes the padding: block type 2 for the
+// private key, type 1 for the public one, errSecDecode for any other block; None gives the raw block
+// without its leading zero bytes, as the platform did.
 OSStatus SecKeyDecrypt(const SecKeyRef& key, SecPadding padding, const uint8_t* cipherText, size_t cipherTextLength,
                        uint8_t* plainText, size_t* plainTextLength);
 // The private-key operation on the data as given: PKCS1 pads it as block type 1 (up to block size - 11

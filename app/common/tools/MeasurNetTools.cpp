@@ -17,7 +17,11 @@ void MeasurNetTools::startMeasur(const std::string& urlString) {
     _timer = NSTimer::scheduledTimerWithTimeInterval(
         1.0, self<MeasurNetTools>(), [this](NSTimer&) { countTime(); }, PlistValue(), true);
     auto request = NSURLRequest::requestWithURL(NSURL::URLWithString(urlString));
-    _connect = NSURLConnection::connectionWithRequest(request, self<MeasurNetTools>());
+    // A speed test downloads as much as comes in its seconds, far past the cap of an API reply.
+    _connect = NSAlloc<NSURLConnection>();
+    _connect->initWithRequest(request, self<MeasurNetTools>(), false);
+    _connect->setMaximumContentLength(uint64_t(1) << 32);
+    _connect->start();
     _timer->fire();
     _second = 0;
 }

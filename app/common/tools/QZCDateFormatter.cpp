@@ -7,9 +7,12 @@
 std::shared_ptr<QZCDateFormatter> QZCDateFormatter::sharedInstance() {
     static std::once_flag once;
     static std::shared_ptr<QZCDateFormatter> shared;
-    std::call_once(once, [] { shared = NSNew<QZCDateFormatter>(); });
+    std::call_once(once, [] { shared = std::make_shared<QZCDateFormatter>(Token{}); });
     return shared;
 }
+
+template <> std::shared_ptr<QZCDateFormatter> NSAlloc<QZCDateFormatter>() { return QZCDateFormatter::sharedInstance(); }
+template <> std::shared_ptr<QZCDateFormatter> NSNew<QZCDateFormatter>() { return QZCDateFormatter::sharedInstance(); }
 
 const std::array<std::string, 12>& QZCDateFormatter::ownPatterns() {
     static const std::array<std::string, 12> patterns{

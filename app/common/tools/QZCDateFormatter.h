@@ -10,9 +10,12 @@
 #include "Foundation/NSObject.h"
 
 class QZCDateFormatter : public NSObject {
+    struct Token {};
+
 public:
-    // Allocating or copying the class yields this same instance.
+    // Allocating (NSAlloc, NSNew) or copying the class yields this same instance; nothing else makes one.
     static std::shared_ptr<QZCDateFormatter> sharedInstance();
+    explicit QZCDateFormatter(Token) {}
     std::shared_ptr<QZCDateFormatter> copy() { return sharedInstance(); }
 
     // The formatter for the pattern, with that pattern and the default time zone of the moment set anew.
@@ -44,3 +47,6 @@ private:
     std::shared_ptr<NSDateFormatter> _dateFormatter;
     std::array<std::shared_ptr<NSDateFormatter>, 12> _numbered;
 };
+
+template <> std::shared_ptr<QZCDateFormatter> NSAlloc<QZCDateFormatter>();
+template <> std::shared_ptr<QZCDateFormatter> NSNew<QZCDateFormatter>();

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* publicKeyTag = "RSAUtil_PubKey";
-constexpr const char* privateKeyTag = "RSAUtil_PrivKey";
 constexpr size_t paddingOverhead = 11;  // PKCS#1 v1.5: 00, block type, at least 8 padding bytes, 00
 
 // The text between the markers (all of it when either is missing), without line ends, tabs or spaces.
@@ -30,21 +28,10 @@ std::optional<NSData> decodeBase64(const std::string& text) {
     return NSData::initWithBase64EncodedString(text, NSDataBase64DecodingIgnoreUnknownCharacters);
 }
 
-// Replaces the key under the tag and answers a reference to the stored key.
-SecKeyRef storeKey(const NSData& der, const char* tag, const char* keyClass) {
-    NSDictionary query = {{kSecClass, kSecClassKey},
-                          {kSecAttrKeyType, kSecAttrKeyTypeRSA},
-                          {kSecAttrApplicationTag, NSData::dataWithString(tag)}};
-    SecItemDelete(query);
-    query[kSecAttrKeyClass] = keyClass;
-    NSDictionary attributes = query;
-    attributes[kSecValueData] = der;
-    OSStatus status = SecItemAdd(attributes, nullptr);
-    if (status != errSecSuccess && status != errSecDuplicateItem) return nullptr;
-    query[kSecReturnRef] = true;
-    SecKeyRef key;
-    if (SecItemCopyMatching(query, &key) != errSecSuccess) return nullptr;
-    return key;
+// A reference made straight from the key's bytes: no keychain item, so callers on other threads with other keys
+// never see each other's.
+SecKeyRef keyFromDER(const NSData& der, const char* keyClass) {
+    return SecKeyCreateWithData(der, {{kSecAttrKeyType, kSecAttrKeyTypeRSA}, {kSecAttrKeyClass, keyClass}});
 }
 
 // A DER length at bytes[*index] (short form, or long form with the count of length bytes), moving
@@ -61,24 +48,6 @@ std::optional<size_t> readLength(const uint8_t* bytes, size_t length, size_t* in
         value = (value << 8) | bytes[(*index)++];
     }
     return value;
-}
-
-// The message of one PKCS#1 v1.5 block (type 1 or 2) as the raw key operation gives it back, its
-// leading zero gone: type, at least 8 padding bytes (FF for type 1, non-zero for type 2), 00, message.
-std::optional<NSData> unpad(const uint8_t* bytes, size_t length, size_t blockSize) {
-    size_t index = 0;
-    while (index < length && bytes[index] == 0) ++index;
-    if (length - index != blockSize - 1) return std::nullopt;
-    const uint8_t type = bytes[index++];
-    if (type != 1 && type != 2) return std::nullopt;
-    const size_t paddingStart = index;
-    while (index < length && bytes[index] != 0) {
-        if (type == 1 && bytes[index] != 0xff) return std::nullopt;
-        ++index;
-    }
-    if (index >= length || index - paddingStart < 8) return std::nullopt;
-    ++index;  // the separator
-    return NSData::dataWithBytes(bytes + index, length - index);
 }
 
 std::optional<std::string> utf8Text(const std::optional<NSData>& data) {
@@ -160,8 +129,8 @@ std::optional<NSData> SARSA::encryptData(const NSData& data, const SecKeyRef& ke
     return result;
 }
 
-// Each block is opened without padding removal and its PKCS#1 v1.5 padding checked and removed here,
-// so a message keeps every byte, zero bytes included, and a block that is not one of ours gives nothing.
+// Each block opens on its own; the key checks its PKCS#1 v1.5 padding (type 2 for the private key, type 1 for
+// the public one), so a block that is not one of ours gives nothing. Messages keep their zero bytes.
 std::optional<NSData> SARSA::decryptData(const NSData& data, const SecKeyRef& keyRef) {
     const size_t blockSize = SecKeyGetBlockSize(keyRef);
     if (blockSize <= paddingOverhead) return std::nullopt;
@@ -170,12 +139,10 @@ std::optional<NSData> SARSA::decryptData(const NSData& data, const SecKeyRef& ke
     for (size_t offset = 0; offset < data.length(); offset += blockSize) {
         const size_t length = std::min(blockSize, size_t(data.length()) - offset);
         size_t written = output.size();
-        if (SecKeyDecrypt(keyRef, kSecPaddingNone, data.bytes() + offset, length, output.data(), &written) !=
+        if (SecKeyDecrypt(keyRef, kSecPaddingPKCS1, data.bytes() + offset, length, output.data(), &written) !=
             errSecSuccess)
             return std::nullopt;
-        auto message = unpad(output.data(), written, blockSize);
-        if (!message) return std::nullopt;
-        result.appendData(*message);
+        result.appendBytes(output.data(), written);
     }
     return result;
 }
@@ -185,7 +152,7 @@ SecKeyRef SARSA::addPublicKey(const std::string& key) {
     if (!der) return nullptr;
     auto stripped = stripPublicKeyHeader(*der);
     if (!stripped) return nullptr;
-    return storeKey(*stripped, publicKeyTag, kSecAttrKeyClassPublic);
+    return keyFromDER(*stripped, kSecAttrKeyClassPublic);
 }
 
 SecKeyRef SARSA::addPrivateKey(const std::string& key) {
@@ -197,7 +164,7 @@ SecKeyRef SARSA::addPrivateKey(const std::string& key) {
     // A PKCS#1 key is the key itself; only PKCS#8 wraps it in a header.
     auto stripped = pkcs1 ? der : stripPrivateKeyHeader(*der);
     if (!stripped) return nullptr;
-    return storeKey(*stripped, privateKeyTag, kSecAttrKeyClassPrivate);
+    return keyFromDER(*stripped, kSecAttrKeyClassPrivate);
 }
 
 std::optional<NSData> SARSA::stripPublicKeyHeader(const NSData& d_key) {

@@ -1,9 +1,8 @@
 #pragma once
-// RSA with PEM keys, PKCS#1 v1.5 throughout. A PEM key is stored in the keychain under a fixed tag
-// ("RSAUtil_PubKey", "RSAUtil_PrivKey"), replacing the one before, and used through its reference.
-// Long data goes in chunks: block size - 11 bytes of plain text, one block of cipher text each.
-// Every operation answers nothing for missing or malformed input or when the keychain or the cipher
-// fails. Keys never reach a log. Main thread, or one thread at a time (the tags are shared).
+// RSA with PEM keys, PKCS#1 v1.5 throughout. A PEM key becomes a key reference straight from its DER
+// bytes; nothing is stored in the keychain. Long data goes in chunks: block size - 11 bytes of plain
+// text, one block of cipher text each. Every operation answers nothing for missing or malformed input,
+// a block with wrong padding, or when the cipher fails. Keys never reach a log. Any thread.
 
 #include <optional>
 #include <string>
@@ -30,9 +29,9 @@ public:
     static std::optional<NSData> encryptData(const NSData& data, const SecKeyRef& keyRef, bool isSign);
     static std::optional<NSData> decryptData(const NSData& data, const SecKeyRef& keyRef);
 
-    // A SubjectPublicKeyInfo ("BEGIN PUBLIC KEY"), stored as the public key.
+    // A SubjectPublicKeyInfo ("BEGIN PUBLIC KEY"), as a public key reference.
     static SecKeyRef addPublicKey(const std::string& key);
-    // A PKCS#1 ("BEGIN RSA PRIVATE KEY") or PKCS#8 ("BEGIN PRIVATE KEY") private key.
+    // A PKCS#1 ("BEGIN RSA PRIVATE KEY") or PKCS#8 ("BEGIN PRIVATE KEY") private key, as its reference.
     static SecKeyRef addPrivateKey(const std::string& key);
 
     // The PKCS#1 RSAPublicKey inside DER of a SubjectPublicKeyInfo of the rsaEncryption algorithm.

@@ -68,6 +68,17 @@ TEST(NSBundle, AMissingOrMalformedInfoFileGivesAnEmptyDictionary) {
     EXPECT_EQ(bare.bundle()->localizedStringForKey("network_error", "", ""), "network_error");
 }
 
+TEST(NSBundle, AnInfoFileNestedTooDeepIsRefusedNotRecursedInto) {
+    TemporaryBundle folder;
+    const size_t depth = 200000;  // deep enough to exhaust the stack of a recursive reader
+    folder.write("Info.json", "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}");
+    NimbravaTest::ScopedLogCapture log;
+    auto bundle = folder.bundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_TRUE(bundle->infoDictionary().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(NSBundle, BundlesAreFoldersOnly) {
     TemporaryBundle folder;
     folder.write("file.txt", "x");

@@ -150,6 +150,36 @@ TEST(NSJSONSerialization, MalformedInputIsError3840) {
     EXPECT_EQ(error.userInfo["NSDebugDescription"].stringValue().find("s3cr3t"), std::string::npos);
 }
 
+TEST(NSJSONSerialization, OnlyWhiteSpaceMayFollowTheValue) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        bool accepted;
+    } cases[] = {
+        {"123 \t\r\n"sv, true},
+        {"[1]\n"sv, true},
+        {"123\0"sv, false},
+        {"[1]\0"sv, false},
+        {"{}\0\0"sv, false},
+        {"[1] \0"sv, false},
+        {"123\0[2]"sv, false},
+        {"[1]\f"sv, false},
+        {"[1]\v"sv, false},
+        {"[1]\xc2\xa0"sv, false},  // no-break space is no JSON white space
+        {"\0[1]"sv, false},
+        {"[\"a\0b\"]"sv, false},  // a raw NUL inside a text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        NSError error;
+        auto value = NSJSONSerialization::JSONObjectWithData(c.text, NSJSONReadingFragmentsAllowed, &error);
+        EXPECT_EQ(!value.isNull(), c.accepted);
+        EXPECT_EQ(error.code, c.accepted ? 0 : NSPropertyListReadCorruptError);
+        auto data = NSData::dataWithBytes(c.text.data(), c.text.size());
+        EXPECT_EQ(!NSJSONSerialization::JSONObjectWithData(data, NSJSONReadingFragmentsAllowed).isNull(), c.accepted);
+    }
+}
+
 TEST(NSJSONSerialization, NestingIsBounded) {
     auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(nested(PlistJSONMaximumDepth)).count(), 1u);

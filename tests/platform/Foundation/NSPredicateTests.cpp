@@ -64,6 +64,12 @@ TEST(NSPredicate, MatchesTakesTheWholeTextWhereSearchingFinds) {
     }
 }
 
+// MATCHES with a catastrophic pattern answers no within the engine's step limit instead of hanging.
+TEST(NSPredicate, ARunawayMatchesAnswersNoInsteadOfHanging) {
+    EXPECT_FALSE(matches("(a+)+b", std::string(40, 'a')));
+    EXPECT_TRUE(matches("(a+)+b", "aab"));
+}
+
 TEST(NSPredicate, SpecialCharacterClassesHoldNestedSets) {
     // "[{}]" inside the class is a nested set: the braces are members, the brackets and backslash not.
     const std::string special = "[`~!@#$%^&*()\\-_=+\\|[{}];:'\",<.>/?]+$";

@@ -169,4 +169,10 @@ TEST(NSRegularExpression, StopsARunawaySearch) {
     EXPECT_TRUE(flags & NSMatchingCompleted);
 }
 
+// The whole-text test runs under the same step limit: a runaway answers no instead of hanging.
+TEST(NSRegularExpression, StopsARunawayWholeTextMatch) {
+    EXPECT_FALSE(regex("(a+)+b")->matchesEntireString(std::string(40, 'a')));
+    EXPECT_TRUE(regex("(a+)+b")->matchesEntireString("aab"));
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLConnection.h"
 #include "Foundation/NSURLRequest.h"
@@ -59,14 +62,65 @@ protected:
         server.server().Get("/stream", [this](const httplib::Request&, httplib::Response& response) {
             NimbravaTest::BodyFeed::serve(feed, response);
         });
+        // Text compresses on the way (the client accepts gzip and brotli): kilobytes unfold into megabytes.
+        server.server().Get("/text", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(std::string(std::stoul(request.get_param_value("n")), 'a'), "text/plain");
+        });
+        server.server().Get("/bytes", [](const httplib::Request& request, httplib::Response& response) {
+            const std::string body(std::stoul(request.get_param_value("n")), 'b');
+            response.set_content(body, "application/octet-stream");
+        });
+        server.server().Get("/chunked", [](const httplib::Request& request, httplib::Response& response) {
+            const size_t total = std::stoul(request.get_param_value("n"));
+            auto provide = [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                if (sent >= total) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(std::min<size_t>(total - sent, 4096), 'c');
+                sent += piece.size();
+                return sink.write(piece.data(), piece.size());
+            };
+            response.set_chunked_content_provider("application/octet-stream", provide);
+        });
+        // Two bytes every 50 ms for at most 5 s: never idle, never done.
+        server.server().Get("/drip", [](const httplib::Request&, httplib::Response& response) {
+            auto provide = [drops = 0](size_t, httplib::DataSink& sink) mutable {
+                if (drops > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (++drops > 100) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write("ab", 2);
+            };
+            response.set_chunked_content_provider("application/octet-stream", provide);
+        });
+        auto redirect = [this](const std::string& path, const std::string& target) {
+            server.server().Get(path, [target](const httplib::Request&, httplib::Response& response) {
+                response.set_redirect(target);
+            });
+        };
+        redirect("/to-outside", "http://camera.invalid/hello");
+        redirect("/to-ftp", "ftp://127.0.0.1/file");
+        redirect("/loop", "/loop");
     }
     void TearDown() override {
         feed->end();
         NSURLConnection::setObserverForTesting(nullptr);
+        NSURLConnection::setInsecureHTTPHosts({});
         RunLoopTest::TearDown();
     }
     std::shared_ptr<NSURLConnection> load(const std::string& url, const std::shared_ptr<Recorder>& delegate) {
         return NSURLConnection::connectionWithRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(url)), delegate);
+    }
+    // Made, given its limits, then started.
+    std::shared_ptr<NSURLConnection> load(const std::string& url, const std::shared_ptr<Recorder>& delegate,
+                                          const std::function<void(NSURLConnection&)>& configure) {
+        auto connection = NSAlloc<NSURLConnection>();
+        connection->initWithRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(url)), delegate, false);
+        configure(*connection);
+        connection->start();
+        return connection;
     }
     void waitForEnd(const std::shared_ptr<Recorder>& delegate) {
         ASSERT_TRUE(loop->runUntil([&] { return delegate->ended(); }, 10));
@@ -141,6 +195,128 @@ TEST_F(NSURLConnectionTest, RefusedAddressesFailOnTheMainQueue) {
         EXPECT_EQ(delegate->events, std::vector<std::string>{"fail"});
         EXPECT_EQ(delegate->error.domain, NSURLErrorDomain);
         EXPECT_EQ(delegate->error.code, c.code);
+    }
+}
+
+TEST_F(NSURLConnectionTest, TheDecodedBodyIsCapped) {
+    constexpr uint64_t MiB = 1024 * 1024;
+    struct Case {
+        std::string path;
+        uint64_t limit;  // 0: the default
+        bool arrives;
+    } cases[] = {
+        {"/text?n=" + std::to_string(9 * MiB), 0, false},  // compressed on the way, past the default once decoded
+        {"/text?n=" + std::to_string(9 * MiB), 16 * MiB, true},  // a download that asks for more
+        {"/bytes?n=1000", 1000, true},
+        {"/bytes?n=1001", 1000, false},  // its announced length is past the limit
+        {"/chunked?n=1000", 1000, true},
+        {"/chunked?n=20000", 1000, false},  // no length announced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+        auto delegate = std::make_shared<Recorder>();
+        auto connection = load(server.url(c.path), delegate, [&](NSURLConnection& connection) {
+            EXPECT_EQ(connection.maximumContentLength(), NSURLConnection::defaultMaximumContentLength);
+            if (c.limit) connection.setMaximumContentLength(c.limit);
+        });
+        waitForEnd(delegate);
+        const uint64_t limit = c.limit ? c.limit : NSURLConnection::defaultMaximumContentLength;
+        EXPECT_LE(delegate->body.size(), limit);
+        if (c.path.rfind("/text", 0) == 0) {  // came compressed (gzip or brotli, as the server chose)
+            auto http = NSDynamicCast<NSHTTPURLResponse>(delegate->response);
+            ASSERT_TRUE(http);
+            EXPECT_NE(http->valueForHTTPHeaderField("Content-Encoding"), "");
+        }
+        if (c.arrives) {
+            EXPECT_EQ(delegate->events.back(), "finish");
+            EXPECT_EQ(delegate->body.size(), std::stoul(c.path.substr(c.path.find('=') + 1)));
+        } else {
+            EXPECT_EQ(delegate->events.back(), "fail");
+            EXPECT_EQ(delegate->error.domain, NSURLErrorDomain);
+            EXPECT_EQ(delegate->error.code, NSURLErrorDataLengthExceedsMaximum);
+        }
+    }
+}
+
+TEST_F(NSURLConnectionTest, AWholeLoadPastItsTimeLimitFailsThoughBytesKeepComing) {
+    size_t delivered = 0;
+    NSURLConnection::setObserverForTesting([&](NSURLConnection&, NSURLConnection::Event event, size_t bytes) {
+        if (event == NSURLConnection::Event::Data) delivered += bytes;
+    });
+    auto connection = load(server.url("/drip"), recorder, [](NSURLConnection& connection) {
+        EXPECT_EQ(connection.timeoutIntervalForResource(), NSURLConnection::defaultTimeoutIntervalForResource);
+        connection.setTimeoutIntervalForResource(0.4);
+    });
+    waitForEnd(recorder);
+    EXPECT_EQ(recorder->events.back(), "fail");
+    EXPECT_EQ(recorder->error.code, NSURLErrorTimedOut);
+    EXPECT_GT(delivered, 0u);    // the server was not idle...
+    EXPECT_LT(delivered, 200u);  // ...and not done
+}
+
+TEST_F(NSURLConnectionTest, PlainHTTPGoesOnlyToLoopbackAndAllowedHosts) {
+    auto outside = std::make_shared<Recorder>();
+    auto refused = load("http://camera.invalid/hello", outside);
+    waitForEnd(outside);
+    EXPECT_EQ(outside->events, std::vector<std::string>{"fail"});
+    EXPECT_EQ(outside->error.code, NSURLErrorAppTransportSecurityRequiresSecureConnection);
+
+    auto named = std::make_shared<Recorder>();
+    auto local = load("http://localhost:" + std::to_string(server.port()) + "/hello", named);
+    waitForEnd(named);
+    EXPECT_EQ(named->body, "hello world");
+
+    struct Case {
+        const char* host;
+        bool allowed;
+    } cases[] = {
+        {"127.0.0.1", true},    {"127.255.0.9", true},     {"::1", true},          {"LocalHost", true},
+        {"128.0.0.1", false},   {"127.0.0", false},        {"127.0.0.1.5", false}, {"0127.0.0.1", false},
+        {"127.0.0.256", false}, {"127.0.0.1.example", false}, {"10.0.0.1", false}, {"localhost.example", false},
+        {"::2", false},         {"camera.example", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NSURLConnection::allowsInsecureHTTPToHost(c.host), c.allowed) << c.host;
+    NSURLConnection::setInsecureHTTPHosts({"Camera.Example"});
+    EXPECT_TRUE(NSURLConnection::allowsInsecureHTTPToHost("camera.example"));
+    EXPECT_FALSE(NSURLConnection::allowsInsecureHTTPToHost("sub.camera.example"));
+    EXPECT_FALSE(NSURLConnection::errorForLoadingURL(NSURL::URLWithString("http://CAMERA.example/x")));
+    EXPECT_FALSE(NSURLConnection::errorForLoadingURL(NSURL::URLWithString("https://cloud.example/x")));
+}
+
+TEST_F(NSURLConnectionTest, RedirectsKeepToTheRules) {
+    struct Load {
+        const char* path;
+        long code;
+    } loads[] = {
+        {"/to-outside", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"/to-ftp", NSURLErrorUnsupportedURL},
+        {"/loop", NSURLErrorHTTPTooManyRedirects},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.path);
+        auto delegate = std::make_shared<Recorder>();
+        auto connection = load(server.url(l.path), delegate);
+        waitForEnd(delegate);
+        EXPECT_EQ(delegate->events, std::vector<std::string>{"fail"});
+        EXPECT_EQ(delegate->error.code, l.code);
+    }
+
+    struct Case {
+        const char *from, *to;
+        long code;  // 0: followed
+    } cases[] = {
+        {"https://cloud.example/a", "https://other.example/b", 0},
+        {"https://cloud.example/a", "http://cloud.example/b", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"https://cloud.example/a", "http://127.0.0.1/b", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"https://127.0.0.1/a", "http://127.0.0.1/b", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"http://127.0.0.1/a", "https://cloud.example/b", 0},
+        {"http://127.0.0.1/a", "http://localhost/b", 0},
+        {"http://127.0.0.1/a", "http://cloud.example/b", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+        {"https://cloud.example/a", "file:///etc/passwd", NSURLErrorUnsupportedURL},
+    };
+    for (const auto& c : cases) {
+        auto refused = NSURLConnection::errorForRedirect(*NSURL::URLWithString(c.from), NSURL::URLWithString(c.to));
+        EXPECT_EQ(refused ? refused->code : 0, c.code) << c.from << " -> " << c.to;
     }
 }
 

@@ -211,6 +211,34 @@ TEST(CGImageSource, AbsurdSizesAreRefused) {
     EXPECT_FALSE(CGImageSourceCreateImageAtIndex(CGImageSourceCreateWithData(big), 0));
 }
 
+// A few bytes may claim a large screen and many frames; every frame shown is an image of the screen's size.
+TEST(CGImageSource, AGIFWhoseFramesWouldTakeTooMuchMemoryIsRefused) {
+    struct Case {
+        int width, height;
+        size_t frames;
+        bool accepted;
+    } cases[] = {
+        {7000, 6990, 1, false},    // one frame, but with its canvas about 391 MB
+        {4096, 4096, 20, false},
+        {1000, 1000, 67, false},   // just past the budget
+        {1000, 1000, 60, true},    // just inside
+        {5000, 5000, 1, true},     // a single large frame still shows
+        {64, 64, 5000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " x" + std::to_string(c.frames));
+        std::vector<GIFTest::Frame> frames(c.frames, GIFTest::Frame{0, 0, 1, 1, {1}});
+        NSData gif = GIFTest::write(c.width, c.height, frames);
+        EXPECT_LT(gif.length(), 100 + c.frames * 24);  // tiny files all
+        auto source = CGImageSourceCreateWithData(gif);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(CGImageSourceGetCount(source), c.accepted ? c.frames : 0u);
+        if (!c.accepted) {
+            EXPECT_FALSE(CGImageSourceCreateImageAtIndex(source, 0));
+        }
+    }
+}
+
 TEST(CGImageDestination, WritesFilesAndRefusesWhatItCannotWrite) {
     NimbravaTest::ScopedTemporaryHome home;
     std::string path = home.path() + "/picture.png";

@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 
 #include "Security/SecItem.h"
+#include "RSATestKey.h"
 #include "Security/SecKey.h"
 #include "support/TestSupport.h"
 
@@ -211,6 +212,69 @@ TEST_F(SecKeyTest, RefusedKeyRequests) {
     missing[kSecReturnRef] = true;
     EXPECT_EQ(SecItemCopyMatching(missing, &key), errSecItemNotFound);
     EXPECT_EQ(key, nullptr);
+}
+
+SecKeyRef fixedKey(bool isPrivate) {
+    auto bytes = RSATest::der(isPrivate);
+    return SecKeyCreateWithData(NSData(std::move(bytes)), {{kSecAttrKeyType, kSecAttrKeyTypeRSA},
+                                                           {kSecAttrKeyClass, isPrivate ? kSecAttrKeyClassPrivate
+                                                                                        : kSecAttrKeyClassPublic}});
+}
+
+TEST(SecKey, KeysMadeFromTheirBytesWorkWithoutTheKeychain) {
+    auto publicKey = fixedKey(false), privateKey = fixedKey(true);
+    ASSERT_TRUE(publicKey && privateKey);
+    EXPECT_EQ(SecKeyGetBlockSize(publicKey), RSATest::blockSize);
+    std::vector<uint8_t> cipher(RSATest::blockSize), plain(RSATest::blockSize);
+    size_t cipherLength = cipher.size(), plainLength = plain.size();
+    ASSERT_EQ(SecKeyEncrypt(publicKey, kSecPaddingPKCS1, message.data(), message.size(), cipher.data(), &cipherLength),
+              errSecSuccess);
+    ASSERT_EQ(SecKeyDecrypt(privateKey, kSecPaddingPKCS1, cipher.data(), cipherLength, plain.data(), &plainLength),
+              errSecSuccess);
+    EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + long(plainLength)), message);
+
+    struct Case {
+        const char* name;
+        NSData bytes;
+        NSDictionary attributes;
+        OSStatus expected;
+    } refused[] = {
+        {"no type", NSData(RSATest::der(false)), {{kSecAttrKeyClass, kSecAttrKeyClassPublic}}, errSecParam},
+        {"symmetric", NSData(RSATest::der(false)),
+         {{kSecAttrKeyType, kSecAttrKeyTypeRSA}, {kSecAttrKeyClass, kSecAttrKeyClassSymmetric}}, errSecParam},
+        {"private bytes as public", NSData(RSATest::der(true)),
+         {{kSecAttrKeyType, kSecAttrKeyTypeRSA}, {kSecAttrKeyClass, kSecAttrKeyClassPublic}}, errSecDecode},
+        {"junk", NSData::dataWithString("junk"),
+         {{kSecAttrKeyType, kSecAttrKeyTypeRSA}, {kSecAttrKeyClass, kSecAttrKeyClassPrivate}}, errSecDecode},
+        {"nothing", NSData(), {{kSecAttrKeyType, kSecAttrKeyTypeRSA}, {kSecAttrKeyClass, kSecAttrKeyClassPrivate}},
+         errSecDecode},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        NSError error;
+        EXPECT_EQ(SecKeyCreateWithData(c.bytes, c.attributes, &error), nullptr);
+        EXPECT_EQ(error.domain, NSOSStatusErrorDomain);
+        EXPECT_EQ(error.code, c.expected);
+    }
+}
+
+// Fixed blocks with chosen padding, sealed by the bare RSA operation: only right padding of the right type opens.
+TEST(SecKey, PKCS1DecryptionRefusesWrongPadding) {
+    auto publicKey = fixedKey(false), privateKey = fixedKey(true);
+    ASSERT_TRUE(publicKey && privateKey);
+    for (const auto& c : RSATest::paddingCases()) {
+        SCOPED_TRACE(c.name);
+        auto sealed = RSATest::seal(c);
+        ASSERT_EQ(sealed.size(), RSATest::blockSize);
+        std::vector<uint8_t> out(RSATest::blockSize);
+        size_t length = out.size();
+        OSStatus status = SecKeyDecrypt(c.forPrivateKey ? privateKey : publicKey, kSecPaddingPKCS1, sealed.data(),
+                                        sealed.size(), out.data(), &length);
+        ASSERT_EQ(status, c.accepted ? errSecSuccess : errSecDecode);
+        if (c.accepted) {
+            EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + long(length)), c.block.message);
+        }
+    }
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ using DateTest::utc;
 
 TEST(QZCDateFormatter, OwnPatternsKeepTheirFormatterOthersShareOne) {
     auto cache = QZCDateFormatter::sharedInstance();
-    EXPECT_EQ(NSAlloc<QZCDateFormatter>() == cache, false);  // a plain allocation is not the cache...
-    EXPECT_EQ(cache->copy(), cache);                         // ...but copying the cache is
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(QZCDateFormatter::sharedInstance(), cache);
+    // Allocating and copying give the same cache.
+    EXPECT_EQ(NSAlloc<QZCDateFormatter>(), cache);
+    EXPECT_EQ(NSNew<QZCDateFormatter>(), cache);
+    EXPECT_EQ(cache->copy(), cache);
     auto day = cache->formatterWithString("yyyy-MM-dd");
     EXPECT_EQ(cache->formatterWithString("yyyy-MM-dd"), day);
     EXPECT_EQ(day, cache->dateFormatter8());

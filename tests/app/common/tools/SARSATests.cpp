@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include "Security/SecItem.h"
+#include "platform/Security/RSATestKey.h"
 #include "common/tools/SARSA.h"
 #include "support/TestSupport.h"
 
@@ -121,7 +125,7 @@ TEST_F(SARSATest, TheWrongKeyMissingInputAndBadKeysGiveNothing) {
     EXPECT_EQ(SARSA::decryptData(NSData::dataWithString("x"), nullptr), std::nullopt);
 }
 
-TEST_F(SARSATest, PemBodiesReadWithAnyLineEndsAndAKeyReplacesTheOneBefore) {
+TEST_F(SARSATest, PemBodiesReadWithAnyLineEndsAndNoKeyIsStored) {
     std::string crlf;
     for (char c : pair->publicPEM) crlf += c == '\n' ? std::string("\r\n\t ") : std::string(1, c);
     auto first = SARSA::addPublicKey(crlf);
@@ -131,16 +135,43 @@ TEST_F(SARSATest, PemBodiesReadWithAnyLineEndsAndAKeyReplacesTheOneBefore) {
     std::string bare = pair->publicPEM.substr(pair->publicPEM.find('\n') + 1);
     bare = bare.substr(0, bare.find("-----END"));
     EXPECT_TRUE(SARSA::addPublicKey(bare));
+    EXPECT_TRUE(SARSA::addPrivateKey(pair->pkcs8PEM));
 
-    ASSERT_TRUE(SARSA::addPublicKey(other->publicPEM));
     PlistValue stored;
-    NSDictionary query = {{kSecClass, kSecClassKey},
-                          {kSecAttrApplicationTag, "RSAUtil_PubKey"},
-                          {kSecReturnData, true},
-                          {kSecMatchLimit, kSecMatchLimitAll}};
-    ASSERT_EQ(SecItemCopyMatching(query, &stored), errSecSuccess);
-    ASSERT_EQ(stored.arrayValue().size(), 1u);
-    EXPECT_EQ(stored.arrayValue()[0].dataValue(), other->publicPKCS1DER);
+    NSDictionary query = {{kSecClass, kSecClassKey}, {kSecReturnData, true}, {kSecMatchLimit, kSecMatchLimitAll}};
+    EXPECT_EQ(SecItemCopyMatching(query, &stored), errSecItemNotFound);
+}
+
+// Each thread seals and opens with its own pair at the same time; neither ever holds the other's key.
+TEST_F(SARSATest, ThreadsWithDifferentKeysKeepTheirOwn) {
+    const PemPair* pairs[] = {pair, other};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (const PemPair* mine : pairs)
+        threads.emplace_back([&, mine] {
+            for (int i = 0; i < 25; ++i) {
+                const std::string text = "message " + std::to_string(i);
+                auto sealed = SARSA::encryptStringPublicKey(text, mine->publicPEM);
+                if (!sealed || SARSA::decryptStringPrivateKey(*sealed, mine->pkcs1PEM) != text) ++wrong;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// Fixed blocks with chosen padding bytes, made with the bare RSA operation: wrong padding gives nothing.
+TEST_F(SARSATest, BlocksWithWrongPaddingGiveNothing) {
+    for (const auto& c : RSATest::paddingCases()) {
+        SCOPED_TRACE(c.name);
+        NSData sealed(RSATest::seal(c));
+        ASSERT_EQ(sealed.length(), RSATest::blockSize);
+        auto opened = c.forPrivateKey ? SARSA::decryptDataPrivateKey(sealed, RSATest::privatePEM)
+                                      : SARSA::decryptDataPublicKey(sealed, RSATest::publicPEM);
+        if (c.accepted)
+            EXPECT_EQ(opened, NSData(c.block.message));
+        else
+            EXPECT_EQ(opened, std::nullopt);
+    }
 }
 
 NSData bytesOf(std::initializer_list<int> values) {
