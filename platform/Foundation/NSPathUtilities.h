@@ -15,7 +15,7 @@ bool NimbravaCreateDirectories(const std::string& path);
 #include <functional>
 #include <sys/types.h>
 
-struct NSError;
+#include "Foundation/Forward.h"
 
 // Replaces a file so that a reader sees the old contents or the new, never a mix: the bytes go to a
 // temporary file beside it, which is flushed to disk (fsync), given the mode, then renamed over the

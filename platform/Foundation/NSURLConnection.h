@@ -19,9 +19,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/NSURLError.h"
 
-class NSURLConnection;
-class NSURLRequest;
-class NSURLResponse;
+#include "Foundation/Forward.h"
 
 class NSURLConnectionDelegate {
 public:
