@@ -27,7 +27,7 @@ void SAScaneHelpAlertVC::viewDidLoad() {
     _konwButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     _konwButton->setBackgroundColor(LVColor::lv_colorWithHexString("#46B2FF"));
     _konwButton->layer()->setCornerRadius(lvAdaptedWidth(20));
-    std::weak_ptr<SAScaneHelpAlertVC> weak = std::static_pointer_cast<SAScaneHelpAlertVC>(shared_from_this());
+    auto weak = NSWeak(this);
     _konwButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto page = weak.lock()) page->sureClick(std::static_pointer_cast<UIButton>(sender));
     }, UIControlEventTouchUpInside, "sureClick:");

@@ -38,7 +38,7 @@ void SAHomeDeviceSetVC::setupView() {
     _card->layer()->setCornerRadius(10);
     view()->addSubview(_card);
 
-    std::weak_ptr<SAHomeDeviceSetVC> weak = std::static_pointer_cast<SAHomeDeviceSetVC>(shared_from_this());
+    auto weak = NSWeak(this);
     const std::string cloudTitle = NSLocalizedString("tvm_cloud_save", "");
     const std::string alarmTitle = NSLocalizedString("tvm_alarm_message", "");
     for (size_t i = 0; i < _sets.size(); ++i) {

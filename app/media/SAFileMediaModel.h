@@ -6,7 +6,7 @@
 
 #include "Foundation/NSObject.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 class SAFileMediaModel : public NSObject {
 public:

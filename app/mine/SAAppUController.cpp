@@ -89,7 +89,7 @@ void SAAppUController::setUI() {
     _card->addSubview(line);
     y += 0.7;
 
-    std::weak_ptr<SAAppUController> weak = std::static_pointer_cast<SAAppUController>(shared_from_this());
+    auto weak = NSWeak(this);
     auto makeButton = [&](const char* key, const char* color, CGRect frame) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setTitle(NSLocalizedString(key, ""), UIControlStateNormal);

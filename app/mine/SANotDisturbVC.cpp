@@ -23,7 +23,7 @@ void SANotDisturbVC::viewDidLoad() {
     _contentLab->setText(NSLocalizedString("push_not_disturb_tip", ""));
     _panel->addSubview(_contentLab);
 
-    std::weak_ptr<SANotDisturbVC> weak = std::static_pointer_cast<SANotDisturbVC>(shared_from_this());
+    auto weak = NSWeak(this);
     auto action = [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto page = weak.lock()) page->btnClick(std::static_pointer_cast<UIButton>(sender));
     };

@@ -7,7 +7,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIResponder.h"
 
-class UIWindow;
+#include "UIKit/Forward.h"
 
 class AppDelegate : public UIResponder, public UIApplicationDelegate {
 public:

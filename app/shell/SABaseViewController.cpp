@@ -13,7 +13,7 @@ SABaseViewController::~SABaseViewController() { NSNotificationCenter::defaultCen
 void SABaseViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::whiteColor());
-    std::weak_ptr<SABaseViewController> weakSelf = std::static_pointer_cast<SABaseViewController>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     NSNotificationCenter::defaultCenter()->addObserver(
         weakSelf,
         [weakSelf](const NSNotification&) {

@@ -14,9 +14,7 @@
 #include "Foundation/NSRange.h"
 #include "UIKit/NSAttributedString.h"
 
-class UIColor;
-class UIFont;
-class UIImage;
+#include "UIKit/Forward.h"
 
 namespace LVAttributedString {
 

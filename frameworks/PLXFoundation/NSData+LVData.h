@@ -11,7 +11,7 @@
 #include "Foundation/NSData.h"
 #include "Foundation/NSObjCRuntime.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 namespace LVData {
 

@@ -17,7 +17,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/PlistValue.h"
 
-class UIFont;
+#include "UIKit/Forward.h"
 
 namespace LVString {
 

@@ -20,12 +20,9 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "Foundation/NSObjCRuntime.h"
 
-class CGContext;
-class NSObject;
-class UIFont;
-class UIScrollView;
-class UIView;
-enum UIViewContentMode : NSInteger;
+#include "CoreGraphics/Forward.h"
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 extern "C" {
 

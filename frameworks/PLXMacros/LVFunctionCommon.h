@@ -25,7 +25,7 @@
 #include "Foundation/NSRange.h"
 #include "Foundation/PlistValue.h"
 
-class NSObject;
+#include "Foundation/Forward.h"
 
 extern "C" {
 

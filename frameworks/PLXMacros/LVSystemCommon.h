@@ -12,15 +12,8 @@
 #include "Foundation/NSIndexPath.h"
 #include "Foundation/NSObjCRuntime.h"
 
-class NSNotificationCenter;
-class NSURL;
-class NSUserDefaults;
-class UIApplication;
-class UIApplicationDelegate;
-class UIFont;
-class UIImage;
-class UIWindow;
-enum UIImageRenderingMode : NSInteger;
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 extern "C" {
 

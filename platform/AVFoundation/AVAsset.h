@@ -9,7 +9,7 @@
 #include "AVFoundation/CMTime.h"
 #include "Foundation/NSObject.h"
 
-class NSURL;
+#include "Foundation/Forward.h"
 
 inline constexpr const char* AVFoundationErrorDomain = "AVFoundationErrorDomain";
 // The platform's codes for what went wrong reading a file.

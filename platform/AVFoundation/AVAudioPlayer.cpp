@@ -135,7 +135,7 @@ bool AVAudioPlayer::play() {
     }
     if (_numberOfLoops >= 0) {
         const NSTimeInterval left = _duration - _position + _duration * double(_numberOfLoops);
-        std::weak_ptr<AVAudioPlayer> weak = self<AVAudioPlayer>();
+        auto weak = NSWeak(this);
         _endTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(left, [weak] {
             if (auto player = weak.lock()) player->finish();
         });

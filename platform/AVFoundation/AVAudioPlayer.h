@@ -23,8 +23,9 @@
 #include "Foundation/NSError.h"
 #include "Foundation/NSObject.h"
 
+#include "Foundation/Forward.h"
+
 class AVAudioPlayer;
-class NSURL;
 
 // The platform's audio-file status codes ('wht?', 'typ?', 'dta?').
 inline constexpr long AVAudioFileErrorUnspecified = 2003334207;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class NSURL;
+#include "Foundation/Forward.h"
 
 using SystemSoundID = uint32_t;
 using OSStatus = int32_t;

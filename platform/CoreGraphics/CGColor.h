@@ -7,7 +7,7 @@
 #include "CoreGraphics/CGColorSpace.h"
 #include "CoreGraphics/CGGeometry.h"
 
-class CGImage;
+#include "CoreGraphics/Forward.h"
 
 struct CGColor {
     CGFloat red = 0, green = 0, blue = 0, alpha = 0;

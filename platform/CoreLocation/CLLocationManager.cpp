@@ -51,7 +51,7 @@ void CLLocationManager::setDelegate(const std::shared_ptr<CLLocationManagerDeleg
 
 // The callback goes out on the main queue; a manager or delegate gone by then hears nothing.
 void CLLocationManager::tellAuthorization() {
-    std::weak_ptr<CLLocationManager> weakSelf = self<CLLocationManager>();
+    auto weakSelf = NSWeak(this);
     dispatch_async(dispatch_get_main_queue(), [weakSelf] {
         auto manager = weakSelf.lock();
         auto delegate = manager ? manager->delegate() : nullptr;

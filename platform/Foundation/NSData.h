@@ -9,7 +9,7 @@
 
 #include "Foundation/NSObjCRuntime.h"
 
-struct NSError;
+#include "Foundation/Forward.h"
 
 // Base64 options, the platform's values. With a line length and no line end chosen, lines end in CR LF;
 // the last line has no line end.

@@ -9,8 +9,7 @@
 #include "Foundation/NSDate.h"
 #include "Foundation/NSObjCRuntime.h"
 
-class NSCalendar;
-class NSTimeZone;
+#include "Foundation/Forward.h"
 
 enum NSCalendarUnit : NSUInteger {
     NSCalendarUnitEra = 1UL << 1,

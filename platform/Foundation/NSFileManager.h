@@ -14,9 +14,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
 
-struct NSError;
-class NSDirectoryEnumerator;
-class NSURL;
+#include "Foundation/Forward.h"
 
 // Keys of item attributes.
 inline constexpr const char* NSFileSize = "NSFileSize";                          // integer, bytes

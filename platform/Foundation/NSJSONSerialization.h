@@ -17,7 +17,7 @@
 #include "Foundation/NSData.h"
 #include "Foundation/PlistValue.h"
 
-struct NSError;
+#include "Foundation/Forward.h"
 
 using NSJSONReadingOptions = NSUInteger;
 inline constexpr NSJSONReadingOptions NSJSONReadingMutableContainers = 1UL << 0;  // no effect: values are values

@@ -57,6 +57,12 @@ template <class T, class... Args> std::shared_ptr<T> NSNew(Args&&... args) {
     return object;
 }
 
+// The weak self that blocks capture so they do not keep their owner alive: NSWeak(this), or
+// NSWeak<Base>(this) to hold it as a base class. Like self<T>(), only for an object a shared_ptr owns.
+template <class T> std::weak_ptr<T> NSWeak(T* object) {
+    return std::static_pointer_cast<T>(object->shared_from_this());
+}
+
 // Casts like the platform's "if ([x isKindOfClass:T.class])": empty when x is not a T.
 template <class T, class U> std::shared_ptr<T> NSDynamicCast(const std::shared_ptr<U>& object) {
     return std::dynamic_pointer_cast<T>(object);

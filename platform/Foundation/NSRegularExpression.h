@@ -19,7 +19,7 @@
 #include "Foundation/NSString.h"
 #include "Foundation/NSTextCheckingResult.h"
 
-struct NSError;
+#include "Foundation/Forward.h"
 
 using NSRegularExpressionOptions = NSUInteger;
 enum : NSRegularExpressionOptions {

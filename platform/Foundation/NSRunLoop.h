@@ -27,7 +27,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
 
-class NSTimer;
+#include "Foundation/Forward.h"
 
 using NSRunLoopMode = std::string;
 inline const NSRunLoopMode NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";

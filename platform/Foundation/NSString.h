@@ -28,9 +28,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSRange.h"
 
-class NSObject;
-class PlistValue;
-struct NSError;
+#include "Foundation/Forward.h"
 
 using unichar = char16_t;
 

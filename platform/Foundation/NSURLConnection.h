@@ -31,10 +31,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/NSURLError.h"
 
-class NSURL;
-class NSURLConnection;
-class NSURLRequest;
-class NSURLResponse;
+#include "Foundation/Forward.h"
 
 class NSURLConnectionDelegate {
 public:

@@ -7,7 +7,7 @@
 #include "Foundation/NSDate.h"
 #include "Foundation/NSObject.h"
 
-class NSURL;
+#include "Foundation/Forward.h"
 
 enum NSURLRequestCachePolicy : NSUInteger {
     NSURLRequestUseProtocolCachePolicy = 0,

@@ -8,7 +8,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
 
-class NSURL;
+#include "Foundation/Forward.h"
 
 inline constexpr long long NSURLResponseUnknownLength = -1;
 

@@ -305,7 +305,7 @@ void MBProgressHUD::setUpViews() {
     _bezelView->initWithFrame(CGRectZero);
     _bezelView->layer()->setCornerRadius(5);
     _bezelView->setAlpha(0);
-    std::weak_ptr<MBProgressHUD> weak = self<MBProgressHUD>();
+    auto weak = NSWeak(this);
     _bezelView->_layoutObserver = [weak] {
         if (auto hud = weak.lock()) hud->layoutContent();
     };
@@ -344,7 +344,7 @@ void MBProgressHUD::showAnimated(bool animated) {
     _finished = false;
     if (_graceTime > 0) {
         invalidate(_graceTimer);
-        std::weak_ptr<MBProgressHUD> weak = self<MBProgressHUD>();
+        auto weak = NSWeak(this);
         _graceTimer = NSTimer::scheduledTimerWithTimeInterval(_graceTime, false, [weak](NSTimer&) {
             auto hud = weak.lock();
             if (!hud) return;
@@ -364,7 +364,7 @@ void MBProgressHUD::hideAnimated(bool animated) {
         NSTimeInterval shownFor = NSClock::uptime() - _showStarted;
         if (shownFor < _minShowTime) {
             invalidate(_minShowTimer);
-            std::weak_ptr<MBProgressHUD> weak = self<MBProgressHUD>();
+            auto weak = NSWeak(this);
             _minShowTimer =
                 NSTimer::scheduledTimerWithTimeInterval(_minShowTime - shownFor, false, [weak](NSTimer&) {
                     auto hud = weak.lock();
@@ -380,7 +380,7 @@ void MBProgressHUD::hideAnimated(bool animated) {
 
 void MBProgressHUD::hideAnimated(bool animated, NSTimeInterval delay) {
     invalidate(_hideDelayTimer);
-    std::weak_ptr<MBProgressHUD> weak = self<MBProgressHUD>();
+    auto weak = NSWeak(this);
     _hideDelayTimer = NSTimer::scheduledTimerWithTimeInterval(delay, false, [weak, animated](NSTimer&) {
         auto hud = weak.lock();
         if (!hud) return;
@@ -409,7 +409,7 @@ void MBProgressHUD::hideUsingAnimation(bool animated) {
     invalidate(_hideDelayTimer);
     if (animated && _shown) {
         _shown = false;
-        std::weak_ptr<MBProgressHUD> weak = self<MBProgressHUD>();
+        auto weak = NSWeak(this);
         animateIn(false, _animationType, [weak] {
             if (auto hud = weak.lock()) hud->done();
         });

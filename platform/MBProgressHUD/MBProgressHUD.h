@@ -30,9 +30,9 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIView.h"
 
-class MBProgressHUD;
-class NSTimer;
-class UIVisualEffectView;
+#include "Foundation/Forward.h"
+#include "MBProgressHUD/Forward.h"
+#include "UIKit/Forward.h"
 
 enum MBProgressHUDMode : NSInteger {
     MBProgressHUDModeIndeterminate = 0,             // a spinner

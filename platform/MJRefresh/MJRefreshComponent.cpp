@@ -26,7 +26,7 @@ void MJRefreshComponent::attach(const std::shared_ptr<UIScrollView>& scrollView)
     setFrame(frame);
     scrollView->setAlwaysBounceVertical(true);
     _scrollViewOriginalInset = scrollView->adjustedContentInset();
-    std::weak_ptr<MJRefreshComponent> weakSelf = self<MJRefreshComponent>();
+    auto weakSelf = NSWeak(this);
     std::weak_ptr<UIScrollView> weakView = scrollView;
     scrollView->addContentOffsetObserver(this, [weakSelf, weakView](CGPoint, CGPoint) {
         auto me = weakSelf.lock();
@@ -89,7 +89,7 @@ void MJRefreshComponent::beginRefreshingWithCompletionBlock(RefreshingBlock comp
 }
 
 void MJRefreshComponent::endRefreshing() {
-    std::weak_ptr<MJRefreshComponent> weakSelf = self<MJRefreshComponent>();
+    auto weakSelf = NSWeak(this);
     dispatch_async(dispatch_get_main_queue(), [weakSelf] {
         auto me = weakSelf.lock();
         if (!me) return;
@@ -112,7 +112,7 @@ void MJRefreshComponent::finishEnding() {
 }
 
 void MJRefreshComponent::executeRefreshingCallback() {
-    std::weak_ptr<MJRefreshComponent> weakSelf = self<MJRefreshComponent>();
+    auto weakSelf = NSWeak(this);
     dispatch_async(dispatch_get_main_queue(), [weakSelf] {
         auto me = weakSelf.lock();
         if (!me) return;

@@ -95,7 +95,7 @@ void MJRefreshHeader::setState(MJRefreshState newState) {
     if (newState == oldState) return;
     MJRefreshComponent::setState(newState);
     auto scrollView = this->scrollView();
-    std::weak_ptr<MJRefreshHeader> weakSelf = self<MJRefreshHeader>();
+    auto weakSelf = NSWeak(this);
     if (newState == MJRefreshStateIdle) {
         if (oldState != MJRefreshStateRefreshing) return;
         NSUserDefaults::standardUserDefaults()->setObject(PlistValue(NSDate::date()), _lastUpdatedTimeKey);

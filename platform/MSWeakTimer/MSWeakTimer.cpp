@@ -57,7 +57,7 @@ void MSWeakTimer::resetTimerProperties() {
 
 void MSWeakTimer::schedule() {
     resetTimerProperties();
-    std::weak_ptr<MSWeakTimer> weakSelf = std::static_pointer_cast<MSWeakTimer>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     dispatch_source_set_event_handler(_source, [weakSelf] {
         if (auto self = weakSelf.lock()) self->timerFired();
     });

@@ -16,8 +16,7 @@
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIGeometry.h"
 
-class UILayoutGuide;
-class UIView;
+#include "UIKit/Forward.h"
 
 // An attribute of a view or guide: mas_left(view), mas_safeAreaLayoutGuideTop(view).
 struct MASViewAttribute {

@@ -18,8 +18,7 @@
 #include "QuartzCore/CAMediaTiming.h"
 #include "QuartzCore/CAMediaTimingFunction.h"
 
-class CAAnimation;
-class CALayer;
+#include "QuartzCore/Forward.h"
 
 class CAAnimationDelegate {
 public:

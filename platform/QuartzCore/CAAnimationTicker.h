@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CALayer;
+#include "QuartzCore/Forward.h"
 
 namespace CAAnimationTicker {
 

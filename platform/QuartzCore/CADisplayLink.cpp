@@ -100,7 +100,7 @@ void CADisplayLink::schedule() {
         if (next < frame) next += (frame - next + step - 1) / step * step;
         frame = next;
     }
-    std::weak_ptr<CADisplayLink> weak = std::static_pointer_cast<CADisplayLink>(shared_from_this());
+    auto weak = NSWeak(this);
     _task = NSRunLoop::mainRunLoop()->scheduleBlock(frameStart(frame), [weak, frame] {
         if (auto link = weak.lock()) link->fire(frame);
     });

@@ -37,9 +37,9 @@
 #include "QuartzCore/CATransform3D.h"
 #include "QuartzCore/CAValue.h"
 
-class CALayer;
-class CAAnimation;
-class CGImage;
+#include "CoreGraphics/Forward.h"
+#include "QuartzCore/Forward.h"
+
 struct CALayerAccess;
 struct CALayerAnimations;
 struct CALayerRenderState;

@@ -7,8 +7,9 @@
 
 #include "QuartzCore/CALayer.h"
 
+#include "QuartzCore/Forward.h"
+
 typedef struct _cairo_surface cairo_surface_t;
-class CARenderer;
 
 using CASurfaceRef = std::shared_ptr<cairo_surface_t>;
 // Takes over a reference of the surface.

@@ -12,7 +12,7 @@
 #include "CoreGraphics/CGPath.h"
 #include "QuartzCore/CATransform3D.h"
 
-class CGImage;
+#include "CoreGraphics/Forward.h"
 
 class CAValue {
 public:

@@ -20,8 +20,8 @@
 #include "Foundation/NSError.h"
 #include "SDWebImage/SDImageCache.h"
 
-class NSURL;
-class UIImageView;
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 inline constexpr const char* SDWebImageErrorDomain = "SDWebImageErrorDomain";
 enum SDWebImageError : long {

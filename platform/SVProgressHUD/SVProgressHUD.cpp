@@ -373,7 +373,7 @@ void SVProgressHUDView::showContent(const UIImage::Ptr& image, bool spinner, flo
         fadeIn();
     } else if (s.graceTimeInterval > 0 && _phase == Phase::Hidden) {
         _phase = Phase::Waiting;
-        std::weak_ptr<SVProgressHUDView> weak = std::static_pointer_cast<SVProgressHUDView>(shared_from_this());
+        auto weak = NSWeak(this);
         _graceTimer = NSTimer::scheduledTimerWithTimeInterval(s.graceTimeInterval, false, [weak](NSTimer&) {
             if (auto hud = weak.lock()) {
                 hud->_graceTimer = nullptr;
@@ -394,7 +394,7 @@ void SVProgressHUDView::fadeIn() {
     ++_generation;
     post(SVProgressHUDWillAppearNotification);
     auto generation = _generation;
-    std::weak_ptr<SVProgressHUDView> weak = std::static_pointer_cast<SVProgressHUDView>(shared_from_this());
+    auto weak = NSWeak(this);
     UIView::animateWithDuration(settings().fadeInDuration, 0, UIViewAnimationOptionAllowUserInteraction |
                                     UIViewAnimationOptionCurveEaseOut | UIViewAnimationOptionBeginFromCurrentState,
                                 [weak] {
@@ -408,7 +408,7 @@ void SVProgressHUDView::fadeIn() {
 }
 
 void SVProgressHUDView::scheduleDismissal(NSTimeInterval delay, Completion completion) {
-    std::weak_ptr<SVProgressHUDView> weak = std::static_pointer_cast<SVProgressHUDView>(shared_from_this());
+    auto weak = NSWeak(this);
     if (delay <= 0) {
         fadeOut(std::move(completion));
         return;
@@ -429,7 +429,7 @@ void SVProgressHUDView::fadeOut(Completion completion) {
     _phase = Phase::FadingOut;
     post(SVProgressHUDWillDisappearNotification);
     auto generation = ++_generation;
-    std::weak_ptr<SVProgressHUDView> weak = std::static_pointer_cast<SVProgressHUDView>(shared_from_this());
+    auto weak = NSWeak(this);
     UIView::animateWithDuration(settings().fadeOutDuration, 0,
                                 UIViewAnimationOptionCurveEaseIn | UIViewAnimationOptionBeginFromCurrentState,
                                 [weak] {

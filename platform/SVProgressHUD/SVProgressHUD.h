@@ -33,11 +33,9 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 
-class CAShapeLayer;
-class NSTimer;
-class UIActivityIndicatorView;
-class UIImageView;
-class UILabel;
+#include "Foundation/Forward.h"
+#include "QuartzCore/Forward.h"
+#include "UIKit/Forward.h"
 
 enum SVProgressHUDStyle : NSInteger {
     SVProgressHUDStyleLight,   // white box, black content

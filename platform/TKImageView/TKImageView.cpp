@@ -104,7 +104,7 @@ void TKImageView::initWithFrame(CGRect frame) {
     _imageView->initWithFrame(CGRectZero);
     _scrollView->addSubview(_imageView);
 
-    std::weak_ptr<TKImageView> weakSelf = std::static_pointer_cast<TKImageView>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     _cropAreaView = NSAlloc<TKCropAreaView>();
     _cropAreaView->initWithOwner(weakSelf);
     addSubview(_cropAreaView);

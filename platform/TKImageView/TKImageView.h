@@ -19,9 +19,9 @@
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIView.h"
 
+#include "UIKit/Forward.h"
+
 class TKCropAreaView;
-class UIPanGestureRecognizer;
-class UIPinchGestureRecognizer;
 
 class TKImageView : public UIView, public UIScrollViewDelegate {
 public:

@@ -26,11 +26,7 @@
 #include "Foundation/NSRange.h"
 #include "UIKit/NSParagraphStyle.h"
 
-class NSTextAttachment;
-class UIFont;
-class UIColor;
-class NSParagraphStyle;
-class NSShadow;
+#include "UIKit/Forward.h"
 
 using NSAttributedStringKey = std::string;
 

@@ -10,7 +10,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
-class NSLayoutConstraint;
+#include "UIKit/Forward.h"
 
 // The platform's values.
 enum NSLayoutAttribute : NSInteger {

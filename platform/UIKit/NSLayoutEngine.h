@@ -7,10 +7,8 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutAnchor.h"
 
-class NSLayoutConstraint;
-class NSObject;
-class UILayoutGuide;
-class UIView;
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 class NSLayoutEngine {
 public:

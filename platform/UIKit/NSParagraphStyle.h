@@ -9,6 +9,8 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
+#include "UIKit/Forward.h"
+
 enum NSTextAlignment : NSInteger {
     NSTextAlignmentLeft = 0,
     NSTextAlignmentCenter = 1,
@@ -31,8 +33,6 @@ enum NSWritingDirection : NSInteger {
     NSWritingDirectionLeftToRight = 0,
     NSWritingDirectionRightToLeft = 1,
 };
-
-class NSMutableParagraphStyle;
 
 class NSParagraphStyle : public NSObject {
 public:

@@ -22,7 +22,7 @@
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/NSParagraphStyle.h"
 
-class UIFont;
+#include "UIKit/Forward.h"
 
 using NSStringDrawingOptions = NSInteger;
 inline constexpr NSStringDrawingOptions NSStringDrawingUsesLineFragmentOrigin = 1 << 0;

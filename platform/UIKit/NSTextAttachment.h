@@ -7,7 +7,7 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "Foundation/NSObject.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 inline constexpr char16_t NSAttachmentCharacter = 0xFFFC;
 

@@ -40,7 +40,7 @@ bool UIActivityViewController::chooseActivityForTesting(const UIActivityType& ty
     if (_finished || std::find(offered.begin(), offered.end(), type) == offered.end()) return false;
     for (auto& activity : _applicationActivities)
         if (activity->activityType() == type) {
-            std::weak_ptr<UIActivityViewController> weak = self<UIActivityViewController>();
+            auto weak = NSWeak(this);
             activity->_finished = [weak, type](bool completed) {
                 if (auto me = weak.lock()) me->finish(type, completed);
             };
@@ -75,7 +75,7 @@ void UIActivityViewController::loadView() {
     auto sheet = UIView::viewWithFrame(CGRectMake(0, b.size.height - height, b.size.width, height));
     sheet->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
     sheet->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
-    std::weak_ptr<UIActivityViewController> weak = self<UIActivityViewController>();
+    auto weak = NSWeak(this);
     CGFloat y = 0;
     for (auto& type : types) {
         auto row = NSAlloc<UIBarButtonItemView>();

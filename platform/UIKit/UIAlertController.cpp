@@ -200,7 +200,7 @@ void UIAlertController::rebuild() {
         for (auto& a : _actions)
             if (a->style() == UIAlertActionStyleCancel) cancel = a;
     if (cancel) ordered.erase(std::remove(ordered.begin(), ordered.end(), cancel), ordered.end());
-    std::weak_ptr<UIAlertController> weak = self<UIAlertController>();
+    auto weak = NSWeak(this);
     auto button = [&](const UIAlertAction::Ptr& action, CGRect frame, UIView::Ptr into) {
         auto v = NSAlloc<UIBarButtonItemView>();
         v->initWithFrame(frame);

@@ -18,9 +18,7 @@
 #include "UIKit/UITextField.h"
 #include "UIKit/UIViewController.h"
 
-class UIAlertController;
-class UIBarButtonItemView;
-class UIFont;
+#include "UIKit/Forward.h"
 
 enum UIAlertActionStyle : NSInteger {
     UIAlertActionStyleDefault,

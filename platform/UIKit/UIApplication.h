@@ -24,9 +24,8 @@
 #include "UIKit/UIScreen.h"
 #include "CoreGraphics/CGGeometry.h"
 
-class NSURL;
-class UIApplication;
-class UIWindow;
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 enum UIApplicationState : NSInteger {
     UIApplicationStateActive,

@@ -9,7 +9,7 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGeometry.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 class UIBarAppearance : public NSObject {
 public:

@@ -10,8 +10,7 @@
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIGeometry.h"
 
-class UIImage;
-class UIView;
+#include "UIKit/Forward.h"
 
 // The control states bars use for item text (the same values as the controls' states).
 using UIControlState = NSUInteger;

@@ -38,8 +38,7 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIImage.h"
 
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
 
 enum UIButtonType : NSInteger {
     UIButtonTypeCustom = 0,

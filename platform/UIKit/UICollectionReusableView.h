@@ -8,7 +8,7 @@
 
 #include "UIKit/UIView.h"
 
-class UICollectionViewLayoutAttributes;
+#include "UIKit/Forward.h"
 
 class UICollectionReusableView : public UIView {
 public:

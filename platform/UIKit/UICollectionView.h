@@ -31,7 +31,7 @@
 #include "UIKit/UIReusePool.h"
 #include "UIKit/UIScrollView.h"
 
-class UICollectionView;
+#include "UIKit/Forward.h"
 
 // Bits: one vertical and one horizontal position may be combined.
 enum UICollectionViewScrollPosition : NSUInteger {

@@ -22,7 +22,7 @@
 #include "UIKit/UICollectionViewLayout.h"
 #include "UIKit/UIGeometry.h"
 
-class UICollectionViewFlowLayout;
+#include "UIKit/Forward.h"
 
 enum UICollectionViewScrollDirection : NSInteger {
     UICollectionViewScrollDirectionVertical,

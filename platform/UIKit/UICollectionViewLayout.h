@@ -11,7 +11,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/UICollectionViewLayoutAttributes.h"
 
-class UICollectionView;
+#include "UIKit/Forward.h"
 
 class UICollectionViewLayout : public NSObject {
 public:

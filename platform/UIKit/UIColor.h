@@ -12,8 +12,7 @@
 #include "CoreGraphics/CGColor.h"
 #include "Foundation/NSObject.h"
 
-class UIImage;
-class UITraitCollection;
+#include "UIKit/Forward.h"
 
 class UIColor : public NSObject {
 public:

@@ -12,8 +12,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/UIColor.h"
 
-class UIImage;
-class UIView;
+#include "UIKit/Forward.h"
 
 enum UIContextualActionStyle : NSInteger {
     UIContextualActionStyleNormal,

@@ -23,6 +23,8 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIPickerView.h"
 
+#include "Foundation/Forward.h"
+
 enum UIDatePickerMode : NSInteger {
     UIDatePickerModeTime,
     UIDatePickerModeDate,
@@ -36,8 +38,6 @@ enum UIDatePickerStyle : NSInteger {
     UIDatePickerStyleCompact,
     UIDatePickerStyleInline,
 };
-
-class NSDateFormatter;
 
 class UIDatePicker : public UIControl {
 public:

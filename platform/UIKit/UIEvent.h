@@ -18,9 +18,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/UIResponder.h"
 
-class UIGestureRecognizer;
-class UIView;
-class UIWindow;
+#include "UIKit/Forward.h"
 
 enum UIEventType : NSInteger {
     UIEventTypeTouches,

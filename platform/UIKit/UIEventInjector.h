@@ -22,10 +22,7 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UISwipeGestureRecognizer.h"
 
-class UIEvent;
-class UITouch;
-class UIView;
-class UIWindow;
+#include "UIKit/Forward.h"
 
 class UIEventInjector {
 public:

@@ -9,8 +9,7 @@
 
 #include "UIKit/UIGestureRecognizer.h"
 
-class UIEvent;
-class UITouch;
+#include "UIKit/Forward.h"
 
 class UIGestureEnvironment {
 public:

@@ -139,7 +139,7 @@ CGPoint UIGestureRecognizer::convertVectorFromWindow(CGPoint vector, const std::
 void UIGestureRecognizer::startTimer(NSTimeInterval seconds, std::function<void()> fired) {
     cancelTimer();
     uint64_t generation = ++_timerGeneration;
-    std::weak_ptr<UIGestureRecognizer> weak = self<UIGestureRecognizer>();
+    auto weak = NSWeak(this);
     _timer = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(seconds, [weak, generation, fired = std::move(fired)] {
         auto recognizer = weak.lock();
         if (!recognizer || recognizer->_timerGeneration != generation) return;

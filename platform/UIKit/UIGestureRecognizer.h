@@ -31,9 +31,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIResponder.h"
 
-class UIGestureEnvironment;
-class UIGestureRecognizer;
-class UIView;
+#include "UIKit/Forward.h"
 
 enum UIGestureRecognizerState : NSInteger {
     UIGestureRecognizerStatePossible,

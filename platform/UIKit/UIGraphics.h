@@ -6,7 +6,7 @@
 
 #include "CoreGraphics/CGContext.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 CGContextRef UIGraphicsGetCurrentContext();  // null when nothing is pushed
 void UIGraphicsPushContext(CGContextRef context);

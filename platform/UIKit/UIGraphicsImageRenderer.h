@@ -10,7 +10,7 @@
 #include "Foundation/NSData.h"
 #include "Foundation/NSObject.h"
 
-class UIImage;
+#include "UIKit/Forward.h"
 
 enum UIGraphicsImageRendererFormatRange : NSInteger {
     UIGraphicsImageRendererFormatRangeUnspecified = -1,

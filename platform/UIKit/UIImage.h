@@ -19,9 +19,8 @@
 #include "Foundation/NSData.h"
 #include "Foundation/NSObject.h"
 
-class NSBundle;
-class UIColor;
-class UITraitCollection;
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
 
 enum UIImageOrientation : NSInteger {
     UIImageOrientationUp,

@@ -48,7 +48,7 @@ void UIImagePickerController::viewDidAppear(bool animated) {
     Next what = next;
     auto image = std::move(nextImage);
     next = Next::Nothing;
-    std::weak_ptr<UIImagePickerController> weak = self<UIImagePickerController>();
+    auto weak = NSWeak(this);
     dispatch_async(dispatch_get_main_queue(), [weak, what, image] {
         auto me = weak.lock();
         if (!me) return;

@@ -14,8 +14,7 @@
 
 #include "UIKit/UINavigationController.h"
 
-class UIImage;
-class UIImagePickerController;
+#include "UIKit/Forward.h"
 
 enum UIImagePickerControllerSourceType : NSInteger {
     UIImagePickerControllerSourceTypePhotoLibrary,

@@ -9,7 +9,7 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSLayoutAnchor.h"
 
-class UIView;
+#include "UIKit/Forward.h"
 
 class UILayoutGuide : public NSObject {
 public:

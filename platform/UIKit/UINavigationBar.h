@@ -26,9 +26,7 @@
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIView.h"
 
-class UIBarButtonItemView;
-class UIBarLabel;
-class UIImage;
+#include "UIKit/Forward.h"
 
 enum UIBarStyle : NSInteger { UIBarStyleDefault = 0, UIBarStyleBlack = 1 };
 enum UIBarMetrics : NSInteger {

@@ -28,7 +28,7 @@ void UINavigationController::loadView() {
     auto container = NSAlloc<UILayoutContainerView>();
     container->initWithFrame(UIScreen::mainScreen()->bounds());
     container->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    std::weak_ptr<UINavigationController> weak = self<UINavigationController>();
+    auto weak = NSWeak(this);
     container->setLayoutHandler([weak] {
         if (auto me = weak.lock()) me->layoutContainer();
     });
@@ -49,7 +49,7 @@ UINavigationBar::Ptr UINavigationController::navigationBar() {
     if (!_navigationBar) {
         _navigationBar = NSAlloc<UINavigationBar>();
         _navigationBar->initWithFrame(CGRectMake(0, 0, UIScreen::mainScreen()->bounds().size.width, UINavigationBar::height));
-        std::weak_ptr<UINavigationController> weak = self<UINavigationController>();
+        auto weak = NSWeak(this);
         _navigationBar->setBackAction([weak] {
             if (auto me = weak.lock()) me->popViewControllerAnimated(true);
         });
@@ -61,7 +61,7 @@ UINavigationBar::Ptr UINavigationController::navigationBar() {
 UIScreenEdgePanGestureRecognizer::Ptr UINavigationController::interactivePopGestureRecognizer() {
     if (!_popGesture) {
         _popGesture = NSAlloc<UIScreenEdgePanGestureRecognizer>();
-        std::weak_ptr<UINavigationController> weak = self<UINavigationController>();
+        auto weak = NSWeak(this);
         _popGesture->initWithTarget(nullptr, [weak](UIGestureRecognizer& r) {
             if (auto me = weak.lock()) me->handlePopGesture(r);
         });

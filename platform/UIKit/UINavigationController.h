@@ -23,8 +23,7 @@
 #include "UIKit/UIScreenEdgePanGestureRecognizer.h"
 #include "UIKit/UIViewController.h"
 
-class UILayoutContainerView;
-class UINavigationController;
+#include "UIKit/Forward.h"
 
 class UINavigationControllerDelegate {
 public:

@@ -9,7 +9,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/UIBarButtonItem.h"
 
-class UIView;
+#include "UIKit/Forward.h"
 
 class UINavigationItem : public NSObject {
 public:

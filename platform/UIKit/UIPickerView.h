@@ -21,9 +21,9 @@
 #include "UIKit/NSAttributedString.h"
 #include "UIKit/UIView.h"
 
-class UIPickerView;
+#include "UIKit/Forward.h"
+
 class UIPickerColumnView;
-class UIScrollView;
 
 class UIPickerViewDataSource {
 public:

@@ -46,7 +46,7 @@ void UIProgressView::setProgressViewStyle(UIProgressViewStyle style) {
 void UIProgressView::setProgress(float progress, bool animated) {
     _progress = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
     if (animated) {
-        std::weak_ptr<UIProgressView> weak = self<UIProgressView>();
+        auto weak = NSWeak(this);
         UIView::animateWithDuration(0.25, [weak] {
             if (auto v = weak.lock()) v->layoutSubviews();
         });

@@ -9,7 +9,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 
-class UIImageView;
+#include "UIKit/Forward.h"
 
 enum UIProgressViewStyle : NSInteger {
     UIProgressViewStyleDefault,

@@ -15,9 +15,7 @@
 
 #include "Foundation/NSObject.h"
 
-class UIEvent;
-class UITouch;
-class UIView;
+#include "UIKit/Forward.h"
 
 // Touches in the order they began (deterministic, unlike addresses).
 struct UITouchOrder {

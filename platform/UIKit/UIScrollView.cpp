@@ -65,7 +65,7 @@ void UIScrollView::initWithFrame(CGRect frame) {
     setClipsToBounds(true);
     auto pan = NSNew<UIScrollViewPanGestureRecognizer>();
     pan->scrollView = self<UIScrollView>();
-    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    auto weak = NSWeak(this);
     pan->addTarget(nullptr, [weak](UIGestureRecognizer&) {
         if (auto s = weak.lock()) s->handlePan();
     });
@@ -399,7 +399,7 @@ void UIScrollView::startAnimation(CGPoint target, CGFloat zoomTarget) {
 }
 
 void UIScrollView::scheduleStep() {
-    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    auto weak = NSWeak(this);
     _stepTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kStep, [weak] {
         if (auto s = weak.lock()) {
             s->_stepTask = 0;
@@ -543,7 +543,7 @@ void UIScrollView::updatePinchRecognizer() {
     bool possible = _maximumZoomScale > _minimumZoomScale;
     if (possible && !_pinch) {
         _pinch = NSNew<UIPinchGestureRecognizer>();
-        std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+        auto weak = NSWeak(this);
         _pinch->addTarget(nullptr, [weak](UIGestureRecognizer&) {
             if (auto s = weak.lock()) s->handlePinch();
         });
@@ -697,7 +697,7 @@ void UIScrollView::showIndicators() {
 
 void UIScrollView::scheduleIndicatorHide() {
     if (_hideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideTask);
-    std::weak_ptr<UIScrollView> weak = self<UIScrollView>();
+    auto weak = NSWeak(this);
     _hideTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kIndicatorLinger, [weak] {
         auto s = weak.lock();
         if (!s) return;

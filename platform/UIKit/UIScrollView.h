@@ -36,7 +36,7 @@
 #include "UIKit/UIPinchGestureRecognizer.h"
 #include "UIKit/UIView.h"
 
-class UIScrollView;
+#include "UIKit/Forward.h"
 
 // Optional methods: the defaults do nothing (and answer as the platform).
 class UIScrollViewDelegate {

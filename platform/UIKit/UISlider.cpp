@@ -52,7 +52,7 @@ void UISlider::setValue(float value, bool animated) {
     if (!std::isfinite(value)) return;
     _value = std::clamp(value, _minimumValue, std::max(_minimumValue, _maximumValue));
     if (animated) {
-        std::weak_ptr<UISlider> weak = self<UISlider>();
+        auto weak = NSWeak(this);
         UIView::animateWithDuration(0.2, [weak] {
             if (auto s = weak.lock()) s->layoutSubviews();
         });

@@ -16,7 +16,7 @@
 #include "UIKit/UIControl.h"
 #include "UIKit/UIImage.h"
 
-class UIImageView;
+#include "UIKit/Forward.h"
 
 class UISlider : public UIControl {
 public:

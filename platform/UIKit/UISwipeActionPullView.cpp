@@ -9,7 +9,7 @@ void UISwipeActionStandardButton::initWithFrame(CGRect frame) {
     UIButton::initWithFrame(frame);
     titleLabel()->setFont(UIFont::systemFontOfSize(15));
     setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    std::weak_ptr<UISwipeActionStandardButton> weak = self<UISwipeActionStandardButton>();
+    auto weak = NSWeak(this);
     addTarget(nullptr, [weak](auto&&...) {
         if (auto button = weak.lock()) button->sendAction();
     }, UIControlEventTouchUpInside);

@@ -65,7 +65,7 @@ void UISwitch::updateLooks(bool thumbOn) {
 void UISwitch::setOn(bool on, bool animated) {
     _on = on;
     if (animated) {
-        auto weak = std::weak_ptr<UISwitch>(self<UISwitch>());
+        auto weak = NSWeak(this);
         UIView::animateWithDuration(0.25, [weak, on] {
             if (auto s = weak.lock()) s->updateLooks(on);
         });

@@ -226,7 +226,7 @@ void UITabBar::layoutSubviews() {
         if (items->selected()->iconColor()) selected = items->selected()->iconColor();
         if (items->normal()->iconColor()) normal = items->normal()->iconColor();
     }
-    std::weak_ptr<UITabBar> weak = self<UITabBar>();
+    auto weak = NSWeak(this);
     for (size_t i = 0; i < _items.size(); ++i) {
         auto& item = _items[i];
         bool isSelected = item == _selectedItem;

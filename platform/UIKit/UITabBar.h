@@ -14,9 +14,7 @@
 #include "UIKit/UITabBarItem.h"
 #include "UIKit/UIView.h"
 
-class UIImage;
-class UIBarLabel;
-class UIImageView;
+#include "UIKit/Forward.h"
 
 // One tab's view: its image (an image view, the first subview) over its title, with the badge. Tests
 // find it by the title.

@@ -11,7 +11,7 @@ void UITabBarController::loadView() {
     auto container = NSAlloc<UILayoutContainerView>();
     container->initWithFrame(UIScreen::mainScreen()->bounds());
     container->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    std::weak_ptr<UITabBarController> weak = self<UITabBarController>();
+    auto weak = NSWeak(this);
     container->setLayoutHandler([weak] {
         if (auto me = weak.lock()) me->layoutContainer();
     });
@@ -25,7 +25,7 @@ UITabBar::Ptr UITabBarController::tabBar() {
         _tabBar = NSAlloc<UITabBar>();
         CGRect s = UIScreen::mainScreen()->bounds();
         _tabBar->initWithFrame(CGRectMake(0, s.size.height - UITabBar::height, s.size.width, UITabBar::height));
-        std::weak_ptr<UITabBarController> weak = self<UITabBarController>();
+        auto weak = NSWeak(this);
         _tabBar->setSelectionHandler([weak](const UITabBarItem::Ptr& item) {
             auto me = weak.lock();
             if (!me) return;

@@ -13,7 +13,7 @@
 #include "UIKit/UITabBar.h"
 #include "UIKit/UIViewController.h"
 
-class UITabBarController;
+#include "UIKit/Forward.h"
 
 class UITabBarControllerDelegate {
 public:

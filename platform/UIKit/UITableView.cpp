@@ -54,7 +54,7 @@ void UITableView::initWithFrame(CGRect frame, UITableViewStyle style) {
                                                         : UIColor::whiteColor());
     _separatorColor = UIColor::colorWithRed(0.78, 0.78, 0.8, 1);
     _swipePan = NSNew<UIPanGestureRecognizer>();
-    std::weak_ptr<UITableView> weak = self<UITableView>();
+    auto weak = NSWeak(this);
     _swipePan->addTarget(nullptr, [weak](UIGestureRecognizer&) {
         if (auto t = weak.lock()) t->handleSwipe();
     });
@@ -901,7 +901,7 @@ bool UITableView::buildSwipeActions(const NSIndexPath& path) {
         std::function<void(const std::shared_ptr<UIView>& button)> run;
     };
     std::vector<Item> items;
-    std::weak_ptr<UITableView> weak = self<UITableView>();
+    auto weak = NSWeak(this);
     auto close = [weak] {
         if (auto t = weak.lock()) t->hideSwipeActions();
     };

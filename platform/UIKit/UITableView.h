@@ -49,9 +49,7 @@
 #include "UIKit/UITableViewHeaderFooterView.h"
 #include "UIKit/UITableViewRowAction.h"
 
-class UITableView;
-class UISwipeActionPullView;
-class UITableViewCellSwipeContainerView;
+#include "UIKit/Forward.h"
 
 inline constexpr CGFloat UITableViewAutomaticDimension = -1;
 

@@ -15,8 +15,7 @@
 
 #include "UIKit/UIView.h"
 
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
 
 enum UITableViewCellStyle : NSInteger {
     UITableViewCellStyleDefault,

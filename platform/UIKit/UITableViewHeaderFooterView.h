@@ -10,7 +10,7 @@
 
 #include "UIKit/UIView.h"
 
-class UILabel;
+#include "UIKit/Forward.h"
 
 class UITableViewHeaderFooterView : public UIView {
 public:

@@ -287,7 +287,7 @@ void UITextField::updateOverlays() {
         auto button = NSAlloc<UITextFieldClearButton>();
         button->initWithFrame(CGRectZero);
         button->setImage(clearGlyph(), UIControlStateNormal);
-        std::weak_ptr<UITextField> weak = self<UITextField>();
+        auto weak = NSWeak(this);
         button->addTarget(nullptr, [weak](const UIControl::Ptr&, UIEvent*) {
             if (auto field = weak.lock()) field->clearButtonTapped();
         }, UIControlEventTouchUpInside);

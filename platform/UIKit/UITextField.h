@@ -38,9 +38,7 @@
 #include "UIKit/UITextEditingBuffer.h"
 #include "UIKit/UITextInput.h"
 
-class NSTextLayout;
-class UIButton;
-class UITextField;
+#include "UIKit/Forward.h"
 
 inline const std::string UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
 inline const std::string UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";

@@ -29,9 +29,7 @@
 #include "UIKit/UITextInput.h"
 #include "UIKit/UIView.h"
 
-class NSTextLayout;
-class UILabel;
-class UITextView;
+#include "UIKit/Forward.h"
 
 inline const std::string UITextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
 inline const std::string UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";

@@ -10,9 +10,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
-class UIGestureRecognizer;
-class UIView;
-class UIWindow;
+#include "UIKit/Forward.h"
 
 enum UITouchPhase : NSInteger {
     UITouchPhaseBegan,

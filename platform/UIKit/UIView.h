@@ -40,12 +40,7 @@
 #include "UIKit/UIResponder.h"
 #include "UIKit/UITraitCollection.h"
 
-class NSLayoutConstraint;
-class UIGestureRecognizer;
-class UILayoutGuide;
-class UIMotionEffect;
-class UIViewController;
-class UIWindow;
+#include "UIKit/Forward.h"
 
 enum UIViewContentMode : NSInteger {
     UIViewContentModeScaleToFill,

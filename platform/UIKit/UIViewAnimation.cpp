@@ -454,7 +454,7 @@ std::shared_ptr<CAAnimation> UIView::actionForLayer(CALayer& layer, const std::s
     std::function<void()> stopped;
     if (!(block.options & UIViewAnimationOptionAllowUserInteraction)) {
         ++_animationsBlockingInteraction;
-        std::weak_ptr<UIView> weak = self<UIView>();
+        auto weak = NSWeak(this);
         stopped = [weak] {
             if (auto view = weak.lock()) --view->_animationsBlockingInteraction;
         };

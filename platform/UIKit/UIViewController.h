@@ -39,11 +39,7 @@
 #include "UIKit/UIResponder.h"
 #include "UIKit/UIView.h"
 
-class UINavigationController;
-class UINavigationItem;
-class UITabBarController;
-class UITabBarItem;
-class UIViewController;
+#include "UIKit/Forward.h"
 
 enum UIModalPresentationStyle : NSInteger {
     UIModalPresentationFullScreen = 0,

@@ -17,12 +17,9 @@
 
 #include "UIKit/UIView.h"
 
-class CARenderer;
-class NSObject;
-class UIScreen;
-class UIImage;
-class UIViewController;
-class UIWindowScene;
+#include "Foundation/Forward.h"
+#include "QuartzCore/Forward.h"
+#include "UIKit/Forward.h"
 
 using UIWindowLevel = CGFloat;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;

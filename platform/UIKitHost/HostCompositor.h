@@ -12,8 +12,9 @@
 
 #include "CoreGraphics/CGGeometry.h"
 
+#include "UIKit/Forward.h"
+
 typedef struct _cairo_surface cairo_surface_t;
-class UIWindow;
 
 class HostCompositor {
 public:

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-class UIApplicationDelegate;
-struct HostOptions;
+#include "UIKit/Forward.h"
+#include "UIKitHost/Forward.h"
 
 using UIKitHostDelegateFactory = std::function<std::shared_ptr<UIApplicationDelegate>()>;
 

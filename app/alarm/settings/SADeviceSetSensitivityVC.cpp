@@ -49,7 +49,7 @@ void SADeviceSetSensitivityVC::setupView() {
     auto thumb = solidImage(LVColor::lv_colorWithHexString("#46B2FF"), {2, 12});
     _slider->setThumbImage(thumb, UIControlStateNormal);
     _slider->setThumbImage(thumb, UIControlStateHighlighted);
-    std::weak_ptr<SADeviceSetSensitivityVC> weak = std::static_pointer_cast<SADeviceSetSensitivityVC>(shared_from_this());
+    auto weak = NSWeak(this);
     _slider->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto page = weak.lock()) page->valueChanged(std::static_pointer_cast<UISlider>(sender));
     }, UIControlEventValueChanged, "valueChanged:");

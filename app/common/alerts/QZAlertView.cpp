@@ -234,7 +234,7 @@ void QZAlertView::setUpView(const Title& title, const Title& message, const UIVi
 
     if (_style == 6) return;  // no button bar: titles given to this style are not shown
 
-    std::weak_ptr<QZAlertView> weak = std::static_pointer_cast<QZAlertView>(UIView::shared_from_this());
+    auto weak = NSWeak(this);
     auto click = [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto alert = weak.lock()) alert->alertButtonClick(sender);
     };
@@ -370,8 +370,8 @@ bool QZAlertView::textFieldShouldReturn(UITextField& textField) {
 void QZAlertView::addObservers() {
     if (_hasAddObservers) return;
     auto center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<QZAlertView> weak = std::static_pointer_cast<QZAlertView>(UIView::shared_from_this());
-    auto observer = std::weak_ptr<NSObject>(std::static_pointer_cast<NSObject>(UIView::shared_from_this()));
+    auto weak = NSWeak(this);
+    auto observer = NSWeak<NSObject>(this);
     center->addObserver(observer, [weak](const NSNotification&) {
         if (auto alert = weak.lock()) alert->keyboardWillShow();
     }, UIKeyboardWillShowNotification, nullptr);

@@ -446,7 +446,7 @@ void QZCNimbravaAlertView::createVeilAndBox() {
     _backgroundView->setAlpha(0.7);
     _backgroundView->setUserInteractionEnabled(true);
     auto tap = NSAlloc<UITapGestureRecognizer>();
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     tap->initWithTarget(shared_from_this(), [weakSelf](UIGestureRecognizer& recognizer) {
         if (auto alert = weakSelf.lock()) alert->oneHideTap(recognizer);
     }, "oneHideTap:");
@@ -712,7 +712,7 @@ UIButton::Ptr QZCNimbravaAlertView::makeActionButton(bool cancel, const std::str
         button = alertButton;
     }
     button->setTitle(title, UIControlStateNormal);
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     button->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
@@ -901,7 +901,7 @@ void QZCNimbravaAlertView::setUpListView(const Title& cancelTitle, const Title& 
 
     _bottomView->setFrame(CGRectMake(0, 0, width, 45));
     _bottomView->setHidden(false);
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     auto barButton = [&](const std::string& title, bool cancel) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(cancel ? 0 : width / 2, 0, width / 2, 45));
@@ -985,7 +985,7 @@ void QZCNimbravaAlertView::setLogout(bool logout) {
     _messageLable->setText("15" + NSLocalizedString("after_num_loginout", ""));
     _loginTime = 15;
     if (_loginTimer) _loginTimer->invalidate();
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     _loginTimer = NSTimer::scheduledTimerWithTimeInterval(1, true, [weakSelf](NSTimer& timer) {
         if (auto alert = weakSelf.lock())
             alert->refreshLasttime();
@@ -1037,7 +1037,7 @@ void QZCNimbravaAlertView::setIsReminder(bool reminder) {
     _checkBgBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _checkBgBtn->setFrame(CGRectMake(0, messageBottom, 50, 50));
     _checkBgBtn->setBackgroundColor(UIColor::clearColor());
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     _checkBgBtn->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -1076,7 +1076,7 @@ void QZCNimbravaAlertView::addObservers() {
     if (_hasAddObservers) return;
     _hasAddObservers = true;
     auto center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     auto me = std::static_pointer_cast<NSObject>(std::static_pointer_cast<UIView>(self()));
     center->addObserver(me, [weakSelf](const NSNotification& note) {
         if (auto alert = weakSelf.lock()) alert->keyboardWillShow(note);
@@ -1113,7 +1113,7 @@ void QZCNimbravaAlertView::show(const std::shared_ptr<NSObject>&) {
     setFrame(screenBounds());
     _isOnShowing = true;
 
-    auto weakSelf = std::weak_ptr<QZCNimbravaAlertView>(self());
+    auto weakSelf = NSWeak(this);
     if (_style == StyleList) {
         const CGFloat top = screenHeight() - _contentHeight - _bottomMargin;
         setTop(_contentView, screenHeight());
@@ -1172,7 +1172,7 @@ void QZCNimbravaAlertView::removeFromWindow() {
 
 void QZCNimbravaAlertView::fadeOut() {
     if (!_contentView) return;
-    auto weakSelf = std::weak_ptr<QZCNimbravaAlertView>(self());
+    auto weakSelf = NSWeak(this);
     if (_withOutAnimation) {
         _backgroundView->setAlpha(0);
         _contentView->setAlpha(0);
@@ -1432,7 +1432,7 @@ UITableViewCell::Ptr QZCNimbravaAlertView::cellForRowAtIndexPath(UITableView& ta
     button->setBackgroundImage(imageWithColor(UIColor::whiteColor()), UIControlStateNormal);
     button->setBackgroundImage(imageWithColor(hex(0xF0F1F2)), UIControlStateHighlighted);
     button->setTag(1000 + row);
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     button->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {

@@ -30,9 +30,10 @@
 #include "common/alerts/DeviceOrientationPause.h"
 #include "common/alerts/QZAlertButton.h"
 
+#include "Foundation/Forward.h"
+#include "UIKit/Forward.h"
+
 class QZCNimbravaAlertView;
-class NSNotification;
-class UIGestureRecognizer;
 
 // Optional methods: the defaults do nothing.
 class QZCNimbravaAlertViewDelegate {

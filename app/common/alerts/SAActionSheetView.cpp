@@ -53,7 +53,7 @@ void SAActionSheetView::initWithButtonTitles(const std::vector<std::string>& tit
         make.bottom().equalTo(mas_top(cancel)).offset(-lvAdaptedWidth(10));
     });
 
-    std::weak_ptr<SAActionSheetView> weak = std::static_pointer_cast<SAActionSheetView>(shared_from_this());
+    auto weak = NSWeak(this);
     for (size_t i = 0; i < titles.size(); ++i) {
         auto row = UIButton::buttonWithType(UIButtonTypeCustom);
         row->setFrame(CGRectMake(0, rowHeight * CGFloat(i), width, rowHeight));
@@ -76,7 +76,7 @@ const UIButton::Ptr& SAActionSheetView::cancelBtn() {
         _cancelBtn->setTitle(NSLocalizedString("cancel", ""), UIControlStateNormal);
         _cancelBtn->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         _cancelBtn->setTitleColor(LVColor::lv_colorWithHexString("#7E8185"), UIControlStateNormal);
-        std::weak_ptr<SAActionSheetView> weak = std::static_pointer_cast<SAActionSheetView>(shared_from_this());
+        auto weak = NSWeak(this);
         _cancelBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
             if (auto sheet = weak.lock()) sheet->cancelAction();
         }, UIControlEventTouchUpInside, "cancelAction");

@@ -295,7 +295,7 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
         make.bottom().equalTo(_contentView).offset(-45);
     });
 
-    auto weakSelf = std::weak_ptr<SAAlertView>(self());
+    auto weakSelf = NSWeak(this);
     if (_contentType == 1) {
         auto check = UIButton::buttonWithType(UIButtonTypeCustom);
         check->setTitle(content, UIControlStateNormal);
@@ -487,7 +487,7 @@ void SAAlertView::initWithTitle(const std::string& title, const std::vector<std:
 void SAAlertView::addButtons(const std::vector<std::string>& titles, const UIView::Ptr& divider, CGFloat,
                              bool lastEnabled, bool storeSure) {
     if (titles.empty()) return;
-    std::weak_ptr<SAAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     auto makeButton = [&](size_t index) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setTag(firstButtonTag + static_cast<NSInteger>(index));
@@ -634,7 +634,7 @@ void SAAlertView::observeKeyboard() {
     if (_observesKeyboard) return;
     _observesKeyboard = true;
     auto center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<SAAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     center->addObserver(
         shared_from_this(),
         [weakSelf](const NSNotification& note) {

@@ -22,9 +22,9 @@
 #include "common/alerts/DeviceOrientationPause.h"
 #include "common/controls/XXTextField.h"
 
-class UIButton;
-class NSNotification;
-class MASConstraint;
+#include "Foundation/Forward.h"
+#include "Masonry/Forward.h"
+#include "UIKit/Forward.h"
 
 class SAAlertView : public UIView, public UITextFieldDelegate {
 public:

@@ -5,6 +5,6 @@
 
 #include <memory>
 
-class UIAlertController;
+#include "UIKit/Forward.h"
 
 std::shared_ptr<UIAlertController> SAMakeLocationSettingsAlert();

@@ -7,7 +7,7 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/NSParagraphStyle.h"
 
-class UIFont;
+#include "UIKit/Forward.h"
 
 namespace Size {
 

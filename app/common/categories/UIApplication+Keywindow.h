@@ -5,8 +5,7 @@
 
 #include <memory>
 
-class UIApplication;
-class UIWindow;
+#include "UIKit/Forward.h"
 
 namespace Keywindow {
 

@@ -6,7 +6,7 @@
 
 #include "CoreGraphics/CGGeometry.h"
 
-class UIColor;
+#include "UIKit/Forward.h"
 
 namespace HBCategory {
 

@@ -75,7 +75,7 @@ UIView::Ptr GYListCell::line() {
 
 std::shared_ptr<UIButton> GYListCell::mSwitch() {
     if (!_mSwitch) {
-        std::weak_ptr<GYListCell> weakSelf = self<GYListCell>();
+        auto weakSelf = NSWeak(this);
         _mSwitch = ListCellLayout::makeSwitch(shared_from_this(), [weakSelf](const std::shared_ptr<UIButton>& button) {
             if (auto cell = weakSelf.lock()) cell->GYSwitchChange(button);
         });

@@ -10,9 +10,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "common/cells/GYListBaseItem.h"
 
-class UIButton;
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
 
 class GYListCell : public UITableViewCell {
 public:

@@ -313,7 +313,7 @@ void LVFormTableViewCell::updateUISubmit() {
     _submitBtn->setTitle(_item->submitBtnStr, UIControlStateNormal);
     _submitBtn->setTitleColor(orDefault(_item->submitBtnTextColor, UIColor::darkGrayColor()), UIControlStateNormal);
     _submitBtn->titleLabel()->setFont(orDefault(_item->submitBtnfont, UIFont::systemFontOfSize(14)));
-    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
+    auto weakSelf = NSWeak(this);
     _submitBtn->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -385,7 +385,7 @@ std::shared_ptr<UIImageView> LVFormTableViewCell::addTappablePicture(void (LVFor
                                                                    const UIImage::Ptr& placeholder, bool percentEncoded) {
     auto view = NSNew<UIImageView>();
     view->setUserInteractionEnabled(true);
-    std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
+    auto weakSelf = NSWeak(this);
     auto tap = NSAlloc<UITapGestureRecognizer>();
     tap->initWithTarget(shared_from_this(), [weakSelf, action](UIGestureRecognizer&) {
         if (auto cell = weakSelf.lock()) ((*cell).*action)();
@@ -428,7 +428,7 @@ std::shared_ptr<LQXSwitch> LVFormTableViewCell::aswitch() {
                                 static_cast<int64_t>(lvAdaptedWidth(22)));
         _aswitch->setOnText("");
         _aswitch->setOffText("");
-        std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
+        auto weakSelf = NSWeak(this);
         _aswitch->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
@@ -444,7 +444,7 @@ std::shared_ptr<UITextField> LVFormTableViewCell::inputTextField() {
         _inputTextField = NSNew<UITextField>();
         _inputTextField->setDelegate(self<LVFormTableViewCell>());
         _inputTextField->setTextAlignment(NSTextAlignmentRight);
-        std::weak_ptr<LVFormTableViewCell> weakSelf = self<LVFormTableViewCell>();
+        auto weakSelf = NSWeak(this);
         _inputTextField->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {

@@ -17,9 +17,8 @@
 #include "UIKit/UITextView.h"
 #include "common/cells/LVFormItemModel.h"
 
-class UIButton;
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
+
 class LQXSwitch;
 
 // What the cell tells its owner. Every method is optional.

@@ -9,7 +9,7 @@
 
 #include "UIKit/UIView.h"
 
-class UIButton;
+#include "UIKit/Forward.h"
 
 namespace ListCellLayout {
 

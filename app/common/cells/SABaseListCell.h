@@ -9,8 +9,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "common/cells/SAListBaseItem.h"
 
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
 
 class SABaseListCell : public UITableViewCell {
 public:

@@ -22,7 +22,7 @@ void SAListCell::setUI() {
     _subLabel->setTextColor(UIColor::lightGrayColor());
     _subLabel->setFont(UIFont::systemFontOfSize(14));
     _subLabel->setHidden(true);
-    std::weak_ptr<SAListCell> weakSelf = self<SAListCell>();
+    auto weakSelf = NSWeak(this);
     _mSwitch = ListCellLayout::makeSwitch(shared_from_this(), [weakSelf](const std::shared_ptr<UIButton>& button) {
         if (auto cell = weakSelf.lock()) cell->GYSwitchChange(button);
     });

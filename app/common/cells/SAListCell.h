@@ -6,7 +6,7 @@
 
 #include "common/cells/SABaseListCell.h"
 
-class UIButton;
+#include "UIKit/Forward.h"
 
 class SAListCell : public SABaseListCell {
 public:

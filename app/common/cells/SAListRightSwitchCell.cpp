@@ -20,7 +20,7 @@ void SAListRightSwitchCell::configViews() {
     _itemLabel->setFont(UIFont::systemFontOfSize(15));
     _controlSwitch = NSNew<UISwitch>();
     _controlSwitch->setOnTintColor(LVColor::lv_colorWithHexString("#46B2FF"));
-    std::weak_ptr<SAListRightSwitchCell> weakSelf = self<SAListRightSwitchCell>();
+    auto weakSelf = NSWeak(this);
     _controlSwitch->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {

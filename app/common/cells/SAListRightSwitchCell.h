@@ -6,8 +6,7 @@
 #include "UIKit/UITableViewCell.h"
 #include "common/cells/SAListBaseItem.h"
 
-class UILabel;
-class UISwitch;
+#include "UIKit/Forward.h"
 
 class SwitchControlDelegate {
 public:

@@ -15,7 +15,7 @@ void HBButton::initWithFrame(CGRect frame) {
 void HBButton::btnClick(const Ptr& sender) {
     if (!_action) return;
     setEnabled(false);
-    std::weak_ptr<HBButton> weak = self<HBButton>();
+    auto weak = NSWeak(this);
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(0.5 * NSEC_PER_SEC)), dispatch_get_main_queue(), [weak] {
         if (auto button = weak.lock()) button->setEnabled(true);
     });

@@ -4,7 +4,7 @@
 
 void HBExImageView::initWithFrame(CGRect frame) {
     UIImageView::initWithFrame(frame);
-    std::weak_ptr<HBExImageView> weak = self<HBExImageView>();
+    auto weak = NSWeak(this);
     auto tap = NSAlloc<UITapGestureRecognizer>();
     tap->initWithTarget(shared_from_this(), [weak](UIGestureRecognizer&) {
         if (auto view = weak.lock()) view->tapImageBtnClick();

@@ -66,7 +66,7 @@ void LQXSwitch::setUpParts() {
     _offLabel = makeLabel(_offText);
     _offContentView->addSubview(_offLabel);
 
-    std::weak_ptr<LQXSwitch> weakSelf = self<LQXSwitch>();
+    auto weakSelf = NSWeak(this);
     auto tap = NSNew<UITapGestureRecognizer>();
     tap->addTarget(nullptr, [weakSelf](UIGestureRecognizer& recognizer) {
         if (auto me = weakSelf.lock()) me->handleTap(static_cast<UITapGestureRecognizer&>(recognizer));

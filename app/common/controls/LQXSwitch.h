@@ -13,8 +13,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 
-class UIPanGestureRecognizer;
-class UITapGestureRecognizer;
+#include "UIKit/Forward.h"
 
 class LQXSwitch : public UIControl {
 public:

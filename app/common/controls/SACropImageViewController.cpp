@@ -42,8 +42,7 @@ UILabel::Ptr SACropImageViewController::titleLab() {
 const UIButton::Ptr& SACropImageViewController::deleteBtn() {
     if (!_deleteBtn) {
         _deleteBtn = barButton(NSLocalizedString("tvm_cancel", ""), "#333333");
-        std::weak_ptr<SACropImageViewController> weakSelf =
-            std::static_pointer_cast<SACropImageViewController>(shared_from_this());
+        auto weakSelf = NSWeak(this);
         _deleteBtn->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -57,8 +56,7 @@ const UIButton::Ptr& SACropImageViewController::deleteBtn() {
 const UIButton::Ptr& SACropImageViewController::shareBtn() {
     if (!_shareBtn) {
         _shareBtn = barButton(NSLocalizedString("tvm_sure", ""), "#46B2FF");
-        std::weak_ptr<SACropImageViewController> weakSelf =
-            std::static_pointer_cast<SACropImageViewController>(shared_from_this());
+        auto weakSelf = NSWeak(this);
         _shareBtn->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>&, UIEvent*) {

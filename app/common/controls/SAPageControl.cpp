@@ -90,7 +90,7 @@ void SAPageControl::setScrollView(const UIScrollView::Ptr& scrollView) {
     if (_scrollView) _scrollView->removeContentOffsetObserver(this);
     _scrollView = scrollView;
     if (!_scrollView) return;
-    std::weak_ptr<SAPageControl> weak = self<SAPageControl>();
+    auto weak = NSWeak(this);
     _scrollView->addContentOffsetObserver(this, [weak](CGPoint oldOffset, CGPoint newOffset) {
         if (auto control = weak.lock()) control->scrollViewDidMove(oldOffset, newOffset);
     });

@@ -60,7 +60,7 @@ void HcdDateTimePickerView::initWithDefaultDatetime(std::optional<NSDate>) {
 }
 
 void HcdDateTimePickerView::observe(const std::vector<std::string>& names) {
-    std::weak_ptr<HcdDateTimePickerView> weakSelf = self<HcdDateTimePickerView>();
+    auto weakSelf = NSWeak(this);
     for (const auto& name : names) {
         NSNotificationCenter::defaultCenter()->addObserver(
             weakSelf,

@@ -25,7 +25,7 @@
 #include "common/pickers/DateTimePickerSupport.h"
 #include "common/pickers/QZCCycleScrollView.h"
 
-class UIButton;
+#include "UIKit/Forward.h"
 
 class GetTimeDetailDelegate {
 public:

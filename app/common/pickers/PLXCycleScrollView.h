@@ -7,8 +7,9 @@
 
 #include "common/pickers/CycleScrollColumn.h"
 
+#include "UIKit/Forward.h"
+
 class PLXCycleScrollView;
-class UITapGestureRecognizer;
 
 class PLXCycleScrollViewDatasource {
 public:

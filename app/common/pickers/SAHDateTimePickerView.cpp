@@ -126,7 +126,7 @@ void SAHDateTimePickerView::addUnitLabels(int32_t unitsMode, CGFloat c, CGFloat 
 }
 
 void SAHDateTimePickerView::addButtons(CGFloat c) {
-    std::weak_ptr<SAHDateTimePickerView> weakSelf = self<SAHDateTimePickerView>();
+    auto weakSelf = NSWeak(this);
     auto make = [&](CGFloat x, NSInteger tag, const char* key, UIColor::Ptr colour) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(x, c - 50, c / 2, 50));
@@ -236,7 +236,7 @@ void SAHDateTimePickerView::setCancleColor(UIColor::Ptr color) {
 }
 
 void SAHDateTimePickerView::showHcdDateTimePicker() {
-    std::weak_ptr<SAHDateTimePickerView> weakSelf = self<SAHDateTimePickerView>();
+    auto weakSelf = NSWeak(this);
     UIView::animateWithDuration(
         0.3, 0, 0.8, 0, UIViewAnimationOptionLayoutSubviews,
         [weakSelf] {
@@ -268,7 +268,7 @@ bool SAHDateTimePickerView::shouldReceiveTouch(UIGestureRecognizer&, UITouch& to
 
 void SAHDateTimePickerView::selectedButtons(const std::shared_ptr<UIButton>& button) {
     const NSInteger tag = button ? button->tag() : 0;
-    std::weak_ptr<SAHDateTimePickerView> weakSelf = self<SAHDateTimePickerView>();
+    auto weakSelf = NSWeak(this);
     dismissBlock([weakSelf, tag](bool) {
         auto picker = weakSelf.lock();
         if (!picker || tag != okButtonTag) return;

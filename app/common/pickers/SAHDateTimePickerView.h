@@ -22,8 +22,7 @@
 #include "common/pickers/DateTimePickerSupport.h"
 #include "common/pickers/PLXCycleScrollView.h"
 
-class UIButton;
-class UILabel;
+#include "UIKit/Forward.h"
 
 class SAHDateTimePickerView : public UIView,
                               public PLXCycleScrollViewDatasource,

@@ -11,7 +11,7 @@
 
 template <class T>
 AttributedMaker::Chain<T> AttributedMaker::chain(std::function<void(AttributedMaker&, const T&)> apply) {
-    std::weak_ptr<AttributedMaker> weakSelf = std::static_pointer_cast<AttributedMaker>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     return [weakSelf, apply = std::move(apply)](T value) -> Ptr {
         auto self = weakSelf.lock();
         if (self) apply(*self, value);
@@ -84,7 +84,7 @@ AttributedMaker::Chain<NSInteger> AttributedMaker::lineBreakMode() {
 }
 
 std::function<AttributedMaker::Ptr(std::shared_ptr<UIImage>, CGRect, NSInteger)> AttributedMaker::insertImage() {
-    std::weak_ptr<AttributedMaker> weakSelf = std::static_pointer_cast<AttributedMaker>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     return [weakSelf](std::shared_ptr<UIImage> image, CGRect bounds, NSInteger index) -> Ptr {
         auto self = weakSelf.lock();
         if (!self || self->_attributedStringArr.empty() || !image) return self;

@@ -14,10 +14,7 @@
 #include "Foundation/NSObject.h"
 #include "UIKit/NSAttributedString.h"
 
-class UIColor;
-class UIFont;
-class UIImage;
-class NSShadow;
+#include "UIKit/Forward.h"
 
 class AttributedMaker : public NSObject {
 public:

@@ -12,7 +12,7 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/NSURLConnection.h"
 
-class NSTimer;
+#include "Foundation/Forward.h"
 
 class MeasurNetTools : public NSObject, public NSURLConnectionDataDelegate {
 public:

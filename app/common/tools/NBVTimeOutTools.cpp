@@ -35,7 +35,7 @@ void NBVTimeOutTools::timeOut() {
     PlistValue info;
     if (_timer && _timer->userInfo().isDictionary() && _timer->userInfo().contains("info"))
         info = _timer->userInfo()["info"];
-    std::weak_ptr<NBVTimeOutTools> weakSelf = std::static_pointer_cast<NBVTimeOutTools>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     dispatch_async_on_main_queue([weakSelf, info] {
         auto self = weakSelf.lock();
         if (!self) return;
@@ -47,7 +47,7 @@ void NBVTimeOutTools::timeOut() {
 }
 
 void NBVTimeOutTools::invalidate() {
-    std::weak_ptr<NBVTimeOutTools> weakSelf = std::static_pointer_cast<NBVTimeOutTools>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     dispatch_async_on_main_queue([weakSelf] {
         auto self = weakSelf.lock();
         if (!self || !self->_timer) return;

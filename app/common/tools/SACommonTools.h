@@ -20,12 +20,11 @@
 #include "Foundation/NSString.h"
 #include "Foundation/PlistValue.h"
 
-class CAGradientLayer;
+#include "QuartzCore/Forward.h"
+#include "UIKit/Forward.h"
+
 class SABaseModel;
 class SAMessageModel;
-class UIColor;
-class UIImage;
-class UIView;
 
 class SACommonTools : public NSObject {
 public:

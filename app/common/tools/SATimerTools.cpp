@@ -40,7 +40,7 @@ void SATimerTools::scheduledDispatchTimerWithName(const std::string& name, doubl
     auto interval = static_cast<uint64_t>(timeInterval * 1000000000.0);
     dispatch_source_set_timer(timer, dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(interval)), interval,
                               100000000);
-    std::weak_ptr<SATimerTools> weakSelf = std::static_pointer_cast<SATimerTools>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     if (actionOption == SATimerActionOptionAbandonPrevious) {
         removeActionCacheForTimer(name);
         dispatch_source_set_event_handler(timer, [weakSelf, name, repeats, action] {

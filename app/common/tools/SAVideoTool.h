@@ -23,12 +23,10 @@
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
 
+#include "UIKit/Forward.h"
+
 class SAFileImagePreviewViewController;
 class SAFileVideoPlayerViewController;
-class UIActivityViewController;
-class UIImage;
-class UIView;
-class UIViewController;
 
 class SAVideoTool : public NSObject {
 public:

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class UITextField;
-class UITextView;
+#include "UIKit/Forward.h"
 
 // The view tag the device-name page gives its name field: its byte limit counts GB18030 bytes.
 inline constexpr int64_t SADeviceNameTextFieldTag = 0x5A4E;

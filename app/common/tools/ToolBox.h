@@ -25,19 +25,7 @@
 #include "UIKit/NSParagraphStyle.h"
 #include "UIKit/UIBezierPath.h"
 
-class UIButton;
-class UIColor;
-class UIFont;
-class UIImage;
-class UIImageView;
-class UILabel;
-class UINavigationController;
-class UIScrollView;
-class UITableView;
-class UITextField;
-class UIView;
-class UIViewController;
-class UIVisualEffectView;
+#include "UIKit/Forward.h"
 
 class ToolBox : public NSObject {
 public:

@@ -16,10 +16,8 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 
-class MBProgressHUD;
-class UIColor;
-class UIImage;
-class UIView;
+#include "MBProgressHUD/Forward.h"
+#include "UIKit/Forward.h"
 
 class Utils : public NSObject {
 public:

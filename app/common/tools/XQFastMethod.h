@@ -14,12 +14,8 @@
 #include "Foundation/NSDate.h"
 #include "Foundation/PlistValue.h"
 
-class CALayer;
-class CAGradientLayer;
-class UIImage;
-class UIView;
-class UIViewController;
-class UIColor;
+#include "QuartzCore/Forward.h"
+#include "UIKit/Forward.h"
 
 class XQFastMethod {
 public:

@@ -33,7 +33,7 @@ XXKeyboardManager::Ptr XXKeyboardManager::sharedInstance() {
 }
 
 void XXKeyboardManager::init() {
-    std::weak_ptr<XXKeyboardManager> weakSelf = std::static_pointer_cast<XXKeyboardManager>(shared_from_this());
+    auto weakSelf = NSWeak(this);
     // Each notification goes to its own delegate method, with the keyboard's end frame and duration.
     using Report = void (XXKeyboardManagerShowHiddenNotificationDelegate::*)(CGRect, NSTimeInterval);
     auto observe = [&weakSelf](const std::string& name, Report report) {

@@ -24,7 +24,7 @@ void SADeviceDeleteAlertVC::viewDidLoad() {
     _agreeBtn->setFrame(CGRectMake((width - 100) / 2, CGRectGetMaxY(_contentLab->frame()) + 15, 100, 25));
     _conView->addSubview(_agreeBtn);
 
-    std::weak_ptr<SADeviceDeleteAlertVC> weak = std::static_pointer_cast<SADeviceDeleteAlertVC>(shared_from_this());
+    auto weak = NSWeak(this);
     SADeviceConfirmFrame::placeButtons(_conView, CGRectGetMaxY(_agreeBtn->frame()) + 25, 40, _cancelBtn, _sureBtn,
                                        NSLocalizedString("mine_delete_title", ""), [weak](const UIButton::Ptr& button) {
                                            if (auto page = weak.lock()) page->btnClick(button);

@@ -24,7 +24,7 @@ void SADeviceDeleteVC::viewWillLayoutSubviews() {
     CGFloat width = _conView->frame().size.width;
     CGFloat height = _titleLab->sizeThatFits(CGSizeMake(width - 60, 10000)).height;
     _titleLab->setFrame(CGRectMake(30, 30, width - 60, height));
-    std::weak_ptr<SADeviceDeleteVC> weak = std::static_pointer_cast<SADeviceDeleteVC>(shared_from_this());
+    auto weak = NSWeak(this);
     SADeviceConfirmFrame::placeButtons(_conView, CGRectGetMaxY(_titleLab->frame()) + 30, 40, _cancelBtn, _sureBtn,
                                        NSLocalizedString("sure", ""), [weak](const UIButton::Ptr& button) {
                                            if (auto page = weak.lock()) page->btnClick(button);

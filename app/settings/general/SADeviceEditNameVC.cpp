@@ -28,7 +28,7 @@ void SADeviceEditNameVC::viewDidLoad() {
 
     _cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _sureBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    std::weak_ptr<SADeviceEditNameVC> weak = std::static_pointer_cast<SADeviceEditNameVC>(shared_from_this());
+    auto weak = NSWeak(this);
     SADeviceConfirmFrame::placeButtons(_conView, CGRectGetMaxY(_textField->frame()) + 25, 40, _cancelBtn, _sureBtn,
                                        NSLocalizedString("sure", ""), [weak](const UIButton::Ptr& button) {
                                            if (auto page = weak.lock()) page->btnClick(button);

@@ -41,7 +41,7 @@ void SADeviceTransAlertVC::viewDidLoad() {
     }
     _cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _sureBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    std::weak_ptr<SADeviceTransAlertVC> weak = std::static_pointer_cast<SADeviceTransAlertVC>(shared_from_this());
+    auto weak = NSWeak(this);
     SADeviceConfirmFrame::placeButtons(_conView, bottom + 25, 44, _cancelBtn, _sureBtn,
                                        NSLocalizedString("device_sure_trans", ""), [weak](const UIButton::Ptr& button) {
                                            if (auto page = weak.lock()) page->btnClick(button);

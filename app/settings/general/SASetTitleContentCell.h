@@ -6,7 +6,7 @@
 
 #include "common/cells/SASetingBaseCell.h"
 
-class UILabel;
+#include "UIKit/Forward.h"
 
 class SASetTitleContentCell : public SASetingBaseCell {
 public:

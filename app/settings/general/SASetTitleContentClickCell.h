@@ -7,8 +7,7 @@
 
 #include "common/cells/SASetingBaseCell.h"
 
-class UIImageView;
-class UILabel;
+#include "UIKit/Forward.h"
 
 class SASetTitleContentClickCell : public SASetingBaseCell {
 public:

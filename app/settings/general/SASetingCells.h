@@ -10,7 +10,7 @@
 #include "Foundation/NSIndexPath.h"
 #include "common/cells/SASetingBaseCell.h"
 
-class UITableView;
+#include "UIKit/Forward.h"
 
 namespace SASetingCells {
 

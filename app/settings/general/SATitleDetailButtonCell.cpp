@@ -20,7 +20,7 @@ void SATitleDetailButtonCell::creatSubViews() {
     _clickButton->setImage(off, UIControlStateHighlighted);
     _clickButton->setImage(on, UIControlStateSelected);
     _clickButton->setImage(on, UIControlStateSelected | UIControlStateHighlighted);
-    std::weak_ptr<SATitleDetailButtonCell> weakSelf = self<SATitleDetailButtonCell>();
+    auto weakSelf = NSWeak(this);
     _clickButton->addTarget(
         shared_from_this(),
         [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {

@@ -8,8 +8,7 @@
 
 #include "common/cells/SASetingBaseCell.h"
 
-class UIButton;
-class UILabel;
+#include "UIKit/Forward.h"
 
 class SATitleDetailButtonCell : public SASetingBaseCell {
 public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Foundation/NSError.h"
 #include "Foundation/NSObject.h"
 #include "Foundation/NSString.h"
@@ -117,6 +119,35 @@ TEST(NSObject, ClassNamesAndKindsFollowThePlatform) {
     EXPECT_FALSE(object->isMemberOfClass<ns::SADeviceModel>());
     EXPECT_TRUE(object->isMemberOfClass<SAChannelModel>());
     EXPECT_TRUE(NSDynamicCast<ns::SADeviceModel>(object));
+}
+
+// Hands out a block that calls back through a weak self, the way views hand actions to their controls.
+class SACounter : public ns::SADeviceModel {
+public:
+    int count = 0;
+    std::function<bool()> incrementer() {
+        auto weak = NSWeak(this);
+        return [weak] {
+            auto self = weak.lock();
+            if (!self) return false;
+            ++self->count;
+            return true;
+        };
+    }
+    std::weak_ptr<ns::SADeviceModel> asBase() { return NSWeak<ns::SADeviceModel>(this); }
+};
+
+TEST(NSObject, WeakSelfReachesTheObjectWithoutKeepingItAlive) {
+    auto counter = NSNew<SACounter>();
+    auto increment = counter->incrementer();
+    EXPECT_EQ(counter.use_count(), 1);
+    EXPECT_TRUE(increment());
+    EXPECT_EQ(counter->count, 1);
+    auto base = counter->asBase();
+    EXPECT_EQ(base.lock().get(), static_cast<ns::SADeviceModel*>(counter.get()));
+    counter.reset();
+    EXPECT_TRUE(base.expired());
+    EXPECT_FALSE(increment());
 }
 
 TEST(NSObject, AssociatedValuesLiveAndDieWithTheObject) {

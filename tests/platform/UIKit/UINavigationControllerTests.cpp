@@ -444,7 +444,7 @@ public:
         if (!viewControllers().empty()) {
             page->setHidesBottomBarWhenPushed(true);
             auto back = NSAlloc<UIBarButtonItem>();
-            std::weak_ptr<UINavigationController> weak = std::static_pointer_cast<UINavigationController>(shared_from_this());
+            auto weak = NSWeak<UINavigationController>(this);
             back->initWithTitle("Return", UIBarButtonItemStylePlain, nullptr, [weak](UIBarButtonItem&) {
                 if (auto nav = weak.lock()) nav->popViewControllerAnimated(true);
             });

@@ -1,0 +1,5 @@
+#pragma once
+// The CoreGraphics classes that headers name without needing their definitions.
+
+class CGContext;
+class CGImage;

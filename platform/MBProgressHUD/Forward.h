@@ -1,0 +1,4 @@
+#pragma once
+// The MBProgressHUD classes that headers name without needing their definitions.
+
+class MBProgressHUD;

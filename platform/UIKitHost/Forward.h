@@ -1,0 +1,4 @@
+#pragma once
+// The desktop host's types that headers name without needing their definitions.
+
+struct HostOptions;
