@@ -616,7 +616,7 @@ void QZCNimbravaAlertView::createMiddleArea() {
 void QZCNimbravaAlertView::createStyleControls() {
     const CGFloat W = _contentWidth;
     const CGFloat m = smallerSide();
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     if (_style == StyleAlarm) {
         CGSize picture = imageSize("demohome_alarm_bg_pic");
         _alarmImageView = NSNew<UIImageView>();
@@ -673,7 +673,7 @@ void QZCNimbravaAlertView::createStyleControls() {
 
 void QZCNimbravaAlertView::createFields() {
     const CGFloat W = _contentWidth;
-    std::weak_ptr<QZCNimbravaAlertView> weakSelf = self();
+    auto weakSelf = NSWeak(this);
     // The three fields, built for every style; setUpView takes away those a style does not keep.
     _editTextField = makeField(CGRectMake(25, 0, W - 50, 45), UIReturnKeyDone);
     _customView->addSubview(_editTextField);
