@@ -92,13 +92,28 @@ TEST_F(LVButtonTest, TouchAreaInsetsGrowTheHitArea) {
     EXPECT_TRUE(button->pointInside({6, 10}, nullptr));
 }
 
+// What the first load() of the process installed: it runs once, so every round of the test sees that rule.
+const UIButton::PointInsideHook& loadedRule() {
+    static const UIButton::PointInsideHook rule = [] {
+        UIButton::setPointInsideHook(nullptr);
+        LVButton::load();
+        return UIButton::pointInsideHook();
+    }();
+    return rule;
+}
+
 TEST_F(LVButtonTest, LoadInstallsTheRuleAndALaterRuleReplacesIt) {
     UIButton::setPointInsideHook(nullptr);
     button->setFrame(CGRectMake(0, 0, 20, 20));
     LVButton::setLv_touchAreaInsets(button, UIEdgeInsets{10, 10, 10, 10});
     EXPECT_FALSE(button->pointInside({-5, 10}, nullptr));
-    LVButton::load();
+    ASSERT_TRUE(loadedRule());
+    UIButton::setPointInsideHook(loadedRule());
     EXPECT_TRUE(button->pointInside({-5, 10}, nullptr));
+    // Loading again replaces nothing.
+    UIButton::setPointInsideHook([](UIButton&, CGPoint, UIEvent*) -> std::optional<bool> { return false; });
+    LVButton::load();
+    EXPECT_FALSE(button->pointInside({5, 10}, nullptr));
     // The application's own rule, installed after the library's, decides alone.
     UIButton::setPointInsideHook([](UIButton&, CGPoint p, UIEvent*) -> std::optional<bool> { return p.x >= 0; });
     EXPECT_FALSE(button->pointInside({-5, 10}, nullptr));

@@ -171,16 +171,33 @@ TEST_F(FixMultiClickTest, AButtonThatGoesAwayWhileBlockedIsReleased) {
     EXPECT_TRUE(weak.expired());  // the scheduled reset held it no longer than its interval
 }
 
+// What the first load() of the process installed: it runs once, so every round of the test sees that guard.
+const UIControl::SendActionHook& loadedGuard() {
+    static const UIControl::SendActionHook guard = [] {
+        UIControl::setSendActionHook(nullptr);
+        LVFixMultiClick::load();
+        return UIControl::sendActionHook();
+    }();
+    return guard;
+}
+
 TEST(FixMultiClickLoad, InstallsTheGuardOnce) {
-    UIControl::setSendActionHook(nullptr);
-    LVFixMultiClick::load();
-    EXPECT_TRUE(UIControl::sendActionHook());
+    ASSERT_TRUE(loadedGuard());
+    UIControl::setSendActionHook(loadedGuard());
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     int taps = 0;
     button->addTarget(nullptr, [&](const UIControl::Ptr&, UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
+    // Loading again leaves a hook installed after the first load alone.
+    int hooked = 0;
+    UIControl::setSendActionHook([&](UIControl&, const UIControl::Action&, UIEvent*) { return ++hooked, true; });
+    LVFixMultiClick::load();
+    auto other = UIButton::buttonWithType(UIButtonTypeCustom);
+    other->addTarget(nullptr, [](const UIControl::Ptr&, UIEvent*) {}, UIControlEventTouchUpInside);
+    other->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(hooked, 1);
     UIControl::setSendActionHook(nullptr);
     NSRunLoop::mainRunLoop()->advance(1);
 }

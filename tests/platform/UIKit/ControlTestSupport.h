@@ -16,7 +16,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIWindow.h"
-#include "UIKitPixels.h"
+#include "support/Pixels.h"
 
 namespace ControlTest {
 
@@ -47,10 +47,8 @@ protected:
         return view->convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
     }
     // The window's picture at the screen's scale, pixel at a point.
-    UIKitPixels::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
-        size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-        uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-        return {int(w >> 24), int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
+    NimbravaTest::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
+        return NimbravaTest::pixelAt(bitmap, size_t(x * bitmap->scale()), size_t(y * bitmap->scale()));
     }
 
     UIWindow::Ptr window;

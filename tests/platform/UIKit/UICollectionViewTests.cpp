@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIEventInjector.h"
@@ -302,10 +302,10 @@ TEST_F(Collections, LayoutSwapAndPicture) {
     c->setBackgroundColor(UIColor::whiteColor());
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("collection-flow.png"), 1));
     auto image = window->snapshotImage(1);
-    using UIKitPixels::at;
-    EXPECT_TRUE(at(image, 100, 20).near(UIKitPixels::kGreen)) << at(image, 100, 20);  // the header
-    EXPECT_TRUE(at(image, 60, 90).near({255, 230, 153, 51}, 2)) << at(image, 60, 90);   // item 0
-    EXPECT_TRUE(at(image, 187, 90).near({255, 51, 128, 230}, 2)) << at(image, 187, 90); // item 1
+    using NimbravaTest::pixelAt;
+    EXPECT_TRUE(pixelAt(image, 100, 20).near(NimbravaTest::kGreen)) << pixelAt(image, 100, 20);  // the header
+    EXPECT_TRUE(pixelAt(image, 60, 90).near({255, 230, 153, 51}, 2)) << pixelAt(image, 60, 90);   // item 0
+    EXPECT_TRUE(pixelAt(image, 187, 90).near({255, 51, 128, 230}, 2)) << pixelAt(image, 187, 90); // item 1
 
     // A new layout: horizontal, the same items placed again.
     auto horizontal = NSNew<UICollectionViewFlowLayout>();

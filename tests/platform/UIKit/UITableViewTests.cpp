@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
@@ -399,8 +399,8 @@ TEST_F(Tables, GroupedTableRenders) {
 
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("table-grouped.png"), 1));
     auto image = window->snapshotImage(1);
-    using UIKitPixels::at;
-    auto grey = at(image, 200, 30), cell = at(image, 200, 80), selected = at(image, 200, size_t(55.5 + 3 * 44 + 55.5 + 44 + 20));
+    using NimbravaTest::pixelAt;
+    auto grey = pixelAt(image, 200, 30), cell = pixelAt(image, 200, 80), selected = pixelAt(image, 200, size_t(55.5 + 3 * 44 + 55.5 + 44 + 20));
     EXPECT_TRUE(grey.near({255, 239, 239, 244}, 4)) << grey;
     EXPECT_TRUE(cell.near({255, 255, 255, 255})) << cell;
     EXPECT_TRUE(selected.near({255, 217, 217, 217}, 2)) << selected;

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
 #include "common/cells/LVFormTableViewCell.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -543,9 +543,9 @@ TEST_F(LVFormTableViewCellTest, AFormPageDrawsItsRows) {
     ASSERT_TRUE(shot);
     auto colourAt = [&](const UIView::Ptr& view, CGPoint point) {
         CGPoint p = view->convertPointToView(point, window);
-        return UIKitPixels::at(shot, size_t(p.x), size_t(p.y));
+        return NimbravaTest::pixelAt(shot, size_t(p.x), size_t(p.y));
     };
-    const UIKitPixels::Pixel blue{255, 70, 178, 255};
+    const NimbravaTest::Pixel blue{255, 70, 178, 255};
     auto button = cell(0, 3)->submitBtn();
     EXPECT_TRUE(colourAt(button, {12, button->bounds().size.height / 2}).near(blue));
     auto picture = cell(0)->avatarImgView();

@@ -17,7 +17,7 @@
 #include "common/cells/SAListCell.h"
 #include "common/cells/SAListRightSwitchCell.h"
 #include "common/cells/SAListSectionItem.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -288,6 +288,6 @@ TEST_F(SAListCellTest, AListPageDrawsItsRows) {
     auto shot = window->snapshotImage(1);
     auto toggle = cell(2)->mSwitch();
     CGPoint knob = toggle->convertPointToView({toggle->bounds().size.width * 0.2, toggle->bounds().size.height / 2}, window);
-    EXPECT_TRUE(UIKitPixels::at(shot, size_t(knob.x), size_t(knob.y)).near({255, 70, 178, 255}, 6))
+    EXPECT_TRUE(NimbravaTest::pixelAt(shot, size_t(knob.x), size_t(knob.y)).near({255, 70, 178, 255}, 6))
         << "the switch shows its on picture";
 }

@@ -5,6 +5,7 @@
 #include "support/GeometryPrinters.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/RunLoopTest.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "support/GeometryPrinters.h"
 
 using namespace ImagePixels;
+using namespace NimbravaTest;
 
 namespace {
 
