@@ -16,15 +16,9 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 
 namespace ToolBoxTest {
-
-// The application's delegate as far as the tool box needs it: the main window.
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
 
 // A fresh application whose delegate holds a visible full-screen window.
 class WindowFixture : public testing::Test {
@@ -32,21 +26,21 @@ protected:
     void SetUp() override {
         UIApplication::sharedApplication()->resetForTesting();
         UIScreen::mainScreen()->resetToDefaults();
-        delegate = std::make_shared<WindowDelegate>();
+        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         window = UIWindow::windowWithScreenBounds();
         window->makeKeyAndVisible();
-        delegate->_window = window;
+        delegate->mainWindow = window;
         UIApplication::sharedApplication()->setDelegate(delegate);
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
         NSRunLoop::mainRunLoop()->advance(1);
         UIApplication::sharedApplication()->setDelegate(nullptr);
-        delegate->_window = nullptr;
+        delegate->mainWindow = nullptr;
         window = nullptr;
         UIScreen::mainScreen()->resetToDefaults();
     }
-    std::shared_ptr<WindowDelegate> delegate;
+    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
     std::shared_ptr<UIWindow> window;
 };
 

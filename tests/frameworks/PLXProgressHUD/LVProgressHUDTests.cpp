@@ -18,13 +18,9 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-struct WindowDelegate : UIApplicationDelegate {
-    UIWindow::Ptr mainWindow;
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-};
 
 // A visible 375 x 667 window that is the application delegate's window.
 class LVProgressHUDTest : public testing::Test {
@@ -33,7 +29,7 @@ protected:
         window = UIWindow::windowWithScreenBounds();
         window->setBackgroundColor(UIColor::whiteColor());
         window->makeKeyAndVisible();
-        delegate = std::make_shared<WindowDelegate>();
+        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         delegate->mainWindow = window;
         UIApplication::sharedApplication()->setDelegate(delegate);
     }
@@ -50,7 +46,7 @@ protected:
     static bool sameColour(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
 
     UIWindow::Ptr window;
-    std::shared_ptr<WindowDelegate> delegate;
+    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
 };
 
 struct ShowCase {

@@ -13,6 +13,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
@@ -26,28 +27,21 @@ UIImage::Ptr square(CGFloat side) {
     return image;
 }
 
-class LVButtonTest : public NimbravaTest::RunLoopTest {
+class LVButtonTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LVButtonTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         UIButton::setPointInsideHook([](UIButton& b, CGPoint p, UIEvent* e) -> std::optional<bool> {
             return LVButton::pointInside(b, p, e);
         });
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
         button = UIButton::buttonWithType(UIButtonTypeCustom);
         window->addSubview(button);
     }
     void TearDown() override {
         UIButton::setPointInsideHook(nullptr);
-        input.reset();
-        window->setHidden(true);
-        loop->advance(2);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
     UIButton::Ptr button;
 };
 

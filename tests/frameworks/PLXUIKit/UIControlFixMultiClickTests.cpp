@@ -11,20 +11,19 @@
 #include "UIKit/UISegmentedControl.h"
 #include "UIKit/UISwitch.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
 class FancyButton : public UIButton {};
 
-class FixMultiClickTest : public NimbravaTest::RunLoopTest {
+class FixMultiClickTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    FixMultiClickTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         UIControl::setSendActionHook(LVFixMultiClick::mySendAction);
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
         button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(100, 100, 80, 40));
         window->addSubview(button);
@@ -32,10 +31,8 @@ protected:
     }
     void TearDown() override {
         UIControl::setSendActionHook(nullptr);
-        input.reset();
-        window->setHidden(true);
-        loop->advance(5);  // pending resets run
-        RunLoopTest::TearDown();
+        loop->advance(3);  // pending resets run, with the fixture's two seconds
+        KeyWindowTest::TearDown();
     }
     // Counts the control's actions for the events under the name.
     void count(const UIControl::Ptr& control, UIControlEvents events, const std::string& name,
@@ -50,8 +47,6 @@ protected:
     }
     int countOf(const std::string& name) const { return int(std::count(log.begin(), log.end(), name)); }
 
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
     UIButton::Ptr button;
     std::vector<std::string> log;
 };

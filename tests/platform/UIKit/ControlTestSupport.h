@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the control tests: a visible window with an event injector, a clean keyboard and hooks,
-// control event logs and pixels of the window's picture.
+// Shared by the control tests: the key window fixture with clean control hooks, control event logs and
+// pixels of the window's picture.
 
 #include <gtest/gtest.h>
 
@@ -16,30 +16,24 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 
 namespace ControlTest {
 
-class Fixture : public testing::Test {
+class Fixture : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        reset();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
+        resetHooks();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
-        input.reset();
-        reset();
-        UIEventInjector::advance(2);  // let timers and animations settle
+        resetHooks();
+        KeyWindowTest::TearDown();
     }
-    static void reset() {
+    static void resetHooks() {
         UIControl::setSendActionHook(nullptr);
         UIButton::setPointInsideHook(nullptr);
-        if (auto responder = UIResponder::currentFirstResponder()) responder->resignFirstResponder();
-        if (auto responder = UIResponder::currentFirstResponder()) responder->UIResponder::resignFirstResponder();
-        UIKeyboard::resetForTesting();
     }
     // The centre of a view in window coordinates.
     CGPoint centreOf(const UIView::Ptr& view) const {
@@ -50,9 +44,6 @@ protected:
     NimbravaTest::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
         return NimbravaTest::pixelAt(bitmap, size_t(x * bitmap->scale()), size_t(y * bitmap->scale()));
     }
-
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
 };
 
 // Records the named control events a control sends, in order. The record outlives the log, so a

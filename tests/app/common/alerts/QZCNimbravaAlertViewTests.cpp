@@ -22,6 +22,7 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
     uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
     return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
 }
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
 
 struct Answer {
     NSInteger index;
@@ -69,12 +64,12 @@ class QZCNimbravaAlertViewTest : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        auto delegate = std::make_shared<WindowDelegate>();
+        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         window = NSAlloc<UIWindow>();
         window->initWithFrame(CGRectMake(0, 0, 375, 667));
         window->setBackgroundColor(UIColor::whiteColor());
         window->makeKeyAndVisible();
-        delegate->_window = window;
+        delegate->mainWindow = window;
         UIApplication::sharedApplication()->setDelegate(delegate);
         recorder = std::make_shared<Recorder>();
     }

@@ -19,6 +19,7 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
@@ -31,21 +32,15 @@ Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
     return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
 }
 
-class AlertWindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
-
 class SAAlertViewTest : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
-        auto delegate = std::make_shared<AlertWindowDelegate>();
+        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         window = NSAlloc<UIWindow>();
         window->initWithFrame(CGRectMake(0, 0, 375, 667));
         window->makeKeyAndVisible();
-        delegate->_window = window;
+        delegate->mainWindow = window;
         UIApplication::sharedApplication()->setDelegate(delegate);
     }
     void TearDown() override {

@@ -18,14 +18,9 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-    UIWindow::Ptr mainWindow;
-};
 
 TEST(UIViewExtension, FrameAccessors) {
     using Set = std::function<void(const UIView::Ptr&)>;
@@ -106,7 +101,7 @@ TEST(UIViewExtension, LayerMethods) {
 }
 
 TEST(UIViewExtension, ViewControllerAndCurrentVC) {
-    auto delegate = std::make_shared<WindowDelegate>();
+    auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
     delegate->mainWindow = UIWindow::windowWithScreenBounds();
     UIApplication::sharedApplication()->setDelegate(delegate);
 

@@ -3,14 +3,14 @@
 #include "QuartzCore/CAShapeLayer.h"
 #include "UIKit/NSParagraphStyle.h"
 #include "UIKit/NSStringDrawing.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/SAInsetLabel.h"
 #include "common/categories/UILabel+HBExtension.h"
 #include "common/categories/UILabel+StringFrame.h"
 
 namespace {
 
-class SAInsetLabelTest : public NimbravaTest::ViewTestFixture {
+class SAInsetLabelTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     // The leftmost column with a dark pixel in the window's picture between the rows (scale 1).
     int leftmostInk(int top, int bottom) {

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "UIKit/UIScreen.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/SASenSlider.h"
 #include "common/controls/SASlider.h"
 #include "common/hud/SYProgressView.h"
 
 namespace {
 
-class SASliderTest : public NimbravaTest::ViewTestFixture {
+class SASliderTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void TearDown() override {
         UIScreen::mainScreen()->resetToDefaults();
-        ViewTestFixture::TearDown();
+        KeyWindowTest::TearDown();
     }
     // The window's picture at scale 1: red, green, blue of a point.
     static std::array<int, 3> rgb(const std::shared_ptr<CGContext>& bitmap, int x, int y) {

@@ -6,14 +6,9 @@
 #include "common/hud/SAToastHud.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-class ToastWindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
 
 class SAToastHudTest : public NimbravaTest::RunLoopTest {
 protected:
@@ -23,8 +18,8 @@ protected:
         window->initWithFrame(CGRectMake(0, 0, 375, 667));
         window->setBackgroundColor(UIColor::whiteColor());
         window->makeKeyAndVisible();
-        auto delegate = std::make_shared<ToastWindowDelegate>();
-        delegate->_window = window;
+        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
+        delegate->mainWindow = window;
         UIApplication::sharedApplication()->setDelegate(delegate);
     }
     void TearDown() override {

@@ -8,7 +8,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewFinder.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/pickers/HcdDateTimePickerView.h"
 #include "support/GeometryPrinters.h"
 
@@ -25,10 +25,10 @@ public:
     std::vector<std::string> times;
 };
 
-class HcdDateTimePickerViewTest : public NimbravaTest::ViewTestFixture {
+class HcdDateTimePickerViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        ViewTestFixture::SetUp();
+        KeyWindowTest::SetUp();
         // The page's alert, whose content view holds the picker.
         host = NSNew<UIView>();
         host->setFrame(CGRectMake(47.5, 200, 280, 264));

@@ -12,7 +12,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewFinder.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/pickers/SAHDateTimePickerView.h"
 #include "support/GeometryPrinters.h"
 
@@ -23,7 +23,7 @@ using PickerTest::middle;
 using PickerTest::step;
 using PickerTest::visible;
 
-class SAHDateTimePickerViewTest : public NimbravaTest::ViewTestFixture {
+class SAHDateTimePickerViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     SAHDateTimePickerView::Ptr make(int32_t mode, std::optional<NSDate> date) {
         auto picker = NSAlloc<SAHDateTimePickerView>();

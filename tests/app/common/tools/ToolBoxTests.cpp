@@ -288,7 +288,7 @@ TEST_F(TopController, StartsFromTheDelegatesWindowNotTheKeyWindow) {
     other->setRootViewController(nullptr);
     other->setHidden(true);
 
-    delegate->_window = nullptr;
+    delegate->mainWindow = nullptr;
     EXPECT_EQ(box().findCurrentViewController(), nullptr);
     UIApplication::sharedApplication()->setDelegate(nullptr);
     EXPECT_EQ(box().findCurrentViewController(), nullptr);
