@@ -3,17 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "CoreGraphics/CGBitmapContext.h"
-#include "CoreGraphics/CGColorSpace.h"
-#include "CoreGraphics/CGContext.h"
-#include "CoreGraphics/CGImage.h"
-#include "Foundation/NSRunLoop.h"
 #include "UIKit/UIApplication.h"
-#include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "support/KeyWindowTest.h"
@@ -21,27 +13,24 @@
 namespace ToolBoxTest {
 
 // A fresh application whose delegate holds a visible full-screen window.
-class WindowFixture : public testing::Test {
+class WindowFixture : public NimbravaTest::KeyWindowTest<> {
 protected:
+    WindowFixture() {
+        whiteWindow = false;
+        delegateWindow = true;
+    }
     void SetUp() override {
         UIApplication::sharedApplication()->resetForTesting();
         UIScreen::mainScreen()->resetToDefaults();
-        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        NSRunLoop::mainRunLoop()->advance(1);
-        UIApplication::sharedApplication()->setDelegate(nullptr);
+        KeyWindowTest::TearDown();
         delegate->mainWindow = nullptr;
         window = nullptr;
         UIScreen::mainScreen()->resetToDefaults();
     }
-    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
-    std::shared_ptr<UIWindow> window;
 };
 
 }  // namespace ToolBoxTest

@@ -23,30 +23,19 @@
 namespace {
 
 // A visible 375 x 667 window that is the application delegate's window.
-class LVProgressHUDTest : public testing::Test {
+class LVProgressHUDTest : public NimbravaTest::KeyWindowTest<> {
 protected:
-    void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
-    }
+    LVProgressHUDTest() { delegateWindow = true; }
     void TearDown() override {
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
-        UIEventInjector::advance(2);
+        KeyWindowTest::TearDown();
         NSRunLoop::mainRunLoop()->runUntilIdle();
         EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
-        UIApplication::sharedApplication()->setDelegate(nullptr);
     }
     // The HUD on top of the window, as an LVProgressHUD.
     LVProgressHUD::Ptr topHUD() const { return std::dynamic_pointer_cast<LVProgressHUD>(MBProgressHUD::HUDForView(window)); }
     static bool sameColour(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
-
-    UIWindow::Ptr window;
-    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
 };
 
 struct ShowCase {

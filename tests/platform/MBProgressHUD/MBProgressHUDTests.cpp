@@ -14,22 +14,21 @@
 #include "UIKit/UIVisualEffectView.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class MBProgressHUDTest : public testing::Test {
+class MBProgressHUDTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         start = NSClock::uptime();
     }
     void TearDown() override {
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
-        UIEventInjector::advance(2);
+        KeyWindowTest::TearDown();
         NSRunLoop::mainRunLoop()->runUntilIdle();
         EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
     }
@@ -38,7 +37,6 @@ protected:
     bool onWindow(const MBProgressHUD::Ptr& hud) const { return hud->superview() == window; }
     void layOut() { window->layoutIfNeeded(); }
 
-    UIWindow::Ptr window;
     double start = 0;
 };
 

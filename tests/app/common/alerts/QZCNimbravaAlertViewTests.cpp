@@ -60,26 +60,19 @@ public:
     int dismissals = 0;
 };
 
-class QZCNimbravaAlertViewTest : public NimbravaTest::RunLoopTest {
+class QZCNimbravaAlertViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    QZCNimbravaAlertViewTest() { delegateWindow = true; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
+        KeyWindowTest::SetUp();
         recorder = std::make_shared<Recorder>();
     }
     void TearDown() override {
         loop->advance(1);
         for (const char* key : {"updateDeviceVersion", "autoLand"}) NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
-        UIKeyboard::resetForTesting();
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     QZCNimbravaAlertView::Ptr list(const std::vector<std::string>& rows, int32_t index) {
         auto alert = NSAlloc<QZCNimbravaAlertView>();
@@ -105,7 +98,6 @@ protected:
         return std::dynamic_pointer_cast<UIButton>(cell->contentView()->viewWithTag(1000 + row));
     }
     NimbravaTest::ScopedTemporaryHome home;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<Recorder> recorder;
 };
 

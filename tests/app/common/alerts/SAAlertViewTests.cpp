@@ -32,28 +32,21 @@ Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
     return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
 }
 
-class SAAlertViewTest : public NimbravaTest::RunLoopTest {
+class SAAlertViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
+    SAAlertViewTest() {
+        whiteWindow = false;
+        delegateWindow = true;
     }
     void TearDown() override {
         loop->advance(1);
-        UIKeyboard::resetForTesting();
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     std::shared_ptr<UIButton> button(const SAAlertView::Ptr& alert, NSInteger index) {
         return std::dynamic_pointer_cast<UIButton>(alert->viewWithTag(SAAlertView::firstButtonTag + index));
     }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(SAAlertViewTest, BoxOverTheWindowWithTwoButtons) {

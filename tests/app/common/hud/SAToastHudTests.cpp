@@ -10,31 +10,20 @@
 
 namespace {
 
-class SAToastHudTest : public NimbravaTest::RunLoopTest {
+class SAToastHudTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
-    }
+    SAToastHudTest() { delegateWindow = true; }
     void TearDown() override {
         loop->advance(3);
         SAToastHud::shareInstance()->setHud(nullptr);
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     size_t hudsOnWindow() const {
         size_t count = 0;
         for (const auto& view : window->subviews()) count += std::dynamic_pointer_cast<MBProgressHUD>(view) ? 1 : 0;
         return count;
     }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(SAToastHudTest, OneInstanceForTheProcess) {
