@@ -60,6 +60,11 @@ inline Pixel pixelAt(cairo_surface_t* s, size_t x, size_t y) {
 inline Pixel pixelAt(CGContextRef c, size_t x, size_t y) { return pixelAt(c->surface(), x, y); }
 inline Pixel pixelAt(const std::shared_ptr<CGContext>& c, size_t x, size_t y) { return pixelAt(c->surface(), x, y); }
 
+// A bitmap of a view or window (snapshotBitmap) at a point, in points at the bitmap's scale.
+inline Pixel pixelAtPoint(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
+    return pixelAt(bitmap, size_t(x * bitmap->scale()), size_t(y * bitmap->scale()));
+}
+
 // An image's pixel as held: colour images as stored, grey levels and mask samples as opaque grey, alpha-only
 // images as black with that alpha.
 inline Pixel pixelAt(const CGImageRef& image, size_t x, size_t y) {

@@ -29,13 +29,6 @@ protected:
         KeyWindowTest::TearDown();
     }
 
-    // The window's pixel at a point after a frame, as 0xAARRGGBB.
-    uint32_t pixelAt(CGFloat x, CGFloat y) {
-        window->render();
-        auto& renderer = window->renderer();
-        return renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale()));
-    }
-
     UIViewController::Ptr root;
 };
 

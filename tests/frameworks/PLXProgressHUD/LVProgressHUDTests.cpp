@@ -346,15 +346,10 @@ TEST_F(LVProgressHUDTest, ColouredSpinners) {
     for (const auto& hud : {content, both, three, background}) EXPECT_EQ(hud->superview(), window);
 }
 
-// Premultiplied colour of the window's picture at a point.
-struct Rgb {
-    int r, g, b;
-    int sum() const { return r + g + b; }
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
+// The red, green and blue of the window's picture at a point, added up.
+int sumAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
+    auto p = NimbravaTest::pixelAtPoint(bitmap, x, y);
+    return p.r + p.g + p.b;
 }
 
 // A picture for people, and rough pixels: a dark panel in the middle of the white window.
@@ -379,19 +374,19 @@ TEST_F(LVProgressHUDTest, PicturesOfMessageSuccessAndLoading) {
         CGRect panel = hud->bezelView()->frame();
         EXPECT_NEAR(CGRectGetMidX(panel), 187.5, 0.5);
         EXPECT_NEAR(CGRectGetMidY(panel), 333.5, 0.5);
-        EXPECT_LT(pixelAt(bitmap, panel.origin.x + 6, panel.origin.y + 6).sum(), 40);  // black panel
-        EXPECT_GT(pixelAt(bitmap, panel.origin.x - 6, panel.origin.y - 6).sum(), 740);  // white around it
+        EXPECT_LT(sumAt(bitmap, panel.origin.x + 6, panel.origin.y + 6), 40);  // black panel
+        EXPECT_GT(sumAt(bitmap, panel.origin.x - 6, panel.origin.y - 6), 740);  // white around it
         // Something white is drawn inside the panel (text, mark or spinner).
         int white = 0;
         for (CGFloat y = panel.origin.y; y < CGRectGetMaxY(panel); y += 1)
-            for (CGFloat x = panel.origin.x; x < CGRectGetMaxX(panel); x += 1) white += pixelAt(bitmap, x, y).sum() > 700;
+            for (CGFloat x = panel.origin.x; x < CGRectGetMaxX(panel); x += 1) white += sumAt(bitmap, x, y) > 700;
         EXPECT_GT(white, 20);
         // The indicator (spinner, mark or icon) is drawn, not only the text.
         if (auto indicator = hud->indicator()) {
             CGRect area = indicator->convertRectToView(indicator->bounds(), nullptr);
             int lit = 0;
             for (CGFloat y = area.origin.y; y < CGRectGetMaxY(area); y += 1)
-                for (CGFloat x = area.origin.x; x < CGRectGetMaxX(area); x += 1) lit += pixelAt(bitmap, x, y).sum() > 300;
+                for (CGFloat x = area.origin.x; x < CGRectGetMaxX(area); x += 1) lit += sumAt(bitmap, x, y) > 300;
             EXPECT_GT(lit, 10);
         }
         hud->hideAnimated(false);

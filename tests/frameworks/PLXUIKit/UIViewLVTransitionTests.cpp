@@ -6,6 +6,7 @@
 #include "PLXUIKit/UIView+LVTransition.h"
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -37,8 +38,8 @@ protected:
     // Red, green, blue of the window's pixel at a point.
     std::vector<int> rgbAt(CGFloat x, CGFloat y) {
         auto& renderer = window->renderer();
-        uint32_t v = renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale()));
-        return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+        auto p = NimbravaTest::pixelAt(*renderer, size_t(x * renderer->scale()), size_t(y * renderer->scale()));
+        return {p.r, p.g, p.b};
     }
 
     UIWindow::Ptr window;

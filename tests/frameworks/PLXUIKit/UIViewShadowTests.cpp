@@ -8,6 +8,7 @@
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
     // The grey level (red channel) of the window's pixel at a point.
     int greyAt(CGFloat x, CGFloat y) {
         auto& renderer = window->renderer();
-        return int(renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale())) >> 16 & 255);
+        return NimbravaTest::pixelAt(*renderer, size_t(x * renderer->scale()), size_t(y * renderer->scale())).r;
     }
 
     UIWindow::Ptr window;

@@ -42,7 +42,7 @@ protected:
     }
     // The window's picture at the screen's scale, pixel at a point.
     NimbravaTest::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
-        return NimbravaTest::pixelAt(bitmap, size_t(x * bitmap->scale()), size_t(y * bitmap->scale()));
+        return NimbravaTest::pixelAtPoint(bitmap, x, y);
     }
 };
 

@@ -26,14 +26,8 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAtPoint;
 
 struct Answer {
     NSInteger index;
@@ -544,9 +538,9 @@ TEST_F(QZCNimbravaAlertViewTest, Pictures) {
     window->layoutIfNeeded();
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("QZCNimbravaAlertView-list.png"), 2));
     auto bitmap = window->snapshotBitmap(1);
-    Rgb veil = pixelAt(bitmap, 10, 10);
+    Pixel veil = pixelAtPoint(bitmap, 10, 10);
     EXPECT_NEAR(veil.r, 128, 3) << "white under black at 50 %";
-    Rgb bar = pixelAt(bitmap, 187, 667 - 200 + 20);
+    Pixel bar = pixelAtPoint(bitmap, 187, 667 - 200 + 20);
     EXPECT_GT(bar.r + bar.g + bar.b, 740) << "the sheet is white";
     sheet->hide();
     loop->advance(1);

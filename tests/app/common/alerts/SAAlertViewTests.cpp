@@ -23,14 +23,8 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAtPoint;
 
 class SAAlertViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
@@ -356,10 +350,10 @@ TEST_F(SAAlertViewTest, PictureOfTheAlert) {
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAAlertView-message.png"), 2));
     auto bitmap = window->snapshotBitmap(1);
     ASSERT_TRUE(bitmap);
-    Rgb veil = pixelAt(bitmap, 5, 5);
+    Pixel veil = pixelAtPoint(bitmap, 5, 5);
     EXPECT_NEAR(veil.r, 178, 3) << "white under black at 30 %";
     CGRect box = window->viewWithTag(SAAlertView::alertTag)->subviews().front()->frame();
-    Rgb inside = pixelAt(bitmap, box.origin.x + 8, CGRectGetMidY(box) + 12);
+    Pixel inside = pixelAtPoint(bitmap, box.origin.x + 8, CGRectGetMidY(box) + 12);
     EXPECT_GT(inside.r + inside.g + inside.b, 740);
 }
 

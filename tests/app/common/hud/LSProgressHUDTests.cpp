@@ -11,6 +11,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/hud/LSProgressHUD.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -201,12 +202,7 @@ TEST_F(LSProgressHUDTest, DrawsABlackCoverWithTheRingAndWhiteText) {
     window->layoutIfNeeded();
     auto bitmap = window->snapshotBitmap(2);
     auto pixel = [&](CGPoint p) {
-        cairo_surface_t* s = bitmap->surface();
-        cairo_surface_flush(s);
-        uint32_t w = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                        int(p.y * 2) * cairo_image_surface_get_stride(s) +
-                                                        int(p.x * 2) * 4);
-        return int((w >> 16) & 0xFF);  // red: 0 black ... 255 white
+        return NimbravaTest::pixelAtPoint(bitmap, p.x, p.y).r;  // red: 0 black ... 255 white
     };
     CGRect box = hud->contentView()->convertRectToView(hud->contentView()->bounds(), window);
     EXPECT_EQ(pixel(CGPointMake(2, 102)), 0) << "the cover";

@@ -26,6 +26,7 @@
 #include "network/SARequestManager.h"
 #include "platform/AVFoundation/WaveTestWriter.h"
 #include "support/DateTestSupport.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -408,16 +409,9 @@ TEST(SACommonTools, TextsToDictionaries) {
 
 // ---- Gradients ----
 
-struct RGB {
-    int r, g, b;
-};
-RGB pixel(const std::shared_ptr<UIImage>& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t w = reinterpret_cast<const uint32_t*>(row)[x];
-    return {int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+
+using NimbravaTest::pixelAt;
 
 TEST(SACommonTools, GradientViewsAndImages) {
     auto view = SACommonTools::getGradientViewWithFrame(CGRectMake(0, 0, 100, 20), {});
@@ -441,7 +435,7 @@ TEST(SACommonTools, GradientViewsAndImages) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(100, 20));
     EXPECT_EQ(image->scale(), 2);
-    RGB left = pixel(image, 2, 20), right = pixel(image, 197, 20);
+    Pixel left = pixelAt(image, 2, 20), right = pixelAt(image, 197, 20);
     EXPECT_GT(left.r, 240);
     EXPECT_LT(left.b, 15);
     EXPECT_GT(right.b, 240);
