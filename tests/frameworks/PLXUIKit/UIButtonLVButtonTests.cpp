@@ -15,6 +15,7 @@
 #include "UIKit/UIWindow.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -88,12 +89,11 @@ TEST_F(LVButtonTest, TouchAreaInsetsGrowTheHitArea) {
 
 // What the first load() of the process installed: it runs once, so every round of the test sees that rule.
 const UIButton::PointInsideHook& loadedRule() {
-    static const UIButton::PointInsideHook rule = [] {
+    return NimbravaTest::firstInstall([] {
         UIButton::setPointInsideHook(nullptr);
         LVButton::load();
         return UIButton::pointInsideHook();
-    }();
-    return rule;
+    });
 }
 
 TEST_F(LVButtonTest, LoadInstallsTheRuleAndALaterRuleReplacesIt) {

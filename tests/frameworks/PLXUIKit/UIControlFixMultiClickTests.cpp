@@ -13,6 +13,7 @@
 #include "UIKit/UIWindow.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -168,12 +169,11 @@ TEST_F(FixMultiClickTest, AButtonThatGoesAwayWhileBlockedIsReleased) {
 
 // What the first load() of the process installed: it runs once, so every round of the test sees that guard.
 const UIControl::SendActionHook& loadedGuard() {
-    static const UIControl::SendActionHook guard = [] {
+    return NimbravaTest::firstInstall([] {
         UIControl::setSendActionHook(nullptr);
         LVFixMultiClick::load();
         return UIControl::sendActionHook();
-    }();
-    return guard;
+    });
 }
 
 TEST(FixMultiClickLoad, InstallsTheGuardOnce) {
