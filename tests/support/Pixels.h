@@ -25,6 +25,8 @@ namespace NimbravaTest {
 struct Pixel {
     int a = 0, r = 0, g = 0, b = 0;
     bool operator==(const Pixel&) const = default;
+    // As a 0xAARRGGBB word, for tests that compare whole pixels with hexadecimal colours.
+    uint32_t word() const { return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
     // Every component within the tolerance; tests say how much anti-aliasing or blending may move them.
     bool near(const Pixel& o, int tolerance = 3) const {
         return std::abs(a - o.a) <= tolerance && std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&

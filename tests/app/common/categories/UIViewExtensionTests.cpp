@@ -158,8 +158,7 @@ public:
 };
 
 uint32_t pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * 2), py = size_t(y * 2);
-    return reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap, size_t(x * 2), size_t(y * 2)).word();
 }
 
 uint8_t red(uint32_t pixel) { return (pixel >> 16) & 0xff; }

@@ -17,8 +17,7 @@ protected:
         auto bitmap = window->snapshotBitmap(1);
         for (int x = 0; x < int(bitmap->pixelWidth()); ++x) {
             for (int y = top; y < bottom; ++y) {
-                uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-                if ((w & 0xFF) < 128) return x;
+                if (NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).b < 128) return x;
             }
         }
         return -1;
