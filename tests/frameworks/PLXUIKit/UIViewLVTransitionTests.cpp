@@ -6,6 +6,7 @@
 #include "PLXUIKit/UIView+LVTransition.h"
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -14,13 +15,10 @@ using namespace LVTransition;
 
 namespace {
 
-class ViewTransitions : public NimbravaTest::RunLoopTest {
+class ViewTransitions : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        window->setBackgroundColor(UIColor::whiteColor());
+        KeyWindowTest::SetUp();
         view = UIView::viewWithFrame(CGRectMake(0, 0, 100, 100));
         view->setBackgroundColor(UIColor::redColor());
         window->addSubview(view);
@@ -29,7 +27,7 @@ protected:
     void TearDown() override {
         view->layer()->removeAllAnimations();
         loop->advance(5);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
 
     CATransition::Ptr running() const {
@@ -42,7 +40,6 @@ protected:
         return {p.r, p.g, p.b};
     }
 
-    UIWindow::Ptr window;
     UIView::Ptr view;
     UIView::Ptr receiver = UIView::viewWithFrame(CGRectZero);  // plays no part
 };

@@ -8,6 +8,7 @@
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -16,13 +17,10 @@ using namespace Shadow;
 
 namespace {
 
-class InsetShadows : public NimbravaTest::RunLoopTest {
+class InsetShadows : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     UIView::Ptr whiteView(CGRect frame) {
         auto v = UIView::viewWithFrame(frame);
@@ -48,7 +46,6 @@ protected:
         return NimbravaTest::pixelAt(*renderer, size_t(x * renderer->scale()), size_t(y * renderer->scale())).r;
     }
 
-    UIWindow::Ptr window;
 };
 
 TEST_F(InsetShadows, MakeInsetShadowPutsFourBandsOnTop) {

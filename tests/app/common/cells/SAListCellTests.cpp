@@ -17,6 +17,7 @@
 #include "common/cells/SAListCell.h"
 #include "common/cells/SAListRightSwitchCell.h"
 #include "common/cells/SAListSectionItem.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
@@ -71,14 +72,12 @@ public:
     void switchControlAction(bool isOn) override { log.push_back(std::string("control ") + (isOn ? "on" : "off")); }
 };
 
-class SAListCellTest : public NimbravaTest::RunLoopTest {
+class SAListCellTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    SAListCellTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         page->self = page;
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
         table = UITableView::tableViewWithFrame(window->bounds(), UITableViewStyleGrouped);
         table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
         table->registerClass<SAListCell>(SAListCell::reuseIdentifier);
@@ -89,7 +88,7 @@ protected:
     }
     void TearDown() override {
         loop->advance(1);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     void show(const std::vector<std::vector<Item>>& sections) {
         page->sections.clear();
@@ -108,7 +107,6 @@ protected:
         return view->superview()->convertRectToView(view->frame(), c->contentView());
     }
 
-    std::shared_ptr<UIWindow> window;
     UITableView::Ptr table;
     std::shared_ptr<ListPage> page = std::make_shared<ListPage>();
     UIEventInjector touches{nullptr};

@@ -11,6 +11,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/hud/LSProgressHUD.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -28,23 +29,20 @@ CGSize measured(const std::string& text, CGFloat fontSize) {
     return CGSizeMake(w, h);
 }
 
-class LSProgressHUDTest : public NimbravaTest::RunLoopTest {
+class LSProgressHUDTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LSProgressHUDTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         video->initWithFrame(CGRectMake(0, 100, 187, 105));
         window->addSubview(video);
     }
     void TearDown() override {
         video->removeFromSuperview();
         while (LSProgressHUD::existFromView(video)) LSProgressHUD::hideForView(video);
-        window->setHidden(true);
         loop->advance(0.1);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     UIView::Ptr video = NSAlloc<UIView>();
 };
 

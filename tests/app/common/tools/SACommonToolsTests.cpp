@@ -26,6 +26,7 @@
 #include "network/SARequestManager.h"
 #include "platform/AVFoundation/WaveTestWriter.h"
 #include "support/DateTestSupport.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -274,20 +275,17 @@ TEST(SACommonTools, VideoDurationInWholeSeconds) {
 
 // ---- Error texts ----
 
-class AccountErrorTexts : public NimbravaTest::RunLoopTest {
+class AccountErrorTexts : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    AccountErrorTexts() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
         loop->advance(30);  // every text hides
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
 };
 
 TEST_F(AccountErrorTexts, KnownCodesHaveTheirTextOthersTheServiceFallback) {

@@ -16,6 +16,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
 #include "common/tools/Utils.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 
@@ -28,26 +29,23 @@ std::vector<MBProgressHUD::Ptr> hudsIn(const UIView::Ptr& view) {
     return found;
 }
 
-class UtilsToasts : public NimbravaTest::RunLoopTest {
+class UtilsToasts : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    UtilsToasts() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         page->initWithFrame(window->bounds());
         window->addSubview(page);
     }
     void TearDown() override {
         utils->hiddenProgressHUD();
         loop->advance(5);
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     // What a finger at the window's centre would touch.
     UIView::Ptr touched() { return window->hitTest(CGPointMake(187, 333), nullptr); }
 
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     UIView::Ptr page = NSAlloc<UIView>();
     std::shared_ptr<Utils> utils = Utils::instance();
 };
