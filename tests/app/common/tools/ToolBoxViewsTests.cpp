@@ -434,6 +434,7 @@ TEST(ToolBoxDevice, SoundsAndVibration) {
     // The shipped bundle has no "sound.caf": no sound, no crash.
     EXPECT_EQ(ToolBox::creatSoundId(), 0u);
     ToolBox::removeSystemSound();
+    EXPECT_EQ(AudioServicesPlaybackRecord().size(), 1u) << "nothing played";
 
     std::string folder = NimbravaTest::makeTemporaryDirectory();
     NimbravaTest::writeFile(folder + "/Info.json", R"({"CFBundleDisplayName": "Nimbrava"})");
