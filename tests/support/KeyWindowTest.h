@@ -25,9 +25,10 @@ public:
 };
 
 // Base is testing::Test or another fixture (RunLoopTest), set up before the window and torn down after it.
-// A derived fixture chooses in its constructor: a white window (the default) or none, and whether the window
-// is the application delegate's. Tear-down leaves no first responder, a fresh keyboard, the window hidden, the
-// delegate gone and two seconds run so that timers and animations settle.
+// A derived fixture chooses in its constructor: a white window (the default) or none, whether the window is the
+// application delegate's, whether input goes into the window (window points) or, as on the phone, to the
+// frontmost window that takes it (screen points), and how long tear-down lets timers and animations settle.
+// Tear-down leaves no first responder, a fresh keyboard, the window hidden and the delegate gone.
 template <class Base = testing::Test> class KeyWindowTest : public Base {
 protected:
     void SetUp() override {
@@ -41,13 +42,13 @@ protected:
             delegate->mainWindow = window;
             UIApplication::sharedApplication()->setDelegate(delegate);
         }
-        input = std::make_unique<UIEventInjector>(window);
+        input = std::make_unique<UIEventInjector>(frontmostInput ? nullptr : window);
     }
     void TearDown() override {
         input.reset();
         resetInput();
         window->setHidden(true);
-        UIEventInjector::advance(2);
+        UIEventInjector::advance(settleTime);
         if (delegate) UIApplication::sharedApplication()->setDelegate(nullptr);
         Base::TearDown();
     }
@@ -62,6 +63,8 @@ protected:
 
     bool whiteWindow = true;
     bool delegateWindow = false;
+    bool frontmostInput = false;
+    NSTimeInterval settleTime = 2;
     UIWindow::Ptr window;
     std::unique_ptr<UIEventInjector> input;
     std::shared_ptr<WindowDelegate> delegate;

@@ -21,7 +21,10 @@ class FancyButton : public UIButton {};
 
 class FixMultiClickTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    FixMultiClickTest() { whiteWindow = false; }
+    FixMultiClickTest() {
+        whiteWindow = false;
+        settleTime = 5;  // pending resets run
+    }
     void SetUp() override {
         KeyWindowTest::SetUp();
         UIControl::setSendActionHook(LVFixMultiClick::mySendAction);
@@ -32,7 +35,6 @@ protected:
     }
     void TearDown() override {
         UIControl::setSendActionHook(nullptr);
-        loop->advance(3);  // pending resets run, with the fixture's two seconds
         KeyWindowTest::TearDown();
     }
     // Counts the control's actions for the events under the name.
