@@ -8,6 +8,7 @@
 #include "UIKit/UIWindow.h"
 #include "TKImageView/TKImageView.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/Pixels.h"
 #include "support/TestSupport.h"
 
@@ -32,11 +33,11 @@ std::pair<int, int> redGreen(const UIImage::Ptr& image, int x, int y) {
     return {p.r, p.g};
 }
 
-class TKImageViewTest : public testing::Test {
+class TKImageViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
+    TKImageViewTest() { whiteWindow = false; }
     void SetUp() override {
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         crop->initWithFrame(CGRectMake(0, 0, 300, 400));
         window->addSubview(crop);
         crop->setCropAspectRatio(1);
@@ -44,11 +45,6 @@ protected:
         crop->setCropAreaCornerHeight(44);
         crop->setMinSpace(30);
     }
-    void TearDown() override {
-        window->setHidden(true);
-        NSRunLoop::mainRunLoop()->runUntilIdle();
-    }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     TKImageView::Ptr crop = NSAlloc<TKImageView>();
 };
 
