@@ -12,7 +12,8 @@ endfunction()
 # nimbrava_test(<label> [RECURSIVE] [TIMEOUT <seconds>] LINKS ...)
 # One test binary for the folder it is called from, every *.cpp in it (RECURSIVE: and in its subfolders,
 # which then reach the folder's shared test headers by their plain names), labelled for ctest -L.
-# A hang is a failure: ctest ends the binary after NIMBRAVA_TEST_TIMEOUT seconds, or TIMEOUT where given.
+# A hang is a failure: ctest ends the binary after NIMBRAVA_TEST_TIMEOUT seconds, or TIMEOUT where a binary
+# needs longer. The default is some six times the slowest binary (test_app_common, about 20 s on a loaded machine).
 set(NIMBRAVA_TEST_TIMEOUT 120)
 function(nimbrava_test label)
   cmake_parse_arguments(ARG "RECURSIVE" "TIMEOUT" "LINKS" ${ARGN})

@@ -7,12 +7,12 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/controls/SACropImageViewController.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
 using namespace NimbravaTest;
 
 namespace {

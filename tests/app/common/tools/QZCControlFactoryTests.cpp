@@ -8,12 +8,12 @@
 #include "common/controls/ColorButton.h"
 #include "common/tools/QZCControlFactory.h"
 #include "common/tools/QZCCreatImage.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
 using namespace NimbravaTest;
 
 namespace {

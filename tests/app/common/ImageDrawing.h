@@ -7,7 +7,7 @@
 #include "UIKit/UIImage.h"
 #include "support/Pixels.h"
 
-namespace ImagePixels {
+namespace ImageDrawing {
 
 // An opaque picture of the size at scale 1, filled by the block.
 template <class Draw> UIImage::Ptr drawn(CGSize size, Draw draw) {
@@ -22,4 +22,4 @@ inline void fill(CGContextRef c, CGRect rect, const UIColor::Ptr& color) {
     CGContextFillRect(c, rect);
 }
 
-}  // namespace ImagePixels
+}  // namespace ImageDrawing
