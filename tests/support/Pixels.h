@@ -3,6 +3,8 @@
 // window's picture, and saving pictures for people to look at. Header only: a binary uses the readers of
 // the libraries it links.
 
+#include <gtest/gtest.h>
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -49,8 +51,17 @@ inline Pixel pixelFromWord(uint32_t w, bool opaque = false) {
     return {opaque ? 255 : int(w >> 24), int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
 }
 
+// A read outside the picture is the test's own fault: it fails the test instead of reading past the pixels.
+inline bool insidePicture(size_t x, size_t y, size_t width, size_t height) {
+    if (x < width && y < height) return true;
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is outside the " << width << " x " << height << " picture";
+    return false;
+}
+
 // Column x, row y (rows top first) of an image surface; an A8 surface reads as black with that alpha.
 inline Pixel pixelAt(cairo_surface_t* s, size_t x, size_t y) {
+    if (!s || !insidePicture(x, y, size_t(cairo_image_surface_get_width(s)), size_t(cairo_image_surface_get_height(s))))
+        return kClear;
     cairo_surface_flush(s);
     const uint8_t* row = cairo_image_surface_get_data(s) + y * size_t(cairo_image_surface_get_stride(s));
     const cairo_format_t format = cairo_image_surface_get_format(s);
@@ -70,6 +81,7 @@ inline Pixel pixelAtPoint(const std::shared_ptr<CGContext>& bitmap, CGFloat x, C
 // An image's pixel as held: colour images as stored, grey levels and mask samples as opaque grey, alpha-only
 // images as black with that alpha.
 inline Pixel pixelAt(const CGImageRef& image, size_t x, size_t y) {
+    if (!image || !insidePicture(x, y, image->width(), image->height())) return kClear;
     NSData bytes = image->copyBytes();
     const uint8_t* row = bytes.bytes() + y * image->bytesPerRow();
     switch (image->storage()) {
@@ -82,7 +94,13 @@ inline Pixel pixelAt(const CGImageRef& image, size_t x, size_t y) {
     std::memcpy(&w, row + x * 4, 4);
     return pixelFromWord(w, image->storage() == CGImage::Storage::RGB);
 }
-inline Pixel pixelAt(const UIImage::Ptr& image, size_t x, size_t y) { return pixelAt(image->CGImage(), x, y); }
+inline Pixel pixelAt(const UIImage::Ptr& image, size_t x, size_t y) {
+    if (!image) {
+        ADD_FAILURE() << "no image to read a pixel of";
+        return kClear;
+    }
+    return pixelAt(image->CGImage(), x, y);
+}
 inline size_t pixelWidth(const UIImage::Ptr& image) { return CGImageGetWidth(image->CGImage()); }
 inline size_t pixelHeight(const UIImage::Ptr& image) { return CGImageGetHeight(image->CGImage()); }
 
