@@ -12,6 +12,7 @@
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIResponder.h"
+#include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
 #include "support/Pixels.h"
 
@@ -27,7 +28,8 @@ public:
 // Base is testing::Test or another fixture (RunLoopTest), set up before the window and torn down after it.
 // A derived fixture chooses in its constructor: a white window (the default) or none, whether the window is the
 // application delegate's, whether input goes into the window (window points) or, as on the phone, to the
-// frontmost window that takes it (screen points), and how long tear-down lets timers and animations settle.
+// frontmost window that takes it (screen points), and how long tear-down lets timers and animations settle;
+// a root controller given before SetUp becomes the window's root before the window is shown.
 // Tear-down leaves no first responder, a fresh keyboard, the window hidden and the delegate gone.
 template <class Base = testing::Test> class KeyWindowTest : public Base {
 protected:
@@ -36,6 +38,7 @@ protected:
         resetInput();
         window = UIWindow::windowWithScreenBounds();
         if (whiteWindow) window->setBackgroundColor(UIColor::whiteColor());
+        if (rootViewController) window->setRootViewController(rootViewController);
         window->makeKeyAndVisible();
         if (delegateWindow) {
             delegate = std::make_shared<WindowDelegate>();
@@ -65,6 +68,7 @@ protected:
     bool delegateWindow = false;
     bool frontmostInput = false;
     NSTimeInterval settleTime = 2;
+    UIViewController::Ptr rootViewController;
     UIWindow::Ptr window;
     std::unique_ptr<UIEventInjector> input;
     std::shared_ptr<WindowDelegate> delegate;

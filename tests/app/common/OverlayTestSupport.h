@@ -18,9 +18,8 @@ class OverlayTest : public KeyWindowTest<RunLoopTest> {
 protected:
     OverlayTest() { delegateWindow = true; }
     void SetUp() override {
+        root = rootViewController = NSNew<UIViewController>();
         KeyWindowTest::SetUp();
-        root = NSNew<UIViewController>();
-        window->setRootViewController(root);
         loop->runUntilIdle();
     }
     void TearDown() override {
