@@ -140,6 +140,8 @@ TEST_F(ViewTransitions, KeptAfterTheEndWhenNotRemovedOnCompletion) {
     EXPECT_EQ(t->subtype(), kCATransitionFromLeft);
 
     lv_transitionWithType(receiver, 1, 1, 0.3, 1, true, nullptr);  // no view: nothing happens
+    EXPECT_TRUE(receiver->layer()->animationKeys().empty());
+    EXPECT_EQ(running(), t) << "the kept transition stays";
 }
 
 // The unpublished types play as their nearest published effect: a fade for "suckEffect", a push for "cube".

@@ -148,10 +148,15 @@ TEST(NSStringDrawing, DrawsInsideTheMeasuredRectOnly) {
     EXPECT_EQ(out2, 0);
     wrapped.save("text-draw-in-rect.png");
 
-    // No current context: nothing happens.
+    // No current context (both canvases taken off the stack): nothing happens.
     UIGraphicsPopContext();
+    UIGraphicsPopContext();
+    EXPECT_FALSE(UIGraphicsGetCurrentContext());
     NSStringDrawing::drawAtPoint("x", {0, 0}, attributes);
+    UIGraphicsPushContext(canvas.context());
     UIGraphicsPushContext(wrapped.context());
+    EXPECT_EQ(canvas.inkInside({{20, 10}, size}).second, 0);
+    EXPECT_EQ(wrapped.inkInside(rect).second, 0);
 }
 
 TEST(NSStringDrawing, ColoursUnderlinesAndColourEmoji) {
