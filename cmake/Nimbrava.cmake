@@ -13,11 +13,17 @@ function(nimbrava_platform_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# nimbrava_test(<label> [RECURSIVE] LINKS ...)
+# nimbrava_test(<label> [RECURSIVE] [TIMEOUT <seconds>] LINKS ...)
 # One test binary for the folder it is called from, every *.cpp in it (RECURSIVE: and in its subfolders,
 # which then reach the folder's shared test headers by their plain names), labelled for ctest -L.
+# A hang is a failure: ctest ends the binary after NIMBRAVA_TEST_TIMEOUT seconds, or TIMEOUT where a binary
+# needs longer. The default is some six times the slowest binary (test_app_common, about 20 s on a loaded machine).
+set(NIMBRAVA_TEST_TIMEOUT 120)
 function(nimbrava_test label)
-  cmake_parse_arguments(ARG "RECURSIVE" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSIVE" "TIMEOUT" "LINKS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${NIMBRAVA_TEST_TIMEOUT})
+  endif()
   file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _name "test_${_rel}")
   if(ARG_RECURSIVE)
@@ -35,7 +41,7 @@ function(nimbrava_test label)
   target_link_libraries(${_name} PRIVATE ${ARG_LINKS} NimbravaTestSupport GTest::gtest GTest::gmock)
   target_precompile_headers(${_name} PRIVATE ${NIMBRAVA_PLATFORM_PCH} <gtest/gtest.h>)
   add_test(NAME ${_name} COMMAND ${_name})
-  set_tests_properties(${_name} PROPERTIES LABELS ${label}
+  set_tests_properties(${_name} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
 

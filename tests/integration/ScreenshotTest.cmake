@@ -1,5 +1,6 @@
 # Runs PROGRAM --screenshot OUTPUT --size 375x667 --scale 2 without a display and checks that OUTPUT is a
-# PNG of WIDTH x HEIGHT pixels.
+# PNG of WIDTH x HEIGHT pixels whose content CHECKER accepts: dark text between the pixel rows TEXT_TOP and
+# TEXT_BOTTOM, centred, and white everywhere else.
 file(REMOVE ${OUTPUT})
 get_filename_component(_dir ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${_dir})
@@ -26,4 +27,9 @@ math(EXPR _height "0x${_h}")
 if(NOT _width EQUAL WIDTH OR NOT _height EQUAL HEIGHT)
   message(FATAL_ERROR "${OUTPUT} is ${_width} x ${_height} pixels, not ${WIDTH} x ${HEIGHT}")
 endif()
-message(STATUS "${OUTPUT}: ${_width} x ${_height}")
+execute_process(COMMAND ${CHECKER} ${OUTPUT} ${TEXT_TOP} ${TEXT_BOTTOM}
+  RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 60)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "${OUTPUT} does not show the first screen: ${_out}${_err}")
+endif()
+message(STATUS "${OUTPUT}: ${_width} x ${_height}, ${_out}")

@@ -20,6 +20,13 @@ private:
     std::string _previous;
 };
 
+// What a once-per-process installer (a library's load hook) gave the first time, kept for the process: later
+// calls, in repeated or shuffled runs, get the same, where the installer itself would do nothing again.
+template <class Install> const auto& firstInstall(Install install) {
+    static const auto kept = install();
+    return kept;
+}
+
 // Creates a unique folder under the system's temporary folder.
 std::string makeTemporaryDirectory(const std::string& prefix = "nimbrava-test-");
 std::string readFile(const std::string& path);

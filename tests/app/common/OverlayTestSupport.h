@@ -1,6 +1,6 @@
 #pragma once
-// A fixture for the overlays that go on the application delegate's window: a delegate with one shown
-// full-screen window, on the manual clock.
+// A fixture for the overlays that go on the application delegate's window: the key window fixture with the
+// window as the delegate's and a plain root controller, on the manual clock.
 
 #include <memory>
 
@@ -9,48 +9,25 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace NimbravaTest {
 
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-    std::shared_ptr<UIWindow> mainWindow;
-};
-
-class OverlayTest : public RunLoopTest {
+class OverlayTest : public KeyWindowTest<RunLoopTest> {
 protected:
+    OverlayTest() { delegateWindow = true; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        delegate = std::make_shared<WindowDelegate>();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        root = NSNew<UIViewController>();
-        window->setRootViewController(root);
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
-        window->makeKeyAndVisible();
+        root = rootViewController = NSNew<UIViewController>();
+        KeyWindowTest::SetUp();
         loop->runUntilIdle();
     }
     void TearDown() override {
         SVProgressHUD::dismiss();  // the class-wide settings stay, as for the rest of a process
         if (root->presentedViewController()) root->dismissViewControllerAnimated(false);
-        loop->advance(2);  // what UIKit keeps for a moment after a window's first frames
-        UIApplication::sharedApplication()->setDelegate(nullptr);
-        RunLoopTest::TearDown();
-        window->setHidden(true);
+        KeyWindowTest::TearDown();
     }
 
-    // The window's pixel at a point after a frame, as 0xAARRGGBB.
-    uint32_t pixelAt(CGFloat x, CGFloat y) {
-        window->render();
-        auto& renderer = window->renderer();
-        return renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale()));
-    }
-
-    std::shared_ptr<WindowDelegate> delegate;
-    UIWindow::Ptr window;
     UIViewController::Ptr root;
 };
 

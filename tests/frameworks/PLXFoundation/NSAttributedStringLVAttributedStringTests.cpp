@@ -13,24 +13,15 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 using namespace LVAttributedString;
 
 namespace {
 
-struct RGB {
-    int r = 0, g = 0, b = 0;
-};
-
-// Components of an opaque picture's pixel.
-RGB pixel(const UIImage::Ptr& image, size_t x, size_t y) {
-    const CGImageRef& cg = image->CGImage();
-    NSData bytes = CGDataProviderCopyData(CGImageGetDataProvider(cg));
-    uint32_t word;
-    std::memcpy(&word, bytes.bytes() + y * CGImageGetBytesPerRow(cg) + x * 4, 4);
-    return {int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAt;
 
 UIImage::Ptr solidImage(CGSize size) {
     auto format = UIGraphicsImageRendererFormat::defaultFormat();
@@ -138,7 +129,7 @@ TEST(LVAttributedString, PrefixAndSuffixAreDrawnInTheirColours) {
     bool grey = false, coral = false;
     for (size_t y = 0; y < height; ++y)
         for (size_t x = 0; x < width; ++x) {
-            const RGB p = pixel(image, x, y);
+            const Pixel p = pixelAt(image, x, y);
             if (x < width / 2 && std::abs(p.r - 0x99) <= 4 && std::abs(p.g - 0x99) <= 4 && std::abs(p.b - 0x99) <= 4) grey = true;
             if (x >= width / 2 && std::abs(p.r - 0xFF) <= 4 && std::abs(p.g - 0x78) <= 4 && std::abs(p.b - 0x6E) <= 4) coral = true;
         }

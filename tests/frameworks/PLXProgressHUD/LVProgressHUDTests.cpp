@@ -18,39 +18,24 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
-struct WindowDelegate : UIApplicationDelegate {
-    UIWindow::Ptr mainWindow;
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-};
-
 // A visible 375 x 667 window that is the application delegate's window.
-class LVProgressHUDTest : public testing::Test {
+class LVProgressHUDTest : public NimbravaTest::KeyWindowTest<> {
 protected:
-    void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        delegate = std::make_shared<WindowDelegate>();
-        delegate->mainWindow = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
-    }
+    LVProgressHUDTest() { delegateWindow = true; }
     void TearDown() override {
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
-        UIEventInjector::advance(2);
+        KeyWindowTest::TearDown();
         NSRunLoop::mainRunLoop()->runUntilIdle();
         EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
-        UIApplication::sharedApplication()->setDelegate(nullptr);
     }
     // The HUD on top of the window, as an LVProgressHUD.
     LVProgressHUD::Ptr topHUD() const { return std::dynamic_pointer_cast<LVProgressHUD>(MBProgressHUD::HUDForView(window)); }
     static bool sameColour(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
-
-    UIWindow::Ptr window;
-    std::shared_ptr<WindowDelegate> delegate;
 };
 
 struct ShowCase {
@@ -361,15 +346,10 @@ TEST_F(LVProgressHUDTest, ColouredSpinners) {
     for (const auto& hud : {content, both, three, background}) EXPECT_EQ(hud->superview(), window);
 }
 
-// Premultiplied colour of the window's picture at a point.
-struct Rgb {
-    int r, g, b;
-    int sum() const { return r + g + b; }
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
+// The red, green and blue of the window's picture at a point, added up.
+int sumAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
+    auto p = NimbravaTest::pixelAtPoint(bitmap, x, y);
+    return p.r + p.g + p.b;
 }
 
 // A picture for people, and rough pixels: a dark panel in the middle of the white window.
@@ -394,19 +374,19 @@ TEST_F(LVProgressHUDTest, PicturesOfMessageSuccessAndLoading) {
         CGRect panel = hud->bezelView()->frame();
         EXPECT_NEAR(CGRectGetMidX(panel), 187.5, 0.5);
         EXPECT_NEAR(CGRectGetMidY(panel), 333.5, 0.5);
-        EXPECT_LT(pixelAt(bitmap, panel.origin.x + 6, panel.origin.y + 6).sum(), 40);  // black panel
-        EXPECT_GT(pixelAt(bitmap, panel.origin.x - 6, panel.origin.y - 6).sum(), 740);  // white around it
+        EXPECT_LT(sumAt(bitmap, panel.origin.x + 6, panel.origin.y + 6), 40);  // black panel
+        EXPECT_GT(sumAt(bitmap, panel.origin.x - 6, panel.origin.y - 6), 740);  // white around it
         // Something white is drawn inside the panel (text, mark or spinner).
         int white = 0;
         for (CGFloat y = panel.origin.y; y < CGRectGetMaxY(panel); y += 1)
-            for (CGFloat x = panel.origin.x; x < CGRectGetMaxX(panel); x += 1) white += pixelAt(bitmap, x, y).sum() > 700;
+            for (CGFloat x = panel.origin.x; x < CGRectGetMaxX(panel); x += 1) white += sumAt(bitmap, x, y) > 700;
         EXPECT_GT(white, 20);
         // The indicator (spinner, mark or icon) is drawn, not only the text.
         if (auto indicator = hud->indicator()) {
             CGRect area = indicator->convertRectToView(indicator->bounds(), nullptr);
             int lit = 0;
             for (CGFloat y = area.origin.y; y < CGRectGetMaxY(area); y += 1)
-                for (CGFloat x = area.origin.x; x < CGRectGetMaxX(area); x += 1) lit += pixelAt(bitmap, x, y).sum() > 300;
+                for (CGFloat x = area.origin.x; x < CGRectGetMaxX(area); x += 1) lit += sumAt(bitmap, x, y) > 300;
             EXPECT_GT(lit, 10);
         }
         hud->hideAnimated(false);

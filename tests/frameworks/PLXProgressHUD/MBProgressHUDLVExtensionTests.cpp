@@ -6,23 +6,24 @@
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
-class LVExtensionTest : public testing::Test {
+class LVExtensionTest : public NimbravaTest::KeyWindowTest<> {
 protected:
+    LVExtensionTest() { whiteWindow = false; }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         hud = MBProgressHUD::showHUDAddedTo(window, false);
     }
     void TearDown() override {
         hud->hideAnimated(false);
         UIEventInjector::advance(1);
+        KeyWindowTest::TearDown();
     }
     static bool same(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
 
-    UIWindow::Ptr window;
     MBProgressHUD::Ptr hud;
 };
 

@@ -13,7 +13,9 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -26,28 +28,21 @@ UIImage::Ptr square(CGFloat side) {
     return image;
 }
 
-class LVButtonTest : public NimbravaTest::RunLoopTest {
+class LVButtonTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LVButtonTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         UIButton::setPointInsideHook([](UIButton& b, CGPoint p, UIEvent* e) -> std::optional<bool> {
             return LVButton::pointInside(b, p, e);
         });
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
         button = UIButton::buttonWithType(UIButtonTypeCustom);
         window->addSubview(button);
     }
     void TearDown() override {
         UIButton::setPointInsideHook(nullptr);
-        input.reset();
-        window->setHidden(true);
-        loop->advance(2);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
     UIButton::Ptr button;
 };
 
@@ -92,13 +87,27 @@ TEST_F(LVButtonTest, TouchAreaInsetsGrowTheHitArea) {
     EXPECT_TRUE(button->pointInside({6, 10}, nullptr));
 }
 
+// What the first load() of the process installed: it runs once, so every round of the test sees that rule.
+const UIButton::PointInsideHook& loadedRule() {
+    return NimbravaTest::firstInstall([] {
+        UIButton::setPointInsideHook(nullptr);
+        LVButton::load();
+        return UIButton::pointInsideHook();
+    });
+}
+
 TEST_F(LVButtonTest, LoadInstallsTheRuleAndALaterRuleReplacesIt) {
     UIButton::setPointInsideHook(nullptr);
     button->setFrame(CGRectMake(0, 0, 20, 20));
     LVButton::setLv_touchAreaInsets(button, UIEdgeInsets{10, 10, 10, 10});
     EXPECT_FALSE(button->pointInside({-5, 10}, nullptr));
-    LVButton::load();
+    ASSERT_TRUE(loadedRule());
+    UIButton::setPointInsideHook(loadedRule());
     EXPECT_TRUE(button->pointInside({-5, 10}, nullptr));
+    // Loading again replaces nothing.
+    UIButton::setPointInsideHook([](UIButton&, CGPoint, UIEvent*) -> std::optional<bool> { return false; });
+    LVButton::load();
+    EXPECT_FALSE(button->pointInside({5, 10}, nullptr));
     // The application's own rule, installed after the library's, decides alone.
     UIButton::setPointInsideHook([](UIButton&, CGPoint p, UIEvent*) -> std::optional<bool> { return p.x >= 0; });
     EXPECT_FALSE(button->pointInside({-5, 10}, nullptr));

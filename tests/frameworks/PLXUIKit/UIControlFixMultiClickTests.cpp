@@ -11,20 +11,23 @@
 #include "UIKit/UISegmentedControl.h"
 #include "UIKit/UISwitch.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 class FancyButton : public UIButton {};
 
-class FixMultiClickTest : public NimbravaTest::RunLoopTest {
+class FixMultiClickTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    FixMultiClickTest() {
+        whiteWindow = false;
+        settleTime = 5;  // pending resets run
+    }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         UIControl::setSendActionHook(LVFixMultiClick::mySendAction);
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
         button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(100, 100, 80, 40));
         window->addSubview(button);
@@ -32,10 +35,7 @@ protected:
     }
     void TearDown() override {
         UIControl::setSendActionHook(nullptr);
-        input.reset();
-        window->setHidden(true);
-        loop->advance(5);  // pending resets run
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     // Counts the control's actions for the events under the name.
     void count(const UIControl::Ptr& control, UIControlEvents events, const std::string& name,
@@ -50,8 +50,6 @@ protected:
     }
     int countOf(const std::string& name) const { return int(std::count(log.begin(), log.end(), name)); }
 
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
     UIButton::Ptr button;
     std::vector<std::string> log;
 };
@@ -171,16 +169,32 @@ TEST_F(FixMultiClickTest, AButtonThatGoesAwayWhileBlockedIsReleased) {
     EXPECT_TRUE(weak.expired());  // the scheduled reset held it no longer than its interval
 }
 
+// What the first load() of the process installed: it runs once, so every round of the test sees that guard.
+const UIControl::SendActionHook& loadedGuard() {
+    return NimbravaTest::firstInstall([] {
+        UIControl::setSendActionHook(nullptr);
+        LVFixMultiClick::load();
+        return UIControl::sendActionHook();
+    });
+}
+
 TEST(FixMultiClickLoad, InstallsTheGuardOnce) {
-    UIControl::setSendActionHook(nullptr);
-    LVFixMultiClick::load();
-    EXPECT_TRUE(UIControl::sendActionHook());
+    ASSERT_TRUE(loadedGuard());
+    UIControl::setSendActionHook(loadedGuard());
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     int taps = 0;
     button->addTarget(nullptr, [&](const UIControl::Ptr&, UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
+    // Loading again leaves a hook installed after the first load alone.
+    int hooked = 0;
+    UIControl::setSendActionHook([&](UIControl&, const UIControl::Action&, UIEvent*) { return ++hooked, true; });
+    LVFixMultiClick::load();
+    auto other = UIButton::buttonWithType(UIButtonTypeCustom);
+    other->addTarget(nullptr, [](const UIControl::Ptr&, UIEvent*) {}, UIControlEventTouchUpInside);
+    other->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(hooked, 1);
     UIControl::setSendActionHook(nullptr);
     NSRunLoop::mainRunLoop()->advance(1);
 }

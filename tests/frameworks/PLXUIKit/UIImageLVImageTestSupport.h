@@ -1,50 +1,21 @@
 #pragma once
-// Pictures for the image tests: solid and patterned images, reading pixels, saving PNGs, a main
-// bundle of the test's own, and waiting for asynchronous image results on the main run loop.
+// Pictures for the image tests: solid and patterned images, a main bundle of the test's own, and waiting for
+// asynchronous image results on the main run loop. Pixels come from support/Pixels.h.
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <string>
 
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace LVImageTest {
-
-// Unpremultiplied is not needed here: components as stored (premultiplied), 0...255.
-struct Pixel {
-    int a = 0, r = 0, g = 0, b = 0;
-    bool near(const Pixel& o, int tolerance = 3) const {
-        return std::abs(a - o.a) <= tolerance && std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
-               std::abs(b - o.b) <= tolerance;
-    }
-};
-inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-    return out << "(a " << p.a << ", r " << p.r << ", g " << p.g << ", b " << p.b << ")";
-}
-inline const Pixel kRed{255, 255, 0, 0}, kBlue{255, 0, 0, 255}, kWhite{255, 255, 255, 255}, kBlack{255, 0, 0, 0},
-    kClear{0, 0, 0, 0};
-
-// The pixel at column x, row y of the image's bitmap (orientation up).
-inline Pixel pixelAt(const UIImage::Ptr& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    const uint8_t* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8) return {data[y * stride + x], 0, 0, 0};
-    uint32_t w = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-    bool opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24;
-    return {opaque ? 255 : int(w >> 24), int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
-}
-inline size_t pixelWidth(const UIImage::Ptr& image) { return CGImageGetWidth(image->CGImage()); }
-inline size_t pixelHeight(const UIImage::Ptr& image) { return CGImageGetHeight(image->CGImage()); }
 
 // An image drawn by the block in an image context of the size and scale.
 inline UIImage::Ptr drawn(CGSize size, CGFloat scale, const std::function<void(CGContextRef)>& draw) {
@@ -61,11 +32,6 @@ inline UIImage::Ptr solid(CGSize size, const CGColor& color, CGFloat scale = 1) 
     });
 }
 
-inline void save(const UIImage::Ptr& image, const std::string& name) {
-    if (!image) return;
-    if (auto png = UIImagePNGRepresentation(image))
-        NimbravaTest::writeFile(NimbravaTest::artifactPath(name), std::string(png->bytes(), png->bytes() + png->length()));
-}
 inline void writeData(const std::string& path, const NSData& data) {
     NimbravaTest::writeFile(path, std::string(data.bytes(), data.bytes() + data.length()));
 }

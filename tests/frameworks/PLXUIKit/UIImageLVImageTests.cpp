@@ -20,6 +20,7 @@
 #include "UIImageLVImageTestSupport.h"
 
 using namespace LVImageTest;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(UIImageLVImageTests, ColourImagesAreOpaqueAndFillOnlyTheRect) {
     EXPECT_TRUE(pixelAt(rect.image, 15, 15).near(kBlue, 6)) << pixelAt(rect.image, 15, 15);
     EXPECT_TRUE(pixelAt(rect.image, 5, 5).near(kBlack, 6)) << pixelAt(rect.image, 5, 5);
     EXPECT_TRUE(pixelAt(rect.image, 15, 5).near(kBlack, 6)) << pixelAt(rect.image, 15, 5);
-    save(rect.image, "LVImage_colourRect.png");
+    savePNG(rect.image, "LVImage_colourRect.png");
 
     EXPECT_EQ(empty.calls, 1);
     EXPECT_FALSE(empty.image) << "a rect of no size makes no image";
@@ -110,7 +111,7 @@ TEST_F(UIImageLVImageTests, MergeDrawsTheSecondImageAtOneFifthAlpha) {
     EXPECT_EQ(merged->size(), CGSizeMake(20, 10));
     EXPECT_TRUE(pixelAt(merged, 5, 5).near(kRed)) << pixelAt(merged, 5, 5);
     EXPECT_TRUE(pixelAt(merged, 15, 5).near({51, 0, 0, 51})) << pixelAt(merged, 15, 5);
-    save(merged, "LVImage_merge.png");
+    savePNG(merged, "LVImage_merge.png");
 }
 
 TEST_F(UIImageLVImageTests, MaskPaintsWhereTheMaskIsDark) {
@@ -142,7 +143,7 @@ TEST_F(UIImageLVImageTests, LogoWaterMarkSitsAtOneFifthSizeInTheLowerRight) {
     EXPECT_TRUE(pixelAt(marked, 2 * 195 - 1, 2 * 95 - 1).near(kRed));
     EXPECT_TRUE(pixelAt(marked, 2 * 185 - 1, 2 * 90).near(kWhite));
     EXPECT_TRUE(pixelAt(marked, 2 * 190, 2 * 95 + 1).near(kWhite));
-    save(marked, "LVImage_logoWaterMark.png");
+    savePNG(marked, "LVImage_logoWaterMark.png");
     EXPECT_FALSE(LVImage::waterImageWithBg(nullptr, logo));
 }
 
@@ -183,7 +184,7 @@ TEST_F(UIImageLVImageTests, WaterMarksDrawTheMarkAtItsAlphaAndTheTextOverIt) {
             for (int x = 60; x < 120; ++x) bluePixels += pixelAt(c.image, x, y).near(kBlue, 10);
         EXPECT_GT(bluePixels, 200) << "the text is drawn in its colour";
     }
-    save(cases[0].image, "LVImage_waterMarks.png");
+    savePNG(cases[0].image, "LVImage_waterMarks.png");
     EXPECT_FALSE(LVImage::imageWaterMarkWithString(nullptr, "x", CGPointZero, attributes));
 }
 
@@ -202,7 +203,7 @@ TEST_F(UIImageLVImageTests, ViewImageRendersTheLayerFromAnyThread) {
     EXPECT_EQ(image->scale(), 2);
     EXPECT_TRUE(pixelAt(image, 5, 10).near(kRed));
     EXPECT_TRUE(pixelAt(image, 30, 10).near(kBlue));
-    save(image, "LVImage_viewImage.png");
+    savePNG(image, "LVImage_viewImage.png");
 
     UIImage::Ptr fromPool;
     bool done = false;
@@ -235,7 +236,7 @@ TEST_F(UIImageLVImageTests, RedrawStretchesToTheSizeAtScaleOne) {
     EXPECT_TRUE(pixelAt(results.image, 70, 15).near(kRed));
     EXPECT_TRUE(pixelAt(results.image, 80, 15).near(kBlue));
     EXPECT_TRUE(pixelAt(results.image, 149, 29).near(kBlue));
-    save(results.image, "LVImage_redraw.png");
+    savePNG(results.image, "LVImage_redraw.png");
 }
 
 // A white 8 x 8 block (which JPEG keeps exactly) on black: three box passes of the size spread it by
@@ -269,7 +270,7 @@ TEST_F(UIImageLVImageTests, BlurSpreadsABrightBlockByThreeBoxRadii) {
         EXPECT_EQ(pixelAt(results.image, 91, 88 - reach - 1).g, 0);
         if (c.radius == 0) EXPECT_TRUE(pixelAt(results.image, 91, 91).near(kWhite, 2));
         else EXPECT_LT(pixelAt(results.image, 91, 91).r, 250);
-        if (c.blur == CGFloat(0.5)) save(results.image, "LVImage_blur.png");
+        if (c.blur == CGFloat(0.5)) savePNG(results.image, "LVImage_blur.png");
     }
 }
 
@@ -316,7 +317,7 @@ TEST_F(UIImageLVImageTests, RoundedCornersClipAndStrokeTheBorder) {
         // The stroke lies 4.5 pt in, 4 pt wide: over the image's own inset edge.
         Pixel border = pixelAt(results.image, 20, 4);
         EXPECT_TRUE(border.near(c.hasColor ? kBlue : kRed)) << border;
-        if (c.hasColor) save(results.image, "LVImage_corners.png");
+        if (c.hasColor) savePNG(results.image, "LVImage_corners.png");
     }
 }
 
@@ -385,7 +386,7 @@ TEST_F(UIImageLVImageTests, NegativeTwiceGivesThePixelsBackAndStaysValidUnderAlp
     });
     auto grey = LVImage::grayscale(greyImage, 1);
     ASSERT_TRUE(grey);
-    save(grey, "LVImage_grayscale.png");
+    savePNG(grey, "LVImage_grayscale.png");
 }
 
 // GIF frames and durations: a delay of 0 and of 0.01 s last 0.1 s, 0.02 s stays, no delay is 0.1 s.
@@ -543,7 +544,7 @@ TEST_F(UIImageLVImageTests, QRCodeWithLogoCoversTheCentralSquare) {
     EXPECT_TRUE(pixelAt(withLogo.image, high - 1, high - 1).near(kRed));
     EXPECT_TRUE(pixelAt(withLogo.image, 30, 30).near(kBlack));
     EXPECT_TRUE(pixelAt(withLogo.image, low - 2, low - 2) .near(pixelAt(plain.image, low - 2, low - 2)));
-    save(withLogo.image, "LVImage_qrLogo.png");
+    savePNG(withLogo.image, "LVImage_qrLogo.png");
     auto decoded = decode(withLogo.image, ZXing::BarcodeFormat::QRCode);
     EXPECT_TRUE(decoded.isValid() && decoded.text() == "logo test") << "error correction H reads through the logo";
 }
@@ -563,7 +564,7 @@ TEST_F(UIImageLVImageTests, Code128BarcodeDecodesBackWithItsQuietSpace) {
     EXPECT_TRUE(pixelAt(seven.image, 7 * 20 - 1, 10).near(kWhite));
     EXPECT_TRUE(pixelAt(seven.image, 7 * 20, 10).near(kBlack)) << "the start character begins with a bar";
     EXPECT_TRUE(pixelAt(zero.image, 0, 10).near(kBlack));
-    save(seven.image, "LVImage_code128.png");
+    savePNG(seven.image, "LVImage_code128.png");
     auto decoded = decode(seven.image, ZXing::BarcodeFormat::Code128);
     ASSERT_TRUE(decoded.isValid());
     EXPECT_EQ(decoded.text(), "NIMBRAVA-128");

@@ -10,6 +10,7 @@
 #include "UIImageLVImageTestSupport.h"
 
 using namespace LVImageTest;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(UIImageViewLVAdd, WaterMarksReplaceTheImage) {
     };
     UIImageViewLVAdd::lv_setImage(view, base, std::string("\u2588"), CGRectMake(0, 0, 40, 20), UIColor::blueColor(), font);
     EXPECT_GT(countBlue(view->image()), 50) << "the text in the colour, in the rect";
-    save(view->image(), "LVAdd_stringWaterMark.png");
+    savePNG(view->image(), "LVAdd_stringWaterMark.png");
     UIImageViewLVAdd::lv_setImage(view, base, std::string("\u2588"), CGPointMake(20, 0), UIColor::blueColor(), font);
     EXPECT_GT(countBlue(view->image()), 50) << "at the point";
     EXPECT_TRUE(pixelAt(view->image(), 4, 20).near(kWhite)) << "left of the point";
@@ -173,7 +174,7 @@ TEST(UIImageViewLVAdd, LetterImagesShowTheInitials) {
     }
     auto view = UIImageViewLVAdd::lv_imageViewWithFrame(CGRectMake(0, 0, 60, 60));
     UIImageViewLVAdd::lv_setImageWithString(view, "ab cd", colour);
-    save(view->image(), "LVAdd_letters.png");
+    savePNG(view->image(), "LVAdd_letters.png");
 }
 
 TEST(UIImageViewLVAdd, LetterImageColoursFontsAndCircles) {
@@ -197,7 +198,7 @@ TEST(UIImageViewLVAdd, LetterImageColoursFontsAndCircles) {
     EXPECT_EQ(pixelAt(view->image(), 1, 1).a, 0) << "outside the circle";
     EXPECT_EQ(pixelAt(view->image(), 98, 98).a, 0);
     EXPECT_TRUE(pixelAt(view->image(), 50, 4).near(kRed)) << "inside the circle";
-    save(view->image(), "LVAdd_circularLetters.png");
+    savePNG(view->image(), "LVAdd_circularLetters.png");
 
     UIImageViewLVAdd::lv_setImageWithString(view, "Nim Bra", UIColor::redColor(), false, std::string("Noto Sans"));
     ASSERT_TRUE(view->image());

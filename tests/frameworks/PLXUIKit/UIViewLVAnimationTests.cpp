@@ -12,6 +12,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/LogCapture.h"
 #include "support/RunLoopTest.h"
 
@@ -19,12 +20,11 @@ using namespace LVAnimation;
 
 namespace {
 
-class ViewAnimations : public NimbravaTest::RunLoopTest {
+class ViewAnimations : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    ViewAnimations() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         view = UIView::viewWithFrame(CGRectMake(0, 100, 100, 100));
         window->addSubview(view);
         window->render();
@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         view->layer()->removeAllAnimations();
         loop->advance(10);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
 
     void advance(double seconds) { loop->advance(seconds); }
@@ -41,7 +41,6 @@ protected:
     CALayer::Ptr presented() const { return view->layer()->presentationLayer(); }
     CGFloat presentedScale() const { return presented()->transform().m11; }
 
-    UIWindow::Ptr window;
     UIView::Ptr view;
     int finished = 0;
     FinishBlock finish = [this] { ++finished; };

@@ -7,6 +7,7 @@
 #include "PLXUIKit/UIView+LVBorders.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -23,8 +24,7 @@ UIWindow::Ptr makeWindow(CGSize size) {
 
 // The pixel under a window point, at the window's scale (2).
 uint32_t pixelAt(CGContext& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap.scale()), py = size_t(y * bitmap.scale());
-    return reinterpret_cast<const uint32_t*>(bitmap.data() + py * bitmap.bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap.surface(), size_t(x * bitmap.scale()), size_t(y * bitmap.scale())).word();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "PLXUIKit/UIView+LVGesture.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 using namespace LVGesture;
@@ -23,18 +24,16 @@ struct Call {
     std::string gestureId;
 };
 
-class BlockGestures : public NimbravaTest::RunLoopTest {
+class BlockGestures : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    BlockGestures() {
+        whiteWindow = false;
+        frontmostInput = true;
+    }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         view = UIView::viewWithFrame(CGRectMake(50, 100, 200, 200));
         window->addSubview(view);
-    }
-    void TearDown() override {
-        UIEventInjector::advance(2);
-        RunLoopTest::TearDown();
     }
 
     template <class Recognizer>
@@ -42,14 +41,12 @@ protected:
         return [&calls](const std::shared_ptr<Recognizer>& g, const std::string& id) { calls.push_back({g->state(), g, id}); };
     }
     void twoFingerTap() {
-        input.touchesDown({{0, {140, 200}}, {1, {160, 200}}});
-        input.touchesUp({0, 1});
+        input->touchesDown({{0, {140, 200}}, {1, {160, 200}}});
+        input->touchesUp({0, 1});
         loop->runUntilIdle();
     }
 
-    UIWindow::Ptr window;
     UIView::Ptr view;
-    UIEventInjector input{nullptr};
     const CGPoint inside{150, 200};
 };
 
@@ -69,7 +66,7 @@ TEST_F(BlockGestures, TapsUnderNewIdsEachCallTheirOwnBlock) {
     EXPECT_NE(first, second);
     ASSERT_EQ(view->gestureRecognizers().size(), 2u);
 
-    input.tap(inside);
+    input->tap(inside);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_TRUE(two.empty());
     EXPECT_EQ(one[0].state, UIGestureRecognizerStateRecognized);
@@ -94,7 +91,7 @@ TEST_F(BlockGestures, AddingUnderAnIdInUseReplacesTheRegistration) {
     EXPECT_EQ(gestureKeysHash(view)->begin()->first, std::to_string(registration->gesture()->hash()));
     EXPECT_EQ(gestureKeysHash(view)->begin()->second, registration);
 
-    input.tap(inside);
+    input->tap(inside);
     EXPECT_TRUE(old.empty());
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].gestureId, "card");
@@ -105,7 +102,7 @@ TEST_F(BlockGestures, AddingUnderAnIdInUseReplacesTheRegistration) {
     addTapGestureRecognizer(view, record<UITapGestureRecognizer>(now), "drag");
     for (auto& g : view->gestureRecognizers()) EXPECT_TRUE(g->isMemberOfClass<UITapGestureRecognizer>());
     EXPECT_EQ(view->gestureRecognizers().size(), 2u);
-    input.pan(inside, {150, 280});
+    input->pan(inside, {150, 280});
     EXPECT_TRUE(pans.empty());
 }
 
@@ -127,7 +124,7 @@ TEST_F(BlockGestures, RemovingByIdIgnoresTheKind) {
         EXPECT_TRUE(gestures(view)->empty());
         EXPECT_TRUE(gestureKeysHash(view)->empty());
         EXPECT_TRUE(recognizer.expired());
-        input.pan(inside, {150, 280});
+        input->pan(inside, {150, 280});
         EXPECT_TRUE(pans.empty());
     }
 }
@@ -187,9 +184,9 @@ TEST_F(BlockGestures, RemovingAllTapsLeavesThePanWorking) {
     addTapGestureRecognizer(view, record<UITapGestureRecognizer>(taps));
     std::string pan = addPanGestureRecognizer(view, record<UIPanGestureRecognizer>(pans));
     removeAllTapGestures(view);
-    input.tap(inside);
+    input->tap(inside);
     EXPECT_TRUE(taps.empty());
-    input.pan(inside, {150, 280});
+    input->pan(inside, {150, 280});
     ASSERT_GE(pans.size(), 3u);
     EXPECT_EQ(pans.front().state, UIGestureRecognizerStateBegan);
     EXPECT_EQ(pans[1].state, UIGestureRecognizerStateChanged);
@@ -207,15 +204,15 @@ TEST_F(BlockGestures, LongPressFiresAfterHalfASecondAtEveryStateChange) {
         calls.push_back({g->state(), g, gid});
         times.push_back(elapsed());
     });
-    input.touchDown(inside);
+    input->touchDown(inside);
     UIEventInjector::advance(0.45);
     EXPECT_TRUE(calls.empty());
     UIEventInjector::advance(0.1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state, UIGestureRecognizerStateBegan);
     EXPECT_NEAR(times[0], 0.5, 0.02);
-    input.touchMove({170, 200});
-    input.touchUp();
+    input->touchMove({170, 200});
+    input->touchUp();
     loop->runUntilIdle();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].state, UIGestureRecognizerStateChanged);
@@ -227,11 +224,11 @@ TEST_F(BlockGestures, LongPressFiresAfterHalfASecondAtEveryStateChange) {
 
     // Moving more than 10 points before the time is up: no press.
     calls.clear();
-    input.touchDown(inside);
+    input->touchDown(inside);
     UIEventInjector::advance(0.2);
-    input.touchMove({150, 215});
+    input->touchMove({150, 215});
     UIEventInjector::advance(0.6);
-    input.touchUp();
+    input->touchUp();
     loop->runUntilIdle();
     EXPECT_TRUE(calls.empty());
 }
@@ -264,7 +261,7 @@ TEST_F(BlockGestures, EveryKindPassesItsRecognizerAndId) {
         SCOPED_TRACE(c.name);
         std::vector<Call> calls;
         std::string id = c.add(calls);
-        c.gesture(input);
+        c.gesture(*input);
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().state, c.last);
         for (auto& call : calls) {
@@ -278,7 +275,7 @@ TEST_F(BlockGestures, EveryKindPassesItsRecognizerAndId) {
     // A swipe the other way does not call the block.
     std::vector<Call> calls;
     addSwipeGestureRecognizer(view, record<UISwipeGestureRecognizer>(calls), UISwipeGestureRecognizerDirectionUp, 1);
-    input.swipe({150, 150}, UISwipeGestureRecognizerDirectionDown, 120);
+    input->swipe({150, 150}, UISwipeGestureRecognizerDirectionDown, 120);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -347,7 +344,7 @@ TEST_F(BlockGestures, ABlockMayRemoveItsOwnRegistration) {
         EXPECT_EQ(gid, id);
     });
     sentinel.reset();
-    input.tap(inside);
+    input->tap(inside);
     EXPECT_TRUE(aliveAfterRemoval);
     EXPECT_TRUE(view->gestureRecognizers().empty());
     EXPECT_TRUE(watch.expired());  // released once the call is over

@@ -8,6 +8,7 @@
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
 #include "support/LogCapture.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -24,7 +25,7 @@ UIWindow::Ptr makeWindow(CGSize size) {
 
 // The device pixel (column, row) of the window's picture at scale 2.
 uint32_t devicePixel(CGContext& bitmap, size_t px, size_t py) {
-    return reinterpret_cast<const uint32_t*>(bitmap.data() + py * bitmap.bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap.surface(), px, py).word();
 }
 
 }  // namespace

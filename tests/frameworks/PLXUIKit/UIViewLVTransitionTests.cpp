@@ -6,6 +6,8 @@
 #include "PLXUIKit/UIView+LVTransition.h"
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -13,13 +15,10 @@ using namespace LVTransition;
 
 namespace {
 
-class ViewTransitions : public NimbravaTest::RunLoopTest {
+class ViewTransitions : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        window->setBackgroundColor(UIColor::whiteColor());
+        KeyWindowTest::SetUp();
         view = UIView::viewWithFrame(CGRectMake(0, 0, 100, 100));
         view->setBackgroundColor(UIColor::redColor());
         window->addSubview(view);
@@ -28,7 +27,7 @@ protected:
     void TearDown() override {
         view->layer()->removeAllAnimations();
         loop->advance(5);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
 
     CATransition::Ptr running() const {
@@ -37,11 +36,10 @@ protected:
     // Red, green, blue of the window's pixel at a point.
     std::vector<int> rgbAt(CGFloat x, CGFloat y) {
         auto& renderer = window->renderer();
-        uint32_t v = renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale()));
-        return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
+        auto p = NimbravaTest::pixelAt(*renderer, size_t(x * renderer->scale()), size_t(y * renderer->scale()));
+        return {p.r, p.g, p.b};
     }
 
-    UIWindow::Ptr window;
     UIView::Ptr view;
     UIView::Ptr receiver = UIView::viewWithFrame(CGRectZero);  // plays no part
 };
@@ -142,6 +140,8 @@ TEST_F(ViewTransitions, KeptAfterTheEndWhenNotRemovedOnCompletion) {
     EXPECT_EQ(t->subtype(), kCATransitionFromLeft);
 
     lv_transitionWithType(receiver, 1, 1, 0.3, 1, true, nullptr);  // no view: nothing happens
+    EXPECT_TRUE(receiver->layer()->animationKeys().empty());
+    EXPECT_EQ(running(), t) << "the kept transition stays";
 }
 
 // The unpublished types play as their nearest published effect: a fade for "suckEffect", a push for "cube".

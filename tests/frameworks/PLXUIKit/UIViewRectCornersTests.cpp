@@ -6,6 +6,7 @@
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
 #include "support/LogCapture.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,8 +30,7 @@ struct Scene {
     // The pixel under a point of the view.
     uint32_t pixel(CGFloat x, CGFloat y) {
         if (!_bitmap) _bitmap = window->snapshotBitmap();
-        size_t px = size_t((10 + x) * 2), py = size_t((10 + y) * 2);
-        return reinterpret_cast<const uint32_t*>(_bitmap->data() + py * _bitmap->bytesPerRow())[px];
+        return NimbravaTest::pixelAt(_bitmap, size_t((10 + x) * 2), size_t((10 + y) * 2)).word();
     }
     void save(const std::string& name) {
         _bitmap.reset();

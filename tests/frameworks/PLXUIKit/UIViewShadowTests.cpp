@@ -8,6 +8,8 @@
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -15,13 +17,10 @@ using namespace Shadow;
 
 namespace {
 
-class InsetShadows : public NimbravaTest::RunLoopTest {
+class InsetShadows : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     UIView::Ptr whiteView(CGRect frame) {
         auto v = UIView::viewWithFrame(frame);
@@ -44,10 +43,9 @@ protected:
     // The grey level (red channel) of the window's pixel at a point.
     int greyAt(CGFloat x, CGFloat y) {
         auto& renderer = window->renderer();
-        return int(renderer->pixelAt(size_t(x * renderer->scale()), size_t(y * renderer->scale())) >> 16 & 255);
+        return NimbravaTest::pixelAt(*renderer, size_t(x * renderer->scale()), size_t(y * renderer->scale())).r;
     }
 
-    UIWindow::Ptr window;
 };
 
 TEST_F(InsetShadows, MakeInsetShadowPutsFourBandsOnTop) {

@@ -5,27 +5,16 @@
 #include "AVFoundation/AVAssetImageGenerator.h"
 #include "CoreGraphics/CGImage.h"
 #include "Foundation/NSURL.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 #include "support/VideoFileMaker.h"
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using NimbravaTest::Pixel;
 
 Pixel centrePixel(const CGImageRef& image) {
-    NSData bytes = image->copyBytes();
-    size_t row = image->bytesPerRow(), x = image->width() / 2, y = image->height() / 2;
-    size_t step = image->bitsPerPixel() / 8;
-    const uint8_t* p = bytes.bytes() + y * row + x * step;
-    // Held as the CGImage stores RGB: 32-bit host-order ARGB with the first byte skipped, or 3 bytes.
-    if (step == 4) {
-        uint32_t value = *reinterpret_cast<const uint32_t*>(p);
-        return {static_cast<int>((value >> 16) & 255), static_cast<int>((value >> 8) & 255),
-                static_cast<int>(value & 255)};
-    }
-    return {p[0], p[1], p[2]};
+    return NimbravaTest::pixelAt(image, image->width() / 2, image->height() / 2);
 }
 
 void expectNear(Pixel pixel, int r, int g, int b) {
@@ -48,8 +37,8 @@ TEST(AVAssetImageGenerator, FrameShownAtEachTime) {
     struct Case {
         double seconds;
         Pixel colour;
-    } cases[] = {{0, {200, 30, 30}}, {0.05, {200, 30, 30}}, {0.1, {30, 200, 30}}, {0.15, {30, 200, 30}},
-                 {0.25, {30, 30, 200}}, {5, {30, 30, 200}}};
+    } cases[] = {{0, {255, 200, 30, 30}},  {0.05, {255, 200, 30, 30}}, {0.1, {255, 30, 200, 30}},
+                 {0.15, {255, 30, 200, 30}}, {0.25, {255, 30, 30, 200}}, {5, {255, 30, 30, 200}}};
     for (const auto& c : cases) {
         CMTime actual;
         NSError error;

@@ -4,9 +4,9 @@
 
 #include "CoreGraphics/CGBitmapContext.h"
 #include "CoreGraphics/CGContext.h"
-#include "PixelTestSupport.h"
+#include "support/Pixels.h"
 
-using namespace PixelTest;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -17,14 +17,14 @@ TEST(CGContext, FillRectHonoursTheScaleOfTheBaseTransform) {
     CGContextSetRGBFillColor(c, 1, 0, 0, 1);
     CGContextFillRect(c, CGRectMake(5, 5, 10, 10));  // pixels 10...29
     EXPECT_EQ(CGContextGetCTM(c), CGAffineTransformMakeScale(2, 2));
-    EXPECT_TRUE(pixelAt(c, 10, 10).near(kRed));
-    EXPECT_TRUE(pixelAt(c, 29, 29).near(kRed));
-    EXPECT_TRUE(pixelAt(c, 9, 10).near(kClear));
-    EXPECT_TRUE(pixelAt(c, 30, 20).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 10, 10).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(c, 29, 29).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(c, 9, 10).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(c, 30, 20).near(kClear, 2));
     // Half-transparent colours are premultiplied.
     CGContextSetRGBFillColor(c, 0, 0, 1, 0.5);
     CGContextFillRect(c, CGRectMake(0, 0, 2, 2));
-    EXPECT_TRUE(pixelAt(c, 1, 1).near({128, 0, 0, 128}));
+    EXPECT_TRUE(pixelAt(c, 1, 1).near({128, 0, 0, 128}, 2));
 }
 
 TEST(CGContext, StrokesWithDashesAndCaps) {
@@ -37,10 +37,10 @@ TEST(CGContext, StrokesWithDashesAndCaps) {
     CGContextAddLineToPoint(c, 100, 10);
     CGContextStrokePath(c);
     EXPECT_TRUE(CGContextIsPathEmpty(c));
-    EXPECT_TRUE(pixelAt(c, 5, 10).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 15, 10).near(kClear));
-    EXPECT_TRUE(pixelAt(c, 25, 10).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 5, 13).near(kClear));  // width 4 covers rows 8...11
+    EXPECT_TRUE(pixelAt(c, 5, 10).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 15, 10).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(c, 25, 10).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 5, 13).near(kClear, 2));  // width 4 covers rows 8...11
 
     // A zero or empty dash draws solid; caps reach past the end by half the width, or not at all.
     CGContextSetLineDash(c, 0, nullptr, 0);
@@ -51,11 +51,11 @@ TEST(CGContext, StrokesWithDashesAndCaps) {
         CGContextMoveToPoint(c, 20, k.y);
         CGContextAddLineToPoint(c, 60, k.y);
         CGContextStrokePath(c);
-        EXPECT_TRUE(pixelAt(c, 40, k.y).near(kBlack)) << k.cap;
+        EXPECT_TRUE(pixelAt(c, 40, k.y).near(kBlack, 2)) << k.cap;
         EXPECT_EQ(pixelAt(c, 61, k.y).a > 200, k.paintedPastEnd) << k.cap;
-        EXPECT_TRUE(pixelAt(c, 64, k.y).near(kClear)) << k.cap;
+        EXPECT_TRUE(pixelAt(c, 64, k.y).near(kClear, 2)) << k.cap;
     }
-    save(c, "cg-dashes-and-caps.png");
+    savePNG(c, "cg-dashes-and-caps.png");
 }
 
 TEST(CGContext, ClipsByRectPathAndEvenOddRule) {
@@ -67,16 +67,16 @@ TEST(CGContext, ClipsByRectPathAndEvenOddRule) {
     CGContextSetGrayFillColor(c, 0, 1);
     CGContextFillRect(c, CGRectMake(0, 0, 60, 60));
     CGContextRestoreGState(c);
-    EXPECT_TRUE(pixelAt(c, 10, 10).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 30, 30).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 10, 10).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 30, 30).near(kClear, 2));
 
     CGContextClipToRect(c, CGRectMake(25, 25, 10, 10));
     EXPECT_EQ(CGContextGetClipBoundingBox(c), CGRectMake(25, 25, 10, 10));
     CGContextSetRGBFillColor(c, 0, 1, 0, 1);
     CGContextFillRect(c, CGRectMake(0, 0, 60, 60));
-    EXPECT_TRUE(pixelAt(c, 30, 30).near(kGreen));
-    EXPECT_TRUE(pixelAt(c, 10, 10).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 22, 30).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 30, 30).near(kGreen, 2));
+    EXPECT_TRUE(pixelAt(c, 10, 10).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 22, 30).near(kClear, 2));
 }
 
 TEST(CGContext, BlendModesActOnlyWhereTheShapePaints) {
@@ -106,10 +106,10 @@ TEST(CGContext, BlendModesActOnlyWhereTheShapePaints) {
         CGContextSetBlendMode(c, k.mode);
         CGContextSetFillColorWithColor(c, k.source);
         CGContextFillRect(c, CGRectMake(5, 0, 10, 4));
-        EXPECT_TRUE(pixelAt(c, 7, 2).near(k.insideLeft)) << k.mode << " " << pixelAt(c, 7, 2);
-        EXPECT_TRUE(pixelAt(c, 12, 2).near(k.insideRight)) << k.mode << " " << pixelAt(c, 12, 2);
-        EXPECT_TRUE(pixelAt(c, 2, 2).near(k.outsideLeft)) << k.mode << " " << pixelAt(c, 2, 2);
-        EXPECT_TRUE(pixelAt(c, 18, 2).near(kClear)) << k.mode;
+        EXPECT_TRUE(pixelAt(c, 7, 2).near(k.insideLeft, 2)) << k.mode << " " << pixelAt(c, 7, 2);
+        EXPECT_TRUE(pixelAt(c, 12, 2).near(k.insideRight, 2)) << k.mode << " " << pixelAt(c, 12, 2);
+        EXPECT_TRUE(pixelAt(c, 2, 2).near(k.outsideLeft, 2)) << k.mode << " " << pixelAt(c, 2, 2);
+        EXPECT_TRUE(pixelAt(c, 18, 2).near(kClear, 2)) << k.mode;
     }
 
     // Separable modes on opaque colours.
@@ -129,7 +129,7 @@ TEST(CGContext, BlendModesActOnlyWhereTheShapePaints) {
         CGContextSetBlendMode(c, k.mode);
         CGContextSetFillColorWithColor(c, k.src);
         CGContextFillRect(c, CGRectMake(0, 0, 2, 2));
-        EXPECT_TRUE(pixelAt(c, 1, 1).near(k.expected)) << k.mode << " " << pixelAt(c, 1, 1);
+        EXPECT_TRUE(pixelAt(c, 1, 1).near(k.expected, 2)) << k.mode << " " << pixelAt(c, 1, 1);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(CGContext, NonSeparableModesTakeTheAlpha) {
         CGContextSetBlendMode(c, k.mode);
         CGContextSetAlpha(c, 0.2);
         CGContextDrawImage(c, CGRectMake(0, 0, 2, 2), image);
-        EXPECT_TRUE(pixelAt(c, 1, 1).near(k.expected)) << k.mode << " " << pixelAt(c, 1, 1);
+        EXPECT_TRUE(pixelAt(c, 1, 1).near(k.expected, 2)) << k.mode << " " << pixelAt(c, 1, 1);
     }
 }
 
@@ -173,8 +173,8 @@ TEST(CGContext, ClearRectClearsWhateverTheState) {
     CGContextSetBlendMode(c, kCGBlendModeMultiply);
     CGContextSetShadow(c, CGSizeMake(2, 2), 0);
     CGContextClearRect(c, CGRectMake(0, 0, 5, 10));
-    EXPECT_TRUE(pixelAt(c, 2, 5).near(kClear));
-    EXPECT_TRUE(pixelAt(c, 7, 5).near(kRed));
+    EXPECT_TRUE(pixelAt(c, 2, 5).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(c, 7, 5).near(kRed, 2));
 }
 
 TEST(CGContext, LinearGradientValuesAndExtension) {
@@ -191,8 +191,8 @@ TEST(CGContext, LinearGradientValuesAndExtension) {
     for (const auto& k : cases) {
         auto c = canvas(100, 2);
         CGContextDrawLinearGradient(c, gradient, CGPointMake(25, 0), CGPointMake(75, 0), k.options);
-        EXPECT_TRUE(pixelAt(c, 10, 0).near(k.before)) << k.options << " " << pixelAt(c, 10, 0);
-        EXPECT_TRUE(pixelAt(c, 90, 0).near(k.after)) << k.options << " " << pixelAt(c, 90, 0);
+        EXPECT_TRUE(pixelAt(c, 10, 0).near(k.before, 2)) << k.options << " " << pixelAt(c, 10, 0);
+        EXPECT_TRUE(pixelAt(c, 90, 0).near(k.after, 2)) << k.options << " " << pixelAt(c, 90, 0);
         Pixel middle = pixelAt(c, 50, 0);
         EXPECT_EQ(middle.a, 255);
         EXPECT_NEAR(middle.r, 128, 4);
@@ -211,8 +211,8 @@ TEST(CGContext, RadialGradientValues) {
         Pixel mid = pixelAt(c, 70, 50);  // 20 of 40 out
         EXPECT_NEAR(mid.r, 128, 8);
         EXPECT_NEAR(mid.b, 128, 8);
-        EXPECT_TRUE(pixelAt(c, 95, 50).near(after ? kBlue : kClear)) << pixelAt(c, 95, 50);
-        if (after) save(c, "cg-radial-gradient.png");
+        EXPECT_TRUE(pixelAt(c, 95, 50).near(after ? kBlue : kClear, 2)) << pixelAt(c, 95, 50);
+        if (after) savePNG(c, "cg-radial-gradient.png");
     }
 }
 
@@ -222,16 +222,16 @@ TEST(CGContext, ShadowIsOffsetAndSpreadByTheBlur) {
     CGContextSetShadowWithColor(c, CGSizeMake(10, 10), 0, CGColor::rgb(0, 0, 0, 0.5));
     CGContextSetRGBFillColor(c, 1, 0, 0, 1);
     CGContextFillRect(c, CGRectMake(20, 20, 20, 20));
-    EXPECT_TRUE(pixelAt(c, 30, 30).near(kRed));
-    EXPECT_TRUE(pixelAt(c, 45, 45).near({128, 0, 0, 0})) << pixelAt(c, 45, 45);
-    EXPECT_TRUE(pixelAt(c, 52, 52).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 30, 30).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(c, 45, 45).near({128, 0, 0, 0}, 2)) << pixelAt(c, 45, 45);
+    EXPECT_TRUE(pixelAt(c, 52, 52).near(kClear, 2));
 
     // Blurred: half strength at the shadow's edge, fading outwards, full well inside.
     auto b = canvas(100, 100);
     CGContextSetShadowWithColor(b, CGSizeMake(0, 0), 8, CGColor::rgb(0, 0, 0, 1));
     CGContextSetRGBFillColor(b, 0, 0, 1, 1);
     CGContextFillRect(b, CGRectMake(30, 30, 40, 40));
-    EXPECT_TRUE(pixelAt(b, 50, 50).near(kBlue));
+    EXPECT_TRUE(pixelAt(b, 50, 50).near(kBlue, 2));
     int atEdge = pixelAt(b, 29, 50).a, out4 = pixelAt(b, 25, 50).a, out10 = pixelAt(b, 18, 50).a;
     EXPECT_NEAR(atEdge, 128, 30);
     EXPECT_GT(out4, 5);
@@ -243,9 +243,9 @@ TEST(CGContext, ShadowIsOffsetAndSpreadByTheBlur) {
     auto up = CGBitmapContextCreate(nullptr, 40, 40, 8, 0, CGColorSpaceCreateDeviceRGB(), kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Host);
     CGContextSetShadowWithColor(up, CGSizeMake(0, 10), 0, CGColor::rgb(0, 0, 0, 1));
     CGContextFillRect(up, CGRectMake(10, 10, 10, 10));  // rows 20...29 in memory
-    EXPECT_TRUE(pixelAt(up, 15, 25).near(kBlack));
-    EXPECT_TRUE(pixelAt(up, 15, 15).near(kBlack));  // the shadow, 10 rows higher
-    EXPECT_TRUE(pixelAt(up, 15, 32).near(kClear));
+    EXPECT_TRUE(pixelAt(up, 15, 25).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(up, 15, 15).near(kBlack, 2));  // the shadow, 10 rows higher
+    EXPECT_TRUE(pixelAt(up, 15, 32).near(kClear, 2));
 }
 
 TEST(CGContext, PictureOfGradientShadowAndRoundedRect) {
@@ -270,13 +270,13 @@ TEST(CGContext, PictureOfGradientShadowAndRoundedRect) {
     auto gradient = CGGradientCreateWithColorComponents(CGColorSpaceCreateDeviceRGB(), comps, locations, 2);
     CGContextDrawLinearGradient(c, gradient, CGPointMake(15, 12), CGPointMake(105, 64), 0);
     CGContextRestoreGState(c);
-    save(c, "cg-gradient-shadow-rounded-rect.png");
+    savePNG(c, "cg-gradient-shadow-rounded-rect.png");
     Pixel centre = pixelAt(c, 120, 76);
     EXPECT_EQ(centre.a, 255);
     EXPECT_GT(centre.b, 200);
     // Below the card the shadow darkens the background; far from it the background is untouched.
     EXPECT_LT(pixelAt(c, 120, 132).r, 225);
-    EXPECT_TRUE(pixelAt(c, 4, 4).near({255, 242, 242, 247}));
+    EXPECT_TRUE(pixelAt(c, 4, 4).near({255, 242, 242, 247}, 2));
 }
 
 TEST(CGContext, StateStackRestoresColoursCTMAndClip) {
@@ -292,7 +292,7 @@ TEST(CGContext, StateStackRestoresColoursCTMAndClip) {
     EXPECT_EQ(CGContextGetFillColor(c), CGColor::rgb(1, 0, 0));
     EXPECT_EQ(CGContextGetCTM(c), CGAffineTransformIdentity);
     CGContextFillRect(c, CGRectMake(0, 0, 20, 20));
-    EXPECT_TRUE(pixelAt(c, 18, 18).near(kRed));
+    EXPECT_TRUE(pixelAt(c, 18, 18).near(kRed, 2));
 }
 
 TEST(CGContext, PathIsKeptInDeviceSpaceAndReportedInUserSpace) {
@@ -311,8 +311,8 @@ TEST(CGContext, PathIsKeptInDeviceSpaceAndReportedInUserSpace) {
     EXPECT_EQ(copy.elements().size(), 6u);
     CGContextFillPath(c);
     EXPECT_TRUE(CGContextIsPathEmpty(c));
-    EXPECT_TRUE(pixelAt(c, 15, 15).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 22, 15).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 15, 15).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 22, 15).near(kClear, 2));
 }
 
 TEST(CGContext, ArcsFollowThePlatformsFlag) {
@@ -322,15 +322,15 @@ TEST(CGContext, ArcsFollowThePlatformsFlag) {
     CGContextAddArc(c, 20, 20, 15, 0, M_PI / 2, 0);
     CGContextClosePath(c);
     CGContextFillPath(c);
-    EXPECT_TRUE(pixelAt(c, 27, 27).near(kBlack));
-    EXPECT_TRUE(pixelAt(c, 27, 13).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 27, 27).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(c, 27, 13).near(kClear, 2));
     auto d = canvas(40, 40);
     CGContextMoveToPoint(d, 20, 20);
     CGContextAddArc(d, 20, 20, 15, 0, M_PI / 2, 1);  // the long way round
     CGContextClosePath(d);
     CGContextFillPath(d);
-    EXPECT_TRUE(pixelAt(d, 27, 27).near(kClear));
-    EXPECT_TRUE(pixelAt(d, 27, 13).near(kBlack));
+    EXPECT_TRUE(pixelAt(d, 27, 27).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(d, 27, 13).near(kBlack, 2));
 }
 
 TEST(CGContext, BadInputDrawsNothingAndTheContextLivesOn) {
@@ -353,7 +353,7 @@ TEST(CGContext, BadInputDrawsNothingAndTheContextLivesOn) {
     CGContextFillPath(c);
     CGContextDrawRadialGradient(c, nullptr, CGPointZero, -1, CGPointZero, -2, 0);
     CGContextDrawImage(c, CGRectMake(0, 0, 5, 5), nullptr);
-    EXPECT_TRUE(pixelAt(c, 5, 5).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 5, 5).near(kClear, 2));
     CGContextRef none = NULL;
     EXPECT_TRUE(none == nullptr);
     EXPECT_FALSE(none);
@@ -362,7 +362,7 @@ TEST(CGContext, BadInputDrawsNothingAndTheContextLivesOn) {
     // Still drawing.
     CGContextSetRGBFillColor(c, 0, 1, 0, 1);
     CGContextFillRect(c, CGRectMake(0, 0, 10, 10));
-    EXPECT_TRUE(pixelAt(c, 5, 5).near(kGreen));
+    EXPECT_TRUE(pixelAt(c, 5, 5).near(kGreen, 2));
 }
 
 TEST(CGContext, TransparencyLayerCompositesOnce) {
@@ -374,8 +374,8 @@ TEST(CGContext, TransparencyLayerCompositesOnce) {
     CGContextFillRect(c, CGRectMake(10, 0, 20, 10));
     CGContextEndTransparencyLayer(c);
     // The overlap is no darker than the rest.
-    EXPECT_TRUE(pixelAt(c, 15, 5).near({128, 128, 0, 0}));
-    EXPECT_TRUE(pixelAt(c, 5, 5).near({128, 128, 0, 0}));
+    EXPECT_TRUE(pixelAt(c, 15, 5).near({128, 128, 0, 0}, 2));
+    EXPECT_TRUE(pixelAt(c, 5, 5).near({128, 128, 0, 0}, 2));
     // Without the layer the overlap doubles up.
     CGContextClearRect(c, CGRectMake(0, 0, 30, 10));
     CGContextFillRect(c, CGRectMake(0, 0, 20, 10));
@@ -391,8 +391,8 @@ TEST(CGContext, DrawWithStateAppliesAlphaToForeignDrawing) {
         cairo_rectangle(cr, 0, 0, 5, 10);
         cairo_fill(cr);
     });
-    EXPECT_TRUE(pixelAt(c, 2, 5).near({128, 0, 0, 128}));
-    EXPECT_TRUE(pixelAt(c, 7, 5).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 2, 5).near({128, 0, 0, 128}, 2));
+    EXPECT_TRUE(pixelAt(c, 7, 5).near(kClear, 2));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "CoreGraphics/CGBitmapContext.h"
 #include "CoreGraphics/CGBlur.h"
 #include "CoreGraphics/CGImage.h"
-#include "PixelTestSupport.h"
+#include "support/Pixels.h"
 
-using namespace PixelTest;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -31,15 +31,6 @@ CGImageRef grayImage(size_t w, size_t h, const std::vector<uint8_t>& levels) {
                          CGDataProviderCreateWithData(levels.data(), levels.size()), nullptr, true, kCGRenderingIntentDefault);
 }
 
-Pixel imagePixel(const CGImageRef& image, size_t x, size_t y) {
-    NSData bytes = CGDataProviderCopyData(CGImageGetDataProvider(image));
-    const uint8_t* row = bytes.bytes() + y * CGImageGetBytesPerRow(image);
-    if (CGImageGetBitsPerPixel(image) == 8) return {row[x], 0, 0, 0};
-    uint32_t w;
-    std::memcpy(&w, row + x * 4, 4);
-    return fromWord(w, CGImageGetAlphaInfo(image) == kCGImageAlphaNoneSkipFirst);
-}
-
 // Top row red, bottom row blue.
 CGImageRef redOverBlue() { return rgbaImage(2, 2, [](size_t, size_t y) { return y == 0 ? 0xFF0000FFu : 0x0000FFFFu; }); }
 
@@ -54,18 +45,18 @@ TEST(CGImage, ReportsItsLayout) {
     EXPECT_EQ(CGImageGetAlphaInfo(image), kCGImageAlphaPremultipliedFirst);
     EXPECT_EQ(CGImageGetBitmapInfo(image) & kCGBitmapByteOrderMask, kCGBitmapByteOrder32Host);
     EXPECT_EQ(CGColorSpaceGetModel(CGImageGetColorSpace(image)), CGColorSpaceModelRGB);
-    EXPECT_TRUE(imagePixel(image, 0, 0).near(kRed));
-    EXPECT_TRUE(imagePixel(image, 1, 1).near(kBlue));
+    EXPECT_TRUE(pixelAt(image, 0, 0).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(image, 1, 1).near(kBlue, 2));
 
     auto gray = grayImage(2, 1, {0, 200});
     EXPECT_EQ(CGColorSpaceGetModel(CGImageGetColorSpace(gray)), CGColorSpaceModelMonochrome);
     EXPECT_EQ(CGImageGetBitsPerPixel(gray), 8u);
     EXPECT_EQ(CGImageGetAlphaInfo(gray), kCGImageAlphaNone);
-    EXPECT_EQ(imagePixel(gray, 1, 0).a, 200);
+    EXPECT_EQ(pixelAt(gray, 1, 0).r, 200);  // the grey level
 
     // Straight alpha comes in premultiplied.
     auto halfRed = rgbaImage(1, 1, [](size_t, size_t) { return 0xFF000080u; });
-    EXPECT_TRUE(imagePixel(halfRed, 0, 0).near({128, 128, 0, 0}));
+    EXPECT_TRUE(pixelAt(halfRed, 0, 0).near({128, 128, 0, 0}, 2));
 }
 
 TEST(CGImage, RefusesLayoutsAndSizesItCannotHold) {
@@ -88,8 +79,8 @@ TEST(CGImage, ImageInRectIsClampedToTheImage) {
     ASSERT_TRUE(part);
     EXPECT_EQ(CGImageGetWidth(part), 5u);  // integral: 5...15, clamped to 10
     EXPECT_EQ(CGImageGetHeight(part), 4u);
-    EXPECT_EQ(imagePixel(part, 0, 0).r, 100);
-    EXPECT_EQ(imagePixel(part, 0, 0).g, 120);
+    EXPECT_EQ(pixelAt(part, 0, 0).r, 100);
+    EXPECT_EQ(pixelAt(part, 0, 0).g, 120);
     EXPECT_FALSE(CGImageCreateWithImageInRect(image, CGRectMake(20, 20, 5, 5)));
     EXPECT_FALSE(CGImageCreateWithImageInRect(image, CGRectNull));
     EXPECT_FALSE(CGImageCreateWithImageInRect(nullptr, CGRectMake(0, 0, 1, 1)));
@@ -104,21 +95,21 @@ TEST(CGImage, MasksLetTheImageThrough) {
     EXPECT_TRUE(CGImageIsMask(mask));
     auto masked = CGImageCreateWithMask(red, mask);
     ASSERT_TRUE(masked);
-    EXPECT_TRUE(imagePixel(masked, 0, 0).near(kRed));
-    EXPECT_TRUE(imagePixel(masked, 1, 0).near(kClear));
-    EXPECT_TRUE(imagePixel(masked, 2, 0).near(kRed));
+    EXPECT_TRUE(pixelAt(masked, 0, 0).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(masked, 1, 0).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(masked, 2, 0).near(kRed, 2));
 
     // A grey image serves as alpha: white paints, black does not.
     auto alpha = CGImageCreateWithMask(red, grayImage(4, 1, {255, 0, 128, 255}));
     ASSERT_TRUE(alpha);
-    EXPECT_TRUE(imagePixel(alpha, 0, 0).near(kRed));
-    EXPECT_TRUE(imagePixel(alpha, 1, 0).near(kClear));
-    EXPECT_TRUE(imagePixel(alpha, 2, 0).near({128, 128, 0, 0}));
+    EXPECT_TRUE(pixelAt(alpha, 0, 0).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(alpha, 1, 0).near(kClear, 2));
+    EXPECT_TRUE(pixelAt(alpha, 2, 0).near({128, 128, 0, 0}, 2));
 
     // The decode array {1, 0} swaps the mask's meaning; a colour image is no mask.
     CGFloat decode[] = {1, 0};
     auto swapped = CGImageMaskCreate(4, 1, 1, 1, 1, CGDataProviderCreateWithData(bits.data(), 1), decode, true);
-    EXPECT_TRUE(imagePixel(CGImageCreateWithMask(red, swapped), 0, 0).near(kClear));
+    EXPECT_TRUE(pixelAt(CGImageCreateWithMask(red, swapped), 0, 0).near(kClear, 2));
     EXPECT_FALSE(CGImageCreateWithMask(red, red));
     EXPECT_FALSE(CGImageCreateWithMask(mask, mask));
 
@@ -126,8 +117,8 @@ TEST(CGImage, MasksLetTheImageThrough) {
     auto c = CGContext::makeBitmap(4, 1);
     CGContextSetRGBFillColor(c, 0, 1, 0, 1);
     CGContextDrawImage(c, CGRectMake(0, 0, 4, 1), mask);
-    EXPECT_TRUE(pixelAt(c, 0, 0).near(kGreen));
-    EXPECT_TRUE(pixelAt(c, 1, 0).near(kClear));
+    EXPECT_TRUE(pixelAt(c, 0, 0).near(kGreen, 2));
+    EXPECT_TRUE(pixelAt(c, 1, 0).near(kClear, 2));
 }
 
 TEST(CGImage, ClipToMaskUsesTheMasksCoverage) {
@@ -148,26 +139,26 @@ TEST(CGImage, DrawImageIsUprightInBitmapContextsAndFlippedInUIKitOnes) {
     auto up = CGBitmapContextCreate(nullptr, 2, 2, 8, 0, CGColorSpaceCreateDeviceRGB(),
                                     kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Host);
     CGContextDrawImage(up, CGRectMake(0, 0, 2, 2), image);
-    EXPECT_TRUE(pixelAt(up, 0, 0).near(kRed));
-    EXPECT_TRUE(pixelAt(up, 0, 1).near(kBlue));
+    EXPECT_TRUE(pixelAt(up, 0, 0).near(kRed, 2));
+    EXPECT_TRUE(pixelAt(up, 0, 1).near(kBlue, 2));
     // A UIKit-style context (y down): the same call shows it upside down.
     auto down = CGContext::makeBitmap(2, 2);
     CGContextDrawImage(down, CGRectMake(0, 0, 2, 2), image);
-    EXPECT_TRUE(pixelAt(down, 0, 0).near(kBlue));
-    EXPECT_TRUE(pixelAt(down, 0, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(down, 0, 0).near(kBlue, 2));
+    EXPECT_TRUE(pixelAt(down, 0, 1).near(kRed, 2));
     // Flipping the CTM first draws it upright, as UIImage does.
     auto flipped = CGContext::makeBitmap(2, 2);
     CGContextTranslateCTM(flipped, 0, 2);
     CGContextScaleCTM(flipped, 1, -1);
     CGContextDrawImage(flipped, CGRectMake(0, 0, 2, 2), image);
-    EXPECT_TRUE(pixelAt(flipped, 0, 0).near(kRed));
+    EXPECT_TRUE(pixelAt(flipped, 0, 0).near(kRed, 2));
 
     // Tiles repeat the image from the rectangle's origin, each placed the same way.
     auto tiled = CGContext::makeBitmap(6, 4);
     CGContextSetInterpolationQuality(tiled, kCGInterpolationNone);
     CGContextDrawTiledImage(tiled, CGRectMake(0, 0, 2, 2), image);
-    EXPECT_TRUE(pixelAt(tiled, 4, 2).near(kBlue));
-    EXPECT_TRUE(pixelAt(tiled, 5, 3).near(kRed));
+    EXPECT_TRUE(pixelAt(tiled, 4, 2).near(kBlue, 2));
+    EXPECT_TRUE(pixelAt(tiled, 5, 3).near(kRed, 2));
 }
 
 TEST(CGImage, PatternColoursTile) {
@@ -179,15 +170,15 @@ TEST(CGImage, PatternColoursTile) {
     CGContextFillRect(c, CGRectMake(0, 0, 8, 8));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_TRUE(pixelAt(c, x, y).near((x + y) % 2 ? kBlack : kWhite)) << x << "," << y;
+            ASSERT_TRUE(pixelAt(c, x, y).near((x + y) % 2 ? kBlack : kWhite, 2)) << x << "," << y;
     // At scale 2 one image pixel covers 0.5 points: an 8 x 8 point fill at scale 2 shows the same picture.
     auto big = CGContext::makeBitmap(16, 16, 2);
     CGContextSetFillColorWithColor(big, CGColor::patternOf(checker, 2));
     CGContextSetInterpolationQuality(big, kCGInterpolationNone);
     CGContextFillRect(big, CGRectMake(0, 0, 8, 8));
-    EXPECT_TRUE(pixelAt(big, 0, 0).near(kWhite));
-    EXPECT_TRUE(pixelAt(big, 1, 0).near(kBlack));
-    EXPECT_TRUE(pixelAt(big, 15, 14).near(kBlack));
+    EXPECT_TRUE(pixelAt(big, 0, 0).near(kWhite, 2));
+    EXPECT_TRUE(pixelAt(big, 1, 0).near(kBlack, 2));
+    EXPECT_TRUE(pixelAt(big, 15, 14).near(kBlack, 2));
 }
 
 TEST(CGBitmapContext, CallerBuffersInTheirOwnLayout) {
@@ -212,7 +203,7 @@ TEST(CGBitmapContext, CallerBuffersInTheirOwnLayout) {
     rgba[2] = 200;
     rgba[3] = 255;
     auto image = CGBitmapContextCreateImage(c);
-    Pixel p = imagePixel(image, 0, 0);
+    Pixel p = pixelAt(image, 0, 0);
     EXPECT_NEAR(p.b, 200, 1);
 
     // Cairo's own layout: the buffer is the surface's memory.
@@ -242,7 +233,7 @@ TEST(CGBitmapContext, GreyAndAlphaOnlyContexts) {
     EXPECT_EQ(levels[2], 0);
     auto image = CGBitmapContextCreateImage(gray);
     EXPECT_EQ(CGColorSpaceGetModel(CGImageGetColorSpace(image)), CGColorSpaceModelMonochrome);
-    EXPECT_NEAR(imagePixel(image, 0, 0).a, 128, 1);
+    EXPECT_NEAR(pixelAt(image, 0, 0).r, 128, 1);
 
     auto alpha = CGBitmapContextCreate(nullptr, 4, 1, 8, 0, nullptr, kCGImageAlphaOnly);
     ASSERT_TRUE(alpha);
@@ -266,7 +257,7 @@ TEST(CGBitmapContext, OpaqueContextsSkipTheAlphaByte) {
     CGContextFillRect(c, CGRectMake(0, 0, 2, 2));
     auto image = CGBitmapContextCreateImage(c);
     EXPECT_EQ(CGImageGetAlphaInfo(image), kCGImageAlphaNoneSkipFirst);
-    EXPECT_TRUE(imagePixel(image, 0, 0).near({255, 0, 128, 0}));
+    EXPECT_TRUE(pixelAt(image, 0, 0).near({255, 0, 128, 0}, 2));
 }
 
 TEST(CGBlur, BoxPassesSpreadAndKeepTheSum) {

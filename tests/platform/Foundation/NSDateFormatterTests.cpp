@@ -269,8 +269,8 @@ TEST_F(NSDateFormatterTest, CalendarWeekRulesAndDefaultDate) {
 
 TEST_F(NSDateFormatterTest, UnusablePatternsGiveEmptyResults) {
     auto formatter = formatterFor("yyyy 'unterminated");
-    auto text = formatter->stringFromDate(utc(2024, 1, 1));  // no crash; ICU's reading of it
-    (void)text;
+    // ICU reads the open quote as running to the end; the year before it is still formatted.
+    EXPECT_EQ(formatter->stringFromDate(utc(2024, 1, 1)).rfind("2024 ", 0), 0u);
     EXPECT_FALSE(formatter->dateFromString("2024 x").has_value());
     auto none = formatterFor("");
     EXPECT_EQ(none->stringFromDate(utc(2024, 1, 1)), "");

@@ -354,12 +354,16 @@ TEST_F(NSRunLoopRealClock, RunWaitsForWorkFromOtherThreadsUntilStopped) {
 
 TEST_F(NSRunLoopRealClock, StopBeforeRunEndsTheNextRunAtOnce) {
     auto loop = NSRunLoop::mainRunLoop();
+    int ran = 0;
+    dispatch_async(dispatch_get_main_queue(), [&] { ++ran; });
     loop->stop();
     loop->run();
+    EXPECT_EQ(ran, 0) << "the stopped run ran nothing";
     loop->stop();
     loop->runUntilDate(NSDate::distantFuture());
+    EXPECT_EQ(ran, 0);
     loop->runUntilDate(NSDate::distantPast());  // a date already past: one pass
-    SUCCEED();
+    EXPECT_EQ(ran, 1);
 }
 
 TEST_F(NSRunLoopRealClock, AGlobalQueueDelayIsHandedOverWhileTheMainThreadWaits) {

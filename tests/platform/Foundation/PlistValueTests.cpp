@@ -103,6 +103,9 @@ TEST(NSError, UsesTheGivenDescriptionOrAGenericOne) {
     EXPECT_NE(NSError::errorWithDomain("SA", 7).localizedDescription().find("SA error 7"), std::string::npos);
     NSError* none = nullptr;
     NSErrorSet(none, error);  // no crash when the caller did not ask
+    NSError asked;
+    NSErrorSet(&asked, error);
+    EXPECT_EQ(asked.localizedDescription(), "Offline");
 }
 
 namespace ns {

@@ -6,28 +6,16 @@
 #include "GIFTestWriter.h"
 #include "ImageIO/CGImageDestination.h"
 #include "ImageIO/CGImageSource.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-struct Pixel {
-    int a, r, g, b;
-};
-
-Pixel pixel(const CGImageRef& image, size_t x, size_t y) {
-    NSData bytes = CGDataProviderCopyData(CGImageGetDataProvider(image));
-    const uint8_t* row = bytes.bytes() + y * CGImageGetBytesPerRow(image);
-    if (CGImageGetBitsPerPixel(image) == 8) return {255, row[x], row[x], row[x]};
-    uint32_t w;
-    std::memcpy(&w, row + x * 4, 4);
-    bool opaque = CGImageGetAlphaInfo(image) == kCGImageAlphaNoneSkipFirst;
-    return {opaque ? 255 : int(w >> 24), int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAt;
 
 ::testing::AssertionResult near(Pixel p, Pixel q, int tolerance = 2) {
-    if (std::abs(p.a - q.a) <= tolerance && std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
-        std::abs(p.b - q.b) <= tolerance)
-        return ::testing::AssertionSuccess();
+    if (p.near(q, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << p.a << " " << p.r << " " << p.g << " " << p.b << ") vs (" << q.a
                                          << " " << q.r << " " << q.g << " " << q.b << ")";
 }
@@ -71,9 +59,9 @@ TEST(CGImageSource, PNGRoundTripKeepsPixelsAndAlpha) {
     auto decoded = CGImageSourceCreateImageAtIndex(source, 0);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(CGImageGetAlphaInfo(decoded), kCGImageAlphaPremultipliedFirst);
-    EXPECT_TRUE(near(pixel(decoded, 0, 0), {255, 255, 0, 0}));
-    EXPECT_TRUE(near(pixel(decoded, 5, 2), {128, 0, 0, 128}));
-    EXPECT_TRUE(near(pixel(decoded, 7, 0), {0, 0, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(decoded, 0, 0), {255, 255, 0, 0}));
+    EXPECT_TRUE(near(pixelAt(decoded, 5, 2), {128, 0, 0, 128}));
+    EXPECT_TRUE(near(pixelAt(decoded, 7, 0), {0, 0, 0, 0}));
     EXPECT_FALSE(CGImageSourceCreateImageAtIndex(source, 1));
 
     // Opaque and grey images keep their kind.
@@ -86,7 +74,7 @@ TEST(CGImageSource, PNGRoundTripKeepsPixelsAndAlpha) {
     EXPECT_EQ(PlistValue(*CGImageSourceCopyPropertiesAtIndex(graySource, 0))[kCGImagePropertyColorModel].stringValue(), "Gray");
     auto grayBack = CGImageSourceCreateImageAtIndex(graySource, 0);
     EXPECT_EQ(CGColorSpaceGetModel(CGImageGetColorSpace(grayBack)), CGColorSpaceModelMonochrome);
-    EXPECT_EQ(pixel(grayBack, 2, 0).r, 170);
+    EXPECT_EQ(pixelAt(grayBack, 2, 0).r, 170);
 }
 
 TEST(CGImageSource, JPEGRoundTripQualityAndOrientation) {
@@ -100,9 +88,9 @@ TEST(CGImageSource, JPEGRoundTripQualityAndOrientation) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(CGImageGetWidth(decoded), 64u);
     EXPECT_EQ(CGImageGetAlphaInfo(decoded), kCGImageAlphaNoneSkipFirst);
-    EXPECT_TRUE(near(pixel(decoded, 8, 16), {255, 255, 0, 0}, 12));
+    EXPECT_TRUE(near(pixelAt(decoded, 8, 16), {255, 255, 0, 0}, 12));
     // The half-transparent blue went in premultiplied: JPEG has no alpha, so it shows over black.
-    EXPECT_TRUE(near(pixel(decoded, 48, 16), {255, 0, 0, 128}, 12));
+    EXPECT_TRUE(near(pixelAt(decoded, 48, 16), {255, 0, 0, 128}, 12));
     EXPECT_FALSE(PlistValue(*CGImageSourceCopyPropertiesAtIndex(source, 0)).contains(kCGImagePropertyOrientation));
 
     NSData rotated = encode(image, kUTTypeJPEG, {{kCGImagePropertyOrientation, 6}});
@@ -140,15 +128,15 @@ TEST(CGImageSource, GIFFramesAreComposedWithTheirDelays) {
     auto second = CGImageSourceCreateImageAtIndex(source, 1);
     auto third = CGImageSourceCreateImageAtIndex(source, 2);
     ASSERT_TRUE(first && second && third);
-    EXPECT_TRUE(near(pixel(first, 3, 3), red));
-    EXPECT_TRUE(near(pixel(second, 2, 2), green));
-    EXPECT_TRUE(near(pixel(second, 3, 3), red));  // transparent index: the frame below shows
-    EXPECT_TRUE(near(pixel(second, 0, 0), red));
-    EXPECT_TRUE(near(pixel(third, 0, 0), blue));
-    EXPECT_TRUE(near(pixel(third, 2, 2), clear));  // the second frame was disposed to the background
-    EXPECT_TRUE(near(pixel(third, 1, 1), red));
+    EXPECT_TRUE(near(pixelAt(first, 3, 3), red));
+    EXPECT_TRUE(near(pixelAt(second, 2, 2), green));
+    EXPECT_TRUE(near(pixelAt(second, 3, 3), red));  // transparent index: the frame below shows
+    EXPECT_TRUE(near(pixelAt(second, 0, 0), red));
+    EXPECT_TRUE(near(pixelAt(third, 0, 0), blue));
+    EXPECT_TRUE(near(pixelAt(third, 2, 2), clear));  // the second frame was disposed to the background
+    EXPECT_TRUE(near(pixelAt(third, 1, 1), red));
     // Going back starts over.
-    EXPECT_TRUE(near(pixel(CGImageSourceCreateImageAtIndex(source, 1), 2, 2), green));
+    EXPECT_TRUE(near(pixelAt(CGImageSourceCreateImageAtIndex(source, 1), 2, 2), green));
 
     // Without a control block a frame has no delay keys; without the loop extension no loop count.
     std::vector<Frame> plain(1);

@@ -14,22 +14,21 @@
 #include "UIKit/UIVisualEffectView.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class MBProgressHUDTest : public testing::Test {
+class MBProgressHUDTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         start = NSClock::uptime();
     }
     void TearDown() override {
         while (MBProgressHUD::hideHUDForView(window, false)) {
         }
-        UIEventInjector::advance(2);
+        KeyWindowTest::TearDown();
         NSRunLoop::mainRunLoop()->runUntilIdle();
         EXPECT_EQ(NSRunLoop::mainRunLoop()->pendingCount(), 0u) << "a HUD left a timer or animation behind";
     }
@@ -38,7 +37,6 @@ protected:
     bool onWindow(const MBProgressHUD::Ptr& hud) const { return hud->superview() == window; }
     void layOut() { window->layoutIfNeeded(); }
 
-    UIWindow::Ptr window;
     double start = 0;
 };
 
@@ -447,14 +445,8 @@ TEST_F(MBProgressHUDTest, TakesTouchesUnlessInteractionIsOff) {
 }
 
 // Premultiplied ARGB of the window's picture at a point.
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAtPoint;
 
 TEST_F(MBProgressHUDTest, DrawsADarkPanelWithARoundProgress) {
     auto hud = MBProgressHUD::showHUDAddedTo(window, false);
@@ -468,13 +460,13 @@ TEST_F(MBProgressHUDTest, DrawsADarkPanelWithARoundProgress) {
     auto bitmap = window->snapshotBitmap();
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("MBProgressHUD-annular.png")));
     CGRect bezel = hud->bezelView()->frame();
-    Rgb corner = pixelAt(bitmap, bezel.origin.x + 8, bezel.origin.y + 8);
+    Pixel corner = pixelAtPoint(bitmap, bezel.origin.x + 8, bezel.origin.y + 8);
     EXPECT_LT(corner.r + corner.g + corner.b, 30);  // black panel
-    Rgb outside = pixelAt(bitmap, bezel.origin.x - 5, bezel.origin.y - 5);
+    Pixel outside = pixelAtPoint(bitmap, bezel.origin.x - 5, bezel.origin.y - 5);
     EXPECT_GT(outside.r + outside.g + outside.b, 740);  // white window around it
     // The ring: its left part (three quarters done, clockwise from the top) is drawn white.
     CGRect ring = hud->indicator()->convertRectToView(hud->indicator()->bounds(), nullptr);
-    Rgb left = pixelAt(bitmap, ring.origin.x + 1, CGRectGetMidY(ring));
+    Pixel left = pixelAtPoint(bitmap, ring.origin.x + 1, CGRectGetMidY(ring));
     EXPECT_GT(left.r, 200);
 }
 

@@ -8,16 +8,21 @@
 #include "MJRefresh/UIScrollView+MJRefresh.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-class MJRefreshHeaderTest : public testing::Test {
+class MJRefreshHeaderTest : public NimbravaTest::KeyWindowTest<> {
 protected:
+    MJRefreshHeaderTest() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 3;
+    }
     void SetUp() override {
         NSUserDefaults::resetStandardUserDefaults();  // the defaults of this test's fresh home
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         scroll = NSNew<UIScrollView>();
         scroll->setFrame(CGRectMake(0, 100, 375, 500));
         scroll->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
@@ -28,9 +33,7 @@ protected:
         UIWindow::updateAllWindows();
     }
     void TearDown() override {
-        input.reset();
-        window->setHidden(true);
-        UIEventInjector::advance(3);
+        KeyWindowTest::TearDown();
         NSUserDefaults::resetStandardUserDefaults();
     }
     // Pulls the content down by the finger's distance and keeps the finger down.
@@ -45,10 +48,8 @@ protected:
     }
 
     NimbravaTest::ScopedTemporaryHome home;
-    UIWindow::Ptr window;
     UIScrollView::Ptr scroll;
     MJRefreshNormalHeader::Ptr header;
-    std::unique_ptr<UIEventInjector> input = std::make_unique<UIEventInjector>(nullptr);
     int refreshes = 0;
 };
 

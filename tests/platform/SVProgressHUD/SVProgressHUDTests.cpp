@@ -11,28 +11,21 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class SVProgressHUDTest : public NimbravaTest::RunLoopTest {
+class SVProgressHUDTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
         SVProgressHUD::resetForTesting();
-        loop->advance(2);  // what UIKit keeps for a moment after a window's first frames
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     bool onWindow() const {
         auto hud = SVProgressHUD::sharedView();
         return hud->superview() == window;
     }
-    UIWindow::Ptr window;
 };
 
 TEST_F(SVProgressHUDTest, ShowsOneHUDOverTheKeyWindowAndFadesItInAndOut) {

@@ -8,6 +8,8 @@
 #include "UIKit/UIWindow.h"
 #include "TKImageView/TKImageView.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,18 +29,15 @@ UIImage::Ptr picture(CGSize size, CGRect green) {
 
 // Red and green of a pixel (opaque pictures).
 std::pair<int, int> redGreen(const UIImage::Ptr& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    uint32_t w = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                    y * cairo_image_surface_get_stride(s) + x * 4);
-    return {int((w >> 16) & 0xFF), int((w >> 8) & 0xFF)};
+    auto p = NimbravaTest::pixelAt(image, size_t(x), size_t(y));
+    return {p.r, p.g};
 }
 
-class TKImageViewTest : public testing::Test {
+class TKImageViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
+    TKImageViewTest() { whiteWindow = false; }
     void SetUp() override {
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         crop->initWithFrame(CGRectMake(0, 0, 300, 400));
         window->addSubview(crop);
         crop->setCropAspectRatio(1);
@@ -46,11 +45,6 @@ protected:
         crop->setCropAreaCornerHeight(44);
         crop->setMinSpace(30);
     }
-    void TearDown() override {
-        window->setHidden(true);
-        NSRunLoop::mainRunLoop()->runUntilIdle();
-    }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     TKImageView::Ptr crop = NSAlloc<TKImageView>();
 };
 
@@ -147,11 +141,8 @@ TEST_F(TKImageViewTest, TheLooksDrawOverThePicture) {
     crop->setCropAreaCornerLineWidth(6);
     auto bitmap = window->snapshotBitmap(1);
     auto at = [&](int x, int y) {
-        cairo_surface_t* s = bitmap->surface();
-        cairo_surface_flush(s);
-        uint32_t w = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                        y * cairo_image_surface_get_stride(s) + x * 4);
-        return std::tuple{int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
+        auto p = NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y));
+        return std::tuple{p.r, p.g, p.b};
     };
     EXPECT_EQ(at(150, 200), (std::tuple{255, 0, 0})) << "inside: the picture as it is";
     EXPECT_NEAR(std::get<0>(at(20, 200)), 128, 1) << "outside: dimmed by half";

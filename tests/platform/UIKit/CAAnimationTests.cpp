@@ -15,10 +15,12 @@
 #include "QuartzCore/CATransaction.h"
 #include "QuartzCore/CATransition.h"
 #include "platform/UIKit/LayerTestSupport.h"
+#include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/TestSupport.h"
 
 using namespace LayerTest;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -399,11 +401,11 @@ TEST(CAAnimation, StrokeAnimationRedrawsTheShapeEachFrame) {
     advance(0.225);
     renderer->render();
     EXPECT_EQ(renderer->stats().layersDisplayed, 1u);
-    EXPECT_EQ(pixel(*renderer, 10, 20).a, 255);
-    EXPECT_EQ(pixel(*renderer, 30, 20).a, 0) << "half drawn";
+    EXPECT_EQ(pixelAt(*renderer, 10, 20).a, 255);
+    EXPECT_EQ(pixelAt(*renderer, 30, 20).a, 0) << "half drawn";
     advance(0.5);
     renderer->render();
-    EXPECT_EQ(pixel(*renderer, 30, 20).a, 255) << "held at the end";
+    EXPECT_EQ(pixelAt(*renderer, 30, 20).a, 255) << "held at the end";
     renderer->render();
     EXPECT_EQ(renderer->stats().pixelsRecomposed, 0u) << "no frames once held";
 }
@@ -426,11 +428,11 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     advance(0.5);
     renderer->render();
     // Halfway through a push from the right: the old red on the left half, the new blue on the right.
-    EXPECT_TRUE(near(pixel(*renderer, 20, 25), Pixel{255, 0, 0, 255}));
-    EXPECT_TRUE(near(pixel(*renderer, 80, 25), Pixel{0, 0, 255, 255}));
+    EXPECT_TRUE(pixelAt(*renderer, 20, 25).near(Pixel{255, 255, 0, 0}, 8));
+    EXPECT_TRUE(pixelAt(*renderer, 80, 25).near(Pixel{255, 0, 0, 255}, 8));
     advance(0.6);
     renderer->render();
-    EXPECT_TRUE(near(pixel(*renderer, 20, 25), Pixel{0, 0, 255, 255}));
+    EXPECT_TRUE(pixelAt(*renderer, 20, 25).near(Pixel{255, 0, 0, 255}, 8));
 
     // On a layer never shown before, a fade brings the new picture in over nothing.
     auto fresh = CALayer::layer();
@@ -443,7 +445,7 @@ TEST(CAAnimation, TransitionOfAnUnpublishedTypeIsDrawnAsItsNearestType) {
     renderer->render();
     advance(0.5);
     renderer->render();
-    Pixel mixed = pixel(*renderer, 25, 25);
+    Pixel mixed = pixelAt(*renderer, 25, 25);
     EXPECT_GT(mixed.g, 90);
     EXPECT_LT(mixed.g, 170);
 
@@ -497,8 +499,8 @@ TEST(CAAnimation, SpinningMaskedRingRecomposesOnlyItself) {
     renderer->render();
     renderer->writeToPNG(NimbravaTest::artifactPath("layer-masked-ring.png"));
     EXPECT_EQ(renderer->stats().layersDisplayed, 5u);
-    EXPECT_GT(pixel(*renderer, 200, 216).r, 60) << "the ring's bottom edge shows";
-    EXPECT_EQ(pixel(*renderer, 200, 200).r, 0) << "its middle is masked away";
+    EXPECT_GT(pixelAt(*renderer, 200, 216).r, 60) << "the ring's bottom edge shows";
+    EXPECT_EQ(pixelAt(*renderer, 200, 200).r, 0) << "its middle is masked away";
 
     auto turn = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
     turn->setToValue(float(M_PI / 6));

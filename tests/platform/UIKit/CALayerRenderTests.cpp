@@ -12,15 +12,13 @@
 #include "QuartzCore/CATextLayer.h"
 #include "support/TestSupport.h"
 #include "platform/UIKit/LayerTestSupport.h"
+#include "support/Pixels.h"
 
 using namespace LayerTest;
+using namespace NimbravaTest;
 
 namespace {
 
-const Pixel kWhite{255, 255, 255, 255};
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
-const Pixel kBlue{0, 0, 255, 255};
 
 CALayer::Ptr plainLayer(CGRect frame, const CGColor& color) {
     auto layer = CALayer::layer();
@@ -69,24 +67,24 @@ TEST(CALayerRender, CornersBorderShadowAndGradient) {
     s.renderer->render();
     s.renderer->writeToPNG(NimbravaTest::artifactPath("layer-corners-border-shadow-gradient.png"));
 
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 50), kRed)) << "inside";
-    EXPECT_TRUE(near(pixel(*s.renderer, 21, 50), kBlue)) << "border, inside the bounds";
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 21), kBlue));
-    EXPECT_TRUE(near(pixel(*s.renderer, 20, 20), kWhite)) << "outside the rounded corner";
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 50).near(kRed, 8)) << "inside";
+    EXPECT_TRUE(pixelAt(*s.renderer, 21, 50).near(kBlue, 8)) << "border, inside the bounds";
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 21).near(kBlue, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 20, 20).near(kWhite, 8)) << "outside the rounded corner";
     // The shadow falls below and to the right by its offset, with a blurred edge.
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 16), kWhite)) << "no shadow above";
-    EXPECT_TRUE(near(pixel(*s.renderer, 16, 50), kWhite)) << "no shadow to the left";
-    Pixel below = pixel(*s.renderer, 70, 83), right = pixel(*s.renderer, 123, 50);
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 16).near(kWhite, 8)) << "no shadow above";
+    EXPECT_TRUE(pixelAt(*s.renderer, 16, 50).near(kWhite, 8)) << "no shadow to the left";
+    Pixel below = pixelAt(*s.renderer, 70, 83), right = pixelAt(*s.renderer, 123, 50);
     EXPECT_LT(below.r, 80);
     EXPECT_LT(right.r, 80);
-    Pixel edge = pixel(*s.renderer, 70, 88), outside = pixel(*s.renderer, 70, 95);
+    Pixel edge = pixelAt(*s.renderer, 70, 88), outside = pixelAt(*s.renderer, 70, 95);
     EXPECT_GT(edge.r, below.r + 40) << "the edge is soft";
     EXPECT_LT(edge.r, 230);
-    EXPECT_TRUE(near(outside, kWhite, 12));
+    EXPECT_TRUE(outside.near(kWhite, 12));
     // The gradient runs from black at the top to white at the bottom.
-    EXPECT_LT(pixel(*s.renderer, 165, 21).r, 12);
-    EXPECT_NEAR(pixel(*s.renderer, 165, 70).r, 128, 6);
-    EXPECT_GT(pixel(*s.renderer, 165, 119).r, 243);
+    EXPECT_LT(pixelAt(*s.renderer, 165, 21).r, 12);
+    EXPECT_NEAR(pixelAt(*s.renderer, 165, 70).r, 128, 6);
+    EXPECT_GT(pixelAt(*s.renderer, 165, 119).r, 243);
 }
 
 // An image of w x h pixels: red on the left half, blue on the right, with a green frame of `frame` pixels.
@@ -134,7 +132,7 @@ TEST(CALayerRender, ContentsImageByGravityRectAndCenter) {
         layer->setContentsRect(c.contentsRect);
         s.root->addSublayer(layer);
         s.renderer->render();
-        EXPECT_TRUE(near(pixel(*s.renderer, size_t(10 + c.probe.x), size_t(10 + c.probe.y)), c.expected))
+        EXPECT_TRUE(pixelAt(*s.renderer, size_t(10 + c.probe.x), size_t(10 + c.probe.y)).near(c.expected, 8))
             << c.gravity << " at " << c.probe.x << ", " << c.probe.y;
     }
 
@@ -146,10 +144,10 @@ TEST(CALayerRender, ContentsImageByGravityRectAndCenter) {
     button->setContentsCenter(CGRectMake(0.25, 0.25, 0.5, 0.5));
     s.root->addSublayer(button);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 2, 50), kGreen));
-    EXPECT_TRUE(near(pixel(*s.renderer, 10, 50), kRed)) << "the frame stays 4 points wide";
-    EXPECT_TRUE(near(pixel(*s.renderer, 197, 50), kGreen));
-    EXPECT_TRUE(near(pixel(*s.renderer, 190, 50), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 2, 50).near(kGreen, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 10, 50).near(kRed, 8)) << "the frame stays 4 points wide";
+    EXPECT_TRUE(pixelAt(*s.renderer, 197, 50).near(kGreen, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 190, 50).near(kBlue, 8));
 }
 
 TEST(CALayerRender, PatternColourTilesTheBackground) {
@@ -159,9 +157,9 @@ TEST(CALayerRender, PatternColourTilesTheBackground) {
     layer->setBackgroundColor(CGColor::patternOf(picture(10, 10)));
     s.root->addSublayer(layer);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 2, 5), kRed));
-    EXPECT_TRUE(near(pixel(*s.renderer, 7, 5), kBlue));
-    EXPECT_TRUE(near(pixel(*s.renderer, 32, 15), kRed)) << "tiled";
+    EXPECT_TRUE(pixelAt(*s.renderer, 2, 5).near(kRed, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 7, 5).near(kBlue, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 32, 15).near(kRed, 8)) << "tiled";
 }
 
 TEST(CALayerRender, MasksToBoundsClipsSublayers) {
@@ -172,10 +170,10 @@ TEST(CALayerRender, MasksToBoundsClipsSublayers) {
     box->addSublayer(plainLayer(CGRectMake(20, 20, 60, 60), CGColor::rgb(0, 1, 0)));
     s.root->addSublayer(box);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 40, 40), kGreen));
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 70), kWhite)) << "outside the bounds";
-    EXPECT_TRUE(near(pixel(*s.renderer, 59, 59), kWhite)) << "outside the rounded corner";
-    EXPECT_TRUE(near(pixel(*s.renderer, 15, 35), kRed));
+    EXPECT_TRUE(pixelAt(*s.renderer, 40, 40).near(kGreen, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 70).near(kWhite, 8)) << "outside the bounds";
+    EXPECT_TRUE(pixelAt(*s.renderer, 59, 59).near(kWhite, 8)) << "outside the rounded corner";
+    EXPECT_TRUE(pixelAt(*s.renderer, 15, 35).near(kRed, 8));
 }
 
 TEST(CALayerRender, MaskLayerAlphaMasksTheLayer) {
@@ -189,10 +187,10 @@ TEST(CALayerRender, MaskLayerAlphaMasksTheLayer) {
     box->setMask(circle);
     s.root->addSublayer(box);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 50, 65), kRed));
-    EXPECT_TRUE(near(pixel(*s.renderer, 50, 35), kBlue)) << "sublayers are masked along";
-    EXPECT_TRUE(near(pixel(*s.renderer, 22, 22), kWhite)) << "outside the circle";
-    EXPECT_TRUE(near(pixel(*s.renderer, 78, 78), kWhite));
+    EXPECT_TRUE(pixelAt(*s.renderer, 50, 65).near(kRed, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 50, 35).near(kBlue, 8)) << "sublayers are masked along";
+    EXPECT_TRUE(pixelAt(*s.renderer, 22, 22).near(kWhite, 8)) << "outside the circle";
+    EXPECT_TRUE(pixelAt(*s.renderer, 78, 78).near(kWhite, 8));
 }
 
 TEST(CALayerRender, OpacityComposesTheSubtreeAsOneGroup) {
@@ -205,8 +203,8 @@ TEST(CALayerRender, OpacityComposesTheSubtreeAsOneGroup) {
     s.root->addSublayer(group);
     s.renderer->render();
     // Where blue covers red, only blue shows through at half strength: no red from below.
-    EXPECT_TRUE(near(pixel(*s.renderer, 45, 45), Pixel{128, 128, 255, 255}, 3));
-    EXPECT_TRUE(near(pixel(*s.renderer, 15, 15), Pixel{255, 128, 128, 255}, 3));
+    EXPECT_TRUE(pixelAt(*s.renderer, 45, 45).near(Pixel{255, 128, 128, 255}, 3));
+    EXPECT_TRUE(pixelAt(*s.renderer, 15, 15).near(Pixel{255, 255, 128, 128}, 3));
 }
 
 TEST(CALayerRender, ZPositionOrdersSiblingsStably) {
@@ -217,8 +215,8 @@ TEST(CALayerRender, ZPositionOrdersSiblingsStably) {
     for (auto& l : {a, b, c}) s.root->addSublayer(l);
     a->setZPosition(1);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 45, 45), kRed)) << "a is raised above b and c";
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 70), kBlue)) << "b and c keep their order";
+    EXPECT_TRUE(pixelAt(*s.renderer, 45, 45).near(kRed, 8)) << "a is raised above b and c";
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 70).near(kBlue, 8)) << "b and c keep their order";
 }
 
 TEST(CALayerRender, BackingStoreIsKeptUntilSetNeedsDisplay) {
@@ -232,19 +230,19 @@ TEST(CALayerRender, BackingStoreIsKeptUntilSetNeedsDisplay) {
     s.renderer->render();
     s.renderer->render();
     EXPECT_EQ(layer->draws, 1);
-    EXPECT_TRUE(near(pixel(*s.renderer, 30, 30), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 30, 30).near(kBlue, 8));
     withoutActions([&] {
         layer->setPosition({60, 60});
         layer->setBackgroundColor(CGColor::rgb(1, 0, 0));
     });
     s.renderer->render();
     EXPECT_EQ(layer->draws, 1) << "moving and recolouring reuse the store";
-    EXPECT_TRUE(near(pixel(*s.renderer, 60, 60), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 60, 60).near(kBlue, 8));
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 30, 30)); });
     s.renderer->render();
     EXPECT_EQ(layer->draws, 1) << "no redraw on resize unless asked";
-    EXPECT_TRUE(near(pixel(*s.renderer, 46, 46), kBlue)) << "the kept drawing stretches over the new bounds";
-    EXPECT_TRUE(near(pixel(*s.renderer, 78, 78), kWhite));
+    EXPECT_TRUE(pixelAt(*s.renderer, 46, 46).near(kBlue, 8)) << "the kept drawing stretches over the new bounds";
+    EXPECT_TRUE(pixelAt(*s.renderer, 78, 78).near(kWhite, 8));
     layer->setNeedsDisplayOnBoundsChange(true);
     withoutActions([&] { layer->setBounds(CGRectMake(0, 0, 20, 20)); });
     s.renderer->render();
@@ -279,7 +277,7 @@ TEST(CALayerRender, OneChangedLayerRecomposesOnlyItsRect) {
     EXPECT_GE(stats.pixelsRecomposed, 80u * 60u);
     EXPECT_LE(stats.pixelsRecomposed, 84u * 64u);
     EXPECT_LE(stats.layersComposited, 2u) << "the root and the changed layer";
-    EXPECT_TRUE(near(pixel(*s.renderer, 540, 230), kGreen));
+    EXPECT_TRUE(pixelAt(*s.renderer, 540, 230).near(kGreen, 8));
     for (auto& cell : cells) EXPECT_EQ(cell->draws, 1);
 
     s.renderer->render();
@@ -303,12 +301,12 @@ TEST(CALayerRender, MovedLayerDamagesOldAndNewPlaces) {
     EXPECT_TRUE(covers({20, 20}));
     EXPECT_TRUE(covers({150, 150}));
     EXPECT_FALSE(covers({90, 90}));
-    EXPECT_TRUE(near(pixel(*s.renderer, 20, 20), kWhite));
-    EXPECT_TRUE(near(pixel(*s.renderer, 150, 150), kRed));
+    EXPECT_TRUE(pixelAt(*s.renderer, 20, 20).near(kWhite, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 150, 150).near(kRed, 8));
     // Removing a layer damages where it was.
     layer->removeFromSuperlayer();
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 150, 150), kWhite));
+    EXPECT_TRUE(pixelAt(*s.renderer, 150, 150).near(kWhite, 8));
     EXPECT_LE(s.renderer->stats().pixelsRecomposed, 24u * 24u);
 }
 
@@ -345,12 +343,12 @@ TEST(CALayerRender, ShapeLayerStrokeEndDrawsHalfARing) {
     s.renderer->render();
     s.renderer->writeToPNG(NimbravaTest::artifactPath("shape-layer-ring.png"));
     // From the right, clockwise on screen: through the bottom to the left.
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 160), kBlue)) << "bottom";
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 40), kWhite)) << "top";
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 100), kWhite)) << "no fill";
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 160).near(kBlue, 8)) << "bottom";
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 40).near(kWhite, 8)) << "top";
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 100).near(kWhite, 8)) << "no fill";
     withoutActions([&] { ring->setStrokeEnd(1); });
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 40), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 40).near(kBlue, 8));
 }
 
 TEST(CALayerRender, ShapeLayerDrawsOutsideEmptyBounds) {
@@ -362,7 +360,7 @@ TEST(CALayerRender, ShapeLayerDrawsOutsideEmptyBounds) {
     tick->setFillColor(CGColor::rgb(1, 0, 0));
     s.root->addSublayer(tick);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 20, 20), kRed));
+    EXPECT_TRUE(pixelAt(*s.renderer, 20, 20).near(kRed, 8));
 }
 
 TEST(CALayerRender, GradientKinds) {
@@ -375,9 +373,9 @@ TEST(CALayerRender, GradientKinds) {
     radial->setEndPoint({1, 1});
     s.root->addSublayer(radial);
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 50, 50), kRed, 12));
-    EXPECT_NEAR(pixel(*s.renderer, 75, 50).r, 128, 12);
-    EXPECT_TRUE(near(pixel(*s.renderer, 99, 50), kBlue, 12));
+    EXPECT_TRUE(pixelAt(*s.renderer, 50, 50).near(kRed, 12));
+    EXPECT_NEAR(pixelAt(*s.renderer, 75, 50).r, 128, 12);
+    EXPECT_TRUE(pixelAt(*s.renderer, 99, 50).near(kBlue, 12));
 
     withoutActions([&] {
         radial->setType(kCAGradientLayerAxial);
@@ -386,9 +384,9 @@ TEST(CALayerRender, GradientKinds) {
         radial->setEndPoint({1, 0.5});
     });
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 10, 50), kRed, 4)) << "before the first location";
-    EXPECT_NEAR(pixel(*s.renderer, 50, 50).r, 128, 6);
-    EXPECT_TRUE(near(pixel(*s.renderer, 90, 50), kBlue, 4));
+    EXPECT_TRUE(pixelAt(*s.renderer, 10, 50).near(kRed, 4)) << "before the first location";
+    EXPECT_NEAR(pixelAt(*s.renderer, 50, 50).r, 128, 6);
+    EXPECT_TRUE(pixelAt(*s.renderer, 90, 50).near(kBlue, 4));
 
     withoutActions([&] {
         radial->setType(kCAGradientLayerConic);
@@ -396,7 +394,7 @@ TEST(CALayerRender, GradientKinds) {
         radial->setStartPoint({0.5, 0.5});
     });
     s.renderer->render();
-    Pixel startSide = pixel(*s.renderer, 95, 52), halfway = pixel(*s.renderer, 5, 50);
+    Pixel startSide = pixelAt(*s.renderer, 95, 52), halfway = pixelAt(*s.renderer, 5, 50);
     EXPECT_GT(startSide.r, 200);
     EXPECT_NEAR(halfway.r, 128, 16);
 }
@@ -414,10 +412,10 @@ TEST(CALayerRender, TextLayerDrawsChineseText) {
     s.renderer->writeToPNG(NimbravaTest::artifactPath("text-layer-cjk.png"));
     size_t ink = 0;
     for (size_t y = 0; y < 80; ++y)
-        for (size_t x = 0; x < 320; ++x) ink += pixel(*s.renderer, x, y).r < 128;
+        for (size_t x = 0; x < 320; ++x) ink += pixelAt(*s.renderer, x, y).r < 128;
     EXPECT_GT(ink, 1500u);
     EXPECT_LT(ink, 320u * 80 / 2);
-    EXPECT_TRUE(near(pixel(*s.renderer, 319, 79), kWhite)) << "five glyphs of 24 points end before the edge";
+    EXPECT_TRUE(pixelAt(*s.renderer, 319, 79).near(kWhite, 8)) << "five glyphs of 24 points end before the edge";
 }
 
 TEST(CALayerRender, RenderInContextMatchesTheRenderer) {
@@ -436,7 +434,7 @@ TEST(CALayerRender, RenderInContextMatchesTheRenderer) {
     for (size_t y = 0; y < 120; ++y)
         for (size_t x = 0; x < 160; ++x) differing += pixels[y * snapshot->bytesPerRow() / 4 + x] != renderer->pixelAt(x, y);
     EXPECT_EQ(differing, 0u);
-    EXPECT_TRUE(near(pixel(*renderer, 60, 40), kBlue));
+    EXPECT_TRUE(pixelAt(*renderer, 60, 40).near(kBlue, 8));
 }
 
 TEST(CALayerRender, PerspectiveFlipNarrowsTheLayer) {
@@ -448,15 +446,15 @@ TEST(CALayerRender, PerspectiveFlipNarrowsTheLayer) {
     s.root->addSublayer(card);
     s.renderer->render();
     // Turned 60 degrees about the vertical axis the card is about half as wide, still centred.
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 50), kRed));
-    EXPECT_TRUE(near(pixel(*s.renderer, 60, 50), kWhite));
-    EXPECT_TRUE(near(pixel(*s.renderer, 140, 50), kWhite));
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 50).near(kRed, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 60, 50).near(kWhite, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 140, 50).near(kWhite, 8));
     withoutActions([&] {
         card->setDoubleSided(false);
         card->setTransform(CATransform3DRotate(t, M_PI * 0.9, 0, 1, 0));
     });
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 100, 50), kWhite)) << "its back does not show";
+    EXPECT_TRUE(pixelAt(*s.renderer, 100, 50).near(kWhite, 8)) << "its back does not show";
 }
 
 // A layer whose drawing cannot show (off the target, or outside an ancestor that masks to its bounds)
@@ -491,17 +489,17 @@ TEST(CALayerRender, LayersThatCannotShowAreDrawnWhenTheyComeIntoView) {
     EXPECT_EQ(beside->draws, 0);
     EXPECT_EQ(edge->draws, 1);
     EXPECT_EQ(replicated->draws, 1);
-    EXPECT_TRUE(near(pixel(*s.renderer, 30, 70), kBlue)) << "the replica";
+    EXPECT_TRUE(pixelAt(*s.renderer, 30, 70).near(kBlue, 8)) << "the replica";
 
     // Scrolled into the clip, and moved onto the target: drawn now, and shown.
     withoutActions([&] { clip->setBounds(CGRectMake(0, 40, 100, 50)); });
     s.renderer->render();
     EXPECT_EQ(below->draws, 1);
-    EXPECT_TRUE(near(pixel(*s.renderer, 20, 25), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 20, 25).near(kBlue, 8));
     withoutActions([&] { beside->setPosition({70, 80}); });
     s.renderer->render();
     EXPECT_EQ(beside->draws, 1);
-    EXPECT_TRUE(near(pixel(*s.renderer, 70, 80), kBlue));
+    EXPECT_TRUE(pixelAt(*s.renderer, 70, 80).near(kBlue, 8));
     EXPECT_EQ(edge->draws, 1) << "nothing else drawn again";
 }
 

@@ -5,16 +5,14 @@
 
 #include "CoreGraphics/CGContext.h"
 #include "platform/UIKit/LayerTestSupport.h"
+#include "support/Pixels.h"
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
 
 namespace {
 
-using LayerTest::Pixel;
-using LayerTest::pixel;
+using namespace NimbravaTest;
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
 
 CALayer::Ptr solid(CGRect frame, const CGColor& color) {
     auto layer = CALayer::layer();
@@ -41,15 +39,15 @@ TEST(CARendererOcclusion, HiddenDrawingIsSkippedWithoutChangingThePicture) {
         root->addSublayer(glass);
     });
     renderer->render();
-    EXPECT_EQ(pixel(*renderer, 20, 20), kRed);
-    EXPECT_EQ(pixel(*renderer, 90, 10), kRed);
-    EXPECT_TRUE(LayerTest::near(pixel(*renderer, 70, 70), {128, 0, 127, 255})) << testing::PrintToString(pixel(*renderer, 70, 70));
+    EXPECT_EQ(pixelAt(*renderer, 20, 20), kRed);
+    EXPECT_EQ(pixelAt(*renderer, 90, 10), kRed);
+    EXPECT_TRUE(pixelAt(*renderer, 70, 70).near(Pixel{255, 128, 0, 127}, 8)) << testing::PrintToString(pixelAt(*renderer, 70, 70));
 
     // A cover that is not opaque hides nothing.
     LayerTest::withoutActions([&] { top->setOpacity(0.5); });
     renderer->render();
-    EXPECT_TRUE(LayerTest::near(pixel(*renderer, 20, 20), {128, 0, 127, 255})) << testing::PrintToString(pixel(*renderer, 20, 20));
-    EXPECT_TRUE(LayerTest::near(pixel(*renderer, 90, 10), {128, 127, 0, 255})) << testing::PrintToString(pixel(*renderer, 90, 10));
+    EXPECT_TRUE(pixelAt(*renderer, 20, 20).near(Pixel{255, 128, 0, 127}, 8)) << testing::PrintToString(pixelAt(*renderer, 20, 20));
+    EXPECT_TRUE(pixelAt(*renderer, 90, 10).near(Pixel{255, 128, 127, 0}, 8)) << testing::PrintToString(pixelAt(*renderer, 90, 10));
 
     // Strips that leave a gap (a rounded corner, a turned layer) hide nothing there.
     LayerTest::withoutActions([&] {
@@ -57,14 +55,14 @@ TEST(CARendererOcclusion, HiddenDrawingIsSkippedWithoutChangingThePicture) {
         bottom->setCornerRadius(10);
     });
     renderer->render();
-    EXPECT_EQ(pixel(*renderer, 0, 99), kGreen);
+    EXPECT_EQ(pixelAt(*renderer, 0, 99), kGreen);
     LayerTest::withoutActions([&] {
         bottom->setCornerRadius(0);
         top->setAffineTransform(CGAffineTransformMakeRotation(0.1));
     });
     renderer->render();
-    EXPECT_EQ(pixel(*renderer, 1, 1), kGreen);
-    EXPECT_EQ(pixel(*renderer, 50, 75), kRed);
+    EXPECT_EQ(pixelAt(*renderer, 1, 1), kGreen);
+    EXPECT_EQ(pixelAt(*renderer, 50, 75), kRed);
 
     // A fading root over what the last frame showed: cleared first, so nothing old shows through.
     LayerTest::withoutActions([&] {
@@ -72,8 +70,8 @@ TEST(CARendererOcclusion, HiddenDrawingIsSkippedWithoutChangingThePicture) {
         root->setOpacity(0.5);
     });
     renderer->render();
-    Pixel faded = pixel(*renderer, 20, 20);
-    EXPECT_TRUE(LayerTest::near(faded, {128, 0, 0, 128})) << testing::PrintToString(faded);
+    Pixel faded = pixelAt(*renderer, 20, 20);
+    EXPECT_TRUE(faded.near(Pixel{128, 128, 0, 0}, 8)) << testing::PrintToString(faded);
 }
 
 // The largest difference of a component between the renderer's target and the same tree drawn by

@@ -10,6 +10,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
 #include "platform/UIKit/LayerTestSupport.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 // A leaf that displays in a frame and whose store carries its opaque background is drawn straight onto
@@ -19,8 +20,7 @@
 
 namespace {
 
-using LayerTest::Pixel;
-using LayerTest::pixel;
+using namespace NimbravaTest;
 using LayerTest::withoutActions;
 
 CALayer::Ptr solid(CGRect frame, const CGColor& color) {

@@ -7,6 +7,7 @@
 #include "QuartzCore/CALayer.h"
 #include "QuartzCore/CARenderer.h"
 #include "platform/UIKit/LayerTestSupport.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 // A drawing layer whose opaque background fills its store exactly carries the background in the store.
@@ -14,14 +15,10 @@
 
 namespace {
 
-using LayerTest::near;
-using LayerTest::Pixel;
-using LayerTest::pixel;
+using namespace NimbravaTest;
 using LayerTest::withoutActions;
 
-const Pixel kRed{255, 0, 0, 255};
-const Pixel kGreen{0, 255, 0, 255};
-const Pixel kYellow{255, 255, 0, 255};
+const Pixel kYellow{255, 255, 255, 0};
 
 CALayer::Ptr solid(CGRect frame, const CGColor& color) {
     auto layer = CALayer::layer();
@@ -81,7 +78,7 @@ void expectSamePicture(const CARenderer& ours, const CARenderer& expected) {
     int worst = 0;
     for (size_t y = 0; y < ours.pixelHeight(); ++y)
         for (size_t x = 0; x < ours.pixelWidth(); ++x) {
-            Pixel a = pixel(ours, x, y), b = pixel(expected, x, y);
+            Pixel a = pixelAt(ours, x, y), b = pixelAt(expected, x, y);
             worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
         }
     EXPECT_LE(worst, 1) << "largest difference of a component";
@@ -92,8 +89,8 @@ TEST(CARendererStoreBackground, TheStoreWithItsBackgroundLooksAsTheBackgroundUnd
     s.renderer->render();
     s.renderer->writeToPNG(NimbravaTest::artifactPath("store-background.png"));
     expectSamePicture(*s.renderer, *reference(CGColor::rgb(1, 0, 0)));
-    EXPECT_EQ(pixel(*s.renderer, 60, 57), kRed) << "background where nothing is drawn";
-    EXPECT_EQ(pixel(*s.renderer, 10, 5), kGreen) << "outside the layer";
+    EXPECT_EQ(pixelAt(*s.renderer, 60, 57), kRed) << "background where nothing is drawn";
+    EXPECT_EQ(pixelAt(*s.renderer, 10, 5), kGreen) << "outside the layer";
 
     // renderInContext paints the same store the same way.
     auto bitmap = CGContext::makeBitmap(120, 80, 2);
@@ -114,15 +111,15 @@ TEST(CARendererStoreBackground, ANewBackgroundOrRoundedCornersDrawTheStoreAgain)
     withoutActions([&] { s.ink->setBackgroundColor(CGColor::rgb(1, 1, 0)); });
     s.renderer->render();
     EXPECT_EQ(s.ink->draws, 2);
-    EXPECT_EQ(pixel(*s.renderer, 60, 57), kYellow);
+    EXPECT_EQ(pixelAt(*s.renderer, 60, 57), kYellow);
     expectSamePicture(*s.renderer, *reference(CGColor::rgb(1, 1, 0)));
 
     // Rounded corners leave the root showing in the corners: the background is no longer in the store.
     withoutActions([&] { s.ink->setCornerRadius(6); });
     s.renderer->render();
     EXPECT_EQ(s.ink->draws, 3);
-    EXPECT_EQ(pixel(*s.renderer, 20, 10), kGreen) << "the top left corner, rounded off";
-    EXPECT_EQ(pixel(*s.renderer, 60, 57), kYellow);
+    EXPECT_EQ(pixelAt(*s.renderer, 20, 10), kGreen) << "the top left corner, rounded off";
+    EXPECT_EQ(pixelAt(*s.renderer, 60, 57), kYellow);
 
     // A translucent background is never in the store: the root shows through it.
     withoutActions([&] {
@@ -130,7 +127,7 @@ TEST(CARendererStoreBackground, ANewBackgroundOrRoundedCornersDrawTheStoreAgain)
         s.ink->setBackgroundColor(CGColor::rgb(1, 0, 0, 0.5));
     });
     s.renderer->render();
-    EXPECT_TRUE(near(pixel(*s.renderer, 60, 57), {128, 127, 0, 255}, 2)) << testing::PrintToString(pixel(*s.renderer, 60, 57));
+    EXPECT_TRUE(pixelAt(*s.renderer, 60, 57).near(Pixel{255, 128, 127, 0}, 2)) << testing::PrintToString(pixelAt(*s.renderer, 60, 57));
 }
 
 TEST(CARendererStoreBackground, DrawingThatClearsKeepsTheBackgroundUnderIt) {
@@ -139,12 +136,12 @@ TEST(CARendererStoreBackground, DrawingThatClearsKeepsTheBackgroundUnderIt) {
     s.renderer->render();
     // The cleared hole shows the layer's background, as with the background under the store; the
     // first drawing, made on the filled store, was made again on a clear one.
-    EXPECT_EQ(pixel(*s.renderer, 2 * (10 + 12), 2 * (5 + 12)), kRed);
+    EXPECT_EQ(pixelAt(*s.renderer, 2 * (10 + 12), 2 * (5 + 12)), kRed);
     EXPECT_EQ(s.ink->draws, 2);
     s.ink->setNeedsDisplay();
     s.renderer->render();
     EXPECT_EQ(s.ink->draws, 3) << "from then on drawn once, on a clear store";
-    EXPECT_EQ(pixel(*s.renderer, 2 * (10 + 12), 2 * (5 + 12)), kRed);
+    EXPECT_EQ(pixelAt(*s.renderer, 2 * (10 + 12), 2 * (5 + 12)), kRed);
 }
 
 TEST(CARendererStoreBackground, AnAnimatedBackgroundShowsItsPresentedColour) {
@@ -158,7 +155,7 @@ TEST(CARendererStoreBackground, AnAnimatedBackgroundShowsItsPresentedColour) {
     s.ink->addAnimation(fade, "fade");
     LayerTest::advance(0.5);
     s.renderer->render();
-    Pixel half = pixel(*s.renderer, 60, 57);
+    Pixel half = pixelAt(*s.renderer, 60, 57);
     EXPECT_GT(half.r, 60) << testing::PrintToString(half);
     EXPECT_GT(half.b, 60) << testing::PrintToString(half);
     const int drawsDuring = s.ink->draws;
@@ -167,7 +164,7 @@ TEST(CARendererStoreBackground, AnAnimatedBackgroundShowsItsPresentedColour) {
     EXPECT_EQ(s.ink->draws, drawsDuring) << "the animation's frames draw no store";
     LayerTest::advance(1);
     s.renderer->render();
-    EXPECT_EQ(pixel(*s.renderer, 60, 57), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*s.renderer, 60, 57), (Pixel{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the control tests: a visible window with an event injector, a clean keyboard and hooks,
-// control event logs and pixels of the window's picture.
+// Shared by the control tests: the key window fixture with clean control hooks, control event logs and
+// pixels of the window's picture.
 
 #include <gtest/gtest.h>
 
@@ -16,30 +16,24 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UIWindow.h"
-#include "UIKitPixels.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 
 namespace ControlTest {
 
-class Fixture : public testing::Test {
+class Fixture : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        reset();
-        window = UIWindow::windowWithScreenBounds();
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
+        resetHooks();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
-        input.reset();
-        reset();
-        UIEventInjector::advance(2);  // let timers and animations settle
+        resetHooks();
+        KeyWindowTest::TearDown();
     }
-    static void reset() {
+    static void resetHooks() {
         UIControl::setSendActionHook(nullptr);
         UIButton::setPointInsideHook(nullptr);
-        if (auto responder = UIResponder::currentFirstResponder()) responder->resignFirstResponder();
-        if (auto responder = UIResponder::currentFirstResponder()) responder->UIResponder::resignFirstResponder();
-        UIKeyboard::resetForTesting();
     }
     // The centre of a view in window coordinates.
     CGPoint centreOf(const UIView::Ptr& view) const {
@@ -47,14 +41,9 @@ protected:
         return view->convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
     }
     // The window's picture at the screen's scale, pixel at a point.
-    UIKitPixels::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
-        size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-        uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-        return {int(w >> 24), int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
+    NimbravaTest::Pixel pixel(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) const {
+        return NimbravaTest::pixelAtPoint(bitmap, x, y);
     }
-
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
 };
 
 // Records the named control events a control sends, in order. The record outlives the log, so a

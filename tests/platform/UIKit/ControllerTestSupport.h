@@ -15,6 +15,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 
 namespace ControllerTest {
 
@@ -86,25 +87,24 @@ inline std::shared_ptr<LoggingController> make(const std::string& name, const st
 
 inline void advance(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
 
-class Fixture : public testing::Test {
+class Fixture : public NimbravaTest::KeyWindowTest<> {
 protected:
+    Fixture() { whiteWindow = false; }
     void SetUp() override {
         UIApplication::sharedApplication()->resetForTesting();
         UIScreen::mainScreen()->resetToDefaults();
         UIDevice::currentDevice()->resetForTesting();
         log = std::make_shared<Log>();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        advance(1);
+        KeyWindowTest::TearDown();
         window = nullptr;
         UIScreen::mainScreen()->resetToDefaults();
         UIDevice::currentDevice()->resetForTesting();
     }
     std::shared_ptr<Log> log;
-    UIWindow::Ptr window;
 };
 
 }  // namespace ControllerTest

@@ -14,6 +14,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 #include "TextTestSupport.h"
 
@@ -23,9 +24,7 @@ const char* Fox = "The quick brown fox jumps over the lazy dog";
 
 NSAttributes font17() { return {{NSFontAttributeName, UIFont::systemFontOfSize(17)}}; }
 
-struct Pixel {
-    int r, g, b, a;
-};
+using NimbravaTest::Pixel;
 
 // A white bitmap in points at scale 2, pushed as the current context while it lives.
 class Canvas {
@@ -40,10 +39,7 @@ public:
     ~Canvas() { UIGraphicsPopContext(); }
     CGContextRef context() const { return _context.get(); }
 
-    Pixel at(size_t px, size_t py) const {
-        uint32_t value = reinterpret_cast<const uint32_t*>(_context->data() + py * _context->bytesPerRow())[px];
-        return {int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF), int(value >> 24)};
-    }
+    Pixel at(size_t px, size_t py) const { return NimbravaTest::pixelAt(_context, px, py); }
     static bool inked(Pixel p) { return p.r < 200 || p.g < 200 || p.b < 200; }
     // Inked pixels inside and outside a rectangle in points.
     std::pair<int, int> inkInside(CGRect rect) const {
@@ -152,10 +148,15 @@ TEST(NSStringDrawing, DrawsInsideTheMeasuredRectOnly) {
     EXPECT_EQ(out2, 0);
     wrapped.save("text-draw-in-rect.png");
 
-    // No current context: nothing happens.
+    // No current context (both canvases taken off the stack): nothing happens.
     UIGraphicsPopContext();
+    UIGraphicsPopContext();
+    EXPECT_FALSE(UIGraphicsGetCurrentContext());
     NSStringDrawing::drawAtPoint("x", {0, 0}, attributes);
+    UIGraphicsPushContext(canvas.context());
     UIGraphicsPushContext(wrapped.context());
+    EXPECT_EQ(canvas.inkInside({{20, 10}, size}).second, 0);
+    EXPECT_EQ(wrapped.inkInside(rect).second, 0);
 }
 
 TEST(NSStringDrawing, ColoursUnderlinesAndColourEmoji) {

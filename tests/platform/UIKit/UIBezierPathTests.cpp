@@ -7,9 +7,9 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "support/TestSupport.h"
-#include "UIKitPixels.h"
+#include "support/Pixels.h"
 
-using namespace UIKitPixels;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -49,9 +49,9 @@ TEST(UIBezierPath, RoundedRectsRoundTheAskedCorners) {
         UIColor::blueColor()->setFill();
         topLeft->fill();
     });
-    EXPECT_TRUE(at(image, 0, 0).near(kClear));
-    EXPECT_TRUE(at(image, 39, 0).near(kBlue));
-    EXPECT_TRUE(at(image, 20, 10).near(kBlue));
+    EXPECT_TRUE(pixelAt(image, 0, 0).near(kClear));
+    EXPECT_TRUE(pixelAt(image, 39, 0).near(kBlue));
+    EXPECT_TRUE(pixelAt(image, 20, 10).near(kBlue));
 }
 
 TEST(UIBezierPath, ArcsUseUIKitsClockwise) {
@@ -159,12 +159,12 @@ TEST(UIBezierPath, StrokesFillsAndClipsTheCurrentContext) {
     auto data = UIImagePNGRepresentation(image);
     ASSERT_TRUE(data);
     data->writeToFile(NimbravaTest::artifactPath("uikit-bezier-paths.png"), true);
-    EXPECT_TRUE(at(image, 90 * 2, 25 * 2).near({255, 128, 0, 128}));  // clipped purple
-    EXPECT_TRUE(at(image, 71 * 2, 11 * 2).near({255, 128, 0, 128}));  // an unrounded corner of the clip
-    EXPECT_FALSE(at(image, 109 * 2, 11 * 2).near({255, 128, 0, 128}));  // a rounded one
-    EXPECT_GT(at(image, 10 * 2, 60 * 2).b, 200);                        // the wave's round cap
-    EXPECT_TRUE(at(image, 60 * 2, 25 * 2).near(at(image, 2, 150), 0));  // the star's middle is a hole
-    EXPECT_GT(at(image, 60 * 2, 14 * 2).r, 200);                          // its points are red
+    EXPECT_TRUE(pixelAt(image, 90 * 2, 25 * 2).near({255, 128, 0, 128}));  // clipped purple
+    EXPECT_TRUE(pixelAt(image, 71 * 2, 11 * 2).near({255, 128, 0, 128}));  // an unrounded corner of the clip
+    EXPECT_FALSE(pixelAt(image, 109 * 2, 11 * 2).near({255, 128, 0, 128}));  // a rounded one
+    EXPECT_GT(pixelAt(image, 10 * 2, 60 * 2).b, 200);                        // the wave's round cap
+    EXPECT_TRUE(pixelAt(image, 60 * 2, 25 * 2).near(pixelAt(image, 2, 150), 0));  // the star's middle is a hole
+    EXPECT_GT(pixelAt(image, 60 * 2, 14 * 2).r, 200);                          // its points are red
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 using ControlTest::imageOfColor;
-using UIKitPixels::Pixel;
+using NimbravaTest::Pixel;
 
 class UIButtonTest : public ControlTest::Fixture {};
 

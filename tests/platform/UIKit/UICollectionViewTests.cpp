@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UIEventInjector.h"
@@ -62,13 +63,16 @@ public:
     void didEndDisplayingCell(UICollectionView&, const UICollectionViewCell::Ptr&, const NSIndexPath&) override { ++ended; }
 };
 
-class Collections : public testing::Test {
+class Collections : public NimbravaTest::KeyWindowTest<> {
 protected:
-    void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+    Collections() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 10;
     }
-    void TearDown() override { UIEventInjector::advance(10); }
+    void SetUp() override {
+        KeyWindowTest::SetUp();
+    }
 
     UICollectionView::Ptr makeCollection(CGRect frame, const std::function<void(UICollectionViewFlowLayout&)>& setup = {}) {
         layout = NSNew<UICollectionViewFlowLayout>();
@@ -101,11 +105,9 @@ protected:
         }
     }
 
-    UIWindow::Ptr window;
     std::shared_ptr<Model> model = std::make_shared<Model>();
     UICollectionViewFlowLayout::Ptr layout;
     int made = 0;
-    UIEventInjector input{nullptr};
 };
 
 TEST_F(Collections, FlowLayoutPlacesItemsInLines) {
@@ -263,31 +265,31 @@ TEST_F(Collections, TappingAnItemSelectsIt) {
         CGRect f = c->layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItem(item, 0))->frame();
         return CGPointMake(CGRectGetMidX(f), CGRectGetMidY(f) - c->contentOffset().y);
     };
-    input.tap(centre(4));
+    input->tap(centre(4));
     EXPECT_EQ(model->log, std::vector<std::string>{"didSelect 0-4"});
     EXPECT_TRUE(c->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(4, 0))->isSelected());
     model->log.clear();
-    input.tap(centre(5));
+    input->tap(centre(5));
     EXPECT_EQ(model->log, (std::vector<std::string>{"didDeselect 0-4", "didSelect 0-5"}));
     EXPECT_FALSE(c->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(4, 0))->isSelected());
 
     // Refused; multiple selection toggles; not selectable at all; a drag is no tap.
     model->log.clear();
     model->refuse = NSIndexPath::indexPathForItem(6, 0);
-    input.tap(centre(6));
+    input->tap(centre(6));
     EXPECT_TRUE(model->log.empty());
     c->setAllowsMultipleSelection(true);
-    input.tap(centre(7));
-    input.tap(centre(5));
+    input->tap(centre(7));
+    input->tap(centre(5));
     EXPECT_EQ(model->log, (std::vector<std::string>{"didSelect 0-7", "didDeselect 0-5"}));
     EXPECT_EQ(c->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(7, 0)});
     model->log.clear();
-    input.pan(CGPointMake(100, 500), CGPointMake(100, 300), 10, 0.5);
+    input->pan(CGPointMake(100, 500), CGPointMake(100, 300), 10, 0.5);
     EXPECT_TRUE(model->log.empty());
     EXPECT_GT(c->contentOffset().y, 100);
     UIEventInjector::advance(5);
     c->setAllowsSelection(false);
-    input.tap(centre(8));
+    input->tap(centre(8));
     EXPECT_TRUE(model->log.empty());
 }
 
@@ -302,10 +304,10 @@ TEST_F(Collections, LayoutSwapAndPicture) {
     c->setBackgroundColor(UIColor::whiteColor());
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("collection-flow.png"), 1));
     auto image = window->snapshotImage(1);
-    using UIKitPixels::at;
-    EXPECT_TRUE(at(image, 100, 20).near(UIKitPixels::kGreen)) << at(image, 100, 20);  // the header
-    EXPECT_TRUE(at(image, 60, 90).near({255, 230, 153, 51}, 2)) << at(image, 60, 90);   // item 0
-    EXPECT_TRUE(at(image, 187, 90).near({255, 51, 128, 230}, 2)) << at(image, 187, 90); // item 1
+    using NimbravaTest::pixelAt;
+    EXPECT_TRUE(pixelAt(image, 100, 20).near(NimbravaTest::kGreen)) << pixelAt(image, 100, 20);  // the header
+    EXPECT_TRUE(pixelAt(image, 60, 90).near({255, 230, 153, 51}, 2)) << pixelAt(image, 60, 90);   // item 0
+    EXPECT_TRUE(pixelAt(image, 187, 90).near({255, 51, 128, 230}, 2)) << pixelAt(image, 187, 90); // item 1
 
     // A new layout: horizontal, the same items placed again.
     auto horizontal = NSNew<UICollectionViewFlowLayout>();
@@ -331,7 +333,7 @@ TEST_F(Collections, PagesAndReloadsItems) {
     });
     c->setPagingEnabled(true);
     EXPECT_EQ(c->contentSize(), CGSizeMake(12 * 300, 200));
-    input.pan(CGPointMake(250, 200), CGPointMake(150, 200), 10, 0.2);
+    input->pan(CGPointMake(250, 200), CGPointMake(150, 200), 10, 0.2);
     UIEventInjector::advance(3);
     EXPECT_EQ(c->contentOffset().x, 300);
     EXPECT_EQ(c->indexPathsForVisibleItems(), std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(1, 0)});

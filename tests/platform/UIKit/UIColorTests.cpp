@@ -4,9 +4,9 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UITraitCollection.h"
-#include "UIKitPixels.h"
+#include "support/Pixels.h"
 
-using namespace UIKitPixels;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST(UIColor, PatternColoursTileTheImage) {
     UIGraphicsEndImageContext();
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 12; ++x)
-            ASSERT_TRUE(at(tiled, x, y).near(((x / 2) + (y / 2)) % 2 ? kBlack : kWhite)) << x << "," << y;
+            ASSERT_TRUE(pixelAt(tiled, x, y).near(((x / 2) + (y / 2)) % 2 ? kBlack : kWhite)) << x << "," << y;
 }
 
 TEST(UITraitCollection, CombinesComparesAndIsPerThread) {

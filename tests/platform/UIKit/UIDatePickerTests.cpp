@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
 #include "Foundation/NSDateComponents.h"
 #include "UIKit/UIDatePicker.h"
@@ -14,16 +15,19 @@ namespace {
 
 using Column = UIDatePicker::Column;
 
-class DatePickers : public testing::Test {
+class DatePickers : public NimbravaTest::KeyWindowTest<> {
 protected:
+    DatePickers() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 10;
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         picker = UIDatePicker::datePickerWithFrame(CGRectMake(0, 300, 375, 0));
         picker->setTimeZone(NSTimeZone::timeZoneWithName("UTC"));
         window->addSubview(picker);
     }
-    void TearDown() override { UIEventInjector::advance(10); }
 
     static NSDate utc(NSInteger y, NSInteger m, NSInteger d, NSInteger h = 0, NSInteger min = 0) {
         auto cal = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
@@ -44,9 +48,7 @@ protected:
         return titles;
     }
 
-    UIWindow::Ptr window;
     UIDatePicker::Ptr picker;
-    UIEventInjector input{nullptr};
 };
 
 TEST_F(DatePickers, ColumnsFollowTheModeAndLocale) {
@@ -113,7 +115,7 @@ TEST_F(DatePickers, AWheelChangeSendsValueChanged) {
     // Drag the month wheel up by one row: February, and the 31st becomes the 28th.
     auto wheel = picker->pickerView()->scrollViewForComponent(0);
     CGPoint at = wheel->convertPointToView({wheel->bounds().size.width / 2, wheel->contentOffset().y + 108}, window);
-    input.pan(at, {at.x, at.y - 32}, 10, 1.0);
+    input->pan(at, {at.x, at.y - 32}, 10, 1.0);
     UIEventInjector::advance(5);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(picker->date(), utc(2026, 2, 28));

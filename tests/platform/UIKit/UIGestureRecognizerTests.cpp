@@ -16,6 +16,7 @@
 #include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITouch.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
@@ -32,16 +33,18 @@ private:
     static std::string count(const UITouchSet& t) { return t.size() == 1 ? "" : "x" + std::to_string(t.size()); }
 };
 
-class Gestures : public testing::Test {
+class Gestures : public NimbravaTest::KeyWindowTest<> {
 protected:
+    Gestures() {
+        whiteWindow = false;
+        frontmostInput = true;
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         view = NSAlloc<TouchView>();
         view->initWithFrame(CGRectMake(0, 0, 375, 667));
         window->addSubview(view);
     }
-    void TearDown() override { UIEventInjector::advance(2); }  // let every gesture settle
 
     template <class T> std::shared_ptr<T> add(std::vector<UIGestureRecognizerState>* states = nullptr) {
         auto g = NSNew<T>();
@@ -52,9 +55,7 @@ protected:
         return g;
     }
 
-    UIWindow::Ptr window;
     std::shared_ptr<TouchView> view;
-    UIEventInjector input{nullptr};
 };
 
 using States = std::vector<UIGestureRecognizerState>;
@@ -66,7 +67,7 @@ TEST_F(Gestures, SingleTapWaitsForTheDoubleTapWindow) {
     two->setNumberOfTapsRequired(2);
     one->requireGestureRecognizerToFail(two);
 
-    input.tap({100, 100});
+    input->tap({100, 100});
     EXPECT_TRUE(single.empty());
     UIEventInjector::advance(0.3);
     EXPECT_TRUE(single.empty());  // the double tap may still come
@@ -75,7 +76,7 @@ TEST_F(Gestures, SingleTapWaitsForTheDoubleTapWindow) {
     EXPECT_TRUE(twice.empty());
 
     single.clear();
-    input.tap({100, 100}, 2);
+    input->tap({100, 100}, 2);
     EXPECT_EQ(twice, States{UIGestureRecognizerStateRecognized});
     UIEventInjector::advance(1);
     EXPECT_TRUE(single.empty());
@@ -85,23 +86,23 @@ TEST_F(Gestures, SingleTapWaitsForTheDoubleTapWindow) {
 TEST_F(Gestures, TapFailsWhenTheFingerWanders) {
     States states;
     auto tap = add<UITapGestureRecognizer>(&states);
-    input.touchDown({100, 100});
-    input.touchMove({105, 100});
-    input.touchUp();
+    input->touchDown({100, 100});
+    input->touchMove({105, 100});
+    input->touchUp();
     EXPECT_EQ(states, States{UIGestureRecognizerStateRecognized});
     EXPECT_EQ(tap->locationInView(view), CGPointMake(105, 100));
     states.clear();
-    input.touchDown({100, 100});
-    input.touchMove({115, 100});
-    input.touchUp();
+    input->touchDown({100, 100});
+    input->touchMove({115, 100});
+    input->touchUp();
     EXPECT_TRUE(states.empty());
 
     // Two fingers asked for, one given.
     tap->setNumberOfTouchesRequired(2);
-    input.tap({50, 50});
+    input->tap({50, 50});
     EXPECT_TRUE(states.empty());
-    input.touchesDown({{0, {50, 50}}, {1, {70, 50}}});
-    input.touchesUp({0, 1});
+    input->touchesDown({{0, {50, 50}}, {1, {70, 50}}});
+    input->touchesUp({0, 1});
     EXPECT_EQ(states, States{UIGestureRecognizerStateRecognized});
     EXPECT_EQ(tap->locationInView(nullptr), CGPointMake(60, 50));
 }
@@ -109,24 +110,24 @@ TEST_F(Gestures, TapFailsWhenTheFingerWanders) {
 TEST_F(Gestures, LongPressBeginsAtHalfASecond) {
     States states;
     add<UILongPressGestureRecognizer>(&states);
-    input.touchDown({100, 100});
+    input->touchDown({100, 100});
     UIEventInjector::advance(0.4);
     EXPECT_TRUE(states.empty());
     UIEventInjector::advance(0.1);
     EXPECT_EQ(states, States{UIGestureRecognizerStateBegan});
-    input.touchMove({130, 100});
-    input.touchUp();
+    input->touchMove({130, 100});
+    input->touchUp();
     EXPECT_EQ(states, (States{UIGestureRecognizerStateBegan, UIGestureRecognizerStateChanged,
                               UIGestureRecognizerStateEnded}));
 
     states.clear();
-    input.longPress({100, 100}, 0.4);  // lifted too early
+    input->longPress({100, 100}, 0.4);  // lifted too early
     UIEventInjector::advance(1);
     EXPECT_TRUE(states.empty());
-    input.touchDown({100, 100});
-    input.touchMove({100, 115});  // moved too far before the time
+    input->touchDown({100, 100});
+    input->touchMove({100, 115});  // moved too far before the time
     UIEventInjector::advance(1);
-    input.touchUp();
+    input->touchUp();
     EXPECT_TRUE(states.empty());
 }
 
@@ -139,7 +140,7 @@ TEST_F(Gestures, PanTranslationAndVelocity) {
         translations.push_back(pan->translationInView(view));
         if (pan->state() == UIGestureRecognizerStateEnded) endVelocity = pan->velocityInView(view);
     });
-    input.pan({100, 100}, {200, 150}, 10, 0.5);  // 200 pt/s right, 100 pt/s down
+    input->pan({100, 100}, {200, 150}, 10, 0.5);  // 200 pt/s right, 100 pt/s down
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states.front(), UIGestureRecognizerStateBegan);
     EXPECT_EQ(states.back(), UIGestureRecognizerStateEnded);
@@ -158,7 +159,7 @@ TEST_F(Gestures, PanTranslationAndVelocity) {
         if (pan->state() == UIGestureRecognizerStateBegan) pan->setTranslation({0, 0}, nullptr);
         inTurned = pan->translationInView(turned);
     });
-    input.pan({100, 300}, {150, 300}, 5, 0.25);
+    input->pan({100, 300}, {150, 300}, 5, 0.25);
     EXPECT_NEAR(inTurned.x, 0, 1e-9);
     EXPECT_NEAR(inTurned.y, -30, 1e-9);  // 30 right on screen after the reset is up in the turned view
 }
@@ -179,7 +180,7 @@ TEST_F(Gestures, SwipeDirections) {
         States states;
         auto swipe = add<UISwipeGestureRecognizer>(&states);
         swipe->setDirection(c.allowed);
-        input.swipe({187, 333}, c.stroke);
+        input->swipe({187, 333}, c.stroke);
         EXPECT_EQ(!states.empty(), c.recognized) << c.allowed << " " << c.stroke;
         if (c.recognized) {
             EXPECT_EQ(swipe->locationInView(nullptr), CGPointMake(187, 333));
@@ -190,7 +191,7 @@ TEST_F(Gestures, SwipeDirections) {
     // Too slow: the same distance over two seconds.
     States states;
     auto swipe = add<UISwipeGestureRecognizer>(&states);
-    input.pan({100, 300}, {250, 300}, 10, 2);
+    input->pan({100, 300}, {250, 300}, 10, 2);
     EXPECT_TRUE(states.empty());
 }
 
@@ -202,7 +203,7 @@ TEST_F(Gestures, PinchScaleAndRotation) {
         lastScale = pinch->scale();
         if (pinch->state() == UIGestureRecognizerStateChanged) velocity = pinch->velocity();
     });
-    input.pinch({187, 333}, 2, 10, 0.5);
+    input->pinch({187, 333}, 2, 10, 0.5);
     EXPECT_EQ(pinchStates.front(), UIGestureRecognizerStateBegan);
     EXPECT_EQ(pinchStates.back(), UIGestureRecognizerStateEnded);
     EXPECT_NEAR(lastScale, 2, 1e-9);
@@ -212,7 +213,7 @@ TEST_F(Gestures, PinchScaleAndRotation) {
     auto rotation = add<UIRotationGestureRecognizer>();
     CGFloat angle = 0;
     rotation->addTarget(nullptr, [&](UIGestureRecognizer&) { angle = rotation->rotation(); });
-    input.rotate({187, 333}, M_PI / 4);
+    input->rotate({187, 333}, M_PI / 4);
     EXPECT_NEAR(angle, M_PI / 4, 1e-9);
 }
 
@@ -230,14 +231,14 @@ TEST_F(Gestures, DelegateDecidesSimultaneity) {
     pinch->setDelegate(delegate);
     // Both scale and turn.
     auto gesture = [&] {
-        input.touchesDown({{0, {137, 333}}, {1, {237, 333}}});
+        input->touchesDown({{0, {137, 333}}, {1, {237, 333}}});
         for (int i = 1; i <= 10; ++i) {
             UIEventInjector::advance(0.03);
             CGFloat a = 0.05 * i, r = 50 + 5 * i;
-            input.touchesMove({{0, {187 - r * std::cos(a), 333 - r * std::sin(a)}},
+            input->touchesMove({{0, {187 - r * std::cos(a), 333 - r * std::sin(a)}},
                                {1, {187 + r * std::cos(a), 333 + r * std::sin(a)}}});
         }
-        input.touchesUp({0, 1});
+        input->touchesUp({0, 1});
         UIEventInjector::advance(1);
     };
     gesture();
@@ -262,20 +263,20 @@ TEST_F(Gestures, DelegateDecidesSimultaneity) {
 
 TEST_F(Gestures, RecognitionCancelsTheViewsTouches) {
     auto pan = add<UIPanGestureRecognizer>();
-    input.pan({100, 100}, {200, 100}, 5, 0.25);
+    input->pan({100, 100}, {200, 100}, 5, 0.25);
     // The recognizer sees the move first: the view never gets it.
     EXPECT_EQ(view->log, (std::vector<std::string>{"began", "cancelled"}));
 
     view->log.clear();
     pan->setCancelsTouchesInView(false);
-    input.pan({100, 100}, {200, 100}, 5, 0.25);
+    input->pan({100, 100}, {200, 100}, 5, 0.25);
     EXPECT_EQ(view->log.front(), "began");
     EXPECT_EQ(view->log.back(), "ended");
 
     // Without recognition the view sees everything.
     view->log.clear();
     pan->setCancelsTouchesInView(true);
-    input.tap({100, 100});
+    input->tap({100, 100});
     EXPECT_EQ(view->log, (std::vector<std::string>{"began", "ended"}));
 }
 
@@ -284,22 +285,22 @@ TEST_F(Gestures, DelayedTouchesReachTheViewOnlyWhenTheRecognizerFails) {
     auto two = add<UITapGestureRecognizer>(&states);
     two->setNumberOfTapsRequired(2);
     two->setDelaysTouchesBegan(true);
-    input.touchDown({100, 100});
+    input->touchDown({100, 100});
     EXPECT_TRUE(view->log.empty());  // held back
-    input.touchUp();
+    input->touchUp();
     EXPECT_TRUE(view->log.empty());
     UIEventInjector::advance(0.4);  // the double tap fails
     EXPECT_EQ(view->log, (std::vector<std::string>{"began", "ended"}));
 
     view->log.clear();
-    input.tap({100, 100}, 2);
+    input->tap({100, 100}, 2);
     EXPECT_EQ(states, States{UIGestureRecognizerStateRecognized});
     EXPECT_TRUE(view->log.empty());
 
     // delaysTouchesEnded (the default) alone: the view sees the touch begin but not end until the fail.
     view->log.clear();
     two->setDelaysTouchesBegan(false);
-    input.tap({100, 100});
+    input->tap({100, 100});
     EXPECT_EQ(view->log, std::vector<std::string>{"began"});
     UIEventInjector::advance(0.4);
     EXPECT_EQ(view->log, (std::vector<std::string>{"began", "ended"}));
@@ -308,13 +309,13 @@ TEST_F(Gestures, DelayedTouchesReachTheViewOnlyWhenTheRecognizerFails) {
 TEST_F(Gestures, DisabledAndRefusedRecognizers) {
     States states;
     auto pan = add<UIPanGestureRecognizer>(&states);
-    input.touchDown({100, 100});
-    input.touchMove({150, 100});
+    input->touchDown({100, 100});
+    input->touchMove({150, 100});
     ASSERT_EQ(states, States{UIGestureRecognizerStateBegan});
     pan->setEnabled(false);  // cancels the drag in progress
     EXPECT_EQ(states.back(), UIGestureRecognizerStateCancelled);
-    input.touchMove({160, 100});
-    input.touchUp();
+    input->touchMove({160, 100});
+    input->touchUp();
     EXPECT_EQ(states.size(), 2u);
 
     struct Refuse : UIGestureRecognizerDelegate {
@@ -324,7 +325,7 @@ TEST_F(Gestures, DisabledAndRefusedRecognizers) {
     states.clear();
     pan->setEnabled(true);
     pan->setDelegate(refuse);
-    input.pan({100, 100}, {200, 100});
+    input->pan({100, 100}, {200, 100});
     EXPECT_TRUE(states.empty());
     EXPECT_EQ(view->log.back(), "ended");  // the view keeps its touches
 }
@@ -336,17 +337,17 @@ TEST_F(Gestures, TargetsAreWeakAndRemovable) {
         auto target = NSNew<NSObject>();
         tap->initWithTarget(target, [&](UIGestureRecognizer&) { ++fired; }, "tapped:");
         view->addGestureRecognizer(tap);
-        input.tap({10, 10});
+        input->tap({10, 10});
         EXPECT_EQ(fired, 1);
     }
-    input.tap({10, 10});  // the target has gone
+    input->tap({10, 10});  // the target has gone
     EXPECT_EQ(fired, 1);
 
     auto target = NSNew<NSObject>();
     tap->addTarget(target, [&](UIGestureRecognizer&) { fired += 10; }, "a:");
     tap->addTarget(target, [&](UIGestureRecognizer&) { fired += 100; }, "b:");
     tap->removeTarget(target, "a:");
-    input.tap({10, 10});
+    input->tap({10, 10});
     EXPECT_EQ(fired, 101);
     EXPECT_EQ(tap->view(), view);
 
@@ -361,9 +362,9 @@ TEST_F(Gestures, ScreenEdgePanStartsAtItsEdge) {
     States states;
     auto edge = add<UIScreenEdgePanGestureRecognizer>(&states);
     edge->setEdges(UIRectEdgeLeft);
-    input.pan({100, 300}, {200, 300});
+    input->pan({100, 300}, {200, 300});
     EXPECT_TRUE(states.empty());
-    input.pan({5, 300}, {105, 300});
+    input->pan({5, 300}, {105, 300});
     EXPECT_EQ(states.front(), UIGestureRecognizerStateBegan);
 }
 
@@ -383,14 +384,14 @@ TEST_F(Gestures, TouchesCarryTapCountsAndLocations) {
     auto probe = NSAlloc<Probe>();
     probe->initWithFrame(CGRectMake(100, 100, 100, 100));
     window->addSubview(probe);
-    input.tap({150, 150}, 3);
+    input->tap({150, 150}, 3);
     EXPECT_EQ(probe->taps, (std::vector<NSUInteger>{1, 2, 3}));
     UIEventInjector::advance(1);
-    input.tap({150, 150});
+    input->tap({150, 150});
     EXPECT_EQ(probe->taps.back(), 1u);
-    input.touchDown({150, 150});
-    input.touchMove({160, 155});
-    input.touchUp();
+    input->touchDown({150, 150});
+    input->touchMove({160, 155});
+    input->touchUp();
     EXPECT_EQ(probe->previous, CGPointMake(50, 50));
     EXPECT_EQ(probe->current, CGPointMake(60, 55));
 }

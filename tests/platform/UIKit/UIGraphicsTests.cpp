@@ -5,9 +5,9 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
-#include "UIKitPixels.h"
+#include "support/Pixels.h"
 
-using namespace UIKitPixels;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -25,8 +25,8 @@ TEST(UIGraphics, ImageContextsAreYDownWithTheScale) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->scale(), 2);
     EXPECT_EQ(image->size(), CGSizeMake(10, 5.5));
-    EXPECT_TRUE(at(image, 3, 1).near(kRed));
-    EXPECT_TRUE(at(image, 3, 2).near(kClear));
+    EXPECT_TRUE(pixelAt(image, 3, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(image, 3, 2).near(kClear));
 
     // Scale 0 takes the main screen's; opaque contexts start black and have no alpha.
     UIGraphicsSetMainScreenScale(3);
@@ -37,7 +37,7 @@ TEST(UIGraphics, ImageContextsAreYDownWithTheScale) {
     EXPECT_EQ(opaque->scale(), 3);
     EXPECT_EQ(CGImageGetWidth(opaque->CGImage()), 6u);
     EXPECT_EQ(CGImageGetAlphaInfo(opaque->CGImage()), kCGImageAlphaNoneSkipFirst);
-    EXPECT_TRUE(at(opaque, 1, 1).near(kBlack));
+    EXPECT_TRUE(pixelAt(opaque, 1, 1).near(kBlack));
     // The plain form has scale 1.
     UIGraphicsBeginImageContext(CGSizeMake(4, 4));
     EXPECT_EQ(UIGraphicsGetImageFromCurrentImageContext()->scale(), 1);
@@ -73,11 +73,11 @@ TEST(UIGraphics, FramesAndClips) {
     UIRectFill(CGRectMake(0, 0, 10, 1));
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
-    EXPECT_TRUE(at(image, 2, 5).near(kBlue));
-    EXPECT_TRUE(at(image, 7, 5).near(kBlue));
-    EXPECT_TRUE(at(image, 4, 4).near(kClear));
-    EXPECT_TRUE(at(image, 3, 0).near(kGreen));
-    EXPECT_TRUE(at(image, 7, 0).near(kClear));
+    EXPECT_TRUE(pixelAt(image, 2, 5).near(kBlue));
+    EXPECT_TRUE(pixelAt(image, 7, 5).near(kBlue));
+    EXPECT_TRUE(pixelAt(image, 4, 4).near(kClear));
+    EXPECT_TRUE(pixelAt(image, 3, 0).near(kGreen));
+    EXPECT_TRUE(pixelAt(image, 7, 0).near(kClear));
 }
 
 TEST(UIGraphicsImageRenderer, DrawsWithActionsIntoImagesAndData) {
@@ -98,8 +98,8 @@ TEST(UIGraphicsImageRenderer, DrawsWithActionsIntoImagesAndData) {
     EXPECT_FALSE(UIGraphicsGetCurrentContext());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(8, 4));
-    EXPECT_TRUE(at(image, 1, 1).near(kRed));
-    EXPECT_TRUE(at(image, 6, 1).near(kClear));
+    EXPECT_TRUE(pixelAt(image, 1, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(image, 6, 1).near(kClear));
 
     auto wide = UIGraphicsImageRenderer::rendererWithSize(CGSizeMake(40, 20));
     auto png = wide->PNGDataWithActions([](UIGraphicsImageRendererContext& c) {

@@ -6,17 +6,12 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
+#include "support/Pixels.h"
 
 namespace {
 
 // Alpha of the pixel at column x, row y.
-int alphaAt(const UIImage::Ptr& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    const uint8_t* data = cairo_image_surface_get_data(s);
-    uint32_t w = *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4);
-    return cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? 255 : int(w >> 24);
-}
+int alphaAt(const UIImage::Ptr& image, int x, int y) { return NimbravaTest::pixelAt(image, size_t(x), size_t(y)).a; }
 
 UIImage::Ptr leftHalfOpaque() {
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(4, 2), false, 1);

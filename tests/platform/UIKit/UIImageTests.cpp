@@ -10,9 +10,9 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UITraitCollection.h"
-#include "UIKitPixels.h"
+#include "support/Pixels.h"
 
-using namespace UIKitPixels;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(UIImage, DataRoundTripsAndOrientation) {
     auto turned = UIImage::imageWithCGImage(image->CGImage(), 1, UIImageOrientationRight);
     EXPECT_EQ(turned->size(), CGSizeMake(4, 8));
     auto shown = draw(turned->size(), 1, [&](CGContextRef) { turned->drawAtPoint(CGPointZero); });
-    EXPECT_TRUE(at(shown, 2, 1).near(kRed));
-    EXPECT_TRUE(at(shown, 2, 6).near(kBlue));
+    EXPECT_TRUE(pixelAt(shown, 2, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(shown, 2, 6).near(kBlue));
     auto jpeg = UIImageJPEGRepresentation(turned, 0.9);
     ASSERT_TRUE(jpeg);
     auto fromJPEG = UIImage::imageWithData(*jpeg);
@@ -76,8 +76,8 @@ TEST(UIImage, DataRoundTripsAndOrientation) {
     for (const auto& k : cases) {
         auto o = UIImage::imageWithCGImage(image->CGImage(), 1, k.o);
         auto picture = draw(o->size(), 1, [&](CGContextRef) { o->drawInRect({CGPointZero, o->size()}); });
-        EXPECT_TRUE(at(picture, size_t(k.red.x), size_t(k.red.y)).near(kRed)) << k.o;
-        EXPECT_TRUE(at(picture, size_t(k.blue.x), size_t(k.blue.y)).near(kBlue)) << k.o;
+        EXPECT_TRUE(pixelAt(picture, size_t(k.red.x), size_t(k.red.y)).near(kRed)) << k.o;
+        EXPECT_TRUE(pixelAt(picture, size_t(k.blue.x), size_t(k.blue.y)).near(kBlue)) << k.o;
     }
 
     EXPECT_FALSE(UIImage::imageWithData(png->subdataWithRange(0, png->length() / 2)));
@@ -148,14 +148,14 @@ TEST(UIImage, AnimatedImagesAndGIFFrames) {
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->images().size(), 3u);
     EXPECT_NEAR(gif->duration(), 0.22, 1e-6);
-    EXPECT_TRUE(at(gif->images()[1], 0, 0).near(kGreen));
+    EXPECT_TRUE(pixelAt(gif->images()[1], 0, 0).near(kGreen));
     EXPECT_EQ(gif->size(), CGSizeMake(1, 1));
     // One frame is a still image; plain image data of a GIF gives its first frame.
     auto still = UIImage::animatedImageWithGIFData(GIFTest::write(2, 2, {frames[0]}));
     ASSERT_TRUE(still);
     EXPECT_TRUE(still->images().empty());
     auto first = UIImage::imageWithData(GIFTest::write(2, 2, frames));
-    EXPECT_TRUE(at(first, 1, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(first, 1, 1).near(kRed));
 }
 
 TEST(UIImage, NinePartDrawingKeepsTheCorners) {
@@ -174,16 +174,16 @@ TEST(UIImage, NinePartDrawingKeepsTheCorners) {
         EXPECT_EQ(resizable->capInsets(), UIEdgeInsetsMake(10, 10, 10, 10));
         EXPECT_EQ(resizable->resizingMode(), mode);
         auto wide = draw(CGSizeMake(100, 60), 1, [&](CGContextRef) { resizable->drawInRect(CGRectMake(0, 0, 100, 60)); });
-        EXPECT_TRUE(at(wide, 5, 5).near(kRed)) << mode;
-        EXPECT_TRUE(at(wide, 9, 9).near(kRed)) << mode;
-        EXPECT_TRUE(at(wide, 10, 5).near(gray)) << mode;
-        EXPECT_TRUE(at(wide, 95, 5).near(kGreen)) << mode;
-        EXPECT_TRUE(at(wide, 90, 5).near(kGreen)) << mode;
-        EXPECT_TRUE(at(wide, 5, 55).near(kBlue)) << mode;
-        EXPECT_TRUE(at(wide, 95, 55).near(yellow)) << mode;
-        EXPECT_TRUE(at(wide, 50, 5).near(gray)) << mode;
-        EXPECT_TRUE(at(wide, 50, 30).near(kWhite)) << mode;
-        EXPECT_TRUE(at(wide, 5, 30).near(gray)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 5, 5).near(kRed)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 9, 9).near(kRed)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 10, 5).near(gray)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 95, 5).near(kGreen)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 90, 5).near(kGreen)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 5, 55).near(kBlue)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 95, 55).near(yellow)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 50, 5).near(gray)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 50, 30).near(kWhite)) << mode;
+        EXPECT_TRUE(pixelAt(wide, 5, 30).near(gray)) << mode;
         if (mode == UIImageResizingModeStretch) savePNG(wide, "uikit-nine-part-stretched.png");
     }
     // The platform's stretchable caps: the stretched part is the column and row after them.
@@ -207,43 +207,43 @@ TEST(UIImage, TemplatesTakeTheTintColour) {
     EXPECT_EQ(templ->renderingMode(), UIImageRenderingModeAlwaysTemplate);
     auto red = UIColor::redColor();
     auto tinted = draw(CGSizeMake(20, 20), 1, [&](CGContextRef) { templ->drawInRect(CGRectMake(0, 0, 20, 20), red); });
-    EXPECT_TRUE(at(tinted, 10, 10).near(kRed));
-    EXPECT_TRUE(at(tinted, 1, 1).near(kClear));
+    EXPECT_TRUE(pixelAt(tinted, 10, 10).near(kRed));
+    EXPECT_TRUE(pixelAt(tinted, 1, 1).near(kClear));
     // Images that are not templates keep their colours; plain drawing never tints.
     auto original = draw(CGSizeMake(20, 20), 1, [&](CGContextRef) { disc->drawInRect(CGRectMake(0, 0, 20, 20), red); });
-    EXPECT_TRUE(at(original, 10, 10).near(kBlack));
+    EXPECT_TRUE(pixelAt(original, 10, 10).near(kBlack));
     auto plain = draw(CGSizeMake(20, 20), 1, [&](CGContextRef) { templ->drawInRect(CGRectMake(0, 0, 20, 20)); });
-    EXPECT_TRUE(at(plain, 10, 10).near(kBlack));
+    EXPECT_TRUE(pixelAt(plain, 10, 10).near(kBlack));
     // An image with its own tint draws in it everywhere.
     auto blue = disc->imageWithTintColor(UIColor::blueColor());
     EXPECT_EQ(blue->renderingMode(), UIImageRenderingModeAlwaysOriginal);
     auto own = draw(CGSizeMake(20, 20), 1, [&](CGContextRef) { blue->drawInRect(CGRectMake(0, 0, 20, 20), red); });
-    EXPECT_TRUE(at(own, 10, 10).near(kBlue));
+    EXPECT_TRUE(pixelAt(own, 10, 10).near(kBlue));
 }
 
 TEST(UIImage, DrawingWithBlendModeAlphaAndPattern) {
     auto image = halves(CGSizeMake(4, 4));
     auto half = draw(CGSizeMake(4, 4), 1, [&](CGContextRef) { image->drawAtPoint(CGPointZero, kCGBlendModeNormal, 0.5); });
-    EXPECT_TRUE(at(half, 1, 1).near({128, 128, 0, 0}));
+    EXPECT_TRUE(pixelAt(half, 1, 1).near({128, 128, 0, 0}));
     auto multiplied = draw(CGSizeMake(4, 4), 1, [&](CGContextRef c) {
         fill(c, UIColor::colorWithRed(1, 1, 0, 1), CGRectMake(0, 0, 4, 4));
         image->drawInRect(CGRectMake(0, 0, 4, 4), kCGBlendModeMultiply, 1);
     });
-    EXPECT_TRUE(at(multiplied, 1, 1).near(kRed));
-    EXPECT_TRUE(at(multiplied, 3, 1).near(kBlack));
+    EXPECT_TRUE(pixelAt(multiplied, 1, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(multiplied, 3, 1).near(kBlack));
     auto tiles = draw(CGSizeMake(12, 4), 1, [&](CGContextRef c) {
         CGContextSetInterpolationQuality(c, kCGInterpolationNone);
         image->drawAsPatternInRect(CGRectMake(0, 0, 12, 4));
     });
-    EXPECT_TRUE(at(tiles, 5, 1).near(kRed));
-    EXPECT_TRUE(at(tiles, 7, 1).near(kBlue));
-    EXPECT_TRUE(at(tiles, 9, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(tiles, 5, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(tiles, 7, 1).near(kBlue));
+    EXPECT_TRUE(pixelAt(tiles, 9, 1).near(kRed));
     // Shadows of the context fall under images too.
     auto shadowed = draw(CGSizeMake(10, 10), 1, [&](CGContextRef c) {
         CGContextSetShadowWithColor(c, CGSizeMake(4, 4), 0, CGColor::rgb(0, 0, 0, 1));
         image->drawAtPoint(CGPointZero);
     });
-    EXPECT_TRUE(at(shadowed, 6, 6).near(kBlack));
+    EXPECT_TRUE(pixelAt(shadowed, 6, 6).near(kBlack));
 }
 
 }  // namespace
@@ -257,8 +257,8 @@ TEST(UIImage, TextAttachmentsMeasureAndDrawImages) {
     auto attachment = NSTextAttachment::textAttachmentWithImage(image);
     EXPECT_EQ(attachment->layoutBounds(), CGRectMake(0, 0, 6, 4));
     auto picture = draw(CGSizeMake(6, 4), 1, [&](CGContextRef c) { attachment->drawInRect(c, CGRectMake(0, 0, 6, 4)); });
-    EXPECT_TRUE(at(picture, 1, 1).near(kRed));
-    EXPECT_TRUE(at(picture, 5, 1).near(kBlue));
+    EXPECT_TRUE(pixelAt(picture, 1, 1).near(kRed));
+    EXPECT_TRUE(pixelAt(picture, 5, 1).near(kBlue));
 }
 
 }  // namespace

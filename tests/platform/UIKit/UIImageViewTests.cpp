@@ -8,7 +8,7 @@
 namespace {
 
 using ControlTest::imageOfColor;
-using UIKitPixels::Pixel;
+using NimbravaTest::Pixel;
 
 class UIImageViewTest : public ControlTest::Fixture {};
 

@@ -17,12 +17,12 @@
 #include "UIKit/UITableView.h"
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
+#include "support/Pixels.h"
 
 namespace {
 
 uint32_t pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y, CGFloat scale) {
-    size_t px = size_t(x * scale), py = size_t(y * scale);
-    return reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap, size_t(x * scale), size_t(y * scale)).word();
 }
 
 class Cross : public UIView {

@@ -11,6 +11,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewFinder.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 using namespace ControllerTest;
@@ -303,9 +304,7 @@ TEST_F(Tabs, ANavigationControllerInsideTabsDraws) {
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("navigation-tabbar.png")));
     auto bitmap = window->snapshotBitmap(1);
     ASSERT_TRUE(bitmap);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-    };
+    auto pixel = [&](int x, int y) { return NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).word(); };
     // The bar's colour reaches up under the status bar; the content is white; the tab bar light grey.
     EXPECT_EQ(pixel(200, 5) & 0xffffff, 0x3380e6u);
     EXPECT_EQ(pixel(120, 30) & 0xffffff, 0x3380e6u);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UILabel.h"
@@ -42,14 +43,17 @@ public:
     }
 };
 
-class Pickers : public testing::Test {
+class Pickers : public NimbravaTest::KeyWindowTest<> {
 protected:
+    Pickers() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 10;
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         picker = UIPickerView::pickerViewWithFrame(CGRectMake(0, 200, 375, 0));
     }
-    void TearDown() override { UIEventInjector::advance(10); }
     void show() {
         picker->setDataSource(wheels);
         picker->setDelegate(wheels);
@@ -62,10 +66,8 @@ protected:
         return view ? view->superview()->convertPointToView(view->center(), picker).y : -1;
     }
 
-    UIWindow::Ptr window;
     UIPickerView::Ptr picker;
     std::shared_ptr<Wheels> wheels = std::make_shared<Wheels>();
-    UIEventInjector input{nullptr};
 };
 
 TEST_F(Pickers, SelectRowPutsTheRowInTheBand) {
@@ -114,7 +116,7 @@ TEST_F(Pickers, ADragComesToRestOnARowAndSelectsItOnce) {
         SCOPED_TRACE(c.what);
         wheels->log.clear();
         NSInteger before = picker->selectedRowInComponent(0);
-        input.pan(CGPointMake(90, c.from), CGPointMake(90, c.to), 10, c.duration);
+        input->pan(CGPointMake(90, c.from), CGPointMake(90, c.to), 10, c.duration);
         UIEventInjector::advance(5);
         CGFloat offset = wheel->contentOffset().y + (216 - 32) / 2;
         EXPECT_EQ(std::fmod(offset, 32), 0) << wheel->contentOffset().y;
@@ -128,7 +130,7 @@ TEST_F(Pickers, ADragComesToRestOnARowAndSelectsItOnce) {
 
     // A tap two rows below the band turns the second wheel to that row.
     wheels->log.clear();
-    input.tap(CGPointMake(300, 200 + 108 + 64));
+    input->tap(CGPointMake(300, 200 + 108 + 64));
     UIEventInjector::advance(1);
     EXPECT_EQ(picker->selectedRowInComponent(1), 2);
     EXPECT_EQ(wheels->log, std::vector<std::string>{"2 in 1"});

@@ -8,6 +8,7 @@
 #include "UIKit/UIScreenEdgePanGestureRecognizer.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
@@ -58,11 +59,15 @@ public:
 
 using Log = std::vector<std::string>;
 
-class ScrollViews : public testing::Test {
+class ScrollViews : public NimbravaTest::KeyWindowTest<> {
 protected:
+    ScrollViews() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 5;
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         scroll = NSAlloc<UIScrollView>();
         scroll->initWithFrame(CGRectMake(0, 100, 300, 400));
         scroll->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
@@ -71,19 +76,16 @@ protected:
         window->addSubview(scroll);
         UIWindow::updateAllWindows();
     }
-    void TearDown() override { UIEventInjector::advance(5); }
 
     // Window point of a point in the scroll view's frame.
     static CGPoint at(CGFloat x, CGFloat y) { return {x, 100 + y}; }
 
-    UIWindow::Ptr window;
     UIScrollView::Ptr scroll;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    UIEventInjector input{nullptr};
 };
 
 TEST_F(ScrollViews, FlickDeceleratesToThePredictedOffsetWithTheDelegateInOrder) {
-    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    input->pan(at(150, 350), at(150, 150), 10, 0.1);
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_TRUE(scroll->isDecelerating());
     EXPECT_FALSE(scroll->verticalScrollIndicator()->isHidden());
@@ -116,7 +118,7 @@ TEST_F(ScrollViews, FastRateStopsSoonerAndTheDelegateMayMoveTheTarget) {
     scroll->setDecelerationRate(UIScrollViewDecelerationRateFast);
     recorder->overrideTarget = true;
     recorder->newTarget = {0, 777};
-    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    input->pan(at(150, 350), at(150, 150), 10, 0.1);
     CGFloat predicted = recorder->releaseOffset.y + recorder->velocity.y * 0.99 / (1 - 0.99);
     EXPECT_NEAR(recorder->target.y, predicted, 0.01);
     UIEventInjector::advance(3);
@@ -124,15 +126,15 @@ TEST_F(ScrollViews, FastRateStopsSoonerAndTheDelegateMayMoveTheTarget) {
 }
 
 TEST_F(ScrollViews, TouchDownStopsTheMotion) {
-    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    input->pan(at(150, 350), at(150, 150), 10, 0.1);
     UIEventInjector::advance(0.2);
-    input.touchDown(at(150, 200));
+    input->touchDown(at(150, 200));
     CGPoint held = scroll->contentOffset();
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_TRUE(scroll->isTracking());
     UIEventInjector::advance(1);
     EXPECT_EQ(scroll->contentOffset(), held);
-    input.touchUp();
+    input->touchUp();
     EXPECT_FALSE(scroll->isTracking());
 }
 
@@ -152,15 +154,15 @@ TEST_F(ScrollViews, AnOffsetSetWhileDraggingIsWhereTheDragGoesOn) {
     scroll->setContentOffset({0, 200});
     auto recentring = std::make_shared<Recentring>();
     scroll->setDelegate(recentring);
-    input.touchDown(at(150, 350));
-    for (int y = 340; y >= 150; y -= 10) input.touchMove(at(150, y));
+    input->touchDown(at(150, 350));
+    for (int y = 340; y >= 150; y -= 10) input->touchMove(at(150, y));
     ASSERT_TRUE(scroll->isDragging());
     // 200 points of finger after the pan began (it begins after a few points): one recentring, and
     // the offset is the finger's distance less the 200 taken back.
     EXPECT_EQ(recentring->recentred, 1);
     EXPECT_GT(scroll->contentOffset().y, 100);
     EXPECT_LE(scroll->contentOffset().y, 200);
-    input.touchUp();
+    input->touchUp();
     scroll->setDelegate(recorder);
 }
 
@@ -179,7 +181,7 @@ public:
 TEST_F(ScrollViews, AnOffsetAnimatedWhenTheDragEndsTakesThePlaceOfTheFling) {
     auto spring = std::make_shared<SpringBack>();
     scroll->setDelegate(spring);
-    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    input->pan(at(150, 350), at(150, 150), 10, 0.1);
     EXPECT_FALSE(scroll->isDecelerating());
     UIEventInjector::advance(2);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
@@ -195,7 +197,7 @@ TEST_F(ScrollViews, OffsetObserversRunBeforeTheDelegateUntilRemoved) {
         EXPECT_TRUE(recorder->offsets.empty() || recorder->offsets.back().y != offset.y);
     });
     scroll->setContentOffset({0, 10});
-    input.pan(at(150, 300), at(150, 250), 5, 0.2);
+    input->pan(at(150, 300), at(150, 250), 5, 0.2);
     EXPECT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), 10);
     const size_t count = seen.size();
@@ -207,16 +209,16 @@ TEST_F(ScrollViews, OffsetObserversRunBeforeTheDelegateUntilRemoved) {
 
 TEST_F(ScrollViews, BouncesBackAtTheEdges) {
     // Pulled down past the top: the content follows at less than the finger's distance.
-    input.touchDown(at(150, 100));
+    input->touchDown(at(150, 100));
     for (int i = 1; i <= 20; ++i) {
-        input.touchMove(at(150, 100 + i * 10));
+        input->touchMove(at(150, 100 + i * 10));
         UIEventInjector::advance(0.05);
     }
     CGFloat pulled = scroll->contentOffset().y;
     EXPECT_LT(pulled, -40);
     EXPECT_GT(pulled, -190);
     UIEventInjector::advance(0.3);  // held still: no velocity left
-    input.touchUp();
+    input->touchUp();
     EXPECT_EQ(recorder->target, CGPointMake(0, 0));
     UIEventInjector::advance(2);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
@@ -225,7 +227,7 @@ TEST_F(ScrollViews, BouncesBackAtTheEdges) {
     // A flick over the bottom edge runs past it and springs back.
     scroll->setContentOffset({0, 3500});
     recorder->offsets.clear();
-    input.pan(at(150, 350), at(150, 150), 10, 0.1);
+    input->pan(at(150, 350), at(150, 150), 10, 0.1);
     EXPECT_EQ(recorder->target.y, 3600);
     UIEventInjector::advance(4);
     EXPECT_EQ(scroll->contentOffset().y, 3600);
@@ -236,7 +238,7 @@ TEST_F(ScrollViews, BouncesBackAtTheEdges) {
     // Without bounces the content stops at the edge.
     scroll->setBounces(false);
     scroll->setContentOffset({0, 0});
-    input.pan(at(150, 100), at(150, 300), 10, 0.5);
+    input->pan(at(150, 100), at(150, 300), 10, 0.5);
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
 
@@ -259,7 +261,7 @@ TEST_F(ScrollViews, PagingSnapsToPages) {
         {50, 250, 0.05, 300},  // and back
     };
     for (auto& c : cases) {
-        input.pan(at(c.from, 100), at(c.to, 100), 10, c.duration);
+        input->pan(at(c.from, 100), at(c.to, 100), 10, c.duration);
         UIEventInjector::advance(3);
         EXPECT_EQ(pager->contentOffset(), CGPointMake(c.page, 0)) << c.from << " → " << c.to;
     }
@@ -325,11 +327,11 @@ TEST_F(ScrollViews, ZoomScaleClampsAndTheContentSizeFollows) {
     // Pinching: the scale follows the fingers; past the limit it springs back to it.
     scroll->setZoomScale(1);
     recorder->log.clear();
-    input.pinch(at(150, 100), 2, 10, 0.3, 100);
+    input->pinch(at(150, 100), 2, 10, 0.3, 100);
     EXPECT_NEAR(scroll->zoomScale(), 2, 0.05);
     EXPECT_EQ(recorder->log.front(), "willBeginZooming");
     EXPECT_EQ(recorder->log.back(), "didEndZooming " + std::to_string(int(std::lround(scroll->zoomScale() * 100))));
-    input.pinch(at(150, 100), 4, 10, 0.3, 60);
+    input->pinch(at(150, 100), 4, 10, 0.3, 60);
     EXPECT_GT(scroll->zoomScale(), 4);
     UIEventInjector::advance(1);
     EXPECT_EQ(scroll->zoomScale(), 4);
@@ -360,12 +362,12 @@ TEST_F(ScrollViews, DragAlongAnAxisThatCannotScrollIsLeftAlone) {
     row->setContentSize({1200, 100});
     row->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
     scroll->addSubview(row);
-    input.pan(at(150, 350), at(150, 150), 10, 0.3);  // vertical drag on the horizontal row
+    input->pan(at(150, 350), at(150, 150), 10, 0.3);  // vertical drag on the horizontal row
     EXPECT_EQ(row->contentOffset(), CGPointMake(0, 0));
     EXPECT_GT(scroll->contentOffset().y, 100);
     UIEventInjector::advance(8);
     scroll->setContentOffset({0, 0});
-    input.pan(at(250, 50), at(50, 50), 10, 0.5);
+    input->pan(at(250, 50), at(50, 50), 10, 0.5);
     EXPECT_GT(row->contentOffset().x, 100);
     EXPECT_EQ(scroll->contentOffset().y, 0);
 }
@@ -386,7 +388,7 @@ TEST_F(ScrollViews, PanRecognizesWithAnEdgeSwipeThroughTheProcessHook) {
     edge->addTarget(nullptr, [&](UIGestureRecognizer&) { ++edgeActions; });
     window->addGestureRecognizer(edge);
 
-    input.pan({5, 300}, {200, 300}, 10, 0.5);
+    input->pan({5, 300}, {200, 300}, 10, 0.5);
     EXPECT_GT(edgeActions, 2);
     EXPECT_LT(pager->contentOffset().x, 375 - 100);  // the content followed too
     UIGestureRecognizer::setSimultaneousRecognitionHook(nullptr);

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/KeyWindowTest.h"
 #include "support/TestSupport.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/Pixels.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UIImage.h"
@@ -85,13 +86,16 @@ std::vector<std::string> rows(int count, const std::string& prefix = "row ") {
     return list;
 }
 
-class Tables : public testing::Test {
+class Tables : public NimbravaTest::KeyWindowTest<> {
 protected:
-    void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+    Tables() {
+        whiteWindow = false;
+        frontmostInput = true;
+        settleTime = 10;
     }
-    void TearDown() override { UIEventInjector::advance(10); }
+    void SetUp() override {
+        KeyWindowTest::SetUp();
+    }
 
     UITableView::Ptr makeTable(UITableViewStyle style = UITableViewStylePlain) {
         auto t = UITableView::tableViewWithFrame(window->bounds(), style);
@@ -118,11 +122,9 @@ protected:
         }
     }
 
-    UIWindow::Ptr window;
     std::shared_ptr<Model> model = std::make_shared<Model>();
     int made = 0;
     UITableViewCellStyle cellStyle = UITableViewCellStyleDefault;
-    UIEventInjector input{nullptr};
 };
 
 TEST_F(Tables, MakesOnlyTheVisibleCellsAndReusesThemWhileScrolling) {
@@ -271,11 +273,11 @@ TEST_F(Tables, InsertAndDeleteKeepTheRowsAndReportAMismatch) {
 TEST_F(Tables, TappingARowSelectsIt) {
     model->sections = {rows(30)};
     auto t = makeTable();
-    input.tap(CGPointMake(100, 44 * 3 + 20));
+    input->tap(CGPointMake(100, 44 * 3 + 20));
     EXPECT_EQ(model->log, (std::vector<std::string>{"willSelect 0-3", "didSelect 0-3"}));
     EXPECT_TRUE(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(3, 0))->isSelected());
     model->log.clear();
-    input.tap(CGPointMake(100, 44 * 5 + 20));
+    input->tap(CGPointMake(100, 44 * 5 + 20));
     EXPECT_EQ(model->log, (std::vector<std::string>{"willSelect 0-5", "didDeselect 0-3", "didSelect 0-5"}));
     EXPECT_EQ(t->indexPathsForSelectedRows(), std::vector<NSIndexPath>{NSIndexPath::indexPathForRow(5, 0)});
     EXPECT_FALSE(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(3, 0))->isSelected());
@@ -283,10 +285,10 @@ TEST_F(Tables, TappingARowSelectsIt) {
     // Refused by willSelect; not selectable at all; scrolling is no tap.
     model->log.clear();
     model->refuse = NSIndexPath::indexPathForRow(7, 0);
-    input.tap(CGPointMake(100, 44 * 7 + 20));
+    input->tap(CGPointMake(100, 44 * 7 + 20));
     EXPECT_EQ(model->log, (std::vector<std::string>{"willSelect 0-7"}));
     model->log.clear();
-    input.pan(CGPointMake(100, 400), CGPointMake(100, 200), 10, 0.5);
+    input->pan(CGPointMake(100, 400), CGPointMake(100, 200), 10, 0.5);
     EXPECT_TRUE(model->log.empty());
     EXPECT_GT(t->contentOffset().y, 100);
     UIEventInjector::advance(5);
@@ -294,11 +296,11 @@ TEST_F(Tables, TappingARowSelectsIt) {
     t->setAllowsMultipleSelection(true);
     t->setContentOffset({0, 0});
     t->layoutIfNeeded();
-    input.tap(CGPointMake(100, 44 * 1 + 20));
-    input.tap(CGPointMake(100, 44 * 5 + 20));  // taps a selected row: deselects it
+    input->tap(CGPointMake(100, 44 * 1 + 20));
+    input->tap(CGPointMake(100, 44 * 5 + 20));  // taps a selected row: deselects it
     EXPECT_EQ(t->indexPathsForSelectedRows(), std::vector<NSIndexPath>{NSIndexPath::indexPathForRow(1, 0)});
     t->setAllowsSelection(false);
-    input.tap(CGPointMake(100, 44 * 2 + 20));
+    input->tap(CGPointMake(100, 44 * 2 + 20));
     EXPECT_EQ(t->indexPathsForSelectedRows().size(), 1u);
 }
 
@@ -306,10 +308,10 @@ TEST_F(Tables, ARowWhoseCellTakesNoTouchesIsNotChosen) {
     model->sections = {rows(5)};
     auto t = makeTable();
     t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->setUserInteractionEnabled(false);
-    input.touchDown(CGPointMake(100, 44 * 2 + 20));
+    input->touchDown(CGPointMake(100, 44 * 2 + 20));
     EXPECT_FALSE(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->isHighlighted());
-    input.touchUp();
-    input.tap(CGPointMake(100, 44 * 3 + 20));
+    input->touchUp();
+    input->tap(CGPointMake(100, 44 * 3 + 20));
     EXPECT_EQ(model->log, (std::vector<std::string>{"willSelect 0-3", "didSelect 0-3"}));
 }
 
@@ -318,7 +320,7 @@ TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
     model->editable = true;
     auto t = makeTable();
     CGFloat y = 44 * 2 + 20;
-    input.pan(CGPointMake(350, y), CGPointMake(150, y), 10, 0.3);
+    input->pan(CGPointMake(350, y), CGPointMake(150, y), 10, 0.3);
     ASSERT_EQ(t->swipedRow(), NSIndexPath::indexPathForRow(2, 0));
     EXPECT_EQ(model->log, (std::vector<std::string>{"willBeginEditing 0-2"}));
     // The buttons sit in the views the application restyles, by class name.
@@ -338,7 +340,7 @@ TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
     EXPECT_EQ(t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0))->contentView()->frame().origin.x,
               -button->frame().size.width);
 
-    input.tap(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown)));
+    input->tap(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown)));
     EXPECT_EQ(model->log.back(), "commit 1 0-2");
     EXPECT_FALSE(t->swipedRow());
     EXPECT_EQ(t->numberOfRowsInSection(0), 9);
@@ -353,7 +355,7 @@ TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
         });
     auto remove = UIContextualAction::contextualActionWithStyle(UIContextualActionStyleDestructive, "Remove", nullptr);
     model->trailing = UISwipeActionsConfiguration::configurationWithActions({remove, more});
-    input.pan(CGPointMake(350, y), CGPointMake(100, y), 10, 0.3);
+    input->pan(CGPointMake(350, y), CGPointMake(100, y), 10, 0.3);
     ASSERT_TRUE(t->swipedRow());
     auto removeButton = UIViewFinder::viewWithText(t, "Remove");
     auto moreButton = UIViewFinder::viewWithText(t, "More");
@@ -361,18 +363,18 @@ TEST_F(Tables, SwipeShowsTheActionsAndTheirButtonsRunThem) {
     EXPECT_GT(removeButton->convertRectToView(removeButton->bounds(), nullptr).origin.x,
               moreButton->convertRectToView(moreButton->bounds(), nullptr).origin.x);
     model->log.clear();
-    input.tap(CGPointMake(50, 44 * 6 + 20));
+    input->tap(CGPointMake(50, 44 * 6 + 20));
     EXPECT_FALSE(t->swipedRow());
     EXPECT_TRUE(model->log.empty());
     ASSERT_TRUE(t->showSwipeActionsForRow(NSIndexPath::indexPathForRow(1, 0)));
     moreButton = UIViewFinder::viewWithText(t, "More");
     CGRect m = moreButton->convertRectToView(moreButton->bounds(), nullptr);
-    input.tap(CGPointMake(CGRectGetMidX(m), CGRectGetMidY(m)));
+    input->tap(CGPointMake(CGRectGetMidX(m), CGRectGetMidY(m)));
     EXPECT_EQ(ran, std::vector<std::string>{"More"});
     EXPECT_FALSE(t->swipedRow());
 
     // A short drag springs closed.
-    input.pan(CGPointMake(350, y), CGPointMake(320, y), 10, 0.5);
+    input->pan(CGPointMake(350, y), CGPointMake(320, y), 10, 0.5);
     EXPECT_FALSE(t->swipedRow());
 }
 
@@ -399,8 +401,8 @@ TEST_F(Tables, GroupedTableRenders) {
 
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("table-grouped.png"), 1));
     auto image = window->snapshotImage(1);
-    using UIKitPixels::at;
-    auto grey = at(image, 200, 30), cell = at(image, 200, 80), selected = at(image, 200, size_t(55.5 + 3 * 44 + 55.5 + 44 + 20));
+    using NimbravaTest::pixelAt;
+    auto grey = pixelAt(image, 200, 30), cell = pixelAt(image, 200, 80), selected = pixelAt(image, 200, size_t(55.5 + 3 * 44 + 55.5 + 44 + 20));
     EXPECT_TRUE(grey.near({255, 239, 239, 244}, 4)) << grey;
     EXPECT_TRUE(cell.near({255, 255, 255, 255})) << cell;
     EXPECT_TRUE(selected.near({255, 217, 217, 217}, 2)) << selected;
@@ -500,7 +502,7 @@ TEST_F(Tables, HeaderViewScrollingToRowsEditingAndTheDetailButton) {
     auto cell = t->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
     EXPECT_TRUE(cell->isEditing());
     EXPECT_EQ(cell->contentView()->frame().origin.x, 38);
-    input.tap(CGPointMake(19, 120 + 44 + 22));
+    input->tap(CGPointMake(19, 120 + 44 + 22));
     ASSERT_EQ(t->swipedRow(), NSIndexPath::indexPathForRow(1, 0));
     EXPECT_TRUE(UIViewFinder::viewWithText(t, "Delete"));
     t->setEditing(false, false);
@@ -511,8 +513,8 @@ TEST_F(Tables, HeaderViewScrollingToRowsEditingAndTheDetailButton) {
     cell->setAccessoryType(UITableViewCellAccessoryDetailButton);
     cell->layoutIfNeeded();
     model->log.clear();
-    input.tap(CGPointMake(375 - 15 - 11, 120 + 44 + 22));
-    input.tap(CGPointMake(100, 120 + 44 + 22));
+    input->tap(CGPointMake(375 - 15 - 11, 120 + 44 + 22));
+    input->tap(CGPointMake(100, 120 + 44 + 22));
     EXPECT_EQ(model->log, (std::vector<std::string>{"accessory 0-1", "willSelect 0-1", "didSelect 0-1"}));
 }
 

@@ -9,23 +9,25 @@
 #include "UIKit/UIView.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
 void advance(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
 
-class ViewAnimations : public testing::Test {
+class ViewAnimations : public NimbravaTest::KeyWindowTest<> {
 protected:
+    ViewAnimations() {
+        whiteWindow = false;
+        settleTime = 5;
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         view = UIView::viewWithFrame(CGRectMake(0, 100, 100, 100));
         window->addSubview(view);
         window->render();  // on screen, as animations usually are
     }
-    void TearDown() override { advance(5); }
 
-    UIWindow::Ptr window;
     UIView::Ptr view;
 };
 

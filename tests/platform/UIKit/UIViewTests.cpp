@@ -13,6 +13,7 @@
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -443,9 +444,7 @@ TEST(UIView, DrawRectDrawsIntoTheLayer) {
     window->addSubview(square);
     auto bitmap = window->snapshotBitmap(1);
     ASSERT_TRUE(bitmap);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-    };
+    auto pixel = [&](int x, int y) { return NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).word(); };
     EXPECT_EQ(pixel(12, 12), 0xffff0000u);
     EXPECT_EQ(pixel(17, 17), 0u);
     EXPECT_GE(square->draws, 1);
@@ -571,7 +570,7 @@ TEST(UIView, SnapshotViewShowsTheTree) {
     auto window = makeWindow();
     window->addSubview(snapshot);
     auto bitmap = window->snapshotBitmap(1);
-    EXPECT_EQ(reinterpret_cast<uint32_t*>(bitmap->data() + 5 * bitmap->bytesPerRow())[5], 0xffff0000u);
+    EXPECT_EQ(NimbravaTest::pixelAt(bitmap, 5, 5).word(), 0xffff0000u);
     EXPECT_FALSE(UIView::viewWithFrame(CGRectZero)->snapshotViewAfterScreenUpdates(false));
 }
 

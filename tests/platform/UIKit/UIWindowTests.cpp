@@ -6,13 +6,13 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 uint32_t pixelAt(CGContext& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap.scale()), py = size_t(y * bitmap.scale());
-    return reinterpret_cast<const uint32_t*>(bitmap.data() + py * bitmap.bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap.surface(), size_t(x * bitmap.scale()), size_t(y * bitmap.scale())).word();
 }
 
 TEST(UIWindow, RendersItsViewsToAPicture) {

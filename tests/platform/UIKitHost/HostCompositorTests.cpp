@@ -7,14 +7,13 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/HostCompositor.h"
+#include "support/Pixels.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 uint32_t pixel(const HostCompositor& c, int x, int y) {
-    auto* data = cairo_image_surface_get_data(c.surface());
-    int stride = cairo_image_surface_get_stride(c.surface());
-    return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xffffff;
+    return NimbravaTest::pixelAt(c.surface(), size_t(x), size_t(y)).word() & 0xffffff;
 }
 
 bool within(const std::vector<CGRect>& rects, CGRect outer) {

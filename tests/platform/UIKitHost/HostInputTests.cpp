@@ -11,6 +11,7 @@
 #include "UIKit/UITouch.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/HostInput.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
@@ -34,22 +35,24 @@ private:
     }
 };
 
-class HostInputTest : public testing::Test {
+class HostInputTest : public NimbravaTest::KeyWindowTest<> {
 protected:
+    HostInputTest() {
+        whiteWindow = false;
+        settleTime = 5;  // turning animates the windows' controllers; let it end
+    }
     void SetUp() override {
-        window = UIWindow::windowWithScreenBounds();
+        KeyWindowTest::SetUp();
         recorder = NSAlloc<Recorder>();
         recorder->initWithFrame(window->bounds());
         window->addSubview(recorder);
-        window->makeKeyAndVisible();
         NSRunLoop::mainRunLoop()->runUntilIdle();
     }
     void TearDown() override {
         UIScreen::mainScreen()->resetToDefaults();
         UIDevice::currentDevice()->resetForTesting();
-        NSRunLoop::mainRunLoop()->advance(5);  // turning animates the windows' controllers; let it end
+        KeyWindowTest::TearDown();
     }
-    UIWindow::Ptr window;
     std::shared_ptr<Recorder> recorder;
 };
 

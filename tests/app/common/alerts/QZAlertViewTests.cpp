@@ -16,6 +16,8 @@
 
 namespace {
 
+using NimbravaTest::Pixel;
+
 struct Recorder : QZAlertViewDelegate {
     std::vector<std::string> calls;
     void alertView(QZAlertView&, NSInteger index) override { calls.push_back("clicked " + std::to_string(index)); }
@@ -326,11 +328,11 @@ TEST_F(QZAlertViewTest, DrawsTheDimmedWindowWithTheWhitePanel) {
     view->show(root);
     loop->runUntilIdle();
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("qz_alert_view.png")));
-    uint32_t veil = pixelAt(20, 40);  // white under black at 50 %
-    EXPECT_NEAR(int(veil >> 16 & 255), 128, 3);
+    Pixel veil = windowPixel(20, 40);  // white under black at 50 %
+    EXPECT_NEAR(veil.r, 128, 3);
     CGRect panel = view->contentView()->frame();
-    uint32_t inside = pixelAt(CGRectGetMinX(panel) + 5, CGRectGetMaxY(panel) - 60);
-    EXPECT_EQ(inside & 0xFFFFFF, 0xFFFFFFu);
+    Pixel inside = windowPixel(CGRectGetMinX(panel) + 5, CGRectGetMaxY(panel) - 60);
+    EXPECT_TRUE(inside.r == 255 && inside.g == 255 && inside.b == 255) << inside;
     view->hide();
     loop->advance(0.6);
 }

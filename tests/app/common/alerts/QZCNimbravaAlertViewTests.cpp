@@ -22,23 +22,12 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAtPoint;
 
 struct Answer {
     NSInteger index;
@@ -65,26 +54,19 @@ public:
     int dismissals = 0;
 };
 
-class QZCNimbravaAlertViewTest : public NimbravaTest::RunLoopTest {
+class QZCNimbravaAlertViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    QZCNimbravaAlertViewTest() { delegateWindow = true; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        auto delegate = std::make_shared<WindowDelegate>();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        delegate->_window = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
+        KeyWindowTest::SetUp();
         recorder = std::make_shared<Recorder>();
     }
     void TearDown() override {
         loop->advance(1);
         for (const char* key : {"updateDeviceVersion", "autoLand"}) NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
-        UIKeyboard::resetForTesting();
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     QZCNimbravaAlertView::Ptr list(const std::vector<std::string>& rows, int32_t index) {
         auto alert = NSAlloc<QZCNimbravaAlertView>();
@@ -110,7 +92,6 @@ protected:
         return std::dynamic_pointer_cast<UIButton>(cell->contentView()->viewWithTag(1000 + row));
     }
     NimbravaTest::ScopedTemporaryHome home;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<Recorder> recorder;
 };
 
@@ -557,9 +538,9 @@ TEST_F(QZCNimbravaAlertViewTest, Pictures) {
     window->layoutIfNeeded();
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("QZCNimbravaAlertView-list.png"), 2));
     auto bitmap = window->snapshotBitmap(1);
-    Rgb veil = pixelAt(bitmap, 10, 10);
+    Pixel veil = pixelAtPoint(bitmap, 10, 10);
     EXPECT_NEAR(veil.r, 128, 3) << "white under black at 50 %";
-    Rgb bar = pixelAt(bitmap, 187, 667 - 200 + 20);
+    Pixel bar = pixelAtPoint(bitmap, 187, 667 - 200 + 20);
     EXPECT_GT(bar.r + bar.g + bar.b, 740) << "the sheet is white";
     sheet->hide();
     loop->advance(1);

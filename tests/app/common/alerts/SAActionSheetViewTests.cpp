@@ -17,6 +17,8 @@
 
 namespace {
 
+using NimbravaTest::Pixel;
+
 class SAActionSheetViewTest : public NimbravaTest::OverlayTest {
 protected:
     SAActionSheetView::Ptr show(const std::vector<std::string>& titles, bool withBlock = true) {
@@ -68,9 +70,10 @@ TEST_F(SAActionSheetViewTest, TheSheetCoversTheWindowWithItsRowsAboveTheCancelBu
         EXPECT_EQ(hasHairline(row), i < 2) << i;
     }
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("sa_action_sheet.png")));
-    uint32_t dimmed = pixelAt(100, 100);  // white under black at 30 %
-    EXPECT_NEAR(int(dimmed >> 16 & 255), 179, 3);
-    EXPECT_EQ(pixelAt(40, 632) & 0xFFFFFF, 0xFFFFFFu);  // the cancel button's white, beside its title
+    Pixel dimmed = windowPixel(100, 100);  // white under black at 30 %
+    EXPECT_NEAR(dimmed.r, 179, 3);
+    Pixel cancel = windowPixel(40, 632);
+    EXPECT_TRUE(cancel.r == 255 && cancel.g == 255 && cancel.b == 255) << cancel;  // the cancel button's white, beside its title
 
     // The push-notification tap removes the open sheet by its tag.
     window->viewWithTag(SAActionSheetView::sheetTag)->removeFromSuperview();

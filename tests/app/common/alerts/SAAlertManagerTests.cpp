@@ -33,6 +33,8 @@
 
 namespace {
 
+using NimbravaTest::Pixel;
+
 class SAAlertManagerTest : public NimbravaTest::OverlayTest {
 protected:
     template <class Page> std::shared_ptr<Page> presented() {
@@ -392,9 +394,9 @@ TEST_F(SAHomeDeviceSetTest, SevenItemsLayOutInThreeRowsOnACentredCard) {
 
     // The white card on the page beneath, dimmed by black at 20 %.
     loop->advance(1);
-    EXPECT_EQ(pixelAt(W / 2, card.origin.y + g / 2), 0xFFFFFFFFu);
-    uint32_t veil = pixelAt(W / 2, card.origin.y / 2);
-    EXPECT_NEAR(int(veil & 0xFF), 204, 2);
+    EXPECT_EQ(windowPixel(W / 2, card.origin.y + g / 2), NimbravaTest::kWhite);
+    Pixel veil = windowPixel(W / 2, card.origin.y / 2);
+    EXPECT_NEAR(veil.b, 204, 2);
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeDeviceSetVC.png")));
 }
 

@@ -19,46 +19,28 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * bitmap->scale()), py = size_t(y * bitmap->scale());
-    uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-    return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAtPoint;
 
-class AlertWindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
-
-class SAAlertViewTest : public NimbravaTest::RunLoopTest {
+class SAAlertViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        auto delegate = std::make_shared<AlertWindowDelegate>();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
-        delegate->_window = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
+    SAAlertViewTest() {
+        whiteWindow = false;
+        delegateWindow = true;
     }
     void TearDown() override {
         loop->advance(1);
-        UIKeyboard::resetForTesting();
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     std::shared_ptr<UIButton> button(const SAAlertView::Ptr& alert, NSInteger index) {
         return std::dynamic_pointer_cast<UIButton>(alert->viewWithTag(SAAlertView::firstButtonTag + index));
     }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(SAAlertViewTest, BoxOverTheWindowWithTwoButtons) {
@@ -368,10 +350,10 @@ TEST_F(SAAlertViewTest, PictureOfTheAlert) {
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAAlertView-message.png"), 2));
     auto bitmap = window->snapshotBitmap(1);
     ASSERT_TRUE(bitmap);
-    Rgb veil = pixelAt(bitmap, 5, 5);
+    Pixel veil = pixelAtPoint(bitmap, 5, 5);
     EXPECT_NEAR(veil.r, 178, 3) << "white under black at 30 %";
     CGRect box = window->viewWithTag(SAAlertView::alertTag)->subviews().front()->frame();
-    Rgb inside = pixelAt(bitmap, box.origin.x + 8, CGRectGetMidY(box) + 12);
+    Pixel inside = pixelAtPoint(bitmap, box.origin.x + 8, CGRectGetMidY(box) + 12);
     EXPECT_GT(inside.r + inside.g + inside.b, 740);
 }
 

@@ -9,14 +9,9 @@
 #include "common/categories/UIApplication+Keywindow.h"
 #include "shell/SANavigationController.h"
 #include "support/RunLoopTest.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-    std::shared_ptr<UIWindow> mainWindow;
-};
 
 class KeywindowTest : public NimbravaTest::RunLoopTest {
 protected:
@@ -24,7 +19,7 @@ protected:
         RunLoopTest::SetUp();
         application->resetForTesting();
         Keywindow::install();
-        delegate = std::make_shared<WindowDelegate>();
+        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         delegate->mainWindow = UIWindow::windowWithScreenBounds();
         application->setDelegate(delegate);
     }
@@ -36,7 +31,7 @@ protected:
         RunLoopTest::TearDown();
     }
     std::shared_ptr<UIApplication> application = UIApplication::sharedApplication();
-    std::shared_ptr<WindowDelegate> delegate;
+    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
     std::shared_ptr<UIWindow> other;
 };
 

@@ -11,24 +11,17 @@
 #include "common/categories/UIButton+HBExtension.h"
 #include "shell/NimbravaLoadHooks.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class HitAreaTest : public NimbravaTest::RunLoopTest {
+class HitAreaTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    HitAreaTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         NimbravaRunLoadHooks();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
-    }
-    void TearDown() override {
-        input.reset();
-        window->setHidden(true);
-        loop->advance(2);
-        RunLoopTest::TearDown();
     }
     UIButton::Ptr addButton(CGRect frame) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -39,8 +32,6 @@ protected:
     // Whether a touch at the point (window coordinates) goes to the button.
     bool hits(const UIButton::Ptr& button, CGPoint point) { return window->hitTest(point, nullptr) == button; }
 
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
 };
 
 TEST_F(HitAreaTest, EveryButtonIsAtLeast44By44Points) {

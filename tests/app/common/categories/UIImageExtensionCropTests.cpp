@@ -3,11 +3,12 @@
 #include "SDWebImage/SDImageCache.h"
 #include "common/categories/UIImage+Extension.h"
 #include "common/categories/UIImageView+Extension.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 #include "support/TestSupport.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 

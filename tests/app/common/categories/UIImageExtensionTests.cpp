@@ -12,6 +12,7 @@
 #include "common/categories/UIImage+Extension.h"
 #include "common/categories/UIImageView+HBExtension.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -26,12 +27,7 @@ UIImage::Ptr filled(CGSize size) {
     return image;
 }
 
-uint32_t alphaAt(const UIImage::Ptr& image, size_t x, size_t y) {
-    cairo_surface_t* surface = image->CGImage()->colorSurface();
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    return reinterpret_cast<const uint32_t*>(data + y * size_t(cairo_image_surface_get_stride(surface)))[x] >> 24;
-}
+uint32_t alphaAt(const UIImage::Ptr& image, size_t x, size_t y) { return uint32_t(NimbravaTest::pixelAt(image, x, y).a); }
 
 TEST(UIImageExtension, ScalingKeepsTheAspectAndCentres) {
     auto wide = UIImageExtension::imageByScalingToSize(filled({200, 100}), {100, 100});

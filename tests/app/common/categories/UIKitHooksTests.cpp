@@ -22,24 +22,17 @@
 #include "common/categories/UITableView+SwipeDelete.h"
 #include "shell/NimbravaLoadHooks.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class HooksTest : public NimbravaTest::RunLoopTest {
+class HooksTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    HooksTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         NimbravaRunLoadHooks();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
-    }
-    void TearDown() override {
-        input.reset();
-        window->setHidden(true);
-        loop->advance(2);
-        RunLoopTest::TearDown();
     }
     UIScrollView::Ptr horizontalScrollView(CGRect frame) {
         auto scrollView = NSAlloc<UIScrollView>();
@@ -48,8 +41,6 @@ protected:
         scrollView->setContentOffset(CGPointMake(frame.size.width, 0));
         return scrollView;
     }
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
 };
 
 TEST_F(HooksTest, AScrollViewPansTogetherWithAnEdgeSwipe) {

@@ -16,14 +16,9 @@
 #include "shell/SABaseViewController.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-    UIWindow::Ptr mainWindow;
-};
 
 TEST(UINavigationConfig, FixValueFollowsTheScreen) {
     auto config = UINavigationConfig::shared();
@@ -69,7 +64,7 @@ protected:
     void SetUp() override {
         RunLoopTest::SetUp();
         NimbravaRunLoadHooks();
-        delegate = std::make_shared<WindowDelegate>();
+        delegate = std::make_shared<NimbravaTest::WindowDelegate>();
         delegate->mainWindow = UIWindow::windowWithScreenBounds();
         UIApplication::sharedApplication()->setDelegate(delegate);
     }
@@ -94,7 +89,7 @@ protected:
         navigation->navigationBar()->layoutIfNeeded();
         return button->frame().origin.x;
     }
-    std::shared_ptr<WindowDelegate> delegate;
+    std::shared_ptr<NimbravaTest::WindowDelegate> delegate;
 };
 
 TEST_F(NavigationBarTest, TheApplicationsPagesHaveTheirFirstItemAtTheEdge) {

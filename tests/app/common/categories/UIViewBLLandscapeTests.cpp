@@ -9,16 +9,16 @@
 #include "UIKit/UIWindow.h"
 #include "common/categories/UIView+BLLandscape.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class LandscapeTest : public NimbravaTest::RunLoopTest {
+class LandscapeTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LandscapeTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         parent = UIView::viewWithFrame(CGRectMake(0, 50, 375, 400));
         window->addSubview(parent);
         for (int i = 0; i < 5; ++i) parent->addSubview(UIView::viewWithFrame(CGRectMake(0, 0, 10, 10)));
@@ -27,11 +27,9 @@ protected:
     }
     void TearDown() override {
         UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationPortrait);
-        window->setHidden(true);
         loop->advance(2);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    UIWindow::Ptr window;
     UIView::Ptr parent, video;
 };
 

@@ -18,14 +18,9 @@
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
-
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return mainWindow; }
-    UIWindow::Ptr mainWindow;
-};
 
 TEST(UIViewExtension, FrameAccessors) {
     using Set = std::function<void(const UIView::Ptr&)>;
@@ -106,7 +101,7 @@ TEST(UIViewExtension, LayerMethods) {
 }
 
 TEST(UIViewExtension, ViewControllerAndCurrentVC) {
-    auto delegate = std::make_shared<WindowDelegate>();
+    auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
     delegate->mainWindow = UIWindow::windowWithScreenBounds();
     UIApplication::sharedApplication()->setDelegate(delegate);
 
@@ -163,8 +158,7 @@ public:
 };
 
 uint32_t pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
-    size_t px = size_t(x * 2), py = size_t(y * 2);
-    return reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
+    return NimbravaTest::pixelAt(bitmap, size_t(x * 2), size_t(y * 2)).word();
 }
 
 uint8_t red(uint32_t pixel) { return (pixel >> 16) & 0xff; }

@@ -11,6 +11,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/cells/GYListCell.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -54,13 +55,11 @@ public:
     }
 };
 
-class GYListCellTest : public NimbravaTest::RunLoopTest {
+class GYListCellTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    GYListCellTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         table = UITableView::tableViewWithFrame(window->bounds(), UITableViewStylePlain);
         table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
         table->registerClass<GYListCell>(GYListCell::reuseIdentifier);
@@ -71,7 +70,7 @@ protected:
     }
     void TearDown() override {
         loop->advance(1);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     void show(std::vector<Item> rows) {
         page->rows = std::move(rows);
@@ -85,7 +84,6 @@ protected:
         return view->superview()->convertRectToView(view->frame(), c->contentView());
     }
 
-    std::shared_ptr<UIWindow> window;
     UITableView::Ptr table;
     std::shared_ptr<TaskPage> page = std::make_shared<TaskPage>();
     UIEventInjector touches{nullptr};

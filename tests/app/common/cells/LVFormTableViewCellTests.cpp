@@ -19,7 +19,8 @@
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
 #include "common/cells/LVFormTableViewCell.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -108,13 +109,11 @@ public:
     }
 };
 
-class LVFormTableViewCellTest : public NimbravaTest::RunLoopTest {
+class LVFormTableViewCellTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LVFormTableViewCellTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         table = UITableView::tableViewWithFrame(window->bounds(), UITableViewStyleGrouped);
         table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
         page->cellDelegate = recorder;
@@ -126,7 +125,7 @@ protected:
         window->endEditing(true);
         loop->advance(1);
         UIKeyboard::resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     void show(std::vector<std::vector<Row>> sections) {
         page->sections = std::move(sections);
@@ -142,7 +141,6 @@ protected:
         return view->superview()->convertRectToView(view->frame(), c->contentView());
     }
 
-    std::shared_ptr<UIWindow> window;
     UITableView::Ptr table;
     std::shared_ptr<FormPage> page = std::make_shared<FormPage>();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -543,9 +541,9 @@ TEST_F(LVFormTableViewCellTest, AFormPageDrawsItsRows) {
     ASSERT_TRUE(shot);
     auto colourAt = [&](const UIView::Ptr& view, CGPoint point) {
         CGPoint p = view->convertPointToView(point, window);
-        return UIKitPixels::at(shot, size_t(p.x), size_t(p.y));
+        return NimbravaTest::pixelAt(shot, size_t(p.x), size_t(p.y));
     };
-    const UIKitPixels::Pixel blue{255, 70, 178, 255};
+    const NimbravaTest::Pixel blue{255, 70, 178, 255};
     auto button = cell(0, 3)->submitBtn();
     EXPECT_TRUE(colourAt(button, {12, button->bounds().size.height / 2}).near(blue));
     auto picture = cell(0)->avatarImgView();

@@ -17,7 +17,8 @@
 #include "common/cells/SAListCell.h"
 #include "common/cells/SAListRightSwitchCell.h"
 #include "common/cells/SAListSectionItem.h"
-#include "platform/UIKit/UIKitPixels.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -71,14 +72,12 @@ public:
     void switchControlAction(bool isOn) override { log.push_back(std::string("control ") + (isOn ? "on" : "off")); }
 };
 
-class SAListCellTest : public NimbravaTest::RunLoopTest {
+class SAListCellTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    SAListCellTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
+        KeyWindowTest::SetUp();
         page->self = page;
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
         table = UITableView::tableViewWithFrame(window->bounds(), UITableViewStyleGrouped);
         table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
         table->registerClass<SAListCell>(SAListCell::reuseIdentifier);
@@ -89,7 +88,7 @@ protected:
     }
     void TearDown() override {
         loop->advance(1);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     void show(const std::vector<std::vector<Item>>& sections) {
         page->sections.clear();
@@ -108,7 +107,6 @@ protected:
         return view->superview()->convertRectToView(view->frame(), c->contentView());
     }
 
-    std::shared_ptr<UIWindow> window;
     UITableView::Ptr table;
     std::shared_ptr<ListPage> page = std::make_shared<ListPage>();
     UIEventInjector touches{nullptr};
@@ -288,6 +286,6 @@ TEST_F(SAListCellTest, AListPageDrawsItsRows) {
     auto shot = window->snapshotImage(1);
     auto toggle = cell(2)->mSwitch();
     CGPoint knob = toggle->convertPointToView({toggle->bounds().size.width * 0.2, toggle->bounds().size.height / 2}, window);
-    EXPECT_TRUE(UIKitPixels::at(shot, size_t(knob.x), size_t(knob.y)).near({255, 70, 178, 255}, 6))
+    EXPECT_TRUE(NimbravaTest::pixelAt(shot, size_t(knob.x), size_t(knob.y)).near({255, 70, 178, 255}, 6))
         << "the switch shows its on picture";
 }

@@ -11,7 +11,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableView.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/cells/SASetingBaseModel.h"
 #include "settings/general/SASetTitleContentCell.h"
 #include "settings/general/SASetTitleContentClickCell.h"
@@ -57,10 +57,10 @@ public:
     }
 };
 
-class SASetingBaseModelTest : public NimbravaTest::ViewTestFixture {
+class SASetingBaseModelTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        ViewTestFixture::SetUp();
+        KeyWindowTest::SetUp();
         page = NSNew<SettingsPage>();
         page->sections = {
             {row("Device name", 1, "Garden"), row("Night vision", 2, "Auto", "Switches at dusk"),

@@ -17,6 +17,7 @@
 #include "common/categories/UIButton+ImageTitleStyle.h"
 #include "common/controls/YLButton.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ UIImage::Ptr square(CGFloat side) {
 
 // The colour of a pixel of an opaque image at scale 1, as 0xffRRGGBB.
 uint32_t pixel(const UIImage::Ptr& image, size_t x, size_t y) {
-    cairo_surface_t* surface = image->CGImage()->colorSurface();
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(data + y * size_t(stride))[x] | 0xff000000u;
+    return NimbravaTest::pixelAt(image, x, y).word() | 0xff000000u;
 }
 
 int red(uint32_t pixel) { return int((pixel >> 16) & 0xff); }

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/controls/ColorButton.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 

@@ -6,26 +6,14 @@
 #include "UIKit/UIWindow.h"
 #include "common/controls/HBButton.h"
 #include "common/controls/HBExButton.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class HBButtonTest : public NimbravaTest::RunLoopTest {
+class HBButtonTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        window = UIWindow::windowWithScreenBounds();
-        window->makeKeyAndVisible();
-        input = std::make_unique<UIEventInjector>(window);
-    }
-    void TearDown() override {
-        input.reset();
-        window->setHidden(true);
-        loop->advance(2);
-        RunLoopTest::TearDown();
-    }
-    UIWindow::Ptr window;
-    std::unique_ptr<UIEventInjector> input;
+    HBButtonTest() { whiteWindow = false; }
 };
 
 TEST_F(HBButtonTest, ATapDisablesTheButtonForHalfASecond) {

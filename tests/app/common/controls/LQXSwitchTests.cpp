@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "UIKit/UIGestureRecognizer.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/LQXSwitch.h"
 
 namespace {
 
-class LQXSwitchTest : public NimbravaTest::ViewTestFixture {
+class LQXSwitchTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     LQXSwitch::Ptr make(CGRect frame, int64_t ball) {
         auto control = NSAlloc<LQXSwitch>();

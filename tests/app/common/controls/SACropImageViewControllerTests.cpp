@@ -7,12 +7,14 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/controls/SACropImageViewController.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 
@@ -24,20 +26,18 @@ UIImage::Ptr picture(CGSize size, CGRect green) {
     });
 }
 
-class SACropImageViewControllerTest : public NimbravaTest::RunLoopTest {
+class SACropImageViewControllerTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    SACropImageViewControllerTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(UIScreen::mainScreen()->bounds());
         root->view()->setBackgroundColor(UIColor::grayColor());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        rootViewController = root;
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
         loop->advance(1);
-        window->setHidden(true);
+        KeyWindowTest::TearDown();
         UIScreen::mainScreen()->resetToDefaults();
-        RunLoopTest::TearDown();
     }
     // Over the full screen, as the code scanner presents it.
     SACropImageViewController::Ptr present(const UIImage::Ptr& image) {
@@ -53,7 +53,6 @@ protected:
         window->layoutIfNeeded();
         return page;
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     UIViewController::Ptr root = NSNew<UIViewController>();
     int crops = 0;
     UIImage::Ptr cropped;

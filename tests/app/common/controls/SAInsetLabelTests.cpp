@@ -3,22 +3,21 @@
 #include "QuartzCore/CAShapeLayer.h"
 #include "UIKit/NSParagraphStyle.h"
 #include "UIKit/NSStringDrawing.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/SAInsetLabel.h"
 #include "common/categories/UILabel+HBExtension.h"
 #include "common/categories/UILabel+StringFrame.h"
 
 namespace {
 
-class SAInsetLabelTest : public NimbravaTest::ViewTestFixture {
+class SAInsetLabelTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     // The leftmost column with a dark pixel in the window's picture between the rows (scale 1).
     int leftmostInk(int top, int bottom) {
         auto bitmap = window->snapshotBitmap(1);
         for (int x = 0; x < int(bitmap->pixelWidth()); ++x) {
             for (int y = top; y < bottom; ++y) {
-                uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-                if ((w & 0xFF) < 128) return x;
+                if (NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).b < 128) return x;
             }
         }
         return -1;

@@ -4,7 +4,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "MJRefresh/UIScrollView+MJRefresh.h"
 #include "UIKit/UITableView.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/LQXSwitch.h"
 #include "common/pickers/PLXCycleScrollView.h"
 #include "common/controls/SARefreshNormalHeader.h"
@@ -34,11 +34,11 @@ public:
     }
 };
 
-class SARefreshNormalHeaderTest : public NimbravaTest::ViewTestFixture {
+class SARefreshNormalHeaderTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
         NSUserDefaults::resetStandardUserDefaults();
-        ViewTestFixture::SetUp();
+        KeyWindowTest::SetUp();
         table = UITableView::tableViewWithFrame(CGRectMake(0, 64, 375, 603), UITableViewStylePlain);
         table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
         table->setDataSource(rows);
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override {
         NSLocale::setPreferredLanguages({});
-        ViewTestFixture::TearDown();
+        KeyWindowTest::TearDown();
         NSUserDefaults::resetStandardUserDefaults();
     }
     void pullDown(CGFloat distance) {

@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "UIKit/UIScreen.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/SASenSlider.h"
 #include "common/controls/SASlider.h"
 #include "common/hud/SYProgressView.h"
 
 namespace {
 
-class SASliderTest : public NimbravaTest::ViewTestFixture {
+class SASliderTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void TearDown() override {
         UIScreen::mainScreen()->resetToDefaults();
-        ViewTestFixture::TearDown();
+        KeyWindowTest::TearDown();
     }
     // The window's picture at scale 1: red, green, blue of a point.
     static std::array<int, 3> rgb(const std::shared_ptr<CGContext>& bitmap, int x, int y) {
-        uint32_t w = reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-        return {int(w >> 16 & 0xFF), int(w >> 8 & 0xFF), int(w & 0xFF)};
+        auto p = NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y));
+        return {p.r, p.g, p.b};
     }
 };
 

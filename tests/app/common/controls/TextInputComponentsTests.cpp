@@ -3,7 +3,7 @@
 #include "Masonry/MASConstraintMaker.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UILabel.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/controls/SAInsetTextField.h"
 #include "common/categories/UITextField+CustomField.h"
 #include "common/categories/UITextView+HBExtension.h"
@@ -11,12 +11,12 @@
 
 namespace {
 
-class TextInputComponentsTest : public NimbravaTest::ViewTestFixture {
+class TextInputComponentsTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void TearDown() override {
         UITextField::setInitHook(nullptr);
         UITextView::setDidSetFontHook(nullptr);
-        ViewTestFixture::TearDown();
+        KeyWindowTest::TearDown();
     }
 };
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Foundation/NSString.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/categories/NSString+XXTextField.h"
 #include "common/tools/SDTextLimitTool.h"
 #include "UIKit/UIPasteboard.h"
@@ -88,7 +88,7 @@ TEST(SDTextLimitToolTest, NumberPatternsMatchTheWholeText) {
 
 // ---- The field, typed into through the keyboard ----
 
-class XXTextFieldTest : public NimbravaTest::ViewTestFixture {
+class XXTextFieldTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     XXTextField::Ptr makeField(uint64_t inputType) {
         auto field = NSAlloc<XXTextField>();

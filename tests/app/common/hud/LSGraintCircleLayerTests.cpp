@@ -6,6 +6,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/hud/LSGraintCircleLayer.h"
 #include "support/GeometryPrinters.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -85,9 +86,7 @@ TEST(LSGraintCircleLayer, DrawnRingRunsClockwiseFromTheGap) {
     auto grey = [&](double degrees) {
         double a = degrees * M_PI / 180;
         CGFloat x = inset + W / 2 + radius * std::sin(a), y = inset + W / 2 - radius * std::cos(a);
-        size_t px = size_t(x * 2), py = size_t(y * 2);
-        uint32_t pixel = reinterpret_cast<const uint32_t*>(bitmap->data() + py * bitmap->bytesPerRow())[px];
-        return int((pixel >> 8) & 0xff);
+        return NimbravaTest::pixelAt(bitmap, size_t(x * 2), size_t(y * 2)).g;
     };
     EXPECT_LT(grey(0), 8) << "the gap at the top";
     EXPECT_GT(grey(6), 60) << "the ring starts just after the gap";

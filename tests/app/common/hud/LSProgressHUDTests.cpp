@@ -11,6 +11,8 @@
 #include "UIKit/UIWindow.h"
 #include "common/hud/LSProgressHUD.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -27,23 +29,20 @@ CGSize measured(const std::string& text, CGFloat fontSize) {
     return CGSizeMake(w, h);
 }
 
-class LSProgressHUDTest : public NimbravaTest::RunLoopTest {
+class LSProgressHUDTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LSProgressHUDTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         video->initWithFrame(CGRectMake(0, 100, 187, 105));
         window->addSubview(video);
     }
     void TearDown() override {
         video->removeFromSuperview();
         while (LSProgressHUD::existFromView(video)) LSProgressHUD::hideForView(video);
-        window->setHidden(true);
         loop->advance(0.1);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     UIView::Ptr video = NSAlloc<UIView>();
 };
 
@@ -201,12 +200,7 @@ TEST_F(LSProgressHUDTest, DrawsABlackCoverWithTheRingAndWhiteText) {
     window->layoutIfNeeded();
     auto bitmap = window->snapshotBitmap(2);
     auto pixel = [&](CGPoint p) {
-        cairo_surface_t* s = bitmap->surface();
-        cairo_surface_flush(s);
-        uint32_t w = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                        int(p.y * 2) * cairo_image_surface_get_stride(s) +
-                                                        int(p.x * 2) * 4);
-        return int((w >> 16) & 0xFF);  // red: 0 black ... 255 white
+        return NimbravaTest::pixelAtPoint(bitmap, p.x, p.y).r;  // red: 0 black ... 255 white
     };
     CGRect box = hud->contentView()->convertRectToView(hud->contentView()->bounds(), window);
     EXPECT_EQ(pixel(CGPointMake(2, 102)), 0) << "the cover";

@@ -6,40 +6,24 @@
 #include "common/hud/SAToastHud.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+#include "support/KeyWindowTest.h"
 
 namespace {
 
-class ToastWindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
-
-class SAToastHudTest : public NimbravaTest::RunLoopTest {
+class SAToastHudTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->setBackgroundColor(UIColor::whiteColor());
-        window->makeKeyAndVisible();
-        auto delegate = std::make_shared<ToastWindowDelegate>();
-        delegate->_window = window;
-        UIApplication::sharedApplication()->setDelegate(delegate);
-    }
+    SAToastHudTest() { delegateWindow = true; }
     void TearDown() override {
         loop->advance(3);
         SAToastHud::shareInstance()->setHud(nullptr);
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     size_t hudsOnWindow() const {
         size_t count = 0;
         for (const auto& view : window->subviews()) count += std::dynamic_pointer_cast<MBProgressHUD>(view) ? 1 : 0;
         return count;
     }
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(SAToastHudTest, OneInstanceForTheProcess) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using NimbravaTest::Pixel;
+
 class STProgressHUDTest : public NimbravaTest::OverlayTest {
 protected:
     void TearDown() override {
@@ -116,8 +118,8 @@ TEST_F(STProgressHUDTest, TheLookIsWhiteOnBlackOverAClearMaskThatTakesTheTouches
     loop->advance(0.2);
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("st_progress_hud.png")));
     CGRect box = hud()->hudView()->frame();
-    uint32_t boxPixel = pixelAt(CGRectGetMinX(box) + 3, CGRectGetMidY(box));  // black at 65 % over white
-    EXPECT_NEAR(int(boxPixel >> 16 & 255), 89, 3);
+    Pixel boxPixel = windowPixel(CGRectGetMinX(box) + 3, CGRectGetMidY(box));  // black at 65 % over white
+    EXPECT_NEAR(boxPixel.r, 89, 3);
     EXPECT_EQ(window->subviews().back(), hud());
     CGFloat white = -1, alpha = -1;
     hud()->hudView()->backgroundColor()->getWhite(&white, &alpha);

@@ -4,12 +4,13 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/SYRingProgressView.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 

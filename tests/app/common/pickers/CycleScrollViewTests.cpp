@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "UIKit/UILabel.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/pickers/PLXCycleScrollView.h"
 #include "common/pickers/QZCCycleScrollView.h"
 
@@ -63,10 +63,10 @@ using PLX = Kind<PLXCycleScrollView, PLXCycleScrollViewDatasource, PLXCycleScrol
 using QZC = Kind<QZCCycleScrollView, QZCCycleScrollViewDatasource, QZCCycleScrollViewDelegate>;
 
 template <class K>
-class CycleScrollViewTest : public NimbravaTest::ViewTestFixture {
+class CycleScrollViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        ViewTestFixture::SetUp();
+        KeyWindowTest::SetUp();
         column = NSAlloc<typename K::Column>();
         column->initWithFrame(kColumnFrame);
         column->setDelegate(listener);

@@ -8,7 +8,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewFinder.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/pickers/HcdDateTimePickerView.h"
 #include "support/GeometryPrinters.h"
 
@@ -25,10 +25,10 @@ public:
     std::vector<std::string> times;
 };
 
-class HcdDateTimePickerViewTest : public NimbravaTest::ViewTestFixture {
+class HcdDateTimePickerViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
-        ViewTestFixture::SetUp();
+        KeyWindowTest::SetUp();
         // The page's alert, whose content view holds the picker.
         host = NSNew<UIView>();
         host->setFrame(CGRectMake(47.5, 200, 280, 264));
@@ -316,9 +316,7 @@ TEST_F(HcdDateTimePickerViewTest, PictureOfThePanelInItsAlert) {
     window->layoutIfNeeded();
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("HcdDateTimePickerView-date.png"), 2));
     auto bitmap = window->snapshotBitmap(1);
-    auto blue = [&](int x, int y) {
-        return int(reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x] & 0xFF);
-    };
+    auto blue = [&](int x, int y) { return NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).b; };
     EXPECT_EQ(blue(48 + 5, 200 + 124), 237) << "the band";
     EXPECT_EQ(blue(48 + 5, 200 + 60), 255) << "the card";
 }

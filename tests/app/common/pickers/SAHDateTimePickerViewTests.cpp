@@ -12,7 +12,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewFinder.h"
-#include "ViewTestFixture.h"
+#include "support/KeyWindowTest.h"
 #include "common/pickers/SAHDateTimePickerView.h"
 #include "support/GeometryPrinters.h"
 
@@ -23,7 +23,7 @@ using PickerTest::middle;
 using PickerTest::step;
 using PickerTest::visible;
 
-class SAHDateTimePickerViewTest : public NimbravaTest::ViewTestFixture {
+class SAHDateTimePickerViewTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     SAHDateTimePickerView::Ptr make(int32_t mode, std::optional<NSDate> date) {
         auto picker = NSAlloc<SAHDateTimePickerView>();
@@ -443,9 +443,7 @@ TEST_F(SAHDateTimePickerViewTest, PictureOfAShownPicker) {
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHDateTimePickerView-date.png"), 2));
 
     auto bitmap = window->snapshotBitmap(1);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(bitmap->data() + size_t(y) * bitmap->bytesPerRow())[x];
-    };
+    auto pixel = [&](int x, int y) { return NimbravaTest::pixelAt(bitmap, size_t(x), size_t(y)).word(); };
     const uint32_t backdrop = pixel(10, 10);
     EXPECT_NEAR(int(backdrop & 0xFF), 128, 3) << "white dimmed by black at half alpha";
     EXPECT_EQ(pixel(40, 176 + 100) & 0xFFFFFF, 0xFFFFFFu) << "the card";

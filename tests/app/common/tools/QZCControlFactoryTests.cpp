@@ -8,28 +8,27 @@
 #include "common/controls/ColorButton.h"
 #include "common/tools/QZCControlFactory.h"
 #include "common/tools/QZCCreatImage.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 
 class Target : public NSObject, public UIGestureRecognizerDelegate {};
 
-class QZCControlFactoryTest : public NimbravaTest::RunLoopTest {
+class QZCControlFactoryTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    QZCControlFactoryTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
-        window->setHidden(true);
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     std::shared_ptr<Target> target = std::make_shared<Target>();
 };
 

@@ -2,11 +2,12 @@
 
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "common/tools/QZCCreatImage.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 #include "support/TestSupport.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 

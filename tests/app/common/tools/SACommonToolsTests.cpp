@@ -26,6 +26,8 @@
 #include "network/SARequestManager.h"
 #include "platform/AVFoundation/WaveTestWriter.h"
 #include "support/DateTestSupport.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -273,20 +275,17 @@ TEST(SACommonTools, VideoDurationInWholeSeconds) {
 
 // ---- Error texts ----
 
-class AccountErrorTexts : public NimbravaTest::RunLoopTest {
+class AccountErrorTexts : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    AccountErrorTexts() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
     }
     void TearDown() override {
         loop->advance(30);  // every text hides
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
 };
 
 TEST_F(AccountErrorTexts, KnownCodesHaveTheirTextOthersTheServiceFallback) {
@@ -408,16 +407,9 @@ TEST(SACommonTools, TextsToDictionaries) {
 
 // ---- Gradients ----
 
-struct RGB {
-    int r, g, b;
-};
-RGB pixel(const std::shared_ptr<UIImage>& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t w = reinterpret_cast<const uint32_t*>(row)[x];
-    return {int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
-}
+using NimbravaTest::Pixel;
+
+using NimbravaTest::pixelAt;
 
 TEST(SACommonTools, GradientViewsAndImages) {
     auto view = SACommonTools::getGradientViewWithFrame(CGRectMake(0, 0, 100, 20), {});
@@ -441,7 +433,7 @@ TEST(SACommonTools, GradientViewsAndImages) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(100, 20));
     EXPECT_EQ(image->scale(), 2);
-    RGB left = pixel(image, 2, 20), right = pixel(image, 197, 20);
+    Pixel left = pixelAt(image, 2, 20), right = pixelAt(image, 197, 20);
     EXPECT_GT(left.r, 240);
     EXPECT_LT(left.b, 15);
     EXPECT_GT(right.b, 240);

@@ -14,21 +14,20 @@
 #include "common/tools/SALocationManager.h"
 #include "common/tools/SALocationRequest.h"
 #include "network/SAUserInfo.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class LocationTest : public NimbravaTest::RunLoopTest {
+class LocationTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    LocationTest() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
         NSLocale::setPreferredLanguages({"en-US"});
         UIApplication::sharedApplication()->resetForTesting();
         CLLocationManager::resetForTesting();
-        root = NSNew<UIViewController>();
-        window = UIWindow::windowWithScreenBounds();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        root = rootViewController = NSNew<UIViewController>();
+        KeyWindowTest::SetUp();
         SAUserInfo::userInfo()->setLatitude(0);
         SAUserInfo::userInfo()->setLongitude(0);
     }
@@ -36,11 +35,11 @@ protected:
         SALocationManager::sharedManager()->destory();
         window->setRootViewController(nullptr);
         loop->advance(1);
-        window = nullptr;
         CLLocationManager::resetForTesting();
         NSProcessInfo::processInfo()->setSystemVersion("16.0");
         NSLocale::setPreferredLanguages({});
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
+        window = nullptr;
     }
     std::shared_ptr<UIAlertController> presentedAlert() {
         return NSDynamicCast<UIAlertController>(root->presentedViewController());
@@ -51,7 +50,6 @@ protected:
         return result;
     }
     std::shared_ptr<UIViewController> root;
-    std::shared_ptr<UIWindow> window;
 };
 
 TEST_F(LocationTest, TheManagerIsMadeOnFirstReadAndAsksForBothPermissions) {

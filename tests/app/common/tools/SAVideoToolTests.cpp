@@ -33,6 +33,7 @@
 #include "media/SAFileVideoPlayerViewController.h"
 #include "shell/SANavigationController.h"
 #include "support/DateTestSupport.h"
+#include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 #include "support/VideoFileMaker.h"
@@ -65,13 +66,6 @@ private:
     NSTimeInterval _saved;
 };
 
-// The application delegate's window, which alerts are laid over.
-class WindowDelegate : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return _window; }
-    std::shared_ptr<UIWindow> _window;
-};
-
 class SAVideoToolTest : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
@@ -97,12 +91,12 @@ protected:
 
     // Installs a delegate with a shown window; the alert, when one comes, is on it.
     std::shared_ptr<UIWindow> installWindow() {
-        auto delegate = std::make_shared<WindowDelegate>();
-        delegate->_window = NSAlloc<UIWindow>();
-        delegate->_window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        delegate->_window->makeKeyAndVisible();
+        auto delegate = std::make_shared<NimbravaTest::WindowDelegate>();
+        delegate->mainWindow = NSAlloc<UIWindow>();
+        delegate->mainWindow->initWithFrame(CGRectMake(0, 0, 375, 667));
+        delegate->mainWindow->makeKeyAndVisible();
         UIApplication::sharedApplication()->setDelegate(delegate);
-        return delegate->_window;
+        return delegate->mainWindow;
     }
     static SAAlertView::Ptr alertOn(const std::shared_ptr<UIWindow>& window) {
         return std::dynamic_pointer_cast<SAAlertView>(window->viewWithTag(SAAlertView::alertTag));

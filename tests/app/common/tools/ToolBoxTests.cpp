@@ -11,6 +11,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSThread.h"
 #include "ToolBoxTestSupport.h"
+#include "support/Pixels.h"
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-using ToolBoxTest::pixelAt;
-using ToolBoxTest::RGBA;
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAt;
 
 ToolBox& box() { return *ToolBox::instance(); }
 
@@ -166,14 +167,14 @@ TEST(ToolBox, PlainColourImage) {
     ASSERT_TRUE(white);
     EXPECT_EQ(white->size(), CGSizeMake(10, 10));  // the origin is ignored
     EXPECT_EQ(white->scale(), 1);
-    EXPECT_EQ(pixelAt(white, 0, 0), (RGBA{255, 255, 255, 255}));
-    EXPECT_EQ(pixelAt(white, 9, 9), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(white, 0, 0), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(white, 9, 9), (Pixel{255, 255, 255, 255}));
 
     // Not opaque: a translucent colour stays translucent (premultiplied here).
     auto veil = ToolBox::buttonImageFromColor(UIColor::colorWithRed(1, 0, 0, 0.5), CGRectMake(0, 0, 3, 2));
     ASSERT_TRUE(veil);
     EXPECT_EQ(veil->size(), CGSizeMake(3, 2));
-    RGBA p = pixelAt(veil, 2, 1);
+    Pixel p = pixelAt(veil, 2, 1);
     EXPECT_NEAR(p.a, 128, 1);
     EXPECT_NEAR(p.r, 128, 1);
 
@@ -287,7 +288,7 @@ TEST_F(TopController, StartsFromTheDelegatesWindowNotTheKeyWindow) {
     other->setRootViewController(nullptr);
     other->setHidden(true);
 
-    delegate->_window = nullptr;
+    delegate->mainWindow = nullptr;
     EXPECT_EQ(box().findCurrentViewController(), nullptr);
     UIApplication::sharedApplication()->setDelegate(nullptr);
     EXPECT_EQ(box().findCurrentViewController(), nullptr);

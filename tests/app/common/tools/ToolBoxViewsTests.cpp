@@ -14,6 +14,7 @@
 #include "QuartzCore/CABasicAnimation.h"
 #include "QuartzCore/CAShapeLayer.h"
 #include "ToolBoxTestSupport.h"
+#include "support/Pixels.h"
 #include "UIKit/NSParagraphStyle.h"
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIAlertController.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-using ToolBoxTest::pixelAt;
-using ToolBoxTest::RGBA;
+using NimbravaTest::Pixel;
+using NimbravaTest::pixelAt;
 
 ToolBox& box() { return *ToolBox::instance(); }
 
@@ -270,7 +271,7 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->size(), CGSizeMake(375, 667));
     EXPECT_EQ(screen->scale(), 2);
-    EXPECT_EQ(pixelAt(screen, 100, 300), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(screen, 100, 300), (Pixel{255, 255, 0, 0}));
 
     auto view = NSAlloc<UIView>();
     view->initWithFrame(CGRectMake(0, 0, 40, 20));
@@ -282,11 +283,11 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     auto flat = ToolBox::imageFromView(view);
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->scale(), 1);
-    EXPECT_EQ(pixelAt(flat, 39, 19), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(flat, 39, 19), (Pixel{255, 0, 0, 255}));
 
     auto inner = box().getCurrentInnerViewShot(view, CGRectMake(0, 0, 10, 20));
     ASSERT_TRUE(inner);
-    EXPECT_EQ(pixelAt(inner, 5, 10), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(inner, 5, 10), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(inner, 30, 10).a, 0);  // outside the rectangle: nothing drawn
 
     auto scroll = NSAlloc<UIScrollView>();
@@ -312,7 +313,7 @@ TEST(ToolBoxImages, RedrawClipAndCombine) {
     ASSERT_TRUE(green);
     EXPECT_EQ(green->size(), CGSizeMake(4, 2));
     EXPECT_EQ(green->scale(), 2);  // the screen's
-    EXPECT_EQ(pixelAt(green, 1, 1), (RGBA{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(green, 1, 1), (Pixel{255, 0, 255, 0}));
     EXPECT_EQ(pixelAt(green, 7, 1).a, 0);
     EXPECT_FALSE(box().imageRedrawWithColor(nullptr, shape));
 
@@ -328,9 +329,9 @@ TEST(ToolBoxImages, RedrawClipAndCombine) {
     ASSERT_TRUE(both);
     EXPECT_EQ(both->size(), CGSizeMake(20, 20));
     // Centred horizontally (x 8 to 12), from y 10: in pixels of scale 2, x 16 to 24, y 20 to 28.
-    EXPECT_EQ(pixelAt(both, 20, 24), (RGBA{0, 0, 255, 255}));
-    EXPECT_EQ(pixelAt(both, 20, 10), (RGBA{255, 255, 255, 255}));
-    EXPECT_EQ(pixelAt(both, 10, 24), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(both, 20, 24), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(both, 20, 10), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(both, 10, 24), (Pixel{255, 255, 255, 255}));
     EXPECT_TRUE(box().combine(base, nullptr, 0));
     EXPECT_FALSE(box().combine(nullptr, badge, 0));
 }
@@ -341,7 +342,7 @@ TEST(ToolBoxImages, NamedBlurs) {
     ASSERT_TRUE(soft);
     EXPECT_EQ(soft->scale(), 1);
     EXPECT_EQ(soft->size(), CGSizeMake(52, 42));  // the blur reaches 3 deviations past every side
-    EXPECT_EQ(pixelAt(soft, 26, 21), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(soft, 26, 21), (Pixel{255, 255, 0, 0}));
     EXPECT_LT(pixelAt(soft, 0, 21).a, 40);
     auto boxed = box().blurWithOriginalImage(picture, "CIBoxBlur", 3);
     ASSERT_TRUE(boxed);
@@ -433,6 +434,7 @@ TEST(ToolBoxDevice, SoundsAndVibration) {
     // The shipped bundle has no "sound.caf": no sound, no crash.
     EXPECT_EQ(ToolBox::creatSoundId(), 0u);
     ToolBox::removeSystemSound();
+    EXPECT_EQ(AudioServicesPlaybackRecord().size(), 1u) << "nothing played";
 
     std::string folder = NimbravaTest::makeTemporaryDirectory();
     NimbravaTest::writeFile(folder + "/Info.json", R"({"CFBundleDisplayName": "Nimbrava"})");

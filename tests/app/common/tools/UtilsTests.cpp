@@ -16,6 +16,8 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
 #include "common/tools/Utils.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 
 namespace {
@@ -27,26 +29,23 @@ std::vector<MBProgressHUD::Ptr> hudsIn(const UIView::Ptr& view) {
     return found;
 }
 
-class UtilsToasts : public NimbravaTest::RunLoopTest {
+class UtilsToasts : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
+    UtilsToasts() { whiteWindow = false; }
     void SetUp() override {
-        RunLoopTest::SetUp();
-        window->initWithFrame(CGRectMake(0, 0, 375, 667));
-        window->makeKeyAndVisible();
+        KeyWindowTest::SetUp();
         page->initWithFrame(window->bounds());
         window->addSubview(page);
     }
     void TearDown() override {
         utils->hiddenProgressHUD();
         loop->advance(5);
-        window->setHidden(true);
         UIApplication::sharedApplication()->resetForTesting();
-        RunLoopTest::TearDown();
+        KeyWindowTest::TearDown();
     }
     // What a finger at the window's centre would touch.
     UIView::Ptr touched() { return window->hitTest(CGPointMake(187, 333), nullptr); }
 
-    std::shared_ptr<UIWindow> window = NSAlloc<UIWindow>();
     UIView::Ptr page = NSAlloc<UIView>();
     std::shared_ptr<Utils> utils = Utils::instance();
 };
@@ -147,17 +146,10 @@ ZXing::Result decode(const UIImage::Ptr& image) {
     return ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
 }
 
-struct RGB {
-    int r, g, b;
-};
-RGB pixel(const UIImage::Ptr& image, int x, int y) {
-    cairo_surface_t* s = image->CGImage()->colorSurface();
-    cairo_surface_flush(s);
-    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t w = reinterpret_cast<const uint32_t*>(row)[x];
-    return {int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)};
-}
-bool isRed(RGB p) { return p.r > 200 && p.g < 60 && p.b < 60; }
+using NimbravaTest::Pixel;
+
+using NimbravaTest::pixelAt;
+bool isRed(Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; }
 
 UIImage::Ptr solidImage(CGSize size, const UIColor::Ptr& color) {
     UIGraphicsBeginImageContextWithOptions(size, true, 1);
@@ -183,7 +175,7 @@ TEST(Utils, QRCodesReadBackAtTheirSide) {
                                                   UIColor::colorWithRed(1, 1, 0.85, 1));
     ASSERT_TRUE(coloured);
     EXPECT_EQ(coloured->size(), CGSizeMake(180, 180));
-    RGB corner = pixel(coloured, 0, 0);
+    Pixel corner = pixelAt(coloured, 0, 0);
     EXPECT_EQ(corner.b, 217) << "the quiet zone is in the background colour";
     ASSERT_TRUE(decode(coloured).isValid());
     EXPECT_EQ(decode(coloured).text(), text);
@@ -199,21 +191,21 @@ TEST(Utils, QRCodeLogoTakesAQuarterOfTheSideWhenTheRatioIsTooLarge) {
     EXPECT_EQ(image->size(), CGSizeMake(200, 200));
     const int scale = int(image->scale());
     EXPECT_EQ(scale, 2);
-    auto at = [&](double x, double y) { return pixel(image, int(x * scale), int(y * scale)); };
+    auto at = [&](double x, double y) { return pixelAt(image, int(x * scale), int(y * scale)); };
     // A logo side of 50 points: 75 ... 125 in both directions, a white border of 5 on its edge.
     EXPECT_TRUE(isRed(at(100, 100)));
     EXPECT_TRUE(isRed(at(80, 120)));
     EXPECT_FALSE(isRed(at(72, 100)));
     EXPECT_FALSE(isRed(at(128, 100)));
-    RGB border = at(73.5, 100);  // the outer half of the stroke; the logo covers the inner half
+    Pixel border = at(73.5, 100);  // the outer half of the stroke; the logo covers the inner half
     EXPECT_GT(border.g, 200) << "white border";
     ASSERT_TRUE(decode(image).isValid()) << "error correction H reads through the logo";
     EXPECT_EQ(decode(image).text(), "logo");
 
     // Within bounds the ratio is taken as given.
     auto small = Utils::generateQRCodeWithData("logo", 200, logo, 0.1);
-    EXPECT_TRUE(isRed(pixel(small, 200, 200)));
-    EXPECT_FALSE(isRed(pixel(small, 2 * 86, 200)));
+    EXPECT_TRUE(isRed(pixelAt(small, 200, 200)));
+    EXPECT_FALSE(isRed(pixelAt(small, 2 * 86, 200)));
     // Without a logo: the plain image.
     auto none = Utils::generateQRCodeWithData("logo", 200, nullptr, 0.2);
     ASSERT_TRUE(none);
@@ -228,7 +220,7 @@ TEST(Utils, ImageOfAView) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(30, 20));
     EXPECT_EQ(image->scale(), 2);
-    EXPECT_TRUE(isRed(pixel(image, 30, 20)));
+    EXPECT_TRUE(isRed(pixelAt(image, 30, 20)));
     EXPECT_FALSE(Utils::makeImageWithView(nullptr));
 }
 

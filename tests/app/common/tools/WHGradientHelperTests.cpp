@@ -4,10 +4,11 @@
 
 #include "QuartzCore/CAGradientLayer.h"
 #include "common/tools/WHGradientHelper.h"
-#include "ImagePixels.h"
+#include "ImageDrawing.h"
 #include "support/GeometryPrinters.h"
 
-using namespace ImagePixels;
+using namespace ImageDrawing;
+using namespace NimbravaTest;
 
 namespace {
 

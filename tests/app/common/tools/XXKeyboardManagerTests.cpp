@@ -91,16 +91,21 @@ TEST_F(XXKeyboardManagerTest, ReadsTheEndFrameAndDurationOfAnyPost) {
 TEST_F(XXKeyboardManagerTest, NothingWithoutADelegateOrWithOneThatAnswersNeither) {
     auto center = NSNotificationCenter::defaultCenter();
     center->postNotificationName(UIKeyboardWillShowNotification);
+    auto manager = XXKeyboardManager::sharedInstance();
     auto silent = std::make_shared<SilentDelegate>();
-    XXKeyboardManager::sharedInstance()->setDelegate(silent);
+    manager->setDelegate(silent);
     center->postNotificationName(UIKeyboardWillShowNotification);
     center->postNotificationName(UIKeyboardWillHideNotification);
-    {
-        auto gone = std::make_shared<RecordingDelegate>();
-        XXKeyboardManager::sharedInstance()->setDelegate(gone);
-    }
-    center->postNotificationName(UIKeyboardWillShowNotification);  // the delegate is held weakly
-    SUCCEED();
+    EXPECT_EQ(manager->delegate().lock(), silent);
+
+    // The delegate is held weakly: once the last owner lets it go, nothing reaches it.
+    auto gone = std::make_shared<RecordingDelegate>();
+    std::weak_ptr<RecordingDelegate> watched = gone;
+    manager->setDelegate(gone);
+    gone.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(manager->delegate().expired());
+    center->postNotificationName(UIKeyboardWillShowNotification);
 }
 
 TEST_F(XXKeyboardManagerTest, AReleasedObserverStopsObserving) {
