@@ -29,6 +29,7 @@ constexpr double kStayWeight = 1e-3;
 struct Vars {
     Solver::Variable left, top, width, height;
     CGPoint currentOrigin;  // in the root's coordinates, before solving
+    bool sizeKept = false;  // its size's stays went in with its natural size
 };
 
 struct Expr {
@@ -93,8 +94,9 @@ public:
     }
     bool empty() const { return _constraints.empty(); }
 
-    // Required constraints first: while their variables are still free each one is solved for a
-    // variable at once, with no search; then the optional ones, the intrinsic sizes and the stays.
+    // Natural sizes go in as their views are met (include); then the required constraints: while their
+    // variables are still free each one is solved for a variable at once, with no search; then the
+    // optional ones and the stays.
     void addConstraints() {
         for (auto& c : _constraints)
             if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
@@ -105,11 +107,7 @@ public:
         if (_deferred) _deferred();
         for (auto& c : _constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
-        for (UIView* view : _order) {
-            const Vars& v = _vars.at(view);
-            addIntrinsic(*view, v);
-            stay(v, view->frame().size);
-        }
+        for (UIView* view : _order) stay(_vars.at(view), view->frame().size);
         for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
     }
 
@@ -185,7 +183,8 @@ private:
         _solver.add({{a, 1}}, -value, Solver::Relation::Equal, weight);
     }
 
-    void addIntrinsic(UIView& view, const Vars& v) {
+    // Whether the view has a natural length.
+    bool addIntrinsic(UIView& view, const Vars& v) {
         auto width = _widths.find(&view);
         CGSize size = width == _widths.end() ? view.intrinsicContentSize() : view.intrinsicContentSizeForWidth(width->second);
         _intrinsicUsed.emplace_back(&view, size);
@@ -198,14 +197,21 @@ private:
             _solver.add({{lengths[axis], 1}}, -intrinsic[axis], Solver::Relation::GreaterOrEqual,
                         priority(view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis))));
         }
+        return size.width >= 0 || size.height >= 0;
     }
 
+    void keep(Solver::Variable var, double value) {
+        if (!isFixedVariable(var)) equalConstant(var, value, kStayWeight);
+    }
+    void keepSize(Vars& v, CGSize size) {
+        keep(v.width, size.width);
+        keep(v.height, size.height);
+        v.sizeKept = true;
+    }
     void stay(const Vars& v, CGSize size) {
-        auto keep = [&](Solver::Variable var, double value) {
-            if (!isFixedVariable(var)) equalConstant(var, value, kStayWeight);
-        };
         keep(v.left, v.currentOrigin.x);
         keep(v.top, v.currentOrigin.y);
+        if (v.sizeKept) return;
         keep(v.width, size.width);
         keep(v.height, size.height);
     }
@@ -257,6 +263,14 @@ private:
             CGRect frame = view->frame();
             Vars v = newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y});
             _order.push_back(view);
+            // The natural size goes in while its lengths are in no other row: they become basic at once,
+            // and the rows of the constraints that follow read them in a few cells.
+            if (addIntrinsic(*view, v)) {
+                // Its stays too, and the optimum now: while the slacks of the natural size are in
+                // those rows alone, putting them in the basis costs nothing.
+                keepSize(v, frame.size);
+                _solver.value(v.width);
+            }
             return &_vars.emplace(item, v).first->second;
         }
         if (auto* guide = dynamic_cast<UILayoutGuide*>(item)) {
