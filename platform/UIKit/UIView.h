@@ -41,6 +41,7 @@
 #include "UIKit/UITraitCollection.h"
 
 class NSLayoutConstraint;
+class NSLayoutEngine;
 class UIGestureRecognizer;
 class UILayoutGuide;
 class UIMotionEffect;
@@ -496,4 +497,5 @@ private:
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
     std::vector<std::shared_ptr<UILayoutGuide>> _layoutGuides;
     std::shared_ptr<UILayoutGuide> _safeAreaGuide;
+    std::shared_ptr<NSLayoutEngine> _layoutEngine;  // a root's constraint system, kept between passes
 };
