@@ -85,6 +85,15 @@ void updateConstraintsInTree(UIView& view) {
 // between passes (persistent) and brought up to date by update().
 class NSLayoutEngine::System {
 public:
+    struct Record {
+        std::shared_ptr<NSLayoutConstraint> constraint;
+        Solver::Constraint handle;  // empty while it plays no part
+        double constant = 0;        // as the solver holds it
+        UILayoutPriority priority = 0;
+        const NSObject* first = nullptr;
+        const NSObject* second = nullptr;
+        bool seen = false;
+    };
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
         : _root(root), _measuring(fitting), _persistent(!fitting) {
@@ -236,12 +245,28 @@ public:
         }
         // The constraints: what is new goes in, what is gone comes out, constants are edited.
         for (auto& [c, record] : _records) record.seen = false;
+        for (auto& c : constraints)
+            if (auto it = _records.find(c.get()); it != _records.end()) it->second.seen = true;
+        // What is gone comes out first: a constraint replaced in this pass never meets its replacement.
+        bool removed = false;
+        for (auto it = _records.begin(); it != _records.end();) {
+            if (it->second.seen) {
+                ++it;
+                continue;
+            }
+            if (_demoted || removesImplied(it->second)) return false;
+            changed = true;
+            removed = true;
+            _solver.remove(it->second.handle);
+            it = _records.erase(it);
+        }
         _contentWidthSet = _contentHeightSet = false;
         for (auto& c : constraints) {
             auto it = _records.find(c.get());
             if (it != _records.end() && it->second.handle && it->second.priority == c->priority()) {
-                it->second.seen = true;
-                Expr expr;
+                Expr& expr = _expr;
+                expr.terms.clear();
+                expr.constant = 0;
                 if (!expression(*c, expr)) return false;
                 if (!edit(it->second.handle, it->second.constant, expr.constant)) return false;
                 if (changed && _demoted) return false;
@@ -249,29 +274,33 @@ public:
             }
             if (it != _records.end()) {
                 // Not in play before (its items were not), or its priority moved: in again.
-                if (!it->second.handle && !placesItem(c->firstItem().get()) && !placesItem(c->secondItem().get())) {
-                    it->second.seen = true;
+                if (!it->second.handle && !placesItem(c->firstItem().get()) && !placesItem(c->secondItem().get()))
                     continue;
-                }
+                if (removesImplied(it->second)) return false;
                 _solver.remove(it->second.handle);
                 _records.erase(it);
+                removed = true;
             }
             changed = true;
             if (_demoted || !addConstraint(*c)) return false;
-            _records.at(c.get()).seen = true;
-        }
-        for (auto it = _records.begin(); it != _records.end();) {
-            if (it->second.seen) {
-                ++it;
-                continue;
-            }
-            if (_demoted) return false;
-            changed = true;
-            _solver.remove(it->second.handle);
-            it = _records.erase(it);
         }
         // Items no constraint reaches any more would keep their natural sizes where a new system would
         // leave them alone.
+        if (removed && !allReached()) return false;
+        // Natural sizes.
+        for (auto& [view, v] : _natural)
+            if (!updateIntrinsic(*view, *v, changed)) return false;
+        if (changed && _demoted) return false;
+        return keepStays(changed);
+    }
+
+    // Whether removing the record could free a constraint it implied, which never entered the tableau.
+    bool removesImplied(const Record& record) {
+        if (_solver.isRedundant(record.handle)) --_implied;
+        return _implied > 0 && record.priority >= UILayoutPriorityRequired;
+    }
+
+    bool allReached() const {
         std::unordered_set<const NSObject*> reached;
         for (auto& [c, record] : _records)
             for (const NSObject* item : {record.first, record.second})
@@ -279,11 +308,7 @@ public:
                     at = at->second.parent ? _vars.find(at->second.parent) : _vars.end();
         for (Vars* v : _items)
             if (v->role != Role::Root && !reached.count(v->item.lock().get())) return false;
-        // Natural sizes.
-        for (auto& [view, v] : _natural)
-            if (!updateIntrinsic(*view, *v, changed)) return false;
-        if (changed && _demoted) return false;
-        return keepStays(changed);
+        return true;
     }
 
     // The stays to where the items are now (after apply, or frames set from outside).
@@ -669,6 +694,7 @@ private:
                         : c.relation() == NSLayoutRelationLessThanOrEqual ? Solver::Relation::LessOrEqual
                                                                           : Solver::Relation::GreaterOrEqual;
         record.handle = _solver.add(expr.terms, expr.constant, relation, strength(c.priority()));
+        if (_solver.isRedundant(record.handle)) ++_implied;
         if (record.handle) return true;
         if (_built) return false;
         if (NSLayoutEngine::firstConflictOf(c)) {
@@ -694,15 +720,6 @@ private:
         return true;
     }
 
-    struct Record {
-        std::shared_ptr<NSLayoutConstraint> constraint;
-        Solver::Constraint handle;  // empty while it plays no part
-        double constant = 0;        // as the solver holds it
-        UILayoutPriority priority = 0;
-        const NSObject* first = nullptr;
-        const NSObject* second = nullptr;
-        bool seen = false;
-    };
 
     UIView& _root;
     bool _measuring;   // the root's size is what is sought
@@ -710,6 +727,7 @@ private:
     bool _built = false;
     bool _broken = false;   // an edit failed: the tableau is not to be trusted
     bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
+    int _implied = 0;       // required constraints implied by others (see removesImplied)
     Solver _solver;
     std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
     std::vector<UIView*> _order;  // placed views, parents first
@@ -720,6 +738,7 @@ private:
     std::vector<Vars*> _items;  // every item, parents first
     std::vector<std::pair<UIView*, Vars*>> _natural;
     std::unordered_map<const NSLayoutConstraint*, Record> _records;
+    Expr _expr;  // update()'s, reused
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
     bool _contentWidthSet = false, _contentHeightSet = false;

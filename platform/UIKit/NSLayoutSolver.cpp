@@ -127,17 +127,22 @@ struct NSLayoutSolver::Tableau {
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
     std::vector<std::vector<Symbol>> columns;
-    Row objective;
+    // The objective's coefficients by symbol: it reaches most symbols, and a dense list substitutes a row
+    // in the row's length rather than the objective's.
+    std::vector<double> objective;
     bool needsOptimizing = false;
     std::vector<Row::Cell> scratch;  // for merging rows
     std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
     std::vector<Tag> constraints;
+    std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
         rows.emplace_back();
         basic.push_back(0);
         columns.emplace_back();
+        partners.push_back(kInvalid);
+        objective.push_back(0);
         return kinds.size() - 1;
     }
 
@@ -209,7 +214,10 @@ struct NSLayoutSolver::Tableau {
             addRow(holder, row, coefficient);
             if (restricted(holder) && r.constant < -kEpsilon) infeasible.push_back(holder);
         }
-        objective.substitute(symbol, row, scratch);
+        if (double c = objective[symbol]; c != 0) {
+            objective[symbol] = 0;
+            addToObjective(row, c);
+        }
         if (artificial) artificial->substitute(symbol, row, scratch);
     }
 
@@ -220,17 +228,35 @@ struct NSLayoutSolver::Tableau {
         install(entering, std::move(row));
     }
 
-    // Primal simplex on the objective; false when it is unbounded (cannot happen with weighted errors).
-    bool optimize(Row& goal, Row* artificial) {
+    void addToObjective(Symbol symbol, double coefficient) {
+        double& c = objective[symbol];
+        c += coefficient;
+        if (nearZero(c)) c = 0;
+    }
+    void addToObjective(const Row& row, double coefficient) {
+        for (auto& [symbol, c] : row.cells) addToObjective(symbol, c * coefficient);
+    }
+
+    // Primal simplex on the objective, or on the artificial row when there is one; false when it is
+    // unbounded (cannot happen with weighted errors).
+    bool optimize(Row* artificial) {
         for (int guard = 0; guard < 100000; ++guard) {
             // The most negative coefficient (fewer pivots than the first one); ties keep the first.
             Symbol entering = kInvalid;
             double most = -kEpsilon;
-            for (auto& [symbol, c] : goal.cells)
-                if (kinds[symbol] != Kind::Dummy && c < most) {
-                    entering = symbol;
-                    most = c;
-                }
+            if (artificial) {
+                for (auto& [symbol, c] : artificial->cells)
+                    if (kinds[symbol] != Kind::Dummy && c < most) {
+                        entering = symbol;
+                        most = c;
+                    }
+            } else {
+                for (Symbol symbol = 0; symbol < objective.size(); ++symbol)
+                    if (objective[symbol] < most && kinds[symbol] != Kind::Dummy) {
+                        entering = symbol;
+                        most = objective[symbol];
+                    }
+            }
             if (entering == kInvalid) {
                 infeasible.clear();  // what the ratio test let through is rounding
                 return true;
@@ -259,7 +285,7 @@ struct NSLayoutSolver::Tableau {
     void ensureOptimal() {
         if (!needsOptimizing) return;
         needsOptimizing = false;
-        optimize(objective, nullptr);
+        optimize(nullptr);
     }
 
     // Brings negative basic restricted symbols back to >= 0 keeping the objective optimal; false when
@@ -272,9 +298,17 @@ struct NSLayoutSolver::Tableau {
             if (!basic[leaving] || rows[leaving].constant >= -kEpsilon) continue;
             Symbol entering = kInvalid;
             double best = std::numeric_limits<double>::max();
+            // An equality's error gone negative trades places with its partner: the move an edit of a
+            // stay wants, in one pivot of a short column (the least ratio may name a slack in every row
+            // of a chain). The primal pass that follows puts right what that leaves to optimise.
+            if (Symbol partner = partners[leaving]; partner != kInvalid && rows[leaving].coefficientFor(partner) > kEpsilon) {
+                pivot(leaving, partner, nullptr);
+                needsOptimizing = true;
+                continue;
+            }
             for (auto& [symbol, c] : rows[leaving].cells) {
                 if (c <= kEpsilon || kinds[symbol] == Kind::Dummy) continue;
-                double ratio = objective.coefficientFor(symbol) / c;
+                double ratio = objective[symbol] / c;
                 if (ratio < best) {
                     best = ratio;
                     entering = symbol;
@@ -309,7 +343,7 @@ struct NSLayoutSolver::Tableau {
         Symbol art = newSymbol(Kind::Slack);
         Row artificial = row;
         install(art, std::move(row));
-        optimize(artificial, &artificial);
+        optimize(&artificial);
         needsOptimizing = true;
         bool success = nearZero(artificial.constant);
         if (basic[art]) {
@@ -330,7 +364,7 @@ struct NSLayoutSolver::Tableau {
         std::vector<Symbol> holders;
         holders.swap(columns[art]);
         for (Symbol holder : holders) rows[holder].remove(art);
-        objective.remove(art);
+        objective[art] = 0;
         return success;
     }
 
@@ -409,6 +443,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     } else if (!required) {
         marker = t.newSymbol(Kind::Error);
         other = t.newSymbol(Kind::Error);
+        t.partners[marker] = other;
+        t.partners[other] = marker;
         row.add(marker, -1.0);
         row.add(other, 1.0);
     } else {
@@ -440,8 +476,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     }
     for (Symbol error : {marker, other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
-            if (t.basic[error]) t.objective.add(t.rows[error], weight, t.scratch);
-            else t.objective.add(error, weight);
+            if (t.basic[error]) t.addToObjective(t.rows[error], weight);
+            else t.addToObjective(error, weight);
         }
     // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
     // a value is read.
@@ -459,8 +495,8 @@ void NSLayoutSolver::remove(Constraint constraint) {
     if (tag.redundant) return;
     for (Symbol error : {tag.marker, tag.other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
-            if (t.basic[error]) t.objective.add(t.rows[error], -tag.weight, t.scratch);
-            else t.objective.add(error, -tag.weight);
+            if (t.basic[error]) t.addToObjective(t.rows[error], -tag.weight);
+            else t.addToObjective(error, -tag.weight);
         }
     t.needsOptimizing = true;
     if (t.basic[tag.marker]) {
@@ -508,9 +544,13 @@ bool NSLayoutSolver::setConstant(Constraint constraint, double constant) {
         } else {
             for (Symbol holder : t.columns[marker]) shiftRow(holder);
         }
-        t.objective.constant += t.objective.coefficientFor(marker) * shift;
     }
     return t.dualOptimize();
+}
+
+bool NSLayoutSolver::isRedundant(Constraint constraint) const {
+    return constraint && constraint.index < _tableau->constraints.size() &&
+           _tableau->constraints[constraint.index].redundant;
 }
 
 double NSLayoutSolver::value(Variable variable) const {

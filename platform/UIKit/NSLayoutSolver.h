@@ -47,6 +47,9 @@ public:
     // constraints contradict (or the constraint was redundant): the solver is then unusable and the
     // caller builds its system again.
     bool setConstant(Constraint constraint, double constant);
+    // Whether a required constraint was implied by those before it (it never entered the tableau, so
+    // removing one of those does not bring it into play: the caller builds its system again then).
+    bool isRedundant(Constraint constraint) const;
     double value(Variable variable) const;
     // Whether the required constraints so far fix the variable (no optional one can move it).
     bool isFixed(Variable variable) const;

@@ -327,6 +327,24 @@ TEST(NSLayoutConstraint, LaidOutAfterChangesItEqualsALayoutFromScratch) {
          0},
         {"a view removed from its superview", row,
          {[](const UIView::Ptr&, const Views& v) { v[1]->removeFromSuperview(); }}, 1},
+        {"an edge replaced in one pass (the old constraint out, the new one in)", row,
+         {[](const UIView::Ptr& root, const Views& v) {
+             named(root, "trailing")->setActive(false);
+             C::activateConstraints({v[1]->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -40)});
+         }},
+         0},
+        {"a constraint implied by another, which is then removed", box,
+         {[](const UIView::Ptr& root, const Views& v) {
+              C::activateConstraints({identified(v[0]->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10), "again")});
+          },
+          [](const UIView::Ptr& root, const Views&) { named(root, "left")->setActive(false); },
+          set("again", 25)},
+         1},
+        {"an edge of a view of natural size contradicted", row,
+         {[](const UIView::Ptr& root, const Views& v) {
+             C::activateConstraints({v[1]->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -40)});
+         }},
+         1},
         {"a contradicting required constraint added, then removed", box,
          {[](const UIView::Ptr&, const Views& v) {
               C::activateConstraints({identified(v[0]->widthAnchor().constraintEqualToConstant(140), "clash")});
