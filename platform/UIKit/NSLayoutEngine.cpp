@@ -788,22 +788,40 @@ NSLayoutEngine::~NSLayoutEngine() = default;
 
 void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
-    auto& engine = root._layoutEngine;
     // Most views place their subviews by frames: no system to build then.
     if (!mayHaveConstraints(root)) {
-        engine.reset();
+        root._layoutEngine.reset();
         return;
     }
-    if (!engine) engine = std::make_shared<NSLayoutEngine>();
+    if (!root._layoutEngine) root._layoutEngine = std::make_shared<NSLayoutEngine>();
+    auto engine = root._layoutEngine;  // held through the pass, whatever the pass does to the root
+    // A pass inside this root's own pass (from a frame it sets) solves a system of its own, as every
+    // pass did before systems were kept.
     std::unique_ptr<System> fresh;
-    if (!engine->_system) fresh = std::make_unique<System>(root, false);
+    if (!engine->_system || engine->_inPass) fresh = std::make_unique<System>(root, false);
+    bool nested = engine->_inPass;
     std::vector<std::shared_ptr<NSLayoutConstraint>> found;
     System::collect(root, found);
     (fresh ? *fresh : *engine->_system).collectAbove(found);
     if (found.empty()) {
-        engine->_system.reset();
+        if (!nested) engine->_system.reset();
         return;
     }
+    if (nested) {
+        for (int round = 0; round < 3; ++round) {
+            System system(root, false);
+            system.setConstraints(found);
+            system.addConstraints();
+            system.apply();
+            if (!system.intrinsicSizesChanged()) return;
+        }
+        return;
+    }
+    engine->_inPass = true;
+    struct EndOfPass {
+        NSLayoutEngine& engine;
+        ~EndOfPass() { engine._inPass = false; }
+    } endOfPass{*engine};
     // A second round when natural sizes followed the new frames; a third settles what the second moved.
     for (int round = 0; round < 3; ++round) {
         bool changed = true;

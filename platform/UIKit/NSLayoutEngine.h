@@ -42,4 +42,5 @@ public:
 private:
     class System;
     std::unique_ptr<System> _system;  // the root's, kept between passes
+    bool _inPass = false;
 };
