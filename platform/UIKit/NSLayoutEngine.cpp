@@ -37,6 +37,8 @@ struct Vars {
     CGPoint currentOrigin;  // in the root's coordinates, before solving
     Role role = Role::Placed;
     std::weak_ptr<NSObject> item;
+    UIView* view = nullptr;  // the item, while item holds
+    UILayoutGuide* guide = nullptr;
     const NSObject* parent = nullptr;  // a placed view's superview, a guide's owner
     const Vars* parentVars = nullptr;
     bool sizeKept = false;  // its size's stays went in with its natural size
@@ -93,6 +95,8 @@ public:
         const NSObject* first = nullptr;
         const NSObject* second = nullptr;
         bool seen = false;
+        bool readsItems = false;  // margins or baselines in its constant: computed again each pass
+        bool reachesContentWidth = false, reachesContentHeight = false;
     };
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
@@ -100,6 +104,7 @@ public:
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
+        v.view = &root;
         auto fix = [&](Solver::Variable var, double value, double weight) {
             return _solver.add({{var, 1}}, -value, Solver::Relation::Equal, weight);
         };
@@ -193,10 +198,13 @@ public:
         };
         // Every item first: nothing below reads one that is gone.
         for (Vars* v : _items) {
-            auto item = v->item.lock();
-            if (!item) return false;
-            auto* view = dynamic_cast<UIView*>(item.get());
-            auto* guide = dynamic_cast<UILayoutGuide*>(item.get());
+            if (v->item.expired()) return false;
+            UIView* view = v->view;
+            UILayoutGuide* guide = v->guide;
+            // A placed item's parent is the root or a placed view, checked before it (parents first).
+            auto placedParent = [&] {
+                return v->parentVars && (v->parentVars->role == Role::Root || v->parentVars->role == Role::Placed);
+            };
             switch (v->role) {
             case Role::Root: {
                 if (_root.constraintsSizeContent() != bool(_frameWidth)) return false;
@@ -207,7 +215,7 @@ public:
                 break;
             }
             case Role::Placed:
-                if (!places(view) || view->superview().get() != v->parent) return false;
+                if (NSLayoutEngine::isRoot(*view) || view->superview().get() != v->parent || !placedParent()) return false;
                 break;
             case Role::Fixed: {
                 CGRect rect;
@@ -239,7 +247,7 @@ public:
                 break;
             }
             case Role::Guide:
-                if (guide->owningView().get() != v->parent || !placesItem(guide)) return false;
+                if (guide->owningView().get() != v->parent || !placedParent()) return false;
                 break;
             }
         }
@@ -260,15 +268,19 @@ public:
             _solver.remove(it->second.handle);
             it = _records.erase(it);
         }
-        _contentWidthSet = _contentHeightSet = false;
         for (auto& c : constraints) {
             auto it = _records.find(c.get());
             if (it != _records.end() && it->second.handle && it->second.priority == c->priority()) {
-                Expr& expr = _expr;
-                expr.terms.clear();
-                expr.constant = 0;
-                if (!expression(*c, expr)) return false;
-                if (!edit(it->second.handle, it->second.constant, expr.constant)) return false;
+                Record& record = it->second;
+                double constant = -c->constant();
+                if (record.readsItems) {
+                    Expr& expr = _expr;
+                    expr.terms.clear();
+                    expr.constant = 0;
+                    if (!expression(*c, expr)) return false;
+                    constant = expr.constant;
+                }
+                if (!edit(record.handle, record.constant, constant)) return false;
                 if (changed && _demoted) return false;
                 continue;
             }
@@ -287,6 +299,11 @@ public:
         // Items no constraint reaches any more would keep their natural sizes where a new system would
         // leave them alone.
         if (removed && !allReached()) return false;
+        _contentWidthSet = _contentHeightSet = false;
+        for (auto& [c, record] : _records) {
+            _contentWidthSet = _contentWidthSet || record.reachesContentWidth;
+            _contentHeightSet = _contentHeightSet || record.reachesContentHeight;
+        }
         // Natural sizes.
         for (auto& [view, v] : _natural)
             if (!updateIntrinsic(*view, *v, changed)) return false;
@@ -319,8 +336,8 @@ public:
             case Role::Root:
             case Role::Fixed:
             case Role::SafeArea: continue;
-            case Role::Placed: frame = static_cast<UIView*>(v->item.lock().get())->frame(); break;
-            case Role::Guide: frame = static_cast<UILayoutGuide*>(v->item.lock().get())->layoutFrame(); break;
+            case Role::Placed: frame = v->view->frame(); break;
+            case Role::Guide: frame = v->guide->layoutFrame(); break;
             }
             v->currentOrigin = {v->parentVars->currentOrigin.x + frame.origin.x,
                                 v->parentVars->currentOrigin.y + frame.origin.y};
@@ -508,6 +525,8 @@ private:
         Vars v = newVars(rect.origin);
         v.role = Role::Fixed;
         v.item = item->weak_from_this();
+        v.view = dynamic_cast<UIView*>(item);
+        v.guide = dynamic_cast<UILayoutGuide*>(item);
         const double values[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
         const Solver::Variable vars[4] = {v.left, v.top, v.width, v.height};
         for (int i = 0; i < 4; ++i) {
@@ -540,6 +559,7 @@ private:
             Vars& v = _vars.emplace(item, newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y}))
                           .first->second;
             v.item = item->weak_from_this();
+            v.view = view;
             v.parent = parent.get();
             v.parentVars = p;
             _order.push_back(view);
@@ -564,6 +584,7 @@ private:
                                                    o->currentOrigin.y + guide->layoutFrame().origin.y}))
                           .first->second;
             v.item = item->weak_from_this();
+            v.guide = guide;
             v.parent = owner.get();
             v.parentVars = o;
             _items.push_back(&v);
@@ -662,6 +683,22 @@ private:
         return false;
     }
 
+    static bool readsItems(NSLayoutAttribute attribute) {
+        switch (attribute) {
+        case NSLayoutAttributeFirstBaseline:
+        case NSLayoutAttributeLastBaseline:
+        case NSLayoutAttributeLeftMargin:
+        case NSLayoutAttributeRightMargin:
+        case NSLayoutAttributeTopMargin:
+        case NSLayoutAttributeBottomMargin:
+        case NSLayoutAttributeLeadingMargin:
+        case NSLayoutAttributeTrailingMargin:
+        case NSLayoutAttributeCenterXWithinMargins:
+        case NSLayoutAttributeCenterYWithinMargins: return true;
+        default: return false;
+        }
+    }
+
     // The constraint as terms of the solver, its items included; false when it plays no part here.
     bool expression(NSLayoutConstraint& c, Expr& expr) {
         auto first = c.firstItem();
@@ -687,8 +724,16 @@ private:
         record.first = c.firstItem().get();
         record.second = c.secondItem().get();
         record.seen = true;
+        record.readsItems = readsItems(c.firstAttribute()) || readsItems(c.secondAttribute());
+        bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
+        _contentWidthSet = _contentHeightSet = false;
         Expr expr;
-        if (!expression(c, expr)) return true;
+        bool inPlay = expression(c, expr);
+        record.reachesContentWidth = _contentWidthSet;
+        record.reachesContentHeight = _contentHeightSet;
+        _contentWidthSet = _contentWidthSet || widthSet;
+        _contentHeightSet = _contentHeightSet || heightSet;
+        if (!inPlay) return true;
         record.constant = expr.constant;
         auto relation = c.relation() == NSLayoutRelationEqual           ? Solver::Relation::Equal
                         : c.relation() == NSLayoutRelationLessThanOrEqual ? Solver::Relation::LessOrEqual
