@@ -449,8 +449,16 @@ private:
         priorities[0] = view.contentHuggingPriorityForAxis(UILayoutConstraintAxis(axis));
         priorities[1] = view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis));
         if (natural < 0) return;
+        if (priorities[0] < UILayoutPriorityRequired && priorities[1] < UILayoutPriorityRequired) {
+            // One equality, hugging above the natural length and resisting below it.
+            v.natural[axis][0] = _solver.add({{length, 1}}, -natural, weightFor(priorities[0]), weightFor(priorities[1]));
+            return;
+        }
         v.natural[axis][0] = _solver.add({{length, 1}}, -natural, Solver::Relation::LessOrEqual, strength(priorities[0]));
         v.natural[axis][1] = _solver.add({{length, 1}}, -natural, Solver::Relation::GreaterOrEqual, strength(priorities[1]));
+    }
+    static bool bothOptional(const UILayoutPriority (&priorities)[2]) {
+        return priorities[0] < UILayoutPriorityRequired && priorities[1] < UILayoutPriorityRequired;
     }
     // A new natural length is an edit of its two constraints; a new priority, or a length that comes or
     // goes, puts them in again.
@@ -468,7 +476,7 @@ private:
             if (samePriorities && now >= 0 && held >= 0) {
                 held = now;
                 for (auto& handle : v.natural[axis])
-                    if (!_solver.setConstant(handle, -now)) {
+                    if (handle && !_solver.setConstant(handle, -now)) {
                         _broken = true;
                         return false;
                     }
@@ -481,7 +489,7 @@ private:
             held = now;
             addNatural(view, v, axis);
             // A required natural length that cannot be met is for a new system to report.
-            if (now >= 0 && !(v.natural[axis][0] && v.natural[axis][1])) return false;
+            if (now >= 0 && !(v.natural[axis][0] && (bothOptional(priorities) || v.natural[axis][1]))) return false;
         }
         return true;
     }

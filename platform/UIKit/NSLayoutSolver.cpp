@@ -115,6 +115,7 @@ struct NSLayoutSolver::Tableau {
         double markerCoefficient = 1;  // of the marker in the row as added
         double sign = 1;               // -1 when the row was negated on the way in
         double weight = 0;             // of the error symbols; 0 when required
+        double otherWeight = 0;        // of an equality's other error (below)
         double constant = 0;
         bool live = true;
         bool redundant = false;  // implied by the required ones: never entered the tableau
@@ -406,16 +407,21 @@ NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
 
 NSLayoutSolver::Constraint NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation,
                                                double weight) {
-    return add(terms.data(), terms.size(), constant, relation, weight);
+    return add(terms.data(), terms.size(), constant, relation, weight, weight);
+}
+
+NSLayoutSolver::Constraint NSLayoutSolver::add(const std::vector<Term>& terms, double constant, double weightAbove,
+                                               double weightBelow) {
+    return add(terms.data(), terms.size(), constant, Relation::Equal, weightAbove, weightBelow);
 }
 
 NSLayoutSolver::Constraint NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, Relation relation,
                                                double weight) {
-    return add(terms.begin(), terms.size(), constant, relation, weight);
+    return add(terms.begin(), terms.size(), constant, relation, weight, weight);
 }
 
 NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation,
-                                               double weight) {
+                                               double weight, double weightBelow) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
     Row row;
@@ -429,6 +435,7 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     Tableau::Tag tag;
     tag.constant = constant;
     tag.weight = required ? 0 : weight;
+    tag.otherWeight = required ? 0 : weightBelow;
     Symbol& marker = tag.marker;
     Symbol& other = tag.other;
     if (relation != Relation::Equal) {
@@ -476,8 +483,9 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     }
     for (Symbol error : {marker, other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
-            if (t.basic[error]) t.addToObjective(t.rows[error], weight);
-            else t.addToObjective(error, weight);
+            double w = error == other && relation == Relation::Equal ? weightBelow : weight;
+            if (t.basic[error]) t.addToObjective(t.rows[error], w);
+            else t.addToObjective(error, w);
         }
     // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
     // a value is read.
@@ -495,8 +503,9 @@ void NSLayoutSolver::remove(Constraint constraint) {
     if (tag.redundant) return;
     for (Symbol error : {tag.marker, tag.other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
-            if (t.basic[error]) t.addToObjective(t.rows[error], -tag.weight);
-            else t.addToObjective(error, -tag.weight);
+            double w = error == tag.other && t.kinds[tag.marker] == Kind::Error ? tag.otherWeight : tag.weight;
+            if (t.basic[error]) t.addToObjective(t.rows[error], -w);
+            else t.addToObjective(error, -w);
         }
     t.needsOptimizing = true;
     if (t.basic[tag.marker]) {

@@ -125,6 +125,26 @@ TEST(NSLayoutSolver, ChangedInPlaceItEqualsASolverBuiltFromTheFinalSystem) {
     }
 }
 
+// x = 50 weighing 1 above and 100 below says what x <= 50 @1 and x >= 50 @100 say, against pulls of
+// weights between them.
+TEST(NSLayoutSolver, AnEqualityWithTwoWeightsIsTheTwoInequalities) {
+    struct Pull {
+        double to, weight;
+    };
+    const Pull pulls[] = {{80, 10}, {80, 0.5}, {20, 10}, {20, 200}, {50, 1000}};
+    for (const Pull& pull : pulls) {
+        SCOPED_TRACE(pull.to);
+        S pair, single;
+        auto x = pair.newVariable();
+        single.newVariable();
+        ASSERT_TRUE(pair.add({{x, 1}}, -50, S::Relation::LessOrEqual, 1));
+        ASSERT_TRUE(pair.add({{x, 1}}, -50, S::Relation::GreaterOrEqual, 100));
+        ASSERT_TRUE(single.add(std::vector<S::Term>{{x, 1}}, -50, 1, 100));
+        for (S* s : {&pair, &single}) ASSERT_TRUE(s->add({{x, 1}}, -pull.to, S::Relation::Equal, pull.weight));
+        EXPECT_NEAR(single.value(x), pair.value(x), 1e-9);
+    }
+}
+
 TEST(NSLayoutSolver, AConstantThatContradictsTheRequiredOnesIsRefused) {
     S solver;
     auto x = solver.newVariable();
