@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <utility>
@@ -128,6 +129,8 @@ struct NSLayoutSolver::Tableau {
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
     std::vector<std::vector<Symbol>> columns;
+    std::vector<uint32_t> stamps;  // by symbol, for holdersOf
+    uint32_t generation = 0;
     // The objective's coefficients by symbol: it reaches most symbols, and a dense list substitutes a row
     // in the row's length rather than the objective's.
     std::vector<double> objective;
@@ -143,6 +146,7 @@ struct NSLayoutSolver::Tableau {
         basic.push_back(0);
         columns.emplace_back();
         partners.push_back(kInvalid);
+        stamps.push_back(0);
         objective.push_back(0);
         return kinds.size() - 1;
     }
@@ -150,13 +154,23 @@ struct NSLayoutSolver::Tableau {
     void link(Symbol symbol, Symbol row) {
         if (kinds[symbol] != Kind::Dummy) columns[symbol].push_back(row);
     }
-    void unlink(Symbol symbol, Symbol row) {
-        if (kinds[symbol] == Kind::Dummy) return;
+    // The rows holding symbol. Columns are not told when a row loses a symbol or leaves the basis (a
+    // search of a long column per cell would cost more than the pivot): what that leaves behind, and
+    // what is listed twice, goes here.
+    std::vector<Symbol>& holdersOf(Symbol symbol) {
         auto& column = columns[symbol];
-        auto it = std::find(column.begin(), column.end(), row);
-        if (it == column.end()) return;
-        *it = column.back();
-        column.pop_back();
+        if (++generation == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0);
+            generation = 1;
+        }
+        size_t kept = 0;
+        for (Symbol holder : column)
+            if (basic[holder] && stamps[holder] != generation && rows[holder].find(symbol) != rows[holder].cells.end()) {
+                stamps[holder] = generation;
+                column[kept++] = holder;
+            }
+        column.resize(kept);
+        return column;
     }
     void install(Symbol symbol, Row row) {
         rows[symbol] = std::move(row);
@@ -164,7 +178,6 @@ struct NSLayoutSolver::Tableau {
         for (auto& [s, c] : rows[symbol].cells) link(s, symbol);
     }
     Row uninstall(Symbol symbol) {
-        for (auto& [s, c] : rows[symbol].cells) unlink(s, symbol);
         basic[symbol] = 0;
         return std::move(rows[symbol]);
     }
@@ -191,7 +204,6 @@ struct NSLayoutSolver::Tableau {
             } else {
                 double c = a->second + b->second * coefficient;
                 if (!nearZero(c)) scratch.push_back({a->first, c});
-                else unlink(a->first, target);
                 ++a, ++b;
             }
         }
@@ -207,6 +219,7 @@ struct NSLayoutSolver::Tableau {
             holders.swap(columns[symbol]);
         }
         for (Symbol holder : holders) {
+            if (!basic[holder]) continue;
             Row& r = rows[holder];
             auto it = r.find(symbol);
             if (it == r.cells.end()) continue;
@@ -266,7 +279,7 @@ struct NSLayoutSolver::Tableau {
             // the column lists its rows in.
             Symbol leaving = kInvalid;
             double best = std::numeric_limits<double>::max();
-            for (Symbol holder : columns[entering]) {
+            for (Symbol holder : holdersOf(entering)) {
                 if (!restricted(holder)) continue;
                 double c = rows[holder].coefficientFor(entering);
                 if (c < -kEpsilon) {
@@ -324,12 +337,12 @@ struct NSLayoutSolver::Tableau {
         return true;
     }
 
-    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const {
+    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) {
         // Of the variables, the one in fewest rows: solving for it touches only those.
         Symbol external = kInvalid;
         for (auto& [symbol, c] : row.cells)
             if (kinds[symbol] == Kind::External &&
-                (external == kInvalid || columns[symbol].size() < columns[external].size()))
+                (external == kInvalid || holdersOf(symbol).size() < holdersOf(external).size()))
                 external = symbol;
         if (external != kInvalid) return external;
         if ((kinds[marker] == Kind::Slack || kinds[marker] == Kind::Error) && row.coefficientFor(marker) < 0)
@@ -364,14 +377,15 @@ struct NSLayoutSolver::Tableau {
         // art stands at 0 for good.
         std::vector<Symbol> holders;
         holders.swap(columns[art]);
-        for (Symbol holder : holders) rows[holder].remove(art);
+        for (Symbol holder : holders)
+            if (basic[holder]) rows[holder].remove(art);
         objective[art] = 0;
         return success;
     }
 
     // The row to pivot a constraint's marker into, so that dropping the marker's row drops the
     // constraint: the restricted row that limits it most, else an unrestricted one.
-    Symbol markerLeavingRow(Symbol marker) const {
+    Symbol markerLeavingRow(Symbol marker) {
         double r1 = std::numeric_limits<double>::max(), r2 = r1;
         Symbol first = kInvalid, second = kInvalid, third = kInvalid;
         auto consider = [&](Symbol holder) {
@@ -391,7 +405,7 @@ struct NSLayoutSolver::Tableau {
             for (Symbol s = 0; s < rows.size(); ++s)
                 if (basic[s]) consider(s);
         } else {
-            for (Symbol holder : columns[marker]) consider(holder);
+            for (Symbol holder : holdersOf(marker)) consider(holder);
         }
         return first != kInvalid ? first : second != kInvalid ? second : third;
     }
@@ -551,7 +565,7 @@ bool NSLayoutSolver::setConstant(Constraint constraint, double constant) {
             for (Symbol s = 0; s < t.rows.size(); ++s)
                 if (t.basic[s]) shiftRow(s);
         } else {
-            for (Symbol holder : t.columns[marker]) shiftRow(holder);
+            for (Symbol holder : t.holdersOf(marker)) shiftRow(holder);
         }
     }
     return t.dualOptimize();
