@@ -129,7 +129,8 @@ struct NSLayoutSolver::Tableau {
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
     std::vector<std::vector<Symbol>> columns;
-    std::vector<uint32_t> stamps;  // by symbol, for holdersOf
+    std::vector<uint32_t> stamps;     // by symbol, for holdersOf
+    std::vector<size_t> compacted;    // by symbol: a column's length when last compacted
     uint32_t generation = 0;
     // The objective's coefficients by symbol: it reaches most symbols, and a dense list substitutes a row
     // in the row's length rather than the objective's.
@@ -147,12 +148,17 @@ struct NSLayoutSolver::Tableau {
         columns.emplace_back();
         partners.push_back(kInvalid);
         stamps.push_back(0);
+        compacted.push_back(0);
         objective.push_back(0);
         return kinds.size() - 1;
     }
 
     void link(Symbol symbol, Symbol row) {
-        if (kinds[symbol] != Kind::Dummy) columns[symbol].push_back(row);
+        if (kinds[symbol] == Kind::Dummy) return;
+        auto& column = columns[symbol];
+        column.push_back(row);
+        // A column no one reads is kept within four times what it holds.
+        if (column.size() > 4 * compacted[symbol] + 64) compacted[symbol] = holdersOf(symbol).size();
     }
     // The rows holding symbol. Columns are not told when a row loses a symbol or leaves the basis (a
     // search of a long column per cell would cost more than the pivot): what that leaves behind, and
@@ -170,6 +176,7 @@ struct NSLayoutSolver::Tableau {
                 column[kept++] = holder;
             }
         column.resize(kept);
+        compacted[symbol] = kept;
         return column;
     }
     void install(Symbol symbol, Row row) {
@@ -340,10 +347,13 @@ struct NSLayoutSolver::Tableau {
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) {
         // Of the variables, the one in fewest rows: solving for it touches only those.
         Symbol external = kInvalid;
-        for (auto& [symbol, c] : row.cells)
-            if (kinds[symbol] == Kind::External &&
-                (external == kInvalid || holdersOf(symbol).size() < holdersOf(external).size()))
-                external = symbol;
+        size_t fewest = 0;
+        for (auto& [symbol, c] : row.cells) {
+            if (kinds[symbol] != Kind::External) continue;
+            // The column's length as it stands (it may list rows gone since): a guide, not a count.
+            size_t count = columns[symbol].size();
+            if (external == kInvalid || count < fewest) external = symbol, fewest = count;
+        }
         if (external != kInvalid) return external;
         if ((kinds[marker] == Kind::Slack || kinds[marker] == Kind::Error) && row.coefficientFor(marker) < 0)
             return marker;
