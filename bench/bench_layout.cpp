@@ -8,7 +8,7 @@
 // nothing changed) and Chain150OneConstant (one row's top constant changed) are set beside Bare_Chain150*:
 // the first build and solve of the same page, the cost each pass had when systems were built afresh
 // (then about 28 ms in Release on a quiet machine; 80 to 86 ms on a loaded one, where this first build and
-// solve of a kept system takes 4 to 6 ms).
+// solve of a kept system takes about 4 ms).
 // TablePageRender builds the page in a window of labels and coloured views,
 // lays it out by constraints and renders the window, beside a bare program drawing the visible rows'
 // primitives (icon square, title, detail, separator) with Cairo and Pango into a surface of the same size.
