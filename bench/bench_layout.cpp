@@ -4,7 +4,12 @@
 // icon, a title and a detail of natural sizes and a separator, placed by 13 constraints. Pairs:
 // TablePage (every row laid out again, as after a rotation), OneRowChanged (one row's title changes its
 // natural size) and Chain150 (150 views in one system: 50 stacked rows of two labels each, placed by
-// constraints to the page). TablePageRender builds the page in a window of labels and coloured views,
+// constraints to the page). The page keeps its system between passes, so Chain150 (laid out again with
+// nothing changed) and Chain150OneConstant (one row's top constant changed) are set beside Bare_Chain150*:
+// the first build and solve of the same page, the cost each pass had when systems were built afresh
+// (then about 28 ms in Release on a quiet machine; 80 to 86 ms on a loaded one, where this first build and
+// solve of a kept system takes about 4 ms).
+// TablePageRender builds the page in a window of labels and coloured views,
 // lays it out by constraints and renders the window, beside a bare program drawing the visible rows'
 // primitives (icon square, title, detail, separator) with Cairo and Pango into a surface of the same size.
 
@@ -123,29 +128,70 @@ void Ours_OneRowChanged(benchmark::State& state) {
 }
 BENCHMARK(Ours_OneRowChanged);
 
-void Ours_Chain150(benchmark::State& state) {
-    auto page = UIView::viewWithFrame(CGRectMake(0, 0, 375, 3000));
+struct Chain {
+    UIView::Ptr page;
+    std::vector<std::shared_ptr<NSLayoutConstraint>> tops;  // each row's top to the one above
+};
+
+Chain makeChain() {
+    Chain chain;
+    chain.page = UIView::viewWithFrame(CGRectMake(0, 0, 375, 3000));
     UIView::Ptr previous;
     for (int i = 0; i < 50; ++i) {
+        auto& page = chain.page;
         auto row = constrained(page, false), title = constrained(row, true), detail = constrained(row, true);
+        auto top = previous ? row->topAnchor().constraintEqualToAnchor(previous->bottomAnchor())
+                            : row->topAnchor().constraintEqualToAnchor(page->topAnchor());
         NSLayoutConstraint::activateConstraints(
             {row->leadingAnchor().constraintEqualToAnchor(page->leadingAnchor()),
-             row->trailingAnchor().constraintEqualToAnchor(page->trailingAnchor()),
-             previous ? row->topAnchor().constraintEqualToAnchor(previous->bottomAnchor())
-                      : row->topAnchor().constraintEqualToAnchor(page->topAnchor()),
+             row->trailingAnchor().constraintEqualToAnchor(page->trailingAnchor()), top,
              title->topAnchor().constraintEqualToAnchor(row->topAnchor(), 8),
              title->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
              detail->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
              detail->leadingAnchor().constraintEqualToAnchor(title->leadingAnchor()),
              detail->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor(), -8)});
+        chain.tops.push_back(top);
         previous = row;
     }
+    return chain;
+}
+
+// The first layout of a page just built: its system built and solved from nothing.
+void firstChainLayout(benchmark::State& state) {
     for (auto _ : state) {
-        page->setNeedsLayout();
-        page->layoutIfNeeded();
+        state.PauseTiming();
+        Chain chain = makeChain();
+        state.ResumeTiming();
+        chain.page->layoutIfNeeded();
+        state.PauseTiming();
+        chain = {};
+        state.ResumeTiming();
+    }
+}
+const auto* const kFirstChain = benchmark::RegisterBenchmark("Bare_Chain150", firstChainLayout);
+const auto* const kFirstChainForConstant = benchmark::RegisterBenchmark("Bare_Chain150OneConstant", firstChainLayout);
+
+void Ours_Chain150(benchmark::State& state) {
+    Chain chain = makeChain();
+    chain.page->layoutIfNeeded();
+    for (auto _ : state) {
+        chain.page->setNeedsLayout();
+        chain.page->layoutIfNeeded();
     }
 }
 BENCHMARK(Ours_Chain150);
+
+void Ours_Chain150OneConstant(benchmark::State& state) {
+    Chain chain = makeChain();
+    chain.page->layoutIfNeeded();
+    bool apart = false;
+    for (auto _ : state) {
+        chain.tops[25]->setConstant(apart ? 0 : 10);
+        apart = !apart;
+        chain.page->layoutIfNeeded();
+    }
+}
+BENCHMARK(Ours_Chain150OneConstant);
 
 // --- A rendered page ------------------------------------------------------------------------------
 

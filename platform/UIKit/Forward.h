@@ -5,6 +5,7 @@
 #include "Foundation/NSObjCRuntime.h"
 
 class NSLayoutConstraint;
+class NSLayoutEngine;
 class NSMutableParagraphStyle;
 class NSParagraphStyle;
 class NSShadow;

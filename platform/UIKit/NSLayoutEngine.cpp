@@ -7,6 +7,7 @@
 #include <optional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Foundation/NSLog.h"
@@ -23,12 +24,34 @@ using Solver = NSLayoutSolver;
 double weightFor(UILayoutPriority priority) {
     return std::pow(10.0, std::clamp<double>(priority, 1, 999) / 100.0);
 }
+double strength(UILayoutPriority priority) {
+    return priority >= UILayoutPriorityRequired ? NSLayoutSolver::Required : weightFor(priority);
+}
 // Keeps an ambiguous layout where it was, below every priority.
 constexpr double kStayWeight = 1e-3;
+
+enum class Role { Root, Placed, Fixed, SafeArea, Guide };
 
 struct Vars {
     Solver::Variable left, top, width, height;
     CGPoint currentOrigin;  // in the root's coordinates, before solving
+    Role role = Role::Placed;
+    std::weak_ptr<NSObject> item;
+    UIView* view = nullptr;  // the item, while item holds
+    UILayoutGuide* guide = nullptr;
+    const NSObject* parent = nullptr;  // a placed view's superview, a guide's owner
+    const Vars* parentVars = nullptr;
+    bool sizeKept = false;  // its size's stays went in with its natural size
+    // Required edits: the root's size, a fixed item's rectangle, a safe area's insets.
+    Solver::Constraint edges[4];
+    double edgeConstants[4] = {};
+    // Stays (left, top, width, height) and the constants they hold.
+    Solver::Constraint stays[4];
+    double stayConstants[4] = {};
+    // The natural size by axis: hugging (<=) and compression resistance (>=).
+    Solver::Constraint natural[2][2];
+    CGSize naturalSize{UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    UILayoutPriority naturalPriorities[2][2] = {};
 };
 
 struct Expr {
@@ -37,14 +60,53 @@ struct Expr {
     void add(Solver::Variable v, double c) { terms.push_back({v, c}); }
 };
 
-class System {
+// Whether a system of the root could hold a constraint: one installed in its subtree down to the next
+// roots, or any installed above it (collectAbove sorts those out).
+bool constraintsBelow(const UIView& view) {
+    if (!view.constraints().empty()) return true;
+    for (auto& sub : view.subviews())
+        if (!NSLayoutEngine::isRoot(*sub) && constraintsBelow(*sub)) return true;
+    return false;
+}
+
+bool mayHaveConstraints(const UIView& root) {
+    if (constraintsBelow(root)) return true;
+    for (auto view = root.superview(); view; view = view->superview())
+        if (!view->constraints().empty()) return true;
+    return false;
+}
+
+void updateConstraintsInTree(UIView& view) {
+    for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
+        if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
+    view.updateConstraintsIfNeeded();
+}
+}  // namespace
+
+// The system of one root. Measuring systems are built for one answer; a root's own system is kept
+// between passes (persistent) and brought up to date by update().
+class NSLayoutEngine::System {
 public:
+    struct Record {
+        std::shared_ptr<NSLayoutConstraint> constraint;
+        Solver::Constraint handle;  // empty while it plays no part
+        double constant = 0;        // as the solver holds it
+        UILayoutPriority priority = 0;
+        const NSObject* first = nullptr;
+        const NSObject* second = nullptr;
+        bool seen = false;
+        bool readsItems = false;  // margins or baselines in its constant: computed again each pass
+        bool reachesContentWidth = false, reachesContentHeight = false;
+    };
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
-        : _root(root), _measuring(fitting) {
+        : _root(root), _measuring(fitting), _persistent(!fitting) {
         Vars v = newVars({0, 0});
+        v.role = Role::Root;
+        v.item = root.weak_from_this();
+        v.view = &root;
         auto fix = [&](Solver::Variable var, double value, double weight) {
-            _solver.add({{var, 1}}, -value, Solver::Relation::Equal, weight);
+            return _solver.add({{var, 1}}, -value, Solver::Relation::Equal, weight);
         };
         fix(v.left, 0, Solver::Required);
         fix(v.top, 0, Solver::Required);
@@ -53,10 +115,10 @@ public:
             _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             // Optional ones go after the required ones (see addConstraints).
-            _deferred = [this, v, target, hp, vp] {
-                auto weight = [](UILayoutPriority p) { return p >= UILayoutPriorityRequired ? Solver::Required : weightFor(p); };
-                equalConstant(v.width, target.width, weight(hp));
-                equalConstant(v.height, target.height, weight(vp));
+            _deferred = [this, target, hp, vp] {
+                Vars& v = _vars.at(&_root);
+                equalConstant(v.width, target.width, strength(hp));
+                equalConstant(v.height, target.height, strength(vp));
                 addIntrinsic(_root, v);
             };
         } else if (root.constraintsSizeContent()) {
@@ -64,8 +126,8 @@ public:
             // height attributes stay its own.
             _frameWidth = _solver.newVariable();
             _frameHeight = _solver.newVariable();
-            fix(*_frameWidth, size.width, Solver::Required);
-            fix(*_frameHeight, size.height, Solver::Required);
+            v.edges[2] = fix(*_frameWidth, size.width, Solver::Required);
+            v.edges[3] = fix(*_frameHeight, size.height, Solver::Required);
             _solver.add({{v.width, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _solver.add({{v.height, 1}}, 0, Solver::Relation::GreaterOrEqual, Solver::Required);
             _deferred = [this, v] {
@@ -73,50 +135,231 @@ public:
                 equalConstant(v.height, 0, kStayWeight);
             };
         } else {
-            fix(v.width, size.width, Solver::Required);
-            fix(v.height, size.height, Solver::Required);
+            v.edges[2] = fix(v.width, size.width, Solver::Required);
+            v.edges[3] = fix(v.height, size.height, Solver::Required);
         }
-        _vars.emplace(&root, v);
+        v.edgeConstants[2] = -size.width;
+        v.edgeConstants[3] = -size.height;
+        _items.push_back(&_vars.emplace(&root, v).first->second);
+    }
+
+    void setConstraints(std::vector<std::shared_ptr<NSLayoutConstraint>> constraints) {
+        _constraints = std::move(constraints);
     }
 
     // The constraints installed in the root's subtree, down to the next roots, and those above it that
     // tie a view it places to others.
-    void collect(UIView& view) {
-        for (auto& c : view.constraints()) _constraints.push_back(c);
+    static void collect(UIView& view, std::vector<std::shared_ptr<NSLayoutConstraint>>& found) {
+        for (auto& c : view.constraints()) found.push_back(c);
         for (auto& sub : view.subviews())
-            if (!NSLayoutEngine::isRoot(*sub)) collect(*sub);
+            if (!NSLayoutEngine::isRoot(*sub)) collect(*sub, found);
     }
-    void collectAbove() {
+    void collectAbove(std::vector<std::shared_ptr<NSLayoutConstraint>>& found) const {
         for (auto view = _root.superview(); view; view = view->superview())
             for (auto& c : view->constraints())
-                if (placesItem(c->firstItem().get()) || placesItem(c->secondItem().get())) _constraints.push_back(c);
+                if (placesItem(c->firstItem().get()) || placesItem(c->secondItem().get())) found.push_back(c);
     }
-    bool empty() const { return _constraints.empty(); }
 
-    // Required constraints first: while their variables are still free each one is solved for a
-    // variable at once, with no search; then the optional ones, the intrinsic sizes and the stays.
+    // Natural sizes go in as their views are met (include); then the required constraints: while their
+    // variables are still free each one is solved for a variable at once, with no search; then the
+    // optional ones and the stays.
     void addConstraints() {
         for (auto& c : _constraints)
             if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
-        // What the required constraints fix needs no stay (fewer rows to optimize).
-        for (auto& [item, v] : _vars)
-            for (Solver::Variable var : {v.left, v.top, v.width, v.height})
-                if (_solver.isFixed(var)) fixVariable(var);
+        // What the required constraints fix needs no stay (fewer rows to optimize) in a system built for
+        // one answer; a kept one keeps every variable, which later changes may free.
+        if (!_persistent)
+            for (auto& [item, v] : _vars)
+                for (Solver::Variable var : {v.left, v.top, v.width, v.height})
+                    if (_solver.isFixed(var)) fixVariable(var);
         if (_deferred) _deferred();
         for (auto& c : _constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
-        for (UIView* view : _order) {
-            const Vars& v = _vars.at(view);
-            addIntrinsic(*view, v);
-            stay(v, view->frame().size);
-        }
+        for (UIView* view : _order) stay(_vars.at(view), view->frame().size);
         for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
+        _constraints.clear();
+        _built = true;
+    }
+
+    // Brings the kept system up to date with the constraints found now and the views as they are:
+    // constraints added and removed, constants, priorities, natural sizes, the root's size, items placed
+    // elsewhere and the stays become edits of the tableau. False when its shape changed (an item gone,
+    // moved to another parent or root, a conflict among required constraints): build it again then.
+    // changed: whether anything is to be solved.
+    bool update(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints, bool& changed) {
+        changed = false;
+        if (_broken) return false;
+        auto edit = [&](Solver::Constraint& handle, double& held, double constant) {
+            if (held == constant) return true;
+            held = constant;
+            changed = true;
+            if (handle && !_solver.setConstant(handle, constant)) _broken = true;
+            return !_broken;
+        };
+        // Every item first: nothing below reads one that is gone.
+        for (Vars* v : _items) {
+            if (v->item.expired()) return false;
+            UIView* view = v->view;
+            UILayoutGuide* guide = v->guide;
+            // A placed item's parent is the root or a placed view, checked before it (parents first).
+            auto placedParent = [&] {
+                return v->parentVars && (v->parentVars->role == Role::Root || v->parentVars->role == Role::Placed);
+            };
+            switch (v->role) {
+            case Role::Root: {
+                if (_root.constraintsSizeContent() != bool(_frameWidth)) return false;
+                CGSize size = _root.bounds().size;
+                if (!edit(v->edges[2], v->edgeConstants[2], -size.width) ||
+                    !edit(v->edges[3], v->edgeConstants[3], -size.height))
+                    return false;
+                break;
+            }
+            case Role::Placed:
+                if (NSLayoutEngine::isRoot(*view) || view->superview().get() != v->parent || !placedParent()) return false;
+                break;
+            case Role::Fixed: {
+                CGRect rect;
+                if (view) {
+                    if (places(view)) return false;
+                    auto shared = view->self<UIView>();
+                    if (!NSLayoutEngine::commonAncestor(shared, _root.self<UIView>())) return false;
+                    rect = _root.convertRectFromView(view->bounds(), shared);
+                } else {
+                    auto owner = guide->owningView();
+                    if (placesItem(guide) || !owner || !NSLayoutEngine::commonAncestor(owner, _root.self<UIView>()))
+                        return false;
+                    rect = _root.convertRectFromView(guide->layoutFrame(), owner);
+                }
+                v->currentOrigin = rect.origin;
+                const double constants[4] = {-rect.origin.x, -rect.origin.y, -rect.size.width, -rect.size.height};
+                for (int i = 0; i < 4; ++i)
+                    if (!edit(v->edges[i], v->edgeConstants[i], constants[i])) return false;
+                break;
+            }
+            case Role::SafeArea: {
+                auto owner = guide->owningView();
+                if (owner.get() != v->parent) return false;
+                UIEdgeInsets insets = owner->safeAreaInsets();
+                const double constants[4] = {-insets.left, -insets.top, insets.left + insets.right,
+                                             insets.top + insets.bottom};
+                for (int i = 0; i < 4; ++i)
+                    if (!edit(v->edges[i], v->edgeConstants[i], constants[i])) return false;
+                break;
+            }
+            case Role::Guide:
+                if (guide->owningView().get() != v->parent || !placedParent()) return false;
+                break;
+            }
+        }
+        // The constraints: what is new goes in, what is gone comes out, constants are edited.
+        for (auto& [c, record] : _records) record.seen = false;
+        for (auto& c : constraints)
+            if (auto it = _records.find(c.get()); it != _records.end()) it->second.seen = true;
+        // What is gone comes out first: a constraint replaced in this pass never meets its replacement.
+        bool removed = false;
+        for (auto it = _records.begin(); it != _records.end();) {
+            if (it->second.seen) {
+                ++it;
+                continue;
+            }
+            if (_demoted || removesImplied(it->second)) return false;
+            changed = true;
+            removed = true;
+            _solver.remove(it->second.handle);
+            it = _records.erase(it);
+        }
+        for (auto& c : constraints) {
+            auto it = _records.find(c.get());
+            if (it != _records.end() && it->second.handle && it->second.priority == c->priority()) {
+                Record& record = it->second;
+                double constant = -c->constant();
+                if (record.readsItems) {
+                    Expr& expr = _expr;
+                    expr.terms.clear();
+                    expr.constant = 0;
+                    if (!expression(*c, expr)) return false;
+                    constant = expr.constant;
+                }
+                if (!edit(record.handle, record.constant, constant)) return false;
+                if (changed && _demoted) return false;
+                continue;
+            }
+            if (it != _records.end()) {
+                // Not in play before (its items were not), or its priority moved: in again.
+                if (!it->second.handle && !placesItem(c->firstItem().get()) && !placesItem(c->secondItem().get()))
+                    continue;
+                if (removesImplied(it->second)) return false;
+                _solver.remove(it->second.handle);
+                _records.erase(it);
+                removed = true;
+            }
+            changed = true;
+            if (_demoted || !addConstraint(*c)) return false;
+        }
+        // Items no constraint reaches any more would keep their natural sizes where a new system would
+        // leave them alone.
+        if (removed && !allReached()) return false;
+        _contentWidthSet = _contentHeightSet = false;
+        for (auto& [c, record] : _records) {
+            _contentWidthSet = _contentWidthSet || record.reachesContentWidth;
+            _contentHeightSet = _contentHeightSet || record.reachesContentHeight;
+        }
+        // Natural sizes.
+        for (auto& [view, v] : _natural)
+            if (!updateIntrinsic(*view, *v, changed)) return false;
+        if (changed && _demoted) return false;
+        return keepStays(changed);
+    }
+
+    // Whether removing the record could free a constraint it implied, which never entered the tableau.
+    bool removesImplied(const Record& record) {
+        if (_solver.isRedundant(record.handle)) --_implied;
+        return _implied > 0 && record.priority >= UILayoutPriorityRequired;
+    }
+
+    bool allReached() const {
+        std::unordered_set<const NSObject*> reached;
+        for (auto& [c, record] : _records)
+            for (const NSObject* item : {record.first, record.second})
+                for (auto at = _vars.find(item); at != _vars.end() && reached.insert(at->first).second;)
+                    at = at->second.parent ? _vars.find(at->second.parent) : _vars.end();
+        for (Vars* v : _items)
+            if (v->role != Role::Root && !reached.count(v->item.lock().get())) return false;
+        return true;
+    }
+
+    // The stays to where the items are now (after apply, or frames set from outside).
+    bool keepStays(bool& changed) {
+        for (Vars* v : _items) {
+            CGRect frame;
+            switch (v->role) {
+            case Role::Root:
+            case Role::Fixed:
+            case Role::SafeArea: continue;
+            case Role::Placed: frame = v->view->frame(); break;
+            case Role::Guide: frame = v->guide->layoutFrame(); break;
+            }
+            v->currentOrigin = {v->parentVars->currentOrigin.x + frame.origin.x,
+                                v->parentVars->currentOrigin.y + frame.origin.y};
+            const double constants[4] = {-v->currentOrigin.x, -v->currentOrigin.y, -frame.size.width,
+                                         -frame.size.height};
+            for (int i = 0; i < 4; ++i) {
+                if (v->stayConstants[i] == constants[i]) continue;
+                v->stayConstants[i] = constants[i];
+                changed = true;
+                if (v->stays[i] && !_solver.setConstant(v->stays[i], constants[i])) {
+                    _broken = true;
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // Whether a natural size depends on the frames just set (a wrapping label's height on its width).
     bool intrinsicSizesChanged() const {
-        for (auto& [view, size] : _intrinsicUsed)
-            if (!(view->intrinsicContentSize() == size)) return true;
+        for (auto& [view, v] : _natural)
+            if (!(view->intrinsicContentSize() == v->naturalSize)) return true;
         return false;
     }
 
@@ -126,8 +369,8 @@ public:
         _widths[&_root] = previous.rootSize().width;
     }
     bool widthsChangedSizes() const {
-        for (auto& [view, size] : _intrinsicUsed)
-            if (!(view->intrinsicContentSizeForWidth(_solver.value(_vars.at(view).width)) == size)) return true;
+        for (auto& [view, v] : _natural)
+            if (!(view->intrinsicContentSizeForWidth(_solver.value(v->width)) == v->naturalSize)) return true;
         return false;
     }
 
@@ -174,40 +417,98 @@ private:
     bool isFixedVariable(Solver::Variable var) const { return var < _fixed.size() && _fixed[var]; }
 
     Vars newVars(CGPoint origin) {
-        return {_solver.newVariable(), _solver.newVariable(), _solver.newVariable(), _solver.newVariable(), origin};
+        Vars v;
+        v.left = _solver.newVariable();
+        v.top = _solver.newVariable();
+        v.width = _solver.newVariable();
+        v.height = _solver.newVariable();
+        v.currentOrigin = origin;
+        return v;
     }
 
-    void equal(Solver::Variable a, Solver::Variable b, double offset, double weight) {
+    Solver::Constraint equal(Solver::Variable a, Solver::Variable b, double offset, double weight) {
         // a = b + offset
-        _solver.add({{a, 1}, {b, -1}}, -offset, Solver::Relation::Equal, weight);
+        return _solver.add({{a, 1}, {b, -1}}, -offset, Solver::Relation::Equal, weight);
     }
-    void equalConstant(Solver::Variable a, double value, double weight) {
-        _solver.add({{a, 1}}, -value, Solver::Relation::Equal, weight);
+    Solver::Constraint equalConstant(Solver::Variable a, double value, double weight) {
+        return _solver.add({{a, 1}}, -value, Solver::Relation::Equal, weight);
     }
 
-    void addIntrinsic(UIView& view, const Vars& v) {
+    // Whether the view has a natural length.
+    bool addIntrinsic(UIView& view, Vars& v) {
         auto width = _widths.find(&view);
-        CGSize size = width == _widths.end() ? view.intrinsicContentSize() : view.intrinsicContentSizeForWidth(width->second);
-        _intrinsicUsed.emplace_back(&view, size);
-        const Solver::Variable lengths[2] = {v.width, v.height};
-        const CGFloat intrinsic[2] = {size.width, size.height};
-        for (int axis = 0; axis < 2; ++axis) {
-            if (intrinsic[axis] < 0) continue;
-            auto priority = [](UILayoutPriority p) { return p >= UILayoutPriorityRequired ? Solver::Required : weightFor(p); };
-            _solver.add({{lengths[axis], 1}}, -intrinsic[axis], Solver::Relation::LessOrEqual, priority(view.contentHuggingPriorityForAxis(UILayoutConstraintAxis(axis))));
-            _solver.add({{lengths[axis], 1}}, -intrinsic[axis], Solver::Relation::GreaterOrEqual,
-                        priority(view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis))));
+        v.naturalSize = width == _widths.end() ? view.intrinsicContentSize() : view.intrinsicContentSizeForWidth(width->second);
+        _natural.emplace_back(&view, &v);
+        for (int axis = 0; axis < 2; ++axis) addNatural(view, v, axis);
+        return v.naturalSize.width >= 0 || v.naturalSize.height >= 0;
+    }
+    void addNatural(UIView& view, Vars& v, int axis) {
+        const Solver::Variable length = axis ? v.height : v.width;
+        const CGFloat natural = axis ? v.naturalSize.height : v.naturalSize.width;
+        auto& priorities = v.naturalPriorities[axis];
+        priorities[0] = view.contentHuggingPriorityForAxis(UILayoutConstraintAxis(axis));
+        priorities[1] = view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis));
+        if (natural < 0) return;
+        if (priorities[0] < UILayoutPriorityRequired && priorities[1] < UILayoutPriorityRequired) {
+            // One equality, hugging above the natural length and resisting below it.
+            v.natural[axis][0] = _solver.add({{length, 1}}, -natural, weightFor(priorities[0]), weightFor(priorities[1]));
+            return;
         }
+        v.natural[axis][0] = _solver.add({{length, 1}}, -natural, Solver::Relation::LessOrEqual, strength(priorities[0]));
+        v.natural[axis][1] = _solver.add({{length, 1}}, -natural, Solver::Relation::GreaterOrEqual, strength(priorities[1]));
+    }
+    static bool bothOptional(const UILayoutPriority (&priorities)[2]) {
+        return priorities[0] < UILayoutPriorityRequired && priorities[1] < UILayoutPriorityRequired;
+    }
+    // A new natural length is an edit of its two constraints; a new priority, or a length that comes or
+    // goes, puts them in again.
+    bool updateIntrinsic(UIView& view, Vars& v, bool& changed) {
+        CGSize size = view.intrinsicContentSize();
+        for (int axis = 0; axis < 2; ++axis) {
+            CGFloat now = axis ? size.height : size.width;
+            CGFloat& held = axis ? v.naturalSize.height : v.naturalSize.width;
+            auto& priorities = v.naturalPriorities[axis];
+            bool samePriorities =
+                priorities[0] == view.contentHuggingPriorityForAxis(UILayoutConstraintAxis(axis)) &&
+                priorities[1] == view.contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis(axis));
+            if (now == held && samePriorities) continue;
+            changed = true;
+            if (samePriorities && now >= 0 && held >= 0) {
+                held = now;
+                for (auto& handle : v.natural[axis])
+                    if (handle && !_solver.setConstant(handle, -now)) {
+                        _broken = true;
+                        return false;
+                    }
+                continue;
+            }
+            for (auto& handle : v.natural[axis]) {
+                _solver.remove(handle);
+                handle = {};
+            }
+            held = now;
+            addNatural(view, v, axis);
+            // A required natural length that cannot be met is for a new system to report.
+            if (now >= 0 && !(v.natural[axis][0] && (bothOptional(priorities) || v.natural[axis][1]))) return false;
+        }
+        return true;
     }
 
-    void stay(const Vars& v, CGSize size) {
-        auto keep = [&](Solver::Variable var, double value) {
-            if (!isFixedVariable(var)) equalConstant(var, value, kStayWeight);
-        };
-        keep(v.left, v.currentOrigin.x);
-        keep(v.top, v.currentOrigin.y);
-        keep(v.width, size.width);
-        keep(v.height, size.height);
+    void keep(Vars& v, int index, double value) {
+        const Solver::Variable vars[4] = {v.left, v.top, v.width, v.height};
+        v.stayConstants[index] = -value;
+        if (!isFixedVariable(vars[index])) v.stays[index] = equalConstant(vars[index], value, kStayWeight);
+    }
+    void keepSize(Vars& v, CGSize size) {
+        keep(v, 2, size.width);
+        keep(v, 3, size.height);
+        v.sizeKept = true;
+    }
+    void stay(Vars& v, CGSize size) {
+        keep(v, 0, v.currentOrigin.x);
+        keep(v, 1, v.currentOrigin.y);
+        if (v.sizeKept) return;
+        keepSize(v, size);
     }
 
     // Whether the root places the view: the view is under the root with only constraint-placed views
@@ -230,11 +531,19 @@ private:
     // An item the root does not place: where it is now, in the root's coordinates.
     const Vars* includeFixed(NSObject* item, CGRect rect) {
         Vars v = newVars(rect.origin);
-        equalConstant(v.left, rect.origin.x, Solver::Required);
-        equalConstant(v.top, rect.origin.y, Solver::Required);
-        equalConstant(v.width, rect.size.width, Solver::Required);
-        equalConstant(v.height, rect.size.height, Solver::Required);
-        return &_vars.emplace(item, v).first->second;
+        v.role = Role::Fixed;
+        v.item = item->weak_from_this();
+        v.view = dynamic_cast<UIView*>(item);
+        v.guide = dynamic_cast<UILayoutGuide*>(item);
+        const double values[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+        const Solver::Variable vars[4] = {v.left, v.top, v.width, v.height};
+        for (int i = 0; i < 4; ++i) {
+            v.edges[i] = equalConstant(vars[i], values[i], Solver::Required);
+            v.edgeConstants[i] = -values[i];
+        }
+        Vars* stored = &_vars.emplace(item, v).first->second;
+        _items.push_back(stored);
+        return stored;
     }
 
     const Vars* include(NSObject* item) {
@@ -255,27 +564,54 @@ private:
             const Vars* p = include(parent.get());
             if (!p) return nullptr;
             CGRect frame = view->frame();
-            Vars v = newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y});
+            Vars& v = _vars.emplace(item, newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y}))
+                          .first->second;
+            v.item = item->weak_from_this();
+            v.view = view;
+            v.parent = parent.get();
+            v.parentVars = p;
             _order.push_back(view);
-            return &_vars.emplace(item, v).first->second;
+            _items.push_back(&v);
+            // The natural size goes in while its lengths are in no other row: they become basic at once,
+            // and the rows of the constraints that follow read them in a few cells.
+            if (addIntrinsic(*view, v)) {
+                // Its stays too, and the optimum now: while the slacks of the natural size are in
+                // those rows alone, putting them in the basis costs nothing.
+                keepSize(v, frame.size);
+                _solver.value(v.width);
+            }
+            if (_built) stay(v, frame.size);
+            return &v;
         }
         if (auto* guide = dynamic_cast<UILayoutGuide*>(item)) {
             auto owner = guide->owningView();
             const Vars* o = include(owner.get());
             if (!o) return nullptr;
             Solver::Variable ol = o->left, ot = o->top, ow = o->width, oh = o->height;
-            Vars v = newVars({o->currentOrigin.x + guide->layoutFrame().origin.x, o->currentOrigin.y + guide->layoutFrame().origin.y});
+            Vars& v = _vars.emplace(item, newVars({o->currentOrigin.x + guide->layoutFrame().origin.x,
+                                                   o->currentOrigin.y + guide->layoutFrame().origin.y}))
+                          .first->second;
+            v.item = item->weak_from_this();
+            v.guide = guide;
+            v.parent = owner.get();
+            v.parentVars = o;
+            _items.push_back(&v);
             if (guide->isSafeAreaGuide()) {
+                v.role = Role::SafeArea;
                 UIEdgeInsets insets = owner->safeAreaInsets();
-                equal(v.left, ol, insets.left, Solver::Required);
-                equal(v.top, ot, insets.top, Solver::Required);
+                v.edges[0] = equal(v.left, ol, insets.left, Solver::Required);
+                v.edges[1] = equal(v.top, ot, insets.top, Solver::Required);
                 // width = owner width - left - right
-                _solver.add({{v.width, 1}, {ow, -1}}, insets.left + insets.right, Solver::Relation::Equal, Solver::Required);
-                _solver.add({{v.height, 1}, {oh, -1}}, insets.top + insets.bottom, Solver::Relation::Equal, Solver::Required);
+                v.edges[2] = _solver.add({{v.width, 1}, {ow, -1}}, insets.left + insets.right, Solver::Relation::Equal, Solver::Required);
+                v.edges[3] = _solver.add({{v.height, 1}, {oh, -1}}, insets.top + insets.bottom, Solver::Relation::Equal, Solver::Required);
+                const double constants[4] = {-insets.left, -insets.top, insets.left + insets.right, insets.top + insets.bottom};
+                std::copy(constants, constants + 4, v.edgeConstants);
             } else {
+                v.role = Role::Guide;
                 _guides.push_back(guide);
+                if (_built) stay(v, guide->layoutFrame().size);
             }
-            return &_vars.emplace(item, v).first->second;
+            return &v;
         }
         return nullptr;
     }
@@ -355,29 +691,65 @@ private:
         return false;
     }
 
-    void addConstraint(NSLayoutConstraint& c) {
+    static bool readsItems(NSLayoutAttribute attribute) {
+        switch (attribute) {
+        case NSLayoutAttributeFirstBaseline:
+        case NSLayoutAttributeLastBaseline:
+        case NSLayoutAttributeLeftMargin:
+        case NSLayoutAttributeRightMargin:
+        case NSLayoutAttributeTopMargin:
+        case NSLayoutAttributeBottomMargin:
+        case NSLayoutAttributeLeadingMargin:
+        case NSLayoutAttributeTrailingMargin:
+        case NSLayoutAttributeCenterXWithinMargins:
+        case NSLayoutAttributeCenterYWithinMargins: return true;
+        default: return false;
+        }
+    }
+
+    // The constraint as terms of the solver, its items included; false when it plays no part here.
+    bool expression(NSLayoutConstraint& c, Expr& expr) {
         auto first = c.firstItem();
         // Between items placed elsewhere (or fixed): for another root's system.
-        if (!placesItem(first.get()) && !placesItem(c.secondItem().get())) return;
+        if (!placesItem(first.get()) && !placesItem(c.secondItem().get())) return false;
         const Vars* v1 = include(first.get());
-        if (!v1) return;
-        Vars firstVars = *v1;
-        Expr expr;
-        if (!addAttribute(expr, first.get(), firstVars, c.firstAttribute(), 1)) return;
+        if (!v1 || !addAttribute(expr, first.get(), *v1, c.firstAttribute(), 1)) return false;
         if (c.secondAttribute() != NSLayoutAttributeNotAnAttribute) {
             auto second = c.secondItem();
             const Vars* v2 = include(second.get());
-            if (!v2) return;
-            Vars secondVars = *v2;
-            if (!addAttribute(expr, second.get(), secondVars, c.secondAttribute(), -c.multiplier())) return;
+            if (!v2 || !addAttribute(expr, second.get(), *v2, c.secondAttribute(), -c.multiplier())) return false;
         }
         expr.constant -= c.constant();
+        return true;
+    }
+
+    // False when a kept system meets a required constraint it cannot meet (a new system reports it, as
+    // the order of all constraints decides which one gives way).
+    bool addConstraint(NSLayoutConstraint& c) {
+        Record& record = _records[&c];
+        record.constraint = c.self<NSLayoutConstraint>();
+        record.priority = c.priority();
+        record.first = c.firstItem().get();
+        record.second = c.secondItem().get();
+        record.seen = true;
+        record.readsItems = readsItems(c.firstAttribute()) || readsItems(c.secondAttribute());
+        bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
+        _contentWidthSet = _contentHeightSet = false;
+        Expr expr;
+        bool inPlay = expression(c, expr);
+        record.reachesContentWidth = _contentWidthSet;
+        record.reachesContentHeight = _contentHeightSet;
+        _contentWidthSet = _contentWidthSet || widthSet;
+        _contentHeightSet = _contentHeightSet || heightSet;
+        if (!inPlay) return true;
+        record.constant = expr.constant;
         auto relation = c.relation() == NSLayoutRelationEqual           ? Solver::Relation::Equal
                         : c.relation() == NSLayoutRelationLessThanOrEqual ? Solver::Relation::LessOrEqual
                                                                           : Solver::Relation::GreaterOrEqual;
-        bool required = c.priority() >= UILayoutPriorityRequired;
-        if (_solver.add(expr.terms, expr.constant, relation, required ? Solver::Required : weightFor(c.priority())))
-            return;
+        record.handle = _solver.add(expr.terms, expr.constant, relation, strength(c.priority()));
+        if (_solver.isRedundant(record.handle)) ++_implied;
+        if (record.handle) return true;
+        if (_built) return false;
         if (NSLayoutEngine::firstConflictOf(c)) {
             // The required ones before it on the same items, as the likely other side.
             std::string others;
@@ -396,11 +768,19 @@ private:
             NSLogMessage("Unable to simultaneously satisfy constraints; breaking " + c.description() +
                          " (met at priority 999)" + (others.empty() ? "" : "; it conflicts with some of: " + others));
         }
-        _solver.add(expr.terms, expr.constant, relation, weightFor(999));
+        record.handle = _solver.add(expr.terms, expr.constant, relation, weightFor(999));
+        _demoted = true;
+        return true;
     }
 
+
     UIView& _root;
-    bool _measuring;  // the root's size is what is sought
+    bool _measuring;   // the root's size is what is sought
+    bool _persistent;  // kept between passes
+    bool _built = false;
+    bool _broken = false;   // an edit failed: the tableau is not to be trusted
+    bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
+    int _implied = 0;       // required constraints implied by others (see removesImplied)
     Solver _solver;
     std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
     std::vector<UIView*> _order;  // placed views, parents first
@@ -408,34 +788,14 @@ private:
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
     std::function<void()> _deferred;
     std::vector<bool> _fixed;  // by variable
-    std::vector<std::pair<UIView*, CGSize>> _intrinsicUsed;
+    std::vector<Vars*> _items;  // every item, parents first
+    std::vector<std::pair<UIView*, Vars*>> _natural;
+    std::unordered_map<const NSLayoutConstraint*, Record> _records;
+    Expr _expr;  // update()'s, reused
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
     bool _contentWidthSet = false, _contentHeightSet = false;
 };
-
-// Whether a system of the root could hold a constraint: one installed in its subtree down to the next
-// roots, or any installed above it (collectAbove sorts those out).
-bool constraintsBelow(const UIView& view) {
-    if (!view.constraints().empty()) return true;
-    for (auto& sub : view.subviews())
-        if (!NSLayoutEngine::isRoot(*sub) && constraintsBelow(*sub)) return true;
-    return false;
-}
-
-bool mayHaveConstraints(const UIView& root) {
-    if (constraintsBelow(root)) return true;
-    for (auto view = root.superview(); view; view = view->superview())
-        if (!view->constraints().empty()) return true;
-    return false;
-}
-
-void updateConstraintsInTree(UIView& view) {
-    for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
-        if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
-    view.updateConstraintsIfNeeded();
-}
-}  // namespace
 
 void NSLayoutEngine::setGuideFrame(UILayoutGuide& guide, CGRect frame) { guide._frame = frame; }
 
@@ -470,18 +830,67 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
     return nullptr;
 }
 
+namespace {
+size_t builtSystems = 0;
+}
+
+size_t NSLayoutEngine::systemsBuilt() { return builtSystems; }
+
+NSLayoutEngine::NSLayoutEngine() = default;
+NSLayoutEngine::~NSLayoutEngine() = default;
+
 void NSLayoutEngine::layoutSubtree(UIView& root) {
     updateConstraintsInTree(root);
     // Most views place their subviews by frames: no system to build then.
-    if (!mayHaveConstraints(root)) return;
+    if (!mayHaveConstraints(root)) {
+        root._layoutEngine.reset();
+        return;
+    }
+    if (!root._layoutEngine) root._layoutEngine = std::make_shared<NSLayoutEngine>();
+    auto engine = root._layoutEngine;  // held through the pass, whatever the pass does to the root
+    // A pass inside this root's own pass (from a frame it sets) solves a system of its own, as every
+    // pass did before systems were kept.
+    std::unique_ptr<System> fresh;
+    if (!engine->_system || engine->_inPass) fresh = std::make_unique<System>(root, false);
+    bool nested = engine->_inPass;
+    std::vector<std::shared_ptr<NSLayoutConstraint>> found;
+    System::collect(root, found);
+    (fresh ? *fresh : *engine->_system).collectAbove(found);
+    if (found.empty()) {
+        if (!nested) engine->_system.reset();
+        return;
+    }
+    if (nested) {
+        for (int round = 0; round < 3; ++round) {
+            System system(root, false);
+            system.setConstraints(found);
+            system.addConstraints();
+            system.apply();
+            if (!system.intrinsicSizesChanged()) return;
+        }
+        return;
+    }
+    engine->_inPass = true;
+    struct EndOfPass {
+        NSLayoutEngine& engine;
+        ~EndOfPass() { engine._inPass = false; }
+    } endOfPass{*engine};
     // A second round when natural sizes followed the new frames; a third settles what the second moved.
     for (int round = 0; round < 3; ++round) {
-        System system(root, false);
-        system.collect(root);
-        system.collectAbove();
-        if (system.empty()) return;
-        system.addConstraints();
+        bool changed = true;
+        if (fresh || !engine->_system->update(found, changed)) {
+            if (!fresh) fresh = std::make_unique<System>(root, false);
+            fresh->setConstraints(found);
+            fresh->addConstraints();
+            ++builtSystems;
+            engine->_system = std::move(fresh);
+            changed = true;
+        }
+        // Nothing new: the frames are the solution already.
+        if (!changed) return;
+        System& system = *engine->_system;
         system.apply();
+        system.keepStays(changed);
         if (!system.intrinsicSizesChanged()) return;
     }
 }
@@ -490,14 +899,16 @@ CGSize NSLayoutEngine::fittingSize(const UIView& view, CGSize target, UILayoutPr
                                    UILayoutPriority vertical) {
     auto& root = const_cast<UIView&>(view);
     updateConstraintsInTree(root);
+    std::vector<std::shared_ptr<NSLayoutConstraint>> found;
+    System::collect(root, found);
     // Wrapping text: again with the natural sizes for the widths found, until they hold.
     auto system = std::make_unique<System>(root, true, target, horizontal, vertical);
-    system->collect(root);
+    system->setConstraints(found);
     system->addConstraints();
     for (int round = 0; round < 2 && system->widthsChangedSizes(); ++round) {
         auto next = std::make_unique<System>(root, true, target, horizontal, vertical);
         next->useWidthsOf(*system);
-        next->collect(root);
+        next->setConstraints(found);
         next->addConstraints();
         system = std::move(next);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The layout engine (internal): turns the constraints of a subtree into a solver's system, solves it
-// and places the views. Built afresh for each pass (the systems of one root are small).
+// and places the views. Each root keeps its engine, and the engine its system, between passes: a pass
+// turns what changed into edits of the tableau, and one with nothing changed solves nothing.
 
 #include <memory>
 
@@ -12,6 +13,9 @@
 
 class NSLayoutEngine {
 public:
+    NSLayoutEngine();
+    ~NSLayoutEngine();
+
     // Whether the view's frame is its own (it translates its autoresizing mask or has no superview):
     // such a view solves the constraints of its subtree.
     static bool isRoot(const UIView& view);
@@ -30,4 +34,11 @@ public:
     static void setGuideFrame(UILayoutGuide& guide, CGRect frame);
     // True the first time a constraint is found in conflict (it is reported once).
     static bool firstConflictOf(NSLayoutConstraint& constraint);
+    // How many systems layout passes have built from nothing (the rest were brought up to date).
+    static size_t systemsBuilt();
+
+private:
+    class System;
+    std::unique_ptr<System> _system;  // the root's, kept between passes
+    bool _inPass = false;
 };

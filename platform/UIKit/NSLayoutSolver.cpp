@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <utility>
@@ -47,8 +48,7 @@ struct Row {
             cells.insert(it, {symbol, coefficient});
         }
     }
-    // this += row × coefficient, by merging the sorted cells (into the scratch list, which then trades
-    // places with this row's: merging allocates only while the lists still grow).
+    // this += row × coefficient, by merging the sorted cells into the scratch list.
     void add(const Row& row, double coefficient, std::vector<Cell>& merged) {
         constant += row.constant * coefficient;
         merged.clear();
@@ -68,7 +68,13 @@ struct Row {
                 ++a, ++b;
             }
         }
-        cells.swap(merged);
+        keep(merged);
+    }
+    // Takes the merged cells, keeping the larger buffer here (rows of every length merge through one
+    // scratch list; trading buffers would hand a long row's capacity to a short one and reallocate).
+    void keep(std::vector<Cell>& merged) {
+        if (cells.capacity() >= merged.size()) cells.assign(merged.begin(), merged.end());
+        else cells.swap(merged);
     }
     void reverseSign() {
         constant = -constant;
@@ -100,94 +106,194 @@ struct Row {
     }
 };
 
-// The rows by basic symbol: one sorted list (the tableau holds a few dozen rows, visited in symbol
-// order, and a map's nodes cost more to walk and to make than moving a few rows along).
-class RowMap {
-public:
-    using Item = std::pair<Symbol, Row>;
-    using iterator = std::vector<Item>::iterator;
-    using const_iterator = std::vector<Item>::const_iterator;
-
-    iterator begin() { return _items.begin(); }
-    iterator end() { return _items.end(); }
-    const_iterator begin() const { return _items.begin(); }
-    const_iterator end() const { return _items.end(); }
-    iterator find(Symbol symbol) {
-        auto it = lowerBound(symbol);
-        return it != _items.end() && it->first == symbol ? it : _items.end();
-    }
-    const_iterator find(Symbol symbol) const { return const_cast<RowMap*>(this)->find(symbol); }
-    Row& at(Symbol symbol) { return find(symbol)->second; }
-    // As a map's: no change when the symbol has a row already.
-    void emplace(Symbol symbol, Row row) {
-        auto it = lowerBound(symbol);
-        if (it != _items.end() && it->first == symbol) return;
-        _items.insert(it, Item(symbol, std::move(row)));
-    }
-    void erase(iterator it) { _items.erase(it); }
-    void erase(Symbol symbol) {
-        auto it = find(symbol);
-        if (it != _items.end()) _items.erase(it);
-    }
-
-private:
-    iterator lowerBound(Symbol symbol) {
-        return std::lower_bound(_items.begin(), _items.end(), symbol,
-                                [](const Item& item, Symbol s) { return item.first < s; });
-    }
-    std::vector<Item> _items;
-};
 }  // namespace
 
 struct NSLayoutSolver::Tableau {
+    // What add() made of a constraint: its marker (the symbol that stands for it in the tableau) and
+    // how the constant entered the row, so that a new constant can shift the marker.
+    struct Tag {
+        Symbol marker = kInvalid, other = kInvalid;
+        double markerCoefficient = 1;  // of the marker in the row as added
+        double sign = 1;               // -1 when the row was negated on the way in
+        double weight = 0;             // of the error symbols; 0 when required
+        double otherWeight = 0;        // of an equality's other error (below)
+        double constant = 0;
+        bool live = true;
+        bool redundant = false;  // implied by the required ones: never entered the tableau
+    };
+
     std::vector<Kind> kinds;              // by symbol
     std::vector<Symbol> externals;        // by variable
-    RowMap rows;                          // by basic symbol
-    Row objective;
+    std::vector<Row> rows;                // by symbol; meaningful for basic ones
+    std::vector<char> basic;              // by symbol
+    // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
+    // never enter: the few operations on them look at every row).
+    std::vector<std::vector<Symbol>> columns;
+    std::vector<uint32_t> stamps;     // by symbol, for holdersOf
+    std::vector<size_t> compacted;    // by symbol: a column's length when last compacted
+    uint32_t generation = 0;
+    // The objective's coefficients by symbol: it reaches most symbols, and a dense list substitutes a row
+    // in the row's length rather than the objective's.
+    std::vector<double> objective;
     bool needsOptimizing = false;
     std::vector<Row::Cell> scratch;  // for merging rows
+    std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
+    std::vector<Tag> constraints;
+    std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
+        rows.emplace_back();
+        basic.push_back(0);
+        columns.emplace_back();
+        partners.push_back(kInvalid);
+        stamps.push_back(0);
+        compacted.push_back(0);
+        objective.push_back(0);
         return kinds.size() - 1;
     }
 
+    void link(Symbol symbol, Symbol row) {
+        if (kinds[symbol] == Kind::Dummy) return;
+        auto& column = columns[symbol];
+        column.push_back(row);
+        // A column no one reads is kept within four times what it holds.
+        if (column.size() > 4 * compacted[symbol] + 64) compacted[symbol] = holdersOf(symbol).size();
+    }
+    // The rows holding symbol. Columns are not told when a row loses a symbol or leaves the basis (a
+    // search of a long column per cell would cost more than the pivot): what that leaves behind, and
+    // what is listed twice, goes here.
+    std::vector<Symbol>& holdersOf(Symbol symbol) {
+        auto& column = columns[symbol];
+        if (++generation == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0);
+            generation = 1;
+        }
+        size_t kept = 0;
+        for (Symbol holder : column)
+            if (basic[holder] && stamps[holder] != generation && rows[holder].find(symbol) != rows[holder].cells.end()) {
+                stamps[holder] = generation;
+                column[kept++] = holder;
+            }
+        column.resize(kept);
+        compacted[symbol] = kept;
+        return column;
+    }
+    void install(Symbol symbol, Row row) {
+        rows[symbol] = std::move(row);
+        basic[symbol] = 1;
+        for (auto& [s, c] : rows[symbol].cells) link(s, symbol);
+    }
+    Row uninstall(Symbol symbol) {
+        basic[symbol] = 0;
+        return std::move(rows[symbol]);
+    }
+    bool restricted(Symbol symbol) const { return kinds[symbol] != Kind::External; }
+
+    // rows[target] += row × coefficient, keeping the columns.
+    void addRow(Symbol target, const Row& row, double coefficient) {
+        Row& into = rows[target];
+        into.constant += row.constant * coefficient;
+        scratch.clear();
+        scratch.reserve(into.cells.size() + row.cells.size());
+        auto a = into.cells.begin();
+        auto b = row.cells.begin();
+        while (a != into.cells.end() || b != row.cells.end()) {
+            if (b == row.cells.end() || (a != into.cells.end() && a->first < b->first)) {
+                scratch.push_back(*a++);
+            } else if (a == into.cells.end() || b->first < a->first) {
+                double c = b->second * coefficient;
+                if (!nearZero(c)) {
+                    scratch.push_back({b->first, c});
+                    link(b->first, target);
+                }
+                ++b;
+            } else {
+                double c = a->second + b->second * coefficient;
+                if (!nearZero(c)) scratch.push_back({a->first, c});
+                ++a, ++b;
+            }
+        }
+        into.keep(scratch);
+    }
+
     void substitute(Symbol symbol, const Row& row, Row* artificial) {
-        for (auto& [basic, r] : rows) r.substitute(symbol, row, scratch);
-        objective.substitute(symbol, row, scratch);
+        std::vector<Symbol> holders;
+        if (kinds[symbol] == Kind::Dummy) {
+            for (Symbol s = 0; s < rows.size(); ++s)
+                if (basic[s] && rows[s].find(symbol) != rows[s].cells.end()) holders.push_back(s);
+        } else {
+            holders.swap(columns[symbol]);
+        }
+        for (Symbol holder : holders) {
+            if (!basic[holder]) continue;
+            Row& r = rows[holder];
+            auto it = r.find(symbol);
+            if (it == r.cells.end()) continue;
+            double coefficient = it->second;
+            r.cells.erase(it);
+            addRow(holder, row, coefficient);
+            if (restricted(holder) && r.constant < -kEpsilon) infeasible.push_back(holder);
+        }
+        if (double c = objective[symbol]; c != 0) {
+            objective[symbol] = 0;
+            addToObjective(row, c);
+        }
         if (artificial) artificial->substitute(symbol, row, scratch);
     }
 
     void pivot(Symbol leaving, Symbol entering, Row* artificial) {
-        Row row = std::move(rows.at(leaving));
-        rows.erase(leaving);
+        Row row = uninstall(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row, artificial);
-        rows.emplace(entering, std::move(row));
+        install(entering, std::move(row));
     }
 
-    // Primal simplex on the objective; false when it is unbounded (cannot happen with weighted errors).
-    bool optimize(Row& goal, Row* artificial) {
+    void addToObjective(Symbol symbol, double coefficient) {
+        double& c = objective[symbol];
+        c += coefficient;
+        if (nearZero(c)) c = 0;
+    }
+    void addToObjective(const Row& row, double coefficient) {
+        for (auto& [symbol, c] : row.cells) addToObjective(symbol, c * coefficient);
+    }
+
+    // Primal simplex on the objective, or on the artificial row when there is one; false when it is
+    // unbounded (cannot happen with weighted errors).
+    bool optimize(Row* artificial) {
         for (int guard = 0; guard < 100000; ++guard) {
             // The most negative coefficient (fewer pivots than the first one); ties keep the first.
             Symbol entering = kInvalid;
             double most = -kEpsilon;
-            for (auto& [symbol, c] : goal.cells)
-                if (kinds[symbol] != Kind::Dummy && c < most) {
-                    entering = symbol;
-                    most = c;
-                }
-            if (entering == kInvalid) return true;
+            if (artificial) {
+                for (auto& [symbol, c] : artificial->cells)
+                    if (kinds[symbol] != Kind::Dummy && c < most) {
+                        entering = symbol;
+                        most = c;
+                    }
+            } else {
+                for (Symbol symbol = 0; symbol < objective.size(); ++symbol)
+                    if (objective[symbol] < most && kinds[symbol] != Kind::Dummy) {
+                        entering = symbol;
+                        most = objective[symbol];
+                    }
+            }
+            if (entering == kInvalid) {
+                infeasible.clear();  // what the ratio test let through is rounding
+                return true;
+            }
+            // The least ratio; ties go to the lowest symbol, so the pivots do not depend on the order
+            // the column lists its rows in.
             Symbol leaving = kInvalid;
             double best = std::numeric_limits<double>::max();
-            for (auto& [basic, row] : rows) {
-                if (kinds[basic] == Kind::External) continue;
-                double c = row.coefficientFor(entering);
+            for (Symbol holder : holdersOf(entering)) {
+                if (!restricted(holder)) continue;
+                double c = rows[holder].coefficientFor(entering);
                 if (c < -kEpsilon) {
-                    double ratio = -row.constant / c;
-                    if (ratio < best) {
+                    double ratio = -rows[holder].constant / c;
+                    if (ratio < best || (ratio == best && holder < leaving)) {
                         best = ratio;
-                        leaving = basic;
+                        leaving = holder;
                     }
                 }
             }
@@ -197,26 +303,76 @@ struct NSLayoutSolver::Tableau {
         return false;
     }
 
-    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const {
-        for (auto& [symbol, c] : row.cells)
-            if (kinds[symbol] == Kind::External) return symbol;
+    void ensureOptimal() {
+        if (!needsOptimizing) return;
+        needsOptimizing = false;
+        optimize(nullptr);
+    }
+
+    // Brings negative basic restricted symbols back to >= 0 keeping the objective optimal; false when
+    // no pivot can (the required constraints contradict).
+    bool dualOptimize() {
+        for (int guard = 0; !infeasible.empty(); ++guard) {
+            if (guard == 100000) return false;
+            Symbol leaving = infeasible.back();
+            infeasible.pop_back();
+            if (!basic[leaving] || rows[leaving].constant >= -kEpsilon) continue;
+            Symbol entering = kInvalid;
+            double best = std::numeric_limits<double>::max();
+            // An equality's error gone negative trades places with its partner: the move an edit of a
+            // stay wants, in one pivot of a short column (the least ratio may name a slack in every row
+            // of a chain). The primal pass that follows puts right what that leaves to optimise.
+            if (Symbol partner = partners[leaving]; partner != kInvalid && rows[leaving].coefficientFor(partner) > kEpsilon) {
+                pivot(leaving, partner, nullptr);
+                needsOptimizing = true;
+                continue;
+            }
+            for (auto& [symbol, c] : rows[leaving].cells) {
+                if (c <= kEpsilon || kinds[symbol] == Kind::Dummy) continue;
+                double ratio = objective[symbol] / c;
+                if (ratio < best) {
+                    best = ratio;
+                    entering = symbol;
+                }
+            }
+            if (entering == kInvalid) {
+                infeasible.clear();
+                return false;
+            }
+            pivot(leaving, entering, nullptr);
+        }
+        return true;
+    }
+
+    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) {
+        // Of the variables, the one in fewest rows: solving for it touches only those.
+        Symbol external = kInvalid;
+        size_t fewest = 0;
+        for (auto& [symbol, c] : row.cells) {
+            if (kinds[symbol] != Kind::External) continue;
+            // The column's length as it stands (it may list rows gone since): a guide, not a count.
+            size_t count = columns[symbol].size();
+            if (external == kInvalid || count < fewest) external = symbol, fewest = count;
+        }
+        if (external != kInvalid) return external;
         if ((kinds[marker] == Kind::Slack || kinds[marker] == Kind::Error) && row.coefficientFor(marker) < 0)
             return marker;
         if (other != kInvalid && kinds[other] == Kind::Error && row.coefficientFor(other) < 0) return other;
         return kInvalid;
     }
 
-    bool addWithArtificialVariable(const Row& row) {
+    // Adds the row through an artificial symbol minimised to 0; false when it cannot reach 0 (the
+    // tableau then holds what it held before, in another basis).
+    bool addWithArtificialVariable(Row row) {
         Symbol art = newSymbol(Kind::Slack);
-        rows.emplace(art, row);
         Row artificial = row;
-        optimize(artificial, &artificial);
+        install(art, std::move(row));
+        optimize(&artificial);
+        needsOptimizing = true;
         bool success = nearZero(artificial.constant);
-        auto it = rows.find(art);
-        if (it != rows.end()) {
-            Row basicRow = std::move(it->second);
-            rows.erase(it);
-            if (basicRow.cells.empty()) return success;
+        if (basic[art]) {
+            Row basicRow = uninstall(art);
+            if (!success || basicRow.cells.empty()) return success;
             Symbol entering = kInvalid;
             for (auto& [symbol, c] : basicRow.cells)
                 if (kinds[symbol] == Kind::Slack || kinds[symbol] == Kind::Error) {
@@ -226,11 +382,42 @@ struct NSLayoutSolver::Tableau {
             if (entering == kInvalid) return false;
             basicRow.solveFor(art, entering);
             substitute(entering, basicRow, nullptr);
-            rows.emplace(entering, std::move(basicRow));
+            install(entering, std::move(basicRow));
         }
-        for (auto& [basic, r] : rows) r.remove(art);
-        objective.remove(art);
+        // art stands at 0 for good.
+        std::vector<Symbol> holders;
+        holders.swap(columns[art]);
+        for (Symbol holder : holders)
+            if (basic[holder]) rows[holder].remove(art);
+        objective[art] = 0;
         return success;
+    }
+
+    // The row to pivot a constraint's marker into, so that dropping the marker's row drops the
+    // constraint: the restricted row that limits it most, else an unrestricted one.
+    Symbol markerLeavingRow(Symbol marker) {
+        double r1 = std::numeric_limits<double>::max(), r2 = r1;
+        Symbol first = kInvalid, second = kInvalid, third = kInvalid;
+        auto consider = [&](Symbol holder) {
+            double c = rows[holder].coefficientFor(marker);
+            if (c == 0) return;
+            if (!restricted(holder)) {
+                if (third == kInvalid || holder < third) third = holder;
+            } else if (c < 0) {
+                double r = -rows[holder].constant / c;
+                if (r < r1 || (r == r1 && holder < first)) r1 = r, first = holder;
+            } else {
+                double r = rows[holder].constant / c;
+                if (r < r2 || (r == r2 && holder < second)) r2 = r, second = holder;
+            }
+        };
+        if (kinds[marker] == Kind::Dummy) {
+            for (Symbol s = 0; s < rows.size(); ++s)
+                if (basic[s]) consider(s);
+        } else {
+            for (Symbol holder : holdersOf(marker)) consider(holder);
+        }
+        return first != kInvalid ? first : second != kInvalid ? second : third;
     }
 };
 
@@ -242,15 +429,23 @@ NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
     return _tableau->externals.size() - 1;
 }
 
-bool NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation, double weight) {
-    return add(terms.data(), terms.size(), constant, relation, weight);
+NSLayoutSolver::Constraint NSLayoutSolver::add(const std::vector<Term>& terms, double constant, Relation relation,
+                                               double weight) {
+    return add(terms.data(), terms.size(), constant, relation, weight, weight);
 }
 
-bool NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, Relation relation, double weight) {
-    return add(terms.begin(), terms.size(), constant, relation, weight);
+NSLayoutSolver::Constraint NSLayoutSolver::add(const std::vector<Term>& terms, double constant, double weightAbove,
+                                               double weightBelow) {
+    return add(terms.data(), terms.size(), constant, Relation::Equal, weightAbove, weightBelow);
 }
 
-bool NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation, double weight) {
+NSLayoutSolver::Constraint NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, Relation relation,
+                                               double weight) {
+    return add(terms.begin(), terms.size(), constant, relation, weight, weight);
+}
+
+NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation,
+                                               double weight, double weightBelow) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
     Row row;
@@ -258,11 +453,15 @@ bool NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relat
     for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
-        auto basic = t.rows.find(symbol);
-        if (basic != t.rows.end()) row.add(basic->second, term.coefficient, t.scratch);
+        if (t.basic[symbol]) row.add(t.rows[symbol], term.coefficient, t.scratch);
         else row.add(symbol, term.coefficient);
     }
-    Symbol marker = kInvalid, other = kInvalid;
+    Tableau::Tag tag;
+    tag.constant = constant;
+    tag.weight = required ? 0 : weight;
+    tag.otherWeight = required ? 0 : weightBelow;
+    Symbol& marker = tag.marker;
+    Symbol& other = tag.other;
     if (relation != Relation::Equal) {
         // expression <= 0 becomes expression + slack = 0; >= 0, expression - slack = 0.
         double c = relation == Relation::LessOrEqual ? 1.0 : -1.0;
@@ -271,58 +470,134 @@ bool NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relat
         if (!required) {
             other = t.newSymbol(Kind::Error);
             row.add(other, -c);
-            t.objective.add(other, weight);
         }
     } else if (!required) {
         marker = t.newSymbol(Kind::Error);
         other = t.newSymbol(Kind::Error);
+        t.partners[marker] = other;
+        t.partners[other] = marker;
         row.add(marker, -1.0);
         row.add(other, 1.0);
-        t.objective.add(marker, weight);
-        t.objective.add(other, weight);
     } else {
         marker = t.newSymbol(Kind::Dummy);
         row.add(marker, 1.0);
     }
-    if (row.constant < 0) row.reverseSign();
+    if (row.constant < 0) {
+        row.reverseSign();
+        tag.sign = -1;
+    }
+    tag.markerCoefficient = row.coefficientFor(marker);
 
     Symbol subject = t.chooseSubject(row, marker, other);
     if (subject == kInvalid) {
         bool allDummies = true;
         for (auto& [symbol, c] : row.cells) allDummies = allDummies && t.kinds[symbol] == Kind::Dummy;
-        if (allDummies) return nearZero(row.constant);  // redundant, or contradicting required ones
-        // A copy to fall back on: a failed artificial pass leaves the tableau unusable.
-        Tableau saved = t;
-        if (!t.addWithArtificialVariable(row)) {
-            t = std::move(saved);
-            return false;
+        if (allDummies) {
+            // Redundant, or contradicting required ones.
+            if (!nearZero(row.constant)) return {};
+            tag.redundant = true;
+            t.constraints.push_back(tag);
+            return {t.constraints.size() - 1};
         }
+        if (!t.addWithArtificialVariable(std::move(row))) return {};
     } else {
         row.solveFor(subject);
         t.substitute(subject, row, nullptr);
-        t.rows.emplace(subject, std::move(row));
+        t.install(subject, std::move(row));
     }
+    for (Symbol error : {marker, other})
+        if (error != kInvalid && t.kinds[error] == Kind::Error) {
+            double w = error == other && relation == Relation::Equal ? weightBelow : weight;
+            if (t.basic[error]) t.addToObjective(t.rows[error], w);
+            else t.addToObjective(error, w);
+        }
     // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
     // a value is read.
     t.needsOptimizing = true;
-    return true;
+    t.constraints.push_back(tag);
+    return {t.constraints.size() - 1};
+}
+
+void NSLayoutSolver::remove(Constraint constraint) {
+    Tableau& t = *_tableau;
+    if (!constraint || constraint.index >= t.constraints.size()) return;
+    Tableau::Tag& tag = t.constraints[constraint.index];
+    if (!tag.live) return;
+    tag.live = false;
+    if (tag.redundant) return;
+    for (Symbol error : {tag.marker, tag.other})
+        if (error != kInvalid && t.kinds[error] == Kind::Error) {
+            double w = error == tag.other && t.kinds[tag.marker] == Kind::Error ? tag.otherWeight : tag.weight;
+            if (t.basic[error]) t.addToObjective(t.rows[error], -w);
+            else t.addToObjective(error, -w);
+        }
+    t.needsOptimizing = true;
+    if (t.basic[tag.marker]) {
+        t.uninstall(tag.marker);
+        return;
+    }
+    Symbol leaving = t.markerLeavingRow(tag.marker);
+    // A marker in no row: its constraint no longer bounds anything.
+    if (leaving == kInvalid) return;
+    Row row = t.uninstall(leaving);
+    row.solveFor(leaving, tag.marker);
+    t.substitute(tag.marker, row, nullptr);
+    t.infeasible.clear();  // the ratio choice keeps every row feasible
+}
+
+bool NSLayoutSolver::setConstant(Constraint constraint, double constant) {
+    Tableau& t = *_tableau;
+    if (!constraint || constraint.index >= t.constraints.size()) return false;
+    Tableau::Tag& tag = t.constraints[constraint.index];
+    if (!tag.live || tag.redundant) return false;
+    double delta = constant - tag.constant;
+    if (delta == 0) return true;
+    // The dual simplex starts from an optimum.
+    t.ensureOptimal();
+    tag.constant = constant;
+    // The row read c + δ·sign + … + k·marker = 0: the old tableau holds with marker + δ·sign / k in the
+    // marker's place.
+    double shift = tag.sign * delta / tag.markerCoefficient;
+    Symbol marker = tag.marker;
+    if (t.basic[marker]) {
+        if (t.kinds[marker] == Kind::Dummy) return false;
+        t.rows[marker].constant -= shift;
+        if (t.rows[marker].constant < -kEpsilon) t.infeasible.push_back(marker);
+    } else {
+        auto shiftRow = [&](Symbol holder) {
+            Row& row = t.rows[holder];
+            double c = row.coefficientFor(marker);
+            if (c == 0) return;
+            row.constant += c * shift;
+            if (t.restricted(holder) && row.constant < -kEpsilon) t.infeasible.push_back(holder);
+        };
+        if (t.kinds[marker] == Kind::Dummy) {
+            for (Symbol s = 0; s < t.rows.size(); ++s)
+                if (t.basic[s]) shiftRow(s);
+        } else {
+            for (Symbol holder : t.holdersOf(marker)) shiftRow(holder);
+        }
+    }
+    return t.dualOptimize();
+}
+
+bool NSLayoutSolver::isRedundant(Constraint constraint) const {
+    return constraint && constraint.index < _tableau->constraints.size() &&
+           _tableau->constraints[constraint.index].redundant;
 }
 
 double NSLayoutSolver::value(Variable variable) const {
     if (variable >= _tableau->externals.size()) return 0;
-    if (_tableau->needsOptimizing) {
-        _tableau->needsOptimizing = false;
-        _tableau->optimize(_tableau->objective, nullptr);
-    }
-    auto it = _tableau->rows.find(_tableau->externals[variable]);
-    return it == _tableau->rows.end() ? 0.0 : it->second.constant;
+    _tableau->ensureOptimal();
+    Symbol symbol = _tableau->externals[variable];
+    return _tableau->basic[symbol] ? _tableau->rows[symbol].constant : 0.0;
 }
 
 bool NSLayoutSolver::isFixed(Variable variable) const {
     if (variable >= _tableau->externals.size()) return false;
-    auto it = _tableau->rows.find(_tableau->externals[variable]);
-    if (it == _tableau->rows.end()) return false;
-    for (auto& [symbol, c] : it->second.cells)
-        if (_tableau->kinds[symbol] != Kind::Dummy) return false;
+    Symbol symbol = _tableau->externals[variable];
+    if (!_tableau->basic[symbol]) return false;
+    for (auto& [s, c] : _tableau->rows[symbol].cells)
+        if (_tableau->kinds[s] != Kind::Dummy) return false;
     return true;
 }

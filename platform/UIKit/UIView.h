@@ -491,4 +491,5 @@ private:
     std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
     std::vector<std::shared_ptr<UILayoutGuide>> _layoutGuides;
     std::shared_ptr<UILayoutGuide> _safeAreaGuide;
+    std::shared_ptr<NSLayoutEngine> _layoutEngine;  // a root's constraint system, kept between passes
 };

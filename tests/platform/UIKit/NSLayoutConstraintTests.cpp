@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIScrollView.h"
@@ -178,6 +180,242 @@ TEST(NSLayoutConstraint, LaysOutTheCases) {
         ASSERT_EQ(views.size(), c.expected.size());
         for (size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i]->frame(), c.expected[i]) << "view " << i;
     }
+}
+
+// The constraint of that identifier installed under root.
+std::shared_ptr<NSLayoutConstraint> named(const UIView::Ptr& root, const std::string& identifier) {
+    for (auto& c : root->constraints())
+        if (c->identifier() == identifier) return c;
+    for (auto& sub : root->subviews())
+        if (auto c = named(sub, identifier)) return c;
+    return nullptr;
+}
+
+std::shared_ptr<NSLayoutConstraint> identified(std::shared_ptr<NSLayoutConstraint> c, const char* identifier) {
+    c->setIdentifier(identifier);
+    return c;
+}
+
+struct IncrementalCase {
+    const char* name;
+    // Builds subviews of a 300 × 200 root; answers the views whose frames are compared.
+    std::function<std::vector<UIView::Ptr>(const UIView::Ptr& root)> build;
+    // Changes, each followed by a layout pass on the kept root.
+    std::vector<std::function<void(const UIView::Ptr& root, const std::vector<UIView::Ptr>& views)>> steps;
+    size_t builds;  // systems the kept root builds again on the way (shape changes, conflicts)
+};
+
+// A root laid out after each change gives the frames a root laid out once, with the final constraints,
+// gives (its system built from nothing).
+TEST(NSLayoutConstraint, LaidOutAfterChangesItEqualsALayoutFromScratch) {
+    using Views = std::vector<UIView::Ptr>;
+    auto box = [](const UIView::Ptr& root) {
+        auto v = placed(root);
+        C::activateConstraints({identified(v->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10), "left"),
+                                identified(v->topAnchor().constraintEqualToAnchor(root->topAnchor(), 5), "top"),
+                                identified(v->widthAnchor().constraintEqualToConstant(100), "width"),
+                                identified(v->heightAnchor().constraintEqualToConstant(50), "height")});
+        return Views{v};
+    };
+    auto row = [](const UIView::Ptr& root) {
+        auto title = sized(100, 20), value = sized(60, 20);
+        root->addSubview(title);
+        root->addSubview(value);
+        C::activateConstraints({title->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 15),
+                                value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), 10),
+                                identified(value->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -15),
+                                           "trailing"),
+                                title->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                value->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor())});
+        value->setContentHuggingPriority(251, UILayoutConstraintAxisHorizontal);
+        return Views{title, value};
+    };
+    auto set = [](const char* identifier, CGFloat constant) {
+        return [=](const UIView::Ptr& root, const Views&) { named(root, identifier)->setConstant(constant); };
+    };
+    auto activate = [](const char* identifier, bool active) {
+        return [=](const UIView::Ptr& root, const Views&) {
+            static std::map<const UIView*, std::shared_ptr<NSLayoutConstraint>> parked;
+            if (!active) {
+                parked[root.get()] = named(root, identifier);
+                parked[root.get()]->setActive(false);
+            } else {
+                parked[root.get()]->setActive(true);
+            }
+        };
+    };
+    const IncrementalCase cases[] = {
+        {"a required constant edited", box, {set("left", 40), set("height", 80)}, 0},
+        {"a constraint removed and added back", box,
+         {activate("width", false), set("left", 40), activate("width", true)},
+         0},
+        {"a required one lowered below the required ones",
+         [&](const UIView::Ptr& root) {
+             auto views = box(root);
+             auto tall = views[0]->heightAnchor().constraintEqualToConstant(90);
+             tall->setPriority(500);
+             tall->setActive(true);
+             return views;
+         },
+         {[](const UIView::Ptr& root, const Views&) {
+             auto height = named(root, "height");
+             height->setActive(false);
+             height->setPriority(250);
+             height->setActive(true);
+         }},
+         0},
+        {"an optional priority lowered, then an optional constant edited",
+         [&](const UIView::Ptr& root) {
+             auto views = box(root);
+             named(root, "width")->setActive(false);
+             auto wide = identified(views[0]->widthAnchor().constraintEqualToConstant(200), "wide");
+             wide->setPriority(750);
+             auto narrow = identified(views[0]->widthAnchor().constraintEqualToConstant(120), "narrow");
+             narrow->setPriority(500);
+             C::activateConstraints({wide, narrow});
+             return views;
+         },
+         {[](const UIView::Ptr& root, const Views&) { named(root, "wide")->setPriority(250); }, set("narrow", 150)},
+         0},
+        {"a natural size changed, then hugging turned round", row,
+         {[](const UIView::Ptr&, const Views& v) {
+              auto title = std::static_pointer_cast<SizedView>(v[0]);
+              title->size = {140, 30};
+              title->invalidateIntrinsicContentSize();
+          },
+          [](const UIView::Ptr&, const Views& v) {
+              v[0]->setContentHuggingPriority(252, UILayoutConstraintAxisHorizontal);
+          }},
+         0},
+        {"the root resized, as on a rotation", row,
+         {[](const UIView::Ptr& root, const Views&) { root->setFrame(CGRectMake(0, 0, 500, 120)); }}, 0},
+        {"a frame-placed sibling moved",
+         [](const UIView::Ptr& root) {
+             auto header = UIView::viewWithFrame(CGRectMake(0, 0, 300, 44));
+             root->addSubview(header);
+             auto v = placed(root);
+             C::activateConstraints({v->topAnchor().constraintEqualToAnchor(header->bottomAnchor(), 6),
+                                     v->leftAnchor().constraintEqualToAnchor(header->leftAnchor()),
+                                     v->widthAnchor().constraintEqualToAnchor(header->widthAnchor(), 0.5, 0),
+                                     v->heightAnchor().constraintEqualToConstant(20)});
+             return Views{header, v};
+         },
+         {[](const UIView::Ptr& root, const Views& v) {
+             v[0]->setFrame(CGRectMake(20, 30, 200, 64));
+             root->setNeedsLayout();  // frames move no one else by themselves
+         }},
+         0},
+        {"margins changed",
+         [](const UIView::Ptr& root) {
+             auto v = placed(root);
+             C::activateConstraints({C::constraintWithItem(v, NSLayoutAttributeLeading, NSLayoutRelationEqual, root,
+                                                           NSLayoutAttributeLeadingMargin, 1, 0),
+                                     v->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                                     v->widthAnchor().constraintEqualToConstant(30),
+                                     v->heightAnchor().constraintEqualToConstant(30)});
+             return Views{v};
+         },
+         {[](const UIView::Ptr& root, const Views&) { root->setLayoutMargins(UIEdgeInsetsMake(0, 40, 0, 0)); }}, 0},
+        {"a view with its constraints added", box,
+         {[](const UIView::Ptr& root, const Views&) {
+             auto w = placed(root);
+             C::activateConstraints({w->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 200),
+                                     w->topAnchor().constraintEqualToAnchor(root->topAnchor(), 70),
+                                     w->widthAnchor().constraintEqualToConstant(25),
+                                     w->heightAnchor().constraintEqualToConstant(25)});
+         }},
+         0},
+        {"a view removed from its superview", row,
+         {[](const UIView::Ptr&, const Views& v) { v[1]->removeFromSuperview(); }}, 1},
+        {"an edge replaced in one pass (the old constraint out, the new one in)", row,
+         {[](const UIView::Ptr& root, const Views& v) {
+             named(root, "trailing")->setActive(false);
+             C::activateConstraints({v[1]->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -40)});
+         }},
+         0},
+        {"a constraint implied by another, which is then removed", box,
+         {[](const UIView::Ptr& root, const Views& v) {
+              C::activateConstraints({identified(v[0]->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10), "again")});
+          },
+          [](const UIView::Ptr& root, const Views&) { named(root, "left")->setActive(false); },
+          set("again", 25)},
+         1},
+        {"an edge of a view of natural size contradicted", row,
+         {[](const UIView::Ptr& root, const Views& v) {
+             C::activateConstraints({v[1]->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -40)});
+         }},
+         1},
+        {"a contradicting required constraint added, then removed", box,
+         {[](const UIView::Ptr&, const Views& v) {
+              C::activateConstraints({identified(v[0]->widthAnchor().constraintEqualToConstant(140), "clash")});
+          },
+          activate("clash", false)},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NimbravaTest::ScopedLogCapture log;
+        auto kept = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+        auto keptViews = c.build(kept);
+        kept->layoutIfNeeded();
+        size_t built = NSLayoutEngine::systemsBuilt();
+        for (auto& step : c.steps) {
+            step(kept, keptViews);
+            kept->layoutIfNeeded();
+        }
+        EXPECT_EQ(NSLayoutEngine::systemsBuilt() - built, c.builds);
+
+        auto fresh = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+        auto freshViews = c.build(fresh);
+        for (auto& step : c.steps) step(fresh, freshViews);
+        fresh->layoutIfNeeded();
+        // Views taken out keep whatever frame they had.
+        for (size_t i = 0; i < keptViews.size(); ++i)
+            if (keptViews[i]->superview()) {
+                EXPECT_EQ(keptViews[i]->frame(), freshViews[i]->frame()) << "view " << i;
+            }
+    }
+}
+
+// A pass with nothing changed solves nothing and sets no frame; a change sets the frames it moves.
+TEST(NSLayoutConstraint, APassWithNothingChangedSetsNoFrame) {
+    class Counting : public UIView {
+    public:
+        int frames = 0;
+        void setFrame(CGRect frame) override {
+            ++frames;
+            UIView::setFrame(frame);
+        }
+    };
+    auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+    std::vector<std::shared_ptr<Counting>> views;
+    UIView::Ptr above = root;
+    for (int i = 0; i < 3; ++i) {
+        auto v = NSNew<Counting>();
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(v);
+        C::activateConstraints({identified(v->topAnchor().constraintEqualToAnchor(i ? above->bottomAnchor() : root->topAnchor(), 4),
+                                           i == 2 ? "last" : "chain"),
+                                v->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+                                v->widthAnchor().constraintEqualToConstant(50),
+                                v->heightAnchor().constraintEqualToConstant(10)});
+        views.push_back(v);
+        above = v;
+    }
+    root->layoutIfNeeded();
+    ASSERT_EQ(views[2]->frame(), CGRectMake(0, 32, 50, 10));
+    size_t built = NSLayoutEngine::systemsBuilt();
+    int before[3] = {views[0]->frames, views[1]->frames, views[2]->frames};
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(views[i]->frames, before[i]) << "view " << i;
+    named(root, "last")->setConstant(10);
+    root->layoutIfNeeded();
+    EXPECT_EQ(views[2]->frame(), CGRectMake(0, 38, 50, 10));
+    EXPECT_EQ(views[0]->frames, before[0]);
+    EXPECT_EQ(views[1]->frames, before[1]);
+    EXPECT_EQ(views[2]->frames, before[2] + 1);
+    EXPECT_EQ(NSLayoutEngine::systemsBuilt(), built);
 }
 
 TEST(NSLayoutConstraint, InstallsOnTheNearestCommonAncestorAndDeactivates) {

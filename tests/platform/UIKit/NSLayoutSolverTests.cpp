@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "UIKit/NSLayoutSolver.h"
 
 namespace {
@@ -33,6 +36,131 @@ TEST(NSLayoutSolver, RefusesAContradictionAndStaysAsItWas) {
     // A redundant required constraint is accepted.
     EXPECT_TRUE(solver.add({{x, 2}}, -20, S::Relation::Equal, S::Required));
     EXPECT_NEAR(solver.value(x), 10, 1e-9);
+}
+
+// A system as a list, so that the solver changed step by step can be set beside one built from it.
+struct Listed {
+    std::vector<S::Term> terms;
+    double constant;
+    S::Relation relation;
+    double weight;
+    bool present = true;
+};
+
+// Four variables: a chain x0 <= x1 <= x2 <= x3 with gaps, pulled by optional wishes.
+std::vector<Listed> chain() {
+    return {
+        {{{0, 1}}, 0, S::Relation::Equal, S::Required},                              // 0: x0 = 0
+        {{{1, 1}, {0, -1}}, -10, S::Relation::GreaterOrEqual, S::Required},          // 1: x1 >= x0 + 10
+        {{{2, 1}, {1, -1}}, -20, S::Relation::Equal, S::Required},                   // 2: x2 = x1 + 20
+        {{{3, 1}, {2, -1}}, -5, S::Relation::GreaterOrEqual, S::Required},           // 3: x3 >= x2 + 5
+        {{{3, 1}}, -100, S::Relation::LessOrEqual, S::Required},                     // 4: x3 <= 100
+        {{{1, 1}}, -40, S::Relation::Equal, 10},                                     // 5: x1 wants 40
+        {{{3, 1}}, -60, S::Relation::Equal, 100},                                    // 6: x3 wants 60
+        {{{2, 1}}, -90, S::Relation::Equal, 1},                                      // 7: x2 wants 90, weakly
+        {{{1, 1}, {3, 1}}, -150, S::Relation::LessOrEqual, 1000},                    // 8: x1 + x3 <= 150
+        {{{3, 1}}, 0, S::Relation::Equal, 0.01},  // 9: x3 as small as it may be, so that every step has one answer
+    };
+}
+
+struct Step {
+    const char* name;
+    std::function<void(S&, std::vector<S::Constraint>&, std::vector<Listed>&)> apply;
+};
+
+TEST(NSLayoutSolver, ChangedInPlaceItEqualsASolverBuiltFromTheFinalSystem) {
+    auto setConstant = [](size_t index, double constant) {
+        return [=](S& solver, std::vector<S::Constraint>& handles, std::vector<Listed>& list) {
+            list[index].constant = constant;
+            EXPECT_TRUE(solver.setConstant(handles[index], constant));
+        };
+    };
+    auto remove = [](size_t index) {
+        return [=](S& solver, std::vector<S::Constraint>& handles, std::vector<Listed>& list) {
+            list[index].present = false;
+            solver.remove(handles[index]);
+        };
+    };
+    auto addBack = [](size_t index, double weight) {
+        return [=](S& solver, std::vector<S::Constraint>& handles, std::vector<Listed>& list) {
+            Listed& l = list[index];
+            l.present = true;
+            l.weight = weight;
+            handles[index] = solver.add(l.terms, l.constant, l.relation, l.weight);
+            EXPECT_TRUE(handles[index]);
+        };
+    };
+    const Step steps[] = {
+        {"a required equality's constant", setConstant(2, -35)},
+        {"a required bound tightened past an optional wish", setConstant(4, -50)},
+        {"an optional wish moved", setConstant(6, -80)},
+        {"an inequality's constant that turns it slack", setConstant(1, 5)},
+        {"a required bound removed", remove(4)},
+        {"an optional wish removed", remove(6)},
+        {"the wish added back at another weight", addBack(6, 0.5)},
+        {"a required one removed and added back as optional", [&](S& s, auto& h, auto& l) {
+             remove(2)(s, h, l);
+             addBack(2, 5)(s, h, l);
+         }},
+        {"the weak wish's constant after the changes", setConstant(7, -20)},
+        {"the required bound back", addBack(4, S::Required)},
+    };
+    S kept;
+    std::vector<S::Variable> vars;
+    for (int i = 0; i < 4; ++i) vars.push_back(kept.newVariable());
+    std::vector<Listed> list = chain();
+    std::vector<S::Constraint> handles;
+    for (auto& l : list) handles.push_back(kept.add(l.terms, l.constant, l.relation, l.weight));
+    for (auto& h : handles) ASSERT_TRUE(h);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply(kept, handles, list);
+        S fresh;
+        for (int i = 0; i < 4; ++i) fresh.newVariable();
+        for (auto& l : list) {
+            if (!l.present) continue;
+            ASSERT_TRUE(fresh.add(l.terms, l.constant, l.relation, l.weight));
+        }
+        for (auto v : vars) EXPECT_NEAR(kept.value(v), fresh.value(v), 1e-9) << "x" << v;
+    }
+}
+
+// x = 50 weighing 1 above and 100 below says what x <= 50 @1 and x >= 50 @100 say, against pulls of
+// weights between them.
+TEST(NSLayoutSolver, AnEqualityWithTwoWeightsIsTheTwoInequalities) {
+    struct Pull {
+        double to, weight;
+    };
+    const Pull pulls[] = {{80, 10}, {80, 0.5}, {20, 10}, {20, 200}, {50, 1000}};
+    for (const Pull& pull : pulls) {
+        SCOPED_TRACE(pull.to);
+        S pair, single;
+        auto x = pair.newVariable();
+        single.newVariable();
+        ASSERT_TRUE(pair.add({{x, 1}}, -50, S::Relation::LessOrEqual, 1));
+        ASSERT_TRUE(pair.add({{x, 1}}, -50, S::Relation::GreaterOrEqual, 100));
+        ASSERT_TRUE(single.add(std::vector<S::Term>{{x, 1}}, -50, 1, 100));
+        for (S* s : {&pair, &single}) ASSERT_TRUE(s->add({{x, 1}}, -pull.to, S::Relation::Equal, pull.weight));
+        EXPECT_NEAR(single.value(x), pair.value(x), 1e-9);
+    }
+}
+
+TEST(NSLayoutSolver, AConstantThatContradictsTheRequiredOnesIsRefused) {
+    S solver;
+    auto x = solver.newVariable();
+    auto low = solver.add({{x, 1}}, -10, S::Relation::GreaterOrEqual, S::Required);  // x >= 10
+    auto high = solver.add({{x, 1}}, -20, S::Relation::LessOrEqual, S::Required);    // x <= 20
+    ASSERT_TRUE(low && high);
+    EXPECT_TRUE(solver.setConstant(high, -15));
+    EXPECT_NEAR(solver.value(x), 10, 1e-9);
+    EXPECT_FALSE(solver.setConstant(high, -5));  // x <= 5 against x >= 10
+    // A redundant one never entered the tableau: the caller builds again.
+    S other;
+    auto y = other.newVariable();
+    other.add({{y, 1}}, -3, S::Relation::Equal, S::Required);
+    auto same = other.add({{y, 2}}, -6, S::Relation::Equal, S::Required);
+    ASSERT_TRUE(same);
+    EXPECT_FALSE(other.setConstant(same, -8));
 }
 
 }  // namespace
