@@ -59,9 +59,14 @@ protected:
     QZCNimbravaAlertViewTest() { delegateWindow = true; }
     void SetUp() override {
         KeyWindowTest::SetUp();
+        // The orientation tests count begins from none, whatever an earlier test's views gave back late.
+        UIDevice::currentDevice()->resetForTesting();
         recorder = std::make_shared<Recorder>();
     }
     void TearDown() override {
+        // The keyboard goes first: an alert it left paused gives its begins back (and sets "autoLand")
+        // before the device and the defaults are reset.
+        resetInput();
         loop->advance(1);
         for (const char* key : {"updateDeviceVersion", "autoLand"}) NSUserDefaults::standardUserDefaults()->removeObjectForKey(key);
         UIDevice::currentDevice()->resetForTesting();

@@ -32,7 +32,15 @@ protected:
         whiteWindow = false;
         delegateWindow = true;
     }
+    void SetUp() override {
+        KeyWindowTest::SetUp();
+        // The orientation test counts begins from none, whatever an earlier test's views gave back late.
+        UIDevice::currentDevice()->resetForTesting();
+    }
     void TearDown() override {
+        loop->advance(1);
+        // The keyboard goes first: an alert it left paused gives its begins back before the device is reset.
+        resetInput();
         loop->advance(1);
         UIDevice::currentDevice()->resetForTesting();
         UIApplication::sharedApplication()->resetForTesting();
