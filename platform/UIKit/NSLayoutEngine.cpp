@@ -42,6 +42,7 @@ struct Vars {
     const NSObject* parent = nullptr;  // a placed view's superview, a guide's owner
     const Vars* parentVars = nullptr;
     bool sizeKept = false;  // its size's stays went in with its natural size
+    CGRect rounded{};       // a placed view's rectangle on the pixel grid, in the root's coordinates (apply)
     // Required edits: the root's size, a fixed item's rectangle, a safe area's insets.
     Solver::Constraint edges[4];
     double edgeConstants[4] = {};
@@ -382,15 +383,14 @@ public:
     void apply() {
         CGFloat scale = UIScreen::mainScreen()->scale();
         auto snap = [scale](double value) { return std::round(value * scale) / scale; };
-        std::map<const UIView*, CGRect> rounded;
-        rounded[&_root] = CGRectZero;
+        // Parents come before their subviews in _order; the root stands at zero.
         for (UIView* view : _order) {
-            const Vars& v = _vars.at(view);
+            Vars& v = _vars.at(view);
             double l = _solver.value(v.left), t = _solver.value(v.top);
             double r = l + _solver.value(v.width), b = t + _solver.value(v.height);
             CGRect rect{snap(l), snap(t), std::max(0.0, snap(r) - snap(l)), std::max(0.0, snap(b) - snap(t))};
-            rounded[view] = rect;
-            CGRect parent = rounded[view->superview().get()];
+            v.rounded = rect;
+            CGRect parent = v.parentVars->role == Role::Placed ? v.parentVars->rounded : CGRectZero;
             CGRect frame{rect.origin.x - parent.origin.x, rect.origin.y - parent.origin.y, rect.size.width,
                          rect.size.height};
             if (!(view->frame() == frame)) view->setFrame(frame);

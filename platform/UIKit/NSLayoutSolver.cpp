@@ -140,6 +140,7 @@ struct NSLayoutSolver::Tableau {
     std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
     std::vector<Tag> constraints;
     std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
+    std::vector<size_t> owners;    // by symbol: the constraint of an optional equality's errors
 
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
@@ -147,6 +148,7 @@ struct NSLayoutSolver::Tableau {
         basic.push_back(0);
         columns.emplace_back();
         partners.push_back(kInvalid);
+        owners.push_back(kInvalid);
         stamps.push_back(0);
         compacted.push_back(0);
         objective.push_back(0);
@@ -157,18 +159,34 @@ struct NSLayoutSolver::Tableau {
         if (kinds[symbol] == Kind::Dummy) return;
         auto& column = columns[symbol];
         column.push_back(row);
-        // A column no one reads is kept within four times what it holds.
-        if (column.size() > 4 * compacted[symbol] + 64) compacted[symbol] = holdersOf(symbol).size();
+        // A column no one reads is kept within four times what it holds: what left the basis and what is
+        // listed twice goes, without reading the rows (a row's search per entry is most of a pivot's cost
+        // in long chains); a row that lost the symbol stays listed until holdersOf reads the column.
+        if (column.size() > 4 * compacted[symbol] + 64) compacted[symbol] = dropLeftBasis(column);
+    }
+    size_t dropLeftBasis(std::vector<Symbol>& column) {
+        nextGeneration();
+        size_t kept = 0;
+        for (Symbol holder : column)
+            if (basic[holder] && stamps[holder] != generation) {
+                stamps[holder] = generation;
+                column[kept++] = holder;
+            }
+        column.resize(kept);
+        return kept;
+    }
+    void nextGeneration() {
+        if (++generation == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0);
+            generation = 1;
+        }
     }
     // The rows holding symbol. Columns are not told when a row loses a symbol or leaves the basis (a
     // search of a long column per cell would cost more than the pivot): what that leaves behind, and
     // what is listed twice, goes here.
     std::vector<Symbol>& holdersOf(Symbol symbol) {
         auto& column = columns[symbol];
-        if (++generation == 0) {
-            std::fill(stamps.begin(), stamps.end(), 0);
-            generation = 1;
-        }
+        nextGeneration();
         size_t kept = 0;
         for (Symbol holder : column)
             if (basic[holder] && stamps[holder] != generation && rows[holder].find(symbol) != rows[holder].cells.end()) {
@@ -323,7 +341,7 @@ struct NSLayoutSolver::Tableau {
             // stay wants, in one pivot of a short column (the least ratio may name a slack in every row
             // of a chain). The primal pass that follows puts right what that leaves to optimise.
             if (Symbol partner = partners[leaving]; partner != kInvalid && rows[leaving].coefficientFor(partner) > kEpsilon) {
-                pivot(leaving, partner, nullptr);
+                if (!swapWithPartner(leaving)) pivot(leaving, partner, nullptr);
                 needsOptimizing = true;
                 continue;
             }
@@ -341,6 +359,31 @@ struct NSLayoutSolver::Tableau {
             }
             pivot(leaving, entering, nullptr);
         }
+        return true;
+    }
+
+    // The pivot of an error basic in the one row that holds its partner (the stay of an item every
+    // edit moves): the two errors trade symbols instead, so that the row keeps its symbol and no column
+    // has to list it again. The row x = k + r + y becomes y = -k - r + x, stored under x's symbol with
+    // x under y's: the constraint's tag follows them.
+    bool swapWithPartner(Symbol leaving) {
+        Symbol partner = partners[leaving];
+        size_t owner = owners[leaving];
+        Row& row = rows[leaving];
+        auto at = row.find(partner);
+        if (owner == kInvalid || at == row.cells.end() || at->second != 1.0) return false;
+        for (Symbol holder : holdersOf(partner))
+            if (holder != leaving) return false;
+        // The objective read w_x·x + w_y·y = w_x·(k + r) + (w_x + w_y)·y; it reads w_y·(-k - r) + (w_x + w_y)·x.
+        Tag& tag = constraints[owner];
+        double weights = tag.weight + tag.otherWeight;
+        row.constant = -row.constant;
+        for (auto& [symbol, c] : row.cells) {
+            if (symbol == partner) continue;
+            addToObjective(symbol, -weights * c);
+            c = -c;
+        }
+        std::swap(tag.marker, tag.other);
         return true;
     }
 
@@ -514,6 +557,7 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
     // a value is read.
     t.needsOptimizing = true;
+    if (other != kInvalid && t.partners[marker] == other) t.owners[marker] = t.owners[other] = t.constraints.size();
     t.constraints.push_back(tag);
     return {t.constraints.size() - 1};
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "UIKit/NSShadow.h"
 #include "UIKit/UIGraphics.h"
@@ -23,6 +25,42 @@ NSAttributedString recoloured(const NSAttributedString& text, const UIColor::Ptr
     NSMutableAttributedString result(text);
     result.addAttribute(NSForegroundColorAttributeName, color, NSMakeRange(0, text.length()));
     return result;
+}
+// Sizes of plain texts, shared by every label: pages build many labels of the same few texts, and
+// measuring one takes a Pango layout. A plain text's size follows from what the key holds alone.
+struct PlainMeasure {
+    std::string text;
+    UIFont::Ptr font;
+    NSTextAlignment alignment;
+    NSInteger lines;
+    NSLineBreakMode mode;
+    CGSize bounds;
+    CGSize used;
+    bool matches(const PlainMeasure& o) const {
+        return text == o.text && alignment == o.alignment && lines == o.lines && mode == o.mode &&
+               bounds == o.bounds && (font == o.font || font->isEqual(o.font));
+    }
+};
+class PlainMeasures {
+public:
+    const CGSize* find(const PlainMeasure& key) const {
+        for (auto& entry : _entries)
+            if (entry.matches(key)) return &entry.used;
+        return nullptr;
+    }
+    void add(PlainMeasure entry) {
+        if (_entries.size() < kCapacity) _entries.push_back(std::move(entry));
+        else _entries[_next++ % kCapacity] = std::move(entry);
+    }
+
+private:
+    static constexpr size_t kCapacity = 64;
+    std::vector<PlainMeasure> _entries;
+    size_t _next = 0;
+};
+PlainMeasures& plainMeasures() {
+    static PlainMeasures measures;
+    return measures;
 }
 }  // namespace
 
@@ -53,12 +91,14 @@ void UILabel::setText(const std::string& text) {
     NSAttributedString plain(text, baseAttributes());
     if (plain == _attributedText) return;
     _attributedText = std::move(plain);
+    _plainText = true;
     contentChanged();
 }
 
 void UILabel::setAttributedText(const NSAttributedString& text) {
     if (text == _attributedText) return;
     _attributedText = text;
+    _plainText = false;
     if (text.length() > 0) {
         NSAttributes first = text.attributesAtIndex(0);
         if (auto it = first.find(NSFontAttributeName); it != first.end())
@@ -254,12 +294,23 @@ CGFloat UILabel::roundUp(CGFloat value) const {
 
 CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const {
     if (_attributedText.length() == 0) return {bounds.origin, CGSizeZero};
+    PlainMeasure key;
+    bool plain = _plainText && !_shadowColor;
+    if (plain) {
+        key = {_attributedText.string(), _font, _textAlignment, numberOfLines, _lineBreakMode, bounds.size, {}};
+        if (const CGSize* used = plainMeasures().find(key))
+            return {bounds.origin, {roundUp(used->width), roundUp(used->height)}};
+    }
     NSTextLayout::Container container;
     container.size = bounds.size;
     container.maximumNumberOfLines = numberOfLines;
     container.lineBreakMode = _lineBreakMode;
     NSTextLayout layout(textForDrawing(), container);
     CGSize used = layout.usedSize();
+    if (plain) {
+        key.used = used;
+        plainMeasures().add(std::move(key));
+    }
     return {bounds.origin, {roundUp(used.width), roundUp(used.height)}};
 }
 

@@ -131,4 +131,5 @@ private:
     mutable CGSize _measuredFor{-1, -1};
     mutable NSInteger _measuredLines = -1;
     mutable CGSize _measured{};
+    bool _plainText = true;  // set by text and the label's font, colour and alignment only
 };

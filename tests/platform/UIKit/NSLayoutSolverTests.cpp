@@ -125,6 +125,79 @@ TEST(NSLayoutSolver, ChangedInPlaceItEqualsASolverBuiltFromTheFinalSystem) {
     }
 }
 
+// Faint stays on a chain that an edit moves one way and then back, each stay then set to where its
+// variable went (as layout passes keep them): the stays' errors trade places at every edit, and what is
+// done to a stay after that (its constant, its removal) must reach the same constraint.
+TEST(NSLayoutSolver, StaysMovedByEditsBackAndForthEqualASolverBuiltAfresh) {
+    constexpr size_t kCount = 6;
+    constexpr double kStay = 1e-3;
+    std::vector<Listed> list{{{{0, 1}}, 0, S::Relation::Equal, S::Required}};
+    for (size_t i = 0; i + 1 < kCount; ++i) {
+        // x[i+1] = x[i] + h[i]; h[i] wants 10, but for the last, which only its stay keeps.
+        S::Variable h = kCount + i;
+        list.push_back({{{i + 1, 1}, {i, -1}, {h, -1}}, 0, S::Relation::Equal, S::Required});
+        if (i + 2 < kCount) list.push_back({{{h, 1}}, -10, S::Relation::Equal, 100});
+    }
+    // Stays on every x and every h, those on h stronger: the last x goes where its h's stay says.
+    const size_t firstStay = list.size();
+    for (size_t v = 0; v < 2 * kCount - 1; ++v)
+        list.push_back({{{v, 1}}, v < kCount ? -10.0 * double(v) : -10.0, S::Relation::Equal,
+                        v < kCount ? kStay : 2 * kStay});
+    S kept;
+    std::vector<S::Variable> vars;
+    for (size_t v = 0; v < 2 * kCount - 1; ++v) vars.push_back(kept.newVariable());
+    std::vector<S::Constraint> handles;
+    for (auto& l : list) handles.push_back(kept.add(l.terms, l.constant, l.relation, l.weight));
+    for (auto& h : handles) ASSERT_TRUE(h);
+    auto expectAsFresh = [&](const char* when) {
+        SCOPED_TRACE(when);
+        S fresh;
+        for (size_t v = 0; v < vars.size(); ++v) fresh.newVariable();
+        for (auto& l : list)
+            if (l.present) ASSERT_TRUE(fresh.add(l.terms, l.constant, l.relation, l.weight));
+        for (auto v : vars) EXPECT_NEAR(kept.value(v), fresh.value(v), 1e-9) << "variable " << v;
+    };
+    auto keepStays = [&] {
+        for (size_t v = 0; v < vars.size(); ++v) {
+            Listed& stay = list[firstStay + v];
+            if (!stay.present) continue;
+            stay.constant = -kept.value(vars[v]);
+            ASSERT_TRUE(kept.setConstant(handles[firstStay + v], stay.constant));
+        }
+    };
+    for (double start : {10.0, 0.0, 25.0, -5.0}) {
+        list[0].constant = -start;
+        ASSERT_TRUE(kept.setConstant(handles[0], -start));
+        expectAsFresh("after the edit");
+        EXPECT_NEAR(kept.value(vars[kCount - 1]), start + 10.0 * double(kCount - 1), 1e-9);
+        keepStays();
+        expectAsFresh("after the stays followed");
+    }
+    // The last h's stay out: the last x's own stay, whose errors traded places at every edit, holds it
+    // where it is through another edit, and goes where a new constant says.
+    const S::Variable last = vars[kCount - 1];
+    const double held = kept.value(last);
+    list[firstStay + 2 * kCount - 2].present = false;
+    kept.remove(handles[firstStay + 2 * kCount - 2]);
+    list[0].constant = -40;
+    ASSERT_TRUE(kept.setConstant(handles[0], -40));
+    expectAsFresh("the last h free, then an edit");
+    EXPECT_NEAR(kept.value(last), held, 1e-9);
+    list[firstStay + kCount - 1].constant = -130;
+    ASSERT_TRUE(kept.setConstant(handles[firstStay + kCount - 1], -130));
+    expectAsFresh("the last x's stay moved");
+    EXPECT_NEAR(kept.value(last), 130, 1e-9);
+    // A traded stay removed leaves nothing of itself behind.
+    list[firstStay + kCount - 1].present = false;
+    kept.remove(handles[firstStay + kCount - 1]);
+    list[firstStay + 2 * kCount - 2].present = true;
+    list[firstStay + 2 * kCount - 2].constant = -5;
+    handles[firstStay + 2 * kCount - 2] =
+        kept.add(list[firstStay + 2 * kCount - 2].terms, -5, S::Relation::Equal, 2 * kStay);
+    expectAsFresh("the last x's stay removed");
+    EXPECT_NEAR(kept.value(last), 85, 1e-9);
+}
+
 // x = 50 weighing 1 above and 100 below says what x <= 50 @1 and x >= 50 @100 say, against pulls of
 // weights between them.
 TEST(NSLayoutSolver, AnEqualityWithTwoWeightsIsTheTwoInequalities) {

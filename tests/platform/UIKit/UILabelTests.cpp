@@ -90,6 +90,53 @@ TEST_F(UILabelTest, SizesFollowLinesWidthAndShrinking) {
     EXPECT_EQ(label("")->sizeThatFits(CGSizeZero), CGSizeZero);
 }
 
+// Labels of one text share its measurement: each label must still get the size of its own font, lines,
+// width and attributes, as a text laid out on its own has.
+TEST_F(UILabelTest, LabelsOfTheSameTextMeasureAsTheirOwnSettingsSay) {
+    const std::string text = "Front door camera offline since morning";
+    auto measured = [](const NSAttributedString& string, NSInteger lines, CGFloat width) {
+        NSTextLayout::Container container;
+        container.size = {width > 0 ? width : 1e6, 1e6};
+        container.maximumNumberOfLines = lines;
+        container.lineBreakMode = NSLineBreakByTruncatingTail;
+        CGSize used = NSTextLayout(string, container).usedSize();
+        return CGSizeMake(pixelCeil(used.width), pixelCeil(used.height));
+    };
+    auto alone = [&](UIFont::Ptr font, NSInteger lines, CGFloat width) {
+        return measured(NSAttributedString(text, {{NSFontAttributeName, font}}), lines, width);
+    };
+    auto small = UIFont::systemFontOfSize(15), big = UIFont::boldSystemFontOfSize(24);
+    struct Case {
+        const char* name;
+        UIFont::Ptr font;
+        NSInteger lines;
+        CGFloat width;
+    };
+    const Case cases[] = {
+        {"one line", small, 1, 0},       {"the same again", small, 1, 0}, {"another font", big, 1, 0},
+        {"wrapped", small, 0, 90},       {"wrapped wider", small, 0, 140}, {"two lines", small, 2, 90},
+        {"another font wrapped", big, 0, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = label(text);
+        l->setFont(c.font);
+        l->setNumberOfLines(c.lines);
+        EXPECT_EQ(l->sizeThatFits({c.width, 0}), alone(c.font, c.lines, c.width));
+    }
+    // The same string with attributes of its own measures by them, not by a plain label's size.
+    auto plain = label(text);
+    plain->setFont(small);
+    CGSize plainSize = plain->sizeThatFits(CGSizeZero);
+    // Its first font is the label's, as the plain label's is; the rest is bigger.
+    NSMutableAttributedString mixed(text, {{NSFontAttributeName, small}});
+    mixed.addAttribute(NSFontAttributeName, big, NSMakeRange(5, mixed.length() - 5));
+    auto attributed = UILabel::labelWithFrame(CGRectZero);
+    attributed->setAttributedText(mixed);
+    EXPECT_EQ(attributed->sizeThatFits(CGSizeZero), measured(mixed, 1, 0));
+    EXPECT_NE(attributed->sizeThatFits(CGSizeZero), plainSize);
+}
+
 // The rows (points) where the label's picture has dark ink, in the window's bitmap.
 std::pair<CGFloat, CGFloat> inkRows(const std::shared_ptr<CGContext>& bitmap, CGRect frame) {
     CGFloat top = -1, bottom = -1;
