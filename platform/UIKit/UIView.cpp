@@ -139,9 +139,8 @@ std::shared_ptr<UIWindow> UIView::window() const {
     // found is handed out shared.
     const UIView* top = this;
     while (const UIView* super = top->_superview.lock().get()) top = super;
-    auto* window = dynamic_cast<const UIWindow*>(top);
-    if (!window) return nullptr;
-    return std::static_pointer_cast<UIWindow>(std::const_pointer_cast<NSObject>(window->shared_from_this()));
+    if (!top->_isWindow) return nullptr;
+    return std::static_pointer_cast<UIWindow>(std::const_pointer_cast<NSObject>(top->shared_from_this()));
 }
 
 bool UIView::isDescendantOfView(const Ptr& view) const {
@@ -357,7 +356,7 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
         if (!super) break;
         v = super;
     }
-    auto window = dynamic_cast<const UIWindow*>(v);
+    auto window = v->_isWindow ? static_cast<const UIWindow*>(v) : nullptr;
     return (window ? window->screen() : UIScreen::mainScreen())->userInterfaceStyle();
 }
 
