@@ -102,7 +102,8 @@ void NSLayoutConstraint::markLayout() const {
     for (auto& item : {firstItem(), secondItem()}) {
         auto view = NSLayoutEngine::viewOfItem(item);
         if (!view) continue;
-        if (!NSLayoutEngine::isRoot(*view) || std::dynamic_pointer_cast<UILayoutGuide>(item)) {
+        // An item that is not its own view is a guide.
+        if (!NSLayoutEngine::isRoot(*view) || view.get() != item.get()) {
             if (auto root = NSLayoutEngine::rootFor(view)) root->setNeedsLayout();
         } else if (auto super = view->superview()) {
             if (auto root = NSLayoutEngine::rootFor(super)) root->setNeedsLayout();

@@ -806,7 +806,7 @@ bool NSLayoutEngine::firstConflictOf(NSLayoutConstraint& constraint) {
 }
 
 bool NSLayoutEngine::isRoot(const UIView& view) {
-    return view.translatesAutoresizingMaskIntoConstraints() || !view.superview();
+    return view.translatesAutoresizingMaskIntoConstraints() || view._superview.expired();
 }
 
 std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& view) {

@@ -142,6 +142,22 @@ struct NSLayoutSolver::Tableau {
     std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
     std::vector<size_t> owners;    // by symbol: the constraint of an optional equality's errors
 
+    // Room for the symbols of a small system (a cell's, a row's) up front: most systems are built anew
+    // for a few views, and growing the by-symbol lists one doubling at a time was a good part of adding.
+    static constexpr size_t kTypicalSymbols = 128;
+    Tableau() {
+        basic.reserve(kTypicalSymbols);
+        kinds.reserve(kTypicalSymbols);
+        rows.reserve(kTypicalSymbols);
+        columns.reserve(kTypicalSymbols);
+        partners.reserve(kTypicalSymbols);
+        owners.reserve(kTypicalSymbols);
+        stamps.reserve(kTypicalSymbols);
+        compacted.reserve(kTypicalSymbols);
+        objective.reserve(kTypicalSymbols);
+        constraints.reserve(kTypicalSymbols / 2);
+    }
+
     Symbol newSymbol(Kind kind) {
         kinds.push_back(kind);
         rows.emplace_back();

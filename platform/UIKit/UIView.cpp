@@ -135,9 +135,12 @@ void UIView::autoresizeInSuperviewWithOldSize(CGSize oldSize, CGSize newSize) {
 // Hierarchy.
 
 std::shared_ptr<UIWindow> UIView::window() const {
-    auto view = std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(shared_from_this()));
-    while (auto super = view->superview()) view = super;
-    return std::dynamic_pointer_cast<UIWindow>(view);
+    // Asked on every layout mark: climbed by plain pointers (nothing is let go on the way), and only a window
+    // found is handed out shared.
+    const UIView* top = this;
+    while (const UIView* super = top->_superview.lock().get()) top = super;
+    if (!top->_isWindow) return nullptr;
+    return std::static_pointer_cast<UIWindow>(std::const_pointer_cast<NSObject>(top->shared_from_this()));
 }
 
 bool UIView::isDescendantOfView(const Ptr& view) const {
@@ -346,13 +349,14 @@ void UIView::updateBackgroundColorOfLayer() {
 // Traits.
 
 UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
-    Ptr holder;
     const UIView* v = this;
-    for (; v; holder = v->superview(), v = holder.get()) {
+    for (;;) {
         if (v->_overrideUserInterfaceStyle != UIUserInterfaceStyleUnspecified) return v->_overrideUserInterfaceStyle;
-        if (!v->superview()) break;
+        const UIView* super = v->_superview.lock().get();
+        if (!super) break;
+        v = super;
     }
-    auto window = dynamic_cast<const UIWindow*>(v);
+    auto window = v->_isWindow ? static_cast<const UIWindow*>(v) : nullptr;
     return (window ? window->screen() : UIScreen::mainScreen())->userInterfaceStyle();
 }
 

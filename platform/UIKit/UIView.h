@@ -459,6 +459,7 @@ private:
     mutable CALayer::Ptr _layer;
     std::vector<Ptr> _subviews;
     std::weak_ptr<UIView> _superview;
+    bool _isWindow = false;  // set by UIWindow: window() is asked on every layout mark, a cast costs more
     NSInteger _tag = 0;
     UIColor::Ptr _backgroundColor;
     UIColor::Ptr _tintColor;

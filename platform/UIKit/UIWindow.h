@@ -30,6 +30,8 @@ class UIWindow : public UIView {
 public:
     using Ptr = std::shared_ptr<UIWindow>;
 
+    UIWindow() { _isWindow = true; }
+
     // Registers the window with the application; the window starts hidden.
     void initWithFrame(CGRect frame) override;
     // A window covering the main screen.

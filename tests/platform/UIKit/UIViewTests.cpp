@@ -158,6 +158,24 @@ TEST(UIView, SuperviewIsWeak) {
     EXPECT_FALSE(child->superview());
 }
 
+// A window of the application's own class is a window too; a plain view at the top is not one.
+class KeyWindow : public UIWindow {};
+
+TEST(UIView, WindowIsTheWindowAtTheTopOfTheChain) {
+    auto window = NSNew<KeyWindow>();
+    auto parent = UIView::viewWithFrame(CGRectZero), child = UIView::viewWithFrame(CGRectZero);
+    parent->addSubview(child);
+    EXPECT_FALSE(child->window());
+    window->addSubview(parent);
+    EXPECT_EQ(child->window(), window);
+    EXPECT_EQ(window->window(), window);
+    child->removeFromSuperview();
+    EXPECT_FALSE(child->window());
+    auto top = UIView::viewWithFrame(CGRectZero);
+    top->addSubview(child);
+    EXPECT_FALSE(child->window());
+}
+
 TEST(UIView, FrameBoundsCenterAndTransformStayConsistent) {
     auto view = UIView::viewWithFrame(CGRectMake(10, 20, 100, 50));
     EXPECT_EQ(view->center(), CGPointMake(60, 45));
