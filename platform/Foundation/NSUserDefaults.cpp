@@ -148,6 +148,7 @@ struct NSUserDefaultsFile {
 
 namespace {
 
+// The file's bytes (Read, not yet parsed), or Missing, or Unreadable when it could not be read.
 NSUserDefaultsFile readPreferences(const std::string& path) {
     NSUserDefaultsFile file;
     NSError readError;
@@ -158,11 +159,17 @@ NSUserDefaultsFile readPreferences(const std::string& path) {
         file.problem = "the file could not be read";
         return file;
     }
+    file.state = NSUserDefaultsFile::State::Read;
     file.bytes = data->string();
+    return file;
+}
+
+// Fills the values of a file read whole; one that holds no JSON object becomes Unreadable, with the reason.
+NSUserDefaultsFile& parsePreferences(NSUserDefaultsFile& file) {
+    if (file.state != NSUserDefaultsFile::State::Read) return file;
     std::string parseProblem;
     auto value = PlistValueFromJSONText(file.bytes, &parseProblem);
     if (value && value->isDictionary()) {
-        file.state = NSUserDefaultsFile::State::Read;
         file.values = decode(*value).dictionaryValue();
         return file;
     }
@@ -187,7 +194,8 @@ void NSUserDefaults::load() {
         // Temporary files of writes that never reached their rename (a crash) are of no further use.
         NimbravaRemoveStaleTemporaryFiles(_path);
     }
-    adopt(readPreferences(_path));
+    auto file = readPreferences(_path);
+    adopt(parsePreferences(file));
 }
 
 // Takes the file's values with this process's unsaved changes over them. False when the file is unreadable
@@ -248,10 +256,11 @@ void NSUserDefaults::syncLocked(bool save) {
     // Another process may have saved since this one read the file: its keys are taken in, this process's
     // own changes stay over them.
     NimbravaFileLock lock(_path + ".lock");
+    // Unchanged bytes were parsed when this process last read or wrote them: only a changed file is parsed.
     auto file = readPreferences(_path);
     bool same = file.state == NSUserDefaultsFile::State::Read ? _fileBytes == file.bytes
                                                            : file.state == NSUserDefaultsFile::State::Missing && !_fileBytes;
-    if (!same && !adopt(file)) {
+    if (!same && !adopt(parsePreferences(file))) {
         _unsaved = _unsaved || save;
         return;
     }
