@@ -296,6 +296,12 @@ NimbravaFileLock::NimbravaFileLock(const std::string& lockPath) {
     }
 }
 
+std::unique_ptr<NimbravaFileLock> NimbravaFileLock::ifFolderExists(const std::string& lockPath) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(lockPath).parent_path(), error)) return nullptr;
+    return std::make_unique<NimbravaFileLock>(lockPath);
+}
+
 NimbravaFileLock::~NimbravaFileLock() {
     if (_fd >= 0) ::close(_fd);  // closing lets the lock go
 }

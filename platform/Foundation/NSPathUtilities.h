@@ -9,6 +9,7 @@
 // there 0600. Files written elsewhere (an export the user saves outside) get the usual 0666 less the umask.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -61,6 +62,9 @@ public:
     NimbravaFileLock(const NimbravaFileLock&) = delete;
     NimbravaFileLock& operator=(const NimbravaFileLock&) = delete;
     bool locked() const { return _fd >= 0; }
+    // The lock, where the lock file's folder exists; nil otherwise (a read of a home without the folder has
+    // nothing to guard, and must not create it).
+    static std::unique_ptr<NimbravaFileLock> ifFolderExists(const std::string& lockPath);
 
 private:
     int _fd = -1;

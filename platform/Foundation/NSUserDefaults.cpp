@@ -186,14 +186,9 @@ bool storable(const std::string& key, const PlistValue& value) {
 }  // namespace
 
 void NSUserDefaults::load() {
-    auto folder = std::filesystem::path(_path).parent_path();
-    std::error_code ignored;
-    std::unique_ptr<NimbravaFileLock> lock;
-    if (std::filesystem::is_directory(folder, ignored)) {
-        lock = std::make_unique<NimbravaFileLock>(_path + ".lock");
-        // Temporary files of writes that never reached their rename (a crash) are of no further use.
-        NimbravaRemoveStaleTemporaryFiles(_path);
-    }
+    // Temporary files of writes that never reached their rename (a crash) are of no further use.
+    auto lock = NimbravaFileLock::ifFolderExists(_path + ".lock");
+    if (lock) NimbravaRemoveStaleTemporaryFiles(_path);
     auto file = readPreferences(_path);
     adopt(parsePreferences(file));
 }

@@ -230,20 +230,12 @@ std::string KeychainStore::storePath() { return folderPath() + "/keychain.json";
 std::string KeychainStore::keyPath() { return folderPath() + "/keychain.key"; }
 std::string KeychainStore::lockPath() { return folderPath() + "/keychain.lock"; }
 
-namespace {
-// The lock between processes, where the folder exists (a read of a home without one has nothing to guard).
-std::unique_ptr<NimbravaFileLock> lockStoreFolder() {
-    struct stat info {};
-    if (::stat(KeychainStore::folderPath().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-    return std::make_unique<NimbravaFileLock>(KeychainStore::lockPath());
-}
-}  // namespace
 
 OSStatus KeychainStore::read(const std::function<OSStatus(const std::vector<KeychainItem>&)>& body) {
     OSStatus status;
     {
         std::lock_guard lock(_mutex);
-        auto fileLock = lockStoreFolder();
+        auto fileLock = NimbravaFileLock::ifFolderExists(lockPath());
         status = ensureLoaded();
         if (status == errSecSuccess) status = body(_items);
     }
