@@ -1,0 +1,31 @@
+#pragma once
+// The application's configuration: service addresses, identifiers, the trusted CA file and the default of
+// the request-log switch. Read from one JSON file: the file that NIMBRAVA_SETTINGS names, else
+// settings.json in the application's home when there is one, else the bundle's Settings.json (which
+// points at the local cloud service). A relative caFile is resolved against the application's home.
+// None of it is written into code, logged or shown.
+
+#include <optional>
+#include <string>
+
+#include "Foundation/NSError.h"
+
+class SAAppSettings {
+public:
+    std::string accountBaseURL;  // "accountBaseURL": the account service
+    std::string deviceBaseURL;   // "deviceBaseURL": the device service
+    std::string webBaseURL;      // "webBaseURL": the maker's web host
+    std::string realm;           // "realm": 24 decimal digits
+    std::string tenantId;        // "tenantId": 8 hexadecimal characters
+    std::string clientId;        // "clientId": 24 decimal digits
+    std::string caFile;          // "caFile": PEM of the trusted certificate authorities; empty: the system's
+    std::string probeHost;       // "probeHost": host[:port] the reachability probe checks
+    bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
+
+    // Loaded on first use; the CA file becomes the process's trusted one.
+    static const SAAppSettings& shared();
+    // Replaces the shared settings (tests, and the program's options).
+    static void setShared(SAAppSettings settings);
+    // Nothing, with *error set, when the file cannot be read or a member has the wrong type.
+    static std::optional<SAAppSettings> loadFromFile(const std::string& path, NSError* error);
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The local cloud service (tools/localcloud) for tests: each LocalCloud starts its own instance in test
+// mode on a free port of 127.0.0.1, with its state, its test CA and its certificate in a new folder, and
+// stops it when destroyed (the service also stops by itself when the test process goes away). The control
+// calls go over HTTPS to the instance's control paths, verified with its CA like every other client.
+
+#include <optional>
+#include <string>
+
+#include "Foundation/PlistValue.h"
+
+namespace NimbravaTest {
+
+// What the service answers, for the next `times` requests whose path ends with `path` (-1: until reset).
+struct ForcedReply {
+    std::string path;
+    std::optional<long> code;          // the reply's "code" (the rest of the normal reply kept); nothing: unchanged
+    bool noCode = false;               // a reply without "code"
+    int httpStatus = 0;                // an HTTP error status with an empty body instead of the reply
+    std::optional<std::string> body;   // this body, as is (content type text/plain), instead of the reply
+    int delayMs = 0;                   // wait before answering
+    bool drop = false;                 // close the connection without answering
+    int times = 1;
+};
+
+class LocalCloud {
+public:
+    LocalCloud();
+    ~LocalCloud();
+    LocalCloud(const LocalCloud&) = delete;
+    LocalCloud& operator=(const LocalCloud&) = delete;
+
+    int port() const { return _port; }
+    // "https://localhost:<port>": the account, device and web hosts of this instance.
+    std::string baseURL() const;
+    // The PEM file of the CA that signed the instance's certificate (for "localhost").
+    std::string caFile() const;
+    // The instance's own folder.
+    const std::string& home() const { return _home; }
+    // Its identifiers and demo account, as its settings file holds them.
+    std::string realm() const;
+    std::string tenantId() const;
+    std::string clientId() const;
+    std::string demoAccount() const;
+    std::string demoPassword() const;
+
+    void force(const ForcedReply& reply);
+    // Forgets forced replies and the request record.
+    void reset();
+    // Every request received since start or reset, oldest first: [{"method", "path", "query", "headers" {name:
+    // value}, "body" (JSON when it parses, else text), "connection" (a number per TCP connection)}].
+    PlistValue requests() const;
+    // TCP connections accepted since start.
+    int connectionsOpened() const;
+    // Lifetimes of the tokens it issues from now on, in seconds.
+    void setTokenLifetimes(long accessSeconds, long refreshSeconds);
+    // Every access token issued so far counts as expired (2301).
+    void expireTokens();
+    // Kills the instance at once (SIGKILL), as a crash would.
+    void kill();
+
+private:
+    PlistValue control(const std::string& method, const std::string& path, const PlistValue& body) const;
+    std::string _home;
+    PlistValue _settings;
+    int _port = 0;
+    int _pid = 0;
+};
+
+}  // namespace NimbravaTest
