@@ -76,7 +76,7 @@ struct NSURLSession::Engine {
     using Internal = NSURLSessionTask::Internal;
 
     explicit Engine(const NSURLSessionConfiguration& configuration) {
-        perHost = std::max<long>(1, long(configuration.HTTPMaximumConnectionsPerHost));
+        perHost = std::clamp<long>(long(configuration.HTTPMaximumConnectionsPerHost), 1, 1000);
         maximumContentLength = configuration.maximumContentLength;
         trustedCertificatesFile = configuration.trustedCertificatesFile;
         additionalHeaders = configuration.HTTPAdditionalHeaders;
@@ -214,7 +214,8 @@ private:
             curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         } else if (method != "GET" || internal.body.length() > 0) {
             if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (method == "POST" || internal.body.length() > 0) {
+            // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
+            if (method == "POST" || method == "PUT" || method == "PATCH" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
             }
