@@ -322,9 +322,14 @@ namespace {
 
 using Internal = NSURLSessionTask::Internal;
 
-// Main thread: the task's outcome, decided once; its completion runs from the main queue.
+// Where an outcome comes from. The worker's reply and a timer run from the main run loop, so their completion
+// is called at once; inside a caller's own call (cancel, resume) it is posted, so the caller never hears it
+// re-entrantly. Outcomes decided on the main thread also stop the transfer.
+enum class Origin { Worker, Timer, Caller };
+
+// Main thread: the task's outcome, decided once.
 void complete(const std::shared_ptr<Internal>& internal, NSData data, std::shared_ptr<NSURLResponse> response,
-              std::optional<NSError> error) {
+              std::optional<NSError> error, Origin origin) {
     if (internal->done) return;
     internal->done = true;
     auto loop = NSRunLoop::mainRunLoop();
@@ -333,7 +338,7 @@ void complete(const std::shared_ptr<Internal>& internal, NSData data, std::share
     internal->idleTimer = internal->resourceTimer = 0;
     auto task = internal->task.lock();
     if (auto engine = internal->engine.lock(); engine && task) {
-        if (error) engine->withdraw(internal);
+        if (origin != Origin::Worker) engine->withdraw(internal);
         auto& live = engine->live;
         live.erase(std::remove(live.begin(), live.end(), task), live.end());
     }
@@ -345,6 +350,10 @@ void complete(const std::shared_ptr<Internal>& internal, NSData data, std::share
     auto handler = std::move(internal->handler);
     internal->handler = nullptr;
     if (!handler) return;
+    if (origin != Origin::Caller) {
+        handler(data, response, error);
+        return;
+    }
     dispatch_async(dispatch_get_main_queue(), [task, handler = std::move(handler), data = std::move(data),
                                                response = std::move(response), error = std::move(error)] {
         handler(data, response, error);
@@ -362,7 +371,7 @@ void watchIdle(const std::shared_ptr<Internal>& internal) {
         if (internal->lastProgress + nanoseconds(internal->idleTimeout) > NSClock::uptimeNanoseconds())
             watchIdle(internal);
         else
-            complete(internal, {}, nullptr, timedOutError());
+            complete(internal, {}, nullptr, timedOutError(), Origin::Timer);
     });
 }
 
@@ -372,7 +381,7 @@ void NSURLSession::Engine::post(const std::shared_ptr<Internal>& internal, NSDat
                                 std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
     dispatch_async(dispatch_get_main_queue(), [internal, data = std::move(data), response = std::move(response),
                                                error = std::move(error)]() mutable {
-        complete(internal, std::move(data), std::move(response), std::move(error));
+        complete(internal, std::move(data), std::move(response), std::move(error), Origin::Worker);
     });
 }
 
@@ -429,11 +438,11 @@ void NSURLSessionTask::resume() {
     _state = NSURLSessionTaskStateRunning;
     auto engine = _internal->engine.lock();
     if (!engine || engine->invalidated) {
-        complete(_internal, {}, nullptr, cancelledError());
+        complete(_internal, {}, nullptr, cancelledError(), Origin::Caller);
         return;
     }
     if (auto refused = NSURLConnection::errorForLoadingURL(_originalRequest ? _originalRequest->URL() : nullptr)) {
-        complete(_internal, {}, nullptr, *refused);
+        complete(_internal, {}, nullptr, *refused, Origin::Caller);
         return;
     }
     _internal->lastProgress = NSClock::uptimeNanoseconds();
@@ -443,7 +452,7 @@ void NSURLSessionTask::resume() {
         NSClock::uptimeNanoseconds() + nanoseconds(_internal->resourceTimeout), [weak] {
             if (auto internal = weak.lock()) {
                 internal->resourceTimer = 0;
-                complete(internal, {}, nullptr, timedOutError());
+                complete(internal, {}, nullptr, timedOutError(), Origin::Timer);
             }
         });
     engine->submit(_internal);
@@ -452,7 +461,7 @@ void NSURLSessionTask::resume() {
 void NSURLSessionTask::cancel() {
     if (!_internal || _internal->done) return;
     _state = NSURLSessionTaskStateCanceling;
-    complete(_internal, {}, nullptr, cancelledError());
+    complete(_internal, {}, nullptr, cancelledError(), Origin::Caller);
 }
 
 // MARK: - Configuration
