@@ -49,6 +49,7 @@ struct NSURLSessionTask::Internal {
     // Either side.
     std::atomic<bool> abort{false};
     std::atomic<int64_t> lastProgress{0};  // uptime nanoseconds of the last byte either way
+    std::atomic<int64_t> bytesReceived{0};
 
     // The worker's, fixed before the task is handed over.
     std::shared_ptr<NSMutableURLRequest> request;
@@ -62,6 +63,12 @@ struct NSURLSessionTask::Internal {
     std::string received;
     int redirects = 0;
     curl_off_t progressTotal = -1;
+
+    // What the main thread learns while the task runs (its response once the headers are in, and that bytes
+    // came), in at most one posted block at a time.
+    std::mutex progressMutex;
+    std::shared_ptr<NSURLResponse> headersResponse;
+    std::atomic<bool> progressPosted{false};
 
     void noteProgress() { lastProgress = NSClock::uptimeNanoseconds(); }
     ~Internal() {
@@ -177,9 +184,32 @@ private:
 
     static size_t onHeader(char* bytes, size_t size, size_t count, void* context) {
         auto* internal = static_cast<Internal*>(context);
-        internal->reply.headerLine(bytes, size * count);
+        const size_t length = size * count;
+        internal->reply.headerLine(bytes, length);
         internal->noteProgress();
-        return internal->abort ? 0 : size * count;
+        const bool ended = length <= 2 && (length == 0 || bytes[0] == '\r' || bytes[0] == '\n');
+        if (ended && internal->reply.status() >= 200 && !internal->reply.redirecting()) {
+            {
+                std::lock_guard lock(internal->progressMutex);
+                internal->headersResponse = internal->reply.make(internal->curl, internal->url);
+            }
+            tellMain(internal);
+        }
+        return internal->abort ? 0 : length;
+    }
+
+    static void tellMain(Internal* internal) {
+        if (internal->progressPosted.exchange(true)) return;
+        auto task = internal->task;
+        dispatch_async(dispatch_get_main_queue(), [task] {
+            auto strong = task.lock();
+            if (!strong || !strong->_internal) return;
+            Internal& internal = *strong->_internal;
+            internal.progressPosted = false;
+            if (internal.done) return;
+            std::lock_guard lock(internal.progressMutex);
+            if (internal.headersResponse) strong->_response = internal.headersResponse;
+        });
     }
 
     static size_t onBody(char* bytes, size_t size, size_t count, void* context) {
@@ -190,6 +220,8 @@ private:
         if (internal->reply.redirecting()) return length;
         if (!internal->reply.acceptBody(length)) return 0;
         internal->received.append(bytes, length);
+        internal->bytesReceived += int64_t(length);
+        tellMain(internal);
         return length;
     }
 
@@ -292,6 +324,7 @@ private:
                 curl_multi_remove_handle(multi, curl);
                 internal->reply.reset();
                 internal->received.clear();
+                internal->bytesReceived = 0;
                 prepare(*internal);
                 curl_multi_add_handle(multi, curl);
                 return;
@@ -457,6 +490,8 @@ void NSURLSessionTask::resume() {
         });
     engine->submit(_internal);
 }
+
+int64_t NSURLSessionTask::countOfBytesReceived() const { return _internal ? _internal->bytesReceived.load() : 0; }
 
 void NSURLSessionTask::cancel() {
     if (!_internal || _internal->done) return;

@@ -86,6 +86,8 @@ public:
     // The last response received; nil before the headers arrive.
     const std::shared_ptr<NSURLResponse>& response() const { return _response; }
     const std::optional<NSError>& error() const { return _error; }
+    // Body bytes received so far (decoded). Any thread.
+    int64_t countOfBytesReceived() const;
     // Starts a suspended task; later calls do nothing.
     void resume();
     // A task that has not completed completes with NSURLErrorCancelled.
