@@ -1,13 +1,14 @@
 #include "Service.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
-
-#include <openssl/ssl.h>
 
 #include "Members.h"
 #include "Secrets.h"
@@ -45,6 +46,34 @@ enum Code : long long {
     kTokenExpired = 2301,
     kTokenInvalid = 2302,
 };
+
+// The ports of the connection's two ends. The server gives them as headers of its own, added after the
+// client's, so the last value is the server's.
+int endPort(const httplib::Request& request, const char* header, int given) {
+    if (given > 0) return given;
+    const size_t count = request.get_header_value_count(header);
+    return count ? std::atoi(request.get_header_value(header, count - 1).c_str()) : -1;
+}
+
+// The server does not hand its connection's socket to handlers: find it by its two ends.
+void dropConnection(const httplib::Request& request) {
+    const int localPort = endPort(request, "LOCAL_PORT", request.local_port);
+    const int remotePort = endPort(request, "REMOTE_PORT", request.remote_port);
+    for (int fd = 3; fd < 65536; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) {
+            if (errno == EBADF && fd > 4096) break;
+            continue;
+        }
+        if (local.sin_family != AF_INET || ntohs(local.sin_port) != localPort) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        if (ntohs(peer.sin_port) == remotePort) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
 
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
@@ -195,7 +224,7 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
         if (forced->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(forced->delayMs));
         if (forced->drop) {
             // Shut the socket so the reply can never be written; the server then closes the connection.
-            if (request.ssl) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+            dropConnection(request);
             response.status = 500;
             return;
         }
@@ -552,7 +581,7 @@ void Service::record(const httplib::Request& request) {
                     : json::parse(request.body, nullptr, false);
     if (body.is_discarded()) body = request.body;
     std::lock_guard lock(_controlMutex);
-    const std::string peer = request.remote_addr + ":" + std::to_string(request.remote_port);
+    const std::string peer = request.remote_addr + ":" + std::to_string(endPort(request, "REMOTE_PORT", request.remote_port));
     const auto number = _connectionNumbers.try_emplace(peer, int(_connectionNumbers.size()) + 1).first->second;
     _requests.push_back({{"method", request.method}, {"path", request.path},     {"query", std::move(query)},
                          {"headers", std::move(headers)}, {"body", std::move(body)}, {"connection", number}});
