@@ -75,6 +75,13 @@ void dropConnection(const httplib::Request& request) {
     }
 }
 
+bool flag(const json& params, const char* name) {
+    const auto found = params.find(name);
+    if (found == params.end() || found->is_null()) return false;
+    if (!found->is_boolean()) throw Refusal(kBadParameter, std::string("\"") + name + "\" must be true or false");
+    return found->get<bool>();
+}
+
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 // Nesting deeper than any request of the application is refused before parsing, so a hostile body
@@ -602,11 +609,11 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             Forced forced;
             forced.path = text(params, "path", true);
             if (params.contains("code") && !params["code"].is_null()) forced.code = integer(params, "code", 0);
-            forced.noCode = params.value("noCode", false);
+            forced.noCode = flag(params, "noCode");
             forced.httpStatus = int(integer(params, "httpStatus", 0));
             if (params.contains("body") && !params["body"].is_null()) forced.body = text(params, "body", false, kBodyLimit);
             forced.delayMs = int(std::clamp(integer(params, "delayMs", 0), 0ll, static_cast<long long>(kMaximumDelayMs)));
-            forced.drop = params.value("drop", false);
+            forced.drop = flag(params, "drop");
             const long long times = params.contains("times") && params["times"].is_number_integer()
                                         ? params["times"].get<long long>()
                                         : 1;

@@ -283,6 +283,12 @@ TEST_F(LocalCloudTest, ForcedRepliesMatchThePathsEndAndCountTheirTimes) {
     EXPECT_EQ(client.account("POST", "/send_verify_code", body).code(), 1000) << "other paths untouched";
     cloud().reset();
     EXPECT_EQ(client.account("POST", "/check_verify_code", body).code(), 1001) << "reset forgets the forced reply";
+
+    // A control request of the wrong kinds is refused, not half applied.
+    CloudClient control(cloud());
+    const CloudReply refused = control.send("POST", "/__control/force", R"({"path": "/user/login", "drop": "yes"})");
+    EXPECT_EQ(refused.code(), 1001) << refused.body;
+    EXPECT_EQ(client.login(cloud().demoAccount(), cloud().demoPassword()).code(), 1000);
 }
 
 TEST_F(LocalCloudTest, TheRecordKeepsRequestsAsReceivedWithTheirConnection) {
