@@ -84,25 +84,18 @@ bool flag(const json& params, const char* name) {
 
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-// Nesting deeper than any request of the application is refused before parsing, so a hostile body
-// cannot make the parser or the value's destruction recurse deeply.
-bool nestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+// A JSON text's value, discarded when it is malformed or nests deeper than any request of the application
+// (a hostile body then builds no deep value that would take deep recursion to free).
+json parsedBody(const std::string& text) {
+    bool tooDeep = false;
+    json value = json::parse(
+        text,
+        [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (depth > kMaximumNesting) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    return tooDeep ? json(json::value_t::discarded) : value;
 }
 
 int hexValue(char c) {
@@ -275,8 +268,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
             if (request.method == "GET" || request.method == "HEAD") {
                 call.params = queryOf(request.target);
             } else if (!request.body.empty()) {
-                json body = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
-                                                                          : json(json::value_t::discarded);
+                json body = parsedBody(request.body);
                 if (!body.is_object()) throw Refusal(kBadParameter, "the body is not a JSON object");
                 call.params = std::move(body);
             }
@@ -583,9 +575,7 @@ void Service::record(const httplib::Request& request) {
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
             headers[name] = value;
     json query = queryOf(request.target);
-    json body = request.body.empty() || !nestingWithin(request.body, kMaximumNesting)
-                    ? json(json::value_t::discarded)
-                    : json::parse(request.body, nullptr, false);
+    json body = request.body.empty() ? json(json::value_t::discarded) : parsedBody(request.body);
     if (body.is_discarded()) body = request.body;
     std::lock_guard lock(_controlMutex);
     const std::string peer = request.remote_addr + ":" + std::to_string(endPort(request, "REMOTE_PORT", request.remote_port));
@@ -598,8 +588,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
     const std::string what = request.path.substr(std::string("/__control/").size());
     json params = json::object();
     if (!request.body.empty()) {
-        params = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
-                                                             : json(json::value_t::discarded);
+        params = parsedBody(request.body);
     }
     json answer;
     try {
