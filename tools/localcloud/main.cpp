@@ -159,7 +159,6 @@ int main(int argc, char** argv) {
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (listening < 0) listening = socket;
     });
-    service.install(server, 0);
     if (port == 0) {
         port = server.bind_to_any_port("127.0.0.1");
         if (port < 0) return fail("cannot listen on 127.0.0.1");
@@ -168,6 +167,7 @@ int main(int argc, char** argv) {
     }
     // Room for a hundred clients connecting at once.
     if (listening >= 0) ::listen(listening, 1024);
+    // The routes need the port for the addresses they hand out.
     service.install(server, port);
 
     std::thread([&server, &store, stopping] {
