@@ -79,7 +79,8 @@ struct LocalCloud::ControlConnection {
     }
 };
 
-LocalCloud::LocalCloud(bool testMode) : _home(newHome()) {
+LocalCloud::LocalCloud(bool testMode, const std::string& home) : _home(home.empty() ? newHome() : home) {
+    _ownsHome = home.empty();
     _connection = std::make_unique<ControlConnection>();
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("LocalCloud: no pipe");
@@ -113,7 +114,7 @@ LocalCloud::~LocalCloud() {
     if (_pid > 0) reap(_pid, SIGTERM);
     _connection.reset();
     std::error_code error;
-    std::filesystem::remove_all(_home, error);
+    if (_ownsHome) std::filesystem::remove_all(_home, error);
 }
 
 std::string LocalCloud::baseURL() const { return "https://localhost:" + std::to_string(_port); }

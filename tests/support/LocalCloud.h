@@ -28,7 +28,8 @@ class LocalCloud {
 public:
     LocalCloud() : LocalCloud(true) {}
     // Without test mode the instance serves as `scripts/run` starts it: no control paths, no request record.
-    explicit LocalCloud(bool testMode);
+    // With a home, it runs in that folder (kept afterwards, for another start in it) instead of a new one.
+    explicit LocalCloud(bool testMode, const std::string& home = {});
     ~LocalCloud();
     LocalCloud(const LocalCloud&) = delete;
     LocalCloud& operator=(const LocalCloud&) = delete;
@@ -72,6 +73,7 @@ private:
     PlistValue control(const std::string& method, const std::string& path, const PlistValue& body) const;
     struct ControlConnection;
     std::unique_ptr<ControlConnection> _connection;
+    bool _ownsHome = true;
     std::string _home;
     PlistValue _settings;
     int _port = 0;

@@ -331,7 +331,7 @@ void Service::addRoutes() {
     // -- Web host: no session, its own reply shapes --
     _deviceRoutes[{"GET", "/publicService/otherManage/getwzList.do"}] = Route{false, CALL {
         json items = json::array();
-        for (const char* kind : {"mall", "help", "agreement", "privacy"})
+        for (const char* kind : kWebKinds)
             items.push_back({{"webKind", kind}, {"wz", _baseURL + "/web/" + kind}});
         return json{{"root", {{"data", items}}}};
     }};

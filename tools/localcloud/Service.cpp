@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -248,6 +249,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
         return;
     }
     const bool forcesCode = forced && (forced->code || forced->noCode);
+    if (request.path.rfind("/web/", 0) == 0 && !forcesCode) return webPage(request, response);
     json answer;
     const Route* found = isStorage ? nullptr : route(request.method, request.path);
     if (isStorage) {
@@ -553,6 +555,21 @@ void Service::storage(const httplib::Request& request, httplib::Response& respon
     const bool jpeg = name.ends_with(".jpg") || name.ends_with(".jpeg");
     response.set_content(Store::text(rows[0], 0), jpeg ? "image/jpeg" : name.ends_with(".png") ? "image/png"
                                                                                                   : "application/octet-stream");
+}
+
+// The pages the web host's link list points at: a title and a line, enough for a web view to show.
+void Service::webPage(const httplib::Request& request, httplib::Response& response) {
+    const std::string kind = request.path.substr(std::string("/web/").size());
+    const auto known = std::find(std::begin(kWebKinds), std::end(kWebKinds), kind);
+    if ((request.method != "GET" && request.method != "HEAD") || known == std::end(kWebKinds)) {
+        response.status = 404;
+        response.set_content(reply(404, "not found").dump(), "application/json");
+        return;
+    }
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + kind +
+                             "</title></head><body><h1>NimbravaPro " + kind +
+                             "</h1><p>A page of the local cloud service.</p></body></html>",
+                         "text/html;charset=UTF-8");
 }
 
 // ---- Test mode: forced replies, the record, the control paths ----

@@ -22,6 +22,9 @@
 
 namespace LocalCloud {
 
+// The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
+inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
+
 class Service {
 public:
     Service(Store& store, Settings settings, bool testMode);
@@ -90,6 +93,7 @@ private:
     std::string downloadURL(const std::string& name) const;
     std::string signature(const std::string& method, const std::string& name, const std::string& expires) const;
     void storage(const httplib::Request& request, httplib::Response& response);
+    void webPage(const httplib::Request& request, httplib::Response& response);
 
     static json reply(long long code, const std::string& message, json data = nullptr);
     static json ok(json data = nullptr) { return reply(1000, "success", std::move(data)); }

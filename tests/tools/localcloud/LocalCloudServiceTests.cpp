@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "support/LocalCloud.h"
@@ -493,6 +495,10 @@ TEST_F(LocalCloudTest, TheWebHostListsItsLinks) {
         EXPECT_TRUE(item["webKind"].is_string());
         EXPECT_TRUE(item["wz"].is_string());
     }
+    const CloudReply page = client.send("GET", data[0]["wz"].get<std::string>());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.contentType.rfind("text/html", 0), 0u);
+    EXPECT_EQ(client.send("GET", "/web/../settings.json").status, 404);
     const CloudReply shop = client.call("GET", "/youzan/login", {{"client_id", "c"}, {"open_user_id", "100001"}});
     for (const char* member : {"access_token", "cookie_key", "cookie_value"})
         EXPECT_TRUE(shop.json["root"]["data"].contains(member)) << member;
@@ -586,6 +592,35 @@ TEST(LocalCloudModeTest, TheServiceStopsWhenItsParentGoesAway) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(gone) << "the service outlived its parent";
     if (!gone) ::kill(service, SIGKILL);
+}
+
+TEST(LocalCloudModeTest, SIGTERMStopsTheServiceThoughAClientKeepsItsConnection) {
+    LocalCloud cloud;
+    CloudClient client(cloud);
+    ASSERT_EQ(client.account("POST", "/client/token").code(), 1000);
+    ::kill(cloud.pid(), SIGTERM);
+    bool gone = false;
+    for (int i = 0; i < 200 && !(gone = processGone(cloud.pid())); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "still running 2 s after SIGTERM";
+}
+
+TEST(LocalCloudModeTest, ASecondStartInTheSameFolderKeepsItsStateAndCertificates) {
+    const std::string home = makeTemporaryDirectory("nimbrava-localcloud-");
+    std::string password, ca;
+    {
+        LocalCloud first(true, home + "/cloud");
+        first.setAccount("kept@example.test", "Kept-Pass-1");
+        password = first.demoPassword();
+        ca = readFile(first.caFile());
+    }
+    LocalCloud second(true, home + "/cloud");
+    EXPECT_EQ(second.demoPassword(), password);
+    EXPECT_EQ(readFile(second.caFile()), ca);
+    CloudClient client(second);
+    EXPECT_FALSE(client.signIn("kept@example.test", "Kept-Pass-1").empty());
+    EXPECT_FALSE(client.signIn(second.demoAccount(), second.demoPassword()).empty());
+    std::filesystem::remove_all(home);
 }
 
 TEST(LocalCloudModeTest, KillStopsTheServiceAtOnce) {
