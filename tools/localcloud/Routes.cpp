@@ -232,10 +232,18 @@ void Service::addRoutes() {
     onDevice("/v1/ums/feedback/add", CALL {
         const std::string type = text(call.params, "type", true, 32), problem = text(call.params, "problem", true, 4096);
         const std::string pictures = text(call.params, "pictures", false, 4096);
-        _store.execute("INSERT INTO feedback (account_id, type, problem, pictures, app_version, add_time) VALUES (?, ?, ?, ?, ?, ?)",
-                       {call.accountId, type, problem, pictures, text(call.params, "appVersion", false, 32), localTime()});
-        const auto rows = _store.query("SELECT last_insert_rowid()");
-        return ok({{"feedbackId", Store::text(rows[0], 0)}});
+        const std::string version = text(call.params, "appVersion", false, 32);
+        std::string id;
+        const bool stored = _store.transaction([&] {
+            if (_store.execute("INSERT INTO feedback (account_id, type, problem, pictures, app_version, add_time) "
+                               "VALUES (?, ?, ?, ?, ?, ?)",
+                               {call.accountId, type, problem, pictures, version, localTime()}) != 1)
+                return false;
+            id = Store::text(_store.query("SELECT last_insert_rowid()")[0], 0);
+            return true;
+        });
+        if (!stored) REFUSE(500, "cannot store the feedback");
+        return ok({{"feedbackId", id}});
     });
     onDevice("/v1/ums/feedback/list", CALL {
         const long long page = integer(call.params, "pageStart", 1), size = integer(call.params, "pageSize", 10);
