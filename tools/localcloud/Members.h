@@ -53,6 +53,11 @@ inline std::string fileSuffix(const nlohmann::json& params) {
     return suffix;
 }
 
+// A password an account may take: 6 to 64 bytes, else reply code 2219 (the password's format).
+inline void checkNewPassword(const std::string& password) {
+    if (password.size() < 6 || password.size() > 64) throw Refusal(2219, "the password must have 6 to 64 characters");
+}
+
 // "yyyy-MM-dd HH:mm:ss" in local time, `offset` seconds from now.
 inline std::string localTime(long offset = 0) {
     const std::time_t seconds = std::time(nullptr) + offset;

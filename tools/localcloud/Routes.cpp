@@ -42,23 +42,27 @@ void Service::addRoutes() {
         const std::string account = text(call.params, "account", true, 256);
         const std::string password = text(call.params, "password", true, 256);
         const std::string code = text(call.params, "verifyValue", true, 32);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto social = call.params.value("social", json::array());
         if (!social.is_array()) throw Refusal(kBadParameter, "\"social\" must be a list");
+        // Read every member before anything is stored, so a bad one leaves nothing behind.
+        std::vector<std::pair<std::string, std::string>> identities;
+        for (const auto& item : social) {
+            if (!item.is_object()) throw Refusal(kBadParameter, "\"social\" must be a list of {\"type\", \"openID\"}");
+            identities.emplace_back(text(item, "type", true, 16), text(item, "openID", true, 256));
+        }
         if (accountId(account)) REFUSE(2210, "the account exists");
         if (!checkCode(account, code, true)) REFUSE(2204, "wrong verification code");
         const long long id = createAccount(account, password);
         if (!id) REFUSE(500, "cannot store the account");
-        for (const auto& item : social)
-            if (item.is_object())
-                _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
-                               {text(item, "type", true, 16), text(item, "openID", true, 256), id});
+        for (const auto& [type, openId] : identities)
+            _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, id});
         return ok({{"userID", std::to_string(100000 + id)}});
     });
     open("POST", "/user/reset_pwd", CALL {
         const std::string account = text(call.params, "account", true, 256);
         const std::string password = text(call.params, "newPassword", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto id = accountId(account);
         if (!id) REFUSE(2211, "no such account");
         if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
@@ -135,14 +139,14 @@ void Service::addRoutes() {
     });
     signedIn("POST", "/user/modify_pwd", CALL {
         const std::string old = text(call.params, "password", true, 256), password = text(call.params, "newPassword", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
         if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(2231, "wrong password");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
     });
     signedIn("POST", "/user/set_pwd", CALL {
         const std::string password = text(call.params, "password", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
         if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(1001, "the account has a password already");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
@@ -150,10 +154,8 @@ void Service::addRoutes() {
     signedIn("PUT", "/user/change/auth_info", CALL {
         const std::string type = text(call.params, "type", true, 16), receiver = text(call.params, "newAccount", true, 256);
         if (type != "MAIL" && type != "PHONE") throw Refusal(kBadParameter, "\"type\" must be MAIL or PHONE");
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
         const std::string oldCode = text(call.params, "oldVerifyValue", false, 32);
-        if (!oldCode.empty() && (rows.empty() || !checkCode(Store::text(rows[0], 0), oldCode, true)))
-            REFUSE(2204, "wrong verification code");
+        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode)) REFUSE(2204, "wrong verification code");
         if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
         _store.execute(type == "MAIL" ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
@@ -175,8 +177,7 @@ void Service::addRoutes() {
     signedIn("POST", "/v1/udms/device/transfer_device", CALL {
         text(call.params, "receiver", true, 256);
         text(call.params, "deviceSn", true, 64);
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !checkCode(Store::text(rows[0], 0), text(call.params, "verificationCode", true, 32), true))
+        if (!checkOwnCode(call.accountId, text(call.params, "verificationCode", true, 32)))
             REFUSE(2204, "wrong verification code");
         return ok();
     });
@@ -221,8 +222,7 @@ void Service::addRoutes() {
     onDevice("/v1/ums/cancel", CALL {
         std::string code = text(call.params, "verificationCode", false, 32);
         if (code.empty()) code = text(call.params, "verifyCode", true, 32);
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !checkCode(Store::text(rows[0], 0), code, true)) REFUSE(2204, "wrong verification code");
+        if (!checkOwnCode(call.accountId, code)) REFUSE(2204, "wrong verification code");
         deleteAccount(call.accountId);
         return ok();
     });

@@ -444,6 +444,11 @@ bool Service::checkCode(const std::string& receiver, const std::string& code, bo
     return true;
 }
 
+bool Service::checkOwnCode(long long accountId, const std::string& code) {
+    const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {accountId});
+    return !rows.empty() && checkCode(Store::text(rows[0], 0), code, true);
+}
+
 // ---- Accounts ----
 
 std::optional<long long> Service::accountId(const std::string& account) {

@@ -80,6 +80,8 @@ private:
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
     std::string sendCode(const std::string& receiver, const std::string& type);
     bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+    // Checks and spends a code sent to the account's own name.
+    bool checkOwnCode(long long accountId, const std::string& code);
 
     // Accounts.
     long long createAccount(const std::string& account, const std::string& password);
