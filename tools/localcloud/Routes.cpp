@@ -35,7 +35,7 @@ void Service::addRoutes() {
     });
     open("POST", "/check_verify_code", CALL {
         if (!checkCode(text(call.params, "receiver", true, 256), text(call.params, "verifyValue", true, 32), false))
-            REFUSE(2204, "wrong verification code");
+            REFUSE(kWrongCode, "wrong verification code");
         return ok();
     });
     open("POST", "/user/register", CALL {
@@ -51,8 +51,8 @@ void Service::addRoutes() {
             if (!item.is_object()) throw Refusal(kBadParameter, "\"social\" must be a list of {\"type\", \"openID\"}");
             identities.emplace_back(text(item, "type", true, 16), text(item, "openID", true, 256));
         }
-        if (accountId(account)) REFUSE(2210, "the account exists");
-        if (!checkCode(account, code, true)) REFUSE(2204, "wrong verification code");
+        if (accountId(account)) REFUSE(kAccountExists, "the account exists");
+        if (!checkCode(account, code, true)) REFUSE(kWrongCode, "wrong verification code");
         const long long id = createAccount(account, password);
         if (!id) REFUSE(500, "cannot store the account");
         for (const auto& [type, openId] : identities)
@@ -64,8 +64,8 @@ void Service::addRoutes() {
         const std::string password = text(call.params, "newPassword", true, 256);
         checkNewPassword(password);
         const auto id = accountId(account);
-        if (!id) REFUSE(2211, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!id) REFUSE(kNoAccount, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         return setPassword(*id, password) ? ok() : reply(500, "cannot store the password");
     });
     open("POST", "/user/check_social_type", CALL {
@@ -77,10 +77,10 @@ void Service::addRoutes() {
         const std::string type = text(call.params, "socialType", true, 16), openId = text(call.params, "openID", true, 256);
         const std::string account = text(call.params, "account", true, 256);
         const auto id = accountId(account);
-        if (!id) REFUSE(2211, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!id) REFUSE(kNoAccount, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
-            REFUSE(2222, "the identity is bound to an account already");
+            REFUSE(kSocialBound, "the identity is bound to an account already");
         return ok();
     });
 
@@ -119,7 +119,7 @@ void Service::addRoutes() {
         const std::string name = text(call.params, "terminalName", true, 64);
         if (_store.execute("UPDATE terminals SET name = ? WHERE account_id = ? AND terminal_id = ?",
                            {name, call.accountId, terminal}) != 1)
-            REFUSE(1002, "no such terminal");
+            REFUSE(kNotFound, "no such terminal");
         return ok();
     });
     signedIn("POST", "/user/terminal", CALL {
@@ -141,29 +141,29 @@ void Service::addRoutes() {
         const std::string old = text(call.params, "password", true, 256), password = text(call.params, "newPassword", true, 256);
         checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(2231, "wrong password");
+        if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(kWrongPassword, "wrong password");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
     });
     signedIn("POST", "/user/set_pwd", CALL {
         const std::string password = text(call.params, "password", true, 256);
         checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(1001, "the account has a password already");
+        if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(kBadParameter, "the account has a password already");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
     });
     signedIn("PUT", "/user/change/auth_info", CALL {
         const std::string type = text(call.params, "type", true, 16), receiver = text(call.params, "newAccount", true, 256);
         if (type != "MAIL" && type != "PHONE") throw Refusal(kBadParameter, "\"type\" must be MAIL or PHONE");
         const std::string oldCode = text(call.params, "oldVerifyValue", false, 32);
-        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode)) REFUSE(2204, "wrong verification code");
-        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode)) REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         _store.execute(type == "MAIL" ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
         return ok();
     });
     signedIn("POST", "/user/bind/auth_info", CALL {
         const std::string receiver = text(call.params, "account", true, 256);
-        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         const bool mail = receiver.find('@') != std::string::npos;
         _store.execute(mail ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
@@ -171,14 +171,14 @@ void Service::addRoutes() {
     });
     signedIn("POST", "/v1/ums/get_modify_phone_auth_code", CALL {
         if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true))
-            REFUSE(2204, "wrong verification code");
+            REFUSE(kWrongCode, "wrong verification code");
         return ok({{"authCode", randomToken(16)}});
     });
     signedIn("POST", "/v1/udms/device/transfer_device", CALL {
         text(call.params, "receiver", true, 256);
         text(call.params, "deviceSn", true, 64);
         if (!checkOwnCode(call.accountId, text(call.params, "verificationCode", true, 32)))
-            REFUSE(2204, "wrong verification code");
+            REFUSE(kWrongCode, "wrong verification code");
         return ok();
     });
     signedIn("POST", "/v1/ums/get_bind_status", CALL {
@@ -199,7 +199,7 @@ void Service::addRoutes() {
         }
         if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
                            {type, openId, call.accountId}) != 1)
-            REFUSE(2222, "the identity is bound to an account already");
+            REFUSE(kSocialBound, "the identity is bound to an account already");
         return ok();
     });
 
@@ -222,7 +222,7 @@ void Service::addRoutes() {
     onDevice("/v1/ums/cancel", CALL {
         std::string code = text(call.params, "verificationCode", false, 32);
         if (code.empty()) code = text(call.params, "verifyCode", true, 32);
-        if (!checkOwnCode(call.accountId, code)) REFUSE(2204, "wrong verification code");
+        if (!checkOwnCode(call.accountId, code)) REFUSE(kWrongCode, "wrong verification code");
         deleteAccount(call.accountId);
         return ok();
     });
@@ -265,7 +265,7 @@ void Service::addRoutes() {
         const auto rows = _store.query(
             "SELECT id, type, problem, pictures, add_time FROM feedback WHERE id = ? AND account_id = ?",
             {static_cast<long long>(std::strtoll(id.c_str(), nullptr, 10)), call.accountId});
-        if (rows.empty()) REFUSE(1002, "no such feedback");
+        if (rows.empty()) REFUSE(kNotFound, "no such feedback");
         json pictures = json::array();
         const std::string names = Store::text(rows[0], 3);
         for (size_t start = 0; start < names.size();) {

@@ -30,24 +30,6 @@ constexpr int kLoginAttempts = 5;
 constexpr double kLockSeconds = 1800;
 constexpr double kUploadLifetime = 3600;
 
-// The reply codes this service answers beyond the ones the application names.
-enum Code : long long {
-    kSuccess = 1000,
-    kNotFound = 1002,      // no such record
-    kUnknownTenant = 2001,
-    kLoginFailed = 2202,
-    kWrongCode = 2204,
-    kAccountExists = 2210,
-    kNoAccount = 2211,
-    kPasswordFormat = 2219,
-    kSocialBound = 2222,
-    kLocked = 2227,
-    kWrongPassword = 2231,
-    kSocialUnbound = 2240,
-    kTokenExpired = 2301,
-    kTokenInvalid = 2302,
-};
-
 // The ports of the connection's two ends. The server gives them as headers of its own, added after the
 // client's, so the last value is the server's.
 int endPort(const httplib::Request& request, const char* header, int given) {
