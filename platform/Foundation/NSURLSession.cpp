@@ -76,7 +76,7 @@ struct NSURLSession::Engine {
     using Internal = NSURLSessionTask::Internal;
 
     explicit Engine(const NSURLSessionConfiguration& configuration) {
-        perHost = std::max<long>(1, long(configuration.HTTPMaximumConnectionsPerHost));
+        perHost = std::clamp<long>(long(configuration.HTTPMaximumConnectionsPerHost), 1, 1000);
         maximumContentLength = configuration.maximumContentLength;
         trustedCertificatesFile = configuration.trustedCertificatesFile;
         additionalHeaders = configuration.HTTPAdditionalHeaders;
@@ -214,7 +214,8 @@ private:
             curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         } else if (method != "GET" || internal.body.length() > 0) {
             if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (method == "POST" || internal.body.length() > 0) {
+            // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
+            if (method == "POST" || method == "PUT" || method == "PATCH" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
             }
@@ -385,22 +386,30 @@ std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::requestWithURL(std::sh
 
 void NSMutableURLRequest::initWithURL(std::shared_ptr<NSURL> URL) { _URL = std::move(URL); }
 
-std::string NSMutableURLRequest::valueForHTTPHeaderField(const std::string& field) const {
-    for (const auto& [name, value] : _headers)
+std::string NSHTTPHeaderFields::valueForField(const List& fields, const std::string& field) {
+    for (const auto& [name, value] : fields)
         if (strcasecmp(name.c_str(), field.c_str()) == 0) return value;
     return {};
 }
 
-void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+void NSHTTPHeaderFields::setValueForField(List& fields, const std::string& value, const std::string& field) {
     auto same = [&](const auto& header) { return strcasecmp(header.first.c_str(), field.c_str()) == 0; };
-    auto found = std::find_if(_headers.begin(), _headers.end(), same);
+    auto found = std::find_if(fields.begin(), fields.end(), same);
     if (value.empty()) {
-        _headers.erase(std::remove_if(_headers.begin(), _headers.end(), same), _headers.end());
-    } else if (found != _headers.end()) {
+        fields.erase(std::remove_if(fields.begin(), fields.end(), same), fields.end());
+    } else if (found != fields.end()) {
         found->second = value;
     } else {
-        _headers.emplace_back(field, value);
+        fields.emplace_back(field, value);
     }
+}
+
+std::string NSMutableURLRequest::valueForHTTPHeaderField(const std::string& field) const {
+    return NSHTTPHeaderFields::valueForField(_headers, field);
+}
+
+void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+    NSHTTPHeaderFields::setValueForField(_headers, value, field);
 }
 
 std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::copy() const {

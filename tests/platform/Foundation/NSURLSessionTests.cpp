@@ -140,7 +140,7 @@ TEST_F(NSURLSessionTest, EveryMethodSendsItsBodyAndFields) {
     };
     const std::vector<Case> cases{
         {"GET", ""}, {"POST", "{\"a\":1}"}, {"PUT", "{\"b\":2}"}, {"PATCH", "{\"c\":3}"}, {"DELETE", ""},
-        {"DELETE", "{\"d\":4}"}, {"POST", ""},
+        {"DELETE", "{\"d\":4}"}, {"POST", ""}, {"PUT", ""}, {"PATCH", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method + " " + c.body);
