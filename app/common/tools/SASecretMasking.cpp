@@ -113,6 +113,12 @@ private:
         _out.append(_text, start, stop - start);
     }
     char at(size_t k) const { return k < _units.size() ? _units[k].decoded : '\0'; }
+    // How many backslashes stand right before unit k, not looking before floor.
+    size_t backslashesBefore(size_t k, size_t floor) const {
+        size_t count = 0;
+        while (k - count > floor && at(k - 1 - count) == '\\') ++count;
+        return count;
+    }
 
     // After "Bearer": blanks, then the credential up to the next delimiter.
     size_t maskBearer(size_t k) {
@@ -145,8 +151,7 @@ private:
             copy(value, first);
             for (size_t end = first; end < _units.size(); ++end) {
                 if (at(end) != open) continue;
-                size_t before = 0;
-                while (end - before > first && at(end - 1 - before) == '\\') ++before;
+                size_t before = backslashesBefore(end, first);
                 if (before != slashes) continue;
                 _out += SASecretMasking::kMask;
                 copy(end - before, end + 1);
@@ -156,10 +161,20 @@ private:
             return _units.size();
         }
         if (open == '{' || open == '[') {
-            // An object or a list under a secret name goes whole.
+            // An object or a list under a secret name goes whole. Brackets inside its strings do not count:
+            // its strings are quoted as its first quote is, escaped or not.
+            size_t from = value + slashes, quoteDepth = 0;
+            for (size_t k = from + 1; k < _units.size(); ++k)
+                if (at(k) == '"') {
+                    quoteDepth = backslashesBefore(k, from);
+                    break;
+                }
             int nesting = 0;
-            size_t end = value + slashes;
+            bool inString = false;
+            size_t end = from;
             for (; end < _units.size(); ++end) {
+                if (at(end) == '"' && backslashesBefore(end, from) == quoteDepth) inString = !inString;
+                if (inString) continue;
                 if (at(end) == '{' || at(end) == '[') ++nesting;
                 if (at(end) == '}' || at(end) == ']') --nesting;
                 if (nesting == 0) break;

@@ -86,6 +86,9 @@ TEST(SANimbravaLogMasking, EveryFormASecretCanStandIn) {
         {"oldVerifyValue=v1&smsCode=2&next=1", "oldVerifyValue=***&smsCode=***&next=1"},
         // The whole value under a secret name goes, an object or a list too.
         {R"({"password":{"value":"p1","salt":"x"},"tokens":["t1","t2"],"n":1})", R"({"password":***,"tokens":***,"n":1})"},
+        // Brackets inside its strings do not end it, escaped or not.
+        {R"({"password":{"a":"}x1","b":"]\"x2"},"n":1})", R"({"password":***,"n":1})"},
+        {R"({"data":"{\"token\":[\"]x3\\\"}\",{\"b\":\"}\"}],\"n\":1}"})", R"({"data":"{\"token\":***,\"n\":1}"})"},
         // Percent-encoded forms and a bearer credential.
         {"data=%7B%22user_password%22%3A%22pw%22%7D", "data=%7B%22user_password%22%3A%22***%22%7D"},
         {"password%3Dpw%26account%3Dme", "password%3D***%26account%3Dme"},
