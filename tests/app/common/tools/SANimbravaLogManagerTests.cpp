@@ -82,10 +82,12 @@ TEST(SANimbravaLogMasking, EveryFormASecretCanStandIn) {
          R"({"loginPwd":"***","refresh_token":"***","user_password":"***"})"},
         {R"({"passwordRule":"6-16","tokenType":"IOS","clientSecret":"c1","Set-Cookie":"k1"})",
          R"({"passwordRule":"***","tokenType":"***","clientSecret":"***","Set-Cookie":"***"})"},
-        {"{\n    device-pwd = abc;\n    access.token = \"t 1\";\n}", "{\n    device-pwd = ***;\n    access.token = \"***\";\n}"},
+        {"{\n    device-pwd = abc;\n    access.token = \"t 1\";\n}",
+         "{\n    device-pwd = ***;\n    access.token = \"***\";\n}"},
         {"oldVerifyValue=v1&smsCode=2&next=1", "oldVerifyValue=***&smsCode=***&next=1"},
         // The whole value under a secret name goes, an object or a list too.
-        {R"({"password":{"value":"p1","salt":"x"},"tokens":["t1","t2"],"n":1})", R"({"password":***,"tokens":***,"n":1})"},
+        {R"({"password":{"value":"p1","salt":"x"},"tokens":["t1","t2"],"n":1})",
+         R"({"password":***,"tokens":***,"n":1})"},
         // Brackets inside its strings do not end it, escaped or not.
         {R"({"password":{"a":"}x1","b":"]\"x2"},"n":1})", R"({"password":***,"n":1})"},
         {R"({"data":"{\"token\":[\"]x3\\\"}\",{\"b\":\"}\"}],\"n\":1}"})", R"({"data":"{\"token\":***,\"n\":1}"})"},
