@@ -1,22 +1,19 @@
 #pragma once
 // The request debug log of the service clients and the token renewal: one entry a request, appended to
 // Documents/RequestManageLOG/<sub-folder>/<today>/<today>.log (files 0600, folders 0700) while the
-// developer switch is on. No secret reaches it: a member is secret when its name, compared without case
-// and without "_", "-" and ".", holds password, pwd, passwd, token, tiken, secret, cookie, authorization,
-// authvalue, verifyvalue, verifycode, verificationcode, smscode or validatecode, or is "code" anywhere
-// but at the top of a reply (a verification code in the request, the reply's own code left readable).
-// The whole value under a secret name is masked, an object or a list too; texts that hold JSON are
-// masked inside at any depth and written back as text; escaped JSON, percent-encoded and query forms
-// ("password%22%3A%22...", "password=...") and a "Bearer ..." value are masked in any text.
+// developer switch is on. No secret reaches it: the masking is the one rule of every log
+// (common/tools/SASecretMasking.h), a verification "code" secret in the request and the reply's own
+// top-level code left readable. Texts that hold JSON are masked inside at any depth and written back as text.
 
 #include <string>
 
 #include "Foundation/PlistValue.h"
+#include "common/tools/SASecretMasking.h"
 
 namespace SARequestLog {
 
 // The mask that stands for a secret value.
-inline constexpr const char* kMask = "***";
+inline constexpr const char* kMask = SASecretMasking::kMask;
 
 // The user default "accountCenterLOG"; when it holds nothing, the settings' requestLog.
 bool isOn();

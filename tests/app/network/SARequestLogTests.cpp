@@ -129,6 +129,7 @@ TEST(SARequestLogMasking, SecretsInsideTextsOfEveryFormAreMasked) {
         {"bearer tk-9", "tk-9", "bearer"},                                       // any case
         {"password = pw-10;", "pw-10", ";"},                                     // a description
         {R"(secret: {"a": "s-11", "b": [1]} tail)", "s-11", "tail"},             // an object in text
+        {R"(secret: {"a": "}s-14]"} tail)", "s-14", "tail"},                    // brackets in its strings
         {R"({"cut": "x", "password": "pw-12)", "pw-12", "cut"},                  // cut off
         {"verifyCode='vc-13'", "vc-13", "verifyCode"},
     };

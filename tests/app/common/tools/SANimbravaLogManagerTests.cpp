@@ -77,8 +77,28 @@ TEST(SANimbravaLogMasking, EveryFormASecretCanStandIn) {
         {"{\n    account = u1;\n    password = \"p w\";\n    newPassword = abc;\n}",
          "{\n    account = u1;\n    password = \"***\";\n    newPassword = ***;\n}"},
         {"/user/login?account=u1&password=s3cret&grantType=1", "/user/login?account=u1&password=***&grantType=1"},
-        // Not secrets: names that only contain a secret word, and the reply code.
-        {R"({"passwordRule":"6-16","tokenType":"IOS","code":2301})", R"({"passwordRule":"6-16","tokenType":"IOS","code":2301})"},
+        // Names are matched by pattern: without case, "_", "-" and ".", any name that holds a secret word.
+        {R"({"loginPwd":"p1","refresh_token":"r1","user_password":"p2"})",
+         R"({"loginPwd":"***","refresh_token":"***","user_password":"***"})"},
+        {R"({"passwordRule":"6-16","tokenType":"IOS","clientSecret":"c1","Set-Cookie":"k1"})",
+         R"({"passwordRule":"***","tokenType":"***","clientSecret":"***","Set-Cookie":"***"})"},
+        {"{\n    device-pwd = abc;\n    access.token = \"t 1\";\n}",
+         "{\n    device-pwd = ***;\n    access.token = \"***\";\n}"},
+        {"oldVerifyValue=v1&smsCode=2&next=1", "oldVerifyValue=***&smsCode=***&next=1"},
+        // The whole value under a secret name goes, an object or a list too.
+        {R"({"password":{"value":"p1","salt":"x"},"tokens":["t1","t2"],"n":1})",
+         R"({"password":***,"tokens":***,"n":1})"},
+        // Brackets inside its strings do not end it, escaped or not.
+        {R"({"password":{"a":"}x1","b":"]\"x2"},"n":1})", R"({"password":***,"n":1})"},
+        {R"({"data":"{\"token\":[\"]x3\\\"}\",{\"b\":\"}\"}],\"n\":1}"})", R"({"data":"{\"token\":***,\"n\":1}"})"},
+        // Percent-encoded forms and a bearer credential.
+        {"data=%7B%22user_password%22%3A%22pw%22%7D", "data=%7B%22user_password%22%3A%22***%22%7D"},
+        {"password%3Dpw%26account%3Dme", "password%3D***%26account%3Dme"},
+        {"Authorization: Bearer eyJ.a.b\nnote: bearer tk", "Authorization: ***\nnote: bearer ***"},
+        // Not secrets: other names, a value that reads like a secret name, and codes (the reply's own code
+        // reaches this log from the request log, which masks every other code before).
+        {R"({"grantType":"password","account":"u1","codec":"h264","errorcode":3,"code":2301})",
+         R"({"grantType":"password","account":"u1","codec":"h264","errorcode":3,"code":2301})"},
         {R"({"field":"password"})", R"({"field":"password"})"},
         // Cut off in the middle of a secret: the rest is masked.
         {R"({"token":"abc)", R"({"token":"***)"},
