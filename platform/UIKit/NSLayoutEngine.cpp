@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +30,30 @@ double strength(UILayoutPriority priority) {
 }
 // Keeps an ambiguous layout where it was, below every priority.
 constexpr double kStayWeight = 1e-3;
+
+// What an item is: a view, a guide or neither. A cast from NSObject walks the class's bases on every
+// call; its answer depends on the dynamic type alone, so it is worked out once per type.
+struct ItemKind {
+    bool view = false, guide = false;
+};
+ItemKind kindOf(const NSObject& item) {
+    thread_local std::unordered_map<const std::type_info*, ItemKind> kinds;
+    const std::type_info* type = &typeid(item);
+    if (auto it = kinds.find(type); it != kinds.end()) return it->second;
+    ItemKind kind{dynamic_cast<const UIView*>(&item) != nullptr, dynamic_cast<const UILayoutGuide*>(&item) != nullptr};
+    kinds.emplace(type, kind);
+    return kind;
+}
+UIView* asView(NSObject* item) { return item && kindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
+const UIView* asView(const NSObject* item) {
+    return item && kindOf(*item).view ? static_cast<const UIView*>(item) : nullptr;
+}
+UILayoutGuide* asGuide(NSObject* item) {
+    return item && kindOf(*item).guide ? static_cast<UILayoutGuide*>(item) : nullptr;
+}
+const UILayoutGuide* asGuide(const NSObject* item) {
+    return item && kindOf(*item).guide ? static_cast<const UILayoutGuide*>(item) : nullptr;
+}
 
 enum class Role { Root, Placed, Fixed, SafeArea, Guide };
 
@@ -520,8 +545,8 @@ private:
         return parent.get() == &_root;
     }
     bool placesItem(const NSObject* item) const {
-        if (auto* view = dynamic_cast<const UIView*>(item)) return places(view) || (_measuring && view == &_root);
-        if (auto* guide = dynamic_cast<const UILayoutGuide*>(item)) {
+        if (auto* view = asView(item)) return places(view) || (_measuring && view == &_root);
+        if (auto* guide = asGuide(item)) {
             auto owner = guide->owningView();
             return !guide->isSafeAreaGuide() && owner && (owner.get() == &_root || places(owner.get()));
         }
@@ -533,8 +558,8 @@ private:
         Vars v = newVars(rect.origin);
         v.role = Role::Fixed;
         v.item = item->weak_from_this();
-        v.view = dynamic_cast<UIView*>(item);
-        v.guide = dynamic_cast<UILayoutGuide*>(item);
+        v.view = asView(item);
+        v.guide = asGuide(item);
         const double values[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
         const Solver::Variable vars[4] = {v.left, v.top, v.width, v.height};
         for (int i = 0; i < 4; ++i) {
@@ -549,17 +574,17 @@ private:
     const Vars* include(NSObject* item) {
         if (!item) return nullptr;
         if (auto it = _vars.find(item); it != _vars.end()) return &it->second;
-        if (auto* view = dynamic_cast<UIView*>(item); view && !places(view)) {
+        if (auto* view = asView(item); view && !places(view)) {
             auto shared = view->self<UIView>();
             if (!NSLayoutEngine::commonAncestor(shared, _root.self<UIView>())) return nullptr;
             return includeFixed(item, _root.convertRectFromView(view->bounds(), shared));
         }
-        if (auto* guide = dynamic_cast<UILayoutGuide*>(item); guide && !placesItem(guide) && !guide->isSafeAreaGuide()) {
+        if (auto* guide = asGuide(item); guide && !placesItem(guide) && !guide->isSafeAreaGuide()) {
             auto owner = guide->owningView();
             if (!owner || !NSLayoutEngine::commonAncestor(owner, _root.self<UIView>())) return nullptr;
             return includeFixed(item, _root.convertRectFromView(guide->layoutFrame(), owner));
         }
-        if (auto* view = dynamic_cast<UIView*>(item)) {
+        if (auto* view = asView(item)) {
             auto parent = view->superview();
             const Vars* p = include(parent.get());
             if (!p) return nullptr;
@@ -583,7 +608,7 @@ private:
             if (_built) stay(v, frame.size);
             return &v;
         }
-        if (auto* guide = dynamic_cast<UILayoutGuide*>(item)) {
+        if (auto* guide = asGuide(item)) {
             auto owner = guide->owningView();
             const Vars* o = include(owner.get());
             if (!o) return nullptr;
@@ -618,7 +643,7 @@ private:
 
     // Adds item.attribute × scale to expr; false for an attribute it cannot stand for.
     bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
-        auto* view = dynamic_cast<UIView*>(item);
+        auto* view = asView(item);
         UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
         if (view == &_root && _frameWidth) {
             // Which of the content's lengths the constraints reach.
@@ -816,8 +841,8 @@ std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& v
 }
 
 std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObject>& item) {
-    if (auto view = std::dynamic_pointer_cast<UIView>(item)) return view;
-    if (auto guide = std::dynamic_pointer_cast<UILayoutGuide>(item)) return guide->owningView();
+    if (asView(item.get())) return std::static_pointer_cast<UIView>(item);
+    if (auto* guide = asGuide(item.get())) return guide->owningView();
     return nullptr;
 }
 
