@@ -760,7 +760,9 @@ private:
         record.readsItems = readsItems(c.firstAttribute()) || readsItems(c.secondAttribute());
         bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
         _contentWidthSet = _contentHeightSet = false;
-        Expr expr;
+        Expr& expr = _expr;
+        expr.terms.clear();
+        expr.constant = 0;
         bool inPlay = expression(c, expr);
         record.reachesContentWidth = _contentWidthSet;
         record.reachesContentHeight = _contentHeightSet;
@@ -816,7 +818,7 @@ private:
     std::vector<Vars*> _items;  // every item, parents first
     std::vector<std::pair<UIView*, Vars*>> _natural;
     std::unordered_map<const NSLayoutConstraint*, Record> _records;
-    Expr _expr;  // update()'s, reused
+    Expr _expr;  // update()'s and addConstraint()'s, reused
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
     bool _contentWidthSet = false, _contentHeightSet = false;

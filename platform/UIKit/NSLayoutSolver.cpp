@@ -145,6 +145,7 @@ struct NSLayoutSolver::Tableau {
     // Room for the symbols of a small system (a cell's, a row's) up front: most systems are built anew
     // for a few views, and growing the by-symbol lists one doubling at a time was a good part of adding.
     static constexpr size_t kTypicalSymbols = 128;
+    static constexpr size_t kTypicalColumn = 4, kTypicalRow = 8;
     Tableau() {
         basic.reserve(kTypicalSymbols);
         kinds.reserve(kTypicalSymbols);
@@ -174,6 +175,7 @@ struct NSLayoutSolver::Tableau {
     void link(Symbol symbol, Symbol row) {
         if (kinds[symbol] == Kind::Dummy) return;
         auto& column = columns[symbol];
+        if (column.capacity() == 0) column.reserve(kTypicalColumn);  // not grown from one
         column.push_back(row);
         // A column no one reads is kept within four times what it holds: what left the basis and what is
         // listed twice goes, without reading the rows (a row's search per entry is most of a pivot's cost
@@ -509,6 +511,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     bool required = weight <= 0;
     Row row;
     row.constant = constant;
+    // Its terms, the marker and error and what substituted variables bring, without growing from one.
+    row.cells.reserve(std::max(Tableau::kTypicalRow, count + 2));
     for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
