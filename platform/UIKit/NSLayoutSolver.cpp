@@ -122,9 +122,11 @@ struct NSLayoutSolver::Tableau {
         bool redundant = false;  // implied by the required ones: never entered the tableau
     };
 
-    std::vector<Kind> kinds;              // by symbol
+    std::vector<Kind> kinds;              // by symbol: how many symbols there are
     std::vector<Symbol> externals;        // by variable
-    std::vector<Row> rows;                // by symbol; meaningful for basic ones
+    // By symbol; meaningful for basic ones. A tableau used again keeps the rows (and columns) of the last
+    // one past kinds.size(), to take their cells' room.
+    std::vector<Row> rows;
     std::vector<char> basic;              // by symbol
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
@@ -160,17 +162,45 @@ struct NSLayoutSolver::Tableau {
     }
 
     Symbol newSymbol(Kind kind) {
+        Symbol symbol = kinds.size();
         kinds.push_back(kind);
-        rows.emplace_back();
+        if (symbol < rows.size()) {
+            rows[symbol].constant = 0;
+            rows[symbol].cells.clear();
+        } else {
+            rows.emplace_back();
+        }
+        if (symbol < columns.size()) columns[symbol].clear();
+        else columns.emplace_back();
         basic.push_back(0);
-        columns.emplace_back();
         partners.push_back(kInvalid);
         owners.push_back(kInvalid);
         stamps.push_back(0);
         compacted.push_back(0);
         objective.push_back(0);
-        return kinds.size() - 1;
+        return symbol;
     }
+
+    // Empty again, as a new tableau, keeping the room its lists and cells took (see spare()).
+    void reset() {
+        kinds.clear();
+        externals.clear();
+        basic.clear();
+        stamps.clear();
+        compacted.clear();
+        generation = 0;
+        objective.clear();
+        needsOptimizing = false;
+        infeasible.clear();
+        constraints.clear();
+        partners.clear();
+        owners.clear();
+    }
+    // Tableaus of systems gone, for the next ones: pages build and drop many small systems, and most of
+    // a small system's allocations were its rows' and columns' cells. Large ones are not kept.
+    static constexpr size_t kSpares = 64, kLargestSpare = 512;
+    // Null once the thread's list is gone (solvers of static views die after it at exit).
+    static std::vector<std::unique_ptr<Tableau>>* spare();
 
     void link(Symbol symbol, Symbol row) {
         if (kinds[symbol] == Kind::Dummy) return;
@@ -256,7 +286,7 @@ struct NSLayoutSolver::Tableau {
     void substitute(Symbol symbol, const Row& row, Row* artificial) {
         std::vector<Symbol> holders;
         if (kinds[symbol] == Kind::Dummy) {
-            for (Symbol s = 0; s < rows.size(); ++s)
+            for (Symbol s = 0; s < kinds.size(); ++s)
                 if (basic[s] && rows[s].find(symbol) != rows[s].cells.end()) holders.push_back(s);
         } else {
             holders.swap(columns[symbol]);
@@ -473,7 +503,7 @@ struct NSLayoutSolver::Tableau {
             }
         };
         if (kinds[marker] == Kind::Dummy) {
-            for (Symbol s = 0; s < rows.size(); ++s)
+            for (Symbol s = 0; s < kinds.size(); ++s)
                 if (basic[s]) consider(s);
         } else {
             for (Symbol holder : holdersOf(marker)) consider(holder);
@@ -482,8 +512,36 @@ struct NSLayoutSolver::Tableau {
     }
 };
 
-NSLayoutSolver::NSLayoutSolver() : _tableau(std::make_unique<Tableau>()) {}
-NSLayoutSolver::~NSLayoutSolver() = default;
+namespace {
+thread_local bool sparesGone = false;  // trivially destructible: still readable after the list is gone
+}
+
+std::vector<std::unique_ptr<NSLayoutSolver::Tableau>>* NSLayoutSolver::Tableau::spare() {
+    struct Spares {
+        std::vector<std::unique_ptr<Tableau>> tableaus;
+        ~Spares() { sparesGone = true; }
+    };
+    if (sparesGone) return nullptr;
+    thread_local Spares spares;
+    return &spares.tableaus;
+}
+
+NSLayoutSolver::NSLayoutSolver() {
+    auto* spare = Tableau::spare();
+    if (spare && !spare->empty()) {
+        _tableau = std::move(spare->back());
+        spare->pop_back();
+    } else {
+        _tableau = std::make_unique<Tableau>();
+    }
+}
+
+NSLayoutSolver::~NSLayoutSolver() {
+    auto* spare = Tableau::spare();
+    if (!spare || spare->size() >= Tableau::kSpares || _tableau->rows.size() > Tableau::kLargestSpare) return;
+    _tableau->reset();
+    spare->push_back(std::move(_tableau));
+}
 
 NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
     _tableau->externals.push_back(_tableau->newSymbol(Kind::External));
@@ -636,7 +694,7 @@ bool NSLayoutSolver::setConstant(Constraint constraint, double constant) {
             if (t.restricted(holder) && row.constant < -kEpsilon) t.infeasible.push_back(holder);
         };
         if (t.kinds[marker] == Kind::Dummy) {
-            for (Symbol s = 0; s < t.rows.size(); ++s)
+            for (Symbol s = 0; s < t.kinds.size(); ++s)
                 if (t.basic[s]) shiftRow(s);
         } else {
             for (Symbol holder : t.holdersOf(marker)) shiftRow(holder);
