@@ -1,7 +1,9 @@
 #include "UIKit/NSLayoutEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,17 +34,33 @@ double strength(UILayoutPriority priority) {
 constexpr double kStayWeight = 1e-3;
 
 // What an item is: a view, a guide or neither. A cast from NSObject walks the class's bases on every
-// call; its answer depends on the dynamic type alone, so it is worked out once per type.
+// call; its answer depends on the dynamic type alone, so it is worked out once per type and kept in a
+// small open-addressed table (any thread): each slot holds a type's address with the two answers in its
+// low bits, which type_info's alignment leaves free.
 struct ItemKind {
     bool view = false, guide = false;
 };
+constexpr size_t kKindSlots = 128;
+std::atomic<uintptr_t> kindSlots[kKindSlots];
 ItemKind kindOf(const NSObject& item) {
-    thread_local std::unordered_map<const std::type_info*, ItemKind> kinds;
-    const std::type_info* type = &typeid(item);
-    if (auto it = kinds.find(type); it != kinds.end()) return it->second;
-    ItemKind kind{dynamic_cast<const UIView*>(&item) != nullptr, dynamic_cast<const UILayoutGuide*>(&item) != nullptr};
-    kinds.emplace(type, kind);
-    return kind;
+    const auto type = reinterpret_cast<uintptr_t>(&typeid(item));
+    auto work = [&] {
+        return ItemKind{dynamic_cast<const UIView*>(&item) != nullptr,
+                        dynamic_cast<const UILayoutGuide*>(&item) != nullptr};
+    };
+    static_assert(alignof(std::type_info) >= 4);
+    size_t slot = (type >> 4) % kKindSlots;
+    for (size_t probes = 0; probes < kKindSlots; ++probes, slot = (slot + 1) % kKindSlots) {
+        uintptr_t held = kindSlots[slot].load(std::memory_order_acquire);
+        if (held == 0) {
+            ItemKind kind = work();
+            uintptr_t entry = type | uintptr_t(kind.view) | uintptr_t(kind.guide) << 1;
+            if (kindSlots[slot].compare_exchange_strong(held, entry, std::memory_order_acq_rel)) return kind;
+            // Another thread took the slot first: read what it holds.
+        }
+        if ((held & ~uintptr_t(3)) == type) return {bool(held & 1), bool(held & 2)};
+    }
+    return work();  // the table is full
 }
 UIView* asView(NSObject* item) { return item && kindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
 const UIView* asView(const NSObject* item) {
