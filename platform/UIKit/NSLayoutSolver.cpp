@@ -139,6 +139,7 @@ struct NSLayoutSolver::Tableau {
     std::vector<double> objective;
     bool needsOptimizing = false;
     std::vector<Row::Cell> scratch;  // for merging rows
+    Row spareRow;                    // room for the next add's row
     std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
     std::vector<Tag> constraints;
     std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
@@ -245,8 +246,9 @@ struct NSLayoutSolver::Tableau {
         compacted[symbol] = kept;
         return column;
     }
-    void install(Symbol symbol, Row row) {
-        rows[symbol] = std::move(row);
+    // The row becomes symbol's; row is left with what symbol's place held (room for cells to come).
+    void install(Symbol symbol, Row& row) {
+        std::swap(rows[symbol], row);
         basic[symbol] = 1;
         for (auto& [s, c] : rows[symbol].cells) link(s, symbol);
     }
@@ -312,7 +314,8 @@ struct NSLayoutSolver::Tableau {
         Row row = uninstall(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row, artificial);
-        install(entering, std::move(row));
+        install(entering, row);
+        rows[leaving] = std::move(row);  // the room entering's place had, kept where no row stands now
     }
 
     void addToObjective(Symbol symbol, double coefficient) {
@@ -457,7 +460,7 @@ struct NSLayoutSolver::Tableau {
     bool addWithArtificialVariable(Row row) {
         Symbol art = newSymbol(Kind::Slack);
         Row artificial = row;
-        install(art, std::move(row));
+        install(art, row);
         optimize(&artificial);
         needsOptimizing = true;
         bool success = nearZero(artificial.constant);
@@ -473,7 +476,7 @@ struct NSLayoutSolver::Tableau {
             if (entering == kInvalid) return false;
             basicRow.solveFor(art, entering);
             substitute(entering, basicRow, nullptr);
-            install(entering, std::move(basicRow));
+            install(entering, basicRow);
         }
         // art stands at 0 for good.
         std::vector<Symbol> holders;
@@ -567,9 +570,11 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
                                                double weight, double weightBelow) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
-    Row row;
+    // The room the last add was left with (see install), else enough for its terms, the marker and error
+    // and what substituted variables bring, without growing from one.
+    Row row = std::move(t.spareRow);
+    row.cells.clear();
     row.constant = constant;
-    // Its terms, the marker and error and what substituted variables bring, without growing from one.
     row.cells.reserve(std::max(Tableau::kTypicalRow, count + 2));
     for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
@@ -624,7 +629,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     } else {
         row.solveFor(subject);
         t.substitute(subject, row, nullptr);
-        t.install(subject, std::move(row));
+        t.install(subject, row);
+        t.spareRow = std::move(row);
     }
     for (Symbol error : {marker, other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
