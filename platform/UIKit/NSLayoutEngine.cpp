@@ -145,6 +145,11 @@ public:
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
         : _root(root), _measuring(fitting), _persistent(!fitting) {
+        // Room for a small system's items and constraints, not grown from one.
+        _vars.reserve(8);
+        _records.reserve(16);
+        _order.reserve(8);
+        _items.reserve(8);
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
@@ -187,8 +192,9 @@ public:
         _items.push_back(&_vars.emplace(&root, v).first->second);
     }
 
-    void setConstraints(std::vector<std::shared_ptr<NSLayoutConstraint>> constraints) {
-        _constraints = std::move(constraints);
+    // The constraints addConstraints puts in, held by the caller until then.
+    void setConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+        _constraints = &constraints;
     }
 
     // The constraints installed in the root's subtree, down to the next roots, and those above it that
@@ -208,7 +214,9 @@ public:
     // variables are still free each one is solved for a variable at once, with no search; then the
     // optional ones and the stays.
     void addConstraints() {
-        for (auto& c : _constraints)
+        static const std::vector<std::shared_ptr<NSLayoutConstraint>> none;
+        const auto& constraints = _constraints ? *_constraints : none;
+        for (auto& c : constraints)
             if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
         // What the required constraints fix needs no stay (fewer rows to optimize) in a system built for
         // one answer; a kept one keeps every variable, which later changes may free.
@@ -217,11 +225,11 @@ public:
                 for (Solver::Variable var : {v.left, v.top, v.width, v.height})
                     if (_solver.isFixed(var)) fixVariable(var);
         if (_deferred) _deferred();
-        for (auto& c : _constraints)
+        for (auto& c : constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
         for (UIView* view : _order) stay(_vars.at(view), view->frame().size);
         for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
-        _constraints.clear();
+        _constraints = nullptr;
         _built = true;
     }
 
@@ -799,7 +807,8 @@ private:
             // The required ones before it on the same items, as the likely other side.
             std::string others;
             int listed = 0;
-            for (auto& other : _constraints) {
+            static const std::vector<std::shared_ptr<NSLayoutConstraint>> none;
+            for (auto& other : _constraints ? *_constraints : none) {
                 if (other.get() == &c) break;
                 if (other->priority() < UILayoutPriorityRequired || listed == 4) continue;
                 auto shares = [&](const std::shared_ptr<NSObject>& item) {
@@ -830,7 +839,7 @@ private:
     std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
     std::vector<UIView*> _order;  // placed views, parents first
     std::vector<UILayoutGuide*> _guides;
-    std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
     std::vector<bool> _fixed;  // by variable
     std::vector<Vars*> _items;  // every item, parents first
@@ -899,6 +908,7 @@ void NSLayoutEngine::layoutSubtree(UIView& root) {
     if (!engine->_system || engine->_inPass) fresh = std::make_unique<System>(root, false);
     bool nested = engine->_inPass;
     std::vector<std::shared_ptr<NSLayoutConstraint>> found;
+    found.reserve(16);  // a small system's, not grown from one
     System::collect(root, found);
     (fresh ? *fresh : *engine->_system).collectAbove(found);
     if (found.empty()) {
