@@ -144,7 +144,7 @@ public:
     };
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
-        : _root(root), _measuring(fitting), _persistent(!fitting) {
+        : _root(root), _measuring(fitting) {
         // Room for a small system's items and constraints, not grown from one.
         _vars.reserve(8);
         _records.reserve(16);
@@ -218,12 +218,11 @@ public:
         const auto& constraints = _constraints ? *_constraints : none;
         for (auto& c : constraints)
             if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
-        // What the required constraints fix needs no stay (fewer rows to optimize) in a system built for
-        // one answer; a kept one keeps every variable, which later changes may free.
-        if (!_persistent)
-            for (auto& [item, v] : _vars)
-                for (Solver::Variable var : {v.left, v.top, v.width, v.height})
-                    if (_solver.isFixed(var)) fixVariable(var);
+        // What the required constraints fix needs no stay (fewer rows to optimize). A kept system puts
+        // those stays in (restoreStays) before anything that could free a variable comes out.
+        for (auto& [item, v] : _vars)
+            for (Solver::Variable var : {v.left, v.top, v.width, v.height})
+                if (_solver.isFixed(var)) fixVariable(var);
         if (_deferred) _deferred();
         for (auto& c : constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
@@ -317,6 +316,7 @@ public:
             if (_demoted || removesImplied(it->second)) return false;
             changed = true;
             removed = true;
+            if (it->second.priority >= UILayoutPriorityRequired) restoreStays();
             _solver.remove(it->second.handle);
             it = _records.erase(it);
         }
@@ -341,6 +341,7 @@ public:
                 if (!it->second.handle && !placesItem(c->firstItem().get()) && !placesItem(c->secondItem().get()))
                     continue;
                 if (removesImplied(it->second)) return false;
+                if (it->second.priority >= UILayoutPriorityRequired) restoreStays();
                 _solver.remove(it->second.handle);
                 _records.erase(it);
                 removed = true;
@@ -465,6 +466,18 @@ private:
         if (var >= _fixed.size()) _fixed.resize(var + 1);
         _fixed[var] = true;
     }
+    // The stays left out for fixed variables, put in where the items are kept to (see keepStays): once
+    // a change may free a variable, every one keeps a stay, as before.
+    void restoreStays() {
+        if (_fixed.empty()) return;
+        _fixed.clear();
+        for (Vars* v : _items) {
+            if (v->role != Role::Placed && v->role != Role::Guide) continue;
+            const Solver::Variable vars[4] = {v->left, v->top, v->width, v->height};
+            for (int i = 0; i < 4; ++i)
+                if (!v->stays[i]) v->stays[i] = equalConstant(vars[i], -v->stayConstants[i], kStayWeight);
+        }
+    }
     bool isFixedVariable(Solver::Variable var) const { return var < _fixed.size() && _fixed[var]; }
 
     Vars newVars(CGPoint origin) {
@@ -533,6 +546,7 @@ private:
                     }
                 continue;
             }
+            restoreStays();  // a required natural length may have fixed what its removal frees
             for (auto& handle : v.natural[axis]) {
                 _solver.remove(handle);
                 handle = {};
@@ -830,7 +844,6 @@ private:
 
     UIView& _root;
     bool _measuring;   // the root's size is what is sought
-    bool _persistent;  // kept between passes
     bool _built = false;
     bool _broken = false;   // an edit failed: the tableau is not to be trusted
     bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
