@@ -1,11 +1,14 @@
 #include "UIKit/NSLayoutEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +32,46 @@ double strength(UILayoutPriority priority) {
 }
 // Keeps an ambiguous layout where it was, below every priority.
 constexpr double kStayWeight = 1e-3;
+
+// What an item is: a view, a guide or neither. A cast from NSObject walks the class's bases on every
+// call; its answer depends on the dynamic type alone, so it is worked out once per type and kept in a
+// small open-addressed table (any thread): each slot holds a type's address with the two answers in its
+// low bits, which type_info's alignment leaves free.
+struct ItemKind {
+    bool view = false, guide = false;
+};
+constexpr size_t kKindSlots = 128;
+std::atomic<uintptr_t> kindSlots[kKindSlots];
+ItemKind kindOf(const NSObject& item) {
+    const auto type = reinterpret_cast<uintptr_t>(&typeid(item));
+    auto work = [&] {
+        return ItemKind{dynamic_cast<const UIView*>(&item) != nullptr,
+                        dynamic_cast<const UILayoutGuide*>(&item) != nullptr};
+    };
+    static_assert(alignof(std::type_info) >= 4);
+    size_t slot = (type >> 4) % kKindSlots;
+    for (size_t probes = 0; probes < kKindSlots; ++probes, slot = (slot + 1) % kKindSlots) {
+        uintptr_t held = kindSlots[slot].load(std::memory_order_acquire);
+        if (held == 0) {
+            ItemKind kind = work();
+            uintptr_t entry = type | uintptr_t(kind.view) | uintptr_t(kind.guide) << 1;
+            if (kindSlots[slot].compare_exchange_strong(held, entry, std::memory_order_acq_rel)) return kind;
+            // Another thread took the slot first: read what it holds.
+        }
+        if ((held & ~uintptr_t(3)) == type) return {bool(held & 1), bool(held & 2)};
+    }
+    return work();  // the table is full
+}
+UIView* asView(NSObject* item) { return item && kindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
+const UIView* asView(const NSObject* item) {
+    return item && kindOf(*item).view ? static_cast<const UIView*>(item) : nullptr;
+}
+UILayoutGuide* asGuide(NSObject* item) {
+    return item && kindOf(*item).guide ? static_cast<UILayoutGuide*>(item) : nullptr;
+}
+const UILayoutGuide* asGuide(const NSObject* item) {
+    return item && kindOf(*item).guide ? static_cast<const UILayoutGuide*>(item) : nullptr;
+}
 
 enum class Role { Root, Placed, Fixed, SafeArea, Guide };
 
@@ -101,7 +144,12 @@ public:
     };
     // fitting: the root's size is free, drawn to target at the given priorities.
     System(UIView& root, bool fitting, CGSize target = {}, UILayoutPriority hp = 0, UILayoutPriority vp = 0)
-        : _root(root), _measuring(fitting), _persistent(!fitting) {
+        : _root(root), _measuring(fitting) {
+        // Room for a small system's items and constraints, not grown from one.
+        _vars.reserve(8);
+        _records.reserve(16);
+        _order.reserve(8);
+        _items.reserve(8);
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
@@ -144,8 +192,9 @@ public:
         _items.push_back(&_vars.emplace(&root, v).first->second);
     }
 
-    void setConstraints(std::vector<std::shared_ptr<NSLayoutConstraint>> constraints) {
-        _constraints = std::move(constraints);
+    // The constraints addConstraints puts in, held by the caller until then.
+    void setConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+        _constraints = &constraints;
     }
 
     // The constraints installed in the root's subtree, down to the next roots, and those above it that
@@ -165,20 +214,21 @@ public:
     // variables are still free each one is solved for a variable at once, with no search; then the
     // optional ones and the stays.
     void addConstraints() {
-        for (auto& c : _constraints)
+        static const std::vector<std::shared_ptr<NSLayoutConstraint>> none;
+        const auto& constraints = _constraints ? *_constraints : none;
+        for (auto& c : constraints)
             if (c->priority() >= UILayoutPriorityRequired) addConstraint(*c);
-        // What the required constraints fix needs no stay (fewer rows to optimize) in a system built for
-        // one answer; a kept one keeps every variable, which later changes may free.
-        if (!_persistent)
-            for (auto& [item, v] : _vars)
-                for (Solver::Variable var : {v.left, v.top, v.width, v.height})
-                    if (_solver.isFixed(var)) fixVariable(var);
+        // What the required constraints fix needs no stay (fewer rows to optimize). A kept system puts
+        // those stays in (restoreStays) before anything that could free a variable comes out.
+        for (auto& [item, v] : _vars)
+            for (Solver::Variable var : {v.left, v.top, v.width, v.height})
+                if (_solver.isFixed(var)) fixVariable(var);
         if (_deferred) _deferred();
-        for (auto& c : _constraints)
+        for (auto& c : constraints)
             if (c->priority() < UILayoutPriorityRequired) addConstraint(*c);
         for (UIView* view : _order) stay(_vars.at(view), view->frame().size);
         for (UILayoutGuide* guide : _guides) stay(_vars.at(guide), guide->layoutFrame().size);
-        _constraints.clear();
+        _constraints = nullptr;
         _built = true;
     }
 
@@ -266,6 +316,7 @@ public:
             if (_demoted || removesImplied(it->second)) return false;
             changed = true;
             removed = true;
+            if (it->second.priority >= UILayoutPriorityRequired) restoreStays();
             _solver.remove(it->second.handle);
             it = _records.erase(it);
         }
@@ -290,6 +341,7 @@ public:
                 if (!it->second.handle && !placesItem(c->firstItem().get()) && !placesItem(c->secondItem().get()))
                     continue;
                 if (removesImplied(it->second)) return false;
+                if (it->second.priority >= UILayoutPriorityRequired) restoreStays();
                 _solver.remove(it->second.handle);
                 _records.erase(it);
                 removed = true;
@@ -414,6 +466,18 @@ private:
         if (var >= _fixed.size()) _fixed.resize(var + 1);
         _fixed[var] = true;
     }
+    // The stays left out for fixed variables, put in where the items are kept to (see keepStays): once
+    // a change may free a variable, every one keeps a stay, as before.
+    void restoreStays() {
+        if (_fixed.empty()) return;
+        _fixed.clear();
+        for (Vars* v : _items) {
+            if (v->role != Role::Placed && v->role != Role::Guide) continue;
+            const Solver::Variable vars[4] = {v->left, v->top, v->width, v->height};
+            for (int i = 0; i < 4; ++i)
+                if (!v->stays[i]) v->stays[i] = equalConstant(vars[i], -v->stayConstants[i], kStayWeight);
+        }
+    }
     bool isFixedVariable(Solver::Variable var) const { return var < _fixed.size() && _fixed[var]; }
 
     Vars newVars(CGPoint origin) {
@@ -482,6 +546,7 @@ private:
                     }
                 continue;
             }
+            restoreStays();  // a required natural length may have fixed what its removal frees
             for (auto& handle : v.natural[axis]) {
                 _solver.remove(handle);
                 handle = {};
@@ -520,8 +585,8 @@ private:
         return parent.get() == &_root;
     }
     bool placesItem(const NSObject* item) const {
-        if (auto* view = dynamic_cast<const UIView*>(item)) return places(view) || (_measuring && view == &_root);
-        if (auto* guide = dynamic_cast<const UILayoutGuide*>(item)) {
+        if (auto* view = asView(item)) return places(view) || (_measuring && view == &_root);
+        if (auto* guide = asGuide(item)) {
             auto owner = guide->owningView();
             return !guide->isSafeAreaGuide() && owner && (owner.get() == &_root || places(owner.get()));
         }
@@ -533,8 +598,8 @@ private:
         Vars v = newVars(rect.origin);
         v.role = Role::Fixed;
         v.item = item->weak_from_this();
-        v.view = dynamic_cast<UIView*>(item);
-        v.guide = dynamic_cast<UILayoutGuide*>(item);
+        v.view = asView(item);
+        v.guide = asGuide(item);
         const double values[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
         const Solver::Variable vars[4] = {v.left, v.top, v.width, v.height};
         for (int i = 0; i < 4; ++i) {
@@ -549,17 +614,17 @@ private:
     const Vars* include(NSObject* item) {
         if (!item) return nullptr;
         if (auto it = _vars.find(item); it != _vars.end()) return &it->second;
-        if (auto* view = dynamic_cast<UIView*>(item); view && !places(view)) {
+        if (auto* view = asView(item); view && !places(view)) {
             auto shared = view->self<UIView>();
             if (!NSLayoutEngine::commonAncestor(shared, _root.self<UIView>())) return nullptr;
             return includeFixed(item, _root.convertRectFromView(view->bounds(), shared));
         }
-        if (auto* guide = dynamic_cast<UILayoutGuide*>(item); guide && !placesItem(guide) && !guide->isSafeAreaGuide()) {
+        if (auto* guide = asGuide(item); guide && !placesItem(guide) && !guide->isSafeAreaGuide()) {
             auto owner = guide->owningView();
             if (!owner || !NSLayoutEngine::commonAncestor(owner, _root.self<UIView>())) return nullptr;
             return includeFixed(item, _root.convertRectFromView(guide->layoutFrame(), owner));
         }
-        if (auto* view = dynamic_cast<UIView*>(item)) {
+        if (auto* view = asView(item)) {
             auto parent = view->superview();
             const Vars* p = include(parent.get());
             if (!p) return nullptr;
@@ -583,7 +648,7 @@ private:
             if (_built) stay(v, frame.size);
             return &v;
         }
-        if (auto* guide = dynamic_cast<UILayoutGuide*>(item)) {
+        if (auto* guide = asGuide(item)) {
             auto owner = guide->owningView();
             const Vars* o = include(owner.get());
             if (!o) return nullptr;
@@ -618,7 +683,7 @@ private:
 
     // Adds item.attribute × scale to expr; false for an attribute it cannot stand for.
     bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
-        auto* view = dynamic_cast<UIView*>(item);
+        auto* view = asView(item);
         UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
         if (view == &_root && _frameWidth) {
             // Which of the content's lengths the constraints reach.
@@ -735,7 +800,9 @@ private:
         record.readsItems = readsItems(c.firstAttribute()) || readsItems(c.secondAttribute());
         bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
         _contentWidthSet = _contentHeightSet = false;
-        Expr expr;
+        Expr& expr = _expr;
+        expr.terms.clear();
+        expr.constant = 0;
         bool inPlay = expression(c, expr);
         record.reachesContentWidth = _contentWidthSet;
         record.reachesContentHeight = _contentHeightSet;
@@ -754,7 +821,8 @@ private:
             // The required ones before it on the same items, as the likely other side.
             std::string others;
             int listed = 0;
-            for (auto& other : _constraints) {
+            static const std::vector<std::shared_ptr<NSLayoutConstraint>> none;
+            for (auto& other : _constraints ? *_constraints : none) {
                 if (other.get() == &c) break;
                 if (other->priority() < UILayoutPriorityRequired || listed == 4) continue;
                 auto shares = [&](const std::shared_ptr<NSObject>& item) {
@@ -776,7 +844,6 @@ private:
 
     UIView& _root;
     bool _measuring;   // the root's size is what is sought
-    bool _persistent;  // kept between passes
     bool _built = false;
     bool _broken = false;   // an edit failed: the tableau is not to be trusted
     bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
@@ -785,13 +852,13 @@ private:
     std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
     std::vector<UIView*> _order;  // placed views, parents first
     std::vector<UILayoutGuide*> _guides;
-    std::vector<std::shared_ptr<NSLayoutConstraint>> _constraints;
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
     std::vector<bool> _fixed;  // by variable
     std::vector<Vars*> _items;  // every item, parents first
     std::vector<std::pair<UIView*, Vars*>> _natural;
     std::unordered_map<const NSLayoutConstraint*, Record> _records;
-    Expr _expr;  // update()'s, reused
+    Expr _expr;  // update()'s and addConstraint()'s, reused
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content
     bool _contentWidthSet = false, _contentHeightSet = false;
@@ -816,8 +883,8 @@ std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& v
 }
 
 std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObject>& item) {
-    if (auto view = std::dynamic_pointer_cast<UIView>(item)) return view;
-    if (auto guide = std::dynamic_pointer_cast<UILayoutGuide>(item)) return guide->owningView();
+    if (asView(item.get())) return std::static_pointer_cast<UIView>(item);
+    if (auto* guide = asGuide(item.get())) return guide->owningView();
     return nullptr;
 }
 
@@ -854,6 +921,7 @@ void NSLayoutEngine::layoutSubtree(UIView& root) {
     if (!engine->_system || engine->_inPass) fresh = std::make_unique<System>(root, false);
     bool nested = engine->_inPass;
     std::vector<std::shared_ptr<NSLayoutConstraint>> found;
+    found.reserve(16);  // a small system's, not grown from one
     System::collect(root, found);
     (fresh ? *fresh : *engine->_system).collectAbove(found);
     if (found.empty()) {

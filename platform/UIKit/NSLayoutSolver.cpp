@@ -122,9 +122,11 @@ struct NSLayoutSolver::Tableau {
         bool redundant = false;  // implied by the required ones: never entered the tableau
     };
 
-    std::vector<Kind> kinds;              // by symbol
+    std::vector<Kind> kinds;              // by symbol: how many symbols there are
     std::vector<Symbol> externals;        // by variable
-    std::vector<Row> rows;                // by symbol; meaningful for basic ones
+    // By symbol; meaningful for basic ones. A tableau used again keeps the rows (and columns) of the last
+    // one past kinds.size(), to take their cells' room.
+    std::vector<Row> rows;
     std::vector<char> basic;              // by symbol
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
@@ -137,6 +139,7 @@ struct NSLayoutSolver::Tableau {
     std::vector<double> objective;
     bool needsOptimizing = false;
     std::vector<Row::Cell> scratch;  // for merging rows
+    Row spareRow;                    // room for the next add's row
     std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
     std::vector<Tag> constraints;
     std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
@@ -145,6 +148,7 @@ struct NSLayoutSolver::Tableau {
     // Room for the symbols of a small system (a cell's, a row's) up front: most systems are built anew
     // for a few views, and growing the by-symbol lists one doubling at a time was a good part of adding.
     static constexpr size_t kTypicalSymbols = 128;
+    static constexpr size_t kTypicalColumn = 4, kTypicalRow = 8;
     Tableau() {
         basic.reserve(kTypicalSymbols);
         kinds.reserve(kTypicalSymbols);
@@ -159,21 +163,50 @@ struct NSLayoutSolver::Tableau {
     }
 
     Symbol newSymbol(Kind kind) {
+        Symbol symbol = kinds.size();
         kinds.push_back(kind);
-        rows.emplace_back();
+        if (symbol < rows.size()) {
+            rows[symbol].constant = 0;
+            rows[symbol].cells.clear();
+        } else {
+            rows.emplace_back();
+        }
+        if (symbol < columns.size()) columns[symbol].clear();
+        else columns.emplace_back();
         basic.push_back(0);
-        columns.emplace_back();
         partners.push_back(kInvalid);
         owners.push_back(kInvalid);
         stamps.push_back(0);
         compacted.push_back(0);
         objective.push_back(0);
-        return kinds.size() - 1;
+        return symbol;
     }
+
+    // Empty again, as a new tableau, keeping the room its lists and cells took (see spare()).
+    void reset() {
+        kinds.clear();
+        externals.clear();
+        basic.clear();
+        stamps.clear();
+        compacted.clear();
+        generation = 0;
+        objective.clear();
+        needsOptimizing = false;
+        infeasible.clear();
+        constraints.clear();
+        partners.clear();
+        owners.clear();
+    }
+    // Tableaus of systems gone, for the next ones: pages build and drop many small systems, and most of
+    // a small system's allocations were its rows' and columns' cells. Large ones are not kept.
+    static constexpr size_t kSpares = 64, kLargestSpare = 512;
+    // Null once the thread's list is gone (solvers of static views die after it at exit).
+    static std::vector<std::unique_ptr<Tableau>>* spare();
 
     void link(Symbol symbol, Symbol row) {
         if (kinds[symbol] == Kind::Dummy) return;
         auto& column = columns[symbol];
+        if (column.capacity() == 0) column.reserve(kTypicalColumn);  // not grown from one
         column.push_back(row);
         // A column no one reads is kept within four times what it holds: what left the basis and what is
         // listed twice goes, without reading the rows (a row's search per entry is most of a pivot's cost
@@ -213,8 +246,9 @@ struct NSLayoutSolver::Tableau {
         compacted[symbol] = kept;
         return column;
     }
-    void install(Symbol symbol, Row row) {
-        rows[symbol] = std::move(row);
+    // The row becomes symbol's; row is left with what symbol's place held (room for cells to come).
+    void install(Symbol symbol, Row& row) {
+        std::swap(rows[symbol], row);
         basic[symbol] = 1;
         for (auto& [s, c] : rows[symbol].cells) link(s, symbol);
     }
@@ -254,7 +288,7 @@ struct NSLayoutSolver::Tableau {
     void substitute(Symbol symbol, const Row& row, Row* artificial) {
         std::vector<Symbol> holders;
         if (kinds[symbol] == Kind::Dummy) {
-            for (Symbol s = 0; s < rows.size(); ++s)
+            for (Symbol s = 0; s < kinds.size(); ++s)
                 if (basic[s] && rows[s].find(symbol) != rows[s].cells.end()) holders.push_back(s);
         } else {
             holders.swap(columns[symbol]);
@@ -280,7 +314,8 @@ struct NSLayoutSolver::Tableau {
         Row row = uninstall(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row, artificial);
-        install(entering, std::move(row));
+        install(entering, row);
+        rows[leaving] = std::move(row);  // the room entering's place had, kept where no row stands now
     }
 
     void addToObjective(Symbol symbol, double coefficient) {
@@ -425,7 +460,7 @@ struct NSLayoutSolver::Tableau {
     bool addWithArtificialVariable(Row row) {
         Symbol art = newSymbol(Kind::Slack);
         Row artificial = row;
-        install(art, std::move(row));
+        install(art, row);
         optimize(&artificial);
         needsOptimizing = true;
         bool success = nearZero(artificial.constant);
@@ -441,7 +476,7 @@ struct NSLayoutSolver::Tableau {
             if (entering == kInvalid) return false;
             basicRow.solveFor(art, entering);
             substitute(entering, basicRow, nullptr);
-            install(entering, std::move(basicRow));
+            install(entering, basicRow);
         }
         // art stands at 0 for good.
         std::vector<Symbol> holders;
@@ -471,7 +506,7 @@ struct NSLayoutSolver::Tableau {
             }
         };
         if (kinds[marker] == Kind::Dummy) {
-            for (Symbol s = 0; s < rows.size(); ++s)
+            for (Symbol s = 0; s < kinds.size(); ++s)
                 if (basic[s]) consider(s);
         } else {
             for (Symbol holder : holdersOf(marker)) consider(holder);
@@ -480,8 +515,36 @@ struct NSLayoutSolver::Tableau {
     }
 };
 
-NSLayoutSolver::NSLayoutSolver() : _tableau(std::make_unique<Tableau>()) {}
-NSLayoutSolver::~NSLayoutSolver() = default;
+namespace {
+thread_local bool sparesGone = false;  // trivially destructible: still readable after the list is gone
+}
+
+std::vector<std::unique_ptr<NSLayoutSolver::Tableau>>* NSLayoutSolver::Tableau::spare() {
+    struct Spares {
+        std::vector<std::unique_ptr<Tableau>> tableaus;
+        ~Spares() { sparesGone = true; }
+    };
+    if (sparesGone) return nullptr;
+    thread_local Spares spares;
+    return &spares.tableaus;
+}
+
+NSLayoutSolver::NSLayoutSolver() {
+    auto* spare = Tableau::spare();
+    if (spare && !spare->empty()) {
+        _tableau = std::move(spare->back());
+        spare->pop_back();
+    } else {
+        _tableau = std::make_unique<Tableau>();
+    }
+}
+
+NSLayoutSolver::~NSLayoutSolver() {
+    auto* spare = Tableau::spare();
+    if (!spare || spare->size() >= Tableau::kSpares || _tableau->rows.size() > Tableau::kLargestSpare) return;
+    _tableau->reset();
+    spare->push_back(std::move(_tableau));
+}
 
 NSLayoutSolver::Variable NSLayoutSolver::newVariable() {
     _tableau->externals.push_back(_tableau->newSymbol(Kind::External));
@@ -507,8 +570,12 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
                                                double weight, double weightBelow) {
     Tableau& t = *_tableau;
     bool required = weight <= 0;
-    Row row;
+    // The room the last add was left with (see install), else enough for its terms, the marker and error
+    // and what substituted variables bring, without growing from one.
+    Row row = std::move(t.spareRow);
+    row.cells.clear();
     row.constant = constant;
+    row.cells.reserve(std::max(Tableau::kTypicalRow, count + 2));
     for (const Term& term : std::span(terms, count)) {
         if (term.variable >= t.externals.size() || nearZero(term.coefficient)) continue;
         Symbol symbol = t.externals[term.variable];
@@ -562,7 +629,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     } else {
         row.solveFor(subject);
         t.substitute(subject, row, nullptr);
-        t.install(subject, std::move(row));
+        t.install(subject, row);
+        t.spareRow = std::move(row);
     }
     for (Symbol error : {marker, other})
         if (error != kInvalid && t.kinds[error] == Kind::Error) {
@@ -632,7 +700,7 @@ bool NSLayoutSolver::setConstant(Constraint constraint, double constant) {
             if (t.restricted(holder) && row.constant < -kEpsilon) t.infeasible.push_back(holder);
         };
         if (t.kinds[marker] == Kind::Dummy) {
-            for (Symbol s = 0; s < t.rows.size(); ++s)
+            for (Symbol s = 0; s < t.kinds.size(); ++s)
                 if (t.basic[s]) shiftRow(s);
         } else {
             for (Symbol holder : t.holdersOf(marker)) shiftRow(holder);

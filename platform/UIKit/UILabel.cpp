@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,41 +27,47 @@ NSAttributedString recoloured(const NSAttributedString& text, const UIColor::Ptr
     result.addAttribute(NSForegroundColorAttributeName, color, NSMakeRange(0, text.length()));
     return result;
 }
-// Sizes of plain texts, shared by every label: pages build many labels of the same few texts, and
-// measuring one takes a Pango layout. A plain text's size follows from what the key holds alone.
-struct PlainMeasure {
+// Sizes and drawn layouts of plain texts, shared by every label: pages build many labels of the same few
+// texts, and measuring or laying out one takes a Pango layout. A plain text's layout follows from what
+// the key holds alone (the colour, as resolved now, only where it is drawn; measuring leaves it unset).
+struct PlainKey {
     std::string text;
     UIFont::Ptr font;
+    std::optional<CGColor> color;
     NSTextAlignment alignment;
     NSInteger lines;
     NSLineBreakMode mode;
     CGSize bounds;
-    CGSize used;
-    bool matches(const PlainMeasure& o) const {
+    bool matches(const PlainKey& o) const {
         return text == o.text && alignment == o.alignment && lines == o.lines && mode == o.mode &&
-               bounds == o.bounds && (font == o.font || font->isEqual(o.font));
+               bounds == o.bounds && (font == o.font || font->isEqual(o.font)) && color == o.color;
     }
 };
-class PlainMeasures {
+template <class Value>
+class PlainCache {
 public:
-    const CGSize* find(const PlainMeasure& key) const {
+    const Value* find(const PlainKey& key) const {
         for (auto& entry : _entries)
-            if (entry.matches(key)) return &entry.used;
+            if (entry.first.matches(key)) return &entry.second;
         return nullptr;
     }
-    void add(PlainMeasure entry) {
-        if (_entries.size() < kCapacity) _entries.push_back(std::move(entry));
-        else _entries[_next++ % kCapacity] = std::move(entry);
+    void add(PlainKey key, Value value) {
+        if (_entries.size() < kCapacity) _entries.emplace_back(std::move(key), std::move(value));
+        else _entries[_next++ % kCapacity] = {std::move(key), std::move(value)};
     }
 
 private:
     static constexpr size_t kCapacity = 64;
-    std::vector<PlainMeasure> _entries;
+    std::vector<std::pair<PlainKey, Value>> _entries;
     size_t _next = 0;
 };
-PlainMeasures& plainMeasures() {
-    static PlainMeasures measures;
+PlainCache<CGSize>& plainMeasures() {
+    static PlainCache<CGSize> measures;
     return measures;
+}
+PlainCache<std::shared_ptr<const NSTextLayout>>& plainLayouts() {
+    static PlainCache<std::shared_ptr<const NSTextLayout>> layouts;
+    return layouts;
 }
 }  // namespace
 
@@ -268,6 +275,23 @@ void UILabel::drawRect(CGRect) { drawTextInRect(bounds()); }
 void UILabel::drawTextInRect(CGRect rect) {
     CGContextRef context = UIGraphicsGetCurrentContext();
     if (!context || _attributedText.length() == 0) return;
+    // A plain text drawn as it is set, at full size: its layout may be shared with labels of the same text.
+    bool plain = _plainText && !_shadowColor && _enabled && !(_highlighted && _highlightedTextColor) &&
+                 !(_adjustsFontSizeToFitWidth && _minimumScaleFactor > 0 && _minimumScaleFactor < 1);
+    if (plain) {
+        PlainKey key{_attributedText.string(), _font, _textColor->CGColor(), _textAlignment, _numberOfLines, _lineBreakMode,
+                     rect.size};
+        auto* found = plainLayouts().find(key);
+        std::shared_ptr<const NSTextLayout> shared;
+        if (found) {
+            shared = *found;
+        } else {
+            shared = std::make_shared<const NSTextLayout>(layoutForRect(rect, nullptr));
+            plainLayouts().add(std::move(key), shared);
+        }
+        shared->drawVerticallyCentredInRect(context, rect);
+        return;
+    }
     CGFloat scale = 1;
     NSTextLayout layout = layoutForRect(rect, &scale);
     if (scale >= 1 || _baselineAdjustment == UIBaselineAdjustmentAlignCenters || layout.lines().size() != 1) {
@@ -294,10 +318,10 @@ CGFloat UILabel::roundUp(CGFloat value) const {
 
 CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const {
     if (_attributedText.length() == 0) return {bounds.origin, CGSizeZero};
-    PlainMeasure key;
+    PlainKey key;
     bool plain = _plainText && !_shadowColor;
     if (plain) {
-        key = {_attributedText.string(), _font, _textAlignment, numberOfLines, _lineBreakMode, bounds.size, {}};
+        key = {_attributedText.string(), _font, std::nullopt, _textAlignment, numberOfLines, _lineBreakMode, bounds.size};
         if (const CGSize* used = plainMeasures().find(key))
             return {bounds.origin, {roundUp(used->width), roundUp(used->height)}};
     }
@@ -307,10 +331,7 @@ CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const 
     container.lineBreakMode = _lineBreakMode;
     NSTextLayout layout(textForDrawing(), container);
     CGSize used = layout.usedSize();
-    if (plain) {
-        key.used = used;
-        plainMeasures().add(std::move(key));
-    }
+    if (plain) plainMeasures().add(std::move(key), used);
     return {bounds.origin, {roundUp(used.width), roundUp(used.height)}};
 }
 

@@ -454,7 +454,8 @@ void UIView::tintColorDidChangeInTree(bool colour, bool mode) {
 // Layout.
 
 void UIView::scheduleUpdate() const {
-    if (window()) UIWindow::setNeedsUpdatePass();
+    // One pass asked for already serves every view: no window to find then.
+    if (!UIWindow::isUpdatePassRequested() && window()) UIWindow::setNeedsUpdatePass();
 }
 
 void UIView::setNeedsLayout() {

@@ -130,6 +130,8 @@ bool updatePassRequested = false;
 bool updateObserverInstalled = false;
 }  // namespace
 
+bool UIWindow::isUpdatePassRequested() { return updatePassRequested; }
+
 void UIWindow::setNeedsUpdatePass() {
     updatePassRequested = true;
     if (updateObserverInstalled) return;

@@ -91,6 +91,7 @@ public:
 
 private:
     friend class UIView;
+    static bool isUpdatePassRequested();
     void updatePass();
     std::shared_ptr<UIScreen> _screen;
     std::shared_ptr<CARenderer> _renderer;

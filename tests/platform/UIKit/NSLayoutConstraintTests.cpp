@@ -377,6 +377,40 @@ TEST(NSLayoutConstraint, LaidOutAfterChangesItEqualsALayoutFromScratch) {
     }
 }
 
+// What the required constraints fixed and a change frees stays where it was, in a kept system as in
+// one built each pass: the edge of a required constraint removed, the length of a required natural size
+// gone.
+TEST(NSLayoutConstraint, WhatAChangeFreesStaysWhereItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(const UIView::Ptr& root, const std::shared_ptr<SizedView>& view)> change;
+    };
+    const Case cases[] = {
+        {"the left edge's constraint removed",
+         [](const UIView::Ptr& root, const std::shared_ptr<SizedView>&) { named(root, "left")->setActive(false); }},
+        {"the natural width gone",
+         [](const UIView::Ptr&, const std::shared_ptr<SizedView>& view) {
+             view->size.width = UIViewNoIntrinsicMetric;
+             view->invalidateIntrinsicContentSize();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = UIView::viewWithFrame(CGRectMake(0, 0, 300, 200));
+        auto view = sized(100, 20);
+        view->setContentHuggingPriority(UILayoutPriorityRequired, UILayoutConstraintAxisHorizontal);
+        view->setContentCompressionResistancePriority(UILayoutPriorityRequired, UILayoutConstraintAxisHorizontal);
+        root->addSubview(view);
+        C::activateConstraints({identified(view->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 40), "left"),
+                                view->topAnchor().constraintEqualToAnchor(root->topAnchor(), 30)});
+        root->layoutIfNeeded();
+        ASSERT_EQ(view->frame(), CGRectMake(40, 30, 100, 20));
+        c.change(root, view);
+        root->layoutIfNeeded();
+        EXPECT_EQ(view->frame(), CGRectMake(40, 30, 100, 20));
+    }
+}
+
 // A pass with nothing changed solves nothing and sets no frame; a change sets the frames it moves.
 TEST(NSLayoutConstraint, APassWithNothingChangedSetsNoFrame) {
     class Counting : public UIView {

@@ -237,3 +237,41 @@ TEST(NSLayoutSolver, AConstantThatContradictsTheRequiredOnesIsRefused) {
 }
 
 }  // namespace
+
+// Solvers come and go by the page: one built after a larger one has gone answers as a new one would,
+// whatever the one before left (more symbols, rows in the basis, edits).
+TEST(NSLayoutSolver, ASolverAfterALargerOneAnswersAsANewOne) {
+    {
+        S large;
+        std::vector<S::Variable> chain;
+        for (int i = 0; i < 50; ++i) chain.push_back(large.newVariable());
+        ASSERT_TRUE(large.add({{chain[0], 1}}, -5, S::Relation::Equal, S::Required));
+        for (int i = 1; i < 50; ++i) {
+            ASSERT_TRUE(large.add({{chain[i], 1}, {chain[i - 1], -1}}, -2, S::Relation::GreaterOrEqual, S::Required));
+            ASSERT_TRUE(large.add({{chain[i], 1}}, -3.0 * i, S::Relation::Equal, 1));
+        }
+        EXPECT_NEAR(large.value(chain[49]), 3.0 * 49, 1e-6);
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        S solver;
+        auto x = solver.newVariable(), y = solver.newVariable();
+        // x = 10 (required), y >= x + 5 (required), y wants 3.
+        S::Constraint fixX = solver.add({{x, 1}}, -10, S::Relation::Equal, S::Required);
+        S::Constraint above = solver.add({{y, 1}, {x, -1}}, -5, S::Relation::GreaterOrEqual, S::Required);
+        ASSERT_TRUE(fixX);
+        ASSERT_TRUE(above);
+        EXPECT_FALSE(solver.add({{y, 1}}, -12, S::Relation::LessOrEqual, S::Required));  // y <= 12 < 15
+        ASSERT_TRUE(solver.add({{y, 1}}, -3, S::Relation::Equal, 1));
+        EXPECT_NEAR(solver.value(x), 10, 1e-9);
+        EXPECT_NEAR(solver.value(y), 15, 1e-9);
+        // The required equality's constant edited in place, then the bound removed.
+        EXPECT_TRUE(solver.setConstant(fixX, -20));
+        EXPECT_NEAR(solver.value(x), 20, 1e-9);
+        EXPECT_NEAR(solver.value(y), 25, 1e-9);
+        solver.remove(above);
+        EXPECT_NEAR(solver.value(y), 3, 1e-9);
+        solver.remove(fixX);
+        EXPECT_FALSE(solver.isFixed(x));
+    }
+}

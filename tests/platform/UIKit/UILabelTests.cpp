@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "QuartzCore/CARenderer.h"
@@ -180,6 +182,62 @@ TEST_F(UILabelTest, TextIsCentredVerticallyAndColoured) {
     CGFloat w = 0, a = 0;
     ASSERT_TRUE(grey->getWhite(&w, &a));
     EXPECT_GT(w, 0.4);
+}
+
+// The pixel of the frame furthest from the background: the ink at the middle of a stroke.
+NimbravaTest::Pixel inkOf(const std::shared_ptr<CGContext>& bitmap, CGRect frame, NimbravaTest::Pixel background) {
+    NimbravaTest::Pixel ink = background;
+    int furthest = 0;
+    for (CGFloat y = frame.origin.y; y < CGRectGetMaxY(frame); y += 0.5)
+        for (CGFloat x = frame.origin.x; x < CGRectGetMaxX(frame); x += 0.5) {
+            auto p = NimbravaTest::pixelAtPoint(bitmap, x, y);
+            int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+            if (d > furthest) furthest = d, ink = p;
+        }
+    return ink;
+}
+
+// Labels of one text, font and size may share how it is laid out, never the colour it is drawn in.
+TEST_F(UILabelTest, LabelsOfTheSameTextDrawInTheirOwnColours) {
+    struct Case {
+        const char* name;
+        UIUserInterfaceStyle style;
+        UIColor::Ptr color;  // none: the label colour
+        bool enabled;
+        NimbravaTest::Pixel background, ink;
+    };
+    const Case cases[] = {
+        {"light", UIUserInterfaceStyleLight, nullptr, true, NimbravaTest::kWhite, NimbravaTest::kBlack},
+        {"dark", UIUserInterfaceStyleDark, nullptr, true, NimbravaTest::kBlack, NimbravaTest::kWhite},
+        {"red", UIUserInterfaceStyleLight, UIColor::redColor(), true, NimbravaTest::kWhite, NimbravaTest::kRed},
+        {"light again", UIUserInterfaceStyleLight, nullptr, true, NimbravaTest::kWhite, NimbravaTest::kBlack},
+        {"disabled", UIUserInterfaceStyleLight, UIColor::blackColor(), false, NimbravaTest::kWhite, {255, 143, 143, 143}},
+    };
+    std::vector<UILabel::Ptr> labels;
+    CGFloat y = 60;
+    for (const Case& c : cases) {
+        auto box = UIView::viewWithFrame(CGRectMake(10, y, 200, 60));
+        box->setOverrideUserInterfaceStyle(c.style);
+        box->setBackgroundColor(c.background == NimbravaTest::kWhite ? UIColor::whiteColor() : UIColor::blackColor());
+        auto l = label("HH", CGRectMake(10, 5, 120, 50));
+        l->setFont(UIFont::boldSystemFontOfSize(40));
+        if (c.color) l->setTextColor(c.color);
+        l->setEnabled(c.enabled);
+        box->addSubview(l);
+        window->addSubview(box);
+        labels.push_back(l);
+        y += 70;
+    }
+    for (int pass = 0; pass < 2; ++pass) {  // drawn once, then again from what the first pass laid out
+        auto bitmap = window->snapshotBitmap();
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + (pass ? " (again)" : ""));
+            CGRect frame = labels[i]->convertRectToView(labels[i]->bounds(), nullptr);
+            auto ink = inkOf(bitmap, frame, cases[i].background);
+            EXPECT_TRUE(ink.near(cases[i].ink, 12)) << ink;
+        }
+        for (auto& l : labels) l->setNeedsDisplay();
+    }
 }
 
 TEST_F(UILabelTest, RedrawsOnlyWhenItsContentChanges) {
