@@ -36,6 +36,7 @@
 #include "common/tools/SAPathComponent.h"
 #include "media/SAFileImagePreviewViewController.h"
 #include "media/SAFileVideoPlayerViewController.h"
+#include "account/SAUserInfoModel.h"
 #include "network/SAUserInfo.h"
 #include "shell/SANavigationController.h"
 

@@ -676,6 +676,7 @@ TEST_F(SAVideoToolTest, AlbumPagesAndCorners) {
 
 }  // namespace
 
+#include "account/SAUserInfoModel.h"
 #include "network/SAUserInfo.h"
 
 namespace {
