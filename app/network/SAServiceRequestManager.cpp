@@ -225,14 +225,14 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
         std::string token = currentToken();
         if (replay == 0 && !token.empty() && token != sentToken) {
             // Renewed while this request was out: send it again with the new token, no second renewal.
-            SAReNewModel model;
-            model.isDeviceServer = isDeviceServer();
-            model.apiName = apiName;
-            model.realmId = method == "POST" && !realmId.empty() ? realmId : SARequestManager::defaultRealmId();
-            model.parames = params;
-            model.netType = method;
-            model.success = success;
-            model.fail = fail;
+            auto model = NSNew<SAReNewModel>();
+            model->isDeviceServer = isDeviceServer();
+            model->apiName = apiName;
+            model->realmId = method == "POST" && !realmId.empty() ? realmId : SARequestManager::defaultRealmId();
+            model->parames = params;
+            model->netType = method;
+            model->success = success;
+            model->fail = fail;
             SAReNewTokenTools::replay(model, 1);
             return;
         }

@@ -15,8 +15,7 @@ void putJPEG(const std::string& url, const UIImage::Ptr& image, NSURLSession::Co
     std::optional<NSData> jpeg = image ? UIImageJPEGRepresentation(image, 0.75) : std::nullopt;
     auto address = NSURL::URLWithString(url);
     if (!jpeg || !address) {
-        NSError error = NSError::errorWithDomain(NSURLErrorDomain, address ? NSURLErrorCannotDecodeContentData
-                                                                           : NSURLErrorBadURL);
+        NSError error = NSError::errorWithDomain(NSURLErrorDomain, address ? NSURLErrorUnknown : NSURLErrorBadURL);
         dispatch_async(dispatch_get_main_queue(), [completion, error] { completion(NSData(), nullptr, error); });
         return;
     }
