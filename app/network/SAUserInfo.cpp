@@ -1,13 +1,62 @@
 #include "network/SAUserInfo.h"
 
+#include "Foundation/NSData.h"
+#include "Foundation/NSDate.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVSystemCommon.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "Security/SAMKeychain.h"
 #include "account/SAUserInfoModel.h"
+#include "account/SAUserListManager.h"
+#include "common/categories/NSDate+Extension.h"
+#include "common/tools/SAPathComponent.h"
+#include "network/SAReNewTokenTools.h"
+#include "network/devicelink/SAPreConnect.h"
+#include "shell/SAPushUploadMarker.h"
 
 namespace {
+
+constexpr const char* kTokenItem = "SA_TOKEN_KEY";
+constexpr const char* kAccountKey = "usrId";
+constexpr const char* kNicknameKey = "SA_NICKNAME_KEY";
+constexpr const char* kDateFormat = "yyyyMMdd HH:mm:ss";
+// Beside "dateStr": the same moment in seconds since 1970 UTC, which no time-zone change moves.
+constexpr const char* kDateStampKey = "dateStamp";
 
 std::shared_ptr<SAUserInfo>& sharedSlot() {
     static auto shared = NSNew<SAUserInfo>();
     return shared;
 }
+
+// The stored record; nothing when there is none or it is not a JSON object (which stays as it is).
+std::optional<NSDictionary> storedRecord() {
+    auto text = SAMKeychain::passwordForService(kTokenItem, kTokenItem);
+    if (!text) return std::nullopt;
+    PlistValue record = NSJSONSerialization::JSONObjectWithData(std::string_view(*text));
+    if (!record.isDictionary()) return std::nullopt;
+    return record.dictionaryValue();
+}
+
+// A text member as text: a number as its decimal text; anything else empties the field.
+std::string textMember(const NSDictionary& record, const char* key) {
+    auto found = record.find(key);
+    if (found == record.end()) return {};
+    const PlistValue& value = found->second;
+    return value.isString() || value.isInteger() || value.isReal() ? value.stringValue() : std::string();
+}
+
+// A lifetime as the service gave it, text or number; anything else is no lifetime.
+PlistValue periodMember(const NSDictionary& record, const char* key) {
+    auto found = record.find(key);
+    if (found == record.end()) return {};
+    const PlistValue& value = found->second;
+    return value.isString() || value.isInteger() || value.isReal() ? value : PlistValue();
+}
+
+void flushDefaults() { NSUserDefaults::standardUserDefaults()->synchronize(); }
 
 }  // namespace
 
@@ -19,4 +68,123 @@ void SAUserInfo::resetDefaultValue() { sharedSlot() = NSNew<SAUserInfo>(); }
 
 void SAUserInfo::setUserInfoModel(std::shared_ptr<SAUserInfoModel> model) {
     _userInfoModel = model ? std::move(model) : NSNew<SAUserInfoModel>();
+}
+
+void SAUserInfo::loadUserToken() { userInfo()->setValueWithDict(storedRecord().value_or(NSDictionary{})); }
+
+bool SAUserInfo::exitsToken() { return storedRecord().has_value(); }
+
+void SAUserInfo::saveToken(const NSDictionary& record) {
+    NSDictionary stored = record;
+    // A record made at sign-in carries only "dateStr", written a moment ago in this time zone.
+    if (!stored.count(kDateStampKey) || !stored[kDateStampKey].isNumber()) {
+        stored.erase(kDateStampKey);
+        if (auto saved = NSDateExtension::date(textMember(stored, "dateStr"), kDateFormat))
+            stored[kDateStampKey] = saved->timeIntervalSince1970();
+    }
+    userInfo()->setValueWithDict(stored);
+    if (auto text = NSJSONSerialization::stringWithJSONObject(PlistValue(stored)))
+        SAMKeychain::setPassword(*text, kTokenItem, kTokenItem);
+}
+
+void SAUserInfo::setValueWithDict(const NSDictionary& record) {
+    _token = textMember(record, "accessToken");
+    _tokenValidPeriod = periodMember(record, "accessTokenExpire");
+    _dateStr = textMember(record, "dateStr");
+    _tiken = textMember(record, "refreshToken");
+    _tikenValidPeriod = periodMember(record, "refreshTokenExpire");
+    auto stamp = record.find(kDateStampKey);
+    _dateStamp = stamp != record.end() && stamp->second.isNumber()
+                     ? std::optional<NSTimeInterval>(stamp->second.doubleValue())
+                     : std::nullopt;
+}
+
+void SAUserInfo::reNewToken(const NSDictionary& data) {
+    auto session = userInfo();
+    NSDictionary record = data;
+    record["refreshToken"] = session->tiken();
+    record["refreshTokenExpire"] = session->tikenValidPeriod();
+    NSDate now = NSDate::date();
+    record["dateStr"] = NSDateExtension::stringWithFormat(now, kDateFormat);
+    record[kDateStampKey] = now.timeIntervalSince1970();
+    saveToken(record);
+}
+
+void SAUserInfo::clearUserToken() {
+    SAPreConnect::preconnectClear();
+    if (!userInfo()->token().empty()) SAPushUploadMarker::forget();
+    SAMKeychain::deletePasswordForService(kTokenItem, kTokenItem);
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey(kNicknameKey);
+    flushDefaults();
+    resetDefaultValue();
+    SAReNewTokenTools::sharedManager()->clearSaceRequest();
+    userInfo()->clearPlayerLink();
+}
+
+void SAUserInfo::clearPlayerLink() {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    for (int ch = 1; ch <= 16; ++ch) sdk->disconnect(ch);
+}
+
+std::optional<NSTimeInterval> SAUserInfo::secondsSinceTokenSaved() const {
+    NSDate now = NSDate::date();
+    if (_dateStamp) return now.timeIntervalSince1970() - *_dateStamp;
+    // A record of before: "dateStr" was written in the phone's local time zone, read back in it.
+    if (auto saved = NSDateExtension::date(_dateStr, kDateFormat))
+        return NSDateExtension::compareWithOtherDate(now, *saved);
+    return std::nullopt;
+}
+
+std::optional<std::string> SAUserInfo::getAccount() {
+    return NSUserDefaults::standardUserDefaults()->stringForKey(kAccountKey);
+}
+
+void SAUserInfo::saveAccount(const std::string& account) {
+    if (account.empty()) return;
+    NSUserDefaults::standardUserDefaults()->setObject(account, kAccountKey);
+    flushDefaults();
+    SAUserListManager::addAccount(account);
+}
+
+std::optional<std::string> SAUserInfo::getNickname() {
+    return NSUserDefaults::standardUserDefaults()->stringForKey(kNicknameKey);
+}
+
+void SAUserInfo::saveNickname(const std::string& nickname) {
+    NSUserDefaults::standardUserDefaults()->setObject(nickname, kNicknameKey);
+    flushDefaults();
+}
+
+std::optional<std::string> SAUserInfo::avatarPathForAccount(const std::string& account) {
+    if (!SAIsSafePathComponent(account)) return std::nullopt;
+    std::string documents = lvPathDocument();
+    if (documents.empty()) return std::nullopt;
+    return documents + "/avatar_" + account + ".png";
+}
+
+bool SAUserInfo::saveUserAvatarWithImage(const UIImage::Ptr& image) {
+    auto path = avatarPathForAccount(getAccount().value_or(""));
+    auto png = image ? UIImagePNGRepresentation(image) : std::nullopt;
+    if (!path || !png) return false;
+    NimbravaCreateDirectories(lvPathDocument());
+    return NimbravaWriteFileAtomically(*path, std::string(png->bytes(), png->bytes() + png->length()));
+}
+
+bool SAUserInfo::updateUserAvatarWithName(const std::string& account) {
+    auto source = avatarPathForAccount(getAccount().value_or(""));
+    auto target = avatarPathForAccount(account);
+    if (!source || !target || !NSFileManager::defaultManager()->fileExistsAtPath(*source)) return false;
+    return NimbravaRenameWithoutReplacing(*source, *target);
+}
+
+UIImage::Ptr SAUserInfo::getUserAvatar() {
+    if (auto path = avatarPathForAccount(getAccount().value_or(""));
+        path && NSFileManager::defaultManager()->fileExistsAtPath(*path))
+        if (auto image = UIImage::imageWithContentsOfFile(*path)) return image;
+    return UIImage::imageNamed("home_header");
+}
+
+bool SAUserInfo::clearUserAvatar() {
+    auto path = avatarPathForAccount(getAccount().value_or(""));
+    return path && NSFileManager::defaultManager()->removeItemAtPath(*path);
 }

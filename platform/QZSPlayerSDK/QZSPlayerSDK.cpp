@@ -19,3 +19,23 @@ void QZSPlayerSDK::clearTalkDeviceInfoRecord() {
     std::lock_guard lock(_mutex);
     _talkDeviceInfo.clear();
 }
+
+void QZSPlayerSDK::playerPreconnectionClear() {
+    std::lock_guard lock(_mutex);
+    _connectionRecord.push_back("playerPreconnectionClear");
+}
+
+void QZSPlayerSDK::disconnect(int ch) {
+    std::lock_guard lock(_mutex);
+    _connectionRecord.push_back("disconnect:" + std::to_string(ch));
+}
+
+std::vector<std::string> QZSPlayerSDK::connectionRecord() const {
+    std::lock_guard lock(_mutex);
+    return _connectionRecord;
+}
+
+void QZSPlayerSDK::clearConnectionRecord() {
+    std::lock_guard lock(_mutex);
+    _connectionRecord.clear();
+}

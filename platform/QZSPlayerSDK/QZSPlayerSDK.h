@@ -1,9 +1,11 @@
 #pragma once
 // The player SDK of the cameras: one shared object through which the application talks to devices.
-// So far it takes the talk settings of the phone and keeps what it was given. Thread-safe.
+// So far it takes the talk settings of the phone, the pre-connection list's clearing and the windows'
+// disconnects, and keeps what it was given. Thread-safe.
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Foundation/NSObject.h"
@@ -23,7 +25,17 @@ public:
     std::vector<NSDictionary> talkDeviceInfoRecord() const;
     void clearTalkDeviceInfoRecord();
 
+    // Empties the SDK's pre-connection list.
+    void playerPreconnectionClear();
+    // Ends the connection of window ch (1 to 16); harmless on an idle window.
+    void disconnect(int ch);
+
+    // The connection operations received so far, oldest first: "playerPreconnectionClear", "disconnect:<ch>".
+    std::vector<std::string> connectionRecord() const;
+    void clearConnectionRecord();
+
 private:
     mutable std::mutex _mutex;
     std::vector<NSDictionary> _talkDeviceInfo;
+    std::vector<std::string> _connectionRecord;
 };

@@ -18,4 +18,16 @@ TEST(QZSPlayerSDK, KeepsTheTalkSettingsItWasGiven) {
     EXPECT_TRUE(sdk->talkDeviceInfoRecord().empty());
 }
 
+TEST(QZSPlayerSDK, RecordsTheConnectionOperationsInOrder) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    sdk->clearConnectionRecord();
+    sdk->disconnect(3);
+    sdk->playerPreconnectionClear();
+    sdk->disconnect(16);
+    EXPECT_EQ(sdk->connectionRecord(),
+              (std::vector<std::string>{"disconnect:3", "playerPreconnectionClear", "disconnect:16"}));
+    sdk->clearConnectionRecord();
+    EXPECT_TRUE(sdk->connectionRecord().empty());
+}
+
 }  // namespace
