@@ -10,90 +10,19 @@
 #include <variant>
 #include <vector>
 
-#include <curl/curl.h>
-
+#include "Foundation/CurlTransfer.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
 #include "Foundation/NSURLResponse.h"
+
+using namespace CurlTransfer;
 
 namespace {
 
 NSURLConnection::Observer& observer() {
     static NSURLConnection::Observer shared;
     return shared;
-}
-
-NSError urlError(long code, const std::string& description) {
-    return NSError::errorWithDomain(NSURLErrorDomain, code, {{NSLocalizedDescriptionKey, description}});
-}
-
-NSError tooLong() {
-    return urlError(NSURLErrorDataLengthExceedsMaximum, "The requested resource exceeds the maximum allowed size.");
-}
-
-NSError insecure() {
-    return urlError(NSURLErrorAppTransportSecurityRequiresSecureConnection,
-                    "The resource could not be loaded because the App Transport Security policy requires the use "
-                    "of a secure connection.");
-}
-
-NSError errorFor(CURLcode code) {
-    switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL: return urlError(NSURLErrorUnsupportedURL, "unsupported URL");
-        case CURLE_URL_MALFORMAT: return urlError(NSURLErrorBadURL, "bad URL");
-        case CURLE_COULDNT_RESOLVE_HOST: return urlError(NSURLErrorCannotFindHost, "A server with the specified hostname could not be found.");
-        case CURLE_COULDNT_CONNECT: return urlError(NSURLErrorCannotConnectToHost, "Could not connect to the server.");
-        case CURLE_OPERATION_TIMEDOUT: return urlError(NSURLErrorTimedOut, "The request timed out.");
-        case CURLE_TOO_MANY_REDIRECTS: return urlError(NSURLErrorHTTPTooManyRedirects, "too many HTTP redirects");
-        case CURLE_FILESIZE_EXCEEDED: return tooLong();
-        case CURLE_PEER_FAILED_VERIFICATION:
-            return urlError(NSURLErrorServerCertificateUntrusted, "The certificate for this server is invalid.");
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-            return urlError(NSURLErrorSecureConnectionFailed, "An SSL error has occurred and a secure connection to the server cannot be made.");
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
-        case CURLE_PARTIAL_FILE:
-            return urlError(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
-        default: return urlError(NSURLErrorUnknown, curl_easy_strerror(code));
-    }
-}
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lowercased(std::string text) {
-    for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// 127.0.0.0/8 written as four decimal parts, ::1, or localhost.
-bool isLoopbackHost(const std::string& host) {
-    const std::string name = lowercased(host);
-    if (name == "localhost" || name == "::1") return true;
-    int parts = 0, value = -1;
-    int first = -1;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || name[i] == '.') {
-            if (value < 0 || value > 255) return false;
-            if (parts == 0) first = value;
-            ++parts;
-            value = -1;
-        } else if (std::isdigit(static_cast<unsigned char>(name[i]))) {
-            if (value == 0) return false;  // no leading zeros: "010" would be read as octal elsewhere
-            value = (value < 0 ? 0 : value * 10) + (name[i] - '0');
-            if (value > 255) return false;
-        } else {
-            return false;
-        }
-    }
-    return parts == 4 && first == 127;
 }
 
 std::mutex& insecureHostsMutex() {
@@ -104,13 +33,6 @@ std::mutex& insecureHostsMutex() {
 std::vector<std::string>& insecureHosts() {
     static std::vector<std::string> hosts;
     return hosts;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-    return text.substr(start);
 }
 
 }  // namespace
@@ -134,12 +56,7 @@ struct NSURLConnection::Transfer {
     std::string url;
     long timeoutSeconds = 60;
     std::chrono::milliseconds resourceTimeout{60000};
-    uint64_t maximumContentLength = 0;
-    NSDictionary headers;
-    long status = 0;            // of the response whose headers arrive
-    bool redirecting = false;   // that response points elsewhere: its body is dropped
-    uint64_t received = 0;      // decoded body bytes of the final response
-    std::optional<NSError> failure;  // set by a callback that stopped the transfer
+    CurlTransfer::Response reply;
     bool responseSent = false;
 
     void push(Event event, const std::shared_ptr<NSURLConnection>& owner) {
@@ -156,42 +73,15 @@ struct NSURLConnection::Transfer {
         dispatch_async(dispatch_get_main_queue(), [owner] { owner->deliverPending(); });
     }
 
-    std::shared_ptr<NSURLResponse> makeResponse(CURL* curl) {
-        char* effective = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        auto response = NSAlloc<NSHTTPURLResponse>();
-        response->initWithURL(NSURL::URLWithString(effective ? effective : url), status, headers);
-        return response;
-    }
-
     void sendResponse(CURL* curl, const std::shared_ptr<NSURLConnection>& owner) {
         if (responseSent) return;
         responseSent = true;
-        push(Response{makeResponse(curl)}, owner);
-    }
-
-    bool hasLocation() const {
-        return std::any_of(headers.begin(), headers.end(),
-                           [](const auto& header) { return lowercased(header.first) == "location"; });
+        push(Response{reply.make(curl, url)}, owner);
     }
 
     static size_t onHeader(char* bytes, size_t size, size_t count, void* context) {
         auto* transfer = static_cast<Transfer*>(context);
-        std::string line(bytes, size * count);
-        if (line.rfind("HTTP/", 0) == 0) {
-            transfer->headers.clear();  // a new response (after a redirect or a 100 Continue)
-            const size_t space = line.find(' ');
-            transfer->status = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
-            transfer->redirecting = false;
-        } else if (trimmed(line).empty()) {
-            transfer->redirecting = transfer->status >= 300 && transfer->status < 400 && transfer->hasLocation();
-        } else if (auto colon = line.find(':'); colon != std::string::npos) {
-            std::string name = trimmed(line.substr(0, colon)), value = trimmed(line.substr(colon + 1));
-            auto& slot = transfer->headers[name];
-            slot = slot.isNull() ? PlistValue(value) : PlistValue(slot.stringValue() + ", " + value);
-        }
+        transfer->reply.headerLine(bytes, size * count);
         return transfer->abort ? 0 : size * count;
     }
 
@@ -206,13 +96,8 @@ struct NSURLConnection::Transfer {
         Transfer& transfer = *write->transfer;
         const size_t length = size * count;
         if (transfer.abort) return 0;
-        if (transfer.redirecting) return length;
-        // Bytes as decoded: a small compressed reply may unfold into any size. received never passes the limit.
-        if (length > transfer.maximumContentLength - transfer.received) {
-            transfer.failure = tooLong();
-            return 0;
-        }
-        transfer.received += length;
+        if (transfer.reply.redirecting()) return length;
+        if (!transfer.reply.acceptBody(length)) return 0;
         transfer.sendResponse(write->curl, write->owner);
         transfer.push(NSData::dataWithBytes(bytes, length), write->owner);
         return length;
@@ -224,7 +109,8 @@ struct NSURLConnection::Transfer {
 
     // On the loading thread. The owner is held until the last event is queued. Redirects are followed here,
     // one response at a time, so that each target passes the same rules as the first address.
-    static void load(std::shared_ptr<Transfer> transfer, std::shared_ptr<NSURLConnection> owner) {
+    static void load(std::shared_ptr<Transfer> transfer, std::shared_ptr<NSURLConnection> owner,
+                     CurlTransfer::Options options) {
         CURL* curl = curl_easy_init();
         if (!curl) {
             transfer->push(urlError(NSURLErrorUnknown, "The connection could not be made."), owner);
@@ -232,18 +118,7 @@ struct NSURLConnection::Transfer {
         }
         const auto deadline = std::chrono::steady_clock::now() + transfer->resourceTimeout;
         WriteContext write{transfer.get(), curl, owner};
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "NimbravaPro");
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, transfer->timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, transfer->timeoutSeconds);
-        // An announced length past the limit fails before the body comes.
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(
-                                                              transfer->maximumContentLength, uint64_t(INT64_MAX))));
+        setCommonOptions(curl, options);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
@@ -261,35 +136,23 @@ struct NSURLConnection::Transfer {
             }
             curl_easy_setopt(curl, CURLOPT_URL, transfer->url.c_str());
             curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(left.count()));
-            transfer->status = 0;
-            transfer->redirecting = false;
+            transfer->reply.reset();
             const CURLcode result = curl_easy_perform(curl);
             if (transfer->abort) break;
-            if (transfer->failure) {
-                error = transfer->failure;
+            if (transfer->reply.failure()) {
+                error = transfer->reply.failure();
                 break;
             }
             if (result != CURLE_OK) {
                 error = errorFor(result);
                 break;
             }
-            char* target = nullptr;
-            if (!transfer->redirecting || curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) != CURLE_OK ||
-                !target) {
+            bool follow = false;
+            if ((error = nextRedirect(curl, transfer->reply, redirects, transfer->url, follow))) break;
+            if (!follow) {
                 transfer->sendResponse(curl, owner);
                 break;
             }
-            if (redirects >= 16) {
-                error = errorFor(CURLE_TOO_MANY_REDIRECTS);
-                break;
-            }
-            auto from = NSURL::URLWithString(transfer->url);
-            if (auto refused = from ? errorForRedirect(*from, NSURL::URLWithString(target))
-                                    : std::optional<NSError>(urlError(NSURLErrorBadURL, "bad URL"))) {
-                error = refused;
-                break;
-            }
-            transfer->url = target;
         }
         if (!transfer->abort) {
             if (error) transfer->push(*error, owner);
@@ -325,12 +188,15 @@ void NSURLConnection::start() {
         _transfer->push(*refused, self);
         return;
     }
-    initialiseCurlOnce();
+    initialiseOnce();
     _transfer->url = url->absoluteString();
     _transfer->timeoutSeconds = std::max(1L, long(_request->timeoutInterval() + 0.5));
     _transfer->resourceTimeout = std::chrono::milliseconds(std::max(1L, long(_timeoutIntervalForResource * 1000)));
-    _transfer->maximumContentLength = _maximumContentLength;
-    std::thread(&Transfer::load, _transfer, self).detach();
+    _transfer->reply.setMaximumContentLength(_maximumContentLength);
+    CurlTransfer::Options options;
+    options.idleSeconds = _transfer->timeoutSeconds;
+    options.maximumContentLength = _maximumContentLength;
+    std::thread(&Transfer::load, _transfer, self, std::move(options)).detach();
 }
 
 void NSURLConnection::setTimeoutIntervalForResource(NSTimeInterval seconds) {

@@ -1,7 +1,8 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for tests of network code, on a free port, serving until it is
 // destroyed. A test registers its handlers on server() and builds addresses with url(). For bodies
-// that arrive in pieces a test decides when, a BodyFeed streams what the test feeds it.
+// that arrive in pieces a test decides when, a BodyFeed streams what the test feeds it. The HTTPS
+// variant is support/HTTPSLoopbackServer.h.
 // Header only: a test binary that includes it links cpp-httplib (pkg-config cpp-httplib).
 
 #include <httplib.h>
@@ -64,28 +65,42 @@ private:
 
 class LoopbackServer {
 public:
-    LoopbackServer() {
-        _port = _server.bind_to_any_port("127.0.0.1");  // bound and listening from here on
-        _thread = std::thread([this] {
-            _server.listen_after_bind();
-            _listened = true;
-        });
-    }
+    LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http", "127.0.0.1") {}
     ~LoopbackServer() {
         // stop() only ends a server that is already accepting.
-        while (!_server.is_running() && !_listened) std::this_thread::yield();
-        _server.stop();
+        while (!_server->is_running() && !_listened) std::this_thread::yield();
+        _server->stop();
         if (_thread.joinable()) _thread.join();
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    httplib::Server& server() { return _server; }
+    httplib::Server& server() { return *_server; }
     int port() const { return _port; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    // Addresses name `host` (the HTTPS server's certificate names "localhost", not 127.0.0.1).
+    std::string url(const std::string& path) const {
+        return _scheme + "://" + _host + ":" + std::to_string(_port) + path;
+    }
+    std::string url(const std::string& path, const std::string& host) const {
+        return _scheme + "://" + host + ":" + std::to_string(_port) + path;
+    }
+
+protected:
+    LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme, std::string host)
+        : _server(std::move(server)), _scheme(std::move(scheme)), _host(std::move(host)) {
+        // Small replies go out at once instead of waiting on the client's delayed acknowledgement.
+        _server->set_tcp_nodelay(true);
+        _port = _server->bind_to_any_port("127.0.0.1");  // bound and listening from here on
+        _thread = std::thread([this] {
+            _server->listen_after_bind();
+            _listened = true;
+        });
+    }
 
 private:
-    httplib::Server _server;
+    std::unique_ptr<httplib::Server> _server;
+    std::string _scheme;
+    std::string _host;
     int _port = 0;
     std::atomic<bool> _listened{false};
     std::thread _thread;

@@ -1,0 +1,539 @@
+#include "Foundation/NSURLSession.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <thread>
+
+#include "Foundation/CurlTransfer.h"
+#include "Foundation/NSClock.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLConnection.h"
+#include "Foundation/NSURLResponse.h"
+
+using namespace CurlTransfer;
+
+namespace {
+
+NSError cancelledError() { return urlError(NSURLErrorCancelled, "cancelled"); }
+NSError timedOutError() { return urlError(NSURLErrorTimedOut, "The request timed out."); }
+
+std::atomic<NSUInteger>& nextTaskIdentifier() {
+    static std::atomic<NSUInteger> next{1};
+    return next;
+}
+
+int64_t nanoseconds(NSTimeInterval seconds) {
+    // Beyond a century is never.
+    return NSClock::nanosecondsFromSeconds(std::min(seconds, 100.0 * 365 * 24 * 3600));
+}
+
+}  // namespace
+
+// A task's state. The main thread owns the part above the line, the session's worker the part below it.
+struct NSURLSessionTask::Internal {
+    std::weak_ptr<NSURLSessionTask> task;
+    std::weak_ptr<NSURLSession::Engine> engine;
+    NSURLSession::CompletionHandler handler;
+    bool done = false;
+    NSTimeInterval idleTimeout = 60;
+    NSTimeInterval resourceTimeout = 7 * 24 * 3600;
+    NSRunLoop::TaskID idleTimer = 0;
+    NSRunLoop::TaskID resourceTimer = 0;
+
+    // Either side.
+    std::atomic<bool> abort{false};
+    std::atomic<int64_t> lastProgress{0};  // uptime nanoseconds of the last byte either way
+
+    // The worker's, fixed before the task is handed over.
+    std::shared_ptr<NSMutableURLRequest> request;
+    NSData body;
+    // The worker's.
+    CURL* curl = nullptr;
+    curl_slist* headerList = nullptr;
+    CurlTransfer::Response reply;
+    std::string url;
+    std::string method;
+    std::string received;
+    int redirects = 0;
+    curl_off_t progressTotal = -1;
+
+    void noteProgress() { lastProgress = NSClock::uptimeNanoseconds(); }
+    ~Internal() {
+        if (curl) curl_easy_cleanup(curl);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+};
+
+// One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
+// live tasks and the invalidation belong to the main thread.
+struct NSURLSession::Engine {
+    using Internal = NSURLSessionTask::Internal;
+
+    explicit Engine(const NSURLSessionConfiguration& configuration) {
+        perHost = std::max<long>(1, long(configuration.HTTPMaximumConnectionsPerHost));
+        maximumContentLength = configuration.maximumContentLength;
+        trustedCertificatesFile = configuration.trustedCertificatesFile;
+        additionalHeaders = configuration.HTTPAdditionalHeaders;
+    }
+    ~Engine() { stop(true); }
+
+    // Main thread.
+    std::vector<std::shared_ptr<NSURLSessionTask>> live;
+    bool invalidated = false;
+    bool shared = false;
+
+    void submit(std::shared_ptr<Internal> internal) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            adds.push_back(std::move(internal));
+            if (!worker.joinable()) {
+                initialiseOnce();
+                multi = curl_multi_init();
+                share = curl_share_init();
+                curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+                curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+                curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, perHost);
+                // Several hosts may share the session, but not without bound.
+                curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, perHost * 4);
+                curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, perHost * 4);
+                worker = std::thread([this] { run(); });
+                return;
+            }
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void withdraw(std::shared_ptr<Internal> internal) {
+        internal->abort = true;
+        {
+            std::lock_guard lock(mutex);
+            if (!worker.joinable() || stopping) return;
+            removals.push_back(std::move(internal));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    // Any thread but the worker's. With join, waits for the worker to let its transfers go.
+    void stop(bool join) {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        if (multi) curl_multi_wakeup(multi);
+        if (join && worker.joinable()) {
+            worker.join();
+            curl_multi_cleanup(multi);
+            curl_share_cleanup(share);
+            multi = nullptr;
+            share = nullptr;
+        }
+    }
+
+    long perHost = 6;
+    uint64_t maximumContentLength = 0;
+    std::string trustedCertificatesFile;
+    std::vector<std::pair<std::string, std::string>> additionalHeaders;
+
+private:
+    void run() {
+        for (;;) {
+            std::vector<std::shared_ptr<Internal>> added, removed;
+            bool stop = false;
+            {
+                std::lock_guard lock(mutex);
+                added.swap(adds);
+                removed.swap(removals);
+                stop = stopping;
+            }
+            for (auto& internal : removed) drop(internal->curl);
+            if (stop) {
+                while (!running.empty()) drop(running.begin()->first);
+                return;
+            }
+            for (auto& internal : added)
+                if (!internal->abort) start(internal);
+            int still = 0;
+            curl_multi_perform(multi, &still);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+                if (message->msg == CURLMSG_DONE) finished(message->easy_handle, message->data.result);
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void drop(CURL* curl) {
+        auto found = running.find(curl);
+        if (found == running.end()) return;
+        curl_multi_remove_handle(multi, curl);
+        running.erase(found);  // the handle goes with its task's state
+    }
+
+    static size_t onHeader(char* bytes, size_t size, size_t count, void* context) {
+        auto* internal = static_cast<Internal*>(context);
+        internal->reply.headerLine(bytes, size * count);
+        internal->noteProgress();
+        return internal->abort ? 0 : size * count;
+    }
+
+    static size_t onBody(char* bytes, size_t size, size_t count, void* context) {
+        auto* internal = static_cast<Internal*>(context);
+        const size_t length = size * count;
+        if (internal->abort) return 0;
+        internal->noteProgress();
+        if (internal->reply.redirecting()) return length;
+        if (!internal->reply.acceptBody(length)) return 0;
+        internal->received.append(bytes, length);
+        return length;
+    }
+
+    static int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+        auto* internal = static_cast<Internal*>(context);
+        if (downloaded + uploaded != internal->progressTotal) {
+            internal->progressTotal = downloaded + uploaded;
+            internal->noteProgress();
+        }
+        return internal->abort ? 1 : 0;
+    }
+
+    // The request's method, body and header fields on the handle, for the address in internal.url.
+    void prepare(Internal& internal) {
+        CURL* curl = internal.curl;
+        curl_easy_setopt(curl, CURLOPT_URL, internal.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        const std::string& method = internal.method;
+        if (method == "HEAD") {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        } else if (method != "GET" || internal.body.length() > 0) {
+            if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+            if (method == "POST" || internal.body.length() > 0) {
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
+            }
+        }
+    }
+
+    void start(const std::shared_ptr<Internal>& internal) {
+        CURL* curl = curl_easy_init();
+        if (!curl) {
+            post(internal, {}, nullptr, urlError(NSURLErrorUnknown, "The connection could not be made."));
+            return;
+        }
+        internal->curl = curl;
+        internal->url = internal->request->URL()->absoluteString();
+        internal->method = internal->request->HTTPMethod();
+        internal->noteProgress();
+        Options options;
+        // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
+        options.idleSeconds = long(std::clamp(internal->idleTimeout * 2, 60.0, double(INT_MAX)));
+        options.maximumContentLength = maximumContentLength;
+        options.trustedCertificatesFile = trustedCertificatesFile;
+        setCommonOptions(curl, options);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                         long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2))));
+        curl_easy_setopt(curl, CURLOPT_SHARE, share);
+        curl_easy_setopt(curl, CURLOPT_PRIVATE, internal.get());
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, internal.get());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, internal.get());
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, internal.get());
+        internal->reply.setMaximumContentLength(maximumContentLength);
+
+        auto fields = internal->request->allHTTPHeaderFields();
+        for (const auto& [name, value] : additionalHeaders)
+            if (internal->request->valueForHTTPHeaderField(name).empty()) fields.emplace_back(name, value);
+        for (const auto& [name, value] : fields) {
+            // A line break in a field would start a field of its own.
+            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+                continue;
+            internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());
+        }
+        // No "Expect: 100-continue" wait before larger bodies.
+        internal->headerList = curl_slist_append(internal->headerList, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, internal->headerList);
+        prepare(*internal);
+        running.emplace(curl, internal);
+        curl_multi_add_handle(multi, curl);
+    }
+
+    void finished(CURL* curl, CURLcode result) {
+        auto found = running.find(curl);
+        if (found == running.end()) return;
+        auto internal = found->second;
+        if (internal->abort) {
+            drop(curl);
+            return;
+        }
+        std::optional<NSError> error = internal->reply.failure();
+        if (!error && result != CURLE_OK) error = errorFor(result);
+        if (!error) {
+            bool follow = false;
+            error = nextRedirect(curl, internal->reply, internal->redirects, internal->url, follow);
+            if (!error && follow) {
+                // Each address of the chain passes the same rules as the first.
+                ++internal->redirects;
+                const long status = internal->reply.status();
+                if (status == 303 || ((status == 301 || status == 302) && internal->method == "POST")) {
+                    if (internal->method != "HEAD") internal->method = "GET";
+                    internal->body = NSData();
+                }
+                curl_multi_remove_handle(multi, curl);
+                internal->reply.reset();
+                internal->received.clear();
+                prepare(*internal);
+                curl_multi_add_handle(multi, curl);
+                return;
+            }
+        }
+        std::shared_ptr<NSURLResponse> response;
+        if (!error) response = internal->reply.make(curl, internal->url);
+        NSData data;
+        if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
+        post(internal, std::move(data), std::move(response), std::move(error));
+        drop(curl);
+    }
+
+    static void post(const std::shared_ptr<Internal>& internal, NSData data, std::shared_ptr<NSURLResponse> response,
+                     std::optional<NSError> error);
+
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Internal>> adds;
+    std::vector<std::shared_ptr<Internal>> removals;
+    bool stopping = false;
+    CURLM* multi = nullptr;
+    CURLSH* share = nullptr;
+    std::thread worker;
+    std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
+};
+
+namespace {
+
+using Internal = NSURLSessionTask::Internal;
+
+// Main thread: the task's outcome, decided once; its completion runs from the main queue.
+void complete(const std::shared_ptr<Internal>& internal, NSData data, std::shared_ptr<NSURLResponse> response,
+              std::optional<NSError> error) {
+    if (internal->done) return;
+    internal->done = true;
+    auto loop = NSRunLoop::mainRunLoop();
+    if (internal->idleTimer) loop->cancelScheduledBlock(internal->idleTimer);
+    if (internal->resourceTimer) loop->cancelScheduledBlock(internal->resourceTimer);
+    internal->idleTimer = internal->resourceTimer = 0;
+    auto task = internal->task.lock();
+    if (auto engine = internal->engine.lock(); engine && task) {
+        if (error) engine->withdraw(internal);
+        auto& live = engine->live;
+        live.erase(std::remove(live.begin(), live.end(), task), live.end());
+    }
+    if (task) {
+        task->_state = NSURLSessionTaskStateCompleted;
+        task->_response = response;
+        task->_error = error;
+    }
+    auto handler = std::move(internal->handler);
+    internal->handler = nullptr;
+    if (!handler) return;
+    dispatch_async(dispatch_get_main_queue(), [task, handler = std::move(handler), data = std::move(data),
+                                               response = std::move(response), error = std::move(error)] {
+        handler(data, response, error);
+    });
+}
+
+void watchIdle(const std::shared_ptr<Internal>& internal) {
+    const int64_t due = internal->lastProgress + nanoseconds(internal->idleTimeout);
+    std::weak_ptr<Internal> weak = internal;
+    internal->idleTimer = NSRunLoop::mainRunLoop()->scheduleBlock(due, [weak] {
+        auto internal = weak.lock();
+        if (!internal || internal->done) return;
+        internal->idleTimer = 0;
+        // Bytes came since this was set: wait for the idle span counted from the last of them.
+        if (internal->lastProgress + nanoseconds(internal->idleTimeout) > NSClock::uptimeNanoseconds())
+            watchIdle(internal);
+        else
+            complete(internal, {}, nullptr, timedOutError());
+    });
+}
+
+}  // namespace
+
+void NSURLSession::Engine::post(const std::shared_ptr<Internal>& internal, NSData data,
+                                std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
+    dispatch_async(dispatch_get_main_queue(), [internal, data = std::move(data), response = std::move(response),
+                                               error = std::move(error)]() mutable {
+        complete(internal, std::move(data), std::move(response), std::move(error));
+    });
+}
+
+// MARK: - Requests
+
+std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::requestWithURL(std::shared_ptr<NSURL> URL) {
+    auto request = NSAlloc<NSMutableURLRequest>();
+    request->initWithURL(std::move(URL));
+    return request;
+}
+
+void NSMutableURLRequest::initWithURL(std::shared_ptr<NSURL> URL) { _URL = std::move(URL); }
+
+std::string NSMutableURLRequest::valueForHTTPHeaderField(const std::string& field) const {
+    for (const auto& [name, value] : _headers)
+        if (strcasecmp(name.c_str(), field.c_str()) == 0) return value;
+    return {};
+}
+
+void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+    auto same = [&](const auto& header) { return strcasecmp(header.first.c_str(), field.c_str()) == 0; };
+    auto found = std::find_if(_headers.begin(), _headers.end(), same);
+    if (value.empty()) {
+        _headers.erase(std::remove_if(_headers.begin(), _headers.end(), same), _headers.end());
+    } else if (found != _headers.end()) {
+        found->second = value;
+    } else {
+        _headers.emplace_back(field, value);
+    }
+}
+
+std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::copy() const {
+    auto request = NSAlloc<NSMutableURLRequest>();
+    request->_URL = _URL;
+    request->_HTTPMethod = _HTTPMethod;
+    request->_headers = _headers;
+    request->_HTTPBody = _HTTPBody;
+    request->_timeoutInterval = _timeoutInterval;
+    return request;
+}
+
+// MARK: - Tasks
+
+void NSURLSessionTask::resume() {
+    if (_state != NSURLSessionTaskStateSuspended || !_internal || _internal->done) return;
+    _state = NSURLSessionTaskStateRunning;
+    auto engine = _internal->engine.lock();
+    if (!engine || engine->invalidated) {
+        complete(_internal, {}, nullptr, cancelledError());
+        return;
+    }
+    if (auto refused = NSURLConnection::errorForLoadingURL(_originalRequest ? _originalRequest->URL() : nullptr)) {
+        complete(_internal, {}, nullptr, *refused);
+        return;
+    }
+    _internal->lastProgress = NSClock::uptimeNanoseconds();
+    watchIdle(_internal);
+    std::weak_ptr<Internal> weak = _internal;
+    _internal->resourceTimer = NSRunLoop::mainRunLoop()->scheduleBlock(
+        NSClock::uptimeNanoseconds() + nanoseconds(_internal->resourceTimeout), [weak] {
+            if (auto internal = weak.lock()) {
+                internal->resourceTimer = 0;
+                complete(internal, {}, nullptr, timedOutError());
+            }
+        });
+    engine->submit(_internal);
+}
+
+void NSURLSessionTask::cancel() {
+    if (!_internal || _internal->done) return;
+    _state = NSURLSessionTaskStateCanceling;
+    complete(_internal, {}, nullptr, cancelledError());
+}
+
+// MARK: - Configuration
+
+std::shared_ptr<NSURLSessionConfiguration> NSURLSessionConfiguration::defaultSessionConfiguration() {
+    return NSAlloc<NSURLSessionConfiguration>();
+}
+
+void NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(std::string path) {
+    CurlTransfer::setDefaultTrustedCertificatesFile(std::move(path));
+}
+
+std::string NSURLSessionConfiguration::defaultTrustedCertificatesFile() {
+    return CurlTransfer::defaultTrustedCertificatesFile();
+}
+
+// MARK: - Sessions
+
+std::shared_ptr<NSURLSession> NSURLSession::sharedSession() {
+    static const auto shared = [] {
+        auto session = sessionWithConfiguration(nullptr);
+        session->_engine->shared = true;
+        return session;
+    }();
+    return shared;
+}
+
+std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(
+    std::shared_ptr<NSURLSessionConfiguration> configuration) {
+    auto session = NSAlloc<NSURLSession>();
+    // The session keeps its own copy: later changes to the caller's configuration do not reach it.
+    auto copy = NSAlloc<NSURLSessionConfiguration>();
+    if (configuration) {
+        copy->timeoutIntervalForRequest = configuration->timeoutIntervalForRequest;
+        copy->timeoutIntervalForResource = configuration->timeoutIntervalForResource;
+        copy->HTTPMaximumConnectionsPerHost = configuration->HTTPMaximumConnectionsPerHost;
+        copy->maximumContentLength = configuration->maximumContentLength;
+        copy->HTTPAdditionalHeaders = configuration->HTTPAdditionalHeaders;
+        copy->trustedCertificatesFile = configuration->trustedCertificatesFile;
+    }
+    session->_configuration = copy;
+    session->_engine = std::make_shared<Engine>(*copy);
+    return session;
+}
+
+NSURLSession::~NSURLSession() {
+    if (!_engine) return;
+    // Tasks still running complete with NSURLErrorCancelled; the worker lets their transfers go first.
+    auto live = _engine->live;
+    for (auto& task : live) task->cancel();
+    _engine->stop(true);
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(std::shared_ptr<NSMutableURLRequest> request,
+                                                                        CompletionHandler completionHandler) {
+    NSData body = request ? request->HTTPBody() : NSData();
+    return uploadTaskWithRequest(std::move(request), std::move(body), std::move(completionHandler));
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::uploadTaskWithRequest(std::shared_ptr<NSMutableURLRequest> request,
+                                                                          NSData bodyData,
+                                                                          CompletionHandler completionHandler) {
+    auto task = NSAlloc<NSURLSessionDataTask>();
+    task->_taskIdentifier = nextTaskIdentifier()++;
+    task->_originalRequest = request;
+    auto internal = std::make_shared<Internal>();
+    internal->task = task;
+    internal->engine = _engine;
+    internal->handler = std::move(completionHandler);
+    // The worker reads its own copy; the caller may go on changing the request.
+    internal->request = request ? request->copy() : NSMutableURLRequest::requestWithURL(nullptr);
+    internal->body = std::move(bodyData);
+    const NSTimeInterval idle = request ? request->timeoutInterval() : 0;
+    internal->idleTimeout = idle > 0 ? idle : _configuration->timeoutIntervalForRequest;
+    internal->resourceTimeout = _configuration->timeoutIntervalForResource > 0
+                                    ? _configuration->timeoutIntervalForResource
+                                    : 7 * 24 * 3600;
+    task->_internal = internal;
+    _engine->live.push_back(task);
+    return task;
+}
+
+std::vector<std::shared_ptr<NSURLSessionTask>> NSURLSession::tasks() const {
+    return _engine ? _engine->live : std::vector<std::shared_ptr<NSURLSessionTask>>{};
+}
+
+void NSURLSession::invalidateAndCancel() {
+    if (!_engine || _engine->shared) return;
+    _engine->invalidated = true;
+    auto live = _engine->live;
+    for (auto& task : live) task->cancel();
+    _engine->stop(false);
+}

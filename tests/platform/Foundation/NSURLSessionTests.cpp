@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "Foundation/NSThread.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLResponse.h"
+#include "Foundation/NSURLSession.h"
+#include "support/HTTPSLoopbackServer.h"
+#include "support/RunLoopTest.h"
+
+namespace {
+
+// Holds server handlers until the test opens it (bounded, so a failed test cannot hold the server).
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(_mutex);
+        ++_waiting;
+        _changed.notify_all();
+        _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _open; });
+    }
+    void open() {
+        std::lock_guard lock(_mutex);
+        _open = true;
+        _changed.notify_all();
+    }
+    bool waitForArrivals(int count) {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _waiting >= count; });
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _waiting = 0;
+    bool _open = false;
+};
+
+struct Outcome {
+    int calls = 0;
+    bool onMainThread = true;
+    std::string body;
+    std::shared_ptr<NSURLResponse> response;
+    std::optional<NSError> error;
+
+    long status() const {
+        auto http = NSDynamicCast<NSHTTPURLResponse>(response);
+        return http ? long(http->statusCode()) : 0;
+    }
+    long errorCode() const { return error ? error->code : 0; }
+};
+
+class NSURLSessionTest : public NimbravaTest::RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        auto& http = server.server();
+        http.set_keep_alive_max_count(100000);
+        auto echo = [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(portsMutex);
+                ports.insert(request.remote_port);
+            }
+            response.set_header("X-Method", request.method);
+            response.set_header("X-Query", request.get_param_value("q"));
+            response.set_header("X-Type", request.get_header_value("Content-Type"));
+            response.set_header("X-Token", request.get_header_value("X-Token"));
+            response.set_header("X-Agent", request.get_header_value("X-Agent"));
+            response.set_content(request.body, "text/plain");
+        };
+        http.Get("/echo", echo);
+        http.Post("/echo", echo);
+        http.Put("/echo", echo);
+        http.Patch("/echo", echo);
+        http.Delete("/echo", echo);
+        // The shared session outlives the server: its connections must not hold the server's threads.
+        http.Put("/close", [echo](const httplib::Request& request, httplib::Response& response) {
+            echo(request, response);
+            response.set_header("Connection", "close");
+        });
+        http.Get("/close", [echo](const httplib::Request& request, httplib::Response& response) {
+            echo(request, response);
+            response.set_header("Connection", "close");
+        });
+        http.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            gate.wait();
+            response.set_content("late", "text/plain");
+        });
+        // Half of the announced body, then the connection goes.
+        http.Get("/dropped", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(1000, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) return false;
+                const std::string half(500, 'h');
+                return sink.write(half.data(), half.size());
+            });
+        });
+        http.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(4096, 'b'), "application/octet-stream");
+        });
+        http.Post("/see-other", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/echo", 303);
+        });
+        http.Get("/to-plain", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("http://127.0.0.1:1/echo");
+        });
+        configuration->trustedCertificatesFile = server.caFile();
+    }
+    void TearDown() override {
+        gate.open();
+        session.reset();
+        RunLoopTest::TearDown();
+    }
+
+    std::shared_ptr<NSURLSession> makeSession() {
+        if (!session) session = NSURLSession::sessionWithConfiguration(configuration);
+        return session;
+    }
+    std::shared_ptr<NSMutableURLRequest> request(const std::string& url, const std::string& method = "GET",
+                                                 const std::string& body = "") {
+        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url));
+        request->setHTTPMethod(method);
+        if (!body.empty()) request->setHTTPBody(NSData::dataWithString(body));
+        return request;
+    }
+    std::shared_ptr<NSURLSessionDataTask> start(const std::shared_ptr<NSMutableURLRequest>& request, Outcome& outcome,
+                                                std::shared_ptr<NSURLSession> on = nullptr) {
+        auto task = (on ? on : makeSession())->dataTaskWithRequest(
+            request, [&outcome](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
+                                const std::optional<NSError>& error) {
+                ++outcome.calls;
+                outcome.onMainThread = outcome.onMainThread && NSThread::isMainThread();
+                outcome.body = data.string();
+                outcome.response = response;
+                outcome.error = error;
+            });
+        task->resume();
+        return task;
+    }
+    void wait(const Outcome& outcome) {
+        ASSERT_TRUE(loop->runUntil([&] { return outcome.calls > 0; }, 10));
+        // Nothing more comes for it.
+        loop->runUntilIdle();
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_TRUE(outcome.onMainThread);
+    }
+    Outcome load(const std::shared_ptr<NSMutableURLRequest>& request) {
+        Outcome outcome;
+        start(request, outcome);
+        wait(outcome);
+        return outcome;
+    }
+
+    NimbravaTest::HTTPSLoopbackServer server;
+    Gate gate;
+    std::mutex portsMutex;
+    std::set<int> ports;
+    std::shared_ptr<NSURLSessionConfiguration> configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    std::shared_ptr<NSURLSession> session;
+};
+
+TEST_F(NSURLSessionTest, EveryMethodSendsItsBodyAndFields) {
+    struct Case {
+        std::string method, body;
+    };
+    const std::vector<Case> cases{
+        {"GET", ""}, {"POST", "{\"a\":1}"}, {"PUT", "{\"b\":2}"}, {"PATCH", "{\"c\":3}"}, {"DELETE", ""},
+        {"DELETE", "{\"d\":4}"}, {"POST", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        auto r = request(server.url("/echo?q=x%20y"), c.method, c.body);
+        r->setValueForHTTPHeaderField("application/json", "Content-Type");
+        r->setValueForHTTPHeaderField("t1", "X-Token");
+        const Outcome outcome = load(r);
+        EXPECT_FALSE(outcome.error);
+        EXPECT_EQ(outcome.status(), 200);
+        auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+        ASSERT_TRUE(http);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Method"), c.method);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Query"), "x y");
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Token"), "t1");
+        EXPECT_EQ(outcome.body, c.body);
+    }
+    // HEAD: the fields, no body.
+    const Outcome head = load(request(server.url("/echo"), "HEAD"));
+    EXPECT_FALSE(head.error);
+    EXPECT_EQ(head.status(), 200);
+    EXPECT_EQ(head.body, "");
+}
+
+TEST_F(NSURLSessionTest, RequestFieldsReplaceByNameAndAnEmptyValueRemoves) {
+    auto r = request(server.url("/echo"));
+    r->setValueForHTTPHeaderField("one", "X-Token");
+    r->setValueForHTTPHeaderField("two", "x-token");
+    EXPECT_EQ(r->allHTTPHeaderFields().size(), 1u);
+    EXPECT_EQ(r->valueForHTTPHeaderField("X-TOKEN"), "two");
+    auto copy = r->copy();
+    r->setValueForHTTPHeaderField("", "X-Token");
+    EXPECT_TRUE(r->allHTTPHeaderFields().empty());
+    EXPECT_EQ(copy->valueForHTTPHeaderField("X-Token"), "two");
+
+    // The configuration's fields go on requests that do not set them; a field that would break a line does not go.
+    configuration->HTTPAdditionalHeaders = {{"X-Agent", "session"}, {"X-Token", "session"}};
+    copy->setValueForHTTPHeaderField("bad\r\nX-Agent: injected", "X-Method");
+    const Outcome outcome = load(copy);
+    auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+    ASSERT_TRUE(http);
+    EXPECT_EQ(http->valueForHTTPHeaderField("X-Token"), "two");
+    EXPECT_EQ(http->valueForHTTPHeaderField("X-Agent"), "session");
+}
+
+TEST_F(NSURLSessionTest, ARequestWithoutProgressTimesOutOnTheRunLoopClock) {
+    auto r = request(server.url("/held"));
+    r->setTimeoutInterval(5);
+    Outcome outcome;
+    auto task = start(r, outcome);
+    ASSERT_TRUE(gate.waitForArrivals(1));
+    loop->advance(4.9);
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateRunning);
+    loop->advance(0.1);
+    loop->runUntilIdle();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateCompleted);
+    EXPECT_TRUE(makeSession()->tasks().empty());
+    // The late reply changes nothing.
+    gate.open();
+    loop->runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(NSURLSessionTest, TheWholeTaskHasItsOwnLimit) {
+    configuration->timeoutIntervalForResource = 30;
+    auto r = request(server.url("/held"));
+    r->setTimeoutInterval(100);
+    Outcome outcome;
+    start(r, outcome);
+    loop->advance(29);
+    EXPECT_EQ(outcome.calls, 0);
+    loop->advance(1);
+    loop->runUntilIdle();
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
+}
+
+TEST_F(NSURLSessionTest, CancelCompletesOnceWithCancelled) {
+    Outcome outcome;
+    auto task = start(request(server.url("/held")), outcome);
+    ASSERT_TRUE(gate.waitForArrivals(1));
+    task->cancel();
+    task->cancel();
+    EXPECT_EQ(outcome.calls, 0);  // on the main queue, not inside cancel
+    wait(outcome);
+    EXPECT_EQ(outcome.errorCode(), NSURLErrorCancelled);
+    EXPECT_EQ(task->error()->code, NSURLErrorCancelled);
+    gate.open();
+    loop->runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(outcome.calls, 1);
+
+    // A task cancelled before it starts never reaches the server.
+    Outcome early;
+    auto suspended = makeSession()->dataTaskWithRequest(request(server.url("/echo")),
+                                                        [&](const NSData&, const std::shared_ptr<NSURLResponse>&,
+                                                            const std::optional<NSError>& error) {
+                                                            ++early.calls;
+                                                            early.error = error;
+                                                        });
+    EXPECT_EQ(makeSession()->tasks().size(), 1u);
+    suspended->cancel();
+    suspended->resume();
+    loop->runUntilIdle();
+    EXPECT_EQ(early.calls, 1);
+    EXPECT_EQ(early.errorCode(), NSURLErrorCancelled);
+}
+
+TEST_F(NSURLSessionTest, AThousandTasksShareTheSessionsConnections) {
+    configuration->HTTPMaximumConnectionsPerHost = 4;
+    constexpr int count = 1000;
+    std::vector<Outcome> outcomes(count);
+    for (int i = 0; i < count; ++i) start(request(server.url("/echo"), "POST", std::to_string(i)), outcomes[size_t(i)]);
+    int completed = 0;
+    ASSERT_TRUE(loop->runUntil(
+        [&] {
+            completed = int(std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.calls > 0; }));
+            return completed == count;
+        },
+        60))
+        << completed << " completed";
+    loop->runUntilIdle();
+    for (int i = 0; i < count; ++i) {
+        const Outcome& outcome = outcomes[size_t(i)];
+        ASSERT_EQ(outcome.calls, 1) << i;
+        ASSERT_FALSE(outcome.error) << i << " " << outcome.errorCode();
+        ASSERT_EQ(outcome.body, std::to_string(i));
+    }
+    std::lock_guard lock(portsMutex);
+    EXPECT_GE(ports.size(), 1u);
+    EXPECT_LE(ports.size(), 4u);
+}
+
+TEST_F(NSURLSessionTest, CertificatesAreAlwaysChecked) {
+    NimbravaTest::TestCertificates stranger({"localhost"}, "Stranger CA");
+    struct Case {
+        std::string name, caFile, url;
+        long code;
+    };
+    const std::vector<Case> cases{
+        {"trusted", server.caFile(), server.url("/echo"), 0},
+        {"another CA", stranger.caFile(), server.url("/echo"), NSURLErrorServerCertificateUntrusted},
+        {"a name the certificate lacks", server.caFile(), server.url("/echo", "127.0.0.1"),
+         NSURLErrorServerCertificateUntrusted},
+        {"the system's store", "", server.url("/echo"), NSURLErrorServerCertificateUntrusted},
+        {"a CA file that is missing", "/nonexistent/none.pem", server.url("/echo"), NSURLErrorSecureConnectionFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = NSURLSessionConfiguration::defaultSessionConfiguration();
+        settings->trustedCertificatesFile = c.caFile;
+        auto own = NSURLSession::sessionWithConfiguration(settings);
+        Outcome outcome;
+        start(request(c.url), outcome, own);
+        wait(outcome);
+        EXPECT_EQ(outcome.errorCode(), c.code);
+        if (c.code) EXPECT_FALSE(outcome.response);
+    }
+}
+
+TEST_F(NSURLSessionTest, TheSharedSessionTrustsTheProcessDefault) {
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(server.caFile());
+    Outcome trusted;
+    start(request(server.url("/close"), "PUT", "upload"), trusted, NSURLSession::sharedSession());
+    wait(trusted);
+    EXPECT_FALSE(trusted.error);
+    EXPECT_EQ(trusted.body, "upload");
+
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile("");
+    Outcome refused;
+    start(request(server.url("/close")), refused, NSURLSession::sharedSession());
+    wait(refused);
+    EXPECT_TRUE(refused.error);
+    // invalidateAndCancel does not end the shared session.
+    NSURLSession::sharedSession()->invalidateAndCancel();
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(server.caFile());
+    Outcome after;
+    start(request(server.url("/close")), after, NSURLSession::sharedSession());
+    wait(after);
+    EXPECT_FALSE(after.error);
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile("");
+}
+
+TEST_F(NSURLSessionTest, TransportFailuresComeOnceAndWithoutHalfABody) {
+    configuration->maximumContentLength = 1024;
+    struct Case {
+        std::string path;
+        long code;
+    };
+    const std::vector<Case> cases{
+        {"/dropped", NSURLErrorNetworkConnectionLost},
+        {"/big", NSURLErrorDataLengthExceedsMaximum},
+        {"/to-plain", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome outcome = load(request(server.url(c.path)));
+        EXPECT_EQ(outcome.errorCode(), c.code);
+        EXPECT_EQ(outcome.body, "");
+        EXPECT_FALSE(outcome.response);
+    }
+    // Before the transfer: an address that may not be loaded, and a host nobody listens on.
+    EXPECT_EQ(load(request("ftp://127.0.0.1/file")).errorCode(), NSURLErrorUnsupportedURL);
+    EXPECT_EQ(load(request("http://cloud.example/x")).errorCode(), NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    EXPECT_EQ(load(request("https://127.0.0.1:1/x")).errorCode(), NSURLErrorCannotConnectToHost);
+}
+
+TEST_F(NSURLSessionTest, ASeeOtherRedirectTurnsAPostIntoAGet) {
+    const Outcome outcome = load(request(server.url("/see-other"), "POST", "form"));
+    EXPECT_FALSE(outcome.error);
+    auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+    ASSERT_TRUE(http);
+    EXPECT_EQ(http->valueForHTTPHeaderField("X-Method"), "GET");
+    EXPECT_EQ(outcome.body, "");
+    EXPECT_EQ(http->URL()->absoluteString(), server.url("/echo"));
+}
+
+TEST_F(NSURLSessionTest, InvalidatingCancelsRunningTasksAndRefusesNewOnes) {
+    Outcome running;
+    start(request(server.url("/held")), running);
+    ASSERT_TRUE(gate.waitForArrivals(1));
+    makeSession()->invalidateAndCancel();
+    wait(running);
+    EXPECT_EQ(running.errorCode(), NSURLErrorCancelled);
+    Outcome later;
+    start(request(server.url("/echo")), later);
+    wait(later);
+    EXPECT_EQ(later.errorCode(), NSURLErrorCancelled);
+
+    // Dropping a session with a task in flight completes the task too.
+    Outcome dropped;
+    auto own = NSURLSession::sessionWithConfiguration(configuration);
+    start(request(server.url("/held")), dropped, own);
+    ASSERT_TRUE(gate.waitForArrivals(2));
+    own.reset();
+    wait(dropped);
+    EXPECT_EQ(dropped.errorCode(), NSURLErrorCancelled);
+}
+
+}  // namespace
