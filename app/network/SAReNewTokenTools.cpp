@@ -11,10 +11,18 @@
 #include "shell/SAMallTool.h"
 #include "shell/UIWindow+Extension.h"
 
-std::shared_ptr<SAReNewTokenTools> SAReNewTokenTools::sharedManager() {
+namespace {
+
+std::shared_ptr<SAReNewTokenTools>& sharedInstance() {
     static auto shared = NSNew<SAReNewTokenTools>();
     return shared;
 }
+
+}  // namespace
+
+std::shared_ptr<SAReNewTokenTools> SAReNewTokenTools::sharedManager() { return sharedInstance(); }
+
+void SAReNewTokenTools::resetForTesting() { sharedInstance() = NSNew<SAReNewTokenTools>(); }
 
 void SAReNewTokenTools::saveRequest(const std::string& apiName, const std::string& realmId, const PlistValue& parames,
                                     const std::string& netType, bool serverType, SARequestSuccess success,

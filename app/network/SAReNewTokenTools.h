@@ -20,6 +20,8 @@ class SAReNewTokenTools : public NSObject {
 public:
     // Created on first use with reNewdate = now.
     static std::shared_ptr<SAReNewTokenTools> sharedManager();
+    // Tests: a new shared instance (empty queue, no renewal out); the old one keeps serving its replies.
+    static void resetForTesting();
 
     // Under the lock, appends the request to the queue; an empty realm prefix is stored as the default one.
     // serverType YES: the device-service client.

@@ -241,6 +241,9 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
     }
     case ReplyAction::SignOutTip:
         logBare();
+        // The renewal hears it first, so that the requests waiting for it are answered before the
+        // sign-out empties their queue.
+        if (apiName == renewalPath && fail) fail(task, NSError::errorWithDomain(SARequestErrorDomain, long(*code)));
         signOutAction();
         SATipsProgressHud::showHUDWithTips(NSLocalizedString("login_isValid", ""));
         return;
