@@ -8,6 +8,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURLSession.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ Shared& shared() {
     return state;
 }
 
-void applyProcessWide(const SAAppSettings& settings) { (void)settings; }
+// Every session and connection that names no CA file of its own trusts the settings' one.
+void applyProcessWide(const SAAppSettings& settings) {
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(settings.caFile);
+}
 
 }  // namespace
 
@@ -56,7 +60,7 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         return std::nullopt;
     }
     NSError parseError;
-    PlistValue object = NSJSONSerialization::JSONObjectWithData(*data, 0, &parseError);
+    const PlistValue object = NSJSONSerialization::JSONObjectWithData(*data, 0, &parseError);
     if (!object.isDictionary()) {
         NSErrorSet(error, settingsError(path, "not a JSON object"));
         return std::nullopt;
@@ -97,20 +101,34 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
     return settings;
 }
 
+namespace {
+
+SAAppSettings loadShared() {
+    std::string path = settingsPath();
+    NSError error;
+    auto settings = SAAppSettings::loadFromFile(path, &error);
+    if (settings) return *settings;
+    NSLogMessage(error.localizedDescription());
+    return {};
+}
+
+}  // namespace
+
 const SAAppSettings& SAAppSettings::shared() {
     auto& state = ::shared();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (!state.settings) {
-        std::string path = settingsPath();
-        NSError error;
-        state.settings = loadFromFile(path, &error);
-        if (!state.settings) {
-            // Without settings no request can go anywhere; the problem says which file and member.
-            NSLogMessage(error.localizedDescription());
-            state.settings = SAAppSettings{};
-        }
+        state.settings = loadShared();
         applyProcessWide(*state.settings);
     }
+    return *state.settings;
+}
+
+const SAAppSettings& SAAppSettings::reload() {
+    auto& state = ::shared();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.settings = loadShared();
+    applyProcessWide(*state.settings);
     return *state.settings;
 }
 

@@ -26,6 +26,9 @@ public:
     static const SAAppSettings& shared();
     // Replaces the shared settings (tests, and the program's options).
     static void setShared(SAAppSettings settings);
+    // Reads the shared settings anew from the file in force now. A file that cannot be used is logged (its
+    // path and the member at fault, never a value) and leaves every setting empty, so nothing is sent.
+    static const SAAppSettings& reload();
     // Nothing, with *error set, when the file cannot be read or a member has the wrong type.
     static std::optional<SAAppSettings> loadFromFile(const std::string& path, NSError* error);
 };
