@@ -1,0 +1,351 @@
+// The paths the service answers: the account service's (under a realm prefix), the device service's and
+// the web host's, each with the members the application's screens read from its reply.
+#include "Members.h"
+#include "Secrets.h"
+#include "Service.h"
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+}  // namespace
+
+#define CALL [this]([[maybe_unused]] Call& call) -> json
+#define REFUSE(code, message) return reply(code, message)
+
+void Service::addRoutes() {
+    const auto open = [&](const std::string& method, const std::string& path, Handler handler) {
+        account(method, path, false, std::move(handler));
+    };
+    const auto signedIn = [&](const std::string& method, const std::string& path, Handler handler) {
+        account(method, path, true, std::move(handler));
+    };
+    const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
+
+    // -- Account service, no session needed --
+    open("POST", "/client/token", CALL { return ok({{"accessToken", randomToken()}, {"accessTokenExpire", 7200}}); });
+    open("POST", "/user/renewal", CALL { return renew(call); });
+    open("POST", "/user/login", CALL { return login(call); });
+    open("POST", "/send_verify_code", CALL {
+        const std::string receiver = text(call.params, "receiver", true, 256);
+        sendCode(receiver, text(call.params, "type", false, 32));
+        return ok();
+    });
+    open("POST", "/check_verify_code", CALL {
+        if (!checkCode(text(call.params, "receiver", true, 256), text(call.params, "verifyValue", true, 32), false))
+            REFUSE(2204, "wrong verification code");
+        return ok();
+    });
+    open("POST", "/user/register", CALL {
+        const std::string account = text(call.params, "account", true, 256);
+        const std::string password = text(call.params, "password", true, 256);
+        const std::string code = text(call.params, "verifyValue", true, 32);
+        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        const auto social = call.params.value("social", json::array());
+        if (!social.is_array()) throw Refusal(kBadParameter, "\"social\" must be a list");
+        if (accountId(account)) REFUSE(2210, "the account exists");
+        if (!checkCode(account, code, true)) REFUSE(2204, "wrong verification code");
+        const long long id = createAccount(account, password);
+        if (!id) REFUSE(500, "cannot store the account");
+        for (const auto& item : social)
+            if (item.is_object())
+                _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
+                               {text(item, "type", true, 16), text(item, "openID", true, 256), id});
+        return ok({{"userID", std::to_string(100000 + id)}});
+    });
+    open("POST", "/user/reset_pwd", CALL {
+        const std::string account = text(call.params, "account", true, 256);
+        const std::string password = text(call.params, "newPassword", true, 256);
+        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        const auto id = accountId(account);
+        if (!id) REFUSE(2211, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        return setPassword(*id, password) ? ok() : reply(500, "cannot store the password");
+    });
+    open("POST", "/user/check_social_type", CALL {
+        const auto rows = _store.query("SELECT 1 FROM social WHERE type = ? AND open_id = ?",
+                                       {text(call.params, "socialType", true, 16), text(call.params, "openID", true, 256)});
+        return ok({{"bind", !rows.empty()}});
+    });
+    open("POST", "/user/bind_social_type", CALL {
+        const std::string type = text(call.params, "socialType", true, 16), openId = text(call.params, "openID", true, 256);
+        const std::string account = text(call.params, "account", true, 256);
+        const auto id = accountId(account);
+        if (!id) REFUSE(2211, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
+            REFUSE(2222, "the identity is bound to an account already");
+        return ok();
+    });
+
+    // -- Account service, signed in --
+    signedIn("GET", "/user/info", CALL { return ok(userInfo(call.accountId)); });
+    signedIn("PUT", "/user/nickname", CALL {
+        const std::string nickname = text(call.params, "nickname", true, 64);
+        _store.execute("UPDATE accounts SET nickname = ? WHERE id = ?", {nickname, call.accountId});
+        return ok();
+    });
+    signedIn("GET", "/user/icon", CALL {
+        const std::string name = text(call.params, "fileName", true, 256);
+        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+    });
+    signedIn("PUT", "/user/icon", CALL {
+        const std::string name = text(call.params, "fileName", false, 256);
+        _store.execute("UPDATE accounts SET icon = ? WHERE id = ?", {name, call.accountId});
+        return ok({{"icon", name.empty() ? std::string() : downloadURL(name)}});
+    });
+    signedIn("POST", "/user/logout", CALL {
+        _store.execute("DELETE FROM tokens WHERE session_id = ?", {call.sessionId});
+        _store.execute("DELETE FROM sessions WHERE id = ?", {call.sessionId});
+        return ok();
+    });
+    signedIn("GET", "/user/terminals", CALL {
+        json terminals = json::array();
+        for (const auto& row : _store.query(
+                 "SELECT terminal_id, name, last_login FROM terminals WHERE account_id = ? ORDER BY last_login DESC, terminal_id",
+                 {call.accountId}))
+            terminals.push_back({{"terminalID", Store::text(row, 0)}, {"terminalName", Store::text(row, 1)},
+                                 {"lastLoginTime", Store::text(row, 2)}});
+        return ok({{"terminals", terminals}});
+    });
+    signedIn("PUT", "/user/terminal", CALL {
+        const std::string terminal = text(call.params, "terminalID", true, 256);
+        const std::string name = text(call.params, "terminalName", true, 64);
+        if (_store.execute("UPDATE terminals SET name = ? WHERE account_id = ? AND terminal_id = ?",
+                           {name, call.accountId, terminal}) != 1)
+            REFUSE(1002, "no such terminal");
+        return ok();
+    });
+    signedIn("POST", "/user/terminal", CALL {
+        const auto list = call.params.value("terminalIDs", json());
+        if (!list.is_array() || list.empty()) throw Refusal(kBadParameter, "\"terminalIDs\" must be a list of {\"terminalID\"}");
+        for (const auto& item : list) {
+            if (!item.is_object()) throw Refusal(kBadParameter, "\"terminalIDs\" must be a list of {\"terminalID\"}");
+            const std::string terminal = text(item, "terminalID", true, 256);
+            // The terminal's sessions end with it.
+            _store.execute("DELETE FROM tokens WHERE session_id IN (SELECT id FROM sessions WHERE account_id = ? AND "
+                           "terminal_id = ?)",
+                           {call.accountId, terminal});
+            _store.execute("DELETE FROM sessions WHERE account_id = ? AND terminal_id = ?", {call.accountId, terminal});
+            _store.execute("DELETE FROM terminals WHERE account_id = ? AND terminal_id = ?", {call.accountId, terminal});
+        }
+        return ok();
+    });
+    signedIn("POST", "/user/modify_pwd", CALL {
+        const std::string old = text(call.params, "password", true, 256), password = text(call.params, "newPassword", true, 256);
+        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
+        if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(2231, "wrong password");
+        return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
+    });
+    signedIn("POST", "/user/set_pwd", CALL {
+        const std::string password = text(call.params, "password", true, 256);
+        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
+        if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(1001, "the account has a password already");
+        return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
+    });
+    signedIn("PUT", "/user/change/auth_info", CALL {
+        const std::string type = text(call.params, "type", true, 16), receiver = text(call.params, "newAccount", true, 256);
+        if (type != "MAIL" && type != "PHONE") throw Refusal(kBadParameter, "\"type\" must be MAIL or PHONE");
+        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
+        const std::string oldCode = text(call.params, "oldVerifyValue", false, 32);
+        if (!oldCode.empty() && (rows.empty() || !checkCode(Store::text(rows[0], 0), oldCode, true)))
+            REFUSE(2204, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        _store.execute(type == "MAIL" ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
+                       {receiver, call.accountId});
+        return ok();
+    });
+    signedIn("POST", "/user/bind/auth_info", CALL {
+        const std::string receiver = text(call.params, "account", true, 256);
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        const bool mail = receiver.find('@') != std::string::npos;
+        _store.execute(mail ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
+                       {receiver, call.accountId});
+        return ok();
+    });
+    signedIn("POST", "/v1/ums/get_modify_phone_auth_code", CALL {
+        if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true))
+            REFUSE(2204, "wrong verification code");
+        return ok({{"authCode", randomToken(16)}});
+    });
+    signedIn("POST", "/v1/udms/device/transfer_device", CALL {
+        text(call.params, "receiver", true, 256);
+        text(call.params, "deviceSn", true, 64);
+        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
+        if (rows.empty() || !checkCode(Store::text(rows[0], 0), text(call.params, "verificationCode", true, 32), true))
+            REFUSE(2204, "wrong verification code");
+        return ok();
+    });
+    signedIn("POST", "/v1/ums/get_bind_status", CALL {
+        const json info = userInfo(call.accountId);
+        return ok({{"wxBind", info["wxBind"]}, {"qqBind", info["qqBind"]}, {"iosBind", info["iosBind"]}});
+    });
+    signedIn("POST", "/v1/ums/unbind_openid", CALL {
+        const std::string type = text(call.params, "socialType", false, 16);
+        _store.execute("DELETE FROM social WHERE account_id = ? AND type = ?", {call.accountId, type.empty() ? std::string("WX") : type});
+        return ok();
+    });
+    signedIn("POST", "/user/social_type", CALL {
+        const std::string type = text(call.params, "socialType", true, 16), action = text(call.params, "type", false, 16);
+        const std::string openId = text(call.params, "openID", action != "UNBIND", 256);
+        if (action == "UNBIND") {
+            _store.execute("DELETE FROM social WHERE account_id = ? AND type = ?", {call.accountId, type});
+            return ok();
+        }
+        if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
+                           {type, openId, call.accountId}) != 1)
+            REFUSE(2222, "the identity is bound to an account already");
+        return ok();
+    });
+
+    // -- Device service (no prefix), all signed in --
+    onDevice("/v1/ums/upload_userInfo", CALL {
+        text(call.params, "thirdToken", true, 4096);  // checked, not kept: the push token stays on the phone's side
+        _store.execute("INSERT INTO push (account_id, app_type, phone_model, language, active) VALUES (?, ?, ?, ?, 1) "
+                       "ON CONFLICT (account_id) DO UPDATE SET app_type = excluded.app_type, phone_model = "
+                       "excluded.phone_model, language = excluded.language, active = 1",
+                       {call.accountId, text(call.params, "appType", false, 16), text(call.params, "phoneModel", false, 256),
+                        text(call.params, "language", false, 32)});
+        return ok();
+    });
+    onDevice("/v1/mns/stop_push_msg", CALL {
+        text(call.params, "appType", false, 16);
+        _store.execute("UPDATE push SET active = 0 WHERE account_id = ?", {call.accountId});
+        return ok();
+    });
+    onDevice("/v1/ums/get_user_info", CALL { return ok(userInfo(call.accountId)); });
+    onDevice("/v1/ums/cancel", CALL {
+        std::string code = text(call.params, "verificationCode", false, 32);
+        if (code.empty()) code = text(call.params, "verifyCode", true, 32);
+        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
+        if (rows.empty() || !checkCode(Store::text(rows[0], 0), code, true)) REFUSE(2204, "wrong verification code");
+        deleteAccount(call.accountId);
+        return ok();
+    });
+    onDevice("/v1/udms/device/has_device", CALL { return ok({{"hasDevice", false}}); });
+    onDevice("/v1/udms/safe/check_multi_bind", CALL { return ok({{"isMultiUserBind", false}, {"frequency", 0}}); });
+    onDevice("/v1/udms/safe/clear_multi_bind", CALL { return ok(); });
+    onDevice("/v1/ums/feedback/add", CALL {
+        const std::string type = text(call.params, "type", true, 32), problem = text(call.params, "problem", true, 4096);
+        const std::string pictures = text(call.params, "pictures", false, 4096);
+        _store.execute("INSERT INTO feedback (account_id, type, problem, pictures, app_version, add_time) VALUES (?, ?, ?, ?, ?, ?)",
+                       {call.accountId, type, problem, pictures, text(call.params, "appVersion", false, 32), localTime()});
+        const auto rows = _store.query("SELECT last_insert_rowid()");
+        return ok({{"feedbackId", Store::text(rows[0], 0)}});
+    });
+    onDevice("/v1/ums/feedback/list", CALL {
+        const long long page = integer(call.params, "pageStart", 1), size = integer(call.params, "pageSize", 10);
+        if (page < 1 || size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageStart\" from 1, \"pageSize\" from 1 to 100");
+        json items = json::array();
+        for (const auto& row : _store.query("SELECT id, type, problem, add_time FROM feedback WHERE account_id = ? "
+                                            "ORDER BY id DESC LIMIT ? OFFSET ?",
+                                            {call.accountId, size, (page - 1) * size}))
+            items.push_back({{"id", Store::text(row, 0)}, {"type", Store::text(row, 1)}, {"problem", Store::text(row, 2)},
+                             {"addTime", Store::text(row, 3)}, {"answerTime", ""}, {"answerStatus", 0}, {"contact", ""}});
+        const auto total = _store.query("SELECT count(*) FROM feedback WHERE account_id = ?", {call.accountId});
+        return ok({{"items", items}, {"total", Store::integer(total[0], 0)}});
+    });
+    const auto feedbackInfo = CALL {
+        const auto found = call.params.find("feedbackId");
+        std::string id;
+        if (found != call.params.end() && found->is_number_integer()) id = std::to_string(found->get<long long>());
+        else id = text(call.params, "feedbackId", true, 32);
+        const auto rows = _store.query(
+            "SELECT id, type, problem, pictures, add_time FROM feedback WHERE id = ? AND account_id = ?",
+            {static_cast<long long>(std::strtoll(id.c_str(), nullptr, 10)), call.accountId});
+        if (rows.empty()) REFUSE(1002, "no such feedback");
+        json pictures = json::array();
+        const std::string names = Store::text(rows[0], 3);
+        for (size_t start = 0; start < names.size();) {
+            size_t end = names.find(',', start);
+            if (end == std::string::npos) end = names.size();
+            if (end > start) pictures.push_back(downloadURL(names.substr(start, end - start)));
+            start = end + 1;
+        }
+        return ok({{"id", Store::text(rows[0], 0)}, {"type", Store::text(rows[0], 1)}, {"problem", Store::text(rows[0], 2)},
+                   {"addTime", Store::text(rows[0], 4)}, {"pictures", pictures}});
+    };
+    onDevice("/v1/ums/feedback/info", feedbackInfo);
+    onDevice("/v1/ums/get_upload_file_url", CALL {
+        integer(call.params, "businessType", 0);
+        const std::string name = "feedback_" + randomToken(12) + "." + fileSuffix(call.params);
+        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+    });
+    onDevice("/v1/ums/get_upload_enterprise_file_url", CALL {
+        const std::string name = "enterprise_" + randomToken(12) + "." + fileSuffix(call.params);
+        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+    });
+    onDevice("/v1/ums/enterprise/get", CALL {
+        text(call.params, "phone", false, 256);
+        const auto rows = _store.query(
+            "SELECT enterprise_id, name, contacts, phone, city, site, kor_contacts, file_name, status, create_time "
+            "FROM enterprise WHERE account_id = ?",
+            {call.accountId});
+        if (rows.empty()) return ok();
+        const auto& row = rows[0];
+        const std::string file = Store::text(row, 7);
+        return ok({{"enterpriseId", Store::text(row, 0)}, {"enterpriseName", Store::text(row, 1)},
+                   {"contacts", Store::text(row, 2)}, {"phone", Store::text(row, 3)}, {"city", Store::text(row, 4)},
+                   {"enterpriseSite", Store::text(row, 5)}, {"korContacts", Store::text(row, 6)},
+                   {"status", Store::integer(row, 8)}, {"businessLicenseUrl", file.empty() ? std::string() : downloadURL(file)},
+                   {"createTime", Store::text(row, 9)}});
+    });
+    onDevice("/v1/ums/enterprise/add", CALL {
+        const json& p = call.params;
+        // Under review (2) from the moment it is sent.
+        if (_store.execute(
+                "INSERT INTO enterprise (account_id, enterprise_id, name, contacts, phone, city, site, kor_contacts, file_name, "
+                "status, create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 2, ?) ON CONFLICT (account_id) DO UPDATE SET "
+                "name = excluded.name, contacts = excluded.contacts, phone = excluded.phone, city = excluded.city, "
+                "site = excluded.site, kor_contacts = excluded.kor_contacts, file_name = excluded.file_name, status = 2",
+                {call.accountId, randomToken(8), text(p, "enterpriseName", true, 256), text(p, "contacts", true, 256),
+                 text(p, "phone", true, 256), text(p, "city", false, 256), text(p, "enterpriseSite", false, 512),
+                 text(p, "korContacts", false, 256), text(p, "fileName", false, 256), localTime()}) != 1)
+            REFUSE(500, "cannot store the certification");
+        return ok();
+    });
+    onDevice("/v1/ums/engineer/switch", CALL {
+        const std::string type = text(call.params, "switchType", true, 16);
+        if (type != "ENGINEER" && type != "USER") throw Refusal(kBadParameter, "\"switchType\" must be ENGINEER or USER");
+        _store.execute(type == "ENGINEER" ? "UPDATE accounts SET is_switch_engineer = 1, is_engineer = 1 WHERE id = ?"
+                                          : "UPDATE accounts SET is_switch_engineer = 0 WHERE id = ?",
+                       {call.accountId});
+        return ok({{"switchType", type}});
+    });
+    onDevice("/v1/udms/enterprise/support_remote_list", CALL { return ok(json::array()); });
+    onDevice("/v1/udms/enterprise/remote_operations_list", CALL { return ok(json::array()); });
+    onDevice("/v1/udms/enterprise/request_remote_operations", CALL {
+        if (!call.params.contains("deviceList") || !call.params["deviceList"].is_array())
+            throw Refusal(kBadParameter, "\"deviceList\" must be a list");
+        return ok({{"operationCode", randomDigits(8)}, {"expiredTime", localTime(24 * 3600)}});
+    });
+    onDevice("/v1/udms/enterprise/accept_remote_operations", CALL {
+        text(call.params, "operationCode", true, 32);
+        return ok();
+    });
+
+    // -- Web host: no session, its own reply shapes --
+    _deviceRoutes[{"GET", "/publicService/otherManage/getwzList.do"}] = Route{false, CALL {
+        json items = json::array();
+        for (const char* kind : {"mall", "help", "agreement", "privacy"})
+            items.push_back({{"webKind", kind}, {"wz", _baseURL + "/web/" + kind}});
+        return json{{"root", {{"data", items}}}};
+    }};
+    _deviceRoutes[{"GET", "/youzan/initToken"}] = Route{false, CALL {
+        return json{{"root", {{"data", {{"access_token", randomToken(16)}}}}}};
+    }};
+    _deviceRoutes[{"GET", "/youzan/login"}] = Route{false, CALL {
+        text(call.params, "open_user_id", true, 256);
+        return json{{"root", {{"data", {{"access_token", randomToken(16)}, {"cookie_key", "open_cookie_nimbrava"},
+                                        {"cookie_value", randomToken(16)}}}}}};
+    }};
+}
+
+#undef CALL
+#undef REFUSE
+
+}  // namespace LocalCloud

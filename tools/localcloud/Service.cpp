@@ -1,0 +1,631 @@
+#include "Service.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+#include <openssl/ssl.h>
+
+#include "Members.h"
+#include "Secrets.h"
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kBodyLimit = 1024 * 1024;
+constexpr size_t kUploadLimit = 8 * 1024 * 1024;
+constexpr int kMaximumNesting = 64;
+constexpr int kMaximumDelayMs = 60'000;
+constexpr double kCodeLifetime = 600;
+constexpr int kCodeAttempts = 5;
+constexpr int kLoginAttempts = 5;
+constexpr double kLockSeconds = 1800;
+constexpr double kUploadLifetime = 3600;
+
+// The reply codes this service answers beyond the ones the application names.
+enum Code : long long {
+    kSuccess = 1000,
+    kNotFound = 1002,      // no such record
+    kUnknownTenant = 2001,
+    kLoginFailed = 2202,
+    kWrongCode = 2204,
+    kAccountExists = 2210,
+    kNoAccount = 2211,
+    kPasswordFormat = 2219,
+    kSocialBound = 2222,
+    kLocked = 2227,
+    kWrongPassword = 2231,
+    kSocialUnbound = 2240,
+    kTokenExpired = 2301,
+    kTokenInvalid = 2302,
+};
+
+double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+// Nesting deeper than any request of the application is refused before parsing, so a hostile body
+// cannot make the parser or the value's destruction recurse deeply.
+bool nestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out.push_back(' ');
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out.push_back(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// The members of the URL's query only (the server would also read a form body as parameters).
+json queryOf(const std::string& target) {
+    json query = json::object();
+    const size_t mark = target.find('?');
+    if (mark == std::string::npos) return query;
+    std::string_view rest = std::string_view(target).substr(mark + 1);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('&'), rest.size());
+        const std::string_view pair = rest.substr(0, end);
+        const size_t equals = pair.find('=');
+        if (!pair.empty())
+            query[percentDecoded(pair.substr(0, equals))] =
+                equals == std::string_view::npos ? std::string() : percentDecoded(pair.substr(equals + 1));
+        rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+    }
+    return query;
+}
+
+std::string percentEncoded(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(char(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Service::Service(Store& store, Settings settings, bool testMode)
+    : _store(store),
+      _settings(std::move(settings)),
+      _testMode(testMode),
+      _accessLifetime(_settings.accessTokenExpire),
+      _refreshLifetime(_settings.refreshTokenExpire) {
+    for (const char* prefix : {"/v1/whale/api/realm/", "/v2/whale/api/realm/", "/v1/beetle/api/realm/"})
+        _prefixes.push_back(prefix + _settings.realm);
+    addRoutes();
+}
+
+json Service::reply(long long code, const std::string& message, json data) {
+    return json{{"code", code}, {"msg", message}, {"data", std::move(data)}};
+}
+
+bool Service::prepare(std::string* error) {
+    const auto rows = _store.query("SELECT value FROM meta WHERE key = ?", {std::string("signing_key")});
+    if (!rows.empty()) {
+        _signingKey = Store::text(rows[0], 0);
+    } else {
+        _signingKey = randomBytes(32);
+        if (_signingKey.size() != 32 ||
+            _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string("signing_key"), Blob{_signingKey}}) < 0)
+            return *error = "cannot store the signing key", false;
+    }
+    if (!accountId(_settings.demoAccount) && !createAccount(_settings.demoAccount, _settings.demoPassword))
+        return *error = "cannot create the demo account", false;
+    return true;
+}
+
+void Service::install(httplib::Server& server, int port) {
+    _baseURL = "https://localhost:" + std::to_string(port);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    server.Patch(".*", handler);
+    server.Options(".*", handler);
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content(reply(500, "internal error").dump(), "application/json");
+    });
+}
+
+// ---- The road of every request ----
+
+void Service::handle(const httplib::Request& request, httplib::Response& response) {
+    if (request.path.rfind("/__control/", 0) == 0) {
+        if (_testMode) {
+            control(request, response);
+        } else {
+            response.status = 404;
+            response.set_content(reply(404, "not found").dump(), "application/json");
+        }
+        return;
+    }
+    std::optional<Forced> forced;
+    if (_testMode) {
+        record(request);
+        forced = takeForced(request.path);
+    }
+    if (forced) {
+        if (forced->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(forced->delayMs));
+        if (forced->drop) {
+            // Shut the socket so the reply can never be written; the server then closes the connection.
+            if (request.ssl) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+            response.status = 500;
+            return;
+        }
+        if (forced->httpStatus) {
+            response.status = forced->httpStatus;
+            return;
+        }
+        if (forced->body) {
+            response.set_content(*forced->body, "text/plain");
+            return;
+        }
+    }
+    serve(request, response, forced);
+}
+
+void Service::serve(const httplib::Request& request, httplib::Response& response, const std::optional<Forced>& forced) {
+    const bool isStorage = request.path == "/storage/object";
+    if (request.body.size() > (isStorage ? kUploadLimit : kBodyLimit)) {
+        response.status = 413;
+        response.set_content(reply(413, "the body is too large").dump(), "application/json");
+        return;
+    }
+    const bool forcesCode = forced && (forced->code || forced->noCode);
+    json answer;
+    const Route* found = isStorage ? nullptr : route(request.method, request.path);
+    if (isStorage) {
+        storage(request, response);
+        if (!forcesCode) return;
+        answer = json::parse(response.body, nullptr, false);
+        if (!answer.is_object()) answer = ok();
+    } else if (!found) {
+        if (!forcesCode) {
+            response.status = 404;
+            response.set_content(reply(404, "not found").dump(), "application/json");
+            return;
+        }
+        answer = ok();
+    } else {
+        Call call{request, json::object()};
+        try {
+            if (request.method == "GET" || request.method == "HEAD") {
+                call.params = queryOf(request.target);
+            } else if (!request.body.empty()) {
+                json body = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
+                                                                          : json(json::value_t::discarded);
+                if (!body.is_object()) throw Refusal(kBadParameter, "the body is not a JSON object");
+                call.params = std::move(body);
+            }
+            answer = found->needsSession ? authorize(call) : json();
+            if (answer.is_null()) answer = found->handler(call);
+        } catch (const Refusal& refusal) {
+            answer = reply(refusal.code, refusal.what());
+        }
+    }
+    if (forcesCode) {
+        if (forced->noCode)
+            answer.erase("code");
+        else
+            answer["code"] = *forced->code;
+    }
+    response.status = 200;
+    response.set_content(answer.dump(-1, ' ', false, json::error_handler_t::replace), "application/json;charset=UTF-8");
+}
+
+const Service::Route* Service::route(const std::string& method, const std::string& path) const {
+    const std::string verb = method == "HEAD" ? "GET" : method;
+    for (const auto& prefix : _prefixes) {
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/') {
+            const auto found = _accountRoutes.find({verb, path.substr(prefix.size())});
+            return found == _accountRoutes.end() ? nullptr : &found->second;
+        }
+    }
+    const auto found = _deviceRoutes.find({verb, path});
+    return found == _deviceRoutes.end() ? nullptr : &found->second;
+}
+
+void Service::account(const std::string& method, const std::string& path, bool needsSession, Handler handler) {
+    _accountRoutes[{method, path}] = Route{needsSession, std::move(handler)};
+}
+
+void Service::device(const std::string& method, const std::string& path, Handler handler) {
+    _deviceRoutes[{method, path}] = Route{true, std::move(handler)};
+}
+
+// ---- Sessions and tokens ----
+
+json Service::issueSession(long long accountId, const std::string& terminalId) {
+    const std::string access = randomToken(), refresh = randomToken();
+    const long long accessLifetime = _accessLifetime, refreshLifetime = _refreshLifetime;
+    const bool stored = _store.transaction([&] {
+        if (_store.execute("INSERT INTO sessions (account_id, terminal_id, client_id) VALUES (?, ?, ?)",
+                           {accountId, terminalId, _settings.clientId}) != 1)
+            return false;
+        const long long session = Store::integer(_store.query("SELECT last_insert_rowid()")[0], 0);
+        return _store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'access', ?, ?)",
+                              {sha256Hex(access), session, now() + double(accessLifetime)}) == 1 &&
+               _store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'refresh', ?, ?)",
+                              {sha256Hex(refresh), session, now() + double(refreshLifetime)}) == 1;
+    });
+    if (!stored) throw Refusal(500, "cannot store the session");
+    return {{"accessToken", access},   {"accessTokenExpire", accessLifetime}, {"refreshToken", refresh},
+            {"refreshTokenExpire", refreshLifetime}, {"tokenType", "Bearer"}};
+}
+
+json Service::authorize(Call& call) {
+    const std::string header = call.request.get_header_value("Authorization");
+    static const std::string kBearer = "Bearer ";
+    if (header.size() <= kBearer.size() || strncasecmp(header.c_str(), kBearer.c_str(), kBearer.size()) != 0)
+        return reply(kTokenInvalid, "token invalid");
+    const auto rows = _store.query(
+        "SELECT tokens.expires, sessions.id, sessions.account_id FROM tokens JOIN sessions ON sessions.id = tokens.session_id "
+        "JOIN accounts ON accounts.id = sessions.account_id WHERE tokens.hash = ? AND tokens.kind = 'access'",
+        {sha256Hex(header.substr(kBearer.size()))});
+    if (rows.empty()) return reply(kTokenInvalid, "token invalid");
+    if (Store::real(rows[0], 0) <= now()) return reply(kTokenExpired, "token expired");
+    call.sessionId = Store::integer(rows[0], 1);
+    call.accountId = Store::integer(rows[0], 2);
+    return nullptr;
+}
+
+json Service::renew(Call& call) {
+    const std::string refresh = text(call.params, "refreshToken");
+    const json attributes = call.params.value("attributes", json::object());
+    if (!attributes.is_object()) throw Refusal(kBadParameter, "\"attributes\" must be an object");
+    if (text(attributes, "tenantId") != _settings.tenantId) return reply(kUnknownTenant, "unknown tenant");
+    // An unknown and an expired refresh token are both 2302: the session cannot go on either way.
+    const auto rows = _store.query(
+        "SELECT tokens.session_id, tokens.expires FROM tokens JOIN sessions ON sessions.id = tokens.session_id "
+        "WHERE tokens.hash = ? AND tokens.kind = 'refresh'",
+        {sha256Hex(refresh)});
+    if (refresh.empty() || rows.empty() || Store::real(rows[0], 1) <= now()) return reply(kTokenInvalid, "token invalid");
+    const std::string access = randomToken();
+    const long long lifetime = _accessLifetime;
+    if (_store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'access', ?, ?)",
+                       {sha256Hex(access), Store::integer(rows[0], 0), now() + double(lifetime)}) != 1)
+        throw Refusal(500, "cannot store the token");
+    return ok({{"accessToken", access}, {"accessTokenExpire", lifetime}});
+}
+
+json Service::login(Call& call) {
+    const json& p = call.params;
+    const json attributes = p.value("attributes", json::object());
+    if (!attributes.is_object()) throw Refusal(kBadParameter, "\"attributes\" must be an object");
+    const std::string clientId = text(p, "clientID"), tenantId = text(attributes, "tenantId");
+    if (!constantTimeEqual(clientId, _settings.clientId)) return reply(kUnknownTenant, "unknown client");
+    if (!constantTimeEqual(tenantId, _settings.tenantId)) return reply(kUnknownTenant, "unknown tenant");
+    const std::string grant = text(p, "grantType", true);
+    const std::string terminalId = text(p, "terminalID", false, 256), phoneModel = text(p, "phoneModel", false, 256);
+    long long id = 0;
+    if (grant == "PASSWORD") {
+        const std::string account = text(p, "account", true), password = text(p, "password", true);
+        const auto rows = _store.query(
+            "SELECT id, password_hash, failed_logins, locked_until FROM accounts WHERE account = ?", {account});
+        if (rows.empty()) return reply(kLoginFailed, "login failed");
+        id = Store::integer(rows[0], 0);
+        const double lockedUntil = Store::real(rows[0], 3);
+        if (lockedUntil > now())
+            return reply(kLocked, "account locked", {{"lockExpire", static_cast<long long>(lockedUntil - now())}});
+        if (!verifyPassword(password, Store::text(rows[0], 1))) {
+            const long long failed = Store::integer(rows[0], 2) + 1;
+            if (failed >= kLoginAttempts) {
+                _store.execute("UPDATE accounts SET failed_logins = 0, locked_until = ? WHERE id = ?",
+                               {now() + kLockSeconds, id});
+                return reply(kLocked, "account locked", {{"lockExpire", static_cast<long long>(kLockSeconds)}});
+            }
+            _store.execute("UPDATE accounts SET failed_logins = ? WHERE id = ?", {failed, id});
+            return reply(kWrongPassword, "wrong password", {{"remainAttemptCount", kLoginAttempts - failed}});
+        }
+        _store.execute("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {id});
+    } else if (grant == "VERIFY_CODE") {
+        const std::string account = text(p, "account", true), code = text(p, "authValue", true);
+        const auto found = accountId(account);
+        if (!found) return reply(kLoginFailed, "login failed");
+        if (!checkCode(account, code, true)) return reply(kWrongCode, "wrong verification code");
+        id = *found;
+    } else if (grant == "SOCIAL") {
+        const auto rows = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?",
+                                       {text(p, "socialType", true), text(p, "authValue", true)});
+        if (rows.empty()) return reply(kSocialUnbound, "no account is bound to this identity");
+        id = Store::integer(rows[0], 0);
+    } else {
+        throw Refusal(kBadParameter, "\"grantType\" is not PASSWORD, VERIFY_CODE or SOCIAL");
+    }
+    if (!terminalId.empty())
+        _store.execute(
+            "INSERT INTO terminals (account_id, terminal_id, name, last_login) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (account_id, terminal_id) DO UPDATE SET last_login = excluded.last_login",
+            {id, terminalId, phoneModel.empty() ? std::string("Phone") : phoneModel, localTime()});
+    return ok(issueSession(id, terminalId));
+}
+
+// ---- Verification codes ----
+
+std::string Service::sendCode(const std::string& receiver, const std::string& type) {
+    const std::string code = randomDigits(6);
+    _store.execute(
+        "INSERT INTO verify_codes (receiver, type, code_hash, expires, attempts) VALUES (?, ?, ?, ?, 0) "
+        "ON CONFLICT (receiver) DO UPDATE SET type = excluded.type, code_hash = excluded.code_hash, "
+        "expires = excluded.expires, attempts = 0",
+        {receiver, type, sha256Hex(receiver + "\n" + code), now() + kCodeLifetime});
+    if (_testMode) {
+        std::lock_guard lock(_controlMutex);
+        _lastCodes[receiver] = code;
+    }
+    return code;
+}
+
+bool Service::checkCode(const std::string& receiver, const std::string& code, bool consume) {
+    const auto rows = _store.query("SELECT code_hash, expires, attempts FROM verify_codes WHERE receiver = ?", {receiver});
+    if (rows.empty() || Store::real(rows[0], 1) <= now() || Store::integer(rows[0], 2) >= kCodeAttempts) return false;
+    if (!constantTimeEqual(sha256Hex(receiver + "\n" + code), Store::text(rows[0], 0))) {
+        _store.execute("UPDATE verify_codes SET attempts = attempts + 1 WHERE receiver = ?", {receiver});
+        return false;
+    }
+    if (consume) _store.execute("DELETE FROM verify_codes WHERE receiver = ?", {receiver});
+    return true;
+}
+
+// ---- Accounts ----
+
+std::optional<long long> Service::accountId(const std::string& account) {
+    const auto rows = _store.query("SELECT id FROM accounts WHERE account = ?", {account});
+    if (rows.empty()) return std::nullopt;
+    return Store::integer(rows[0], 0);
+}
+
+long long Service::createAccount(const std::string& account, const std::string& password) {
+    const std::string hash = password.empty() ? std::string() : hashPassword(password);
+    if (!password.empty() && hash.empty()) return 0;
+    const bool isMail = account.find('@') != std::string::npos;
+    const std::string nickname = isMail ? account.substr(0, account.find('@')) : account;
+    if (_store.execute("INSERT INTO accounts (account, password_hash, nickname, phone, mail, created) VALUES (?, ?, ?, ?, ?, ?)",
+                       {account, hash, nickname, isMail ? std::string() : account, isMail ? account : std::string(),
+                        localTime()}) != 1)
+        return 0;
+    return accountId(account).value_or(0);
+}
+
+bool Service::setPassword(long long accountId, const std::string& password) {
+    const std::string hash = hashPassword(password);
+    return !hash.empty() &&
+           _store.execute("UPDATE accounts SET password_hash = ?, failed_logins = 0, locked_until = 0 WHERE id = ?",
+                          {hash, accountId}) == 1;
+}
+
+json Service::userInfo(long long id) {
+    const auto rows = _store.query(
+        "SELECT account, nickname, icon, phone, mail, password_hash, is_engineer, is_switch_engineer FROM accounts "
+        "WHERE id = ?",
+        {id});
+    if (rows.empty()) throw Refusal(kTokenInvalid, "token invalid");
+    const auto& row = rows[0];
+    const auto bound = [&](const char* type) {
+        return !_store.query("SELECT 1 FROM social WHERE account_id = ? AND type = ?", {id, std::string(type)}).empty();
+    };
+    const std::string icon = Store::text(row, 2);
+    return {{"realmID", _settings.realm},
+            {"userID", std::to_string(100000 + id)},
+            {"account", Store::text(row, 0)},
+            {"nickname", Store::text(row, 1)},
+            {"icon", icon.empty() ? std::string() : downloadURL(icon)},
+            {"phone", Store::text(row, 3)},
+            {"mail", Store::text(row, 4)},
+            {"agreementVersion", "1.0"},
+            {"privacyVersion", "1.0"},
+            {"pwdSet", Store::text(row, 5).empty() ? "NO" : "YES"},
+            {"wxBind", bound("WX")},
+            {"qqBind", bound("QQ")},
+            {"iosBind", bound("IOS")},
+            {"isEngineer", Store::integer(row, 6) != 0},
+            {"isSwitchEngineer", Store::integer(row, 7) != 0}};
+}
+
+void Service::deleteAccount(long long id) {
+    _store.transaction([&] {
+        for (const char* sql : {"DELETE FROM tokens WHERE session_id IN (SELECT id FROM sessions WHERE account_id = ?)",
+                                "DELETE FROM sessions WHERE account_id = ?", "DELETE FROM terminals WHERE account_id = ?",
+                                "DELETE FROM social WHERE account_id = ?", "DELETE FROM feedback WHERE account_id = ?",
+                                "DELETE FROM enterprise WHERE account_id = ?", "DELETE FROM push WHERE account_id = ?",
+                                "DELETE FROM accounts WHERE id = ?"})
+            if (_store.execute(sql, {id}) < 0) return false;
+        return true;
+    });
+}
+
+// ---- Storage ----
+
+std::string Service::signature(const std::string& method, const std::string& name, const std::string& expires) const {
+    return hmacSha256Hex(_signingKey, method + "\n" + name + "\n" + expires);
+}
+
+std::string Service::uploadURL(const std::string& name) const {
+    const std::string expires = std::to_string(static_cast<long long>(now() + kUploadLifetime));
+    return _baseURL + "/storage/object?name=" + percentEncoded(name) + "&expires=" + expires +
+           "&signature=" + signature("PUT", name, expires);
+}
+
+std::string Service::downloadURL(const std::string& name) const {
+    return _baseURL + "/storage/object?name=" + percentEncoded(name) + "&expires=0&signature=" +
+           signature("GET", name, "0");
+}
+
+void Service::storage(const httplib::Request& request, httplib::Response& response) {
+    const json query = queryOf(request.target);
+    const std::string name = query.value("name", ""), expires = query.value("expires", "");
+    const bool isPut = request.method == "PUT", isGet = request.method == "GET" || request.method == "HEAD";
+    const auto refuse = [&](int status, const std::string& message) {
+        response.status = status;
+        response.set_content(reply(status, message).dump(), "application/json");
+    };
+    if ((!isPut && !isGet) || name.empty() || expires.empty()) return refuse(404, "not found");
+    if (!constantTimeEqual(query.value("signature", ""), signature(isPut ? "PUT" : "GET", name, expires)))
+        return refuse(403, "bad signature");
+    if (isPut) {
+        char* end = nullptr;
+        const double until = std::strtod(expires.c_str(), &end);
+        if (*end || until < now()) return refuse(403, "the address has expired");
+        if (_store.execute("INSERT INTO files (name, content, uploaded) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
+                           "SET content = excluded.content, uploaded = excluded.uploaded",
+                           {name, Blob{request.body}, localTime()}) != 1)
+            return refuse(500, "cannot store the file");
+        response.set_content(ok().dump(), "application/json");
+        return;
+    }
+    const auto rows = _store.query("SELECT content FROM files WHERE name = ?", {name});
+    if (rows.empty()) return refuse(404, "not found");
+    const bool jpeg = name.ends_with(".jpg") || name.ends_with(".jpeg");
+    response.set_content(Store::text(rows[0], 0), jpeg ? "image/jpeg" : name.ends_with(".png") ? "image/png"
+                                                                                                  : "application/octet-stream");
+}
+
+// ---- Test mode: forced replies, the record, the control paths ----
+
+std::optional<Service::Forced> Service::takeForced(const std::string& path) {
+    std::lock_guard lock(_controlMutex);
+    for (auto it = _forced.begin(); it != _forced.end(); ++it) {
+        if (!path.ends_with(it->path)) continue;
+        Forced taken = *it;
+        if (it->times > 0 && --it->times == 0) _forced.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+void Service::record(const httplib::Request& request) {
+    json headers = json::object();
+    // The server adds the peer's addresses as headers of its own; the record keeps what the client sent.
+    for (const auto& [name, value] : request.headers)
+        if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+            headers[name] = value;
+    json query = queryOf(request.target);
+    json body = request.body.empty() || !nestingWithin(request.body, kMaximumNesting)
+                    ? json(json::value_t::discarded)
+                    : json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) body = request.body;
+    std::lock_guard lock(_controlMutex);
+    const std::string peer = request.remote_addr + ":" + std::to_string(request.remote_port);
+    const auto number = _connectionNumbers.try_emplace(peer, int(_connectionNumbers.size()) + 1).first->second;
+    _requests.push_back({{"method", request.method}, {"path", request.path},     {"query", std::move(query)},
+                         {"headers", std::move(headers)}, {"body", std::move(body)}, {"connection", number}});
+}
+
+void Service::control(const httplib::Request& request, httplib::Response& response) {
+    const std::string what = request.path.substr(std::string("/__control/").size());
+    json params = json::object();
+    if (!request.body.empty()) {
+        params = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
+                                                             : json(json::value_t::discarded);
+    }
+    json answer;
+    try {
+        if (!params.is_object()) throw Refusal(kBadParameter, "the body is not a JSON object");
+        const bool post = request.method == "POST", get = request.method == "GET";
+        if (post && what == "force") {
+            Forced forced;
+            forced.path = text(params, "path", true);
+            if (params.contains("code") && !params["code"].is_null()) forced.code = integer(params, "code", 0);
+            forced.noCode = params.value("noCode", false);
+            forced.httpStatus = int(integer(params, "httpStatus", 0));
+            if (params.contains("body") && !params["body"].is_null()) forced.body = text(params, "body", false, kBodyLimit);
+            forced.delayMs = int(std::clamp(integer(params, "delayMs", 0), 0ll, static_cast<long long>(kMaximumDelayMs)));
+            forced.drop = params.value("drop", false);
+            const long long times = params.contains("times") && params["times"].is_number_integer()
+                                        ? params["times"].get<long long>()
+                                        : 1;
+            forced.times = times < 0 ? -1 : int(std::max(1ll, std::min(times, 1'000'000ll)));
+            if (forced.httpStatus && (forced.httpStatus < 100 || forced.httpStatus > 599))
+                throw Refusal(kBadParameter, "\"httpStatus\" is not an HTTP status");
+            std::lock_guard lock(_controlMutex);
+            _forced.push_back(std::move(forced));
+            answer = ok();
+        } else if (post && what == "reset") {
+            std::lock_guard lock(_controlMutex);
+            _forced.clear();
+            _requests.clear();
+            answer = ok();
+        } else if (get && what == "requests") {
+            std::lock_guard lock(_controlMutex);
+            answer = ok(json(_requests));
+        } else if (get && what == "connections") {
+            answer = ok({{"opened", _connectionsOpened.load()}});
+        } else if (post && what == "token_lifetimes") {
+            const long long access = integer(params, "accessTokenExpire", _accessLifetime);
+            const long long refresh = integer(params, "refreshTokenExpire", _refreshLifetime);
+            if (access < 0 || refresh < 0) throw Refusal(kBadParameter, "a lifetime is negative");
+            _accessLifetime = access;
+            _refreshLifetime = refresh;
+            answer = ok();
+        } else if (post && what == "expire_tokens") {
+            _store.execute("UPDATE tokens SET expires = ? WHERE kind = 'access' AND expires > ?", {now() - 1, now() - 1});
+            answer = ok();
+        } else if (get && what == "verify_code") {
+            const std::string receiver = queryOf(request.target).value("receiver", "");
+            std::lock_guard lock(_controlMutex);
+            const auto found = _lastCodes.find(receiver);
+            answer = found == _lastCodes.end() ? reply(kNotFound, "no code was sent to this receiver")
+                                               : ok({{"receiver", receiver}, {"code", found->second}});
+        } else if (post && what == "account") {
+            const std::string account = text(params, "account", true), password = text(params, "password", true);
+            const auto id = accountId(account);
+            const bool done = id ? setPassword(*id, password) : createAccount(account, password) != 0;
+            answer = done ? ok() : reply(500, "cannot store the account");
+        } else {
+            response.status = 404;
+            answer = reply(404, "not found");
+        }
+    } catch (const Refusal& refusal) {
+        answer = reply(refusal.code, refusal.what());
+    }
+    response.set_content(answer.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+}  // namespace LocalCloud

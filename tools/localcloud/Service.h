@@ -1,0 +1,117 @@
+#pragma once
+// The local stand-in of the maker's cloud: the account service (under the realm prefixes), the device
+// service (paths without prefix), the web host and signed storage URLs, all on one HTTPS server. In test
+// mode it also serves the control paths under "/__control/" and keeps a record of what it received.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Settings.h"
+#include "Store.h"
+
+namespace LocalCloud {
+
+class Service {
+public:
+    Service(Store& store, Settings settings, bool testMode);
+
+    // The signing key and the demo account, made when missing. False and *error on failure.
+    bool prepare(std::string* error);
+    // Serves every path on `server`; `port` is where clients reach it (for the URLs it hands out).
+    void install(httplib::Server& server, int port);
+    // Counts the TCP connections the server accepts.
+    void connectionAccepted() { ++_connectionsOpened; }
+
+private:
+    using json = nlohmann::json;
+    // One request on its way to a handler: its members, and who sent it once the bearer token is checked.
+    struct Call {
+        const httplib::Request& request;
+        json params;
+        long long accountId = 0;
+        long long sessionId = 0;
+    };
+    using Handler = std::function<json(Call&)>;
+    struct Route {
+        bool needsSession = true;
+        Handler handler;
+    };
+    struct Forced {
+        std::string path;
+        std::optional<long long> code;
+        bool noCode = false;
+        int httpStatus = 0;
+        std::optional<std::string> body;
+        int delayMs = 0;
+        bool drop = false;
+        int times = 1;
+    };
+
+    void handle(const httplib::Request& request, httplib::Response& response);
+    void serve(const httplib::Request& request, httplib::Response& response, const std::optional<Forced>& forced);
+    std::optional<Forced> takeForced(const std::string& path);
+    void record(const httplib::Request& request);
+    void control(const httplib::Request& request, httplib::Response& response);
+    const Route* route(const std::string& method, const std::string& path) const;
+    void addRoutes();
+    void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
+    void device(const std::string& method, const std::string& path, Handler handler);
+
+    // Sessions and tokens.
+    json issueSession(long long accountId, const std::string& terminalId);
+    json authorize(Call& call);
+    json login(Call& call);
+    json renew(Call& call);
+
+    // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
+    std::string sendCode(const std::string& receiver, const std::string& type);
+    bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+
+    // Accounts.
+    long long createAccount(const std::string& account, const std::string& password);
+    bool setPassword(long long accountId, const std::string& password);
+    std::optional<long long> accountId(const std::string& account);
+    json userInfo(long long accountId);
+    void deleteAccount(long long accountId);
+
+    // Storage URLs, signed with the service's own key.
+    std::string uploadURL(const std::string& name) const;
+    std::string downloadURL(const std::string& name) const;
+    std::string signature(const std::string& method, const std::string& name, const std::string& expires) const;
+    void storage(const httplib::Request& request, httplib::Response& response);
+
+    static json reply(long long code, const std::string& message, json data = nullptr);
+    static json ok(json data = nullptr) { return reply(1000, "success", std::move(data)); }
+
+    Store& _store;
+    const Settings _settings;
+    const bool _testMode;
+    std::string _baseURL;
+    std::string _signingKey;
+    std::atomic<long long> _accessLifetime;
+    std::atomic<long long> _refreshLifetime;
+    std::atomic<int> _connectionsOpened{0};
+    std::vector<std::string> _prefixes;
+    std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
+    std::map<std::pair<std::string, std::string>, Route> _deviceRoutes;
+
+    // Test mode only.
+    std::mutex _controlMutex;
+    std::vector<Forced> _forced;
+    std::vector<json> _requests;
+    std::map<std::string, int> _connectionNumbers;
+    std::map<std::string, std::string> _lastCodes;
+};
+
+}  // namespace LocalCloud

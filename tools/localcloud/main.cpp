@@ -1,0 +1,187 @@
+// localcloud [--home DIR] [--port N] [--test-mode]: the local stand-in of the maker's cloud service over
+// HTTPS on 127.0.0.1. Prints "localcloud listening on <port>" once it serves; stops on SIGTERM or SIGINT
+// and when its parent goes away.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include "Certificates.h"
+#include "Service.h"
+#include "Settings.h"
+#include "Store.h"
+
+namespace {
+
+constexpr size_t kWorkerThreads = 256;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "localcloud: %s\n", message.c_str());
+    return 1;
+}
+
+// The application's home rule: $NIMBRAVA_HOME, else $XDG_DATA_HOME/NimbravaPro, else ~/.local/share/NimbravaPro.
+std::string defaultHome() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::string(value) : std::string();
+    };
+    std::string base = set("NIMBRAVA_HOME");
+    if (base.empty() && !set("XDG_DATA_HOME").empty()) base = set("XDG_DATA_HOME") + "/NimbravaPro";
+    if (base.empty() && !set("HOME").empty()) base = set("HOME") + "/.local/share/NimbravaPro";
+    return base.empty() ? std::string() : base + "/localcloud";
+}
+
+bool makePrivateFolder(const std::string& path, std::string* error) {
+    std::error_code code;
+    std::filesystem::create_directories(path, code);
+    if (code || ::chmod(path.c_str(), 0700) != 0) {
+        *error = "cannot make the folder " + path + ": " + (code ? code.message() : std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// A certificate that is missing, unreadable or expires within a day needs making anew.
+bool certificateFresh(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+    std::fclose(file);
+    if (!certificate) return false;
+    time_t tomorrow = std::time(nullptr) + 24 * 3600;
+    const bool fresh = X509_cmp_time(X509_get0_notAfter(certificate), &tomorrow) > 0;
+    X509_free(certificate);
+    return fresh;
+}
+
+// Counts accepted connections: the server hands each one to the queue as one task.
+class CountingThreadPool : public httplib::ThreadPool {
+public:
+    CountingThreadPool(size_t threads, LocalCloud::Service& service) : ThreadPool(threads), _service(service) {}
+    void enqueue(std::function<void()> task) override {
+        _service.connectionAccepted();
+        ThreadPool::enqueue(std::move(task));
+    }
+
+private:
+    LocalCloud::Service& _service;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Stop with the parent: the signal is asked for first, then the parent checked, so a parent gone in
+    // between is not missed. A launcher that names itself closes the gap before the first check as well.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return 0;
+    if (const char* expected = std::getenv("NIMBRAVA_LOCALCLOUD_PARENT"); expected && *expected) {
+        if (std::to_string(getppid()) != expected) return 0;
+        unsetenv("NIMBRAVA_LOCALCLOUD_PARENT");
+    }
+    ::umask(077);
+
+    std::string home;
+    int port = -1;
+    bool testMode = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--home" && i + 1 < argc) {
+            home = argv[++i];
+        } else if (argument == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end || value < 0 || value > 65535) return fail("--port takes a number from 0 to 65535");
+            port = int(value);
+        } else if (argument == "--test-mode") {
+            testMode = true;
+        } else {
+            std::fprintf(stderr, "usage: localcloud [--home DIR] [--port N] [--test-mode]\n");
+            return argument == "--help" ? 0 : 2;
+        }
+    }
+    if (home.empty()) home = defaultHome();
+    if (home.empty()) return fail("no home folder: set NIMBRAVA_HOME, XDG_DATA_HOME or HOME");
+
+    std::string error;
+    if (!makePrivateFolder(home, &error)) return fail(error);
+    LocalCloud::Settings settings;
+    bool created = false;
+    if (!LocalCloud::loadSettings(home + "/settings.json", &settings, &created, &error)) return fail(error);
+    if (port < 0) port = settings.port;
+
+    const auto files = LocalCloud::certificateFilesIn(home);
+    if (!certificateFresh(files.caCertificate) || !certificateFresh(files.serverCertificate) ||
+        ::access(files.serverKey.c_str(), R_OK) != 0) {
+        if (LocalCloud::makeCertificates(home, "NimbravaPro local cloud CA", {"localhost"}, 825, &error).serverKey.empty())
+            return fail("cannot make the certificates: " + error);
+    }
+
+    LocalCloud::Store store;
+    if (!store.open(home + "/cloud.sqlite", &error)) return fail(error);
+    LocalCloud::Service service(store, settings, testMode);
+    if (!service.prepare(&error)) return fail(error);
+
+    // Signals go to one thread that stops the server; the others never see them.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    httplib::SSLServer server(files.serverCertificate.c_str(), files.serverKey.c_str());
+    if (!server.is_valid()) return fail("cannot load the server certificate");
+    server.new_task_queue = [&service] { return new CountingThreadPool(kWorkerThreads, service); };
+    // Clients keep their connections: a thousand requests go over the few a session opens.
+    server.set_keep_alive_max_count(1'000'000);
+    server.set_keep_alive_timeout(15);
+    server.set_payload_max_length(8 * 1024 * 1024 + 1);
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (listening < 0) listening = socket;
+    });
+    service.install(server, 0);
+    if (port == 0) {
+        port = server.bind_to_any_port("127.0.0.1");
+        if (port < 0) return fail("cannot listen on 127.0.0.1");
+    } else if (!server.bind_to_port("127.0.0.1", port)) {
+        return fail("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    // Room for a hundred clients connecting at once.
+    if (listening >= 0) ::listen(listening, 1024);
+    service.install(server, port);
+
+    std::thread([&server, stopping] {
+        int signal = 0;
+        sigwait(&stopping, &signal);
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        server.stop();
+        // Connections held by slow clients do not keep the process.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::_Exit(0);
+    }).detach();
+
+    std::printf("localcloud listening on %d\n", port);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    store.close();
+    return 0;
+}
