@@ -319,13 +319,14 @@ void SAServiceRequestManager::signOutAction() {
 void SAServiceRequestManager::popToHome(bool selectFirstTab) {
     NSNotificationCenter::defaultCenter()->postNotificationName("SANotificationAddDeviceComplete");
     auto window = UIApplication::sharedApplication()->keyWindow();
-    if (!window) return;
-    auto root = window->rootViewController();
+    auto root = window ? window->rootViewController() : nullptr;
     auto tabBar = std::dynamic_pointer_cast<UITabBarController>(root);
     if (selectFirstTab && tabBar) tabBar->setSelectedIndex(0);
-    if (!root || root->childViewControllers().empty()) return;
-    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(root->childViewControllers().front()))
-        navigation->popToRootViewControllerAnimated(true);
+    if (root && !root->childViewControllers().empty()) {
+        if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(root->childViewControllers().front()))
+            navigation->popToRootViewControllerAnimated(true);
+    }
+    SAUserInfo::userInfo()->clearPlayerLink();
 }
 
 void SAServiceRequestManager::cancelTasks() {

@@ -140,13 +140,17 @@ TEST_F(RequestRoadTest, ReplyCodesSignOutOrHandOnAsEachClientAndMethodSays) {
         loop->runUntilIdle();
         EXPECT_EQ(answers.successes, c.delivered ? 1 : 0);
         EXPECT_EQ(answers.failures, 0);
-        if (c.delivered) EXPECT_EQ(answers.reply["code"].integerValue(), c.code);
+        if (c.delivered) {
+            EXPECT_EQ(answers.reply["code"].integerValue(), c.code);
+        }
         EXPECT_EQ(!SAUserInfo::exitsToken(), c.signedOut);
         auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
         EXPECT_EQ(navigation && std::dynamic_pointer_cast<SALoginViewController>(navigation->viewControllers().front()),
                   c.signedOut);
         EXPECT_EQ(tipText(), c.shown == Tip ? NSLocalizedString("login_isValid", "") : "");
-        if (c.shown == RequestError) EXPECT_EQ(hudText(), NSLocalizedString("request_error", ""));
+        if (c.shown == RequestError) {
+            EXPECT_EQ(hudText(), NSLocalizedString("request_error", ""));
+        }
         loop->advance(3);  // the tip and HUD go
     }
 }

@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Foundation/PlistValue.h"
+#include "Network/AFHTTPSessionManager.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UILabel.h"
@@ -29,6 +32,11 @@
 #include "support/LoopbackServer.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
+
+// cpp-httplib brings in the resolver's compatibility header, which defines DELETE as a macro.
+#ifdef DELETE
+#undef DELETE
+#endif
 
 namespace NimbravaTest {
 
