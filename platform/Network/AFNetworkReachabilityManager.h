@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
@@ -42,9 +43,22 @@ public:
     // nothing: the machine's real state again.
     static void setStatusForTesting(std::optional<AFNetworkReachabilityStatus> status);
 
+    // The rule, on a reading of the machine: the names of the interfaces that are up (loopback left out)
+    // and the texts of /proc/net/route and /proc/net/ipv6_route. Malformed lines are skipped.
+    static AFNetworkReachabilityStatus statusForState(const std::string& domain,
+                                                      const std::vector<std::string>& upInterfaces,
+                                                      const std::string& ipv4Routes, const std::string& ipv6Routes);
+    // The machine's state now, for the domain (empty: the internet at large); no test override. Any thread.
+    static AFNetworkReachabilityStatus currentStatusForDomain(const std::string& domain);
+
     struct Monitor;
 
 private:
+    void report(AFNetworkReachabilityStatus machineStatus);
+    void registerManager();
+    bool _reported = false;
+    AFNetworkReachabilityStatus _machineStatus = AFNetworkReachabilityStatusUnknown;
+
     std::string _domain;
     AFNetworkReachabilityStatus _status = AFNetworkReachabilityStatusUnknown;
     std::function<void(AFNetworkReachabilityStatus)> _block;

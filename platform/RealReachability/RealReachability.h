@@ -25,6 +25,7 @@ enum ReachabilityStatus : NSInteger {
 class RealReachability : public NSObject {
 public:
     static std::shared_ptr<RealReachability> sharedInstance();
+    ~RealReachability() override;
 
     const std::string& hostForPing() const { return _hostForPing; }
     void setHostForPing(std::string host) { _hostForPing = std::move(host); }
@@ -38,9 +39,16 @@ public:
 
     static void setStatusForTesting(std::optional<ReachabilityStatus> status);
 
+    // Whether a TCP connection to host[:port] ("[v6]:port" for IPv6 addresses) opens within the time-out.
+    // Blocks; any thread.
+    static bool canConnect(const std::string& hostForPing, NSTimeInterval timeout);
+
     struct Probe;
 
 private:
+    void check();
+    void update(ReachabilityStatus status);
+
     std::string _hostForPing;
     NSTimeInterval _checkInterval = 60;
     ReachabilityStatus _status = RealStatusUnknown;

@@ -63,6 +63,33 @@ private:
     bool _ended = false;
 };
 
+// Holds server handlers until the test opens it (bounded, so a failed test cannot hold the server), and
+// tells the test how many have arrived.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(_mutex);
+        ++_arrived;
+        _changed.notify_all();
+        _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _open; });
+    }
+    void open() {
+        std::lock_guard lock(_mutex);
+        _open = true;
+        _changed.notify_all();
+    }
+    bool waitForArrivals(int count) {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _arrived >= count; });
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _arrived = 0;
+    bool _open = false;
+};
+
 class LoopbackServer {
 public:
     LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http", "127.0.0.1") {}

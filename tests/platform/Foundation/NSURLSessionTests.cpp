@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -12,32 +11,6 @@
 #include "support/RunLoopTest.h"
 
 namespace {
-
-// Holds server handlers until the test opens it (bounded, so a failed test cannot hold the server).
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(_mutex);
-        ++_waiting;
-        _changed.notify_all();
-        _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _open; });
-    }
-    void open() {
-        std::lock_guard lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
-    bool waitForArrivals(int count) {
-        std::unique_lock lock(_mutex);
-        return _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _waiting >= count; });
-    }
-
-private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    int _waiting = 0;
-    bool _open = false;
-};
 
 struct Outcome {
     int calls = 0;
@@ -154,7 +127,7 @@ protected:
     }
 
     NimbravaTest::HTTPSLoopbackServer server;
-    Gate gate;
+    NimbravaTest::Gate gate;
     std::mutex portsMutex;
     std::set<int> ports;
     std::shared_ptr<NSURLSessionConfiguration> configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
