@@ -1,0 +1,306 @@
+#include "network/SARequestLog.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSUserDefaults.h"
+#include "common/tools/SANimbravaLogManager.h"
+#include "common/tools/XQFastMethod.h"
+#include "network/SAAppSettings.h"
+
+namespace {
+
+constexpr const char* kSwitchKey = "accountCenterLOG";
+constexpr const char* kMainFolder = "RequestManageLOG";
+// JSON in a text in JSON ...: past this depth the whole text is masked rather than read further.
+constexpr int kDeepest = 32;
+
+constexpr std::array<std::string_view, 14> kSecretParts = {
+    "password", "pwd",           "passwd",    "token",       "tiken",      "secret",
+    "cookie",   "authorization", "authvalue", "verifyvalue", "verifycode", "verificationcode",
+    "smscode",  "validatecode",
+};
+
+std::string normalised(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name)
+        if (c != '_' && c != '-' && c != '.') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// codeIsSecret: NO only for the top level of a reply.
+bool isSecretName(std::string_view name, bool codeIsSecret) {
+    std::string plain = normalised(name);
+    if (codeIsSecret && plain == "code") return true;
+    return std::any_of(kSecretParts.begin(), kSecretParts.end(),
+                       [&](std::string_view part) { return plain.find(part) != std::string::npos; });
+}
+
+PlistValue maskedValue(const PlistValue& value, bool codeIsSecret, int depth);
+
+// --- texts ----------------------------------------------------------------------------------------
+
+// One character of a text as it reads: a percent escape ("%22") counts as the character it stands for.
+struct Unit {
+    size_t start;
+    size_t length;
+    char decoded;
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<Unit> unitsOf(const std::string& text) {
+    std::vector<Unit> units;
+    units.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            units.push_back({i, 3, static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]))});
+            i += 3;
+            continue;
+        }
+        units.push_back({i, 1, text[i]});
+        ++i;
+    }
+    return units;
+}
+
+bool isNameUnit(const Unit& unit) {
+    char c = unit.decoded;
+    return unit.length == 1 && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '+'; }
+
+bool endsBareValue(char c) {
+    return std::string_view(",;&}]) \t\r\n\"\\").find(c) != std::string_view::npos || c == '\0';
+}
+
+class TextMasker {
+public:
+    TextMasker(const std::string& text, bool codeIsSecret)
+        : _text(text), _units(unitsOf(text)), _codeIsSecret(codeIsSecret) {}
+
+    std::string run() {
+        size_t i = 0;
+        while (i < _units.size()) {
+            if (!isNameUnit(_units[i]) || (i > 0 && isNameUnit(_units[i - 1]))) {
+                copy(i, i + 1);
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < _units.size() && isNameUnit(_units[end])) ++end;
+            std::string name = nameOf(i, end);
+            copy(i, end);
+            if (normalised(name) == "bearer") {
+                i = maskBearer(end);
+                continue;
+            }
+            if (!isSecretName(name, _codeIsSecret)) {
+                i = end;
+                continue;
+            }
+            i = maskMember(end);
+        }
+        return _out;
+    }
+
+private:
+    std::string nameOf(size_t from, size_t to) const {
+        std::string name;
+        for (size_t k = from; k < to; ++k) name += _units[k].decoded;
+        return name;
+    }
+    void copy(size_t from, size_t to) {
+        if (from >= to) return;
+        size_t start = _units[from].start;
+        size_t stop = to < _units.size() ? _units[to].start : _text.size();
+        _out.append(_text, start, stop - start);
+    }
+    char at(size_t k) const { return k < _units.size() ? _units[k].decoded : '\0'; }
+
+    // After "Bearer": blanks, then the credential up to the next delimiter.
+    size_t maskBearer(size_t k) {
+        size_t value = k;
+        while (value < _units.size() && isBlank(at(value))) ++value;
+        if (value == k || value >= _units.size() || endsBareValue(at(value))) return k;
+        copy(k, value);
+        size_t end = value;
+        while (end < _units.size() && !endsBareValue(at(end)) && at(end) != '\'') ++end;
+        _out += SARequestLog::kMask;
+        return end;
+    }
+
+    // After a secret name: its closing quote (escaped or not), blanks, ":" or "=", blanks, then the value.
+    size_t maskMember(size_t k) {
+        size_t separator = k;
+        while (separator < _units.size() && (at(separator) == '"' || at(separator) == '\\' || at(separator) == '\''))
+            ++separator;
+        while (separator < _units.size() && isBlank(at(separator))) ++separator;
+        if (at(separator) != ':' && at(separator) != '=') return k;
+        size_t value = separator + 1;
+        while (value < _units.size() && isBlank(at(value))) ++value;
+        copy(k, value);
+        size_t slashes = 0;
+        while (at(value + slashes) == '\\') ++slashes;
+        char open = at(value + slashes);
+        if (open == '"' || open == '\'') {
+            // A quoted value: it ends at the same quote with as many backslashes before it.
+            size_t first = value + slashes + 1;
+            copy(value, first);
+            for (size_t end = first; end < _units.size(); ++end) {
+                if (at(end) != open) continue;
+                size_t before = 0;
+                while (end - before > first && at(end - 1 - before) == '\\') ++before;
+                if (before != slashes) continue;
+                _out += SARequestLog::kMask;
+                copy(end - before, end + 1);
+                return end + 1;
+            }
+            _out += SARequestLog::kMask;  // cut off: nothing of the rest
+            return _units.size();
+        }
+        if (open == '{' || open == '[') {
+            // An object or a list under a secret name goes whole.
+            int nesting = 0;
+            size_t end = value + slashes;
+            for (; end < _units.size(); ++end) {
+                if (at(end) == '{' || at(end) == '[') ++nesting;
+                if (at(end) == '}' || at(end) == ']') --nesting;
+                if (nesting == 0) break;
+            }
+            _out += SARequestLog::kMask;
+            return std::min(end + 1, _units.size());
+        }
+        size_t end = value;
+        while (end < _units.size() && !endsBareValue(at(end))) ++end;
+        // "Authorization: Bearer <credential>": the scheme and the credential after it go together.
+        std::string word = normalised(nameOf(value, end));
+        if (word == "bearer" || word == "basic") {
+            size_t credential = end;
+            while (credential < _units.size() && isBlank(at(credential))) ++credential;
+            if (credential > end) {
+                end = credential;
+                while (end < _units.size() && !endsBareValue(at(end))) ++end;
+            }
+        }
+        if (end > value) _out += SARequestLog::kMask;
+        return end;
+    }
+
+    const std::string& _text;
+    std::vector<Unit> _units;
+    bool _codeIsSecret;
+    std::string _out;
+};
+
+std::string maskedText(const std::string& text, int depth, bool codeIsSecret = true) {
+    if (depth > kDeepest) return SARequestLog::kMask;
+    // A text that is JSON: masked as the value it holds, written back as text.
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+        NSError error;
+        PlistValue inner = NSJSONSerialization::JSONObjectWithData(std::string_view(text), 0, &error);
+        if (inner.isDictionary() || inner.isArray()) {
+            auto written = NSJSONSerialization::stringWithJSONObject(maskedValue(inner, true, depth + 1),
+                                                                     NSJSONWritingWithoutEscapingSlashes);
+            if (written) return *written;
+        }
+    }
+    return TextMasker(text, codeIsSecret).run();
+}
+
+PlistValue maskedValue(const PlistValue& value, bool codeIsSecret, int depth) {
+    if (depth > kDeepest) return SARequestLog::kMask;
+    if (value.isDictionary()) {
+        NSDictionary out;
+        for (const auto& [key, member] : value.dictionaryValue())
+            out[key] = isSecretName(key, codeIsSecret) ? PlistValue(SARequestLog::kMask)
+                                                       : maskedValue(member, true, depth + 1);
+        return out;
+    }
+    if (value.isArray()) {
+        NSArray out;
+        for (const auto& element : value.arrayValue()) out.push_back(maskedValue(element, true, depth + 1));
+        return out;
+    }
+    if (value.isString()) return maskedText(value.stringValue(), depth);
+    if (value.isData()) return SARequestLog::kMask;  // bytes are never read for secrets: none are written
+    return value;
+}
+
+bool hasAny(const PlistValue& value) {
+    if (value.isNull()) return false;
+    if (value.isDictionary() || value.isArray()) return value.count() > 0;
+    return true;
+}
+
+std::string recordText(const PlistValue& record) {
+    if (auto text = NSJSONSerialization::stringWithJSONObject(
+            record, NSJSONWritingPrettyPrinted | NSJSONWritingSortedKeys | NSJSONWritingWithoutEscapingSlashes |
+                        NSJSONWritingFragmentsAllowed))
+        return *text;
+    return record.description();
+}
+
+}  // namespace
+
+namespace SARequestLog {
+
+bool isOn() {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    if (!defaults->objectForKey(kSwitchKey).isNull()) return defaults->boolForKey(kSwitchKey);
+    return SAAppSettings::shared().requestLog;
+}
+
+PlistValue masked(const PlistValue& value) {
+    // A reply held as its JSON text keeps its own code readable too.
+    if (value.isString()) {
+        PlistValue inner = NSJSONSerialization::JSONObjectWithData(std::string_view(value.stringValue()));
+        if (inner.isDictionary()) {
+            if (auto written = NSJSONSerialization::stringWithJSONObject(maskedValue(inner, false, 0),
+                                                                         NSJSONWritingWithoutEscapingSlashes))
+                return *written;
+        }
+    }
+    return maskedValue(value, false, 0);
+}
+
+PlistValue recordDictWithIn(const PlistValue& in, const PlistValue& out) {
+    NSDictionary record;
+    if (hasAny(in)) record["in"] = maskedValue(in, true, 0);
+    if (!out.isNull()) record["out"] = masked(out);
+    return record;
+}
+
+void write(const std::string& subFolder, const std::string& apiText, const std::string& codeText,
+           const PlistValue& record) {
+    if (!isOn()) return;
+    // Masked again on the way: "in" as a request, "out" as a reply, anything else as a request.
+    PlistValue safe;
+    if (record.isDictionary()) {
+        NSDictionary members;
+        for (const auto& [key, member] : record.dictionaryValue())
+            members[key] = key == "out" ? masked(member) : maskedValue(member, true, 0);
+        safe = members;
+    } else {
+        safe = maskedValue(record, true, 0);
+    }
+    std::string entry = "\n[" + XQFastMethod::getCurrentTime() + "] " + maskedText(apiText, 0) +
+                        "  ErrorCode:" + maskedText(codeText, 0, false) + "\n" + recordText(safe);
+    std::string today = XQFastMethod::getCurrentTimeWithYMD();
+    SANimbravaLogManager::sharedManager()->redirectLogToDocumentsWithMainDirect(kMainFolder, subFolder, today, today,
+                                                                                entry);
+}
+
+}  // namespace SARequestLog
