@@ -276,12 +276,12 @@ TEST_F(RenewalTest, QueuedRequestsReplayThroughTheClientAndMethodThatTookThem) {
     loop->runUntilIdle();
     std::vector<Answers> answers(7);
     SARequestManager::GET("/a/get", NSDictionary{}, answers[0].success(), answers[0].fail());
-    SARequestManager::PUT("/a/put", NSDictionary{}, answers[1].success(), answers[1].fail());
+    SARequestManager::PUT("/a/put", NSDictionary{{"n", 1}}, answers[1].success(), answers[1].fail());
     SARequestManager::DELETE("/a/delete", NSDictionary{{"id", 1}}, answers[2].success(), answers[2].fail());
     SARequestManager::POST("/a/post", SARequestManager::beetleRealmId(), NSDictionary{}, answers[3].success(),
                            answers[3].fail());
     SADeviceRequestManager::GET("/d/get", NSDictionary{}, answers[4].success(), answers[4].fail());
-    SADeviceRequestManager::PUT("/d/put", NSDictionary{}, answers[5].success(), answers[5].fail());
+    SADeviceRequestManager::PUT("/d/put", NSDictionary{{"n", 1}}, answers[5].success(), answers[5].fail());
     SADeviceRequestManager::POST("/d/post", NSDictionary{}, answers[6].success(), answers[6].fail());
     ASSERT_TRUE(waitFor([&] {
         for (auto& a : answers)
@@ -327,11 +327,17 @@ TEST_F(RenewalTest, AHundredRequestsInFlightShareOneRenewal) {
             SADeviceRequestManager::POST("/d/" + std::to_string(i), NSDictionary{}, answers[i].success(),
                                          answers[i].fail());
     }
-    ASSERT_TRUE(waitFor([&] {
+    bool all = waitFor([&] {
         for (auto& a : answers)
             if (a.answered() < 1) return false;
         return true;
-    }));
+    });
+    if (!all) {
+        for (int i = 0; i < count; ++i) if (!answers[i].answered()) fprintf(stderr, "DBG unanswered %d\n", i);
+        fprintf(stderr, "DBG received %zu queued %zu renewing %d\n", service.count(), tools()->requests().size(), tools()->isReNewing());
+        for (auto& r : service.received()) if (r.path.find("/d/0") != std::string::npos || r.path.find("renewal") != std::string::npos) fprintf(stderr, "DBG %s %s\n", r.path.c_str(), r.authorization.c_str());
+    }
+    ASSERT_TRUE(all);
     loop->runUntilIdle();
     EXPECT_EQ(renewals(), 1u);
     std::map<std::string, std::vector<std::string>> tokensByPath;

@@ -34,6 +34,7 @@ class RequestLogEntryTest : public NimbravaTest::RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
+        signIn("T0");
         NSUserDefaults::standardUserDefaults()->setBool(true, "accountCenterLOG");
         service.setResponder([](const ReceivedRequest& request) {
             if (request.path.find("/user/login") != std::string::npos || request.path.find("/user/renewal") != std::string::npos)
@@ -55,7 +56,7 @@ protected:
     void post(const std::function<void(Answers&)>& send) {
         Answers answers;
         send(answers);
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; })) << "request " << service.count();
         loop->runUntilIdle();
     }
 };
@@ -143,13 +144,15 @@ TEST_F(RequestLogEntryTest, AFullRunLeavesNoSecretInTheLogOrTheUserDefaults) {
     service.setResponder([](const ReceivedRequest& request) {
         return ScriptedReply::code(request.path.find("stop_push") != std::string::npos ? 1000 : 2206);
     });
-    post([](Answers& a) { SAMineModuleRequest::getFeedbackListWithParame({}, a.success(), a.fail()); });
+    Answers signedOut;  // 2206 is not handed on
+    SAMineModuleRequest::getFeedbackListWithParame({}, signedOut.success(), signedOut.fail());
+    ASSERT_TRUE(waitFor([] { return !SAUserInfo::exitsToken(); }));
     loop->runUntilIdle();
-    EXPECT_FALSE(SAUserInfo::exitsToken());
 
     std::filesystem::path logs = std::filesystem::path(NSHomeDirectory()) / "Documents" / "RequestManageLOG";
     ASSERT_TRUE(std::filesystem::exists(logs));
     std::vector<std::filesystem::path> scanned;
+    EXPECT_EQ(service.receivedFor("/user/renewal").size(), 1u);
     for (auto& file : std::filesystem::recursive_directory_iterator(logs))
         if (file.is_regular_file()) scanned.push_back(file.path());
     for (auto& file : std::filesystem::recursive_directory_iterator(std::filesystem::path(NSHomeDirectory()) / "Library" / "Preferences"))

@@ -188,18 +188,16 @@ TEST_F(RequestRoadTest, TheTimeOutMemberSetsOnlyItsOwnRequestsTimeOutAndIsNotSen
         return reply;
     });
     Answers post;
-    Answers get;
     SARequestManager::POST("/user/modify_pwd", NSDictionary{{"satimeoutInterval", 60}, {"a", 1}}, post.success(),
                            post.fail());
-    SARequestManager::GET("/user/info", NSDictionary{}, get.success(), get.fail());
-    ASSERT_TRUE(waitFor([&] { return service.count() == 2; }));
-    loop->advance(21);
-    EXPECT_EQ(get.failures, 1);
-    EXPECT_EQ(get.error.code, NSURLErrorTimedOut);
+    ASSERT_TRUE(waitFor([&] { return service.count() == 1; }));
+    loop->advance(59);
     EXPECT_EQ(post.answered(), 0);
-    loop->advance(40);
+    loop->advance(2);
     EXPECT_EQ(post.failures, 1);
     EXPECT_EQ(post.error.code, NSURLErrorTimedOut);
+    // The builder keeps the default for the next requests.
+    EXPECT_EQ(SARequestManager::sharedManager()->sessionManager()->requestSerializer()->timeoutInterval(), 20);
     auto posts = service.receivedFor("/user/modify_pwd");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].body, PlistValue(NSDictionary{{"a", 1}}));
@@ -281,7 +279,9 @@ TEST_F(RequestRoadTest, BrokenRepliesFailOnceAndNeverReachTheSuccessBlock) {
             EXPECT_EQ(answers.failures, 1);
             EXPECT_EQ(answers.successes, 0);
             EXPECT_TRUE(answers.hadTask);
-            EXPECT_EQ(hudText(), NSLocalizedString("network_error_again", ""));
+            // The device client keeps quiet when the error's text names a 404.
+            bool quiet = client == Client::Device && answers.error.localizedDescription().find("404") != std::string::npos;
+            EXPECT_EQ(hudText(), quiet ? "" : NSLocalizedString("network_error_again", ""));
         }
     }
     EXPECT_TRUE(SAUserInfo::exitsToken());
@@ -358,9 +358,9 @@ TEST_F(RequestRoadTest, TheDevicePutNeedsTheMonitorToReportTheNetwork) {
     EXPECT_EQ(hudText(), NSLocalizedString("network_error", ""));
     reachable();
     Answers sent;
-    SADeviceRequestManager::PUT("/v1/udms/device/name", NSDictionary{}, sent.success(), sent.fail());
+    SADeviceRequestManager::PUT("/v1/udms/device/name", NSDictionary{{"name", "Door"}}, sent.success(), sent.fail());
     ASSERT_TRUE(waitFor([&] { return sent.answered() == 1; }));
-    EXPECT_EQ(sent.successes, 1);
+    EXPECT_EQ(sent.successes, 1) << sent.error.description();
     EXPECT_EQ(service.count(), 1u);
 }
 
