@@ -49,6 +49,7 @@ struct NSURLSessionTask::Internal {
     // Either side.
     std::atomic<bool> abort{false};
     std::atomic<int64_t> lastProgress{0};  // uptime nanoseconds of the last byte either way
+    std::atomic<int64_t> bytesReceived{0};
 
     // The worker's, fixed before the task is handed over.
     std::shared_ptr<NSMutableURLRequest> request;
@@ -63,6 +64,12 @@ struct NSURLSessionTask::Internal {
     int redirects = 0;
     curl_off_t progressTotal = -1;
 
+    // What the main thread learns while the task runs (its response once the headers are in, and that bytes
+    // came), in at most one posted block at a time.
+    std::mutex progressMutex;
+    std::shared_ptr<NSURLResponse> headersResponse;
+    std::atomic<bool> progressPosted{false};
+
     void noteProgress() { lastProgress = NSClock::uptimeNanoseconds(); }
     ~Internal() {
         if (curl) curl_easy_cleanup(curl);
@@ -76,7 +83,7 @@ struct NSURLSession::Engine {
     using Internal = NSURLSessionTask::Internal;
 
     explicit Engine(const NSURLSessionConfiguration& configuration) {
-        perHost = std::max<long>(1, long(configuration.HTTPMaximumConnectionsPerHost));
+        perHost = std::clamp<long>(long(configuration.HTTPMaximumConnectionsPerHost), 1, 1000);
         maximumContentLength = configuration.maximumContentLength;
         trustedCertificatesFile = configuration.trustedCertificatesFile;
         additionalHeaders = configuration.HTTPAdditionalHeaders;
@@ -177,9 +184,32 @@ private:
 
     static size_t onHeader(char* bytes, size_t size, size_t count, void* context) {
         auto* internal = static_cast<Internal*>(context);
-        internal->reply.headerLine(bytes, size * count);
+        const size_t length = size * count;
+        internal->reply.headerLine(bytes, length);
         internal->noteProgress();
-        return internal->abort ? 0 : size * count;
+        const bool ended = length <= 2 && (length == 0 || bytes[0] == '\r' || bytes[0] == '\n');
+        if (ended && internal->reply.status() >= 200 && !internal->reply.redirecting()) {
+            {
+                std::lock_guard lock(internal->progressMutex);
+                internal->headersResponse = internal->reply.make(internal->curl, internal->url);
+            }
+            tellMain(internal);
+        }
+        return internal->abort ? 0 : length;
+    }
+
+    static void tellMain(Internal* internal) {
+        if (internal->progressPosted.exchange(true)) return;
+        auto task = internal->task;
+        dispatch_async(dispatch_get_main_queue(), [task] {
+            auto strong = task.lock();
+            if (!strong || !strong->_internal) return;
+            Internal& internal = *strong->_internal;
+            internal.progressPosted = false;
+            if (internal.done) return;
+            std::lock_guard lock(internal.progressMutex);
+            if (internal.headersResponse) strong->_response = internal.headersResponse;
+        });
     }
 
     static size_t onBody(char* bytes, size_t size, size_t count, void* context) {
@@ -190,6 +220,8 @@ private:
         if (internal->reply.redirecting()) return length;
         if (!internal->reply.acceptBody(length)) return 0;
         internal->received.append(bytes, length);
+        internal->bytesReceived += int64_t(length);
+        tellMain(internal);
         return length;
     }
 
@@ -214,7 +246,8 @@ private:
             curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         } else if (method != "GET" || internal.body.length() > 0) {
             if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (method == "POST" || internal.body.length() > 0) {
+            // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
+            if (method == "POST" || method == "PUT" || method == "PATCH" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
             }
@@ -291,6 +324,7 @@ private:
                 curl_multi_remove_handle(multi, curl);
                 internal->reply.reset();
                 internal->received.clear();
+                internal->bytesReceived = 0;
                 prepare(*internal);
                 curl_multi_add_handle(multi, curl);
                 return;
@@ -321,9 +355,14 @@ namespace {
 
 using Internal = NSURLSessionTask::Internal;
 
-// Main thread: the task's outcome, decided once; its completion runs from the main queue.
+// Where an outcome comes from. The worker's reply and a timer run from the main run loop, so their completion
+// is called at once; inside a caller's own call (cancel, resume) it is posted, so the caller never hears it
+// re-entrantly. Outcomes decided on the main thread also stop the transfer.
+enum class Origin { Worker, Timer, Caller };
+
+// Main thread: the task's outcome, decided once.
 void complete(const std::shared_ptr<Internal>& internal, NSData data, std::shared_ptr<NSURLResponse> response,
-              std::optional<NSError> error) {
+              std::optional<NSError> error, Origin origin) {
     if (internal->done) return;
     internal->done = true;
     auto loop = NSRunLoop::mainRunLoop();
@@ -332,7 +371,7 @@ void complete(const std::shared_ptr<Internal>& internal, NSData data, std::share
     internal->idleTimer = internal->resourceTimer = 0;
     auto task = internal->task.lock();
     if (auto engine = internal->engine.lock(); engine && task) {
-        if (error) engine->withdraw(internal);
+        if (origin != Origin::Worker) engine->withdraw(internal);
         auto& live = engine->live;
         live.erase(std::remove(live.begin(), live.end(), task), live.end());
     }
@@ -344,6 +383,10 @@ void complete(const std::shared_ptr<Internal>& internal, NSData data, std::share
     auto handler = std::move(internal->handler);
     internal->handler = nullptr;
     if (!handler) return;
+    if (origin != Origin::Caller) {
+        handler(data, response, error);
+        return;
+    }
     dispatch_async(dispatch_get_main_queue(), [task, handler = std::move(handler), data = std::move(data),
                                                response = std::move(response), error = std::move(error)] {
         handler(data, response, error);
@@ -361,7 +404,7 @@ void watchIdle(const std::shared_ptr<Internal>& internal) {
         if (internal->lastProgress + nanoseconds(internal->idleTimeout) > NSClock::uptimeNanoseconds())
             watchIdle(internal);
         else
-            complete(internal, {}, nullptr, timedOutError());
+            complete(internal, {}, nullptr, timedOutError(), Origin::Timer);
     });
 }
 
@@ -371,7 +414,7 @@ void NSURLSession::Engine::post(const std::shared_ptr<Internal>& internal, NSDat
                                 std::shared_ptr<NSURLResponse> response, std::optional<NSError> error) {
     dispatch_async(dispatch_get_main_queue(), [internal, data = std::move(data), response = std::move(response),
                                                error = std::move(error)]() mutable {
-        complete(internal, std::move(data), std::move(response), std::move(error));
+        complete(internal, std::move(data), std::move(response), std::move(error), Origin::Worker);
     });
 }
 
@@ -385,22 +428,30 @@ std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::requestWithURL(std::sh
 
 void NSMutableURLRequest::initWithURL(std::shared_ptr<NSURL> URL) { _URL = std::move(URL); }
 
-std::string NSMutableURLRequest::valueForHTTPHeaderField(const std::string& field) const {
-    for (const auto& [name, value] : _headers)
+std::string NSHTTPHeaderFields::valueForField(const List& fields, const std::string& field) {
+    for (const auto& [name, value] : fields)
         if (strcasecmp(name.c_str(), field.c_str()) == 0) return value;
     return {};
 }
 
-void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+void NSHTTPHeaderFields::setValueForField(List& fields, const std::string& value, const std::string& field) {
     auto same = [&](const auto& header) { return strcasecmp(header.first.c_str(), field.c_str()) == 0; };
-    auto found = std::find_if(_headers.begin(), _headers.end(), same);
+    auto found = std::find_if(fields.begin(), fields.end(), same);
     if (value.empty()) {
-        _headers.erase(std::remove_if(_headers.begin(), _headers.end(), same), _headers.end());
-    } else if (found != _headers.end()) {
+        fields.erase(std::remove_if(fields.begin(), fields.end(), same), fields.end());
+    } else if (found != fields.end()) {
         found->second = value;
     } else {
-        _headers.emplace_back(field, value);
+        fields.emplace_back(field, value);
     }
+}
+
+std::string NSMutableURLRequest::valueForHTTPHeaderField(const std::string& field) const {
+    return NSHTTPHeaderFields::valueForField(_headers, field);
+}
+
+void NSMutableURLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+    NSHTTPHeaderFields::setValueForField(_headers, value, field);
 }
 
 std::shared_ptr<NSMutableURLRequest> NSMutableURLRequest::copy() const {
@@ -420,11 +471,11 @@ void NSURLSessionTask::resume() {
     _state = NSURLSessionTaskStateRunning;
     auto engine = _internal->engine.lock();
     if (!engine || engine->invalidated) {
-        complete(_internal, {}, nullptr, cancelledError());
+        complete(_internal, {}, nullptr, cancelledError(), Origin::Caller);
         return;
     }
     if (auto refused = NSURLConnection::errorForLoadingURL(_originalRequest ? _originalRequest->URL() : nullptr)) {
-        complete(_internal, {}, nullptr, *refused);
+        complete(_internal, {}, nullptr, *refused, Origin::Caller);
         return;
     }
     _internal->lastProgress = NSClock::uptimeNanoseconds();
@@ -434,16 +485,18 @@ void NSURLSessionTask::resume() {
         NSClock::uptimeNanoseconds() + nanoseconds(_internal->resourceTimeout), [weak] {
             if (auto internal = weak.lock()) {
                 internal->resourceTimer = 0;
-                complete(internal, {}, nullptr, timedOutError());
+                complete(internal, {}, nullptr, timedOutError(), Origin::Timer);
             }
         });
     engine->submit(_internal);
 }
 
+int64_t NSURLSessionTask::countOfBytesReceived() const { return _internal ? _internal->bytesReceived.load() : 0; }
+
 void NSURLSessionTask::cancel() {
     if (!_internal || _internal->done) return;
     _state = NSURLSessionTaskStateCanceling;
-    complete(_internal, {}, nullptr, cancelledError());
+    complete(_internal, {}, nullptr, cancelledError(), Origin::Caller);
 }
 
 // MARK: - Configuration

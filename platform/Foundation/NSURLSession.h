@@ -30,6 +30,15 @@
 class NSMutableURLRequest;
 class NSURLSession;
 
+// Header fields as a list that keeps the names as set: one value a name, names compared in any case.
+namespace NSHTTPHeaderFields {
+using List = std::vector<std::pair<std::string, std::string>>;
+// Empty when absent.
+std::string valueForField(const List& fields, const std::string& field);
+// A later value replaces the earlier one in its place; an empty value removes the field.
+void setValueForField(List& fields, const std::string& value, const std::string& field);
+}  // namespace NSHTTPHeaderFields
+
 // A request with a method, header fields and a body. Copy it before sharing it with another thread.
 class NSMutableURLRequest : public NSObject {
 public:
@@ -77,6 +86,8 @@ public:
     // The last response received; nil before the headers arrive.
     const std::shared_ptr<NSURLResponse>& response() const { return _response; }
     const std::optional<NSError>& error() const { return _error; }
+    // Body bytes received so far (decoded). Any thread.
+    int64_t countOfBytesReceived() const;
     // Starts a suspended task; later calls do nothing.
     void resume();
     // A task that has not completed completes with NSURLErrorCancelled.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 #include "Foundation/NSCharacterSet.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -60,21 +59,11 @@ void setError(NSError* error, NSError value) {
 std::shared_ptr<AFHTTPRequestSerializer> AFHTTPRequestSerializer::serializer() { return NSAlloc<AFHTTPRequestSerializer>(); }
 
 void AFHTTPRequestSerializer::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
-    auto same = [&](const auto& header) { return strcasecmp(header.first.c_str(), field.c_str()) == 0; };
-    auto found = std::find_if(_headers.begin(), _headers.end(), same);
-    if (value.empty()) {
-        if (found != _headers.end()) _headers.erase(found);
-    } else if (found != _headers.end()) {
-        found->second = value;
-    } else {
-        _headers.emplace_back(field, value);
-    }
+    NSHTTPHeaderFields::setValueForField(_headers, value, field);
 }
 
 std::string AFHTTPRequestSerializer::valueForHTTPHeaderField(const std::string& field) const {
-    for (const auto& [name, value] : _headers)
-        if (strcasecmp(name.c_str(), field.c_str()) == 0) return value;
-    return {};
+    return NSHTTPHeaderFields::valueForField(_headers, field);
 }
 
 std::string AFHTTPRequestSerializer::queryStringFromParameters(const PlistValue& parameters) {

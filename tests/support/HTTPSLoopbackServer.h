@@ -2,14 +2,15 @@
 // An HTTPS server on 127.0.0.1 for tests of network code: a test CA of its own and a server certificate
 // for "localhost" alone, made at start into a temporary folder that goes with the server. Clients trust
 // caFile(); url() names localhost, url(path, "127.0.0.1") an address the certificate does not cover.
-// Header only: a test binary that includes it links cpp-httplib and LocalCloudCertificates.
+// Header only (benchmarks use it too): a program that includes it links cpp-httplib and LocalCloudCertificates.
+
+#include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "Certificates.h"
 #include "support/LoopbackServer.h"
-#include "support/TestSupport.h"
 
 namespace NimbravaTest {
 
@@ -18,7 +19,9 @@ class TestCertificates {
 public:
     explicit TestCertificates(const std::vector<std::string>& hosts = {"localhost"},
                               const std::string& name = "Nimbrava Test CA") {
-        _folder = makeTemporaryDirectory("nimbrava-tls-");
+        std::string pattern = (std::filesystem::temp_directory_path() / "nimbrava-tls-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("test certificates: no temporary folder");
+        _folder = pattern;
         std::string error;
         _files = LocalCloud::makeCertificates(_folder, name, hosts, 2, &error);
         if (_files.serverCertificate.empty()) throw std::runtime_error("test certificates: " + error);

@@ -58,6 +58,9 @@ protected:
             echo(request, response);
             response.set_header("Connection", "close");
         });
+        http.Get("/stream", [this](const httplib::Request&, httplib::Response& response) {
+            NimbravaTest::BodyFeed::serve(feed, response);
+        });
         http.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
             gate.wait();
             response.set_content("late", "text/plain");
@@ -83,6 +86,7 @@ protected:
     }
     void TearDown() override {
         gate.open();
+        feed->end();
         session.reset();
         RunLoopTest::TearDown();
     }
@@ -128,6 +132,7 @@ protected:
 
     NimbravaTest::HTTPSLoopbackServer server;
     NimbravaTest::Gate gate;
+    std::shared_ptr<NimbravaTest::BodyFeed> feed = std::make_shared<NimbravaTest::BodyFeed>();
     std::mutex portsMutex;
     std::set<int> ports;
     std::shared_ptr<NSURLSessionConfiguration> configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
@@ -140,7 +145,7 @@ TEST_F(NSURLSessionTest, EveryMethodSendsItsBodyAndFields) {
     };
     const std::vector<Case> cases{
         {"GET", ""}, {"POST", "{\"a\":1}"}, {"PUT", "{\"b\":2}"}, {"PATCH", "{\"c\":3}"}, {"DELETE", ""},
-        {"DELETE", "{\"d\":4}"}, {"POST", ""},
+        {"DELETE", "{\"d\":4}"}, {"POST", ""}, {"PUT", ""}, {"PATCH", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method + " " + c.body);
@@ -204,6 +209,43 @@ TEST_F(NSURLSessionTest, ARequestWithoutProgressTimesOutOnTheRunLoopClock) {
     gate.open();
     loop->runUntil([] { return false; }, 0.2);
     EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(NSURLSessionTest, EachByteStartsTheIdleSpanAgain) {
+    auto r = request(server.url("/stream"));
+    r->setTimeoutInterval(5);
+    Outcome outcome;
+    auto task = start(r, outcome);
+    // Bytes at 0 s and 4 s: still waiting at 8.9 s, timed out at 9 s.
+    for (int64_t expected : {3, 6}) {
+        feed->feed("abc");
+        ASSERT_TRUE(loop->runUntil([&] { return task->countOfBytesReceived() == expected; }, 10));
+        if (expected == 3) loop->advance(4);
+    }
+    loop->advance(4.9);
+    EXPECT_EQ(outcome.calls, 0);
+    loop->advance(0.1);
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
+    EXPECT_EQ(outcome.body, "");
+
+    // A body that ends in time is the answer.
+    feed->end();
+    auto feedAgain = feed = std::make_shared<NimbravaTest::BodyFeed>();
+    Outcome whole;
+    task = start(r, whole);
+    EXPECT_FALSE(task->response());
+    feedAgain->feed("abc");
+    ASSERT_TRUE(loop->runUntil([&] { return task->countOfBytesReceived() == 3; }, 10));
+    // The response is there while the body still comes.
+    ASSERT_TRUE(loop->runUntil([&] { return task->response() != nullptr; }, 10));
+    EXPECT_EQ(NSDynamicCast<NSHTTPURLResponse>(task->response())->statusCode(), 200);
+    loop->advance(4);
+    feedAgain->feed("def");
+    feedAgain->end();
+    wait(whole);
+    EXPECT_FALSE(whole.error);
+    EXPECT_EQ(whole.body, "abcdef");
 }
 
 TEST_F(NSURLSessionTest, TheWholeTaskHasItsOwnLimit) {
