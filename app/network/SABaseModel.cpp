@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/tools/SAVideoTool.h"
@@ -32,7 +33,12 @@ int64_t SABaseModel::code() const {
     switch (_code.type()) {
     case PlistValue::Type::Null: break;
     case PlistValue::Type::Integer: value = _code.longLongValue(); break;
-    case PlistValue::Type::Real: value = static_cast<int64_t>(_code.doubleValue()); break;
+    case PlistValue::Type::Real: {
+        // Only a value an integer can hold converts; 1e300 would be undefined.
+        double real = _code.doubleValue();
+        value = std::isfinite(real) && std::fabs(real) < 9.2e18 ? static_cast<int64_t>(real) : kGarbled;
+        break;
+    }
     case PlistValue::Type::String: value = integerOfText(_code.stringValue()).value_or(kGarbled); break;
     default: value = kGarbled; break;
     }

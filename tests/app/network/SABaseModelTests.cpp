@@ -24,6 +24,7 @@ TEST(SABaseModel, CodeReadsLenientlyAndAGarbledCodeNeverPassesForSuccess) {
         {R"({"code": 1000})", 1000},   {R"({"code": 2301})", 2301},
         {R"({"code": "2301"})", 2301}, {R"({"code": " 2205 "})", 2205},
         {R"({"code": 2302.0})", 2302}, {R"({"code": 9007199254740993})", 9007199254740993},
+        {R"({"code": 1e300})", -1},    {R"({"code": "99999999999999999999"})", -1},
         {R"({"code": "abc"})", -1},    {R"({"code": "12abc"})", -1},
         {R"({"code": ""})", -1},       {R"({"code": {"value": 1000}})", -1},
         {R"({"code": [1000]})", -1},   {R"({"code": true})", -1},

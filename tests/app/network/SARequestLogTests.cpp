@@ -9,6 +9,7 @@
 #include "common/tools/XQFastMethod.h"
 #include "network/SAAppSettings.h"
 #include "network/SARequestLog.h"
+#include "network/SAUserInfo.h"
 #include "support/DateTestSupport.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -263,6 +264,57 @@ TEST_F(SARequestLogFiles, ARecordPassedUnmaskedIsMaskedOnTheWayAndItsRepliesCode
         EXPECT_EQ(contents.find(secret), std::string::npos) << secret;
     EXPECT_NE(contents.find(R"("code" : 2205)"), std::string::npos) << contents;
     EXPECT_NE(contents.find(R"("code" : "***")"), std::string::npos) << contents;
+}
+
+}  // namespace
+
+namespace {
+
+// A whole session as the clients write it: sign-in, a renewal, a device request, sign-out; afterwards no
+// file of the home (log, user defaults, the keychain's encrypted store) holds the password or a token.
+TEST_F(SARequestLogFiles, NoFileOfTheHomeHoldsThePasswordOrATokenAfterASession) {
+    const std::string password = "Pw-7f3e-secret", access = "AT-91c2-access", refresh = "RT-44aa-refresh",
+                      renewed = "AT-0b7d-renewed";
+    NSUserDefaults::standardUserDefaults()->setBool(true, "accountCenterLOG");
+    PlistValue login =
+        PlistValue::dictionary({{"account", "13800000000"}, {"password", password}, {"grantType", "password"}});
+    PlistValue loginReply = PlistValue::dictionary(
+        {{"code", 1000},
+         {"data",
+          PlistValue::dictionary({{"accessToken", access}, {"refreshToken", refresh}, {"accessTokenExpire", 7200}})}});
+    SARequestLog::write("AcoountLOG", "https://localhost:47443 /v1/whale/api/realm/1/user/login", "1000",
+                        SARequestLog::recordDictWithIn(login, loginReply));
+    NSDictionary record = loginReply["data"].dictionaryValue();
+    record["dateStr"] = XQFastMethod::getCurrentTime();
+    SAUserInfo::saveToken(record);
+    SAUserInfo::saveAccount("13800000000");
+
+    PlistValue renewal = PlistValue::dictionary(
+        {{"refreshToken", refresh}, {"attributes", PlistValue::dictionary({{"tenantId", "5a4e1c9b"}})}});
+    PlistValue renewalReply = PlistValue::dictionary(
+        {{"code", 1000}, {"data", PlistValue::dictionary({{"accessToken", renewed}, {"accessTokenExpire", "7200"}})}});
+    SARequestLog::write("AcoountLOG", "/user/renewal", "成功回调code:1000",
+                        SARequestLog::recordDictWithIn(renewal, renewalReply));
+    SAUserInfo::reNewToken(renewalReply["data"].dictionaryValue());
+    SARequestLog::write(
+        "SaasLOG", "https://localhost:47443 /device/list", "1000",
+        SARequestLog::recordDictWithIn(
+            PlistValue::dictionary({{"headers", PlistValue::dictionary({{"Authorization", "Bearer " + renewed}})},
+                                    {"note", "Bearer " + renewed}}),
+            PlistValue::dictionary({{"code", 1000}})));
+    NSUserDefaults::standardUserDefaults()->synchronize();
+    ASSERT_EQ(SAUserInfo::userInfo()->token(), renewed);
+
+    size_t scanned = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (!entry.is_regular_file()) continue;
+        ++scanned;
+        std::string contents = NimbravaTest::readFile(entry.path());
+        for (const std::string& secret : {password, access, refresh, renewed})
+            EXPECT_EQ(contents.find(secret), std::string::npos) << secret << " in " << entry.path();
+    }
+    EXPECT_GE(scanned, 3u) << "the logs, the user defaults and the keychain's store were looked at";
+    SAUserInfo::clearUserToken();
 }
 
 }  // namespace

@@ -207,7 +207,11 @@ TEST_F(SAUserInfoTest, ClearUserTokenCleansUpInOrderAndKeepsTheAccountAndAvatar)
     SAUserInfo::saveToken(loginData("20251215 20:00:00"));
     SAUserInfo::saveAccount("user@example.com");
     SAUserInfo::saveNickname("Nim");
-    ASSERT_TRUE(SAUserInfo::saveUserAvatarWithImage(UIImage::imageNamed("home_header")));
+    // A picture of its own, told from the default one by its size.
+    auto picture = UIImage::imageNamed("cell_arrow");
+    ASSERT_TRUE(picture);
+    ASSERT_NE(picture->size().width, UIImage::imageNamed("home_header")->size().width);
+    ASSERT_TRUE(SAUserInfo::saveUserAvatarWithImage(picture));
     SAPreConnect::preconnectDic()["SN1"] = "{}";
     SAPushUploadMarker::markUploaded("push-1", "access-AAA");
     SAReNewTokenTools::sharedManager()->saveRequest("/user/info", "", {}, "GET", false, nullptr, nullptr);
@@ -230,6 +234,8 @@ TEST_F(SAUserInfoTest, ClearUserTokenCleansUpInOrderAndKeepsTheAccountAndAvatar)
     EXPECT_EQ(SAUserInfo::getAccount(), "user@example.com");
     auto avatar = SAUserInfo::getUserAvatar();
     ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->size().width * avatar->scale(), picture->size().width * picture->scale());
+    EXPECT_EQ(avatar->size().height * avatar->scale(), picture->size().height * picture->scale());
     EXPECT_TRUE(
         NSFileManager::defaultManager()->fileExistsAtPath(*SAUserInfo::avatarPathForAccount("user@example.com")));
 }
@@ -246,6 +252,7 @@ TEST_F(SAUserInfoTest, AvatarFileFollowsTheAccountAndItsName) {
     SAUserInfo::saveAccount("13800000000");
     auto fallback = SAUserInfo::getUserAvatar();
     ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback, UIImage::imageNamed("home_header"));
     EXPECT_FALSE(SAUserInfo::clearUserAvatar());
     EXPECT_FALSE(SAUserInfo::updateUserAvatarWithName("13900000000"));  // no source
 
