@@ -4,6 +4,7 @@
 // stops it when destroyed (the service also stops by itself when the test process goes away). The control
 // calls go over HTTPS to the instance's control paths, verified with its CA like every other client.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,10 @@ struct ForcedReply {
 
 class LocalCloud {
 public:
-    LocalCloud();
+    LocalCloud() : LocalCloud(true) {}
+    // Without test mode the instance serves as `scripts/run` starts it: no control paths, no request record.
+    // With a home, it runs in that folder (kept afterwards, for another start in it) instead of a new one.
+    explicit LocalCloud(bool testMode, const std::string& home = {});
     ~LocalCloud();
     LocalCloud(const LocalCloud&) = delete;
     LocalCloud& operator=(const LocalCloud&) = delete;
@@ -58,9 +62,18 @@ public:
     void expireTokens();
     // Kills the instance at once (SIGKILL), as a crash would.
     void kill();
+    // The last verification code the instance sent to `receiver` (empty when none).
+    std::string verifyCode(const std::string& receiver) const;
+    // Creates the account, or gives an existing one this password.
+    void setAccount(const std::string& account, const std::string& password);
+    // The instance's process id (0 once it was stopped or killed).
+    int pid() const { return _pid; }
 
 private:
     PlistValue control(const std::string& method, const std::string& path, const PlistValue& body) const;
+    struct ControlConnection;
+    std::unique_ptr<ControlConnection> _connection;
+    bool _ownsHome = true;
     std::string _home;
     PlistValue _settings;
     int _port = 0;

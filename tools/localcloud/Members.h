@@ -11,12 +11,29 @@
 
 namespace LocalCloud {
 
+// The reply codes of the service: the ones the application reads, and its own (1001, 1002, 2210, 2211).
+enum ReplyCode : long long {
+    kSuccess = 1000,
+    kBadParameter = 1001,  // a body that is not a JSON object, a member missing, too long or of the wrong kind
+    kNotFound = 1002,      // no such record
+    kUnknownTenant = 2001,
+    kLoginFailed = 2202,
+    kWrongCode = 2204,
+    kAccountExists = 2210,
+    kNoAccount = 2211,
+    kPasswordFormat = 2219,
+    kSocialBound = 2222,
+    kLocked = 2227,
+    kWrongPassword = 2231,
+    kSocialUnbound = 2240,
+    kTokenExpired = 2301,
+    kTokenInvalid = 2302,
+};
+
 struct Refusal : std::runtime_error {
     Refusal(long long code, const std::string& message) : std::runtime_error(message), code(code) {}
     long long code;
 };
-
-inline constexpr long long kBadParameter = 1001;
 
 inline std::string text(const nlohmann::json& params, const char* name, bool required = false, size_t limit = 4096) {
     const auto found = params.find(name);
@@ -51,6 +68,11 @@ inline std::string fileSuffix(const nlohmann::json& params) {
     for (char c : suffix)
         if (!std::isalnum(static_cast<unsigned char>(c))) throw Refusal(kBadParameter, "\"fileSuffix\" is not a suffix");
     return suffix;
+}
+
+// A password an account may take: 6 to 64 bytes, else reply code 2219 (the password's format).
+inline void checkNewPassword(const std::string& password) {
+    if (password.size() < 6 || password.size() > 64) throw Refusal(kPasswordFormat, "the password must have 6 to 64 characters");
 }
 
 // "yyyy-MM-dd HH:mm:ss" in local time, `offset` seconds from now.

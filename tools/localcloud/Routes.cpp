@@ -35,33 +35,37 @@ void Service::addRoutes() {
     });
     open("POST", "/check_verify_code", CALL {
         if (!checkCode(text(call.params, "receiver", true, 256), text(call.params, "verifyValue", true, 32), false))
-            REFUSE(2204, "wrong verification code");
+            REFUSE(kWrongCode, "wrong verification code");
         return ok();
     });
     open("POST", "/user/register", CALL {
         const std::string account = text(call.params, "account", true, 256);
         const std::string password = text(call.params, "password", true, 256);
         const std::string code = text(call.params, "verifyValue", true, 32);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto social = call.params.value("social", json::array());
         if (!social.is_array()) throw Refusal(kBadParameter, "\"social\" must be a list");
-        if (accountId(account)) REFUSE(2210, "the account exists");
-        if (!checkCode(account, code, true)) REFUSE(2204, "wrong verification code");
+        // Read every member before anything is stored, so a bad one leaves nothing behind.
+        std::vector<std::pair<std::string, std::string>> identities;
+        for (const auto& item : social) {
+            if (!item.is_object()) throw Refusal(kBadParameter, "\"social\" must be a list of {\"type\", \"openID\"}");
+            identities.emplace_back(text(item, "type", true, 16), text(item, "openID", true, 256));
+        }
+        if (accountId(account)) REFUSE(kAccountExists, "the account exists");
+        if (!checkCode(account, code, true)) REFUSE(kWrongCode, "wrong verification code");
         const long long id = createAccount(account, password);
         if (!id) REFUSE(500, "cannot store the account");
-        for (const auto& item : social)
-            if (item.is_object())
-                _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
-                               {text(item, "type", true, 16), text(item, "openID", true, 256), id});
+        for (const auto& [type, openId] : identities)
+            _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, id});
         return ok({{"userID", std::to_string(100000 + id)}});
     });
     open("POST", "/user/reset_pwd", CALL {
         const std::string account = text(call.params, "account", true, 256);
         const std::string password = text(call.params, "newPassword", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto id = accountId(account);
-        if (!id) REFUSE(2211, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!id) REFUSE(kNoAccount, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         return setPassword(*id, password) ? ok() : reply(500, "cannot store the password");
     });
     open("POST", "/user/check_social_type", CALL {
@@ -73,10 +77,10 @@ void Service::addRoutes() {
         const std::string type = text(call.params, "socialType", true, 16), openId = text(call.params, "openID", true, 256);
         const std::string account = text(call.params, "account", true, 256);
         const auto id = accountId(account);
-        if (!id) REFUSE(2211, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!id) REFUSE(kNoAccount, "no such account");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
-            REFUSE(2222, "the identity is bound to an account already");
+            REFUSE(kSocialBound, "the identity is bound to an account already");
         return ok();
     });
 
@@ -115,7 +119,7 @@ void Service::addRoutes() {
         const std::string name = text(call.params, "terminalName", true, 64);
         if (_store.execute("UPDATE terminals SET name = ? WHERE account_id = ? AND terminal_id = ?",
                            {name, call.accountId, terminal}) != 1)
-            REFUSE(1002, "no such terminal");
+            REFUSE(kNotFound, "no such terminal");
         return ok();
     });
     signedIn("POST", "/user/terminal", CALL {
@@ -135,33 +139,31 @@ void Service::addRoutes() {
     });
     signedIn("POST", "/user/modify_pwd", CALL {
         const std::string old = text(call.params, "password", true, 256), password = text(call.params, "newPassword", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(2231, "wrong password");
+        if (rows.empty() || !verifyPassword(old, Store::text(rows[0], 0))) REFUSE(kWrongPassword, "wrong password");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
     });
     signedIn("POST", "/user/set_pwd", CALL {
         const std::string password = text(call.params, "password", true, 256);
-        if (password.size() < 6 || password.size() > 64) REFUSE(2219, "the password must have 6 to 64 characters");
+        checkNewPassword(password);
         const auto rows = _store.query("SELECT password_hash FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(1001, "the account has a password already");
+        if (rows.empty() || !Store::text(rows[0], 0).empty()) REFUSE(kBadParameter, "the account has a password already");
         return setPassword(call.accountId, password) ? ok() : reply(500, "cannot store the password");
     });
     signedIn("PUT", "/user/change/auth_info", CALL {
         const std::string type = text(call.params, "type", true, 16), receiver = text(call.params, "newAccount", true, 256);
         if (type != "MAIL" && type != "PHONE") throw Refusal(kBadParameter, "\"type\" must be MAIL or PHONE");
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
         const std::string oldCode = text(call.params, "oldVerifyValue", false, 32);
-        if (!oldCode.empty() && (rows.empty() || !checkCode(Store::text(rows[0], 0), oldCode, true)))
-            REFUSE(2204, "wrong verification code");
-        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode)) REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         _store.execute(type == "MAIL" ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
         return ok();
     });
     signedIn("POST", "/user/bind/auth_info", CALL {
         const std::string receiver = text(call.params, "account", true, 256);
-        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(2204, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
         const bool mail = receiver.find('@') != std::string::npos;
         _store.execute(mail ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
@@ -169,15 +171,14 @@ void Service::addRoutes() {
     });
     signedIn("POST", "/v1/ums/get_modify_phone_auth_code", CALL {
         if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true))
-            REFUSE(2204, "wrong verification code");
+            REFUSE(kWrongCode, "wrong verification code");
         return ok({{"authCode", randomToken(16)}});
     });
     signedIn("POST", "/v1/udms/device/transfer_device", CALL {
         text(call.params, "receiver", true, 256);
         text(call.params, "deviceSn", true, 64);
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !checkCode(Store::text(rows[0], 0), text(call.params, "verificationCode", true, 32), true))
-            REFUSE(2204, "wrong verification code");
+        if (!checkOwnCode(call.accountId, text(call.params, "verificationCode", true, 32)))
+            REFUSE(kWrongCode, "wrong verification code");
         return ok();
     });
     signedIn("POST", "/v1/ums/get_bind_status", CALL {
@@ -198,7 +199,7 @@ void Service::addRoutes() {
         }
         if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)",
                            {type, openId, call.accountId}) != 1)
-            REFUSE(2222, "the identity is bound to an account already");
+            REFUSE(kSocialBound, "the identity is bound to an account already");
         return ok();
     });
 
@@ -221,8 +222,7 @@ void Service::addRoutes() {
     onDevice("/v1/ums/cancel", CALL {
         std::string code = text(call.params, "verificationCode", false, 32);
         if (code.empty()) code = text(call.params, "verifyCode", true, 32);
-        const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {call.accountId});
-        if (rows.empty() || !checkCode(Store::text(rows[0], 0), code, true)) REFUSE(2204, "wrong verification code");
+        if (!checkOwnCode(call.accountId, code)) REFUSE(kWrongCode, "wrong verification code");
         deleteAccount(call.accountId);
         return ok();
     });
@@ -232,10 +232,18 @@ void Service::addRoutes() {
     onDevice("/v1/ums/feedback/add", CALL {
         const std::string type = text(call.params, "type", true, 32), problem = text(call.params, "problem", true, 4096);
         const std::string pictures = text(call.params, "pictures", false, 4096);
-        _store.execute("INSERT INTO feedback (account_id, type, problem, pictures, app_version, add_time) VALUES (?, ?, ?, ?, ?, ?)",
-                       {call.accountId, type, problem, pictures, text(call.params, "appVersion", false, 32), localTime()});
-        const auto rows = _store.query("SELECT last_insert_rowid()");
-        return ok({{"feedbackId", Store::text(rows[0], 0)}});
+        const std::string version = text(call.params, "appVersion", false, 32);
+        std::string id;
+        const bool stored = _store.transaction([&] {
+            if (_store.execute("INSERT INTO feedback (account_id, type, problem, pictures, app_version, add_time) "
+                               "VALUES (?, ?, ?, ?, ?, ?)",
+                               {call.accountId, type, problem, pictures, version, localTime()}) != 1)
+                return false;
+            id = Store::text(_store.query("SELECT last_insert_rowid()")[0], 0);
+            return true;
+        });
+        if (!stored) REFUSE(500, "cannot store the feedback");
+        return ok({{"feedbackId", id}});
     });
     onDevice("/v1/ums/feedback/list", CALL {
         const long long page = integer(call.params, "pageStart", 1), size = integer(call.params, "pageSize", 10);
@@ -257,7 +265,7 @@ void Service::addRoutes() {
         const auto rows = _store.query(
             "SELECT id, type, problem, pictures, add_time FROM feedback WHERE id = ? AND account_id = ?",
             {static_cast<long long>(std::strtoll(id.c_str(), nullptr, 10)), call.accountId});
-        if (rows.empty()) REFUSE(1002, "no such feedback");
+        if (rows.empty()) REFUSE(kNotFound, "no such feedback");
         json pictures = json::array();
         const std::string names = Store::text(rows[0], 3);
         for (size_t start = 0; start < names.size();) {
@@ -331,7 +339,7 @@ void Service::addRoutes() {
     // -- Web host: no session, its own reply shapes --
     _deviceRoutes[{"GET", "/publicService/otherManage/getwzList.do"}] = Route{false, CALL {
         json items = json::array();
-        for (const char* kind : {"mall", "help", "agreement", "privacy"})
+        for (const char* kind : kWebKinds)
             items.push_back({{"webKind", kind}, {"wz", _baseURL + "/web/" + kind}});
         return json{{"root", {{"data", items}}}};
     }};

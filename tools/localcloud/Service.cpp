@@ -1,13 +1,15 @@
 #include "Service.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
-
-#include <openssl/ssl.h>
 
 #include "Members.h"
 #include "Secrets.h"
@@ -28,45 +30,55 @@ constexpr int kLoginAttempts = 5;
 constexpr double kLockSeconds = 1800;
 constexpr double kUploadLifetime = 3600;
 
-// The reply codes this service answers beyond the ones the application names.
-enum Code : long long {
-    kSuccess = 1000,
-    kNotFound = 1002,      // no such record
-    kUnknownTenant = 2001,
-    kLoginFailed = 2202,
-    kWrongCode = 2204,
-    kAccountExists = 2210,
-    kNoAccount = 2211,
-    kPasswordFormat = 2219,
-    kSocialBound = 2222,
-    kLocked = 2227,
-    kWrongPassword = 2231,
-    kSocialUnbound = 2240,
-    kTokenExpired = 2301,
-    kTokenInvalid = 2302,
-};
+// The ports of the connection's two ends. The server gives them as headers of its own, added after the
+// client's, so the last value is the server's.
+int endPort(const httplib::Request& request, const char* header, int given) {
+    if (given > 0) return given;
+    const size_t count = request.get_header_value_count(header);
+    return count ? std::atoi(request.get_header_value(header, count - 1).c_str()) : -1;
+}
+
+// The server does not hand its connection's socket to handlers: find it by its two ends.
+void dropConnection(const httplib::Request& request) {
+    const int localPort = endPort(request, "LOCAL_PORT", request.local_port);
+    const int remotePort = endPort(request, "REMOTE_PORT", request.remote_port);
+    for (int fd = 3; fd < 65536; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) {
+            if (errno == EBADF && fd > 4096) break;
+            continue;
+        }
+        if (local.sin_family != AF_INET || ntohs(local.sin_port) != localPort) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
+        if (ntohs(peer.sin_port) == remotePort) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+bool flag(const json& params, const char* name) {
+    const auto found = params.find(name);
+    if (found == params.end() || found->is_null()) return false;
+    if (!found->is_boolean()) throw Refusal(kBadParameter, std::string("\"") + name + "\" must be true or false");
+    return found->get<bool>();
+}
 
 double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-// Nesting deeper than any request of the application is refused before parsing, so a hostile body
-// cannot make the parser or the value's destruction recurse deeply.
-bool nestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+// A JSON text's value, discarded when it is malformed or nests deeper than any request of the application
+// (a hostile body then builds no deep value that would take deep recursion to free).
+json parsedBody(const std::string& text) {
+    bool tooDeep = false;
+    json value = json::parse(
+        text,
+        [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (depth > kMaximumNesting) tooDeep = true;
+            return !tooDeep;
+        },
+        false);
+    return tooDeep ? json(json::value_t::discarded) : value;
 }
 
 int hexValue(char c) {
@@ -195,7 +207,7 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
         if (forced->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(forced->delayMs));
         if (forced->drop) {
             // Shut the socket so the reply can never be written; the server then closes the connection.
-            if (request.ssl) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+            dropConnection(request);
             response.status = 500;
             return;
         }
@@ -219,6 +231,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
         return;
     }
     const bool forcesCode = forced && (forced->code || forced->noCode);
+    if (request.path.rfind("/web/", 0) == 0 && !forcesCode) return webPage(request, response);
     json answer;
     const Route* found = isStorage ? nullptr : route(request.method, request.path);
     if (isStorage) {
@@ -239,8 +252,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
             if (request.method == "GET" || request.method == "HEAD") {
                 call.params = queryOf(request.target);
             } else if (!request.body.empty()) {
-                json body = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
-                                                                          : json(json::value_t::discarded);
+                json body = parsedBody(request.body);
                 if (!body.is_object()) throw Refusal(kBadParameter, "the body is not a JSON object");
                 call.params = std::move(body);
             }
@@ -414,6 +426,11 @@ bool Service::checkCode(const std::string& receiver, const std::string& code, bo
     return true;
 }
 
+bool Service::checkOwnCode(long long accountId, const std::string& code) {
+    const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {accountId});
+    return !rows.empty() && checkCode(Store::text(rows[0], 0), code, true);
+}
+
 // ---- Accounts ----
 
 std::optional<long long> Service::accountId(const std::string& account) {
@@ -527,6 +544,21 @@ void Service::storage(const httplib::Request& request, httplib::Response& respon
                                                                                                   : "application/octet-stream");
 }
 
+// The pages the web host's link list points at: a title and a line, enough for a web view to show.
+void Service::webPage(const httplib::Request& request, httplib::Response& response) {
+    const std::string kind = request.path.substr(std::string("/web/").size());
+    const auto known = std::find(std::begin(kWebKinds), std::end(kWebKinds), kind);
+    if ((request.method != "GET" && request.method != "HEAD") || known == std::end(kWebKinds)) {
+        response.status = 404;
+        response.set_content(reply(404, "not found").dump(), "application/json");
+        return;
+    }
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + kind +
+                             "</title></head><body><h1>NimbravaPro " + kind +
+                             "</h1><p>A page of the local cloud service.</p></body></html>",
+                         "text/html;charset=UTF-8");
+}
+
 // ---- Test mode: forced replies, the record, the control paths ----
 
 std::optional<Service::Forced> Service::takeForced(const std::string& path) {
@@ -547,12 +579,10 @@ void Service::record(const httplib::Request& request) {
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
             headers[name] = value;
     json query = queryOf(request.target);
-    json body = request.body.empty() || !nestingWithin(request.body, kMaximumNesting)
-                    ? json(json::value_t::discarded)
-                    : json::parse(request.body, nullptr, false);
+    json body = request.body.empty() ? json(json::value_t::discarded) : parsedBody(request.body);
     if (body.is_discarded()) body = request.body;
     std::lock_guard lock(_controlMutex);
-    const std::string peer = request.remote_addr + ":" + std::to_string(request.remote_port);
+    const std::string peer = request.remote_addr + ":" + std::to_string(endPort(request, "REMOTE_PORT", request.remote_port));
     const auto number = _connectionNumbers.try_emplace(peer, int(_connectionNumbers.size()) + 1).first->second;
     _requests.push_back({{"method", request.method}, {"path", request.path},     {"query", std::move(query)},
                          {"headers", std::move(headers)}, {"body", std::move(body)}, {"connection", number}});
@@ -562,8 +592,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
     const std::string what = request.path.substr(std::string("/__control/").size());
     json params = json::object();
     if (!request.body.empty()) {
-        params = nestingWithin(request.body, kMaximumNesting) ? json::parse(request.body, nullptr, false)
-                                                             : json(json::value_t::discarded);
+        params = parsedBody(request.body);
     }
     json answer;
     try {
@@ -573,11 +602,11 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             Forced forced;
             forced.path = text(params, "path", true);
             if (params.contains("code") && !params["code"].is_null()) forced.code = integer(params, "code", 0);
-            forced.noCode = params.value("noCode", false);
+            forced.noCode = flag(params, "noCode");
             forced.httpStatus = int(integer(params, "httpStatus", 0));
             if (params.contains("body") && !params["body"].is_null()) forced.body = text(params, "body", false, kBodyLimit);
             forced.delayMs = int(std::clamp(integer(params, "delayMs", 0), 0ll, static_cast<long long>(kMaximumDelayMs)));
-            forced.drop = params.value("drop", false);
+            forced.drop = flag(params, "drop");
             const long long times = params.contains("times") && params["times"].is_number_integer()
                                         ? params["times"].get<long long>()
                                         : 1;

@@ -22,6 +22,9 @@
 
 namespace LocalCloud {
 
+// The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
+inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
+
 class Service {
 public:
     Service(Store& store, Settings settings, bool testMode);
@@ -77,6 +80,8 @@ private:
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
     std::string sendCode(const std::string& receiver, const std::string& type);
     bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+    // Checks and spends a code sent to the account's own name.
+    bool checkOwnCode(long long accountId, const std::string& code);
 
     // Accounts.
     long long createAccount(const std::string& account, const std::string& password);
@@ -90,6 +95,7 @@ private:
     std::string downloadURL(const std::string& name) const;
     std::string signature(const std::string& method, const std::string& name, const std::string& expires) const;
     void storage(const httplib::Request& request, httplib::Response& response);
+    void webPage(const httplib::Request& request, httplib::Response& response);
 
     static json reply(long long code, const std::string& message, json data = nullptr);
     static json ok(json data = nullptr) { return reply(1000, "success", std::move(data)); }

@@ -189,7 +189,12 @@ long long Store::execute(const std::string& sql, const std::vector<Value>& param
 bool Store::transaction(const std::function<bool()>& body) {
     std::lock_guard lock(_mutex);
     if (execute("BEGIN IMMEDIATE") < 0) return false;
-    if (body() && execute("COMMIT") >= 0) return true;
+    try {
+        if (body() && execute("COMMIT") >= 0) return true;
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
     execute("ROLLBACK");
     return false;
 }

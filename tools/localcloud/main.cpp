@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     // Clients keep their connections: a thousand requests go over the few a session opens.
     server.set_keep_alive_max_count(1'000'000);
     server.set_keep_alive_timeout(15);
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(8 * 1024 * 1024 + 1);
     int listening = -1;
     server.set_socket_options([&listening](socket_t socket) {
@@ -158,7 +159,6 @@ int main(int argc, char** argv) {
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (listening < 0) listening = socket;
     });
-    service.install(server, 0);
     if (port == 0) {
         port = server.bind_to_any_port("127.0.0.1");
         if (port < 0) return fail("cannot listen on 127.0.0.1");
@@ -167,15 +167,16 @@ int main(int argc, char** argv) {
     }
     // Room for a hundred clients connecting at once.
     if (listening >= 0) ::listen(listening, 1024);
+    // The routes need the port for the addresses they hand out.
     service.install(server, port);
 
-    std::thread([&server, stopping] {
+    std::thread([&server, &store, stopping] {
         int signal = 0;
         sigwait(&stopping, &signal);
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         server.stop();
-        // Connections held by slow clients do not keep the process.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // Kept connections would hold the workers until they idle out: stop at once instead. Closing the
+        // store waits for the statement or transaction under way, so nothing is left half-written.
+        store.close();
         std::_Exit(0);
     }).detach();
 

@@ -1,0 +1,212 @@
+#include "support/LocalCloud.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "Foundation/PlistJSON.h"
+#include "support/TestSupport.h"
+
+namespace NimbravaTest {
+
+namespace {
+
+// A first start makes a CA, a certificate and the demo account's password hash.
+constexpr int kStartTimeoutMs = 30'000;
+constexpr long kControlTimeoutMs = 30'000;
+
+std::string newHome() {
+    const char* testHome = std::getenv("NIMBRAVA_HOME");
+    std::string pattern = std::string(testHome && *testHome ? testHome : std::filesystem::temp_directory_path().c_str()) +
+                          "/localcloud-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("LocalCloud: cannot make its folder");
+    return pattern;
+}
+
+// Reads one line from the descriptor within the time-out; what was read so far when it ends early.
+std::string readLine(int fd, int timeoutMs) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, int(left.count())) <= 0) break;
+        char buffer[256];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count <= 0) break;
+        line.append(buffer, size_t(count));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// Waits for the child, bounded; kills it when it does not go.
+void reap(int pid, int signal) {
+    ::kill(pid, signal);
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+// One kept connection for the control calls, verified with the instance's CA.
+struct LocalCloud::ControlConnection {
+    std::mutex mutex;
+    CURL* curl = nullptr;
+    ~ControlConnection() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+LocalCloud::LocalCloud(bool testMode, const std::string& home) : _home(home.empty() ? newHome() : home) {
+    _ownsHome = home.empty();
+    _connection = std::make_unique<ControlConnection>();
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("LocalCloud: no pipe");
+    const std::string parent = std::to_string(getpid());
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("LocalCloud: cannot fork");
+    if (pid == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::setenv("NIMBRAVA_LOCALCLOUD_PARENT", parent.c_str(), 1);
+        ::execl(NIMBRAVA_LOCALCLOUD_PROGRAM, NIMBRAVA_LOCALCLOUD_PROGRAM, "--port", "0", "--home", _home.c_str(),
+                testMode ? "--test-mode" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    _pid = pid;
+    ::close(output[1]);
+    const std::string line = readLine(output[0], kStartTimeoutMs);
+    ::close(output[0]);
+    static const std::string kListening = "localcloud listening on ";
+    if (line.rfind(kListening, 0) != 0) {
+        reap(_pid, SIGKILL);
+        _pid = 0;
+        throw std::runtime_error("LocalCloud: the service did not start (it said \"" + line + "\")");
+    }
+    _port = std::atoi(line.c_str() + kListening.size());
+    auto settings = PlistValueFromJSONText(readFile(_home + "/settings.json"));
+    if (!settings || !settings->isDictionary()) throw std::runtime_error("LocalCloud: unreadable settings file");
+    _settings = *settings;
+}
+
+LocalCloud::~LocalCloud() {
+    if (_pid > 0) reap(_pid, SIGTERM);
+    _connection.reset();
+    std::error_code error;
+    if (_ownsHome) std::filesystem::remove_all(_home, error);
+}
+
+std::string LocalCloud::baseURL() const { return "https://localhost:" + std::to_string(_port); }
+std::string LocalCloud::caFile() const { return _home + "/ca.pem"; }
+std::string LocalCloud::realm() const { return _settings["realm"].stringValue(); }
+std::string LocalCloud::tenantId() const { return _settings["tenantId"].stringValue(); }
+std::string LocalCloud::clientId() const { return _settings["clientId"].stringValue(); }
+std::string LocalCloud::demoAccount() const { return _settings["demoAccount"].stringValue(); }
+std::string LocalCloud::demoPassword() const { return _settings["demoPassword"].stringValue(); }
+
+PlistValue LocalCloud::control(const std::string& method, const std::string& path, const PlistValue& body) const {
+    std::lock_guard lock(_connection->mutex);
+    CURL*& curl = _connection->curl;
+    if (!curl) curl = curl_easy_init();
+    if (!curl) throw std::runtime_error("LocalCloud: no curl handle");
+    curl_easy_reset(curl);
+    const std::string url = baseURL() + path;
+    std::string reply;
+    const std::string text = method == "GET" ? std::string() : PlistValueToJSONText(body).value_or("{}");
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile().c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kControlTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    if (method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(text.size()));
+    }
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    if (result != CURLE_OK)
+        throw std::runtime_error("LocalCloud: " + path + ": " + curl_easy_strerror(result));
+    const auto parsed = PlistValueFromJSONText(reply);
+    if (status != 200 || !parsed || (*parsed)["code"].integerValue() != 1000)
+        throw std::runtime_error("LocalCloud: " + path + " answered " + std::to_string(status) + " " + reply);
+    return (*parsed)["data"];
+}
+
+void LocalCloud::force(const ForcedReply& reply) {
+    PlistValue body;
+    body["path"] = reply.path;
+    if (reply.code) body["code"] = *reply.code;
+    if (reply.noCode) body["noCode"] = true;
+    if (reply.httpStatus) body["httpStatus"] = reply.httpStatus;
+    if (reply.body) body["body"] = *reply.body;
+    if (reply.delayMs) body["delayMs"] = reply.delayMs;
+    if (reply.drop) body["drop"] = true;
+    body["times"] = reply.times;
+    control("POST", "/__control/force", body);
+}
+
+void LocalCloud::reset() { control("POST", "/__control/reset", PlistValue::dictionary()); }
+
+PlistValue LocalCloud::requests() const { return control("GET", "/__control/requests", PlistValue()); }
+
+int LocalCloud::connectionsOpened() const {
+    return control("GET", "/__control/connections", PlistValue())["opened"].intValue();
+}
+
+void LocalCloud::setTokenLifetimes(long accessSeconds, long refreshSeconds) {
+    control("POST", "/__control/token_lifetimes",
+            PlistValue::dictionary({{"accessTokenExpire", accessSeconds}, {"refreshTokenExpire", refreshSeconds}}));
+}
+
+void LocalCloud::expireTokens() { control("POST", "/__control/expire_tokens", PlistValue::dictionary()); }
+
+void LocalCloud::kill() {
+    if (_pid > 0) reap(_pid, SIGKILL);
+    _pid = 0;
+}
+
+std::string LocalCloud::verifyCode(const std::string& receiver) const {
+    CURL* escaper = curl_easy_init();
+    char* escaped = curl_easy_escape(escaper, receiver.c_str(), int(receiver.size()));
+    const std::string query = escaped ? escaped : "";
+    curl_free(escaped);
+    curl_easy_cleanup(escaper);
+    try {
+        return control("GET", "/__control/verify_code?receiver=" + query, PlistValue())["code"].stringValue();
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+void LocalCloud::setAccount(const std::string& account, const std::string& password) {
+    control("POST", "/__control/account", PlistValue::dictionary({{"account", account}, {"password", password}}));
+}
+
+}  // namespace NimbravaTest
