@@ -327,17 +327,11 @@ TEST_F(RenewalTest, AHundredRequestsInFlightShareOneRenewal) {
             SADeviceRequestManager::POST("/d/" + std::to_string(i), NSDictionary{}, answers[i].success(),
                                          answers[i].fail());
     }
-    bool all = waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (auto& a : answers)
             if (a.answered() < 1) return false;
         return true;
-    });
-    if (!all) {
-        for (int i = 0; i < count; ++i) if (!answers[i].answered()) fprintf(stderr, "DBG unanswered %d\n", i);
-        fprintf(stderr, "DBG received %zu queued %zu renewing %d\n", service.count(), tools()->requests().size(), tools()->isReNewing());
-        for (auto& r : service.received()) if (r.path.find("/d/0") != std::string::npos || r.path.find("renewal") != std::string::npos) fprintf(stderr, "DBG %s %s\n", r.path.c_str(), r.authorization.c_str());
-    }
-    ASSERT_TRUE(all);
+    }));
     loop->runUntilIdle();
     EXPECT_EQ(renewals(), 1u);
     std::map<std::string, std::vector<std::string>> tokensByPath;

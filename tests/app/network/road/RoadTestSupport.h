@@ -78,6 +78,8 @@ public:
         _server.server().Post(".*", handler);
         _server.server().Put(".*", handler);
         _server.server().Delete(".*", handler);
+        // The shared URL session keeps its connections: do not hold the server open for them at the end.
+        _server.server().set_keep_alive_timeout(1);
     }
     ~ScriptedService() { release(); }
 
@@ -217,8 +219,16 @@ protected:
                                {"refreshTokenExpire", 86400},
                                {"dateStamp", NSDate::date().timeIntervalSince1970()}});
     }
-    // Runs the loop until the condition holds (at most 10 s of real time).
-    bool waitFor(const std::function<bool()>& condition) { return loop->runUntil(condition, 10); }
+    // Runs the loop until the condition holds (at most 10 s of real time). The loop looks at the condition
+    // when work runs; what only the service thread changes is looked at every 20 ms as well.
+    bool waitFor(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop->runUntil(condition, 0.02);
+        }
+        return true;
+    }
     // The HUD's text while it shows, else empty.
     static std::string hudText() {
         return SVProgressHUD::isVisible() ? SVProgressHUD::sharedView()->statusLabel()->text() : "";
