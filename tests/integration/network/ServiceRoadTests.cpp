@@ -23,6 +23,7 @@
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
+#include "app/network/road/ServiceClientTestSupport.h"
 #include "support/KeyWindowTest.h"
 #include "support/LocalCloud.h"
 #include "support/RunLoopTest.h"
@@ -33,26 +34,9 @@ namespace {
 using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
 
-struct Answers {
-    int successes = 0;
-    int failures = 0;
-    PlistValue reply;
-    NSError error;
-
-    SARequestSuccess success() {
-        return [this](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& responseObject) {
-            ++successes;
-            reply = responseObject;
-        };
-    }
-    SARequestFail fail() {
-        return [this](const std::shared_ptr<NSURLSessionDataTask>&, const NSError& failure) {
-            ++failures;
-            error = failure;
-        };
-    }
-    int answered() const { return successes + failures; }
-};
+using NimbravaTest::Answers;
+using NimbravaTest::Client;
+using NimbravaTest::sendRequest;
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,63 +45,22 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-class ServiceRoadTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
+class ServiceRoadTest : public NimbravaTest::ServiceClientTest {
 protected:
-    ServiceRoadTest() { delegateWindow = true; }
     void SetUp() override {
-        KeyWindowTest::SetUp();
-        NSUserDefaults::resetStandardUserDefaults();
-        SVProgressHUD::resetForTesting();
-        _saved = SAAppSettings::shared();
+        ServiceClientTest::SetUp();
         pointAt(cloud->baseURL(), cloud->caFile());
-        SAReNewTokenTools::resetForTesting();
-        SAUserInfo::clearUserToken();
-    }
-    void TearDown() override {
-        SARequestManager::cancelRequest();
-        SADeviceRequestManager::cancelRequest();
-        loop->runUntil([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
-                                   SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); },
-                       10);
-        SAUserInfo::clearUserToken();
-        dropClients();
-        SAReNewTokenTools::resetForTesting();
-        AFNetworkReachabilityManager::setStatusForTesting(std::nullopt);
-        SAAppSettings::setShared(_saved);
-        SVProgressHUD::resetForTesting();
-        NSUserDefaults::resetStandardUserDefaults();
-        KeyWindowTest::TearDown();
     }
     static void SetUpTestSuite() { cloud = new LocalCloud(); }
     static void TearDownTestSuite() {
         delete cloud;
         cloud = nullptr;
     }
-
     void pointAt(const std::string& baseURL, const std::string& caFile) {
-        SAAppSettings settings = _saved;
-        settings.accountBaseURL = baseURL;
-        settings.deviceBaseURL = baseURL;
-        settings.realm = cloud->realm();
-        settings.tenantId = cloud->tenantId();
-        settings.clientId = cloud->clientId();
-        settings.caFile = caFile;
-        SAAppSettings::setShared(settings);
-        dropClients();
+        ServiceClientTest::pointAt(baseURL, caFile, cloud->realm(), cloud->tenantId(), cloud->clientId());
     }
-    static void dropClients() {
-        SARequestManager::sharedManager()->destory();
-        SADeviceRequestManager::sharedManager()->destory();
-    }
-    // The loop looks at the condition when work runs; what only the service changes is looked at every
-    // 20 ms as well.
     bool waitFor(const std::function<bool()>& condition, NSTimeInterval limit = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(limit * 1000));
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop->runUntil(condition, 0.02);
-        }
-        return true;
+        return ServiceClientTest::waitFor(condition, limit);
     }
     // Signs the demo account in as the account pages do: the login reply's data with "dateStr".
     void signIn() {
@@ -148,35 +91,13 @@ protected:
         return found;
     }
     static std::string realmPath(const std::string& apiName) { return "/v1/whale/api/realm/" + cloud->realm() + apiName; }
-    static std::string hudText() {
-        return SVProgressHUD::isVisible() ? SVProgressHUD::sharedView()->statusLabel()->text() : "";
-    }
 
     static LocalCloud* cloud;
     NimbravaTest::ScopedTemporaryHome home;
     std::vector<std::string> tokens;
-
-private:
-    SAAppSettings _saved;
 };
 
 LocalCloud* ServiceRoadTest::cloud = nullptr;
-
-enum class Client { Account, Device };
-
-void sendRequest(Client client, const std::string& method, const std::string& apiName, const PlistValue& params,
-                 Answers& answers) {
-    if (client == Client::Account) {
-        if (method == "GET") SARequestManager::GET(apiName, params, answers.success(), answers.fail());
-        if (method == "POST") SARequestManager::POST(apiName, params, answers.success(), answers.fail());
-        if (method == "PUT") SARequestManager::PUT(apiName, params, answers.success(), answers.fail());
-        if (method == "DELETE") SARequestManager::DELETE(apiName, params, answers.success(), answers.fail());
-    } else {
-        if (method == "GET") SADeviceRequestManager::GET(apiName, params, answers.success(), answers.fail());
-        if (method == "POST") SADeviceRequestManager::POST(apiName, params, answers.success(), answers.fail());
-        if (method == "PUT") SADeviceRequestManager::PUT(apiName, params, answers.success(), answers.fail());
-    }
-}
 
 // The code table of both clients and every method against the service, with a code it is told to answer.
 TEST_F(ServiceRoadTest, ReplyCodesByClientAndMethod) {
@@ -281,11 +202,7 @@ TEST_F(ServiceRoadTest, AHundredRequestsShareOneRenewalWhenTheTokenExpires) {
         else
             SAMineModuleRequest::accountHasDeviceWithParame({}, answers[i].success(), answers[i].fail());
     }
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() < 1) return false;
-        return true;
-    }, 60));
+    ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }, 60));
     loop->runUntilIdle();
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(answers[i].successes, 1) << i;
@@ -321,14 +238,11 @@ TEST_F(ServiceRoadTest, ARenewalThatFailsAnswersEveryWaitingRequestAndClearsTheF
         ForcedReply forced = c.forced;
         forced.path = "/user/renewal";
         cloud->force(forced);
-        cloud->expireTokens();
+        // Past the token's lifetime on the clock: all five wait for the one renewal before anything is sent.
+        loop->advance(7200);
         std::vector<Answers> answers(5);
         for (auto& a : answers) SAMineModuleRequest::getTerminalListWithParame({}, a.success(), a.fail());
-        ASSERT_TRUE(waitFor([&] {
-            for (auto& a : answers)
-                if (a.answered() < 1) return false;
-            return true;
-        }));
+        ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }));
         loop->runUntilIdle();
         for (auto& a : answers) EXPECT_EQ(a.failures, 1);
         EXPECT_FALSE(SAReNewTokenTools::sharedManager()->isReNewing());
@@ -409,11 +323,7 @@ TEST_F(ServiceRoadTest, AThousandRequestsAtOnceStayWithinTheSessionsConnections)
     constexpr int count = 1000;
     std::vector<Answers> answers(count);
     for (auto& a : answers) SADeviceRequestManager::POST("/v1/udms/device/has_device", NSDictionary{}, a.success(), a.fail());
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() < 1) return false;
-        return true;
-    }, 120));
+    ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }, 120));
     int opened = cloud->connectionsOpened() - before;
     int limit = int(SADeviceRequestManager::sharedManager()->sessionManager()->session()->configuration()
                         ->HTTPMaximumConnectionsPerHost);

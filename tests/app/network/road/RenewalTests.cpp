@@ -76,11 +76,7 @@ TEST_F(RenewalTest, TheNineExemptPathsAreSentWithALongExpiredToken) {
     for (size_t i = 0; i < exempt.size(); ++i)
         SARequestManager::POST(exempt[i], NSDictionary{}, answers[i].success(), answers[i].fail());
     ASSERT_TRUE(waitFor([&] { return service.count() == exempt.size(); }));
-    waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() != 1) return false;
-        return true;
-    });
+    waitFor([&] { return NimbravaTest::allAnswered(answers); });
     for (size_t i = 0; i < exempt.size(); ++i) EXPECT_EQ(service.receivedFor(exempt[i]).size(), 1u) << exempt[i];
 }
 
@@ -283,11 +279,7 @@ TEST_F(RenewalTest, QueuedRequestsReplayThroughTheClientAndMethodThatTookThem) {
     SADeviceRequestManager::GET("/d/get", NSDictionary{}, answers[4].success(), answers[4].fail());
     SADeviceRequestManager::PUT("/d/put", NSDictionary{{"n", 1}}, answers[5].success(), answers[5].fail());
     SADeviceRequestManager::POST("/d/post", NSDictionary{}, answers[6].success(), answers[6].fail());
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() != 1) return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }));
     for (auto& a : answers) EXPECT_EQ(a.successes, 1);
     EXPECT_EQ(renewals(), 1u);
     struct Expected {
@@ -327,11 +319,7 @@ TEST_F(RenewalTest, AHundredRequestsInFlightShareOneRenewal) {
             SADeviceRequestManager::POST("/d/" + std::to_string(i), NSDictionary{}, answers[i].success(),
                                          answers[i].fail());
     }
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() < 1) return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }));
     loop->runUntilIdle();
     EXPECT_EQ(renewals(), 1u);
     std::map<std::string, std::vector<std::string>> tokensByPath;
@@ -355,11 +343,7 @@ TEST_F(RenewalTest, AHundredRequestsMadeWithAnAgedTokenWaitForOneRenewal) {
     std::vector<Answers> answers(count);
     for (int i = 0; i < count; ++i)
         SARequestManager::GET("/g/" + std::to_string(i), NSDictionary{}, answers[i].success(), answers[i].fail());
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& a : answers)
-            if (a.answered() < 1) return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitFor([&] { return NimbravaTest::allAnswered(answers); }));
     loop->runUntilIdle();
     EXPECT_EQ(renewals(), 1u);
     EXPECT_EQ(service.count(), size_t(count) + 1);

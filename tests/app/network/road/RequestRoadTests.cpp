@@ -11,22 +11,8 @@ namespace {
 using NimbravaTest::Answers;
 using NimbravaTest::ScriptedReply;
 
-enum class Client { Account, Device };
-
-// Sends one request of the client with the method through the class operations callers use.
-void sendRequest(Client client, const std::string& method, const std::string& apiName, const PlistValue& params,
-                 Answers& answers) {
-    if (client == Client::Account) {
-        if (method == "GET") SARequestManager::GET(apiName, params, answers.success(), answers.fail());
-        if (method == "POST") SARequestManager::POST(apiName, params, answers.success(), answers.fail());
-        if (method == "PUT") SARequestManager::PUT(apiName, params, answers.success(), answers.fail());
-        if (method == "DELETE") SARequestManager::DELETE(apiName, params, answers.success(), answers.fail());
-    } else {
-        if (method == "GET") SADeviceRequestManager::GET(apiName, params, answers.success(), answers.fail());
-        if (method == "POST") SADeviceRequestManager::POST(apiName, params, answers.success(), answers.fail());
-        if (method == "PUT") SADeviceRequestManager::PUT(apiName, params, answers.success(), answers.fail());
-    }
-}
+using NimbravaTest::Client;
+using NimbravaTest::sendRequest;
 
 class RequestRoadTest : public NimbravaTest::RoadTest {
 protected:

@@ -28,6 +28,7 @@
 #include "network/SAReNewTokenTools.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
+#include "app/network/road/ServiceClientTestSupport.h"
 #include "support/KeyWindowTest.h"
 #include "support/LoopbackServer.h"
 #include "support/RunLoopTest.h"
@@ -144,72 +145,15 @@ private:
     bool _released = false;
 };
 
-// What a caller's blocks heard.
-struct Answers {
-    int successes = 0;
-    int failures = 0;
-    PlistValue reply;
-    NSError error;
-    bool hadTask = false;
-    std::vector<std::string>* order = nullptr;
-    std::string name;
-
-    SARequestSuccess success() {
-        return [this](const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& responseObject) {
-            ++successes;
-            reply = responseObject;
-            hadTask = task != nullptr;
-            if (order) order->push_back(name);
-        };
-    }
-    SARequestFail fail() {
-        return [this](const std::shared_ptr<NSURLSessionDataTask>& task, const NSError& failure) {
-            ++failures;
-            error = failure;
-            hadTask = task != nullptr;
-            if (order) order->push_back(name);
-        };
-    }
-    int answered() const { return successes + failures; }
-};
-
-class RoadTest : public KeyWindowTest<RunLoopTest> {
+class RoadTest : public ServiceClientTest {
 protected:
-    RoadTest() { delegateWindow = true; }
     void SetUp() override {
-        KeyWindowTest::SetUp();
-        NSUserDefaults::resetStandardUserDefaults();
-        SVProgressHUD::resetForTesting();
-        SAAppSettings settings = SAAppSettings::shared();
-        _savedSettings = settings;
-        settings.accountBaseURL = service.baseURL();
-        settings.deviceBaseURL = service.baseURL();
-        settings.realm = "202612160000000000000001";
-        settings.tenantId = "5a4e1c9b";
-        SAAppSettings::setShared(settings);
-        SAReNewTokenTools::resetForTesting();
-        dropClients();
-        SAUserInfo::clearUserToken();
+        ServiceClientTest::SetUp();
+        pointAt(service.baseURL(), "", "202612160000000000000001", "5a4e1c9b", "");
     }
     void TearDown() override {
         service.release();
-        SARequestManager::cancelRequest();
-        SADeviceRequestManager::cancelRequest();
-        loop->runUntil([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
-                                   SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); },
-                       10);
-        SAUserInfo::clearUserToken();
-        dropClients();
-        SAReNewTokenTools::resetForTesting();
-        AFNetworkReachabilityManager::setStatusForTesting(std::nullopt);
-        SAAppSettings::setShared(_savedSettings);
-        SVProgressHUD::resetForTesting();
-        NSUserDefaults::resetStandardUserDefaults();
-        KeyWindowTest::TearDown();
-    }
-    static void dropClients() {
-        SARequestManager::sharedManager()->destory();
-        SADeviceRequestManager::sharedManager()->destory();
+        ServiceClientTest::TearDown();
     }
     // A session whose token was stored now, with the lifetime in seconds.
     static void signIn(const std::string& token = "T1", long lifetime = 3600, const std::string& refresh = "R1") {
@@ -219,29 +163,12 @@ protected:
                                {"refreshTokenExpire", 86400},
                                {"dateStamp", NSDate::date().timeIntervalSince1970()}});
     }
-    // Runs the loop until the condition holds (at most 10 s of real time). The loop looks at the condition
-    // when work runs; what only the service thread changes is looked at every 20 ms as well.
-    bool waitFor(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop->runUntil(condition, 0.02);
-        }
-        return true;
-    }
-    // The HUD's text while it shows, else empty.
-    static std::string hudText() {
-        return SVProgressHUD::isVisible() ? SVProgressHUD::sharedView()->statusLabel()->text() : "";
-    }
     static std::string realmPath(const std::string& apiName) {
         return "/v1/whale/api/realm/202612160000000000000001" + apiName;
     }
 
     ScopedTemporaryHome home;
     ScriptedService service;
-
-private:
-    SAAppSettings _savedSettings;
 };
 
 }  // namespace NimbravaTest
