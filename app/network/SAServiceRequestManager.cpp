@@ -35,7 +35,7 @@ thread_local int replayInProgress = 0;
 
 std::string currentToken() { return SAUserInfo::userInfo()->token(); }
 
-// The dictionary members a reply carries as the caller's failure description.
+// What the caller hears when the road refuses a reply itself.
 NSError badReplyError() {
     return NSError::errorWithDomain(SARequestErrorDomain, SARequestErrorBadReply,
                                     {{NSLocalizedDescriptionKey, "The reply is not a service reply."}});
@@ -182,6 +182,13 @@ void SAServiceRequestManager::ordinaryPost(const PlistValue& params, const std::
         });
 }
 
+std::string SAServiceRequestManager::queuedRealm(const std::string& method, const std::string& realmId,
+                                                bool afterReply) const {
+    // After a reply only a POST keeps its own realm; the device client never uses one.
+    bool own = !isDeviceServer() && !realmId.empty() && (!afterReply || method == "POST");
+    return own ? realmId : SARequestManager::defaultRealmId();
+}
+
 void SAServiceRequestManager::holdForRenewal(const std::string& method, const std::string& apiName,
                                              const std::string& realmId, const PlistValue& params, int replay,
                                              const SARequestSuccess& success, const SARequestFail& fail,
@@ -191,9 +198,7 @@ void SAServiceRequestManager::holdForRenewal(const std::string& method, const st
         if (fail) fail(nullptr, tokenRefusedError());
         return;
     }
-    std::string realm = isDeviceServer() || (afterReply && method != "POST") || realmId.empty()
-                            ? SARequestManager::defaultRealmId()
-                            : realmId;
+    std::string realm = queuedRealm(method, realmId, afterReply);
     auto tools = SAReNewTokenTools::sharedManager();
     // Queued before the renewal starts: a renewal that fails at once then fails this request too.
     tools->saveRequest(apiName, realm, params, method, isDeviceServer(), success, fail);
@@ -228,7 +233,7 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
             auto model = NSNew<SAReNewModel>();
             model->isDeviceServer = isDeviceServer();
             model->apiName = apiName;
-            model->realmId = method == "POST" && !realmId.empty() ? realmId : SARequestManager::defaultRealmId();
+            model->realmId = queuedRealm(method, realmId, true);
             model->parames = params;
             model->netType = method;
             model->success = success;

@@ -102,10 +102,12 @@ private:
                        const PlistValue& params,
                        const std::shared_ptr<NSURLSessionDataTask>& task, const NSError& error,
                        const SARequestFail& fail);
+    // The realm prefix a queued request is recorded with.
+    std::string queuedRealm(const std::string& method, const std::string& realmId, bool afterReply) const;
     // Queues a refused request for the renewal (or fails it when it was replayed already).
     void holdForRenewal(const std::string& method, const std::string& apiName, const std::string& realmId,
                         const PlistValue& params, int replay, const SARequestSuccess& success,
-                        const SARequestFail& fail, bool renewFirst);
+                        const SARequestFail& fail, bool afterReply);
 
     std::shared_ptr<AFHTTPSessionManager> _sessionManager;
     std::string _baseURL;
