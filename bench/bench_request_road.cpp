@@ -7,6 +7,8 @@
 
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
+#include "Foundation/NSURLSession.h"
 #include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
 #include "network/SARequestManager.h"
@@ -104,7 +106,29 @@ void Ours_ServicePost(benchmark::State& state) {
     }
 }
 
+// The URL session alone with the same request, for telling the session's share from the road's.
+void Session_ServicePost(benchmark::State& state) {
+    auto& service = cloud();
+    auto configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration->trustedCertificatesFile = service.caFile();
+    auto session = NSURLSession::sessionWithConfiguration(configuration);
+    auto loop = NSRunLoop::mainRunLoop();
+    auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(service.baseURL() + path));
+    request->setHTTPMethod("POST");
+    request->setValueForHTTPHeaderField("application/json", "Content-Type");
+    request->setValueForHTTPHeaderField("Bearer " + SAUserInfo::userInfo()->token(), "Authorization");
+    request->setHTTPBody(NSData::dataWithString(NSJSONSerialization::stringWithJSONObject(parameters).value_or("{}")));
+    for (auto _ : state) {
+        bool done = false;
+        session->dataTaskWithRequest(request, [&](const NSData&, const std::shared_ptr<NSURLResponse>&,
+                                                  const std::optional<NSError>&) { done = true; })
+            ->resume();
+        if (!loop->runUntil([&] { return done; }, 10)) state.SkipWithError("session request failed");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(Session_ServicePost)->UseRealTime();
 BENCHMARK(Bare_ServicePost)->UseRealTime();
 BENCHMARK(Ours_ServicePost)->UseRealTime();
