@@ -69,6 +69,14 @@ struct NSURLSessionTask::Internal {
     std::mutex progressMutex;
     std::shared_ptr<NSURLResponse> headersResponse;
     std::atomic<bool> progressPosted{false};
+    // The worker's: progress since its last round, told after the round unless the task finished in it.
+    bool progressPending = false;
+    std::vector<CURL*>* progressed = nullptr;
+    void markProgress() {
+        if (progressPending || !progressed) return;
+        progressPending = true;
+        progressed->push_back(curl);
+    }
 
     void noteProgress() { lastProgress = NSClock::uptimeNanoseconds(); }
     ~Internal() {
@@ -171,6 +179,14 @@ private:
             int queued = 0;
             while (CURLMsg* message = curl_multi_info_read(multi, &queued))
                 if (message->msg == CURLMSG_DONE) finished(message->easy_handle, message->data.result);
+            // A task that finished in this round says so in its completion alone.
+            for (CURL* curl : progressed) {
+                auto found = running.find(curl);
+                if (found == running.end() || !found->second->progressPending) continue;
+                found->second->progressPending = false;
+                tellMain(found->second.get());
+            }
+            progressed.clear();
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
@@ -193,7 +209,7 @@ private:
                 std::lock_guard lock(internal->progressMutex);
                 internal->headersResponse = internal->reply.make(internal->curl, internal->url);
             }
-            tellMain(internal);
+            internal->markProgress();
         }
         return internal->abort ? 0 : length;
     }
@@ -221,7 +237,7 @@ private:
         if (!internal->reply.acceptBody(length)) return 0;
         internal->received.append(bytes, length);
         internal->bytesReceived += int64_t(length);
-        tellMain(internal);
+        internal->markProgress();
         return length;
     }
 
@@ -261,6 +277,7 @@ private:
             return;
         }
         internal->curl = curl;
+        internal->progressed = &progressed;
         internal->url = internal->request->URL()->absoluteString();
         internal->method = internal->request->HTTPMethod();
         internal->noteProgress();
@@ -304,6 +321,7 @@ private:
         auto found = running.find(curl);
         if (found == running.end()) return;
         auto internal = found->second;
+        internal->progressPending = false;
         if (internal->abort) {
             drop(curl);
             return;
@@ -349,6 +367,7 @@ private:
     CURLSH* share = nullptr;
     std::thread worker;
     std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
+    std::vector<CURL*> progressed;                       // the worker's
 };
 
 namespace {
