@@ -163,6 +163,56 @@ TEST_F(RenewalTest, ARenewalUnderWayServesLaterRequestsAndOneThatTimedOutNoLonge
     EXPECT_EQ(first.answered() + second.answered(), 2);
 }
 
+// A renewal whose reply keeps trickling in does not time out; from 30 s after it began it no longer blocks
+// the next one, and whichever reply comes first serves the queue.
+TEST_F(RenewalTest, ARenewalStillOutAfterThirtySecondsNoLongerBlocksTheNext) {
+    signIn("T1", 10);
+    auto slow = std::make_shared<NimbravaTest::BodyFeed>();
+    std::atomic<int> renewalsSeen{0};
+    service.setResponder([&](const ReceivedRequest& request) {
+        if (isRenewal(request) && renewalsSeen++ == 0) {
+            ScriptedReply reply;
+            reply.feed = slow;
+            return reply;
+        }
+        return isRenewal(request) ? renewed("T2") : ScriptedReply::code(1000);
+    });
+    Answers first;
+    SARequestManager::POST("/a", NSDictionary{}, first.success(), first.fail());
+    ASSERT_TRUE(waitFor([&] { return renewals() == 1; }));
+    auto tasks = SARequestManager::sharedManager()->sessionManager()->tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    auto renewalTask = tasks.front();
+    // Feeds a byte and waits until the client has it, so that it counts as progress at this moment.
+    int64_t fed = 0;
+    auto trickle = [&] {
+        slow->feed(" ");
+        ++fed;
+        ASSERT_TRUE(waitFor([&] { return renewalTask->countOfBytesReceived() >= fed; }));
+    };
+    trickle();
+    for (int second = 1; second <= 29; ++second) {
+        loop->advance(1);
+        if (second == 5) {
+            Answers early;
+            SARequestManager::POST("/b", NSDictionary{}, early.success(), early.fail());
+            loop->runUntilIdle();
+            EXPECT_EQ(renewals(), 1u);  // the renewal under way serves it
+            EXPECT_EQ(tools()->requests().size(), 2u);
+        }
+        if (second % 10 == 0) trickle();  // progress: no time-out
+    }
+    EXPECT_TRUE(tools()->isReNewing());
+    loop->advance(2);  // 31 s
+    Answers late;
+    SARequestManager::POST("/c", NSDictionary{}, late.success(), late.fail());
+    ASSERT_TRUE(waitFor([&] { return late.answered() == 1; }));
+    EXPECT_EQ(renewals(), 2u);
+    EXPECT_EQ(late.successes, 1);
+    EXPECT_EQ(first.successes, 1);  // served by the second renewal's reply
+    slow->end();
+}
+
 TEST_F(RenewalTest, ARejectedTokenIsRenewedAndTheRequestReplayedToTheSameBlocks) {
     signIn("T1");
     acceptOnly("T2");

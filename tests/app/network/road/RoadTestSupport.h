@@ -58,6 +58,8 @@ struct ScriptedReply {
     std::string body = R"({"code":1000,"msg":"ok","data":{}})";
     std::string contentType = "application/json";
     bool hold = false;
+    // A body the test feeds piece by piece instead (application/octet-stream, chunked).
+    std::shared_ptr<BodyFeed> feed;
 
     static ScriptedReply json(const PlistValue& value) {
         ScriptedReply reply;
@@ -134,7 +136,10 @@ private:
             _changed.wait_for(lock, std::chrono::seconds(10), [this] { return _released; });
         }
         response.status = reply.status;
-        response.set_content(reply.body, reply.contentType);
+        if (reply.feed)
+            BodyFeed::serve(reply.feed, response);
+        else
+            response.set_content(reply.body, reply.contentType);
     }
 
     LoopbackServer _server;
