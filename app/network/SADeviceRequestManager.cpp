@@ -76,6 +76,9 @@ void SADeviceRequestManager::PUT(const std::string& apiName, const PlistValue& p
         if (fail) fail(nullptr, NSError::errorWithDomain(NSCocoaErrorDomain, 404));
         return;
     }
+    // The session's own token, not whatever the builder held from the last request: a replayed PUT would
+    // otherwise carry the token that was refused.
+    manager->applyBearerHeader();
     manager->send("PUT", apiName, "", apiName, params, 20, currentReplay(), std::move(success), std::move(fail));
 }
 

@@ -20,8 +20,8 @@ public:
     static void GET(const std::string& apiName, const PlistValue& params, SARequestSuccess success, SARequestFail fail);
     static void POST(const std::string& apiName, const PlistValue& params, SARequestSuccess success,
                      SARequestFail fail);
-    // Off the common road: no token check, whatever header the builder holds; refused unless both the
-    // status and the reachability monitor say the network is there.
+    // Off the common road: no token check (the bearer header is set from the session's token all the same);
+    // refused unless both the status and the reachability monitor say the network is there.
     static void PUT(const std::string& apiName, const PlistValue& params, SARequestSuccess success, SARequestFail fail);
     static void ordinaryPost(const PlistValue& params, const std::string& apiName, SARequestSuccess success,
                              SARequestFail fail);

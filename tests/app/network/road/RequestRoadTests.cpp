@@ -350,6 +350,27 @@ TEST_F(RequestRoadTest, TheDevicePutNeedsTheMonitorToReportTheNetwork) {
     EXPECT_EQ(service.count(), 1u);
 }
 
+TEST_F(RequestRoadTest, TheDevicePutCarriesTheSessionsTokenNotTheBuildersLastOne) {
+    reachable();
+    signIn("T1");
+    Answers post;
+    SADeviceRequestManager::POST("/v1/udms/device/list", NSDictionary{}, post.success(), post.fail());
+    ASSERT_TRUE(waitFor([&] { return post.answered() == 1; }));
+    signIn("T2");
+    Answers renewed;
+    SADeviceRequestManager::PUT("/v1/udms/device/name", NSDictionary{{"name", "A"}}, renewed.success(), renewed.fail());
+    ASSERT_TRUE(waitFor([&] { return renewed.answered() == 1; }));
+    SAUserInfo::clearUserToken();
+    Answers signedOut;
+    SADeviceRequestManager::PUT("/v1/udms/device/name", NSDictionary{{"name", "B"}}, signedOut.success(),
+                                signedOut.fail());
+    ASSERT_TRUE(waitFor([&] { return signedOut.answered() == 1; }));
+    auto puts = service.receivedFor("/v1/udms/device/name");
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(puts[0].authorization, "Bearer T2");
+    EXPECT_EQ(puts[1].authorization, "");
+}
+
 TEST_F(RequestRoadTest, TheMonitorStoresEachChangeAndPostsIt) {
     int posted = 0;
     auto token = NSNotificationCenter::defaultCenter()->addObserverForName(
