@@ -12,6 +12,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/SALanguageTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "network/requests/SALoginModuleRequest.h"
 
 namespace {
 
@@ -101,3 +102,5 @@ UIInterfaceOrientationMask AppDelegate::getCurrentScreen() const {
         default: return UIInterfaceOrientationMaskPortrait;
     }
 }
+
+void AppDelegate::stopPush() { SALoginModuleRequest::stopPushMsgWithParame({{"appType", "APP"}}, nullptr, nullptr); }

@@ -26,6 +26,9 @@ public:
     // Decided by the visible page (SAVideoTool::getCurrentViewController) and lockType.
     UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(UIApplication& application,
                                                                         const std::shared_ptr<UIWindow>& window) override;
+    // Asks the device service to stop push messages to this phone (the session is ending); the reply and a
+    // failure are ignored.
+    void stopPush();
     // The mask of the current status-bar orientation, so that an alert keeps the orientation it came in.
     UIInterfaceOrientationMask getCurrentScreen() const;
 
