@@ -176,6 +176,7 @@ TEST_F(ServiceRoadTest, OfflineNothingReachesTheService) {
 
 TEST_F(ServiceRoadTest, TheDemoAccountsRequestsWorkEndToEnd) {
     signIn();
+    cloud->reset();  // the record of earlier tests on the shared service
     Answers info;
     SAMineModuleRequest::getUserInfoWithParame({}, info.success(), info.fail());
     Answers rename;

@@ -191,10 +191,10 @@ TEST_F(RenewalTest, ARenewalStillOutAfterThirtySecondsNoLongerBlocksTheNext) {
         ASSERT_TRUE(waitFor([&] { return renewalTask->countOfBytesReceived() >= fed; }));
     };
     trickle();
+    Answers early;  // outlives the loop: its request waits in the queue until a renewal serves it
     for (int second = 1; second <= 29; ++second) {
         loop->advance(1);
         if (second == 5) {
-            Answers early;
             SARequestManager::POST("/b", NSDictionary{}, early.success(), early.fail());
             loop->runUntilIdle();
             EXPECT_EQ(renewals(), 1u);  // the renewal under way serves it
@@ -209,8 +209,11 @@ TEST_F(RenewalTest, ARenewalStillOutAfterThirtySecondsNoLongerBlocksTheNext) {
     ASSERT_TRUE(waitFor([&] { return late.answered() == 1; }));
     EXPECT_EQ(renewals(), 2u);
     EXPECT_EQ(late.successes, 1);
+    ASSERT_TRUE(waitFor([&] { return first.answered() == 1 && early.answered() == 1; }));
     EXPECT_EQ(first.successes, 1);  // served by the second renewal's reply
+    EXPECT_EQ(early.successes, 1);
     slow->end();
+    ASSERT_TRUE(waitFor([&] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty(); }));
 }
 
 TEST_F(RenewalTest, ARejectedTokenIsRenewedAndTheRequestReplayedToTheSameBlocks) {
