@@ -3,8 +3,8 @@
 // the same body with the same headers to the same local cloud service. Both reuse their connection.
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
+#include "BareCurlPost.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
@@ -56,37 +56,12 @@ NimbravaTest::LocalCloud& cloud() {
     return *shared;
 }
 
-size_t keep(char* bytes, size_t size, size_t count, void* context) {
-    static_cast<std::string*>(context)->append(bytes, size * count);
-    return size * count;
-}
-
 void Bare_ServicePost(benchmark::State& state) {
     auto& service = cloud();
-    const std::string url = service.baseURL() + path;
-    const std::string caFile = service.caFile();
-    const std::string body = NSJSONSerialization::stringWithJSONObject(parameters).value_or("{}");
-    const std::string bearer = "Authorization: Bearer " + SAUserInfo::userInfo()->token();
-    curl_slist* fields = curl_slist_append(nullptr, "Content-Type: application/json");
-    fields = curl_slist_append(fields, bearer.c_str());
-    CURL* curl = curl_easy_init();
-    std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keep);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    for (auto _ : state) {
-        reply.clear();
-        if (curl_easy_perform(curl) != CURLE_OK || reply.find("1000") == std::string::npos)
-            state.SkipWithError("bare request failed");
-        benchmark::DoNotOptimize(reply);
-    }
-    curl_slist_free_all(fields);
-    curl_easy_cleanup(curl);
+    BenchSupport::runBareCurlPost(state, service.baseURL() + path, service.caFile(),
+                                  {"Content-Type: application/json",
+                                   "Authorization: Bearer " + SAUserInfo::userInfo()->token()},
+                                  NSJSONSerialization::stringWithJSONObject(parameters).value_or("{}"), "1000");
 }
 
 void Ours_ServicePost(benchmark::State& state) {

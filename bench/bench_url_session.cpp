@@ -3,8 +3,8 @@
 // their connection.
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
+#include "BareCurlPost.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
@@ -27,33 +27,9 @@ NimbravaTest::HTTPSLoopbackServer& server() {
     return *shared;
 }
 
-size_t keep(char* bytes, size_t size, size_t count, void* context) {
-    static_cast<std::string*>(context)->append(bytes, size * count);
-    return size * count;
-}
-
 void Bare_SmallPost(benchmark::State& state) {
-    CURL* curl = curl_easy_init();
-    const std::string url = server().url("/post");
-    const std::string caFile = server().caFile();
-    curl_slist* fields = curl_slist_append(nullptr, "Content-Type: application/json");
-    std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-    // The same request as the session's: it takes compressed replies too.
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keep);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    for (auto _ : state) {
-        reply.clear();
-        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("bare request failed");
-        benchmark::DoNotOptimize(reply);
-    }
-    curl_slist_free_all(fields);
-    curl_easy_cleanup(curl);
+    BenchSupport::runBareCurlPost(state, server().url("/post"), server().caFile(), {"Content-Type: application/json"},
+                                  body);
 }
 
 void Ours_SmallPost(benchmark::State& state) {
