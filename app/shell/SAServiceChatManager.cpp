@@ -7,15 +7,6 @@
 #include "common/hud/STProgressHUD.h"
 #include "network/SAUserInfo.h"
 
-namespace {
-
-UIStatusBarStyle darkContentStyle() {
-    return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({13, 0, 0}) ? UIStatusBarStyleDarkContent
-                                                                                     : UIStatusBarStyleDefault;
-}
-
-}  // namespace
-
 void SAServiceChatPage::viewDidLoad() {
     UIViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::whiteColor());
@@ -32,7 +23,12 @@ void SAServiceChatPage::viewDidDisappear(bool animated) {
     if (isMovingFromParentViewController() && onLeave) std::exchange(onLeave, nullptr)();
 }
 
-UIStatusBarStyle SAServiceChatPage::preferredStatusBarStyle() const { return darkContentStyle(); }
+UIStatusBarStyle SAServiceChatManager::darkContentStyle() {
+    return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({13, 0, 0}) ? UIStatusBarStyleDarkContent
+                                                                                     : UIStatusBarStyleDefault;
+}
+
+UIStatusBarStyle SAServiceChatPage::preferredStatusBarStyle() const { return SAServiceChatManager::darkContentStyle(); }
 
 SAServiceChatManager::SAServiceChatManager(const UIViewController::Ptr& controller, UIStatusBarStyle statusBarStyle)
     : _controller(controller), _currentBarStyle(statusBarStyle) {

@@ -51,6 +51,8 @@ public:
     UIStatusBarStyle preferredStatusBarStyle() const;
     // Hides the HUD.
     void timeOutMethod();
+    // Dark content (3) on systems 13 and later, else the default style (0).
+    static UIStatusBarStyle darkContentStyle();
 
     bool isServiceChatPage() const { return _isServiceChatPage; }
     bool hasPendingTimeOut() const { return _timeOut.has_value(); }

@@ -33,8 +33,7 @@ void SAVideoErrorCodeDetailController::viewDidLoad() {
 
 UIStatusBarStyle SAVideoErrorCodeDetailController::preferredStatusBarStyle() const {
     if (_serviceChatManager) return _serviceChatManager->preferredStatusBarStyle();
-    return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({13, 0, 0}) ? UIStatusBarStyleDarkContent
-                                                                                     : UIStatusBarStyleDefault;
+    return SAServiceChatManager::darkContentStyle();
 }
 
 UIButton::Ptr SAVideoErrorCodeDetailController::onlineServeBtn() {
@@ -52,9 +51,12 @@ UIButton::Ptr SAVideoErrorCodeDetailController::onlineServeBtn() {
             CGRectMake(0, 0, side * 132 / 750, side * 56 / 750));
         _onlineServeBtn->setBackgroundImage(image, UIControlStateNormal);
         auto weak = NSWeak(this);
-        _onlineServeBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->serveAction(std::static_pointer_cast<UIButton>(sender));
-        }, UIControlEventTouchUpInside, "serveAction:");
+        _onlineServeBtn->addTarget(
+            nullptr,
+            [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
+                if (auto page = weak.lock()) page->serveAction(std::static_pointer_cast<UIButton>(sender));
+            },
+            UIControlEventTouchUpInside, "serveAction:");
     }
     return _onlineServeBtn;
 }

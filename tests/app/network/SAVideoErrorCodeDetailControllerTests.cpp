@@ -4,6 +4,7 @@
 #include "Foundation/NSProcessInfo.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIFont.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
@@ -113,6 +114,9 @@ TEST_F(SAVideoErrorCodeDetailControllerTest, LayoutAt375x667) {
     EXPECT_DOUBLE_EQ(detail.origin.y, CGRectGetMaxY(title) + 8);
     EXPECT_DOUBLE_EQ(detail.size.width, 335);
     EXPECT_GT(detail.size.height, title.size.height);  // the paragraph wraps
+    EXPECT_DOUBLE_EQ(page->errorTitleLabel()->font()->pointSize(), 16);
+    EXPECT_DOUBLE_EQ(page->errorDetailLabel()->font()->pointSize(), 14);
+    EXPECT_EQ(page->errorDetailLabel()->numberOfLines(), 0);
     CGRect button = frameOf(page->onlineServeBtn());
     EXPECT_DOUBLE_EQ(button.origin.x, 35);
     EXPECT_DOUBLE_EQ(button.size.width, 305);
