@@ -23,7 +23,8 @@ uint64_t readBigEndian(const uint8_t* bytes, int count)
 
 bool isKnownKind(uint8_t kind)
 {
-    return kind >= static_cast<uint8_t>(StreamFrameKind::Hello) && kind <= static_cast<uint8_t>(StreamFrameKind::Control);
+    return kind >= static_cast<uint8_t>(StreamFrameKind::Hello) &&
+           kind <= static_cast<uint8_t>(StreamFrameKind::Control);
 }
 
 }  // namespace

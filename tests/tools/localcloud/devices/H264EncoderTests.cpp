@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -13,6 +14,9 @@ extern "C" {
 using namespace LocalCloud;
 
 namespace {
+
+// x264 reports its statistics at every close; only warnings matter here.
+const int kQuietLibav = (av_log_set_level(AV_LOG_WARNING), 0);
 
 TestPictureContent contentAt(uint64_t frameIndex)
 {
