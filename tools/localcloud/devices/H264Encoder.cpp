@@ -33,6 +33,20 @@ StreamSize streamSizeOf(StreamKind stream)
     return stream == StreamKind::Main ? StreamSize {1280, 720} : StreamSize {640, 360};
 }
 
+StreamFrame videoStreamFrame(const EncodedAccessUnit& unit, uint8_t channel, StreamKind stream, int framesPerSecond)
+{
+    if (framesPerSecond < 1 || unit.frameNumber < 0)
+        throw std::invalid_argument("a video frame needs a frame rate of at least 1 and a frame number from 0");
+    StreamFrame frame;
+    frame.kind = StreamFrameKind::Video;
+    frame.channel = channel;
+    frame.stream = stream;
+    frame.flags = unit.keyframe ? kStreamFlagKeyframe : 0;
+    frame.timestamp = static_cast<uint64_t>(unit.frameNumber) * 1000000u / static_cast<uint64_t>(framesPerSecond);
+    frame.payload = unit.bytes;
+    return frame;
+}
+
 struct H264Encoder::Codec {
     AVCodecContext* context = nullptr;
     AVFrame* frame = nullptr;

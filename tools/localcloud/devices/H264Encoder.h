@@ -25,6 +25,9 @@ struct EncodedAccessUnit {
     int64_t frameNumber = 0;
 };
 
+// An access unit as the video frame of a channel's stream; its timestamp follows the frame number at the rate.
+StreamFrame videoStreamFrame(const EncodedAccessUnit& unit, uint8_t channel, StreamKind stream, int framesPerSecond);
+
 struct H264EncoderSettings {
     int width = 640;
     int height = 360;

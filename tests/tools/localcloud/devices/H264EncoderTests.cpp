@@ -174,6 +174,38 @@ TEST(H264Encoder, DecodesBackToTheSourceSizeAndColours)
     }
 }
 
+TEST(H264Encoder, VideoFramesCarryTheStreamThroughTheParserToTheDecoder)
+{
+    H264Encoder encoder({320, 180, 25, 3, 0});
+    std::vector<uint8_t> connection;
+    for (int index = 0; index < 7; ++index)
+        for (const auto& unit : encoder.encode(drawTestPicture(contentAt(index), 320, 180))) {
+            auto bytes = encodeStreamFrame(videoStreamFrame(unit, 4, StreamKind::Sub, 25));
+            connection.insert(connection.end(), bytes.begin(), bytes.end());
+        }
+    StreamParser parser;
+    Decoder decoder;
+    std::vector<uint64_t> timestamps;
+    std::vector<bool> keyframes;
+    size_t pictures = 0;
+    // Odd piece sizes, as a socket would hand them over.
+    for (size_t at = 0; at < connection.size(); at += 997) {
+        ASSERT_TRUE(parser.feed(connection.data() + at, std::min<size_t>(997, connection.size() - at)));
+        while (auto frame = parser.nextFrame()) {
+            EXPECT_EQ(frame->kind, StreamFrameKind::Video);
+            EXPECT_EQ(frame->channel, 4);
+            EXPECT_EQ(frame->stream, StreamKind::Sub);
+            timestamps.push_back(frame->timestamp);
+            keyframes.push_back(frame->isKeyframe());
+            pictures += decoder.decode(frame->payload).size();
+        }
+    }
+    EXPECT_EQ(timestamps, (std::vector<uint64_t> {0, 40000, 80000, 120000, 160000, 200000, 240000}));
+    EXPECT_EQ(keyframes, (std::vector<bool> {true, false, false, true, false, false, true}));
+    EXPECT_EQ(pictures, 7u);
+    EXPECT_THROW(videoStreamFrame({}, 0, StreamKind::Main, 0), std::invalid_argument);
+}
+
 TEST(H264Encoder, RefusesBadSettingsAndPicturesOfAnotherSize)
 {
     EXPECT_THROW(H264Encoder({641, 360, 25, 50, 0}), std::invalid_argument);
