@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 
 #include "DeviceStreamProtocol.h"
 #include "support/LocalCloud.h"
+#include "support/TestSupport.h"
 #include "tools/localcloud/devices/H264TestDecoder.h"
 
 using nlohmann::json;
@@ -201,6 +204,50 @@ TEST_F(LocalCloudDeviceTest, RefusalsAnswerTheirCodeAndClose) {
         client.auth(item.user, item.password);
         EXPECT_EQ(client.result(), item.result) << item.name;
         EXPECT_TRUE(client.closes()) << item.name;
+    }
+}
+
+TEST_F(LocalCloudDeviceTest, TheStoreRefusesValuesOutOfTheirRange) {
+    struct Case {
+        const char* name;
+        std::function<void(NimbravaTest::SimulatedDevice&)> change;
+    };
+    const Case cases[] = {
+        {"no channel", [](auto& d) { d.channels = 0; }},
+        {"17 channels", [](auto& d) { d.channels = 17; }},
+        {"unknown type", [](auto& d) { d.deviceType = "CAMERA"; }},
+        {"unknown access protocol", [](auto& d) { d.accessProtocol = "REDERIRE3"; }},
+        {"empty password", [](auto& d) { d.password.clear(); }},
+        {"no such account", [](auto& d) { d.account = "nobody@nimbrava.local"; }},
+    };
+    for (const Case& item : cases) {
+        NimbravaTest::SimulatedDevice device;
+        device.serial = "SIMREFUSED";
+        device.password = kPassword;
+        item.change(device);
+        EXPECT_THROW(cloud().addDevice(device), std::runtime_error) << item.name;
+    }
+    DeviceClient client(cloud().devicePort());
+    client.hello("SIMREFUSED");
+    client.auth("admin", kPassword);
+    EXPECT_EQ(client.result(), 2);
+}
+
+// Device passwords are stored salted and hashed, never as they were given.
+TEST_F(LocalCloudDeviceTest, PasswordsAreNotStoredInTheClear) {
+    const std::string serial = addDevice();
+    const std::string unique = "Unique-Pass-4f2a9c";
+    NimbravaTest::SimulatedDevice device;
+    device.serial = serial;
+    device.password = unique;
+    cloud().addDevice(device);
+    DeviceClient client(cloud().devicePort());
+    client.hello(serial);
+    client.auth("admin", unique);
+    EXPECT_EQ(client.result(), 0);
+    for (const char* file : {"/cloud.sqlite", "/cloud.sqlite-wal"}) {
+        const std::string bytes = NimbravaTest::readFile(cloud().home() + file);
+        EXPECT_EQ(bytes.find(unique), std::string::npos) << file;
     }
 }
 
