@@ -33,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kHandshakeTimeoutMs = 10'000;
 constexpr int kSendTimeoutSeconds = 5;
 constexpr int kFramesPerSecond = 25;
+// A thread a connection: a bound, so a flood of idle clients cannot grow them without end.
+constexpr int kMaximumConnections = 256;
 // The handshake's frames are small; a client sending more is not one.
 constexpr size_t kHandshakePayloadLimit = 4096;
 
@@ -174,9 +176,15 @@ void DeviceServer::serve() {
             }
             return;
         }
+        if (_open.fetch_add(1) >= kMaximumConnections) {
+            --_open;
+            ::close(socket);
+            continue;
+        }
         std::thread([this, socket] {
             session(socket);
             ::close(socket);
+            --_open;
         }).detach();
     }
 }

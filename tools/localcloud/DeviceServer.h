@@ -14,7 +14,8 @@
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
 //
 // After a failing result the device closes the connection. A malformed frame, a frame out of order or no
-// handshake within the time-out closes it too, without an answer. The client ends a stream by closing.
+// handshake within the time-out closes it too, without an answer; past 256 open connections a new one is
+// closed at once. The client ends a stream by closing.
 
 #include <atomic>
 #include <map>
@@ -70,6 +71,7 @@ private:
 
     Store& _store;
     int _listening = -1;
+    std::atomic<int> _open{0};
     std::mutex _mutex;
     std::map<std::string, DeviceFaults> _faults;
     std::map<std::string, int> _connections;

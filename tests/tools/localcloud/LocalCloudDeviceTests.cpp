@@ -367,4 +367,27 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
     EXPECT_EQ(after.result(), 0);
 }
 
+// Idle clients hold a thread each on the device side: past the bound a new connection is closed at once, and
+// the room comes back once they go.
+TEST_F(LocalCloudDeviceTest, IdleConnectionsPastTheBoundAreClosed) {
+    const std::string serial = addDevice();
+    std::vector<std::unique_ptr<DeviceClient>> idle;
+    for (int i = 0; i < 256; ++i) idle.push_back(std::make_unique<DeviceClient>(cloud().devicePort()));
+    DeviceClient extra(cloud().devicePort());
+    extra.hello(serial);
+    extra.auth("admin", kPassword);
+    EXPECT_EQ(extra.result(), -1);
+    EXPECT_FALSE(extra.timedOut);
+    idle.clear();
+    int result = -1;
+    for (int attempt = 0; attempt < 100 && result != 0; ++attempt) {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        result = client.result();
+        if (result != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(result, 0);
+}
+
 }  // namespace
