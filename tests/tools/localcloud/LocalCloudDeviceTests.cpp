@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -365,6 +366,42 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
     after.hello(serial);
     after.auth("admin", kPassword);
     EXPECT_EQ(after.result(), 0);
+}
+
+// A settings file from before the devices still starts (without demo devices); a bad device member stops the start.
+TEST(LocalCloudDeviceSettingsTest, OlderFilesStartAndBadDeviceMembersRefuseTo) {
+    const std::string base = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    const std::string older = R"({"port": 47443, "demoAccount": "demo@nimbrava.local",
+                                  "demoPassword": "Older-Demo-Pass-123"})";
+    struct Case {
+        const char* name;
+        std::string settings;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"from before the devices", older, true},
+        {"device port out of range", R"({"demoPassword": "Older-Demo-Pass-123", "devicePort": 70000})", false},
+        {"passwords not an object", R"({"demoPassword": "Older-Demo-Pass-123", "demoDevicePasswords": "x"})", false},
+        {"a short device password",
+         R"({"demoPassword": "Older-Demo-Pass-123", "demoDevicePasswords": {"NBV100000001": "short"}})", false},
+    };
+    int number = 0;
+    for (const Case& item : cases) {
+        const std::string home = base + "/cloud" + std::to_string(++number);
+        std::filesystem::create_directories(home);
+        NimbravaTest::writeFile(home + "/settings.json", item.settings);
+        if (!item.starts) {
+            EXPECT_THROW(Cloud(true, home), std::runtime_error) << item.name;
+            continue;
+        }
+        Cloud cloud(true, home);
+        EXPECT_TRUE(cloud.demoDeviceSerials().empty());
+        DeviceClient client(cloud.devicePort());
+        client.hello("NBV100000001");
+        client.auth("admin", "");
+        EXPECT_EQ(client.result(), 2) << item.name;
+    }
+    std::filesystem::remove_all(base);
 }
 
 // Idle clients hold a thread each on the device side: past the bound a new connection is closed at once, and
