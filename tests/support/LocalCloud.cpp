@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -35,21 +36,30 @@ std::string newHome() {
     return pattern;
 }
 
-// Reads one line from the descriptor within the time-out; what was read so far when it ends early.
-std::string readLine(int fd, int timeoutMs) {
-    std::string line;
+// Reads `count` lines from the descriptor within the time-out; those read so far when it ends early.
+std::vector<std::string> readLines(int fd, size_t count, int timeoutMs) {
+    std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (line.find('\n') == std::string::npos) {
+    const auto lines = [&text] { return size_t(std::count(text.begin(), text.end(), '\n')); };
+    while (lines() < count) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd poller{fd, POLLIN, 0};
         if (::poll(&poller, 1, int(left.count())) <= 0) break;
         char buffer[256];
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count <= 0) break;
-        line.append(buffer, size_t(count));
+        const ssize_t read = ::read(fd, buffer, sizeof buffer);
+        if (read <= 0) break;
+        text.append(buffer, size_t(read));
     }
-    return line.substr(0, line.find('\n'));
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (result.size() < count && start < text.size()) {
+        const size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return result;
 }
 
 size_t collect(char* data, size_t size, size_t count, void* target) {
@@ -90,21 +100,26 @@ LocalCloud::LocalCloud(bool testMode, const std::string& home) : _home(home.empt
     if (pid == 0) {
         ::dup2(output[1], STDOUT_FILENO);
         ::setenv("NIMBRAVA_LOCALCLOUD_PARENT", parent.c_str(), 1);
-        ::execl(NIMBRAVA_LOCALCLOUD_PROGRAM, NIMBRAVA_LOCALCLOUD_PROGRAM, "--port", "0", "--home", _home.c_str(),
+        ::execl(NIMBRAVA_LOCALCLOUD_PROGRAM, NIMBRAVA_LOCALCLOUD_PROGRAM, "--port", "0", "--device-port", "0", "--home",
+                _home.c_str(),
                 testMode ? "--test-mode" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         _exit(127);
     }
     _pid = pid;
     ::close(output[1]);
-    const std::string line = readLine(output[0], kStartTimeoutMs);
+    const auto lines = readLines(output[0], 2, kStartTimeoutMs);
     ::close(output[0]);
     static const std::string kListening = "localcloud listening on ";
-    if (line.rfind(kListening, 0) != 0) {
+    static const std::string kDevices = "localcloud devices on ";
+    const std::string line = lines.empty() ? std::string() : lines[0];
+    const std::string deviceLine = lines.size() < 2 ? std::string() : lines[1];
+    if (line.rfind(kListening, 0) != 0 || deviceLine.rfind(kDevices, 0) != 0) {
         reap(_pid, SIGKILL);
         _pid = 0;
-        throw std::runtime_error("LocalCloud: the service did not start (it said \"" + line + "\")");
+        throw std::runtime_error("LocalCloud: the service did not start (it said \"" + line + "\" \"" + deviceLine + "\")");
     }
     _port = std::atoi(line.c_str() + kListening.size());
+    _devicePort = std::atoi(deviceLine.c_str() + kDevices.size());
     auto settings = PlistValueFromJSONText(readFile(_home + "/settings.json"));
     if (!settings || !settings->isDictionary()) throw std::runtime_error("LocalCloud: unreadable settings file");
     _settings = *settings;
@@ -157,6 +172,42 @@ PlistValue LocalCloud::control(const std::string& method, const std::string& pat
     if (status != 200 || !parsed || (*parsed)["code"].integerValue() != 1000)
         throw std::runtime_error("LocalCloud: " + path + " answered " + std::to_string(status) + " " + reply);
     return (*parsed)["data"];
+}
+
+std::vector<std::string> LocalCloud::demoDeviceSerials() const {
+    std::vector<std::string> serials;
+    const PlistValue passwords = _settings["demoDevicePasswords"];
+    if (passwords.isDictionary())
+        for (const auto& [serial, password] : passwords.dictionaryValue()) serials.push_back(serial);
+    return serials;
+}
+
+std::string LocalCloud::demoDevicePassword(const std::string& serial) const {
+    return _settings["demoDevicePasswords"][serial].stringValue();
+}
+
+void LocalCloud::addDevice(const SimulatedDevice& device) {
+    PlistValue body;
+    body["serial"] = device.serial;
+    body["password"] = device.password;
+    body["name"] = device.name;
+    body["deviceType"] = device.deviceType;
+    body["accessProtocol"] = device.accessProtocol;
+    body["user"] = device.user;
+    body["channels"] = device.channels;
+    body["online"] = device.online;
+    if (!device.account.empty()) body["account"] = device.account;
+    control("POST", "/__control/device", body);
+}
+
+void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& faults) {
+    PlistValue body;
+    body["serial"] = serial;
+    body["offline"] = faults.offline;
+    body["wrongPassword"] = faults.wrongPassword;
+    if (faults.refuseAfter) body["refuseAfter"] = *faults.refuseAfter;
+    if (faults.dropAfterFrames) body["dropAfterFrames"] = *faults.dropAfterFrames;
+    control("POST", "/__control/device_fault", body);
 }
 
 void LocalCloud::force(const ForcedReply& reply) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/PlistValue.h"
 
@@ -24,6 +25,27 @@ struct ForcedReply {
     int times = 1;
 };
 
+// A simulated device to store (or replace) in the instance, owned by `account` (empty: the demo account).
+struct SimulatedDevice {
+    std::string serial;
+    std::string password;
+    std::string name;
+    std::string deviceType = "IPC";
+    std::string accessProtocol = "REDERIRE1";
+    std::string user = "admin";
+    int channels = 1;
+    bool online = true;
+    std::string account;
+};
+
+// Faults of one simulated device; setting them replaces the earlier ones and starts its connection count anew.
+struct DeviceFaults {
+    bool offline = false;
+    bool wrongPassword = false;
+    std::optional<int> refuseAfter;      // connections taken before it refuses the rest
+    std::optional<int> dropAfterFrames;  // video frames sent before it closes a stream
+};
+
 class LocalCloud {
 public:
     LocalCloud() : LocalCloud(true) {}
@@ -35,6 +57,8 @@ public:
     LocalCloud& operator=(const LocalCloud&) = delete;
 
     int port() const { return _port; }
+    // The loopback TCP port of its simulated devices' streams.
+    int devicePort() const { return _devicePort; }
     // "https://localhost:<port>": the account, device and web hosts of this instance.
     std::string baseURL() const;
     // The PEM file of the CA that signed the instance's certificate (for "localhost").
@@ -47,6 +71,11 @@ public:
     std::string clientId() const;
     std::string demoAccount() const;
     std::string demoPassword() const;
+    // The serials of the demo account's simulated devices, and the password of one (empty for another serial).
+    std::vector<std::string> demoDeviceSerials() const;
+    std::string demoDevicePassword(const std::string& serial) const;
+    void addDevice(const SimulatedDevice& device);
+    void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.
@@ -77,6 +106,7 @@ private:
     std::string _home;
     PlistValue _settings;
     int _port = 0;
+    int _devicePort = 0;
     int _pid = 0;
 };
 

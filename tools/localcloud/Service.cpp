@@ -166,6 +166,16 @@ bool Service::prepare(std::string* error) {
     }
     if (!accountId(_settings.demoAccount) && !createAccount(_settings.demoAccount, _settings.demoPassword))
         return *error = "cannot create the demo account", false;
+    if (_devices) {
+        const auto owner = accountId(_settings.demoAccount);
+        for (const auto& [serial, password] : _settings.demoDevicePasswords) {
+            if (!owner || _devices->device(serial)) continue;
+            const bool camera = serial == kDemoDeviceSerials[0];
+            DeviceRecord demo{serial, camera ? "Front door" : "Warehouse NVR", camera ? "IPC" : "NVR",
+                              camera ? "REDERIRE1" : "ROROZEDA2", "admin", camera ? 1 : 4, true};
+            if (!_devices->storeDevice(*owner, demo, password, error)) return false;
+        }
+    }
     return true;
 }
 
@@ -647,6 +657,32 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const auto id = accountId(account);
             const bool done = id ? setPassword(*id, password) : createAccount(account, password) != 0;
             answer = done ? ok() : reply(500, "cannot store the account");
+        } else if (post && what == "device" && _devices) {
+            const std::string account = params.contains("account") ? text(params, "account", true) : _settings.demoAccount;
+            const auto owner = accountId(account);
+            if (!owner) throw Refusal(kNotFound, "no such account");
+            const auto chosen = [&params](const char* name, const char* fallback) {
+                const std::string value = text(params, name);
+                return value.empty() ? std::string(fallback) : value;
+            };
+            DeviceRecord device{text(params, "serial", true), text(params, "name"), chosen("deviceType", "IPC"),
+                                chosen("accessProtocol", "REDERIRE1"), chosen("user", "admin"),
+                                int(std::clamp(integer(params, "channels", 1), -1ll, 1000ll)),
+                                !params.contains("online") || flag(params, "online")};
+            std::string failure;
+            if (!_devices->storeDevice(*owner, device, text(params, "password", true), &failure))
+                throw Refusal(kBadParameter, failure);
+            answer = ok();
+        } else if (post && what == "device_fault" && _devices) {
+            DeviceFaults faults;
+            faults.offline = flag(params, "offline");
+            faults.wrongPassword = flag(params, "wrongPassword");
+            if (params.contains("refuseAfter"))
+                faults.refuseAfter = int(std::clamp(integer(params, "refuseAfter", 0), 0ll, 1'000'000ll));
+            if (params.contains("dropAfterFrames"))
+                faults.dropAfterFrames = int(std::clamp(integer(params, "dropAfterFrames", 0), 0ll, 1'000'000'000ll));
+            _devices->setFaults(text(params, "serial", true), faults);
+            answer = ok();
         } else {
             response.status = 404;
             answer = reply(404, "not found");

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DeviceServer.h"
 #include "Settings.h"
 #include "Store.h"
 
@@ -29,7 +30,9 @@ class Service {
 public:
     Service(Store& store, Settings settings, bool testMode);
 
-    // The signing key and the demo account, made when missing. False and *error on failure.
+    // The device listener whose devices and faults the control paths change (and prepare() makes demo ones in).
+    void setDevices(DeviceServer* devices) { _devices = devices; }
+    // The signing key, the demo account and its devices, made when missing. False and *error on failure.
     bool prepare(std::string* error);
     // Serves every path on `server`; `port` is where clients reach it (for the URLs it hands out).
     void install(httplib::Server& server, int port);
@@ -101,6 +104,7 @@ private:
     static json ok(json data = nullptr) { return reply(1000, "success", std::move(data)); }
 
     Store& _store;
+    DeviceServer* _devices = nullptr;
     const Settings _settings;
     const bool _testMode;
     std::string _baseURL;

@@ -55,12 +55,15 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     if (::access(path.c_str(), F_OK) != 0) {
         Settings fresh;
         fresh.demoPassword = randomPassword(20);
+        for (const char* serial : kDemoDeviceSerials) fresh.demoDevicePasswords[serial] = randomPassword(20);
         const nlohmann::json json = {{"port", fresh.port},
+                                     {"devicePort", fresh.devicePort},
                                      {"realm", fresh.realm},
                                      {"tenantId", fresh.tenantId},
                                      {"clientId", fresh.clientId},
                                      {"demoAccount", fresh.demoAccount},
                                      {"demoPassword", fresh.demoPassword},
+                                     {"demoDevicePasswords", fresh.demoDevicePasswords},
                                      {"accessTokenExpire", fresh.accessTokenExpire},
                                      {"refreshTokenExpire", fresh.refreshTokenExpire}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
@@ -73,7 +76,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     const auto json = nlohmann::json::parse(text.str(), nullptr, false);
     if (!json.is_object()) return *error = path + " is not a JSON object", false;
     Settings read;
-    if (!member(json, "port", &read.port, error) || !member(json, "realm", &read.realm, error) ||
+    if (!member(json, "port", &read.port, error) || !member(json, "devicePort", &read.devicePort, error) ||
+        !member(json, "realm", &read.realm, error) ||
         !member(json, "tenantId", &read.tenantId, error) || !member(json, "clientId", &read.clientId, error) ||
         !member(json, "demoAccount", &read.demoAccount, error) ||
         !member(json, "demoPassword", &read.demoPassword, error) ||
@@ -81,6 +85,17 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         !member(json, "refreshTokenExpire", &read.refreshTokenExpire, error))
         return false;
     if (read.port < 0 || read.port > 65535) return *error = "settings: \"port\" is out of range", false;
+    if (read.devicePort < 0 || read.devicePort > 65535)
+        return *error = "settings: \"devicePort\" is out of range", false;
+    if (json.contains("demoDevicePasswords")) {
+        const auto& passwords = json["demoDevicePasswords"];
+        if (!passwords.is_object()) return *error = "settings: \"demoDevicePasswords\" is not an object", false;
+        for (const auto& [serial, password] : passwords.items()) {
+            if (!password.is_string() || password.get<std::string>().size() < 16)
+                return *error = "settings: the password of demo device " + serial + " is shorter than 16", false;
+            read.demoDevicePasswords[serial] = password.get<std::string>();
+        }
+    }
     if (read.demoPassword.size() < 16) return *error = "settings: \"demoPassword\" is shorter than 16", false;
     *settings = read;
     return true;

@@ -77,6 +77,16 @@ CREATE TABLE IF NOT EXISTS push (
     phone_model TEXT NOT NULL,
     language TEXT NOT NULL,
     active INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS devices (
+    serial TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL,
+    name TEXT NOT NULL DEFAULT '',
+    device_type TEXT NOT NULL,
+    access_protocol TEXT NOT NULL,
+    user TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    channels INTEGER NOT NULL CHECK (channels BETWEEN 1 AND 16),
+    online INTEGER NOT NULL DEFAULT 1);
 )SQL";
 
 }  // namespace

@@ -1,6 +1,7 @@
-// localcloud [--home DIR] [--port N] [--test-mode]: the local stand-in of the maker's cloud service over
-// HTTPS on 127.0.0.1. Prints "localcloud listening on <port>" once it serves; stops on SIGTERM or SIGINT
-// and when its parent goes away.
+// localcloud [--home DIR] [--port N] [--device-port N] [--test-mode]: the local stand-in of the maker's cloud
+// service over HTTPS on 127.0.0.1, and its simulated devices' stream listener. Prints "localcloud listening on
+// <port>", then "localcloud devices on <port>", once it serves; stops on SIGTERM or SIGINT and when its parent
+// goes away.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <openssl/x509.h>
 
 #include "Certificates.h"
+#include "DeviceServer.h"
 #include "Service.h"
 #include "Settings.h"
 #include "Store.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
 
     std::string home;
     int port = -1;
+    int devicePort = -1;
     bool testMode = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -108,10 +111,15 @@ int main(int argc, char** argv) {
             const long value = std::strtol(argv[++i], &end, 10);
             if (*end || value < 0 || value > 65535) return fail("--port takes a number from 0 to 65535");
             port = int(value);
+        } else if (argument == "--device-port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end || value < 0 || value > 65535) return fail("--device-port takes a number from 0 to 65535");
+            devicePort = int(value);
         } else if (argument == "--test-mode") {
             testMode = true;
         } else {
-            std::fprintf(stderr, "usage: localcloud [--home DIR] [--port N] [--test-mode]\n");
+            std::fprintf(stderr, "usage: localcloud [--home DIR] [--port N] [--device-port N] [--test-mode]\n");
             return argument == "--help" ? 0 : 2;
         }
     }
@@ -124,6 +132,7 @@ int main(int argc, char** argv) {
     bool created = false;
     if (!LocalCloud::loadSettings(home + "/settings.json", &settings, &created, &error)) return fail(error);
     if (port < 0) port = settings.port;
+    if (devicePort < 0) devicePort = settings.devicePort;
 
     const auto files = LocalCloud::certificateFilesIn(home);
     if (!certificateFresh(files.caCertificate) || !certificateFresh(files.serverCertificate) ||
@@ -135,6 +144,8 @@ int main(int argc, char** argv) {
     LocalCloud::Store store;
     if (!store.open(home + "/cloud.sqlite", &error)) return fail(error);
     LocalCloud::Service service(store, settings, testMode);
+    LocalCloud::DeviceServer devices(store);
+    service.setDevices(&devices);
     if (!service.prepare(&error)) return fail(error);
 
     // Signals go to one thread that stops the server; the others never see them.
@@ -180,7 +191,12 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     }).detach();
 
+    devicePort = devices.listen(devicePort, &error);
+    if (devicePort < 0) return fail(error);
+    std::thread([&devices] { devices.serve(); }).detach();
+
     std::printf("localcloud listening on %d\n", port);
+    std::printf("localcloud devices on %d\n", devicePort);
     std::fflush(stdout);
     server.listen_after_bind();
     store.close();

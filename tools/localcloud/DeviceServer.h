@@ -1,0 +1,80 @@
+#pragma once
+// The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
+// speaking the framed protocol of devices/DeviceStreamProtocol.h. The handshake, which the player side follows:
+//
+//   client -> hello    payload JSON {"sn": serial, "channel": 1..channel count, "stream": "main" | "sub"}
+//   client -> auth     payload JSON {"user": text, "password": text}
+//   device -> control  payload JSON {"result": code}
+//       0  success: video frames follow at once
+//       2  the device is offline or no device has this serial
+//       3  refused: the device takes no more connections
+//       4  bad request: a hello or auth that does not parse, a channel out of range, an unknown stream
+//      11  wrong user or password
+//   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
+//                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
+//
+// After a failing result the device closes the connection. A malformed frame, a frame out of order or no
+// handshake within the time-out closes it too, without an answer; past 256 open connections a new one is
+// closed at once. The client ends a stream by closing.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Store.h"
+
+namespace LocalCloud {
+
+enum DeviceResult : int { kDeviceOK = 0, kDeviceOffline = 2, kDeviceRefused = 3, kDeviceBadRequest = 4,
+                          kDeviceWrongPassword = 11 };
+
+struct DeviceRecord {
+    std::string serial;
+    std::string name;
+    std::string deviceType = "IPC";          // "IPC", "NVR" or "DVR"
+    std::string accessProtocol = "REDERIRE1";  // "REDERIRE1", "ROROZEDA2" or "PUBLICCLOUD"
+    std::string user = "admin";
+    int channels = 1;  // 1 to 16
+    bool online = true;
+};
+
+// Faults scripted per device in test mode; each absent one is off.
+struct DeviceFaults {
+    bool offline = false;
+    bool wrongPassword = false;           // refuses every password
+    std::optional<int> refuseAfter;       // connections it takes before it refuses the rest
+    std::optional<int> dropAfterFrames;   // video frames it sends before it closes a stream
+};
+
+class DeviceServer {
+public:
+    explicit DeviceServer(Store& store) : _store(store) {}
+
+    // Stores (or replaces) a device owned by the account, its password salted and hashed. False and *error
+    // for a value out of its range.
+    bool storeDevice(long long accountId, const DeviceRecord& device, const std::string& password, std::string* error);
+    std::optional<DeviceRecord> device(const std::string& serial);
+
+    void setFaults(const std::string& serial, const DeviceFaults& faults);
+
+    // Listens on 127.0.0.1:port (0: a free one); the port, or -1 and *error.
+    int listen(int port, std::string* error);
+    // Accepts connections until the process ends.
+    void serve();
+
+private:
+    void session(int socket);
+    int handshake(int socket, std::string* serial, int* channel, int* stream);
+    DeviceFaults faults(const std::string& serial);
+
+    Store& _store;
+    int _listening = -1;
+    std::atomic<int> _open{0};
+    std::mutex _mutex;
+    std::map<std::string, DeviceFaults> _faults;
+    std::map<std::string, int> _connections;
+};
+
+}  // namespace LocalCloud
