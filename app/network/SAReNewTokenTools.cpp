@@ -27,14 +27,9 @@ void SAReNewTokenTools::resetForTesting() { sharedInstance() = NSNew<SAReNewToke
 void SAReNewTokenTools::saveRequest(const std::string& apiName, const std::string& realmId, const PlistValue& parames,
                                     const std::string& netType, bool serverType, SARequestSuccess success,
                                     SARequestFail fail) {
-    auto model = NSNew<SAReNewModel>();
-    model->isDeviceServer = serverType;
-    model->apiName = apiName;
-    model->realmId = realmId.empty() ? SARequestManager::defaultRealmId() : realmId;
-    model->parames = parames;
-    model->netType = netType;
-    model->success = std::move(success);
-    model->fail = std::move(fail);
+    auto model = SAReNewModel::modelWith(serverType, apiName,
+                                         realmId.empty() ? SARequestManager::defaultRealmId() : realmId, parames,
+                                         netType, std::move(success), std::move(fail));
     std::lock_guard<std::mutex> guard(_lock);
     _requests.push_back(std::move(model));
 }

@@ -210,13 +210,13 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
                                           const std::string& sentToken,
                                           const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& reply,
                                           const SARequestSuccess& success, const SARequestFail& fail) {
+    const std::string path = fullPath(apiName, realmId);
     std::optional<long long> code = replyCode(reply);
     if (!code) {
-        handleFailure(method, apiName, fullPath(apiName, realmId), params, task, badReplyError(), fail);
+        handleFailure(method, apiName, path, params, task, badReplyError(), fail);
         return;
     }
     const bool logged = method == "POST";
-    const std::string path = fullPath(apiName, realmId);
     const std::string codeText = std::to_string(*code);
     auto logBare = [&] {
         if (logged) outLogwithRequestApiName(path, params, reply, codeText);
@@ -230,15 +230,10 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
         std::string token = currentToken();
         if (replay == 0 && !token.empty() && token != sentToken) {
             // Renewed while this request was out: send it again with the new token, no second renewal.
-            auto model = NSNew<SAReNewModel>();
-            model->isDeviceServer = isDeviceServer();
-            model->apiName = apiName;
-            model->realmId = queuedRealm(method, realmId, true);
-            model->parames = params;
-            model->netType = method;
-            model->success = success;
-            model->fail = fail;
-            SAReNewTokenTools::replay(model, 1);
+            SAReNewTokenTools::replay(SAReNewModel::modelWith(isDeviceServer(), apiName,
+                                                              queuedRealm(method, realmId, true), params, method,
+                                                              success, fail),
+                                      1);
             return;
         }
         holdForRenewal(method, apiName, realmId, params, replay, success, fail, true);
