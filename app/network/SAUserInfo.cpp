@@ -40,20 +40,18 @@ std::optional<NSDictionary> storedRecord() {
     return record.dictionaryValue();
 }
 
-// A text member as text: a number as its decimal text; anything else empties the field.
-std::string textMember(const NSDictionary& record, const char* key) {
-    auto found = record.find(key);
-    if (found == record.end()) return {};
-    const PlistValue& value = found->second;
-    return value.isString() || value.isInteger() || value.isReal() ? value.stringValue() : std::string();
-}
-
-// A lifetime as the service gave it, text or number; anything else is no lifetime.
-PlistValue periodMember(const NSDictionary& record, const char* key) {
+// A member that is text or a number, as the service gave it; anything else is nothing.
+PlistValue scalarMember(const NSDictionary& record, const char* key) {
     auto found = record.find(key);
     if (found == record.end()) return {};
     const PlistValue& value = found->second;
     return value.isString() || value.isInteger() || value.isReal() ? value : PlistValue();
+}
+
+// A text member as text: a number as its decimal text; anything else empties the field.
+std::string textMember(const NSDictionary& record, const char* key) {
+    PlistValue value = scalarMember(record, key);
+    return value.isNull() ? std::string() : value.stringValue();
 }
 
 void flushDefaults() { NSUserDefaults::standardUserDefaults()->synchronize(); }
@@ -89,10 +87,10 @@ void SAUserInfo::saveToken(const NSDictionary& record) {
 
 void SAUserInfo::setValueWithDict(const NSDictionary& record) {
     _token = textMember(record, "accessToken");
-    _tokenValidPeriod = periodMember(record, "accessTokenExpire");
+    _tokenValidPeriod = scalarMember(record, "accessTokenExpire");
     _dateStr = textMember(record, "dateStr");
     _tiken = textMember(record, "refreshToken");
-    _tikenValidPeriod = periodMember(record, "refreshTokenExpire");
+    _tikenValidPeriod = scalarMember(record, "refreshTokenExpire");
     auto stamp = record.find(kDateStampKey);
     _dateStamp = stamp != record.end() && stamp->second.isNumber()
                      ? std::optional<NSTimeInterval>(stamp->second.doubleValue())
