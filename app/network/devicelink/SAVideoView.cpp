@@ -1,14 +1,12 @@
 #include "network/devicelink/SAVideoView.h"
 
 #include <cctype>
-#include <cfloat>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
-#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
@@ -25,18 +23,6 @@ namespace {
 
 // The live page is told by its class name: the window does not depend on the page's class.
 const char* const kLivePage = "SARTVideoPreviewViewController";
-
-// One line of the text in the font, then its height at that width.
-CGSize measure(const std::string& text, const UIFont::Ptr& font) {
-    NSAttributes attributes{{NSFontAttributeName, font}};
-    CGFloat width = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(DBL_MAX, 20),
-                                                          NSStringDrawingUsesLineFragmentOrigin, attributes)
-                        .size.width;
-    CGFloat height = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(width, DBL_MAX),
-                                                           NSStringDrawingUsesLineFragmentOrigin, attributes)
-                         .size.height;
-    return CGSizeMake(width, height);
-}
 
 UIFont::Ptr textFont(int windowNumber) {
     return UIFont::systemFontOfSize(LSProgressHUD::fontSizeForWindowNumber(windowNumber));
@@ -167,7 +153,7 @@ void SAVideoView::changeScreenReminderViewChangeFrame(int windowNumber) {
 
 void SAVideoView::placeRetryIcon(int windowNumber) {
     CGRect label = _statusLabel->frame();
-    CGSize text = measure(_statusLabel->text(), _statusLabel->font());
+    CGSize text = LSProgressHUD::measureText(_statusLabel->text(), _statusLabel->font());
     CGFloat side = text.height;
     CGFloat x = label.origin.x + (label.size.width - text.width) / 2 - side - retryGapForWindowNumber(windowNumber);
     // A text as wide as the label or wider: the icon just left of the label.
@@ -204,7 +190,7 @@ void SAVideoView::connectInfoProgressWindowNumber(int windowNumber, const std::s
     CGFloat fontSize = LSProgressHUD::fontSizeForWindowNumber(windowNumber);
     _retryImageView->setHidden(true);
     _statusLabel->setHidden(true);
-    CGSize size = measure(withInfo, UIFont::systemFontOfSize(fontSize));
+    CGSize size = LSProgressHUD::measureText(withInfo, UIFont::systemFontOfSize(fontSize));
     LSProgressHUD::modifyFrameView(_videoView, size, NSInteger(fontSize), withInfo);
 }
 

@@ -110,6 +110,9 @@ public:
     // Opens the explanation of the error code on the live page.
     void errorTipButtonClick(const UIButton::Ptr& sender);
 
+    // A swipe on the window changes nothing.
+    void handleSwipeFrom(UIGestureRecognizer&) {}
+
     // Whether the whole text reads as one integer.
     static bool MatchLetter(const std::string& text);
 

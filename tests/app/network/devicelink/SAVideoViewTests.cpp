@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,7 +14,6 @@
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
-#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
@@ -37,14 +35,7 @@ namespace {
 std::string L(const std::string& key) { return NSLocalizedString(key, ""); }
 
 CGSize measured(const std::string& text, CGFloat fontSize) {
-    NSAttributes attributes{{NSFontAttributeName, UIFont::systemFontOfSize(fontSize)}};
-    CGFloat w = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(DBL_MAX, 20),
-                                                      NSStringDrawingUsesLineFragmentOrigin, attributes)
-                    .size.width;
-    CGFloat h = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(w, DBL_MAX),
-                                                      NSStringDrawingUsesLineFragmentOrigin, attributes)
-                    .size.height;
-    return CGSizeMake(w, h);
+    return LSProgressHUD::measureText(text, UIFont::systemFontOfSize(fontSize));
 }
 
 // Pages the window tells apart by class name; each answers both retry operations and counts them, so a
