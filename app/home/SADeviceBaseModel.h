@@ -5,22 +5,43 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Foundation/NSObject.h"
+#include "Foundation/NSString.h"
 
 class SADeviceBaseModel : public NSObject {
 public:
     using Ptr = std::shared_ptr<SADeviceBaseModel>;
 
+    // The number of channels of the device, as decimal text.
+    std::string channelCnt;
     // The device's serial number: its identity everywhere.
     std::string deviceSn;
+    // The channel number on the device, as decimal text; compared and converted by its integer value.
+    std::string channelId;
     // The state of the channel's cloud-storage service; "OPEN" is active.
     std::string cloudStorageStatus;
     // The privacy cover of the channel: true = on.
     bool enable = false;
     // Unread alarm messages of the channel.
     int64_t unreadCount = 0;
+    // "PUBLICCLOUD", "REDERIRE1" or "ROROZEDA2": the command channel, and whether the device is pre-connected.
+    std::string accessProtocol;
+    // The address and port for direct connections ("10.10.0.1" over the camera's own hotspot).
+    std::string deviceIp;
+    std::string devicePort;
+    // The device password.
+    std::string devicePwd;
 
     // Derived on every read: the cloud-storage service is active.
     bool cloudStatus() const { return cloudStorageStatus == "OPEN"; }
+    // Derived on every read: the channel number handed to the player SDK and to device commands.
+    int32_t remoteChannel() const { return NSString::intValue(channelId); }
+    // The device user name; "admin" while none is stored.
+    std::string deviceUser() const { return _deviceUser.empty() ? "admin" : _deviceUser; }
+    void setDeviceUser(std::string user) { _deviceUser = std::move(user); }
+
+private:
+    std::string _deviceUser;
 };

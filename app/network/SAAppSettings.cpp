@@ -79,6 +79,8 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"clientId", &SAAppSettings::clientId},
         {"caFile", &SAAppSettings::caFile},
         {"probeHost", &SAAppSettings::probeHost},
+        {"deviceStreamHost", &SAAppSettings::deviceStreamHost},
+        {"relayURL", &SAAppSettings::relayURL},
     };
     for (const auto& text : texts) {
         const PlistValue& value = object[text.key];
@@ -88,6 +90,14 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
             return std::nullopt;
         }
         settings.*text.member = value.stringValue();
+    }
+    if (object.contains("deviceStreamPort")) {
+        const PlistValue& port = object["deviceStreamPort"];
+        if (!port.isInteger() || port.longLongValue() < 1 || port.longLongValue() > 65535) {
+            NSErrorSet(error, settingsError(path, "\"deviceStreamPort\" is not a port number"));
+            return std::nullopt;
+        }
+        settings.deviceStreamPort = int(port.longLongValue());
     }
     if (object.contains("requestLog")) {
         if (!object["requestLog"].isBool()) {

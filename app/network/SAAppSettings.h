@@ -20,6 +20,9 @@ public:
     std::string clientId;        // "clientId": 24 decimal digits
     std::string caFile;          // "caFile": PEM of the trusted certificate authorities; empty: the system's
     std::string probeHost;       // "probeHost": host[:port] the reachability probe checks
+    std::string deviceStreamHost;  // "deviceStreamHost": where the player SDK reaches the devices' streams
+    int deviceStreamPort = 0;      // "deviceStreamPort": 1 to 65535; 0 when not set
+    std::string relayURL;          // "relayURL": the https address of the device command relay
     bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
 
     // Loaded on first use; the CA file becomes the process's trusted one.

@@ -12,17 +12,6 @@
 
 namespace {
 
-CGSize measure(const std::string& text, const UIFont::Ptr& font) {
-    NSAttributes attributes{{NSFontAttributeName, font}};
-    CGFloat width = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(DBL_MAX, 20),
-                                                          NSStringDrawingUsesLineFragmentOrigin, attributes)
-                        .size.width;
-    CGFloat height = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(width, DBL_MAX),
-                                                           NSStringDrawingUsesLineFragmentOrigin, attributes)
-                         .size.height;
-    return CGSizeMake(width, height);
-}
-
 // Where the ring sits in a box without text: in the middle of the 49 x 20 box, wholly inside it.
 CGPoint emptyTextRingPosition() { return CGPointMake(LSProgressHUD::emptyBoxWidth / 2, LSProgressHUD::boxHeight / 2); }
 
@@ -32,6 +21,17 @@ void centreBox(const UIView::Ptr& box, const UIView::Ptr& view) {
 }
 
 }  // namespace
+
+CGSize LSProgressHUD::measureText(const std::string& text, const UIFont::Ptr& font) {
+    NSAttributes attributes{{NSFontAttributeName, font}};
+    CGFloat width = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(DBL_MAX, 20),
+                                                          NSStringDrawingUsesLineFragmentOrigin, attributes)
+                        .size.width;
+    CGFloat height = NSStringDrawing::boundingRectWithSize(text, CGSizeMake(width, DBL_MAX),
+                                                           NSStringDrawingUsesLineFragmentOrigin, attributes)
+                         .size.height;
+    return CGSizeMake(width, height);
+}
 
 CGFloat LSProgressHUD::fontSizeForWindowNumber(NSInteger windowNumber) {
     switch (windowNumber) {
@@ -141,7 +141,7 @@ void LSProgressHUD::setupViewsWindowNumber(NSInteger windowNumber) {
     _messageLabel = label;
 
     // One line of the font high.
-    CGFloat diameter = float(measure("nihao", label->font()).height);
+    CGFloat diameter = float(measureText("nihao", label->font()).height);
     auto ring = makeCircleLayer(CGRectMake(0, 0, diameter, diameter), CGPointZero);
     box->layer()->addSublayer(ring);
     _circleLayer = ring;
@@ -159,7 +159,7 @@ LSProgressHUD::Ptr LSProgressHUD::setViewsMessageAndFrame(const std::string& mes
 
     CGFloat boxWidth = emptyBoxWidth;
     if (!message.empty()) {
-        CGSize text = measure(message, label->font());
+        CGSize text = measureText(message, label->font());
         boxWidth = text.height + spacing + text.width;
         if (ring) ring->setPosition(CGPointMake(text.height / 2, boxHeight / 2));
         label->setFrame(CGRectMake(text.height + spacing, (boxHeight - text.height) / 2, text.width, text.height));

@@ -43,6 +43,9 @@ public:
 
     // The label's system font size for a window number: 4 → 12, 9 → 10, 16 → 9, others 14.
     static CGFloat fontSizeForWindowNumber(NSInteger windowNumber);
+    // How the video windows measure a line of status text: its width on one line (at most 20 high), then
+    // its height at that width.
+    static CGSize measureText(const std::string& text, const std::shared_ptr<UIFont>& font);
     // The gradient ring (white at 0.3 to white, line width 2) with the bounds and position. The one
     // place the ring is made, and the test of what is one.
     static CALayer::Ptr makeCircleLayer(CGRect bounds, CGPoint position);

@@ -34,6 +34,9 @@ TEST_F(SAAppSettingsTest, TheBundledDefaultsPointAtTheLocalService) {
     EXPECT_EQ(settings->tenantId, "5a4e1c9b");
     EXPECT_EQ(settings->clientId, "100000000000000000000007");
     EXPECT_EQ(settings->probeHost, "localhost:47443");
+    EXPECT_EQ(settings->deviceStreamHost, "127.0.0.1");
+    EXPECT_EQ(settings->deviceStreamPort, 47444);
+    EXPECT_EQ(settings->relayURL, "https://localhost:47443/relay");
     EXPECT_FALSE(settings->requestLog);
     // Relative to the application's home, whatever home is in force when the file is read.
     EXPECT_EQ(settings->caFile, home.path() + "/localcloud/ca.pem");
@@ -48,6 +51,8 @@ TEST_F(SAAppSettingsTest, AbsoluteCaFileStaysAndAbsentMembersKeepTheirDefaults) 
     EXPECT_EQ(settings->caFile, "/etc/ca.pem");
     EXPECT_TRUE(settings->requestLog);
     EXPECT_EQ(settings->realm, "");
+    EXPECT_EQ(settings->deviceStreamPort, 0);
+    EXPECT_EQ(settings->relayURL, "");
     auto noCa = SAAppSettings::loadFromFile(write("n.json", R"({"caFile": ""})"), nullptr);
     ASSERT_TRUE(noCa);
     EXPECT_EQ(noCa->caFile, "") << "empty: the system's store";
@@ -65,6 +70,12 @@ TEST_F(SAAppSettingsTest, AFileThatCannotBeUsedIsAnErrorNamingTheMemberNotItsVal
         {R"({"accountBaseURL": ["https://secret-host"]})", "\"accountBaseURL\""},
         {R"({"tenantId": null})", "\"tenantId\""},
         {R"({"requestLog": "yes"})", "\"requestLog\""},
+        {R"({"relayURL": 5})", "\"relayURL\""},
+        {R"({"deviceStreamHost": true})", "\"deviceStreamHost\""},
+        {R"({"deviceStreamPort": "47444"})", "\"deviceStreamPort\""},
+        {R"({"deviceStreamPort": 0})", "\"deviceStreamPort\""},
+        {R"({"deviceStreamPort": 65536})", "\"deviceStreamPort\""},
+        {R"({"deviceStreamPort": 47444.5})", "\"deviceStreamPort\""},
         {R"({"accountBaseURL": "https://ok", "realm": 1)", "not a JSON object"},  // cut off
     };
     for (const auto& c : cases) {
