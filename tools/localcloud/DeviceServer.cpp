@@ -19,6 +19,7 @@ extern "C" {
 
 #include <nlohmann/json.hpp>
 
+#include "DataChannel.h"
 #include "DeviceStreamProtocol.h"
 #include "H264Encoder.h"
 #include "PacedWriter.h"
@@ -112,6 +113,13 @@ bool oneOf(const std::string& value, std::initializer_list<const char*> allowed)
 bool isAddress(const std::string& text) {
     uint8_t buffer[sizeof(in6_addr)];
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+int timezoneHours() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return int(local.tm_gmtoff / 3600);
 }
 
 std::string defaultChannelName(int number) { return "Channel " + std::to_string(number); }
@@ -327,6 +335,26 @@ void DeviceServer::session(int socket) {
     stream(socket, accepted);
 }
 
+// What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio
+// and playback requests will come beside them. Anything else is read and must still parse.
+std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
+                                                              StreamKind stream) {
+    switch (frame.kind) {
+    case StreamFrameKind::Data: {
+        StreamFrame reply;
+        reply.kind = StreamFrameKind::Data;
+        reply.channel = uint8_t(facts.channel);
+        reply.stream = stream;
+        const std::string text =
+            answerDataPacket(frame.payload, facts).dump(-1, ' ', false, json::error_handler_t::replace);
+        reply.payload.assign(text.begin(), text.end());
+        return encodeStreamFrame(reply);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void DeviceServer::stream(int socket, const Accepted& accepted) {
     const auto record = device(accepted.serial);
     const auto channelList = channels(accepted.serial);
@@ -344,7 +372,10 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
         return;
     }
     const DeviceFaults fault = faults(accepted.serial);
-    const std::string channelName = channelList[size_t(accepted.channel - 1)].name;
+    const ChannelRecord& channel = channelList[size_t(accepted.channel - 1)];
+    const std::string channelName = channel.name;
+    const DeviceFacts facts{accepted.serial, record->name,  record->deviceType, record->channels, accepted.channel,
+                            channel.name,    channel.online, timezoneHours()};
     const auto interval = std::chrono::microseconds(1'000'000 / kFramesPerSecond);
     PacedWriter out(socket, fault.slowBytesPerSecond, Clock::now());
     StreamParser incoming(kSessionPayloadLimit);
@@ -408,9 +439,8 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             const ssize_t count = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
             if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) return;
             if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
-            // After the handshake the client only closes; anything it sends is read and must still parse.
-            while (incoming.nextFrame()) {
-            }
+            while (auto frame = incoming.nextFrame())
+                if (auto reply = clientFrame(*frame, facts, stream)) out.push(std::move(*reply));
         }
     }
 }

@@ -22,6 +22,11 @@
 // handshake within the time-out closes it too, without an answer; past 256 open connections a new one is
 // closed at once. The client ends a stream by closing; a device that closes without the "end" event has broken
 // the stream.
+//
+// The data channel: after a successful handshake the client may send data frames, each a first-generation
+// setting packet (devices/DataChannel.h); the device answers every one with one data frame holding a JSON object,
+// in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
+// each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
 
 
 #include <atomic>
@@ -31,9 +36,12 @@
 #include <string>
 #include <vector>
 
+#include "DeviceStreamProtocol.h"
 #include "Store.h"
 
 namespace LocalCloud {
+
+struct DeviceFacts;
 
 enum DeviceResult : int { kDeviceOK = 0, kDeviceOffline = 2, kDeviceRefused = 3, kDeviceBadRequest = 4,
                           kDeviceChannelOffline = 5, kDeviceWrongPassword = 11 };
@@ -95,6 +103,8 @@ private:
     void session(int socket);
     int handshake(int socket, Accepted* accepted);
     void stream(int socket, const Accepted& accepted);
+    static std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
+                                                           StreamKind stream);
     DeviceFaults faults(const std::string& serial);
 
     Store& _store;

@@ -502,6 +502,111 @@ TEST_F(LocalCloudDeviceTest, AHelloWithoutSerialFindsTheDeviceByItsAddress) {
     EXPECT_EQ(client.result(), 2);
 }
 
+// Data frames after the handshake: one answer each, in order, on the connection's channel, while video goes on.
+TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
+    const std::string serial = addDevice(4);
+    DeviceClient client(cloud().devicePort());
+    client.hello(serial, 3);
+    client.auth("admin", kPassword);
+    ASSERT_EQ(client.result(), 0);
+    const std::vector<uint8_t> basic = {0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> sdCard(20, 0);
+    sdCard[0] = 0x66;
+    sdCard[4] = 0x01;
+    const auto data = [](const std::vector<uint8_t>& payload) {
+        StreamFrame frame;
+        frame.kind = StreamFrameKind::Data;
+        frame.payload = payload;
+        return ::LocalCloud::encodeStreamFrame(frame);
+    };
+    // Three packets in one write, and a talk frame the device does not answer yet.
+    std::vector<uint8_t> bytes;
+    for (const auto& frame : {data(basic), data(sdCard), data({0x01, 0x02}),
+                              ::LocalCloud::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
+                              data(basic)})
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    client.sendBytes(bytes);
+    std::vector<json> answers;
+    int videosAfter = 0;
+    for (int i = 0; i < 200 && videosAfter < 3; ++i) {
+        const auto frame = client.next();
+        ASSERT_TRUE(frame);
+        if (frame->kind == StreamFrameKind::Data) {
+            EXPECT_EQ(frame->channel, 3);
+            EXPECT_EQ(frame->stream, StreamKind::Sub);
+            answers.push_back(json::parse(frame->payload.begin(), frame->payload.end(), nullptr, false));
+        } else {
+            EXPECT_EQ(frame->kind, StreamFrameKind::Video);
+            if (answers.size() == 4) ++videosAfter;
+        }
+    }
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]["packet_type"], 5);
+    EXPECT_EQ(answers[0]["packet_id"], 2);
+    const std::string text = answers[0]["msg"];
+    EXPECT_NE(text.find("SerialNumber=" + serial + ";"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelCount=4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelNumber=3;"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelName=Channel 3;"), std::string::npos) << text;
+    EXPECT_EQ(answers[1]["error"], "unsupported");
+    EXPECT_EQ(answers[1]["request"]["packet_count"], 3);
+    EXPECT_EQ(answers[2]["error"], "malformed");
+    EXPECT_EQ(answers[3], answers[0]);
+    EXPECT_EQ(videosAfter, 3);
+}
+
+// A client sending many packets at once gets every answer; one sending a frame past the limit, or bad bytes,
+// loses its connection, and the device serves the next.
+TEST_F(LocalCloudDeviceTest, TheDataChannelHoldsUpToFloodsAndBadFrames) {
+    const std::string serial = addDevice();
+    const auto data = [](const std::vector<uint8_t>& payload) {
+        StreamFrame frame;
+        frame.kind = StreamFrameKind::Data;
+        frame.payload = payload;
+        return ::LocalCloud::encodeStreamFrame(frame);
+    };
+    {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        ASSERT_EQ(client.result(), 0);
+        std::vector<uint8_t> bytes;
+        const auto one = data({0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+        for (int i = 0; i < 500; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+        client.sendBytes(bytes);
+        int answers = 0;
+        for (int i = 0; i < 5000 && answers < 500; ++i) {
+            const auto frame = client.next();
+            ASSERT_TRUE(frame);
+            answers += frame->kind == StreamFrameKind::Data;
+        }
+        EXPECT_EQ(answers, 500);
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a data frame past the limit", data(std::vector<uint8_t>(300 * 1024, 0x66))},
+        {"a bad header after the handshake", std::vector<uint8_t>(24, 0x00)},
+    };
+    for (const Case& item : cases) {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        ASSERT_EQ(client.result(), 0) << item.name;
+        client.sendBytes(item.bytes);
+        bool answered = false;
+        while (auto frame = client.next()) answered = answered || frame->kind == StreamFrameKind::Data;
+        EXPECT_FALSE(client.timedOut) << item.name;
+        EXPECT_FALSE(answered) << item.name;
+    }
+    DeviceClient after(cloud().devicePort());
+    after.hello(serial);
+    after.auth("admin", kPassword);
+    EXPECT_EQ(after.result(), 0);
+}
+
 TEST_F(LocalCloudDeviceTest, SeveralConnectionsStreamAtOnce) {
     const std::string serial = addDevice(4);
     std::vector<std::unique_ptr<DeviceClient>> clients;
@@ -541,6 +646,9 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
         {"auth before hello", [](DeviceClient& c) { c.auth("admin", kPassword); c.auth("admin", kPassword); }, -1},
         {"video instead of auth",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Video, "x"); }, -1},
+        {"a data packet instead of auth",
+         [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8)); },
+         -1},
         {"payload over the handshake's limit",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Auth, std::string(5000, 'a')); }, -1},
         {"hello that is not JSON",
