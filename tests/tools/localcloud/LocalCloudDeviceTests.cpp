@@ -129,6 +129,14 @@ private:
     ::LocalCloud::StreamParser _parser;
 };
 
+// A data frame holding one setting packet.
+std::vector<uint8_t> dataFrame(const std::vector<uint8_t>& packet) {
+    StreamFrame frame;
+    frame.kind = StreamFrameKind::Data;
+    frame.payload = packet;
+    return ::LocalCloud::encodeStreamFrame(frame);
+}
+
 class LocalCloudDeviceTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { _shared = new Cloud(); }
@@ -513,17 +521,11 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
     std::vector<uint8_t> sdCard(20, 0);
     sdCard[0] = 0x66;
     sdCard[4] = 0x01;
-    const auto data = [](const std::vector<uint8_t>& payload) {
-        StreamFrame frame;
-        frame.kind = StreamFrameKind::Data;
-        frame.payload = payload;
-        return ::LocalCloud::encodeStreamFrame(frame);
-    };
     // Three packets in one write, and a talk frame the device does not answer yet.
     std::vector<uint8_t> bytes;
-    for (const auto& frame : {data(basic), data(sdCard), data({0x01, 0x02}),
+    for (const auto& frame : {dataFrame(basic), dataFrame(sdCard), dataFrame({0x01, 0x02}),
                               ::LocalCloud::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
-                              data(basic)})
+                              dataFrame(basic)})
         bytes.insert(bytes.end(), frame.begin(), frame.end());
     client.sendBytes(bytes);
     std::vector<json> answers;
@@ -559,19 +561,13 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
 // loses its connection, and the device serves the next.
 TEST_F(LocalCloudDeviceTest, TheDataChannelHoldsUpToFloodsAndBadFrames) {
     const std::string serial = addDevice();
-    const auto data = [](const std::vector<uint8_t>& payload) {
-        StreamFrame frame;
-        frame.kind = StreamFrameKind::Data;
-        frame.payload = payload;
-        return ::LocalCloud::encodeStreamFrame(frame);
-    };
     {
         DeviceClient client(cloud().devicePort());
         client.hello(serial);
         client.auth("admin", kPassword);
         ASSERT_EQ(client.result(), 0);
         std::vector<uint8_t> bytes;
-        const auto one = data({0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+        const auto one = dataFrame({0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
         for (int i = 0; i < 500; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
         client.sendBytes(bytes);
         int answers = 0;
@@ -587,7 +583,7 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelHoldsUpToFloodsAndBadFrames) {
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {"a data frame past the limit", data(std::vector<uint8_t>(300 * 1024, 0x66))},
+        {"a data frame past the limit", dataFrame(std::vector<uint8_t>(300 * 1024, 0x66))},
         {"a bad header after the handshake", std::vector<uint8_t>(24, 0x00)},
     };
     for (const Case& item : cases) {
