@@ -373,7 +373,6 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     }
     const DeviceFaults fault = faults(accepted.serial);
     const ChannelRecord& channel = channelList[size_t(accepted.channel - 1)];
-    const std::string channelName = channel.name;
     const DeviceFacts facts{accepted.serial, record->name,  record->deviceType, record->channels, accepted.channel,
                             channel.name,    channel.online, timezoneHours()};
     const auto interval = std::chrono::microseconds(1'000'000 / kFramesPerSecond);
@@ -381,7 +380,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     StreamParser incoming(kSessionPayloadLimit);
     auto next = Clock::now();
     int sent = 0;
-    // Set once the last frame is queued: the device closes when it has been written.
+    // Set once the "end" event is queued: the device closes when it has been written.
     bool finishing = false;
     uint64_t index = 0;
     while (true) {
@@ -396,7 +395,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                 return;
             } else {
                 const TestPictureFrame picture =
-                    drawTestPicture({channelName, accepted.serial, secondOfDay(), index++}, size.width, size.height);
+                    drawTestPicture({channel.name, accepted.serial, secondOfDay(), index++}, size.width, size.height);
                 std::vector<EncodedAccessUnit> units;
                 try {
                     units = encoder->encode(picture);

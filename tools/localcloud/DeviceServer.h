@@ -67,11 +67,11 @@ struct ChannelRecord {
 struct DeviceFaults {
     bool offline = false;
     bool wrongPassword = false;              // refuses every password
-    std::optional<int> refuseAfter;          // connections it takes before it refuses the rest
-    std::optional<int> dropAfterFrames;      // video frames it sends before it closes a stream (broken)
+    std::optional<int> refuseAfter{};          // connections it takes before it refuses the rest
+    std::optional<int> dropAfterFrames{};      // video frames it sends before it closes a stream (broken)
     bool timeout = false;                    // reads the hello and auth and never answers
-    std::optional<int> endAfterFrames;       // video frames it sends before it ends a stream ({"event": "end"})
-    std::optional<int> slowBytesPerSecond;   // the most it writes a second on each stream, after the result
+    std::optional<int> endAfterFrames{};       // video frames it sends before it ends a stream ({"event": "end"})
+    std::optional<int> slowBytesPerSecond{};   // the most it writes a second on each stream, after the result
 };
 
 class DeviceServer {

@@ -413,6 +413,9 @@ TEST_F(LocalCloudDeviceTest, ASlowDeviceWritesNoFasterThanItsRate) {
     EXPECT_LE(double(bytes), kRate * seconds + kRate / 25.0 + 1);
     EXPECT_GT(bytes, size_t(kRate / 4));
 
+    // A pace of nothing is no pace: refused.
+    EXPECT_THROW(cloud().setDeviceFaults(serial, {.slowBytesPerSecond = 0}), std::runtime_error);
+
     // Unpaced, the same second and a half brings far more.
     cloud().setDeviceFaults(serial, {});
     DeviceClient fast(cloud().devicePort());
@@ -430,7 +433,9 @@ TEST_F(LocalCloudDeviceTest, AnOfflineChannelAnswersFive) {
         client.hello(serial, channel);
         client.auth("admin", password);
         const int result = client.result();
-        if (result != 0) EXPECT_TRUE(client.closes()) << "channel " << channel;
+        if (result != 0) {
+            EXPECT_TRUE(client.closes()) << "channel " << channel;
+        }
         return result;
     };
     cloud().setChannelOnline(serial, 2, false);
@@ -667,7 +672,9 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
     for (const Case& item : cases) {
         DeviceClient client(cloud().devicePort());
         item.send(client);
-        if (item.result >= 0) EXPECT_EQ(client.result(), item.result) << item.name;
+        if (item.result >= 0) {
+            EXPECT_EQ(client.result(), item.result) << item.name;
+        }
         EXPECT_TRUE(client.closes()) << item.name;
     }
     DeviceClient after(cloud().devicePort());
