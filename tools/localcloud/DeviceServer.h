@@ -2,7 +2,8 @@
 // The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
 // speaking the framed protocol of devices/DeviceStreamProtocol.h. The handshake, which the player side follows:
 //
-//   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count, "stream": "main" | "sub"}
+//   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
+//                      "stream": "main" | "sub"}
 //                      with "sn" empty or absent the device is the one that answers to "ip" (its LAN or hotspot
 //                      address, kept with the device; a mapped one, as a relay would hand out)
 //   client -> auth     payload JSON {"user": text, "password": text}

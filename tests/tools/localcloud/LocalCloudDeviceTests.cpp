@@ -648,7 +648,10 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
         {"video instead of auth",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Video, "x"); }, -1},
         {"a data packet instead of auth",
-         [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8)); },
+         [&](DeviceClient& c) {
+             c.sendBytes(hello());
+             c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8));
+         },
          -1},
         {"payload over the handshake's limit",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Auth, std::string(5000, 'a')); }, -1},
@@ -722,15 +725,16 @@ TEST(LocalCloudDeviceSettingsTest, OlderFilesStartAndBadDeviceMembersRefuseTo) {
 // A file made before the cloud camera gains its password (and keeps the others); devices it lists stream.
 TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtStart) {
     const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
-    const json older = {{"demoPassword", "Older-Demo-Pass-123"},
-                        {"demoDevicePasswords", {{"NBV100000001", "Camera-Pass-0123456"}, {"NBV200000002", "Nvr-Pass-0123456789"}}},
-                        {"devices", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"},
-                                                  {"deviceType", "DVR"}, {"accessProtocol", "ROROZEDA2"},
-                                                  {"channels", 8}, {"ip", "192.168.8.20"}}})}};
+    const json older = {
+        {"demoPassword", "Older-Demo-Pass-123"},
+        {"demoDevicePasswords", {{"NBV100000001", "Camera-Pass-0123456"}, {"NBV200000002", "Nvr-Pass-0123456789"}}},
+        {"devices", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"deviceType", "DVR"},
+                                  {"accessProtocol", "ROROZEDA2"}, {"channels", 8}, {"ip", "192.168.8.20"}}})}};
     NimbravaTest::writeFile(home + "/settings.json", older.dump());
     {
         Cloud cloud(true, home);
-        EXPECT_EQ(cloud.demoDeviceSerials(), (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
+        EXPECT_EQ(cloud.demoDeviceSerials(),
+                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
         EXPECT_EQ(cloud.demoDevicePassword("NBV100000001"), "Camera-Pass-0123456");
         EXPECT_GE(cloud.demoDevicePassword("NBV300000003").size(), 16u);
         DeviceClient camera(cloud.devicePort());
@@ -762,7 +766,8 @@ TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
         {"an item not an object", json::array({"LISTED0001"})},
         {"no serial", json::array({{{"password", "Listed-Pass-1"}}})},
         {"a short password", json::array({{{"serial", "LISTED0001"}, {"password", "short"}}})},
-        {"channels as a text", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", "4"}}})},
+        {"channels as a text",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", "4"}}})},
         {"17 channels", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", 17}}})},
         {"an unknown protocol",
          json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"accessProtocol", "P2P"}}})},
