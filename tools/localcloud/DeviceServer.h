@@ -29,7 +29,6 @@
 // in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
 // each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
 
-
 #include <atomic>
 #include <map>
 #include <mutex>
