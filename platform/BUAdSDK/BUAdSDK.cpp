@@ -1,19 +1,18 @@
 #include "BUAdSDK/BUAdSDK.h"
 
-#include <mutex>
+#include <atomic>
 
-#include "Foundation/NSDispatch.h"
+#include "SDKRecorder/SDKState.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIViewController.h"
 
 namespace {
 
 struct NetworkState {
-    std::mutex mutex;
-    std::string appID;
-    BUAdSDKLogLevel level = BUAdSDKLogLevelNone;
-    std::weak_ptr<BUSplashAd> lastSplash;
-    std::weak_ptr<BUNativeExpressBannerView> lastBanner;
+    SDKStartedWith appID;
+    std::atomic<BUAdSDKLogLevel> level = BUAdSDKLogLevelNone;
+    SDKLastMade<BUSplashAd> lastSplash;
+    SDKLastMade<BUNativeExpressBannerView> lastBanner;
 };
 
 NetworkState& network() {
@@ -23,7 +22,7 @@ NetworkState& network() {
 
 NSError error(long code) { return NSError::errorWithDomain(BUErrorDomain, code); }
 
-bool started() { return !BUAdSDKManager::appID().empty(); }
+bool started() { return network().appID.isStarted(); }
 
 
 NSDictionary sizeArguments(const std::string& slotID, CGSize size) {
@@ -34,25 +33,17 @@ NSDictionary sizeArguments(const std::string& slotID, CGSize size) {
 
 void BUAdSDKManager::setAppID(const std::string& appID) {
     callsForTesting().record("setAppID", {{"appID", appID}});
-    std::lock_guard lock(network().mutex);
-    network().appID = appID;
+    network().appID.set(appID);
 }
 
-std::string BUAdSDKManager::appID() {
-    std::lock_guard lock(network().mutex);
-    return network().appID;
-}
+std::string BUAdSDKManager::appID() { return network().appID.get(); }
 
 void BUAdSDKManager::setLoglevel(BUAdSDKLogLevel level) {
     callsForTesting().record("setLoglevel", {{"level", static_cast<NSInteger>(level)}});
-    std::lock_guard lock(network().mutex);
     network().level = level;
 }
 
-BUAdSDKLogLevel BUAdSDKManager::loglevel() {
-    std::lock_guard lock(network().mutex);
-    return network().level;
-}
+BUAdSDKLogLevel BUAdSDKManager::loglevel() { return network().level; }
 
 SDKCallLog& BUAdSDKManager::callsForTesting() {
     static SDKCallLog log;
@@ -60,11 +51,8 @@ SDKCallLog& BUAdSDKManager::callsForTesting() {
 }
 
 void BUAdSDKManager::resetForTesting() {
-    {
-        std::lock_guard lock(network().mutex);
-        network().appID.clear();
-        network().level = BUAdSDKLogLevelNone;
-    }
+    network().appID.set("");
+    network().level = BUAdSDKLogLevelNone;
     callsForTesting().clear();
 }
 
@@ -72,22 +60,16 @@ void BUSplashAd::initWithSlotID(std::string slotID, CGSize adSize) {
     _slotID = std::move(slotID);
     _adSize = adSize;
     BUAdSDKManager::callsForTesting().record("BUSplashAd.initWithSlotID", sizeArguments(_slotID, adSize));
-    std::lock_guard lock(network().mutex);
-    network().lastSplash = std::static_pointer_cast<BUSplashAd>(shared_from_this());
+    network().lastSplash.set(std::static_pointer_cast<BUSplashAd>(shared_from_this()));
 }
 
-BUSplashAd::Ptr BUSplashAd::lastCreatedForTesting() {
-    std::lock_guard lock(network().mutex);
-    return network().lastSplash.lock();
-}
+BUSplashAd::Ptr BUSplashAd::lastCreatedForTesting() { return network().lastSplash.get(); }
 
 void BUSplashAd::loadAdData() {
     BUAdSDKManager::callsForTesting().record("BUSplashAd.loadAdData", {{"slotID", _slotID}});
-    if (started()) return;
-    std::weak_ptr<BUSplashAd> weak = std::static_pointer_cast<BUSplashAd>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto ad = weak.lock()) ad->sendEventForTesting(LoadFail);
-    });
+    if (!started())
+        SDKReportLater<BUSplashAd>(std::static_pointer_cast<BUSplashAd>(shared_from_this()),
+                                   [](BUSplashAd& ad) { ad.sendEventForTesting(LoadFail); });
 }
 
 void BUSplashAd::showSplashViewInRootViewController(const std::shared_ptr<UIViewController>& rootViewController) {
@@ -128,22 +110,17 @@ void BUNativeExpressBannerView::initWithSlotID(std::string slotID,
     arguments["interval"] = interval;
     arguments["rootViewController"] = rootViewController != nullptr;
     BUAdSDKManager::callsForTesting().record("BUNativeExpressBannerView.initWithSlotID", arguments);
-    std::lock_guard lock(network().mutex);
-    network().lastBanner = std::static_pointer_cast<BUNativeExpressBannerView>(shared_from_this());
+    network().lastBanner.set(std::static_pointer_cast<BUNativeExpressBannerView>(shared_from_this()));
 }
 
-BUNativeExpressBannerView::Ptr BUNativeExpressBannerView::lastCreatedForTesting() {
-    std::lock_guard lock(network().mutex);
-    return network().lastBanner.lock();
-}
+BUNativeExpressBannerView::Ptr BUNativeExpressBannerView::lastCreatedForTesting() { return network().lastBanner.get(); }
 
 void BUNativeExpressBannerView::loadAdData() {
     BUAdSDKManager::callsForTesting().record("BUNativeExpressBannerView.loadAdData", {{"slotID", _slotID}});
-    if (started()) return;
-    std::weak_ptr<BUNativeExpressBannerView> weak = std::static_pointer_cast<BUNativeExpressBannerView>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto banner = weak.lock()) banner->sendEventForTesting(DidLoadFail);
-    });
+    if (!started())
+        SDKReportLater<BUNativeExpressBannerView>(
+            std::static_pointer_cast<BUNativeExpressBannerView>(shared_from_this()),
+            [](BUNativeExpressBannerView& banner) { banner.sendEventForTesting(DidLoadFail); });
 }
 
 void BUNativeExpressBannerView::sendEventForTesting(Event event, const std::vector<std::string>& dislikeReasons) {

@@ -1,19 +1,12 @@
 #include "BaiduMobAdSDK/BaiduMobAdSplash.h"
 
-#include <mutex>
-
-#include "Foundation/NSDispatch.h"
+#include "SDKRecorder/SDKState.h"
 #include "UIKit/UIView.h"
 
 namespace {
 
-std::mutex& lastMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::weak_ptr<BaiduMobAdSplash>& last() {
-    static std::weak_ptr<BaiduMobAdSplash> splash;
+SDKLastMade<BaiduMobAdSplash>& last() {
+    static SDKLastMade<BaiduMobAdSplash> splash;
     return splash;
 }
 
@@ -26,14 +19,10 @@ SDKCallLog& BaiduMobAdSplash::callsForTesting() {
 
 void BaiduMobAdSplash::init() {
     callsForTesting().record("init");
-    std::lock_guard lock(lastMutex());
-    last() = std::static_pointer_cast<BaiduMobAdSplash>(shared_from_this());
+    last().set(std::static_pointer_cast<BaiduMobAdSplash>(shared_from_this()));
 }
 
-BaiduMobAdSplash::Ptr BaiduMobAdSplash::lastCreatedForTesting() {
-    std::lock_guard lock(lastMutex());
-    return last().lock();
-}
+BaiduMobAdSplash::Ptr BaiduMobAdSplash::lastCreatedForTesting() { return last().get(); }
 
 void BaiduMobAdSplash::loadAndDisplayUsingContainerView(const std::shared_ptr<UIView>& view) {
     auto delegate = _delegate.lock();
@@ -44,11 +33,9 @@ void BaiduMobAdSplash::loadAndDisplayUsingContainerView(const std::shared_ptr<UI
                               {"publisherId", publisher},
                               {"width", view ? view->frame().size.width : 0.0},
                               {"height", view ? view->frame().size.height : 0.0}});
-    if (!publisher.empty() && !_adUnitTag.empty()) return;
-    std::weak_ptr<BaiduMobAdSplash> weak = std::static_pointer_cast<BaiduMobAdSplash>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto splash = weak.lock()) splash->sendEventForTesting(LoadFail);
-    });
+    if (publisher.empty() || _adUnitTag.empty())
+        SDKReportLater<BaiduMobAdSplash>(std::static_pointer_cast<BaiduMobAdSplash>(shared_from_this()),
+                                         [](BaiduMobAdSplash& splash) { splash.sendEventForTesting(LoadFail); });
 }
 
 void BaiduMobAdSplash::stop() { callsForTesting().record("stop", {{"AdUnitTag", _adUnitTag}}); }

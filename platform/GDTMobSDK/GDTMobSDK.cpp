@@ -1,8 +1,6 @@
 #include "GDTMobSDK/GDTMobSDK.h"
 
-#include <mutex>
-
-#include "Foundation/NSDispatch.h"
+#include "SDKRecorder/SDKState.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
@@ -10,10 +8,9 @@
 namespace {
 
 struct NetworkState {
-    std::mutex mutex;
-    std::string appId;
-    std::weak_ptr<GDTSplashAd> lastSplash;
-    std::weak_ptr<GDTUnifiedBannerView> lastBanner;
+    SDKStartedWith appId;
+    SDKLastMade<GDTSplashAd> lastSplash;
+    SDKLastMade<GDTUnifiedBannerView> lastBanner;
 };
 
 NetworkState& network() {
@@ -23,7 +20,7 @@ NetworkState& network() {
 
 NSError failure() {
     return NSError::errorWithDomain(GDTErrorDomain,
-                                    GDTSDKConfig::appId().empty() ? GDTErrorCodeNotRegistered : GDTErrorCodeNoAd);
+                                    network().appId.isStarted() ? GDTErrorCodeNoAd : GDTErrorCodeNotRegistered);
 }
 
 }  // namespace
@@ -31,15 +28,11 @@ NSError failure() {
 bool GDTSDKConfig::registerAppId(const std::string& appId) {
     callsForTesting().record("registerAppId", {{"appId", appId}});
     if (appId.empty()) return false;
-    std::lock_guard lock(network().mutex);
-    network().appId = appId;
+    network().appId.set(appId);
     return true;
 }
 
-std::string GDTSDKConfig::appId() {
-    std::lock_guard lock(network().mutex);
-    return network().appId;
-}
+std::string GDTSDKConfig::appId() { return network().appId.get(); }
 
 SDKCallLog& GDTSDKConfig::callsForTesting() {
     static SDKCallLog log;
@@ -47,32 +40,23 @@ SDKCallLog& GDTSDKConfig::callsForTesting() {
 }
 
 void GDTSDKConfig::resetForTesting() {
-    {
-        std::lock_guard lock(network().mutex);
-        network().appId.clear();
-    }
+    network().appId.set("");
     callsForTesting().clear();
 }
 
 void GDTSplashAd::initWithPlacementId(std::string placementId) {
     _placementId = std::move(placementId);
     GDTSDKConfig::callsForTesting().record("GDTSplashAd.initWithPlacementId", {{"placementId", _placementId}});
-    std::lock_guard lock(network().mutex);
-    network().lastSplash = std::static_pointer_cast<GDTSplashAd>(shared_from_this());
+    network().lastSplash.set(std::static_pointer_cast<GDTSplashAd>(shared_from_this()));
 }
 
-GDTSplashAd::Ptr GDTSplashAd::lastCreatedForTesting() {
-    std::lock_guard lock(network().mutex);
-    return network().lastSplash.lock();
-}
+GDTSplashAd::Ptr GDTSplashAd::lastCreatedForTesting() { return network().lastSplash.get(); }
 
 void GDTSplashAd::loadAd() {
     GDTSDKConfig::callsForTesting().record("GDTSplashAd.loadAd", {{"placementId", _placementId}, {"fetchDelay", _fetchDelay}});
-    if (!GDTSDKConfig::appId().empty()) return;
-    std::weak_ptr<GDTSplashAd> weak = std::static_pointer_cast<GDTSplashAd>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto ad = weak.lock()) ad->sendEventForTesting(FailToPresent);
-    });
+    if (!network().appId.isStarted())
+        SDKReportLater<GDTSplashAd>(std::static_pointer_cast<GDTSplashAd>(shared_from_this()),
+                                    [](GDTSplashAd& ad) { ad.sendEventForTesting(FailToPresent); });
 }
 
 void GDTSplashAd::showAdInWindow(const std::shared_ptr<UIWindow>& window, const std::shared_ptr<UIView>& bottomView,
@@ -114,25 +98,19 @@ void GDTUnifiedBannerView::initWithFrame(CGRect frame, std::string placementId,
                                             {"width", frame.size.width},
                                             {"height", frame.size.height},
                                             {"viewController", viewController != nullptr}});
-    std::lock_guard lock(network().mutex);
-    network().lastBanner = std::static_pointer_cast<GDTUnifiedBannerView>(shared_from_this());
+    network().lastBanner.set(std::static_pointer_cast<GDTUnifiedBannerView>(shared_from_this()));
 }
 
-GDTUnifiedBannerView::Ptr GDTUnifiedBannerView::lastCreatedForTesting() {
-    std::lock_guard lock(network().mutex);
-    return network().lastBanner.lock();
-}
+GDTUnifiedBannerView::Ptr GDTUnifiedBannerView::lastCreatedForTesting() { return network().lastBanner.get(); }
 
 void GDTUnifiedBannerView::loadAdAndShow() {
     GDTSDKConfig::callsForTesting().record("GDTUnifiedBannerView.loadAdAndShow",
                                            {{"placementId", _placementId},
                                             {"animated", _animated},
                                             {"autoSwitchInterval", _autoSwitchInterval}});
-    if (!GDTSDKConfig::appId().empty()) return;
-    std::weak_ptr<GDTUnifiedBannerView> weak = std::static_pointer_cast<GDTUnifiedBannerView>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto banner = weak.lock()) banner->sendEventForTesting(FailedToLoad);
-    });
+    if (!network().appId.isStarted())
+        SDKReportLater<GDTUnifiedBannerView>(std::static_pointer_cast<GDTUnifiedBannerView>(shared_from_this()),
+                                             [](GDTUnifiedBannerView& banner) { banner.sendEventForTesting(FailedToLoad); });
 }
 
 void GDTUnifiedBannerView::sendEventForTesting(Event event) {

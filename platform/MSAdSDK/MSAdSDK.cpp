@@ -1,15 +1,12 @@
 #include "MSAdSDK/MSAdSDK.h"
 
-#include <mutex>
-
-#include "Foundation/NSDispatch.h"
+#include "SDKRecorder/SDKState.h"
 
 namespace {
 
 struct MediationState {
-    std::mutex mutex;
-    std::string appId;
-    std::weak_ptr<MSSplashAd> lastSplash;
+    SDKStartedWith appId;
+    SDKLastMade<MSSplashAd> lastSplash;
 };
 
 MediationState& mediation() {
@@ -21,14 +18,10 @@ MediationState& mediation() {
 
 void MSAdSDK::setAppId(const std::string& appId) {
     callsForTesting().record("setAppId", {{"appId", appId}});
-    std::lock_guard lock(mediation().mutex);
-    mediation().appId = appId;
+    mediation().appId.set(appId);
 }
 
-std::string MSAdSDK::appId() {
-    std::lock_guard lock(mediation().mutex);
-    return mediation().appId;
-}
+std::string MSAdSDK::appId() { return mediation().appId.get(); }
 
 SDKCallLog& MSAdSDK::callsForTesting() {
     static SDKCallLog log;
@@ -36,33 +29,24 @@ SDKCallLog& MSAdSDK::callsForTesting() {
 }
 
 void MSAdSDK::resetForTesting() {
-    {
-        std::lock_guard lock(mediation().mutex);
-        mediation().appId.clear();
-    }
+    mediation().appId.set("");
     callsForTesting().clear();
 }
 
 void MSSplashAd::init() {
     MSAdSDK::callsForTesting().record("MSSplashAd.init");
-    std::lock_guard lock(mediation().mutex);
-    mediation().lastSplash = std::static_pointer_cast<MSSplashAd>(shared_from_this());
+    mediation().lastSplash.set(std::static_pointer_cast<MSSplashAd>(shared_from_this()));
 }
 
-MSSplashAd::Ptr MSSplashAd::lastCreatedForTesting() {
-    std::lock_guard lock(mediation().mutex);
-    return mediation().lastSplash.lock();
-}
+MSSplashAd::Ptr MSSplashAd::lastCreatedForTesting() { return mediation().lastSplash.get(); }
 
 void MSSplashAd::loadAdWithPlacementId(const std::string& placementId) {
     _placementId = placementId;
     MSAdSDK::callsForTesting().record("MSSplashAd.loadAdWithPlacementId",
                                       {{"placementId", placementId}, {"bottomView", _bottomView != nullptr}});
-    if (!MSAdSDK::appId().empty()) return;
-    std::weak_ptr<MSSplashAd> weak = std::static_pointer_cast<MSSplashAd>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto ad = weak.lock()) ad->sendEventForTesting(Error);
-    });
+    if (!mediation().appId.isStarted())
+        SDKReportLater<MSSplashAd>(std::static_pointer_cast<MSSplashAd>(shared_from_this()),
+                                   [](MSSplashAd& ad) { ad.sendEventForTesting(Error); });
 }
 
 void MSSplashAd::showSplashAdInWindow(const std::shared_ptr<UIWindow>& window) {
@@ -78,9 +62,9 @@ void MSSplashAd::sendEventForTesting(Event event) {
     case Ready: delegate->msSplashReady(*this); break;
     case Present: delegate->msSplashPresent(*this); break;
     case Error:
-        delegate->msSplashError(*this, NSError::errorWithDomain(MSErrorDomain, MSAdSDK::appId().empty()
-                                                                                   ? MSErrorCodeNotStarted
-                                                                                   : MSErrorCodeNoAd));
+        delegate->msSplashError(*this, NSError::errorWithDomain(MSErrorDomain, mediation().appId.isStarted()
+                                                                                   ? MSErrorCodeNoAd
+                                                                                   : MSErrorCodeNotStarted));
         break;
     case Click: delegate->msSplashClick(*this); break;
     case WillClose: delegate->msSplashWillClose(*this); break;
