@@ -182,24 +182,16 @@ WKNavigation::Ptr WKWebView::reload() {
     return start(load);
 }
 
-WKNavigation::Ptr WKWebView::goBack() {
-    if (!canGoBack()) return nullptr;
-    auto load = std::make_shared<Load>();
-    load->kind = Load::History;
-    load->historyIndex = _historyIndex - 1;
-    load->request = requestFor(_history[load->historyIndex].URL);
-    load->html = _history[load->historyIndex].html;
-    load->type = WKNavigationTypeBackForward;
-    return start(load);
-}
+WKNavigation::Ptr WKWebView::goBack() { return canGoBack() ? goToHistoryEntry(_historyIndex - 1) : nullptr; }
 
-WKNavigation::Ptr WKWebView::goForward() {
-    if (!canGoForward()) return nullptr;
+WKNavigation::Ptr WKWebView::goForward() { return canGoForward() ? goToHistoryEntry(_historyIndex + 1) : nullptr; }
+
+WKNavigation::Ptr WKWebView::goToHistoryEntry(long index) {
     auto load = std::make_shared<Load>();
     load->kind = Load::History;
-    load->historyIndex = _historyIndex + 1;
-    load->request = requestFor(_history[load->historyIndex].URL);
-    load->html = _history[load->historyIndex].html;
+    load->historyIndex = index;
+    load->request = requestFor(_history[index].URL);
+    load->html = _history[index].html;
     load->type = WKNavigationTypeBackForward;
     return start(load);
 }

@@ -263,6 +263,7 @@ private:
         std::string html;
     };
     WKNavigation::Ptr start(std::shared_ptr<Load> load);
+    WKNavigation::Ptr goToHistoryEntry(long index);
     void begin(const std::shared_ptr<Load>& load);
     void received(const std::shared_ptr<Load>& load, std::string html, std::shared_ptr<NSURLResponse> response,
                   std::optional<NSError> error);
