@@ -66,7 +66,7 @@ template <class Record, class Apply> auto once(std::shared_ptr<Record> record, A
 }  // namespace
 
 struct WKWebView::Load {
-    enum Kind { Request, HTML, File, History, Reload };
+    enum Kind { Request, HTML, File, History };
     Kind kind = Request;
     WKNavigation::Ptr navigation = NSAlloc<WKNavigation>();
     std::shared_ptr<NSMutableURLRequest> request;
@@ -74,6 +74,7 @@ struct WKWebView::Load {
     std::string html;
     std::shared_ptr<NSURL> readAccessURL;
     long historyIndex = -1;
+    bool reloading = false;  // replaces the history entry at historyIndex
     bool started = false;
     std::shared_ptr<NSURLSessionDataTask> task;
     std::shared_ptr<NSURL> responseURL;
@@ -174,10 +175,12 @@ WKNavigation::Ptr WKWebView::reload() {
     if (_historyIndex < 0) return nullptr;
     auto& entry = _history[_historyIndex];
     auto load = std::make_shared<Load>();
-    load->kind = entry.request ? Load::Reload : Load::History;
+    load->kind = !entry.request ? Load::History : entry.readAccessURL ? Load::File : Load::Request;
     load->request = entry.request ? entry.request->copy() : requestFor(entry.URL);
+    load->readAccessURL = entry.readAccessURL;
     load->html = entry.html;
     load->historyIndex = _historyIndex;
+    load->reloading = true;
     load->type = WKNavigationTypeReload;
     return start(load);
 }
@@ -326,14 +329,16 @@ void WKWebView::commit(const std::shared_ptr<Load>& load) {
     auto delegate = _navigationDelegate.lock();
     if (delegate) delegate->didCommitNavigation(*this, load->navigation);
     if (_current != load) return;
-    if (load->kind == Load::History) {
-        _historyIndex = load->historyIndex;
-    } else if (load->kind == Load::Reload && load->historyIndex == _historyIndex) {
+    if (load->reloading && load->historyIndex == _historyIndex) {
         _history[_historyIndex].html = load->html;
+    } else if (load->kind == Load::History) {
+        _historyIndex = load->historyIndex;
     } else {
         _history.erase(_history.begin() + (_historyIndex + 1), _history.end());
         auto URL = load->responseURL ? load->responseURL : load->request->URL();
-        _history.push_back({URL, load->kind == Load::HTML ? nullptr : load->request, load->html});
+        // A file is read again from the folder it was allowed; the file itself when none was given.
+        auto readAccess = load->kind != Load::File ? nullptr : load->readAccessURL ? load->readAccessURL : URL;
+        _history.push_back({URL, load->kind == Load::HTML ? nullptr : load->request, load->html, readAccess});
         _historyIndex = static_cast<long>(_history.size()) - 1;
     }
     _URL = _history[_historyIndex].URL;

@@ -16,7 +16,8 @@
 // handler counts once (later calls are ignored); a newer load, stopLoading or a cancelled response ends the
 // provisional one with NSURLErrorCancelled (or WKErrorFrameLoadInterrupted). The estimated progress goes
 // 0.1 at the start, 0.5 when the response arrives, 1.0 at the end, failures included; observers hear every
-// change. Back and forward show the pages kept in the history again without loading them.
+// change. Back and forward show the pages kept in the history again without loading them; a reload
+// fetches an http(s) or file page again and replaces it in the history.
 //
 // Scripts, by convention (documented so tests and pages can rely on it): evaluateJavaScript records every
 // script (evaluatedScripts) and answers on the main queue; a test's evaluator answers first, else
@@ -261,6 +262,7 @@ private:
         std::shared_ptr<NSURL> URL;
         std::shared_ptr<NSMutableURLRequest> request;  // nil for an HTML text
         std::string html;
+        std::shared_ptr<NSURL> readAccessURL;  // files only
     };
     WKNavigation::Ptr start(std::shared_ptr<Load> load);
     WKNavigation::Ptr goToHistoryEntry(long index);

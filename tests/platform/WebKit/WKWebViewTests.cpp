@@ -225,6 +225,13 @@ TEST_F(WKWebViewTest, FilesLoadOnlyFromBelowTheFolderThatMayBeRead) {
             EXPECT_EQ(webView->pageText(), "kept in the bundle");
         }
     }
+    // A reload reads the file again, under the same rule.
+    webView->loadFileURL(NSURL::fileURLWithPath(folder + "/site/page.html"), site);
+    loop->runUntilIdle();
+    NimbravaTest::writeFile(folder + "/site/page.html", "<title>Changed</title>");
+    webView->reload();
+    loop->runUntilIdle();
+    EXPECT_EQ(webView->title(), "Changed");
     std::filesystem::remove_all(folder);
 }
 
@@ -281,6 +288,47 @@ TEST_F(WKWebViewTest, AnHTTPSPageOnLoopbackLoadsWithTheUserAgentAndAVerifiedCert
     }
     // The web view's session goes with it and closes its connections, so the server stops at once.
     webView.reset();
+}
+
+TEST_F(WKWebViewTest, APageOnLoopbackGetsTheRequestsFieldsAndAReloadFetchesItAgain) {
+    NimbravaTest::LoopbackServer server;
+    std::mutex seen;
+    std::vector<std::string> referers;
+    server.server().Get("/help", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(seen);
+        referers.push_back(request.get_header_value("Referer"));
+        response.set_content("<title>Help " + std::to_string(referers.size()) + "</title>", "text/html");
+    });
+    auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(server.url("/help")));
+    request->setValueForHTTPHeaderField("pay.localhost://", "Referer");
+    webView->loadRequest(request);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(webView->title(), "Help 1");
+
+    webView->reload();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(webView->title(), "Help 2");
+    EXPECT_EQ(navigation->actions.back()->navigationType(), WKNavigationTypeReload);
+    EXPECT_FALSE(webView->canGoBack()) << "a reload replaces the page in the history";
+    {
+        std::lock_guard lock(seen);
+        EXPECT_EQ(referers, (std::vector<std::string>{"pay.localhost://", "pay.localhost://"}));
+    }
+    webView.reset();
+}
+
+TEST_F(WKWebViewTest, AFileLargerThanAReplyMayBeFailsAndObserversCanLeave) {
+    auto folder = NimbravaTest::makeTemporaryDirectory();
+    NimbravaTest::writeFile(folder + "/huge.html", std::string(8 * 1024 * 1024 + 1, 'x'));
+    int heard = 0;
+    auto token = webView->addEstimatedProgressObserver([&](double) { ++heard; });
+    webView->removeEstimatedProgressObserver(token);
+    webView->loadFileURL(NSURL::fileURLWithPath(folder + "/huge.html"), NSURL::fileURLWithPath(folder, true));
+    loop->runUntilIdle();
+    ASSERT_EQ(navigation->failures.size(), 1u);
+    EXPECT_EQ(navigation->failures[0].code, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(heard, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WKWebViewTest, AFollowedLinkIsALinkActivatedActionTheDelegateMayCancel) {
