@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DeviceServer.h"
+#include "PushRelay.h"
 #include "Settings.h"
 #include "Store.h"
 
@@ -71,6 +72,7 @@ private:
     void control(const httplib::Request& request, httplib::Response& response);
     const Route* route(const std::string& method, const std::string& path) const;
     void addRoutes();
+    void addShellRoutes();
     void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
     void device(const std::string& method, const std::string& path, Handler handler);
 
@@ -115,6 +117,7 @@ private:
     std::vector<std::string> _prefixes;
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
     std::map<std::pair<std::string, std::string>, Route> _deviceRoutes;
+    PushRelay _push;
 
     // Test mode only.
     std::mutex _controlMutex;
