@@ -176,7 +176,7 @@ bool Service::prepare(std::string* error) {
             if (!_devices->storeDevice(*owner, demo, password, error)) return false;
         }
     }
-    return true;
+    return prepareDeviceService(error);
 }
 
 void Service::install(httplib::Server& server, int port) {
