@@ -7,6 +7,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
+#include "home/SADeviceModel.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SAAddDeviceRequest.h"
 #include "network/requests/SACloudStorageRequest.h"
@@ -918,6 +919,35 @@ TEST_F(DeviceTablesTest, MalformedMembersAreRefusedAndChangeNothing) {
         EXPECT_TRUE(code == 1001 || code == 3007) << code;
     }
     EXPECT_EQ(deviceList().count(), devices);
+}
+
+// The home list reads the reply's "deviceList" into device models whose channels are channel models.
+TEST_F(DeviceTablesTest, TheDeviceListReadsIntoDeviceModelsWithTheirChannels) {
+    signInDemo();
+    ASSERT_EQ(send(SAHomeModuleRequest::editDeviceNameForCloudNVRWithParame,
+                   {{"deviceSn", kRecorder}, {"channelId", "9"}, {"channelName", "Loading bay"}})["code"]
+                  .integerValue(),
+              1000);
+    const auto devices = mj_objectArrayWithKeyValuesArray<SADeviceModel>(deviceList());
+    ASSERT_GE(devices.size(), 4u);
+    SADeviceModel::Ptr recorder, shared;
+    for (const auto& device : devices) {
+        if (device->deviceSn == kRecorder) recorder = device;
+        if (device->deviceSn == kSharedCamera) shared = device;
+    }
+    ASSERT_TRUE(recorder && shared);
+    EXPECT_EQ(recorder->deviceType, "NVR");
+    EXPECT_EQ(recorder->deviceName, "Office NVR");
+    EXPECT_EQ(recorder->onlineState, "ONLINE");
+    ASSERT_EQ(recorder->channelList.size(), 16u);
+    EXPECT_EQ(recorder->channelList[9]->channelId, "9");
+    EXPECT_EQ(recorder->channelList[9]->channelName, "Loading bay");
+    EXPECT_EQ(recorder->channelList[9]->channelState, "ONLINE");
+    EXPECT_EQ(recorder->channelList[9]->deviceSn, kRecorder);
+    EXPECT_FALSE(recorder->channelList[9]->channelAbility.empty());
+    EXPECT_EQ(shared->shareType, "SHARED");
+    EXPECT_EQ(shared->channelList.size(), 1u);
+    EXPECT_FALSE(shared->ability.empty());
 }
 
 }  // namespace
