@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NSJSONSerialization.h"
+#include "app/network/requests/DeviceRequestOperations.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SADeviceModel.h"
@@ -26,8 +27,7 @@ namespace {
 using NimbravaTest::Answers;
 using NimbravaTest::LocalCloud;
 
-using Operation = std::function<void(const NSDictionary&, SARequestSuccess, SARequestFail)>;
-using CloudOperation = void (*)(const NSDictionary&, bool, SARequestSuccess, SARequestFail);
+using Operation = NimbravaTest::DeviceOperation;
 
 const std::string kFriend = "friend@nimbrava.local";
 const std::string kFriendPassword = "friend-pass-7";
@@ -36,17 +36,8 @@ const std::string kCloudCamera = "NBV300000003";
 const std::string kRecorder = "NBV400000004";
 const std::string kSharedCamera = "NBV500000005";
 
-Operation stored(CloudOperation operation, bool withCloud) {
-    return [operation, withCloud](const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
-        operation(parame, withCloud, std::move(success), std::move(fail));
-    };
-}
-
-Operation scene(int type) {
-    return [type](const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
-        SAHomeModuleRequest::sceneWithParame(parame, type, std::move(success), std::move(fail));
-    };
-}
+const auto stored = NimbravaTest::withCloud;
+const auto scene = NimbravaTest::sceneOfType;
 
 // The value at a path such as "deviceList[0].channelList[15].channelId"; null when any step is missing.
 PlistValue at(const PlistValue& root, const std::string& path) {

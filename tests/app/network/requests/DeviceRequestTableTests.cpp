@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 
-#include "road/RoadTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "network/requests/SAAddDeviceRequest.h"
 #include "network/requests/SACloudStorageRequest.h"
 #include "network/requests/SAContractorRequest.h"
@@ -11,27 +10,18 @@
 #include "network/requests/SAPBVideoRequest.h"
 #include "network/requests/SAShareRequest.h"
 #include "network/requests/SAVideoRequest.h"
+#include "requests/DeviceRequestOperations.h"
+#include "road/RoadTestSupport.h"
 
 namespace {
 
 using NimbravaTest::Answers;
 using NimbravaTest::ReceivedRequest;
 
-using Operation = std::function<void(const NSDictionary&, SARequestSuccess, SARequestFail)>;
+using NimbravaTest::sceneOfType;
+using NimbravaTest::withCloud;
+using Operation = NimbravaTest::DeviceOperation;
 using PlainOperation = void (*)(const NSDictionary&, SARequestSuccess, SARequestFail);
-using CloudOperation = void (*)(const NSDictionary&, bool, SARequestSuccess, SARequestFail);
-
-Operation withCloud(CloudOperation operation, bool cloud) {
-    return [operation, cloud](const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
-        operation(parame, cloud, std::move(success), std::move(fail));
-    };
-}
-
-Operation sceneOfType(int type) {
-    return [type](const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
-        SAHomeModuleRequest::sceneWithParame(parame, type, std::move(success), std::move(fail));
-    };
-}
 
 class DeviceRequestTableTest : public NimbravaTest::RoadTest {
 protected:
