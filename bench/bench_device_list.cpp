@@ -55,12 +55,14 @@ const std::string& reply() {
 }
 
 void Bare_DeviceList(benchmark::State& state) {
+    reply();  // made once, outside the timing
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(reply()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply().size()));
 }
 
 // The road of the home list: the reply text as the HTTP client reads it, then the mapper into the models.
 void Ours_DeviceList(benchmark::State& state) {
+    reply();
     size_t channels = 0;
     for (auto _ : state) {
         auto value = PlistValueFromJSONText(reply(), nullptr);
