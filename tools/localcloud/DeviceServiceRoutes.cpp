@@ -328,7 +328,7 @@ void Service::addDeviceServiceRoutes() {
             REFUSE(kSharedAlreadyCode, "the device is added already");
         }
         if (!_devices) REFUSE(500, "no device store");
-        DeviceRecord record{serial, serial, "IPC", protocol, user, 1, true};
+        DeviceRecord record{serial, serial, "IPC", protocol, user, 1, true, ""};
         std::string failure;
         if (!_devices->storeDevice(call.accountId, record, password, &failure)) throw Refusal(kBadParameter, failure);
         return ok({{"deviceSn", serial}});
@@ -364,9 +364,7 @@ void Service::addDeviceServiceRoutes() {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const int channel = channelOf(call.params, device);
         const std::string name = text(call.params, "channelName", true, 64);
-        _store.execute("INSERT INTO channel_names (serial, channel, name) VALUES (?, ?, ?) ON CONFLICT (serial, channel) "
-                       "DO UPDATE SET name = excluded.name",
-                       {device.serial, (long long)channel, name});
+        if (!tables->renameChannel(device.serial, channel, name)) REFUSE(500, "cannot store the name");
         return ok();
     });
     channelSetting("/v1/udms/device/privacy_hide_get_param", "/v1/udms/device/privacy_hide_set_param", "privacy",
@@ -676,7 +674,7 @@ void Service::addDeviceServiceRoutes() {
         return ok({{"deviceSn", device.serial}, {"deviceName", device.name}, {"onlineState", listed["onlineState"]},
                    {"deviceType", device.deviceType}, {"linkMode", 1}, {"bindTime", "2026-11-02 09:30:00"},
                    {"ability", listed["ability"]}, {"channelNum", device.channels}, {"ct", ""},
-                   {"accessProtocol", device.accessProtocol}, {"deviceIp", "127.0.0.1"},
+                   {"accessProtocol", device.accessProtocol}, {"deviceIp", device.ip},
                    {"devicePort", std::to_string(_devicePort)}, {"deviceUser", device.user}, {"devicePwd", ""},
                    {"weakPwd", "0"}, {"ownType", listed["ownType"]}});
     });
@@ -1102,8 +1100,8 @@ bool Service::prepareDeviceService(std::string* error) {
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
     const auto demo = accountId(_settings.demoAccount);
     if (!demo || !_devices) return true;
-    // A cloud camera, a sixteen-channel recorder and a camera another account shares, beside the first
-    // two demo devices; their stream passwords are random and kept by nobody.
+    // A sixteen-channel recorder, an offline camera and a camera another account shares, beside the demo
+    // devices of the settings; their stream passwords are random and kept by nobody.
     std::string owner = "owner@nimbrava.local";
     auto sharer = accountId(owner);
     if (!sharer) {
@@ -1118,21 +1116,20 @@ bool Service::prepareDeviceService(std::string* error) {
         int channels;
         bool online;
         long long account;
-    } seeds[] = {{"NBV300000003", "Garden", "IPC", "PUBLICCLOUD", 1, true, *demo},
-                 {"NBV400000004", "Office NVR", "NVR", "PUBLICCLOUD", 16, true, *demo},
+    } seeds[] = {{"NBV400000004", "Office NVR", "NVR", "PUBLICCLOUD", 16, true, *demo},
                  {"NBV500000005", "Shop entrance", "IPC", "ROROZEDA2", 1, true, *sharer},
                  {"NBV600000006", "Garage", "IPC", "PUBLICCLOUD", 1, false, *demo}};
     for (const auto& seed : seeds) {
         if (_devices->device(seed.serial)) continue;
-        DeviceRecord record{seed.serial, seed.name, seed.type, seed.protocol, "admin", seed.channels, seed.online};
+        DeviceRecord record{seed.serial, seed.name, seed.type, seed.protocol, "admin", seed.channels, seed.online, ""};
         if (!_devices->storeDevice(seed.account, record, randomPassword(20), error)) return false;
     }
     _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
                    "share_time) VALUES (?, ?, ?, ?, 'LIVE,PLAYBACK', 'SHARED', ?)",
                    {randomDigits(12), std::string("NBV500000005"), *sharer, *demo, localTime(-86400)});
+    DeviceServiceStore tables(_store);
     for (int channel = 0; channel < 16; ++channel)
-        _store.execute("INSERT OR IGNORE INTO channel_names (serial, channel, name) VALUES (?, ?, ?)",
-                       {std::string("NBV400000004"), (long long)channel, "Office " + std::to_string(channel + 1)});
+        tables.renameChannel("NBV400000004", channel, "Office " + std::to_string(channel + 1));
     const struct {
         const char* serial;
         int channel;
@@ -1143,7 +1140,7 @@ bool Service::prepareDeviceService(std::string* error) {
     } alarms[] = {{"NBV300000003", 0, "MOTION_DETECTION", "MOTION_DETECTION", 600, true},
                   {"NBV400000004", 2, "PD_ALARM", "PD_ALARM", 3600, true},
                   {"NBV400000004", 5, "REGION_INVASION_ALARM", "REGION_INVASION_ALARM", 7200, false},
-                  {kDemoDeviceSerials[0], 0, "DEVICE_ALARM", "DEVICE_OFFLINE", 86400 + 300, false},
+                  {kDemoDevices[0].serial, 0, "DEVICE_ALARM", "DEVICE_OFFLINE", 86400 + 300, false},
                   {"NBV300000003", 0, "COVER_ALARM", "COVER_ALARM", 2 * 86400, true}};
     for (const auto& alarm : alarms)
         _store.execute("INSERT INTO alarm_messages (account_id, uuid, serial, channel, category, type, alarm_time, "

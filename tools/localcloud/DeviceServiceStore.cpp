@@ -7,11 +7,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kSchema = R"SQL(
-CREATE TABLE IF NOT EXISTS channel_names (
-    serial TEXT NOT NULL,
-    channel INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    PRIMARY KEY (serial, channel));
 CREATE TABLE IF NOT EXISTS channel_settings (
     serial TEXT NOT NULL,
     channel INTEGER NOT NULL,
@@ -92,8 +87,8 @@ CREATE TABLE IF NOT EXISTS storage_orders (
 
 json abilities(const DeviceRow& device) {
     if (device.deviceType != "IPC") return json::array({"localstorage", "cloudstorage"});
-    json list = json::array({"ptz", "talk", "localstorage", "statuslight", "audioin", "audioout", "motiondetect",
-                             "physicalcover"});
+    json list = json::array(
+        {"ptz", "talk", "localstorage", "statuslight", "audioin", "audioout", "motiondetect", "physicalcover"});
     if (device.accessProtocol == "PUBLICCLOUD") {
         list.push_back("cloudstorage");
         list.push_back("mediaencryption");
@@ -107,13 +102,14 @@ const char* deviceServiceSchema() { return kSchema; }
 
 std::optional<DeviceRow> DeviceServiceStore::device(const std::string& serial) {
     const auto rows = _store.query(
-        "SELECT serial, account_id, name, device_type, access_protocol, user, channels, online FROM devices WHERE "
+        "SELECT serial, account_id, name, device_type, access_protocol, user, channels, online, ip FROM devices WHERE "
         "serial = ?",
         {serial});
     if (rows.empty()) return std::nullopt;
     const auto& row = rows[0];
-    return DeviceRow{Store::text(row, 0), Store::integer(row, 1), Store::text(row, 2), Store::text(row, 3),
-                     Store::text(row, 4), Store::text(row, 5), int(Store::integer(row, 6)), Store::integer(row, 7) != 0};
+    return DeviceRow{Store::text(row, 0),         Store::integer(row, 1),      Store::text(row, 2),
+                     Store::text(row, 3),         Store::text(row, 4),         Store::text(row, 5),
+                     int(Store::integer(row, 6)), Store::integer(row, 7) != 0, Store::text(row, 8)};
 }
 
 DeviceAccess DeviceServiceStore::access(long long accountId, const std::string& serial) {
@@ -128,7 +124,8 @@ DeviceAccess DeviceServiceStore::access(long long accountId, const std::string& 
 std::vector<std::pair<DeviceRow, DeviceAccess>> DeviceServiceStore::devicesOf(long long accountId) {
     std::vector<std::pair<DeviceRow, DeviceAccess>> list;
     const auto rows = _store.query(
-        "SELECT serial, 0 FROM devices WHERE account_id = ? UNION ALL SELECT serial, 1 FROM shares WHERE receiver_id = ? "
+        "SELECT serial, 0 FROM devices WHERE account_id = ? UNION ALL SELECT serial, 1 FROM shares WHERE receiver_id = "
+        "? "
         "AND status = 'SHARED' ORDER BY 2, 1",
         {accountId, accountId});
     for (const auto& row : rows)
@@ -137,24 +134,34 @@ std::vector<std::pair<DeviceRow, DeviceAccess>> DeviceServiceStore::devicesOf(lo
     return list;
 }
 
-std::string DeviceServiceStore::channelName(const std::string& serial, int channel) {
-    const auto rows =
-        _store.query("SELECT name FROM channel_names WHERE serial = ? AND channel = ?", {serial, (long long)channel});
-    return rows.empty() ? std::string() : Store::text(rows[0], 0);
+// The device store numbers channels from 1; the service's channel identifiers count from 0.
+DeviceServiceStore::Channel DeviceServiceStore::channel(const std::string& serial, int channel) {
+    const auto rows = _store.query("SELECT name, online FROM device_channels WHERE serial = ? AND channel = ?",
+                                   {serial, (long long)channel + 1});
+    if (rows.empty()) return {"Channel " + std::to_string(channel + 1), true};
+    return {Store::text(rows[0], 0), Store::integer(rows[0], 1) != 0};
+}
+
+bool DeviceServiceStore::renameChannel(const std::string& serial, int channel, const std::string& name) {
+    return _store.execute(
+               "INSERT INTO device_channels (serial, channel, name, online) VALUES (?, ?, ?, 1) ON CONFLICT "
+               "(serial, channel) DO UPDATE SET name = excluded.name",
+               {serial, (long long)channel + 1, name}) >= 0;
 }
 
 json DeviceServiceStore::channelJson(const DeviceRow& device, int channel) {
     const std::string status = setting(device.serial, channel, "cloudStorageStatus", "CLOSE").get<std::string>();
-    json abilitiesOfChannel = device.deviceType == "IPC" ? abilities(device)
-                                                         : json::array({"ptz", "physicalcover", "cloudstorage"});
+    json abilitiesOfChannel =
+        device.deviceType == "IPC" ? abilities(device) : json::array({"ptz", "physicalcover", "cloudstorage"});
+    const Channel state = this->channel(device.serial, channel);
     return {{"deviceSn", device.serial},
             {"channelId", std::to_string(channel)},
-            {"channelName", channelName(device.serial, channel)},
+            {"channelName", state.name},
             {"channelType", "IPC"},
             {"deviceType", device.deviceType},
             {"deviceName", device.name},
             {"accessProtocol", device.accessProtocol},
-            {"channelState", device.online ? "ONLINE" : "OFFLINE"},
+            {"channelState", device.online && state.online ? "ONLINE" : "OFFLINE"},
             {"channelAbility", abilitiesOfChannel},
             {"cloudStorageStatus", status},
             {"privateEnable", setting(device.serial, channel, "privacy", false)},
@@ -185,6 +192,7 @@ json DeviceServiceStore::deviceJson(const DeviceRow& device, DeviceAccess access
             {"ownType", access == DeviceAccess::Shared ? "SHARE" : "OWN"},
             {"deviceUser", device.user},
             {"devicePwd", devicePwd},
+            {"deviceIp", device.ip},
             {"weakPwd", "0"},
             {"cloudStorageStatus", setting(device.serial, 0, "cloudStorageStatus", "CLOSE")},
             {"channelList", channels}};
@@ -199,9 +207,10 @@ json DeviceServiceStore::setting(const std::string& serial, int channel, const s
 }
 
 bool DeviceServiceStore::setSetting(const std::string& serial, int channel, const std::string& key, const json& value) {
-    return _store.execute("INSERT INTO channel_settings (serial, channel, key, value) VALUES (?, ?, ?, ?) ON CONFLICT "
-                          "(serial, channel, key) DO UPDATE SET value = excluded.value",
-                          {serial, (long long)channel, key, value.dump()}) == 1;
+    return _store.execute(
+               "INSERT INTO channel_settings (serial, channel, key, value) VALUES (?, ?, ?, ?) ON CONFLICT "
+               "(serial, channel, key) DO UPDATE SET value = excluded.value",
+               {serial, (long long)channel, key, value.dump()}) == 1;
 }
 
 const char* DeviceServiceStore::alarmColumns() {
@@ -218,7 +227,7 @@ json DeviceServiceStore::alarmJson(const Store::Row& row) {
             {"deviceSn", serial},
             {"channelId", channel},
             {"deviceName", found ? found->name : std::string()},
-            {"channelName", channelName(serial, channel)},
+            {"channelName", this->channel(serial, channel).name},
             {"alarmCategory", Store::text(row, 4)},
             {"alarmType", Store::text(row, 5)},
             {"alarmTime", Store::text(row, 6)},
@@ -232,9 +241,10 @@ json DeviceServiceStore::alarmJson(const Store::Row& row) {
 }
 
 void DeviceServiceStore::forgetDevice(const std::string& serial) {
-    for (const char* sql : {"DELETE FROM channel_names WHERE serial = ?", "DELETE FROM channel_settings WHERE serial = ?",
-                            "DELETE FROM scene_channels WHERE serial = ?", "DELETE FROM alarm_messages WHERE serial = ?",
-                            "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?"})
+    for (const char* sql :
+         {"DELETE FROM device_channels WHERE serial = ?", "DELETE FROM channel_settings WHERE serial = ?",
+          "DELETE FROM scene_channels WHERE serial = ?", "DELETE FROM alarm_messages WHERE serial = ?",
+          "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?"})
         _store.execute(sql, {serial});
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The device service's own state beside the devices table: channel names, per-channel settings, scenes,
+// The device service's own state beside the device store's tables: per-channel settings, scenes,
 // alarm and personal messages, push switches, shares, share codes, cloud-storage plans and orders. The
 // readers here build the reply members the application's pages read.
 
@@ -28,6 +28,7 @@ struct DeviceRow {
     std::string user;
     int channels = 1;
     bool online = true;
+    std::string ip;  // the address it answers to on a LAN or its hotspot; may be empty
 };
 
 class DeviceServiceStore {
@@ -39,7 +40,13 @@ public:
     // The devices the account owns, then those shared to it, each once, in a stable order.
     std::vector<std::pair<DeviceRow, DeviceAccess>> devicesOf(long long accountId);
 
-    std::string channelName(const std::string& serial, int channel);
+    struct Channel {
+        std::string name;
+        bool online = true;
+    };
+    // A channel by its identifier (0 on), as the device store keeps it.
+    Channel channel(const std::string& serial, int channel);
+    bool renameChannel(const std::string& serial, int channel, const std::string& name);
     // The device list's record of a device with its "channelList"; devicePwd only when one is given.
     nlohmann::json deviceJson(const DeviceRow& device, DeviceAccess access, const std::string& devicePwd);
     nlohmann::json channelJson(const DeviceRow& device, int channel);

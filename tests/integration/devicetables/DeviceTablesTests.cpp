@@ -941,4 +941,38 @@ TEST_F(DeviceTablesTest, TheDeviceListReadsIntoDeviceModelsWithTheirChannels) {
     EXPECT_FALSE(shared->ability.empty());
 }
 
+// The device list shows each channel's own state as the simulated device keeps it (numbered there from 1,
+// identified here from 0), and a device added with an address lists it.
+TEST_F(DeviceTablesTest, TheDeviceListShowsEachChannelsStateAndTheDevicesAddress) {
+    signInDemo();
+    NimbravaTest::SimulatedDevice recorder;
+    recorder.serial = "NBVSTATE0002";
+    recorder.password = "state-pass-2";
+    recorder.name = "Yard NVR";
+    recorder.deviceType = "NVR";
+    recorder.accessProtocol = "ROROZEDA2";
+    recorder.channels = 4;
+    recorder.ip = "192.168.7.20";
+    cloud->addDevice(recorder);
+    cloud->setChannelOnline(recorder.serial, 3, false);
+    PlistValue listedRecorder = listed(deviceList(), recorder.serial);
+    ASSERT_EQ(listedRecorder["channelList"].count(), 4u);
+    std::vector<std::string> states;
+    for (const auto& channel : listedRecorder["channelList"].arrayValue())
+        states.push_back(channel["channelState"].stringValue());
+    EXPECT_EQ(states, (std::vector<std::string>{"ONLINE", "ONLINE", "OFFLINE", "ONLINE"}));
+    EXPECT_EQ(listedRecorder["channelList"][2]["channelId"].stringValue(), "2");
+    EXPECT_EQ(listedRecorder["deviceIp"].stringValue(), "192.168.7.20");
+
+    // A rename through the service is the name the device store keeps.
+    ASSERT_EQ(send(SAHomeModuleRequest::editDeviceNameForCloudNVRWithParame,
+                   {{"deviceSn", recorder.serial}, {"channelId", "2"}, {"channelName", "Gate"}})["code"]
+                  .integerValue(),
+              1000);
+    listedRecorder = listed(deviceList(), recorder.serial);
+    EXPECT_EQ(listedRecorder["channelList"][2]["channelName"].stringValue(), "Gate");
+    EXPECT_EQ(listedRecorder["channelList"][2]["channelState"].stringValue(), "OFFLINE");
+    EXPECT_EQ(listedRecorder["channelList"][0]["channelName"].stringValue(), "Channel 1");
+}
+
 }  // namespace
