@@ -710,8 +710,12 @@ void Service::addDeviceServiceRoutes() {
                                 const std::string& permission) {
         if (receiver == owner) throw Refusal(kBadParameter, "a device is not shared with its owner");
         const std::string number = randomDigits(12);
+        // A share that either side cancelled may be made again; one in force may not.
         if (_store.execute("INSERT INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
-                           "share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?)",
+                           "share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?) ON CONFLICT (serial, receiver_id) DO UPDATE "
+                           "SET share_number = excluded.share_number, owner_id = excluded.owner_id, permission = "
+                           "excluded.permission, status = 'SHARED', nickname = '', share_time = excluded.share_time "
+                           "WHERE shares.status != 'SHARED'",
                            {number, serial, owner, receiver, permission, localTime()}) != 1)
             throw Refusal(kSharedAlreadyCode, "the device is shared with that account already");
         return number;

@@ -975,4 +975,34 @@ TEST_F(DeviceTablesTest, TheDeviceListShowsEachChannelsStateAndTheDevicesAddress
     EXPECT_EQ(listedRecorder["channelList"][0]["channelName"].stringValue(), "Channel 1");
 }
 
+// A share in force is not made twice; once the receiver cancels it, the owner may share the device again, and
+// only a share in force puts the device in the receiver's list.
+TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
+    NimbravaTest::SimulatedDevice porch;
+    porch.serial = "NBVSTATE0003";
+    porch.password = "state-pass-3";
+    porch.accessProtocol = "PUBLICCLOUD";
+    cloud->addDevice(porch);
+    signInDemo();
+    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", "LIVE"}};
+    const PlistValue first = send(SAShareRequest::addShareWithParame, share);
+    ASSERT_EQ(first["code"].integerValue(), 1000) << first.description();
+    EXPECT_EQ(send(SAShareRequest::addShareWithParame, share)["code"].integerValue(), 3008);
+
+    signInFriend();
+    EXPECT_FALSE(listed(deviceList(), "NBVSTATE0003").isNull());
+    ASSERT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
+                   {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "SHARED_CANCEL"}})["code"]
+                  .integerValue(),
+              1000);
+    EXPECT_TRUE(listed(deviceList(), "NBVSTATE0003").isNull());
+
+    signInDemo();
+    const PlistValue again = send(SAShareRequest::addShareWithParame, share);
+    EXPECT_EQ(again["code"].integerValue(), 1000) << again.description();
+    EXPECT_NE(again["data"]["shareNumber"], first["data"]["shareNumber"]);
+    signInFriend();
+    EXPECT_EQ(listed(deviceList(), "NBVSTATE0003")["shareType"].stringValue(), "SHARED");
+}
+
 }  // namespace
