@@ -442,7 +442,9 @@ void Service::addDeviceServiceRoutes() {
         if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
             throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");
         const std::string method = command["method"].get<std::string>();
-        if (method.size() > 64) throw Refusal(kBadParameter, "\"method\" is too long");
+        if (method.empty() || method.size() > 64 ||
+            method.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            throw Refusal(kBadParameter, "\"method\" must be a command name");
         json result = json::object();
         // A "..._set_..." command keeps its parameters; the matching "..._get_..." answers them.
         if (const size_t at = method.find("_set"); at != std::string::npos) {
@@ -581,9 +583,10 @@ void Service::addDeviceServiceRoutes() {
         std::string mask(31, '0');
         for (const auto& row : _store.query("SELECT alarm_time FROM alarm_messages WHERE account_id = ? AND serial = ?",
                                             {call.accountId, device.serial})) {
-            std::string time = Store::text(row, 0);
-            std::string compact = time.substr(0, 4) + time.substr(5, 2);
-            if (time.size() >= 10 && (compact == month || time.substr(0, 7) == month))
+            const std::string time = Store::text(row, 0);
+            if (time.size() < 10) continue;
+            const std::string compact = time.substr(0, 4) + time.substr(5, 2);
+            if (compact == month || time.substr(0, 7) == month)
                 mask[size_t(std::clamp(std::atoi(time.substr(8, 2).c_str()), 1, 31) - 1)] = '1';
         }
         return ok({{"yearMonth", month}, {"mask", mask}});
@@ -790,8 +793,9 @@ void Service::addDeviceServiceRoutes() {
     onDevice("/v1/udms/device/share/updateShareStatus", TABLE {
         const std::string number = ownShare(call.accountId, call.params, false);
         const std::string status = text(call.params, "shareStatus", true, 32);
-        if (status != "SHARED_CANCEL" && status != "SHARE_CANCEL" && status != "SHARED")
-            throw Refusal(kBadParameter, "\"shareStatus\" must be SHARED, SHARED_CANCEL or SHARE_CANCEL");
+        // Either side may end a share; none may bring one back (the owner shares again instead).
+        if (status != "SHARED_CANCEL" && status != "SHARE_CANCEL")
+            throw Refusal(kBadParameter, "\"shareStatus\" must be SHARED_CANCEL or SHARE_CANCEL");
         _store.execute("UPDATE shares SET status = ? WHERE share_number = ?", {status, number});
         return ok();
     });

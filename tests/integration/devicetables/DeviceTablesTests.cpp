@@ -996,6 +996,12 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
                   .integerValue(),
               1000);
     EXPECT_TRUE(listed(deviceList(), "NBVSTATE0003").isNull());
+    // The receiver cannot put the cancelled share back in force itself.
+    EXPECT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
+                   {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "SHARED"}})["code"]
+                  .integerValue(),
+              1001);
+    EXPECT_TRUE(listed(deviceList(), "NBVSTATE0003").isNull());
 
     signInDemo();
     const PlistValue again = send(SAShareRequest::addShareWithParame, share);
@@ -1003,6 +1009,28 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     EXPECT_NE(again["data"]["shareNumber"], first["data"]["shareNumber"]);
     signInFriend();
     EXPECT_EQ(listed(deviceList(), "NBVSTATE0003")["shareType"].stringValue(), "SHARED");
+}
+
+// A share code is received once, by another account, and never by the device's owner.
+TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
+    NimbravaTest::SimulatedDevice shed;
+    shed.serial = "NBVSTATE0004";
+    shed.password = "state-pass-4";
+    cloud->addDevice(shed);
+    signInDemo();
+    const PlistValue code =
+        send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", "LIVE"}});
+    ASSERT_EQ(code["code"].integerValue(), 1000);
+    const NSDictionary token{{"shareToken", code["data"]["shareToken"]}};
+    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1001);
+
+    signInFriend();
+    EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["data"]["deviceSn"].stringValue(), shed.serial);
+    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1000);
+    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1002);
+    EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["code"].integerValue(), 1002);
+    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, {{"shareToken", "made-up"}})["code"].integerValue(), 1002);
+    EXPECT_EQ(listed(deviceList(), shed.serial)["shareType"].stringValue(), "SHARED");
 }
 
 }  // namespace
