@@ -149,8 +149,16 @@ void Service::addDeviceServiceRoutes() {
             return ok();
         });
     };
-    const auto connectInfo = [this](const DeviceRow& device, int channel, long long stream) {
-        const auto password = _settings.demoDevicePasswords.find(device.serial);
+    // The stream password of a device the settings file holds (the demo devices and those it lists); the
+    // store keeps only hashes, so any other device's is unknown here.
+    const auto streamPassword = [this](const std::string& serial) {
+        if (const auto found = _settings.demoDevicePasswords.find(serial); found != _settings.demoDevicePasswords.end())
+            return found->second;
+        for (const auto& listed : _settings.devices)
+            if (listed.serial == serial) return listed.password;
+        return std::string();
+    };
+    const auto connectInfo = [this, streamPassword](const DeviceRow& device, int channel, long long stream) {
         return json{{"code", device.online ? kSuccess : kDeviceOfflineCode},
                     {"msg", device.online ? "success" : "the device is offline"},
                     {"deviceSn", device.serial},
@@ -159,7 +167,7 @@ void Service::addDeviceServiceRoutes() {
                     {"ip", "127.0.0.1"},
                     {"port", _devicePort},
                     {"user", device.user},
-                    {"password", password == _settings.demoDevicePasswords.end() ? std::string() : password->second},
+                    {"password", streamPassword(device.serial)},
                     {"protocol", device.accessProtocol},
                     {"channel_count", device.channels}};
     };
@@ -304,11 +312,8 @@ void Service::addDeviceServiceRoutes() {
     // -- Devices --
     onDevice("/v1/udms/device/list", TABLE {
         json list = json::array();
-        for (const auto& [device, access] : tables->devicesOf(call.accountId)) {
-            const auto password = _settings.demoDevicePasswords.find(device.serial);
-            list.push_back(tables->deviceJson(
-                device, access, password == _settings.demoDevicePasswords.end() ? std::string() : password->second));
-        }
+        for (const auto& [device, access] : tables->devicesOf(call.accountId))
+            list.push_back(tables->deviceJson(device, access, streamPassword(device.serial)));
         return ok({{"deviceList", list}});
     });
     onDevice("/v1/udms/device/add", TABLE {

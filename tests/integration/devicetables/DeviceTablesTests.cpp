@@ -554,6 +554,9 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
              EXPECT_EQ(data[0]["code"].integerValue(), 1000);
              EXPECT_EQ(data[0]["ip"].stringValue(), "127.0.0.1");
              EXPECT_EQ(data[0]["port"].integerValue(), cloud->devicePort());
+             // The demo device's stream login, as the settings file holds it.
+             EXPECT_FALSE(cloud->demoDevicePassword(kCloudCamera).empty());
+             EXPECT_EQ(data[0]["password"].stringValue(), cloud->demoDevicePassword(kCloudCamera));
          }},
         {"live address of a recorder channel",
          V::getCloudDeviceRealtimeWithParame,
