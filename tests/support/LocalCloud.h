@@ -43,11 +43,11 @@ struct SimulatedDevice {
 struct DeviceFaults {
     bool offline = false;
     bool wrongPassword = false;
-    std::optional<int> refuseAfter;         // connections taken before it refuses the rest
-    std::optional<int> dropAfterFrames;     // video frames sent before it closes a stream (a broken stream)
-    bool timeout = false;                   // reads the hello and auth and never answers
-    std::optional<int> endAfterFrames;      // video frames sent before it ends a stream ({"event": "end"}, close)
-    std::optional<int> slowBytesPerSecond;  // the most it writes a second on a stream after the result (1 or more)
+    std::optional<int> refuseAfter{};         // connections taken before it refuses the rest
+    std::optional<int> dropAfterFrames{};     // video frames sent before it closes a stream (a broken stream)
+    bool timeout = false;                     // reads the hello and auth and never answers
+    std::optional<int> endAfterFrames{};      // video frames sent before it ends a stream ({"event": "end"}, close)
+    std::optional<int> slowBytesPerSecond{};  // the most it writes a second on a stream after the result (1 or more)
 };
 
 class LocalCloud {

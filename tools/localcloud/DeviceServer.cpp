@@ -180,8 +180,10 @@ std::vector<ChannelRecord> DeviceServer::channels(const std::string& serial) {
     if (!record) return {};
     // A store from before the channels were kept has no rows: those channels are online under plain names.
     std::vector<ChannelRecord> channels;
-    for (int number = 1; number <= record->channels; ++number) channels.push_back({number, defaultChannelName(number), true});
-    for (const auto& row : _store.query("SELECT channel, name, online FROM device_channels WHERE serial = ?", {serial})) {
+    for (int number = 1; number <= record->channels; ++number)
+        channels.push_back({number, defaultChannelName(number), true});
+    const auto rows = _store.query("SELECT channel, name, online FROM device_channels WHERE serial = ?", {serial});
+    for (const auto& row : rows) {
         const long long number = Store::integer(row, 0);
         if (number < 1 || number > record->channels) continue;
         channels[size_t(number - 1)] = {int(number), Store::text(row, 1), Store::integer(row, 2) != 0};
@@ -189,7 +191,8 @@ std::vector<ChannelRecord> DeviceServer::channels(const std::string& serial) {
     return channels;
 }
 
-bool DeviceServer::setChannel(const std::string& serial, int channel, bool online, const std::optional<std::string>& name) {
+bool DeviceServer::setChannel(const std::string& serial, int channel, bool online,
+                              const std::optional<std::string>& name) {
     const auto known = channels(serial);
     if (channel < 1 || size_t(channel) > known.size()) return false;
     const std::string newName = name ? *name : known[size_t(channel - 1)].name;
@@ -373,7 +376,6 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     }
     const DeviceFaults fault = faults(accepted.serial);
     const ChannelRecord& channel = channelList[size_t(accepted.channel - 1)];
-    const std::string channelName = channel.name;
     const DeviceFacts facts{accepted.serial, record->name,  record->deviceType, record->channels, accepted.channel,
                             channel.name,    channel.online, timezoneHours()};
     const auto interval = std::chrono::microseconds(1'000'000 / kFramesPerSecond);
@@ -381,7 +383,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     StreamParser incoming(kSessionPayloadLimit);
     auto next = Clock::now();
     int sent = 0;
-    // Set once the last frame is queued: the device closes when it has been written.
+    // Set once the "end" event is queued: the device closes when it has been written.
     bool finishing = false;
     uint64_t index = 0;
     while (true) {
@@ -396,7 +398,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                 return;
             } else {
                 const TestPictureFrame picture =
-                    drawTestPicture({channelName, accepted.serial, secondOfDay(), index++}, size.width, size.height);
+                    drawTestPicture({channel.name, accepted.serial, secondOfDay(), index++}, size.width, size.height);
                 std::vector<EncodedAccessUnit> units;
                 try {
                     units = encoder->encode(picture);
@@ -404,7 +406,8 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                     return;
                 }
                 for (const auto& unit : units) {
-                    out.push(encodeStreamFrame(videoStreamFrame(unit, uint8_t(accepted.channel), stream, kFramesPerSecond)));
+                    out.push(encodeStreamFrame(
+                        videoStreamFrame(unit, uint8_t(accepted.channel), stream, kFramesPerSecond)));
                     ++sent;
                     const bool last = (fault.endAfterFrames && sent >= *fault.endAfterFrames) ||
                                       (fault.dropAfterFrames && sent >= *fault.dropAfterFrames);

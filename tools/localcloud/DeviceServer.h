@@ -2,7 +2,8 @@
 // The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
 // speaking the framed protocol of devices/DeviceStreamProtocol.h. The handshake, which the player side follows:
 //
-//   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count, "stream": "main" | "sub"}
+//   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
+//                      "stream": "main" | "sub"}
 //                      with "sn" empty or absent the device is the one that answers to "ip" (its LAN or hotspot
 //                      address, kept with the device; a mapped one, as a relay would hand out)
 //   client -> auth     payload JSON {"user": text, "password": text}
@@ -27,7 +28,6 @@
 // setting packet (devices/DataChannel.h); the device answers every one with one data frame holding a JSON object,
 // in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
 // each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
-
 
 #include <atomic>
 #include <map>
@@ -67,11 +67,11 @@ struct ChannelRecord {
 struct DeviceFaults {
     bool offline = false;
     bool wrongPassword = false;              // refuses every password
-    std::optional<int> refuseAfter;          // connections it takes before it refuses the rest
-    std::optional<int> dropAfterFrames;      // video frames it sends before it closes a stream (broken)
+    std::optional<int> refuseAfter{};          // connections it takes before it refuses the rest
+    std::optional<int> dropAfterFrames{};      // video frames it sends before it closes a stream (broken)
     bool timeout = false;                    // reads the hello and auth and never answers
-    std::optional<int> endAfterFrames;       // video frames it sends before it ends a stream ({"event": "end"})
-    std::optional<int> slowBytesPerSecond;   // the most it writes a second on each stream, after the result
+    std::optional<int> endAfterFrames{};       // video frames it sends before it ends a stream ({"event": "end"})
+    std::optional<int> slowBytesPerSecond{};   // the most it writes a second on each stream, after the result
 };
 
 class DeviceServer {

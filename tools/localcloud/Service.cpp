@@ -701,7 +701,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                 faults.endAfterFrames = int(std::clamp(integer(params, "endAfterFrames", 0), 0ll, 1'000'000'000ll));
             if (params.contains("slowBytesPerSecond")) {
                 const long long rate = integer(params, "slowBytesPerSecond", 0);
-                if (rate < 1 || rate > 1'000'000'000) throw Refusal(kBadParameter, "\"slowBytesPerSecond\" is not 1 or more");
+                if (rate < 1 || rate > 1'000'000'000)
+                    throw Refusal(kBadParameter, "\"slowBytesPerSecond\" is not 1 or more");
                 faults.slowBytesPerSecond = int(rate);
             }
             _devices->setFaults(text(params, "serial", true), faults);
@@ -710,7 +711,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const std::string serial = text(params, "serial", true);
             const long long channel = integer(params, "channel", 0);
             const auto found = params.find("online");
-            if (found == params.end() || !found->is_boolean()) throw Refusal(kBadParameter, "\"online\" must be true or false");
+            if (found == params.end() || !found->is_boolean())
+                throw Refusal(kBadParameter, "\"online\" must be true or false");
             std::optional<std::string> name;
             if (params.contains("name") && !params["name"].is_null()) name = text(params, "name", true, 64);
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))

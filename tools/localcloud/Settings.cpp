@@ -77,8 +77,8 @@ bool addMissingDevicePasswords(const std::string& path, std::string* error) {
             passwords[demo.serial] = randomPassword(20);
             added = true;
         }
-        const std::string replacement = path + ".new-" + std::to_string(getpid());
         if (added) {
+            const std::string replacement = path + ".new-" + std::to_string(getpid());
             ::unlink(replacement.c_str());
             done = writeNew(replacement, json.dump(2) + "\n", error);
             if (done && ::rename(replacement.c_str(), path.c_str()) != 0) {

@@ -413,6 +413,9 @@ TEST_F(LocalCloudDeviceTest, ASlowDeviceWritesNoFasterThanItsRate) {
     EXPECT_LE(double(bytes), kRate * seconds + kRate / 25.0 + 1);
     EXPECT_GT(bytes, size_t(kRate / 4));
 
+    // A pace of nothing is no pace: refused.
+    EXPECT_THROW(cloud().setDeviceFaults(serial, {.slowBytesPerSecond = 0}), std::runtime_error);
+
     // Unpaced, the same second and a half brings far more.
     cloud().setDeviceFaults(serial, {});
     DeviceClient fast(cloud().devicePort());
@@ -430,7 +433,9 @@ TEST_F(LocalCloudDeviceTest, AnOfflineChannelAnswersFive) {
         client.hello(serial, channel);
         client.auth("admin", password);
         const int result = client.result();
-        if (result != 0) EXPECT_TRUE(client.closes()) << "channel " << channel;
+        if (result != 0) {
+            EXPECT_TRUE(client.closes()) << "channel " << channel;
+        }
         return result;
     };
     cloud().setChannelOnline(serial, 2, false);
@@ -643,7 +648,10 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
         {"video instead of auth",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Video, "x"); }, -1},
         {"a data packet instead of auth",
-         [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8)); },
+         [&](DeviceClient& c) {
+             c.sendBytes(hello());
+             c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8));
+         },
          -1},
         {"payload over the handshake's limit",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Auth, std::string(5000, 'a')); }, -1},
@@ -667,7 +675,9 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
     for (const Case& item : cases) {
         DeviceClient client(cloud().devicePort());
         item.send(client);
-        if (item.result >= 0) EXPECT_EQ(client.result(), item.result) << item.name;
+        if (item.result >= 0) {
+            EXPECT_EQ(client.result(), item.result) << item.name;
+        }
         EXPECT_TRUE(client.closes()) << item.name;
     }
     DeviceClient after(cloud().devicePort());
@@ -715,15 +725,16 @@ TEST(LocalCloudDeviceSettingsTest, OlderFilesStartAndBadDeviceMembersRefuseTo) {
 // A file made before the cloud camera gains its password (and keeps the others); devices it lists stream.
 TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtStart) {
     const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
-    const json older = {{"demoPassword", "Older-Demo-Pass-123"},
-                        {"demoDevicePasswords", {{"NBV100000001", "Camera-Pass-0123456"}, {"NBV200000002", "Nvr-Pass-0123456789"}}},
-                        {"devices", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"},
-                                                  {"deviceType", "DVR"}, {"accessProtocol", "ROROZEDA2"},
-                                                  {"channels", 8}, {"ip", "192.168.8.20"}}})}};
+    const json older = {
+        {"demoPassword", "Older-Demo-Pass-123"},
+        {"demoDevicePasswords", {{"NBV100000001", "Camera-Pass-0123456"}, {"NBV200000002", "Nvr-Pass-0123456789"}}},
+        {"devices", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"deviceType", "DVR"},
+                                  {"accessProtocol", "ROROZEDA2"}, {"channels", 8}, {"ip", "192.168.8.20"}}})}};
     NimbravaTest::writeFile(home + "/settings.json", older.dump());
     {
         Cloud cloud(true, home);
-        EXPECT_EQ(cloud.demoDeviceSerials(), (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
+        EXPECT_EQ(cloud.demoDeviceSerials(),
+                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
         EXPECT_EQ(cloud.demoDevicePassword("NBV100000001"), "Camera-Pass-0123456");
         EXPECT_GE(cloud.demoDevicePassword("NBV300000003").size(), 16u);
         DeviceClient camera(cloud.devicePort());
@@ -755,7 +766,8 @@ TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
         {"an item not an object", json::array({"LISTED0001"})},
         {"no serial", json::array({{{"password", "Listed-Pass-1"}}})},
         {"a short password", json::array({{{"serial", "LISTED0001"}, {"password", "short"}}})},
-        {"channels as a text", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", "4"}}})},
+        {"channels as a text",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", "4"}}})},
         {"17 channels", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", 17}}})},
         {"an unknown protocol",
          json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"accessProtocol", "P2P"}}})},

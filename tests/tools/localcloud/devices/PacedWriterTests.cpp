@@ -27,7 +27,8 @@ protected:
         std::vector<uint8_t> bytes;
         uint8_t buffer[65536];
         ssize_t count;
-        while ((count = ::recv(_pair[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
+        while ((count = ::recv(_pair[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + count);
         return bytes;
     }
     void closePeer() {
