@@ -1,9 +1,15 @@
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "DeviceStreamProtocol.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "app/network/requests/DeviceRequestOperations.h"
 #include "app/network/road/ServiceClientTestSupport.h"
@@ -35,6 +41,8 @@ const std::string kFriendPassword = "friend-pass-7";
 const std::string kCloudCamera = "NBV300000003";
 const std::string kRecorder = "NBV400000004";
 const std::string kSharedCamera = "NBV500000005";
+// The second-generation NVR of the settings file, whose stream login the service knows.
+const std::string kDemoRecorder = "NBV200000002";
 
 const auto stored = NimbravaTest::withCloud;
 const auto scene = NimbravaTest::sceneOfType;
@@ -1034,6 +1042,69 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
     EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["code"].integerValue(), 1002);
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, {{"shareToken", "made-up"}})["code"].integerValue(), 1002);
     EXPECT_EQ(listed(deviceList(), shed.serial)["shareType"].stringValue(), "SHARED");
+}
+
+// The first frames a device sends after a hello and login made of a live address's members: nothing when the
+// connection fails or goes quiet for two seconds.
+std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& address, int count) {
+    std::vector<::LocalCloud::StreamFrame> frames;
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(uint16_t(address["port"].integerValue()));
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(socket);
+        return frames;
+    }
+    // The service names channels from 0, the device from 1.
+    const nlohmann::json hello{{"sn", address["deviceSn"].stringValue()},
+                               {"channel", address["channelId"].integerValue() + 1},
+                               {"stream", "sub"}};
+    const nlohmann::json login{{"user", address["user"].stringValue()},
+                               {"password", address["password"].stringValue()}};
+    for (const auto& [kind, payload] : {std::pair{::LocalCloud::StreamFrameKind::Hello, hello.dump()},
+                                        std::pair{::LocalCloud::StreamFrameKind::Auth, login.dump()}}) {
+        ::LocalCloud::StreamFrame frame;
+        frame.kind = kind;
+        frame.payload.assign(payload.begin(), payload.end());
+        const auto bytes = ::LocalCloud::encodeStreamFrame(frame);
+        ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    ::LocalCloud::StreamParser parser;
+    while (int(frames.size()) < count) {
+        if (auto frame = parser.nextFrame()) {
+            frames.push_back(std::move(*frame));
+            continue;
+        }
+        pollfd poller{socket, POLLIN, 0};
+        uint8_t buffer[65536];
+        if (parser.hasFailed() || ::poll(&poller, 1, 2000) <= 0) break;
+        const ssize_t read = ::recv(socket, buffer, sizeof buffer, 0);
+        if (read <= 0 || !parser.feed(buffer, size_t(read))) break;
+    }
+    ::close(socket);
+    return frames;
+}
+
+// A live address the service hands out opens the channel's stream on the simulated device.
+TEST_F(DeviceTablesTest, ALiveAddressOpensTheChannelsStream) {
+    signInDemo();
+    const std::vector<std::pair<Operation, std::string>> cases{
+        {SAVideoRequest::getCloudDeviceRealtimeWithParame, kDemoRecorder},
+        {SAVideoRequest::getDeviceRealtimeWithParame, kCloudCamera}};
+    for (const auto& [operation, serial] : cases) {
+        SCOPED_TRACE(serial);
+        const PlistValue reply =
+            send(operation, {{"deviceChannels", NSArray{NSDictionary{{"deviceSn", serial}, {"channelId", 0}}}}});
+        ASSERT_EQ(reply["data"][0]["code"].integerValue(), 1000) << reply.description();
+        const auto frames = framesAfterLogin(reply["data"][0], 2);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].kind, ::LocalCloud::StreamFrameKind::Control);
+        EXPECT_EQ(nlohmann::json::parse(frames[0].payload.begin(), frames[0].payload.end()).value("result", -1), 0);
+        EXPECT_EQ(frames[1].kind, ::LocalCloud::StreamFrameKind::Video);
+        EXPECT_TRUE(frames[1].isKeyframe());
+    }
 }
 
 }  // namespace
