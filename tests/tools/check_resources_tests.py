@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import check_resources  # noqa: E402
+from small_trees import write_tree  # noqa: E402
 
 EN = '/* English */\n"ok" = "OK";\n"cancel" = "Cancel";\n// a line comment\n"quote" = "Say \\"hi\\"";\n'
 ZH = '"ok" = "确定";\n"cancel" = "取消";\n"quote" = "说\\"你好\\"";\n'
@@ -35,15 +36,8 @@ TREE = {
 
 def run(files):
     """Exit status and output lines of the check on TREE changed by `files` (None removes a file)."""
-    tree = dict(TREE)
-    tree.update(files)
     with tempfile.TemporaryDirectory() as root:
-        for path, text in tree.items():
-            if text is None:
-                continue
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
-                out.write(text)
+        write_tree(root, TREE, files)
         output = io.StringIO()
         with contextlib.redirect_stdout(output):
             status = check_resources.main(["--root", root])

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "PushDelegate.h"
 #include "UserNotifications/UNRemotePush.h"
 #include "UserNotifications/UNRemotePushService.h"
 #include "support/HTTPSLoopbackServer.h"
@@ -18,26 +19,7 @@ using json = nlohmann::json;
 
 const std::string kToken = "00ab10ff" + std::string(56, 'e');
 
-class PushDelegate : public UIApplicationDelegate, public UIApplicationRemoteNotificationDelegate {
-public:
-    std::vector<std::string> tokens;
-    std::vector<std::string> failures;
-    std::vector<NSDictionary> payloads;
-    std::function<void()> onPayload;
-
-    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::string& token) override {
-        tokens.push_back(token);
-    }
-    void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string& reason) override {
-        failures.push_back(reason);
-    }
-    void didReceiveRemoteNotification(UIApplication&, const NSDictionary& userInfo,
-                                      std::function<void(UIBackgroundFetchResult)> handler) override {
-        payloads.push_back(userInfo);
-        handler(UIBackgroundFetchResultNewData);
-        if (onPayload) onPayload();
-    }
-};
+using NimbravaTest::PushDelegate;
 
 // A push server: each register answer and each poll answer is taken from the test's lists, in order; past
 // their end a register gives kToken and a poll code 1001.
