@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSTimer.h"
@@ -106,9 +107,10 @@ void registerDevice(unsigned generation) {
 }
 
 void poll(unsigned generation) {
+    const double asked = NSClock::uptime();
     const std::string path = "/push/poll?deviceToken=" + state().token + "&wait=" +
                              std::to_string(UNRemotePushService::kPollSeconds);
-    send(generation, "GET", path, [generation](const NSData& data, const auto& response, const auto& error) {
+    send(generation, "GET", path, [generation, asked](const NSData& data, const auto& response, const auto& error) {
         const json reply = replyOf(data, response, error);
         if (!reply.is_object() || !reply.contains("code") || !reply["code"].is_number_integer()) {
             later(generation, poll);
@@ -121,6 +123,11 @@ void poll(unsigned generation) {
         }
         tellToken();
         if (reply["code"] == 1000 && reply.contains("data") && reply["data"].is_array()) {
+            // A service that does not hold an empty poll is not asked again in a tight loop.
+            if (reply["data"].empty() && NSClock::uptime() - asked < 1) {
+                later(generation, poll);
+                return;
+            }
             for (const json& payload : reply["data"]) {
                 // Only objects are notifications; anything else in the list is skipped.
                 if (!payload.is_object()) continue;

@@ -10,7 +10,8 @@
 //
 // A registration that fails is told to the delegate as a failure and tried again after kRetryDelay; a poll
 // that fails is tried again after kRetryDelay, one whose token the service forgot (it restarted) registers
-// again. Both delays are on the main run loop's clock. A token that arrives before the application registered
+// again, and an empty answer sooner than a second waits as well (a service that does not hold polls). The
+// delays are on the main run loop's clock. A token that arrives before the application registered
 // for remote notifications waits until it has (checked at every poll answer).
 
 #include <string>

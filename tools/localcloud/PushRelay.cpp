@@ -1,5 +1,7 @@
 #include "PushRelay.h"
 
+#include <algorithm>
+
 #include "Secrets.h"
 
 namespace LocalCloud {
@@ -13,6 +15,16 @@ PushRelay::~PushRelay() {
 std::string PushRelay::registerDevice() {
     std::string token = randomToken(32);
     std::lock_guard lock(_mutex);
+    if (_queues.size() >= kTokenLimit) {
+        for (auto it = _queues.begin(); it != _queues.end(); ++it) {
+            const bool bound = std::any_of(_tokens.begin(), _tokens.end(),
+                                           [&](const auto& entry) { return entry.second == it->first; });
+            if (!bound) {
+                _queues.erase(it);
+                break;
+            }
+        }
+    }
     _queues[token];
     return token;
 }

@@ -20,6 +20,8 @@ class PushRelay {
 public:
     // Payloads waiting for one phone; older ones are dropped past this, as a push service keeps only the latest.
     static constexpr size_t kQueueLimit = 100;
+    // Tokens kept at most; past it a new registration forgets a token no account uses.
+    static constexpr size_t kTokenLimit = 10000;
 
     ~PushRelay();
 

@@ -154,6 +154,18 @@ TEST_F(UNRemotePushServiceTest, AFailedPollWaitsAndAForgottenTokenRegistersAgain
     EXPECT_FALSE(UNRemotePushService::isRunning());
 }
 
+TEST_F(UNRemotePushServiceTest, AnEmptyAnswerThatCameAtOnceWaitsBeforeTheNextPoll) {
+    push.polls = {R"({"code": 1000, "data": []})", R"({"code": 1000, "data": []})"};
+    app->registerForRemoteNotifications();
+    start();
+    ASSERT_TRUE(loop->runUntil([&] { return push.count(push.polled) == 1; }, 10));
+    loop->runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(push.count(push.polled), 1) << "the manual clock has not moved, so the answer came at once";
+    loop->advance(UNRemotePushService::kRetryDelay);
+    ASSERT_TRUE(loop->runUntil([&] { return push.count(push.polled) == 2; }, 10));
+    UNRemotePushService::stop();
+}
+
 TEST_F(UNRemotePushServiceTest, AServerWithAnotherCertificateAuthorityIsRefused) {
     app->registerForRemoteNotifications();
     UNRemotePushService::start(push.url(""), "");  // the system's store does not know the test CA
