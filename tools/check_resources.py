@@ -9,7 +9,8 @@ member the code can form, and each member is checked. An argument without a lite
 (a table, a caller) and is not looked at here.
 
 A text key must have a text in every string table (resources/<lang>.lproj/Localizable.strings, LANGUAGES);
-the tables must hold the same keys, each once, written "key" = "text"; with a text that is not empty. A picture name resolves as UIImage::imageNamed finds it:
+the tables must hold the same keys, each once, written "key" = "text"; with a text that is not empty.
+A picture name resolves as UIImage::imageNamed finds it:
 `name.png`, `name@2x.png`, `name@3x.png` (or .jpg, .jpeg) at the top of resources/ or in images/;
 a name with a scale or a type in it names that file.
 

@@ -66,7 +66,8 @@ json replyOf(const NSData& data, const std::shared_ptr<NSURLResponse>& response,
     return reply.is_object() ? reply : json(json::value_t::discarded);
 }
 
-void send(unsigned generation, const std::string& method, const std::string& path, NSURLSession::CompletionHandler done) {
+void send(unsigned generation, const std::string& method, const std::string& path,
+          NSURLSession::CompletionHandler done) {
     auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(state().baseURL + path));
     request->setHTTPMethod(method);
     request->setTimeoutInterval(UNRemotePushService::kPollSeconds + UNRemotePushService::kRetryDelay);
@@ -88,7 +89,8 @@ void tellToken() {
 }
 
 void registerDevice(unsigned generation) {
-    send(generation, "POST", "/push/register", [generation](const NSData& data, const auto& response, const auto& error) {
+    send(generation, "POST", "/push/register", [generation](const NSData& data, const auto& response,
+                                                            const auto& error) {
         const json reply = replyOf(data, response, error);
         const json token = reply.is_object() && reply.value("code", 0) == 1000 && reply["data"].is_object()
                                ? reply["data"].value("deviceToken", json())

@@ -143,3 +143,30 @@ TEST_F(LocalCloudShellTest, SignOutAndAnotherAccountOnThePhoneStopTheFirstAccoun
     EXPECT_EQ(send(second, kAlarm).code(), 1002);
     EXPECT_EQ(poll(deviceToken).data(), json::array({kAlarm}));  // what was sent before the sign-out stays
 }
+
+TEST_F(LocalCloudShellTest, WeChatsCodeExchangeGivesOneOpenIdACodeAndRefusesInItsOwnShape) {
+    const auto exchange = [&](const json& query) { return client.call("GET", "/sns/oauth2/access_token", query); };
+    const json good = {{"appid", "wx-app"}, {"secret", "s"}, {"code", "code-1"}, {"grant_type", "authorization_code"}};
+    const CloudReply first = exchange(good), again = exchange(good);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_TRUE(first.json.contains("openid")) << first.body;
+    EXPECT_EQ(first.json["openid"], again.json["openid"]);
+    EXPECT_NE(first.json["access_token"], again.json["access_token"]);
+    EXPECT_EQ(first.body.find("\"s\""), std::string::npos) << "the secret does not come back";
+    json other = good;
+    other["code"] = "code-2";
+    EXPECT_NE(exchange(other).json["openid"], first.json["openid"]);
+
+    struct Case {
+        const char* member;
+        const char* value;
+        int errcode;
+    } cases[] = {{"appid", "", 40013}, {"secret", "", 40013}, {"grant_type", "password", 40002}, {"code", "", 40029}};
+    for (const auto& c : cases) {
+        json query = good;
+        query[c.member] = c.value;
+        const CloudReply refused = exchange(query);
+        EXPECT_EQ(refused.json.value("errcode", 0), c.errcode) << c.member << ": " << refused.body;
+        EXPECT_FALSE(refused.json.contains("openid"));
+    }
+}
