@@ -211,77 +211,68 @@ std::shared_ptr<QZSPreconnectionProbe> QZSPlayerSDK::startProbeLocked(const std:
     return replaced;
 }
 
-void QZSPlayerSDK::playerPreconnectionAdd(const std::string& connectInfo) {
-    std::shared_ptr<QZSPreconnectionProbe> replaced;
+void QZSPlayerSDK::changePreconnections(const std::string& operation,
+                                       const std::function<std::shared_ptr<QZSPreconnectionProbe>()>& change) {
+    std::shared_ptr<QZSPreconnectionProbe> ended;
     {
         std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("playerPreconnectionAdd");
+        _connectionRecord.push_back(operation);
+        ended = change();
+    }
+    // Outside the lock: its thread may be waiting for the lock to give a result.
+    if (ended) ended->stop();
+}
+
+void QZSPlayerSDK::playerPreconnectionAdd(const std::string& connectInfo) {
+    changePreconnections("playerPreconnectionAdd", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
         const std::string serial = serialOf(connectInfo);
         _preconnections[serial] = connectInfo;
+        if (!_preconnectionStarted) return nullptr;
         // One round at a time: a round under way is replaced by one of everything still unanswered.
-        if (_preconnectionStarted) {
-            std::vector<std::string> unanswered;
-            for (const auto& [listed, text] : _preconnections) {
-                if (listed == serial || !_preconnectionResults.count(listed)) unanswered.push_back(listed);
-            }
-            replaced = startProbeLocked(unanswered);
+        std::vector<std::string> unanswered;
+        for (const auto& [listed, text] : _preconnections) {
+            if (listed == serial || !_preconnectionResults.count(listed)) unanswered.push_back(listed);
         }
-    }
-    if (replaced) replaced->stop();
+        return startProbeLocked(unanswered);
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionRemove(const std::string& connectInfo) {
-    std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("playerPreconnectionRemove");
-    const std::string serial = serialOf(connectInfo);
-    _preconnections.erase(serial);
-    // A probe of it still under way is not counted.
-    _preconnectionResults.erase(serial);
+    changePreconnections("playerPreconnectionRemove", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
+        const std::string serial = serialOf(connectInfo);
+        _preconnections.erase(serial);
+        // A probe of it still under way is not counted.
+        _preconnectionResults.erase(serial);
+        return nullptr;
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionClear() {
-    std::shared_ptr<QZSPreconnectionProbe> stopped;
-    {
-        std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("playerPreconnectionClear");
+    changePreconnections("playerPreconnectionClear", [&] {
         _preconnections.clear();
         _preconnectionResults.clear();
-        stopped = std::move(_probe);
-    }
-    if (stopped) stopped->stop();
+        return std::move(_probe);
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionInit() {
-    std::shared_ptr<QZSPreconnectionProbe> replaced;
-    {
-        std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("playerPreconnectionInit");
+    changePreconnections("playerPreconnectionInit", [&] {
         _preconnectionStarted = true;
-        replaced = startProbeLocked({});
-    }
-    if (replaced) replaced->stop();
+        return startProbeLocked({});
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionDeinit() {
-    std::shared_ptr<QZSPreconnectionProbe> stopped;
-    {
-        std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("playerPreconnectionDeinit");
+    changePreconnections("playerPreconnectionDeinit", [&] {
         _preconnectionStarted = false;
-        stopped = std::move(_probe);
-    }
-    if (stopped) stopped->stop();
+        return std::move(_probe);
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionReconnect() {
-    std::shared_ptr<QZSPreconnectionProbe> replaced;
-    {
-        std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("playerPreconnectionReconnect");
-        if (!_preconnectionStarted) return;
-        replaced = startProbeLocked({});
-    }
-    if (replaced) replaced->stop();
+    changePreconnections("playerPreconnectionReconnect", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
+        return _preconnectionStarted ? startProbeLocked({}) : nullptr;
+    });
 }
 
 std::vector<std::string> QZSPlayerSDK::preconnectionTexts() const {

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,6 +162,9 @@ private:
     // Starts a probe round of these serials (all when empty) and returns the round it replaces, to be
     // stopped by the caller outside the lock.
     std::shared_ptr<class QZSPreconnectionProbe> startProbeLocked(const std::vector<std::string>& serials);
+    // Records the operation and makes the change under the lock; the round it ends is stopped after.
+    void changePreconnections(const std::string& operation,
+                              const std::function<std::shared_ptr<class QZSPreconnectionProbe>()>& change);
 
     mutable std::mutex _mutex;
     std::vector<NSDictionary> _talkDeviceInfo;

@@ -560,6 +560,10 @@ TEST_F(QZSPlayerSDKConnectionTest, SixteenWindowsConnectAndDisconnectInAnyOrder)
             if (!sdk->isPlaying(ch)) return false;
         return true;
     }));
+    // Some views go away while their windows play: the windows let them go and go on.
+    for (int ch = 1; ch <= 16; ch += 3) views[size_t(ch - 1)].reset();
+    loop->runUntil([] { return false; }, 0.2);
+    for (int ch = 1; ch <= 16; ++ch) EXPECT_TRUE(sdk->isPlaying(ch)) << "window " << ch;
     std::shuffle(order.begin(), order.end(), random);
     // Half from the main thread, half from other threads at once.
     std::vector<std::thread> threads;
@@ -574,7 +578,9 @@ TEST_F(QZSPlayerSDKConnectionTest, SixteenWindowsConnectAndDisconnectInAnyOrder)
     for (int ch = 1; ch <= 16; ++ch) {
         EXPECT_FALSE(sdk->isPlaying(ch));
         EXPECT_EQ(recorder->states(ch), (std::vector<int>{1, 14, 9})) << "window " << ch;
-        EXPECT_TRUE(views[size_t(ch - 1)]->layer()->contents()) << "window " << ch;
+        if (views[size_t(ch - 1)]) {
+            EXPECT_TRUE(views[size_t(ch - 1)]->layer()->contents()) << "window " << ch;
+        }
     }
     views.clear();
     loop->runUntilIdle();
@@ -589,6 +595,7 @@ TEST_F(QZSPlayerSDKConnectionTest, ReceiversAreHeldWeakly) {
     auto view = makeView(160, 90);
     ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 1, 1, 0), 0);
     ASSERT_TRUE(waitFor([&] { return sdk->isPlaying(1); }));
+    sdk->disconnect(1);  // its last event may still be on the way until then
     // A receiver set later gets what follows; the last setter wins.
     recorder = std::make_shared<Recorder>();
     auto other = std::make_shared<Recorder>();
