@@ -374,6 +374,7 @@ TEST_F(QZSPlayerSDKConnectionTest, TheScriptedAnswersGiveTheirEventSequences) {
         {"an answer it does not know", script(77), {1, 2}, false, {}, 1001},
         {"ended by the device", script(0, units, DeviceScript::Ending::End), {1, 14, 9}, true, {6}, 6},
         {"closed while playing", script(0, units, DeviceScript::Ending::Close), {1, 14, 9}, true, {12}, -1},
+        {"bad bytes while playing", script(0, units, DeviceScript::Ending::Garbage), {1, 14, 9}, true, {12}, -1},
         {"nothing decodes", script(0, garbage), {1, 14, 8}, false, {}, 8},
     };
     int ch = 0;
@@ -403,21 +404,37 @@ TEST_F(QZSPlayerSDKConnectionTest, TheScriptedAnswersGiveTheirEventSequences) {
     }
 }
 
-TEST_F(QZSPlayerSDKConnectionTest, NoAnswerTimesOutOnTheRunLoopsClock) {
-    ScriptedDevice silent(script(std::nullopt));
+TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
+    struct Case {
+        const char* name;
+        DeviceScript script;
+        std::vector<int> waiting;  // the events before the time-out
+    };
+    const Case cases[] = {
+        {"no answer", script(std::nullopt), {1}},
+        {"accepted, no video", script(0), {1, 14}},
+    };
     sdk->setConnectTimeout(5);
-    auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(connectInfo("SILENT", kPassword, "127.0.0.1", silent.port()), 1, view, 1, 1, 0), 0);
-    ASSERT_TRUE(waitFor([&] { return silent.auths().size() == 1; }));
-    EXPECT_EQ(recorder->states(1), (std::vector<int>{1}));
-    loop->advance(4.9);
-    // Not yet: whatever the SDK does at 4.9 s has come back by the time the device is asked again.
-    EXPECT_FALSE(loop->runUntil([&] { return recorder->states(1).size() > 1; }, 0.2));
-    loop->advance(0.1);
-    ASSERT_TRUE(waitForEnd(1));
-    EXPECT_EQ(recorder->states(1), (std::vector<int>{1, 3}));
-    EXPECT_EQ(PlistValue(recorder->events(1).back().msg), PlistValue(NSDictionary{{"code", 1003}}));
-    EXPECT_FALSE(sdk->isPlaying(1));
+    int ch = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++ch;
+        ScriptedDevice device(c.script);
+        auto view = makeView(160, 90);
+        ASSERT_EQ(sdk->deviceConnect(connectInfo("SLOW", kPassword, "127.0.0.1", device.port()), ch, view, 1, 1, 0), 0);
+        ASSERT_TRUE(waitFor([&] { return device.auths().size() == 1 && recorder->states(ch) == c.waiting; }));
+        loop->advance(4.9);
+        // Not yet, nor a moment later in real time.
+        EXPECT_FALSE(loop->runUntil([&] { return recorder->states(ch) != c.waiting; }, 0.2));
+        loop->advance(0.1);
+        ASSERT_TRUE(waitForEnd(ch));
+        std::vector<int> expected = c.waiting;
+        expected.push_back(3);
+        EXPECT_EQ(recorder->states(ch), expected);
+        EXPECT_EQ(PlistValue(recorder->events(ch).back().msg), PlistValue(NSDictionary{{"code", 1003}}));
+        EXPECT_FALSE(sdk->isPlaying(ch));
+        sdk->disconnect(ch);
+    }
 }
 
 TEST_F(QZSPlayerSDKConnectionTest, APlayingWindowOutlivesTheTimeOut) {

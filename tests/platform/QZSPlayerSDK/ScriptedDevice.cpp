@@ -195,6 +195,10 @@ void ScriptedDevice::session(int socket) {
     }
     if (_script.ending == DeviceScript::Ending::End)
         sendFrame(socket, StreamFrameKind::Control, bytesOf(R"({"event": "end"})"));
+    if (_script.ending == DeviceScript::Ending::Garbage) {
+        const std::string junk = "NOT A FRAME HEADER, NOT A FRAME.";
+        ::send(socket, junk.data(), junk.size(), MSG_NOSIGNAL);
+    }
 }
 
 }  // namespace NimbravaTest

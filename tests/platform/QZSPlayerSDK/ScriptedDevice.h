@@ -21,8 +21,9 @@ struct DeviceScript {
     std::optional<int> result = 0;
     // Video units sent once it accepted: the bytes and whether each is a keyframe.
     std::vector<std::pair<std::vector<uint8_t>, bool>> video;
-    // After the video, once release() is called: end politely ({"event": "end"}) or close without a word.
-    enum class Ending { Hold, End, Close } ending = Ending::Hold;
+    // After the video, once release() is called: end politely ({"event": "end"}), close without a word, or
+    // send bytes that are no frame (and close).
+    enum class Ending { Hold, End, Close, Garbage } ending = Ending::Hold;
     // The payload answered to each data frame (nothing: no answer).
     std::function<std::optional<std::string>(const std::vector<uint8_t>& packet)> dataReply;
 };
