@@ -22,8 +22,9 @@
 //   12 {} the stream broke while playing (reconnect wanted).
 // Window numbers above 16 name the window of their value modulo 16 (17 is 1).
 //
-// Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue.
-// Receivers are held weakly, one per kind; the last setter wins. Thread-safe.
+// Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue,
+// and must not wait for the main thread, since disconnect waits for an event under way. Receivers are held
+// weakly, one per kind; the last setter wins. Thread-safe.
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,7 @@
 //   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering, 8 decoding failed,
 //   9 playing (first picture drawn), 10 privacy mode, 11 wrong password, 12 reconnect wanted (the stream
 //   broke), 13 basic information wanted, 14 connection type known (msg {"result": {"mode": text}}).
+// This SDK's devices have no buffering, privacy mode or basic information, so 7, 10 and 13 never come.
 class ConnectDelegate {
 public:
     virtual ~ConnectDelegate() = default;
