@@ -230,6 +230,23 @@ public:  // the case tables reach the helpers through the fixture
             return !states.empty() && isTerminal(states.back());
         });
     }
+    // Window ch on a fresh view (kept by the test), connected to the scripted device.
+    void connectScripted(int ch, const ScriptedDevice& device, const std::string& serial = "SCRIPTED") {
+        scriptedViews.push_back(makeView(160, 90));
+        ASSERT_EQ(sdk->deviceConnect(connectInfo(serial, kPassword, "127.0.0.1", device.port()), ch,
+                                     scriptedViews.back(), 1, 1, 0),
+                  0);
+    }
+    // The last event's msg: {"code": code}, or empty for a code below 0.
+    void expectLastCode(int ch, int code) {
+        const auto events = recorder->events(ch);
+        ASSERT_FALSE(events.empty());
+        if (code < 0) {
+            EXPECT_TRUE(events.back().msg.empty());
+        } else {
+            EXPECT_EQ(PlistValue(events.back().msg), PlistValue(NSDictionary{{"code", code}}));
+        }
+    }
     // The picture in the view, next to the device's own: its colour bands, between the texts and the bar.
     void expectDevicePicture(const UIView::Ptr& view, const std::string& serial) {
         const auto image = std::const_pointer_cast<CGImage>(view->layer()->contents());
@@ -257,6 +274,7 @@ public:  // the case tables reach the helpers through the fixture
 
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::vector<UIView::Ptr> scriptedViews;
     static Cloud* _cloud;
 };
 
@@ -344,14 +362,8 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
         ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, c.remoteChannel, 1, 0), 0);
         ASSERT_TRUE(waitForEnd(ch)) << testing::PrintToString(recorder->states(ch));
         EXPECT_EQ(recorder->states(ch), c.states);
-        const auto events = recorder->events(ch);
-        const auto& last = events.back().msg;
-        if (c.code < 0) {
-            EXPECT_TRUE(last.empty());
-        } else {
-            EXPECT_EQ(PlistValue(last), PlistValue(NSDictionary{{"code", c.code}}));
-        }
-        for (const auto& event : events) EXPECT_FALSE(event.onMain);
+        expectLastCode(ch, c.code);
+        for (const auto& event : recorder->events(ch)) EXPECT_FALSE(event.onMain);
         EXPECT_FALSE(sdk->isPlaying(ch));
         sdk->disconnect(ch);
     }
@@ -382,9 +394,7 @@ TEST_F(QZSPlayerSDKConnectionTest, TheScriptedAnswersGiveTheirEventSequences) {
         SCOPED_TRACE(c.name);
         ++ch;
         ScriptedDevice device(c.script);
-        auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(connectInfo("SCRIPTED", kPassword, "127.0.0.1", device.port()), ch, view, 1, 1, 0),
-                  0);
+        connectScripted(ch, device);
         if (c.release) {
             ASSERT_TRUE(waitForState(ch, 9)) << testing::PrintToString(recorder->states(ch));
             EXPECT_EQ(recorder->states(ch), c.states);
@@ -394,12 +404,7 @@ TEST_F(QZSPlayerSDKConnectionTest, TheScriptedAnswersGiveTheirEventSequences) {
         std::vector<int> expected = c.states;
         expected.insert(expected.end(), c.after.begin(), c.after.end());
         EXPECT_EQ(recorder->states(ch), expected);
-        const auto last = recorder->events(ch).back().msg;
-        if (c.code < 0) {
-            EXPECT_TRUE(last.empty());
-        } else {
-            EXPECT_EQ(PlistValue(last), PlistValue(NSDictionary{{"code", c.code}}));
-        }
+        expectLastCode(ch, c.code);
         sdk->disconnect(ch);
     }
 }
@@ -420,8 +425,7 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
         SCOPED_TRACE(c.name);
         ++ch;
         ScriptedDevice device(c.script);
-        auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(connectInfo("SLOW", kPassword, "127.0.0.1", device.port()), ch, view, 1, 1, 0), 0);
+        connectScripted(ch, device, "SLOW");
         ASSERT_TRUE(waitFor([&] { return device.auths().size() == 1 && recorder->states(ch) == c.waiting; }));
         loop->advance(4.9);
         // Not yet, nor a moment later in real time.
@@ -431,7 +435,7 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
         std::vector<int> expected = c.waiting;
         expected.push_back(3);
         EXPECT_EQ(recorder->states(ch), expected);
-        EXPECT_EQ(PlistValue(recorder->events(ch).back().msg), PlistValue(NSDictionary{{"code", 1003}}));
+        expectLastCode(ch, 1003);
         EXPECT_FALSE(sdk->isPlaying(ch));
         sdk->disconnect(ch);
     }
