@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -43,14 +42,8 @@ bool sendFrame(int socket, StreamFrameKind kind, std::vector<uint8_t> payload, b
     frame.flags = keyframe ? LocalCloud::kStreamFlagKeyframe : 0;
     frame.payload = std::move(payload);
     const auto bytes = LocalCloud::encodeStreamFrame(frame);
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        sent += size_t(count);
-    }
-    return true;
+    // A blocking send on loopback takes the whole frame or fails.
+    return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
