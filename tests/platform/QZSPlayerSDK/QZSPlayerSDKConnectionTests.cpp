@@ -346,6 +346,20 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
              return t.infoFor(serial);
          },
          1, {1, 14, 2}, 1001},
+        {"channel offline",
+         [](auto& t) {
+             const std::string serial = t.addDevice("F", 2);
+             t.cloud().setChannelOnline(serial, 2, false);
+             return t.infoFor(serial);
+         },
+         2, {1, 2}, 1005},
+        {"ended by the device",
+         [](auto& t) {
+             const std::string serial = t.addDevice("E");
+             t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.endAfterFrames = 40; }));
+             return t.infoFor(serial);
+         },
+         1, {1, 14, 9, 6}, 6},
         {"dropped while playing",
          [](auto& t) {
              const std::string serial = t.addDevice("P");
@@ -410,23 +424,40 @@ TEST_F(QZSPlayerSDKConnectionTest, TheScriptedAnswersGiveTheirEventSequences) {
 }
 
 TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
+    ScriptedDevice silent(script(std::nullopt)), accepting(script(0));
     struct Case {
         const char* name;
-        DeviceScript script;
-        std::vector<int> waiting;  // the events before the time-out
+        std::function<std::string(QZSPlayerSDKConnectionTest&)> prepare;  // the connect info
+        std::vector<int> waiting;                                         // the events before the time-out
     };
     const Case cases[] = {
-        {"no answer", script(std::nullopt), {1}},
-        {"accepted, no video", script(0), {1, 14}},
+        {"no answer",
+         [](auto& t) {
+             const std::string serial = t.addDevice("T");
+             t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.timeout = true; }));
+             return t.infoFor(serial);
+         },
+         {1}},
+        {"frames too slow for a picture",
+         [](auto& t) {
+             const std::string serial = t.addDevice("S");
+             t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.slowBytesPerSecond = 200; }));
+             return t.infoFor(serial);
+         },
+         {1, 14}},
+        {"scripted, no answer",
+         [&](auto&) { return connectInfo("SLOW", kPassword, "127.0.0.1", silent.port()); }, {1}},
+        {"scripted, accepted without video",
+         [&](auto&) { return connectInfo("SLOW", kPassword, "127.0.0.1", accepting.port()); }, {1, 14}},
     };
     sdk->setConnectTimeout(5);
     int ch = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++ch;
-        ScriptedDevice device(c.script);
-        connectScripted(ch, device, "SLOW");
-        ASSERT_TRUE(waitFor([&] { return device.auths().size() == 1 && recorder->states(ch) == c.waiting; }));
+        auto view = makeView(160, 90);
+        ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, 1, 1, 0), 0);
+        ASSERT_TRUE(waitFor([&] { return recorder->states(ch) == c.waiting; }));
         loop->advance(4.9);
         // Not yet, nor a moment later in real time.
         EXPECT_FALSE(loop->runUntil([&] { return recorder->states(ch) != c.waiting; }, 0.2));
@@ -439,6 +470,8 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
         EXPECT_FALSE(sdk->isPlaying(ch));
         sdk->disconnect(ch);
     }
+    // The scripted ones had the hello and auth: the SDK gave up on them, not the other way round.
+    EXPECT_TRUE(waitFor([&] { return silent.auths().size() == 1 && accepting.auths().size() == 1; }));
 }
 
 TEST_F(QZSPlayerSDKConnectionTest, APlayingWindowOutlivesTheTimeOut) {
@@ -765,6 +798,53 @@ TEST_F(QZSPlayerSDKConnectionTest, TheForegroundResetLetsGoOfEndedWindowsAndKeep
     EXPECT_EQ(sdk->connectionRecord(), (std::vector<std::string>{"deviceDiscoveryReset", "resetPlayerForEnterForgroud"}));
     EXPECT_TRUE(sdk->isPlaying(1));
     EXPECT_EQ(sdk->QZSNimbravaSendData(2, 81, reinterpret_cast<const uint8_t*>("x"), 1), -1);
+}
+
+TEST_F(QZSPlayerSDKConnectionTest, ADeviceWithoutSerialIsFoundByItsAddressThroughTheEndpoint) {
+    NimbravaTest::SimulatedDevice device;
+    device.serial = "SDKADDRESS0001";
+    device.password = kPassword;
+    device.name = "Hotspot camera";
+    device.ip = "10.10.77.1";
+    cloud().addDevice(device);
+    cloud().setDeviceFaults(device.serial, {});
+    auto view = makeView(320, 180);
+    // As the hotspot pages write it: no serial, the camera's own address and port.
+    ASSERT_EQ(sdk->deviceConnect(connectInfo("", kPassword, "10.10.77.1", 18320), 1, view, 0, 1, 0), 0);
+    ASSERT_TRUE(waitForState(1, 9)) << testing::PrintToString(recorder->states(1));
+    EXPECT_EQ(recorder->states(1), (std::vector<int>{1, 14, 9}));
+    EXPECT_EQ(recorder->events(1)[1].msg.at("result")["mode"].stringValue(), "RELAY");
+    expectDevicePicture(view, device.serial);
+}
+
+TEST_F(QZSPlayerSDKConnectionTest, TheDevicesDataChannelAnswersEveryPacketThroughTheDataReceiver) {
+    const std::string serial = addDevice();
+    auto view = makeView(160, 90);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 5, view, 1, 1, 0), 0);
+    ASSERT_TRUE(waitForState(5, 14));
+    // The basic-information request (type 5, id 2, extend type 1), then a packet the device does not know.
+    const auto word = [](uint32_t value) {
+        return std::vector<uint8_t>{uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    };
+    std::vector<uint8_t> basic = word(5u | (2u << 13));
+    const auto extend = word(1);
+    basic.insert(basic.end(), extend.begin(), extend.end());
+    const std::vector<uint8_t> unknown = word(31u | (77u << 13));
+    ASSERT_EQ(sdk->QZSNimbravaSendData(5, 81, basic.data(), int(basic.size())), 0);
+    ASSERT_EQ(sdk->QZSNimbravaSendData(5, 81, unknown.data(), int(unknown.size())), 0);
+    ASSERT_TRUE(waitFor([&] { return recorder->replies().size() >= 2; }));
+    const auto replies = recorder->replies();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].msg.at("packet_type").integerValue(), 5);
+    EXPECT_NE(replies[0].msg.at("msg").stringValue().find(serial), std::string::npos);
+    EXPECT_EQ(replies[1].msg.at("error").stringValue(), "unsupported");
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply.channel, 5);
+        EXPECT_EQ(reply.state, 1);
+        EXPECT_FALSE(reply.onMain);
+    }
+    // And the stream plays on meanwhile.
+    ASSERT_TRUE(waitForState(5, 9));
 }
 
 }  // namespace
