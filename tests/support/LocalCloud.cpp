@@ -197,6 +197,7 @@ void LocalCloud::addDevice(const SimulatedDevice& device) {
     body["channels"] = device.channels;
     body["online"] = device.online;
     if (!device.account.empty()) body["account"] = device.account;
+    if (!device.ip.empty()) body["ip"] = device.ip;
     control("POST", "/__control/device", body);
 }
 
@@ -207,7 +208,15 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     body["wrongPassword"] = faults.wrongPassword;
     if (faults.refuseAfter) body["refuseAfter"] = *faults.refuseAfter;
     if (faults.dropAfterFrames) body["dropAfterFrames"] = *faults.dropAfterFrames;
+    body["timeout"] = faults.timeout;
+    if (faults.endAfterFrames) body["endAfterFrames"] = *faults.endAfterFrames;
+    if (faults.slowBytesPerSecond) body["slowBytesPerSecond"] = *faults.slowBytesPerSecond;
     control("POST", "/__control/device_fault", body);
+}
+
+void LocalCloud::setChannelOnline(const std::string& serial, int channel, bool online) {
+    control("POST", "/__control/device_channel",
+            PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"online", online}}));
 }
 
 void LocalCloud::force(const ForcedReply& reply) {

@@ -36,14 +36,18 @@ struct SimulatedDevice {
     int channels = 1;
     bool online = true;
     std::string account;
+    std::string ip;  // the address it answers to in a hello without serial (unique among the devices)
 };
 
 // Faults of one simulated device; setting them replaces the earlier ones and starts its connection count anew.
 struct DeviceFaults {
     bool offline = false;
     bool wrongPassword = false;
-    std::optional<int> refuseAfter;      // connections taken before it refuses the rest
-    std::optional<int> dropAfterFrames;  // video frames sent before it closes a stream
+    std::optional<int> refuseAfter{};         // connections taken before it refuses the rest
+    std::optional<int> dropAfterFrames{};     // video frames sent before it closes a stream (a broken stream)
+    bool timeout = false;                     // reads the hello and auth and never answers
+    std::optional<int> endAfterFrames{};      // video frames sent before it ends a stream ({"event": "end"}, close)
+    std::optional<int> slowBytesPerSecond{};  // the most it writes a second on a stream after the result (1 or more)
 };
 
 class LocalCloud {
@@ -76,6 +80,9 @@ public:
     std::string demoDevicePassword(const std::string& serial) const;
     void addDevice(const SimulatedDevice& device);
     void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);
+    // One channel's state: an offline channel of an online device answers result 5. Storing the device again
+    // brings all its channels back online.
+    void setChannelOnline(const std::string& serial, int channel, bool online);
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.

@@ -1,5 +1,6 @@
 #include "DeviceServer.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -18,8 +19,10 @@ extern "C" {
 
 #include <nlohmann/json.hpp>
 
+#include "DataChannel.h"
 #include "DeviceStreamProtocol.h"
 #include "H264Encoder.h"
+#include "PacedWriter.h"
 #include "Secrets.h"
 #include "TestPicture.h"
 
@@ -31,12 +34,22 @@ using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kHandshakeTimeoutMs = 10'000;
+// A client that takes no bytes for this long while the device may write is gone.
+constexpr auto kStallLimit = std::chrono::seconds(5);
+// How long a device that never answers (the "timeout" fault) holds a connection the client keeps open.
+constexpr auto kSilentHold = std::chrono::seconds(60);
 constexpr int kSendTimeoutSeconds = 5;
 constexpr int kFramesPerSecond = 25;
+// The handshake's outcome for a device scripted never to answer.
+constexpr int kDeviceSilent = -2;
 // A thread a connection: a bound, so a flood of idle clients cannot grow them without end.
 constexpr int kMaximumConnections = 256;
 // The handshake's frames are small; a client sending more is not one.
 constexpr size_t kHandshakePayloadLimit = 4096;
+// After the handshake the largest frame a client sends is a setting packet of the data channel.
+constexpr size_t kSessionPayloadLimit = 256 * 1024;
+// Replies queued for a client that does not read: past this the device stops reading its requests.
+constexpr size_t kBacklogLimit = 1024 * 1024;
 
 bool sendAll(int socket, const std::vector<uint8_t>& bytes) {
     size_t sent = 0;
@@ -49,12 +62,12 @@ bool sendAll(int socket, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool sendControl(int socket, int result) {
+std::vector<uint8_t> controlFrame(const json& message) {
     StreamFrame frame;
     frame.kind = StreamFrameKind::Control;
-    const std::string text = json{{"result", result}}.dump();
+    const std::string text = message.dump();
     frame.payload.assign(text.begin(), text.end());
-    return sendAll(socket, encodeStreamFrame(frame));
+    return encodeStreamFrame(frame);
 }
 
 // The next whole frame before the deadline; nothing when the peer closes, the bytes are bad or time runs out.
@@ -97,6 +110,20 @@ bool oneOf(const std::string& value, std::initializer_list<const char*> allowed)
     return false;
 }
 
+bool isAddress(const std::string& text) {
+    uint8_t buffer[sizeof(in6_addr)];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+int timezoneHours() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return int(local.tm_gmtoff / 3600);
+}
+
+std::string defaultChannelName(int number) { return "Channel " + std::to_string(number); }
+
 }  // namespace
 
 bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, const std::string& password,
@@ -107,28 +134,72 @@ bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, 
         return *error = "accessProtocol is not REDERIRE1, ROROZEDA2 or PUBLICCLOUD", false;
     if (device.channels < 1 || device.channels > 16) return *error = "the channel count is not 1 to 16", false;
     if (device.user.empty()) return *error = "the user is empty", false;
+    if (!device.ip.empty() && !isAddress(device.ip)) return *error = "the ip is not an IPv4 or IPv6 address", false;
+    if (!device.ip.empty()) {
+        const auto holder = _store.query("SELECT serial FROM devices WHERE ip = ? AND serial != ?",
+                                         {device.ip, device.serial});
+        if (!holder.empty()) return *error = "the ip is another device's (" + Store::text(holder[0], 0) + ")", false;
+    }
     const std::string hash = hashPassword(password);
     if (hash.empty()) return *error = "cannot hash the password", false;
-    const long long changed = _store.execute(
-        "INSERT INTO devices (serial, account_id, name, device_type, access_protocol, user, password_hash, channels, "
-        "online) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (serial) DO UPDATE SET account_id = excluded.account_id, "
-        "name = excluded.name, device_type = excluded.device_type, access_protocol = excluded.access_protocol, "
-        "user = excluded.user, password_hash = excluded.password_hash, channels = excluded.channels, "
-        "online = excluded.online",
-        {device.serial, accountId, device.name, device.deviceType, device.accessProtocol, device.user, hash,
-         static_cast<long long>(device.channels), static_cast<long long>(device.online ? 1 : 0)});
-    if (changed < 0) return *error = "cannot store the device", false;
+    // A device stored anew starts with all its channels online under their plain names.
+    const bool stored = _store.transaction([&] {
+        const long long changed = _store.execute(
+            "INSERT INTO devices (serial, account_id, name, device_type, access_protocol, user, password_hash, "
+            "channels, online, ip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (serial) DO UPDATE SET "
+            "account_id = excluded.account_id, name = excluded.name, device_type = excluded.device_type, "
+            "access_protocol = excluded.access_protocol, user = excluded.user, password_hash = excluded.password_hash, "
+            "channels = excluded.channels, online = excluded.online, ip = excluded.ip",
+            {device.serial, accountId, device.name, device.deviceType, device.accessProtocol, device.user, hash,
+             static_cast<long long>(device.channels), static_cast<long long>(device.online ? 1 : 0), device.ip});
+        if (changed < 0 || _store.execute("DELETE FROM device_channels WHERE serial = ?", {device.serial}) < 0)
+            return false;
+        for (int number = 1; number <= device.channels; ++number)
+            if (_store.execute("INSERT INTO device_channels (serial, channel, name, online) VALUES (?, ?, ?, 1)",
+                               {device.serial, static_cast<long long>(number), defaultChannelName(number)}) < 0)
+                return false;
+        return true;
+    });
+    if (!stored) return *error = "cannot store the device", false;
     return true;
 }
 
 std::optional<DeviceRecord> DeviceServer::device(const std::string& serial) {
     const auto rows = _store.query(
-        "SELECT serial, name, device_type, access_protocol, user, channels, online FROM devices WHERE serial = ?",
+        "SELECT serial, name, device_type, access_protocol, user, channels, online, ip FROM devices WHERE serial = ?",
         {serial});
     if (rows.empty()) return std::nullopt;
     const auto& row = rows[0];
     return DeviceRecord{Store::text(row, 0), Store::text(row, 1), Store::text(row, 2), Store::text(row, 3),
-                        Store::text(row, 4), int(Store::integer(row, 5)), Store::integer(row, 6) != 0};
+                        Store::text(row, 4), int(Store::integer(row, 5)), Store::integer(row, 6) != 0,
+                        Store::text(row, 7)};
+}
+
+std::vector<ChannelRecord> DeviceServer::channels(const std::string& serial) {
+    const auto record = device(serial);
+    if (!record) return {};
+    // A store from before the channels were kept has no rows: those channels are online under plain names.
+    std::vector<ChannelRecord> channels;
+    for (int number = 1; number <= record->channels; ++number)
+        channels.push_back({number, defaultChannelName(number), true});
+    const auto rows = _store.query("SELECT channel, name, online FROM device_channels WHERE serial = ?", {serial});
+    for (const auto& row : rows) {
+        const long long number = Store::integer(row, 0);
+        if (number < 1 || number > record->channels) continue;
+        channels[size_t(number - 1)] = {int(number), Store::text(row, 1), Store::integer(row, 2) != 0};
+    }
+    return channels;
+}
+
+bool DeviceServer::setChannel(const std::string& serial, int channel, bool online,
+                              const std::optional<std::string>& name) {
+    const auto known = channels(serial);
+    if (channel < 1 || size_t(channel) > known.size()) return false;
+    const std::string newName = name ? *name : known[size_t(channel - 1)].name;
+    return _store.execute(
+               "INSERT INTO device_channels (serial, channel, name, online) VALUES (?, ?, ?, ?) ON CONFLICT (serial, "
+               "channel) DO UPDATE SET name = excluded.name, online = excluded.online",
+               {serial, static_cast<long long>(channel), newName, static_cast<long long>(online ? 1 : 0)}) >= 0;
 }
 
 void DeviceServer::setFaults(const std::string& serial, const DeviceFaults& faults) {
@@ -189,7 +260,7 @@ void DeviceServer::serve() {
     }
 }
 
-int DeviceServer::handshake(int socket, std::string* serial, int* channel, int* stream) {
+int DeviceServer::handshake(int socket, Accepted* accepted) {
     StreamParser parser(kHandshakePayloadLimit);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
     const auto hello = receiveFrame(socket, parser, deadline);
@@ -198,27 +269,42 @@ int DeviceServer::handshake(int socket, std::string* serial, int* channel, int* 
     if (!auth || auth->kind != StreamFrameKind::Auth) return -1;
     const auto helloObject = payloadObject(*hello), authObject = payloadObject(*auth);
     if (!helloObject || !authObject) return kDeviceBadRequest;
-    *serial = textMember(*helloObject, "sn");
     const std::string streamName = textMember(*helloObject, "stream");
     const auto channelMember = helloObject->find("channel");
+    const auto ipMember = helloObject->find("ip");
     if (channelMember == helloObject->end() || !channelMember->is_number_integer() ||
-        !oneOf(streamName, {"main", "sub"}))
+        !oneOf(streamName, {"main", "sub"}) ||
+        (ipMember != helloObject->end() && !ipMember->is_string() && !ipMember->is_null()))
         return kDeviceBadRequest;
-    *stream = streamName == "main" ? int(StreamKind::Main) : int(StreamKind::Sub);
+    accepted->stream = streamName == "main" ? int(StreamKind::Main) : int(StreamKind::Sub);
 
+    // Without a serial the client names the address it reached; the device answering there is the one.
+    std::string serial = textMember(*helloObject, "sn");
+    if (serial.empty()) {
+        const std::string ip = textMember(*helloObject, "ip");
+        const auto rows = ip.empty() ? std::vector<Store::Row>()
+                                     : _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
+        if (rows.empty()) return kDeviceOffline;
+        serial = Store::text(rows[0], 0);
+    }
+    accepted->serial = serial;
     const auto rows = _store.query(
-        "SELECT user, password_hash, channels, online FROM devices WHERE serial = ?", {*serial});
-    const DeviceFaults fault = faults(*serial);
+        "SELECT user, password_hash, channels, online FROM devices WHERE serial = ?", {serial});
+    const DeviceFaults fault = faults(serial);
+    if (!rows.empty() && fault.timeout) return kDeviceSilent;
     if (rows.empty() || Store::integer(rows[0], 3) == 0 || fault.offline) return kDeviceOffline;
     const long long number = channelMember->get<long long>();
     if (number < 1 || number > Store::integer(rows[0], 2)) return kDeviceBadRequest;
-    *channel = int(number);
+    accepted->channel = int(number);
     // The hash is checked even when the user is wrong, so both take the same time.
     const bool passwordRight = verifyPassword(textMember(*authObject, "password"), Store::text(rows[0], 1));
     if (fault.wrongPassword || !passwordRight || textMember(*authObject, "user") != Store::text(rows[0], 0))
         return kDeviceWrongPassword;
+    const auto channelRows = _store.query("SELECT online FROM device_channels WHERE serial = ? AND channel = ?",
+                                          {serial, number});
+    if (!channelRows.empty() && Store::integer(channelRows[0], 0) == 0) return kDeviceChannelOffline;
     std::lock_guard lock(_mutex);
-    int& taken = _connections[*serial];
+    int& taken = _connections[serial];
     if (fault.refuseAfter && taken >= *fault.refuseAfter) return kDeviceRefused;
     ++taken;
     return kDeviceOK;
@@ -227,18 +313,56 @@ int DeviceServer::handshake(int socket, std::string* serial, int* channel, int* 
 void DeviceServer::session(int socket) {
     int yes = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    // The result goes out with a blocking send; the stream after it never blocks (PacedWriter).
     timeval sendTimeout{kSendTimeoutSeconds, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
 
-    std::string serial;
-    int channel = 0, streamNumber = 0;
-    const int result = handshake(socket, &serial, &channel, &streamNumber);
+    Accepted accepted;
+    const int result = handshake(socket, &accepted);
+    if (result == kDeviceSilent) {
+        // Holds the connection, reading and answering nothing, until the client gives up and closes.
+        const auto until = Clock::now() + kSilentHold;
+        while (Clock::now() < until) {
+            pollfd poller{socket, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            const int ready = ::poll(&poller, 1, int(std::max<long long>(left, 0)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return;
+            uint8_t buffer[4096];
+            if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return;
+        }
+        return;
+    }
     if (result < 0) return;
-    if (!sendControl(socket, result) || result != kDeviceOK) return;
+    if (!sendAll(socket, controlFrame({{"result", result}})) || result != kDeviceOK) return;
+    stream(socket, accepted);
+}
 
-    const auto record = device(serial);
-    if (!record) return;
-    const auto stream = StreamKind(streamNumber);
+// What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio
+// and playback requests will come beside them. Anything else is read and must still parse.
+std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
+                                                              StreamKind stream) {
+    switch (frame.kind) {
+    case StreamFrameKind::Data: {
+        StreamFrame reply;
+        reply.kind = StreamFrameKind::Data;
+        reply.channel = uint8_t(facts.channel);
+        reply.stream = stream;
+        const std::string text =
+            answerDataPacket(frame.payload, facts).dump(-1, ' ', false, json::error_handler_t::replace);
+        reply.payload.assign(text.begin(), text.end());
+        return encodeStreamFrame(reply);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void DeviceServer::stream(int socket, const Accepted& accepted) {
+    const auto record = device(accepted.serial);
+    const auto channelList = channels(accepted.serial);
+    if (!record || accepted.channel < 1 || size_t(accepted.channel) > channelList.size()) return;
+    const auto stream = StreamKind(accepted.stream);
     const StreamSize size = streamSizeOf(stream);
     H264EncoderSettings settings;
     settings.width = size.width;
@@ -250,41 +374,76 @@ void DeviceServer::session(int socket) {
     } catch (const std::exception&) {
         return;
     }
-    const std::optional<int> dropAfter = faults(serial).dropAfterFrames;
-    // After the handshake the client only closes; anything it sends is read and must still parse.
-    StreamParser incoming;
-    const std::string channelName = "Channel " + std::to_string(channel);
+    const DeviceFaults fault = faults(accepted.serial);
+    const ChannelRecord& channel = channelList[size_t(accepted.channel - 1)];
+    const DeviceFacts facts{accepted.serial, record->name,  record->deviceType, record->channels, accepted.channel,
+                            channel.name,    channel.online, timezoneHours()};
+    const auto interval = std::chrono::microseconds(1'000'000 / kFramesPerSecond);
+    PacedWriter out(socket, fault.slowBytesPerSecond, Clock::now());
+    StreamParser incoming(kSessionPayloadLimit);
     auto next = Clock::now();
     int sent = 0;
-    for (uint64_t index = 0;; ++index) {
-        if (dropAfter && sent >= *dropAfter) return;
-        const TestPictureFrame picture =
-            drawTestPicture({channelName, serial, secondOfDay(), index}, size.width, size.height);
-        std::vector<EncodedAccessUnit> units;
-        try {
-            units = encoder->encode(picture);
-        } catch (const std::exception&) {
-            return;
-        }
-        for (const auto& unit : units) {
-            if (dropAfter && sent >= *dropAfter) return;
-            if (!sendAll(socket, encodeStreamFrame(videoStreamFrame(unit, uint8_t(channel), stream, kFramesPerSecond))))
+    // Set once the "end" event is queued: the device closes when it has been written.
+    bool finishing = false;
+    uint64_t index = 0;
+    while (true) {
+        auto now = Clock::now();
+        // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
+        // fewer pictures, each late, as from a real camera.
+        if (!finishing && out.empty() && now >= next) {
+            if (fault.endAfterFrames && sent >= *fault.endAfterFrames) {
+                out.push(controlFrame({{"event", "end"}}));
+                finishing = true;
+            } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
                 return;
-            ++sent;
-        }
-        next += std::chrono::microseconds(1'000'000 / kFramesPerSecond);
-        // Waits for the next frame's time while watching for the client closing or misbehaving.
-        while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-            pollfd poller{socket, POLLIN, 0};
-            const int ready = ::poll(&poller, 1, int(std::max<long long>(left, 0)));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) break;
-            uint8_t buffer[4096];
-            const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
-            if (count <= 0 || !incoming.feed(buffer, size_t(count))) return;
-            while (incoming.nextFrame()) {
+            } else {
+                const TestPictureFrame picture =
+                    drawTestPicture({channel.name, accepted.serial, secondOfDay(), index++}, size.width, size.height);
+                std::vector<EncodedAccessUnit> units;
+                try {
+                    units = encoder->encode(picture);
+                } catch (const std::exception&) {
+                    return;
+                }
+                for (const auto& unit : units) {
+                    out.push(encodeStreamFrame(
+                        videoStreamFrame(unit, uint8_t(accepted.channel), stream, kFramesPerSecond)));
+                    ++sent;
+                    const bool last = (fault.endAfterFrames && sent >= *fault.endAfterFrames) ||
+                                      (fault.dropAfterFrames && sent >= *fault.dropAfterFrames);
+                    if (last) break;
+                }
+                next = std::max(next + interval, now);
             }
+        }
+        if (!out.write(now)) return;
+        if (finishing && out.empty()) return;
+        if (out.stalled(now, kStallLimit)) return;
+
+        // Sleeps until the next picture is due or the pace lets bytes go, watching the client meanwhile.
+        now = Clock::now();
+        short events = out.queued() < kBacklogLimit ? POLLIN : 0;
+        auto wake = now + kStallLimit;
+        if (!out.empty()) {
+            const auto allowed = out.nextAllowed();
+            if (allowed <= now) events |= POLLOUT;
+            else wake = std::min(wake, allowed);
+        } else if (!finishing) {
+            wake = std::min(wake, next);
+        }
+        pollfd poller{socket, events, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        const int ready = ::poll(&poller, 1, int(std::clamp<long long>(left, 0, 60'000)));
+        if (ready < 0 && errno != EINTR) return;
+        if (ready <= 0) continue;
+        if (poller.revents & (POLLERR | POLLNVAL)) return;
+        if (poller.revents & (POLLIN | POLLHUP)) {
+            uint8_t buffer[4096];
+            const ssize_t count = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) return;
+            if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
+            while (auto frame = incoming.nextFrame())
+                if (auto reply = clientFrame(*frame, facts, stream)) out.push(std::move(*reply));
         }
     }
 }

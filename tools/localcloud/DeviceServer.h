@@ -2,33 +2,49 @@
 // The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
 // speaking the framed protocol of devices/DeviceStreamProtocol.h. The handshake, which the player side follows:
 //
-//   client -> hello    payload JSON {"sn": serial, "channel": 1..channel count, "stream": "main" | "sub"}
+//   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
+//                      "stream": "main" | "sub"}
+//                      with "sn" empty or absent the device is the one that answers to "ip" (its LAN or hotspot
+//                      address, kept with the device; a mapped one, as a relay would hand out)
 //   client -> auth     payload JSON {"user": text, "password": text}
 //   device -> control  payload JSON {"result": code}
 //       0  success: video frames follow at once
-//       2  the device is offline or no device has this serial
+//       2  the device is offline or no device has this serial (or address)
 //       3  refused: the device takes no more connections
-//       4  bad request: a hello or auth that does not parse, a channel out of range, an unknown stream
+//       4  bad request: a hello or auth that does not parse, a channel out of range, an unknown stream, an "ip"
+//          that is not a text
+//       5  the device is online but this channel is offline
 //      11  wrong user or password
 //   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
+//   device -> control  {"event": "end"} when the device ends the stream itself; it closes right after
 //
 // After a failing result the device closes the connection. A malformed frame, a frame out of order or no
 // handshake within the time-out closes it too, without an answer; past 256 open connections a new one is
-// closed at once. The client ends a stream by closing.
+// closed at once. The client ends a stream by closing; a device that closes without the "end" event has broken
+// the stream.
+//
+// The data channel: after a successful handshake the client may send data frames, each a first-generation
+// setting packet (devices/DataChannel.h); the device answers every one with one data frame holding a JSON object,
+// in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
+// each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
 
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "DeviceStreamProtocol.h"
 #include "Store.h"
 
 namespace LocalCloud {
 
+struct DeviceFacts;
+
 enum DeviceResult : int { kDeviceOK = 0, kDeviceOffline = 2, kDeviceRefused = 3, kDeviceBadRequest = 4,
-                          kDeviceWrongPassword = 11 };
+                          kDeviceChannelOffline = 5, kDeviceWrongPassword = 11 };
 
 struct DeviceRecord {
     std::string serial;
@@ -38,24 +54,38 @@ struct DeviceRecord {
     std::string user = "admin";
     int channels = 1;  // 1 to 16
     bool online = true;
+    std::string ip;  // the address it answers to in a hello without serial; empty: none
+};
+
+struct ChannelRecord {
+    int number = 1;
+    std::string name;
+    bool online = true;
 };
 
 // Faults scripted per device in test mode; each absent one is off.
 struct DeviceFaults {
     bool offline = false;
-    bool wrongPassword = false;           // refuses every password
-    std::optional<int> refuseAfter;       // connections it takes before it refuses the rest
-    std::optional<int> dropAfterFrames;   // video frames it sends before it closes a stream
+    bool wrongPassword = false;              // refuses every password
+    std::optional<int> refuseAfter{};          // connections it takes before it refuses the rest
+    std::optional<int> dropAfterFrames{};      // video frames it sends before it closes a stream (broken)
+    bool timeout = false;                    // reads the hello and auth and never answers
+    std::optional<int> endAfterFrames{};       // video frames it sends before it ends a stream ({"event": "end"})
+    std::optional<int> slowBytesPerSecond{};   // the most it writes a second on each stream, after the result
 };
 
 class DeviceServer {
 public:
     explicit DeviceServer(Store& store) : _store(store) {}
 
-    // Stores (or replaces) a device owned by the account, its password salted and hashed. False and *error
-    // for a value out of its range.
+    // Stores (or replaces) a device owned by the account, its password salted and hashed, with its channels
+    // ("Channel <n>", all online). False and *error for a value out of its range or an address another device has.
     bool storeDevice(long long accountId, const DeviceRecord& device, const std::string& password, std::string* error);
     std::optional<DeviceRecord> device(const std::string& serial);
+    // Every channel of the device, in order; empty when there is no such device.
+    std::vector<ChannelRecord> channels(const std::string& serial);
+    // Sets one channel's state (and its name, when given). False when the device or the channel does not exist.
+    bool setChannel(const std::string& serial, int channel, bool online, const std::optional<std::string>& name);
 
     void setFaults(const std::string& serial, const DeviceFaults& faults);
 
@@ -65,8 +95,16 @@ public:
     void serve();
 
 private:
+    struct Accepted {
+        std::string serial;
+        int channel = 0;
+        int stream = 0;
+    };
     void session(int socket);
-    int handshake(int socket, std::string* serial, int* channel, int* stream);
+    int handshake(int socket, Accepted* accepted);
+    void stream(int socket, const Accepted& accepted);
+    static std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
+                                                           StreamKind stream);
     DeviceFaults faults(const std::string& serial);
 
     Store& _store;

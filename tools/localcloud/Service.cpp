@@ -166,14 +166,29 @@ bool Service::prepare(std::string* error) {
     }
     if (!accountId(_settings.demoAccount) && !createAccount(_settings.demoAccount, _settings.demoPassword))
         return *error = "cannot create the demo account", false;
-    if (_devices) {
-        const auto owner = accountId(_settings.demoAccount);
-        for (const auto& [serial, password] : _settings.demoDevicePasswords) {
-            if (!owner || _devices->device(serial)) continue;
-            const bool camera = serial == kDemoDeviceSerials[0];
-            DeviceRecord demo{serial, camera ? "Front door" : "Warehouse NVR", camera ? "IPC" : "NVR",
-                              camera ? "REDERIRE1" : "ROROZEDA2", "admin", camera ? 1 : 4, true};
-            if (!_devices->storeDevice(*owner, demo, password, error)) return false;
+    const auto owner = accountId(_settings.demoAccount);
+    if (_devices && owner) {
+        for (const DemoDevice& demo : kDemoDevices) {
+            const auto password = _settings.demoDevicePasswords.find(demo.serial);
+            if (password == _settings.demoDevicePasswords.end()) continue;
+            if (_devices->device(demo.serial)) {
+                // A store from before the addresses gives the demo device its address, unless another has it.
+                if (*demo.ip)
+                    _store.execute("UPDATE devices SET ip = ? WHERE serial = ? AND ip = '' AND NOT EXISTS "
+                                   "(SELECT 1 FROM devices WHERE ip = ?)",
+                                   {std::string(demo.ip), std::string(demo.serial), std::string(demo.ip)});
+                continue;
+            }
+            const DeviceRecord record{demo.serial, demo.name,      demo.deviceType, demo.accessProtocol,
+                                      "admin",     demo.channels, true,            demo.ip};
+            if (!_devices->storeDevice(*owner, record, password->second, error)) return false;
+        }
+        for (const SettingsDevice& listed : _settings.devices) {
+            const DeviceRecord record{listed.serial, listed.name,     listed.deviceType, listed.accessProtocol,
+                                      listed.user,   listed.channels, true,              listed.ip};
+            std::string failure;
+            if (!_devices->storeDevice(*owner, record, listed.password, &failure))
+                return *error = "settings: device " + listed.serial + ": " + failure, false;
         }
     }
     return true;
@@ -668,7 +683,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             DeviceRecord device{text(params, "serial", true), text(params, "name"), chosen("deviceType", "IPC"),
                                 chosen("accessProtocol", "REDERIRE1"), chosen("user", "admin"),
                                 int(std::clamp(integer(params, "channels", 1), -1ll, 1000ll)),
-                                !params.contains("online") || flag(params, "online")};
+                                !params.contains("online") || flag(params, "online"), text(params, "ip", false, 64)};
             std::string failure;
             if (!_devices->storeDevice(*owner, device, text(params, "password", true), &failure))
                 throw Refusal(kBadParameter, failure);
@@ -681,7 +696,27 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                 faults.refuseAfter = int(std::clamp(integer(params, "refuseAfter", 0), 0ll, 1'000'000ll));
             if (params.contains("dropAfterFrames"))
                 faults.dropAfterFrames = int(std::clamp(integer(params, "dropAfterFrames", 0), 0ll, 1'000'000'000ll));
+            faults.timeout = flag(params, "timeout");
+            if (params.contains("endAfterFrames"))
+                faults.endAfterFrames = int(std::clamp(integer(params, "endAfterFrames", 0), 0ll, 1'000'000'000ll));
+            if (params.contains("slowBytesPerSecond")) {
+                const long long rate = integer(params, "slowBytesPerSecond", 0);
+                if (rate < 1 || rate > 1'000'000'000)
+                    throw Refusal(kBadParameter, "\"slowBytesPerSecond\" is not 1 or more");
+                faults.slowBytesPerSecond = int(rate);
+            }
             _devices->setFaults(text(params, "serial", true), faults);
+            answer = ok();
+        } else if (post && what == "device_channel" && _devices) {
+            const std::string serial = text(params, "serial", true);
+            const long long channel = integer(params, "channel", 0);
+            const auto found = params.find("online");
+            if (found == params.end() || !found->is_boolean())
+                throw Refusal(kBadParameter, "\"online\" must be true or false");
+            std::optional<std::string> name;
+            if (params.contains("name") && !params["name"].is_null()) name = text(params, "name", true, 64);
+            if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
+                throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
         } else {
             response.status = 404;

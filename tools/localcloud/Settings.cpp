@@ -1,11 +1,13 @@
 #include "Settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +50,48 @@ template <class T> bool member(const nlohmann::json& json, const char* name, T* 
     return true;
 }
 
+std::optional<std::string> readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return std::nullopt;
+    return text.str();
+}
+
+// Gives the demo devices added since the file was made their passwords. The file is locked while it is read
+// and replaced, so two instances starting at once agree on one password for each.
+bool addMissingDevicePasswords(const std::string& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        if (fd >= 0) ::close(fd);
+        return *error = "cannot lock " + path + ": " + std::strerror(errno), false;
+    }
+    bool done = true;
+    const auto text = readText(path);
+    auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (json.is_object() && json.contains("demoDevicePasswords") && json["demoDevicePasswords"].is_object()) {
+        auto& passwords = json["demoDevicePasswords"];
+        bool added = false;
+        for (const DemoDevice& demo : kDemoDevices) {
+            if (passwords.contains(demo.serial)) continue;
+            passwords[demo.serial] = randomPassword(20);
+            added = true;
+        }
+        if (added) {
+            const std::string replacement = path + ".new-" + std::to_string(getpid());
+            ::unlink(replacement.c_str());
+            done = writeNew(replacement, json.dump(2) + "\n", error);
+            if (done && ::rename(replacement.c_str(), path.c_str()) != 0) {
+                *error = "cannot replace " + path + ": " + std::strerror(errno);
+                done = false;
+            }
+            ::unlink(replacement.c_str());
+        }
+    }
+    ::close(fd);
+    return done;
+}
+
 }  // namespace
 
 bool loadSettings(const std::string& path, Settings* settings, bool* created, std::string* error) {
@@ -55,7 +99,7 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     if (::access(path.c_str(), F_OK) != 0) {
         Settings fresh;
         fresh.demoPassword = randomPassword(20);
-        for (const char* serial : kDemoDeviceSerials) fresh.demoDevicePasswords[serial] = randomPassword(20);
+        for (const DemoDevice& demo : kDemoDevices) fresh.demoDevicePasswords[demo.serial] = randomPassword(20);
         const nlohmann::json json = {{"port", fresh.port},
                                      {"devicePort", fresh.devicePort},
                                      {"realm", fresh.realm},
@@ -68,12 +112,12 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                                      {"refreshTokenExpire", fresh.refreshTokenExpire}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
         *created = true;
+    } else if (!addMissingDevicePasswords(path, error)) {
+        return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) return *error = "cannot read " + path, false;
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto text = readText(path);
+    if (!text) return *error = "cannot read " + path, false;
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) return *error = path + " is not a JSON object", false;
     Settings read;
     if (!member(json, "port", &read.port, error) || !member(json, "devicePort", &read.devicePort, error) ||
@@ -94,6 +138,24 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
             if (!password.is_string() || password.get<std::string>().size() < 16)
                 return *error = "settings: the password of demo device " + serial + " is shorter than 16", false;
             read.demoDevicePasswords[serial] = password.get<std::string>();
+        }
+    }
+    if (json.contains("devices")) {
+        const auto& devices = json["devices"];
+        if (!devices.is_array()) return *error = "settings: \"devices\" is not a list", false;
+        for (const auto& item : devices) {
+            if (!item.is_object()) return *error = "settings: an item of \"devices\" is not an object", false;
+            SettingsDevice device;
+            if (!member(item, "serial", &device.serial, error) || !member(item, "password", &device.password, error) ||
+                !member(item, "name", &device.name, error) || !member(item, "deviceType", &device.deviceType, error) ||
+                !member(item, "accessProtocol", &device.accessProtocol, error) ||
+                !member(item, "user", &device.user, error) || !member(item, "channels", &device.channels, error) ||
+                !member(item, "ip", &device.ip, error))
+                return false;
+            if (device.serial.empty()) return *error = "settings: a device of \"devices\" has no serial", false;
+            if (device.password.size() < 8)
+                return *error = "settings: the password of device " + device.serial + " is shorter than 8", false;
+            read.devices.push_back(std::move(device));
         }
     }
     if (read.demoPassword.size() < 16) return *error = "settings: \"demoPassword\" is shorter than 16", false;

@@ -1,14 +1,42 @@
 #pragma once
 // The service's settings file, <home>/settings.json (0600), made at first start with its identifiers, its
 // ports, its demo account and the demo account's simulated devices, whose passwords are random and made then.
+// A file that holds device passwords but lacks a demo device added later gains its password at the next start.
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace LocalCloud {
 
-// The demo account's simulated devices: a camera of the first generation and a four-channel NVR of the second.
-inline constexpr const char* kDemoDeviceSerials[] = {"NBV100000001", "NBV200000002"};
+// The demo account's simulated devices: a camera of the first generation (answering at a mapped address as well),
+// a four-channel NVR of the second and a camera reached through the cloud.
+struct DemoDevice {
+    const char* serial;
+    const char* name;
+    const char* deviceType;
+    const char* accessProtocol;
+    int channels;
+    const char* ip;
+};
+inline constexpr DemoDevice kDemoDevices[] = {
+    {"NBV100000001", "Front door", "IPC", "REDERIRE1", 1, "10.10.0.1"},
+    {"NBV200000002", "Warehouse NVR", "NVR", "ROROZEDA2", 4, ""},
+    {"NBV300000003", "Garden camera", "IPC", "PUBLICCLOUD", 1, ""},
+};
+
+// A simulated device the file lists ("devices": [{"serial", "password", ...}]) beside the demo ones; the members
+// left out take these defaults. The values' ranges are the store's (DeviceServer::storeDevice).
+struct SettingsDevice {
+    std::string serial;
+    std::string password;  // 8 or more characters
+    std::string name;
+    std::string deviceType = "IPC";
+    std::string accessProtocol = "REDERIRE1";
+    std::string user = "admin";
+    int channels = 1;
+    std::string ip;
+};
 
 struct Settings {
     int port = 47443;
@@ -20,6 +48,8 @@ struct Settings {
     std::string demoPassword;
     // Serial to password of each demo device; a file from before them has none, and so no demo devices.
     std::map<std::string, std::string> demoDevicePasswords;
+    // Stored for the demo account at every start, so the file stays their truth.
+    std::vector<SettingsDevice> devices;
     long long accessTokenExpire = 7200;
     long long refreshTokenExpire = 2592000;
 };

@@ -86,8 +86,26 @@ CREATE TABLE IF NOT EXISTS devices (
     user TEXT NOT NULL,
     password_hash TEXT NOT NULL,
     channels INTEGER NOT NULL CHECK (channels BETWEEN 1 AND 16),
-    online INTEGER NOT NULL DEFAULT 1);
+    online INTEGER NOT NULL DEFAULT 1,
+    ip TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS device_channels (
+    serial TEXT NOT NULL,
+    channel INTEGER NOT NULL CHECK (channel BETWEEN 1 AND 16),
+    name TEXT NOT NULL,
+    online INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (serial, channel));
 )SQL";
+
+// Columns a table gained after files were made with it: added to an older file when it lacks them.
+struct LaterColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+constexpr LaterColumn kLaterColumns[] = {{"devices", "ip", "ip TEXT NOT NULL DEFAULT ''"}};
+
+// Indexes on later columns, made once the columns are there. Two devices never answer to one address.
+constexpr const char* kLaterIndexes = "CREATE UNIQUE INDEX IF NOT EXISTS devices_ip ON devices (ip) WHERE ip != '';";
 
 }  // namespace
 
@@ -108,6 +126,23 @@ bool Store::open(const std::string& path, std::string* error) {
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") +
                               kSchema;
     if (sqlite3_exec(_database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error) *error = std::string("cannot set up the store: ") + (message ? message : "");
+        sqlite3_free(message);
+        close();
+        return false;
+    }
+    for (const LaterColumn& later : kLaterColumns) {
+        bool found = false;
+        for (const Row& row : query(std::string("SELECT name FROM pragma_table_info('") + later.table + "')"))
+            found = found || text(row, 0) == later.column;
+        const std::string add = std::string("ALTER TABLE ") + later.table + " ADD COLUMN " + later.definition;
+        if (!found && execute(add) < 0) {
+            if (error) *error = std::string("cannot add the column ") + later.column + " to " + later.table;
+            close();
+            return false;
+        }
+    }
+    if (sqlite3_exec(_database, kLaterIndexes, nullptr, nullptr, &message) != SQLITE_OK) {
         if (error) *error = std::string("cannot set up the store: ") + (message ? message : "");
         sqlite3_free(message);
         close();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "DeviceStreamProtocol.h"
 #include "support/LocalCloud.h"
@@ -60,13 +61,14 @@ public:
     void hello(const std::string& serial, int channel = 1, const std::string& stream = "sub") {
         sendFrame(StreamFrameKind::Hello, json{{"sn", serial}, {"channel", channel}, {"stream", stream}}.dump());
     }
+    void helloWith(const json& members) { sendFrame(StreamFrameKind::Hello, members.dump()); }
     void auth(const std::string& user, const std::string& password) {
         sendFrame(StreamFrameKind::Auth, json{{"user", user}, {"password", password}}.dump());
     }
 
     // The next frame; nothing once the device closed the connection (or time ran out: then timedOut).
-    std::optional<StreamFrame> next() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    std::optional<StreamFrame> next(int timeoutMs = kReadTimeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
             if (auto frame = _parser.nextFrame()) return frame;
             if (_parser.hasFailed()) return std::nullopt;
@@ -80,7 +82,23 @@ public:
             uint8_t buffer[65536];
             const ssize_t count = ::recv(_socket, buffer, sizeof buffer, 0);
             if (count <= 0) return std::nullopt;
+            received += size_t(count);
             _parser.feed(buffer, size_t(count));
+        }
+    }
+    // Reads whatever comes for `duration`, without parsing; the bytes read.
+    size_t readFor(std::chrono::milliseconds duration) {
+        const auto deadline = std::chrono::steady_clock::now() + duration;
+        size_t total = 0;
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            pollfd poller{_socket, POLLIN, 0};
+            if (left <= 0 || ::poll(&poller, 1, int(left)) <= 0) return total;
+            uint8_t buffer[65536];
+            const ssize_t count = ::recv(_socket, buffer, sizeof buffer, 0);
+            if (count <= 0) return total;
+            total += size_t(count);
         }
     }
     // The handshake's result code, -1 when no control frame came.
@@ -97,12 +115,27 @@ public:
         return !timedOut && !_parser.hasFailed();
     }
 
+    // A control frame's JSON object; discarded for another frame or payload.
+    static json controlObject(const StreamFrame& frame) {
+        if (frame.kind != StreamFrameKind::Control) return json(json::value_t::discarded);
+        return json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
+    }
+
     bool timedOut = false;
+    size_t received = 0;
 
 private:
     int _socket = -1;
     ::LocalCloud::StreamParser _parser;
 };
+
+// A data frame holding one setting packet.
+std::vector<uint8_t> dataFrame(const std::vector<uint8_t>& packet) {
+    StreamFrame frame;
+    frame.kind = StreamFrameKind::Data;
+    frame.payload = packet;
+    return ::LocalCloud::encodeStreamFrame(frame);
+}
 
 class LocalCloudDeviceTest : public testing::Test {
 protected:
@@ -135,7 +168,7 @@ Cloud* LocalCloudDeviceTest::_shared = nullptr;
 
 TEST_F(LocalCloudDeviceTest, TheDemoDevicesStreamWithTheirPasswordsFromTheSettings) {
     const auto serials = cloud().demoDeviceSerials();
-    ASSERT_EQ(serials.size(), 2u);
+    ASSERT_EQ(serials, (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
     for (const auto& serial : serials) {
         const std::string password = cloud().demoDevicePassword(serial);
         EXPECT_GE(password.size(), 16u);
@@ -148,6 +181,16 @@ TEST_F(LocalCloudDeviceTest, TheDemoDevicesStreamWithTheirPasswordsFromTheSettin
         EXPECT_EQ(video->kind, StreamFrameKind::Video);
     }
     EXPECT_NE(cloud().demoDevicePassword(serials[0]), cloud().demoDevicePassword(serials[1]));
+    EXPECT_NE(cloud().demoDevicePassword(serials[1]), cloud().demoDevicePassword(serials[2]));
+    // The first-generation camera also answers at its mapped address; the NVR has four channels.
+    DeviceClient mapped(cloud().devicePort());
+    mapped.helloWith({{"ip", "10.10.0.1"}, {"channel", 1}, {"stream", "sub"}});
+    mapped.auth("admin", cloud().demoDevicePassword("NBV100000001"));
+    EXPECT_EQ(mapped.result(), 0);
+    DeviceClient fourth(cloud().devicePort());
+    fourth.hello("NBV200000002", 4);
+    fourth.auth("admin", cloud().demoDevicePassword("NBV200000002"));
+    EXPECT_EQ(fourth.result(), 0);
 }
 
 // The first video frames decode to the stream's size, keyframe first, with the channel and stream in the header.
@@ -220,6 +263,9 @@ TEST_F(LocalCloudDeviceTest, TheStoreRefusesValuesOutOfTheirRange) {
         {"unknown access protocol", [](auto& d) { d.accessProtocol = "REDERIRE3"; }},
         {"empty password", [](auto& d) { d.password.clear(); }},
         {"no such account", [](auto& d) { d.account = "nobody@nimbrava.local"; }},
+        {"ip not an address", [](auto& d) { d.ip = "10.10.0"; }},
+        {"ip a host name", [](auto& d) { d.ip = "localhost"; }},
+        {"ip of another device", [](auto& d) { d.ip = "10.10.0.1"; }},
     };
     for (const Case& item : cases) {
         NimbravaTest::SimulatedDevice device;
@@ -285,17 +331,281 @@ TEST_F(LocalCloudDeviceTest, ScriptedFaults) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(connect(), 0);
 }
 
-TEST_F(LocalCloudDeviceTest, DropsMidStreamAfterTheScriptedFrames) {
+// A device ends a stream politely with the "end" event before it closes; a dropped stream just closes.
+TEST_F(LocalCloudDeviceTest, EndsOrDropsAStreamAfterTheScriptedFrames) {
     const std::string serial = addDevice();
-    cloud().setDeviceFaults(serial, {.dropAfterFrames = 5});
+    struct Case {
+        const char* name;
+        NimbravaTest::DeviceFaults faults;
+        int videos;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"drop after 5", {.dropAfterFrames = 5}, 5, false},
+        {"end after 5", {.endAfterFrames = 5}, 5, true},
+        {"end at once", {.endAfterFrames = 0}, 0, true},
+        {"end before the drop", {.dropAfterFrames = 9, .endAfterFrames = 3}, 3, true},
+        {"drop before the end", {.dropAfterFrames = 2, .endAfterFrames = 6}, 2, false},
+    };
+    for (const Case& item : cases) {
+        cloud().setDeviceFaults(serial, item.faults);
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        ASSERT_EQ(client.result(), 0) << item.name;
+        int videos = 0, ends = 0;
+        bool videoAfterEnd = false;
+        while (auto frame = client.next()) {
+            if (frame->kind == StreamFrameKind::Video) {
+                ++videos;
+                videoAfterEnd = videoAfterEnd || ends > 0;
+            }
+            const json control = DeviceClient::controlObject(*frame);
+            if (control.is_object() && control.value("event", "") == "end") ++ends;
+        }
+        EXPECT_FALSE(client.timedOut) << item.name;
+        EXPECT_EQ(videos, item.videos) << item.name;
+        EXPECT_EQ(ends, item.ends ? 1 : 0) << item.name;
+        EXPECT_FALSE(videoAfterEnd) << item.name;
+    }
+}
+
+// A device scripted to time out reads the handshake and then neither answers nor closes; the client gives up.
+TEST_F(LocalCloudDeviceTest, ATimingOutDeviceNeverAnswers) {
+    const std::string serial = addDevice();
+    cloud().setDeviceFaults(serial, {.timeout = true});
+    {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        EXPECT_FALSE(client.next(1500));
+        EXPECT_TRUE(client.timedOut);
+        EXPECT_EQ(client.received, 0u);
+    }
+    // Even a wrong password gets no answer: the device says nothing at all.
+    {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", "wrong");
+        EXPECT_FALSE(client.next(500));
+        EXPECT_TRUE(client.timedOut);
+    }
+    cloud().setDeviceFaults(serial, {});
+    DeviceClient after(cloud().devicePort());
+    after.hello(serial);
+    after.auth("admin", kPassword);
+    EXPECT_EQ(after.result(), 0);
+}
+
+// A slow device answers the handshake at once, then writes no more than its rate: video arrives, late.
+TEST_F(LocalCloudDeviceTest, ASlowDeviceWritesNoFasterThanItsRate) {
+    const std::string serial = addDevice();
+    constexpr int kRate = 2000;
+    cloud().setDeviceFaults(serial, {.slowBytesPerSecond = kRate});
     DeviceClient client(cloud().devicePort());
     client.hello(serial);
     client.auth("admin", kPassword);
     ASSERT_EQ(client.result(), 0);
-    int videos = 0;
-    while (auto frame = client.next()) videos += frame->kind == StreamFrameKind::Video;
-    EXPECT_FALSE(client.timedOut);
-    EXPECT_EQ(videos, 5);
+    const auto start = std::chrono::steady_clock::now();
+    const size_t bytes = client.readFor(std::chrono::milliseconds(1500));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // At most the rate over the time read and one bucket (a twenty-fifth of a second's worth) besides.
+    EXPECT_LE(double(bytes), kRate * seconds + kRate / 25.0 + 1);
+    EXPECT_GT(bytes, size_t(kRate / 4));
+
+    // A pace of nothing is no pace: refused.
+    EXPECT_THROW(cloud().setDeviceFaults(serial, {.slowBytesPerSecond = 0}), std::runtime_error);
+
+    // Unpaced, the same second and a half brings far more.
+    cloud().setDeviceFaults(serial, {});
+    DeviceClient fast(cloud().devicePort());
+    fast.hello(serial);
+    fast.auth("admin", kPassword);
+    ASSERT_EQ(fast.result(), 0);
+    EXPECT_GT(fast.readFor(std::chrono::milliseconds(1500)), bytes * 2);
+}
+
+// Each channel of a device is online or offline on its own: an offline one answers 5 once the login is right.
+TEST_F(LocalCloudDeviceTest, AnOfflineChannelAnswersFive) {
+    const std::string serial = addDevice(4);
+    const auto connect = [&serial](int channel, const std::string& password = kPassword) {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial, channel);
+        client.auth("admin", password);
+        const int result = client.result();
+        if (result != 0) {
+            EXPECT_TRUE(client.closes()) << "channel " << channel;
+        }
+        return result;
+    };
+    cloud().setChannelOnline(serial, 2, false);
+    EXPECT_EQ(connect(2), 5);
+    EXPECT_EQ(connect(2, "wrong"), 11);
+    EXPECT_EQ(connect(1), 0);
+    EXPECT_EQ(connect(3), 0);
+    // An offline channel of an offline device: the device's state comes first.
+    cloud().setDeviceFaults(serial, {.offline = true});
+    EXPECT_EQ(connect(2), 2);
+    // A refused connection count is not spent on an offline channel.
+    cloud().setDeviceFaults(serial, {.refuseAfter = 1});
+    EXPECT_EQ(connect(2), 5);
+    EXPECT_EQ(connect(1), 0);
+    EXPECT_EQ(connect(1), 3);
+    cloud().setDeviceFaults(serial, {});
+    cloud().setChannelOnline(serial, 2, true);
+    EXPECT_EQ(connect(2), 0);
+
+    // Storing the device again brings every channel back.
+    cloud().setChannelOnline(serial, 4, false);
+    EXPECT_EQ(connect(4), 5);
+    addDevice(4);
+    EXPECT_EQ(connect(4), 0);
+
+    EXPECT_THROW(cloud().setChannelOnline(serial, 5, false), std::runtime_error);
+    EXPECT_THROW(cloud().setChannelOnline(serial, 0, false), std::runtime_error);
+    EXPECT_THROW(cloud().setChannelOnline("SIMNOSUCHDEVICE", 1, false), std::runtime_error);
+}
+
+// A hello without a serial names the address the client reached; the device answering there takes it.
+TEST_F(LocalCloudDeviceTest, AHelloWithoutSerialFindsTheDeviceByItsAddress) {
+    const std::string serial = addDevice(2);
+    NimbravaTest::SimulatedDevice mapped;
+    mapped.serial = serial;
+    mapped.password = kPassword;
+    mapped.channels = 2;
+    mapped.deviceType = "NVR";
+    mapped.ip = "10.10.7.2";
+    cloud().addDevice(mapped);
+    struct Case {
+        const char* name;
+        json hello;
+        std::string password;
+        int result;
+    };
+    const Case cases[] = {
+        {"empty serial", {{"sn", ""}, {"ip", "10.10.7.2"}, {"channel", 2}, {"stream", "sub"}}, kPassword, 0},
+        {"no serial", {{"ip", "10.10.7.2"}, {"channel", 1}, {"stream", "main"}}, kPassword, 0},
+        {"the serial wins over the address",
+         {{"sn", serial}, {"ip", "10.10.0.1"}, {"channel", 1}, {"stream", "sub"}}, kPassword, 0},
+        {"a serial of another device at the address",
+         {{"sn", "NBV100000001"}, {"ip", "10.10.7.2"}, {"channel", 1}, {"stream", "sub"}}, kPassword, 11},
+        {"the address's own checks", {{"ip", "10.10.7.2"}, {"channel", 3}, {"stream", "sub"}}, kPassword, 4},
+        {"wrong password at the address", {{"ip", "10.10.7.2"}, {"channel", 1}, {"stream", "sub"}}, "wrong", 11},
+        {"nobody at the address", {{"ip", "10.10.7.3"}, {"channel", 1}, {"stream", "sub"}}, kPassword, 2},
+        {"neither serial nor address", {{"channel", 1}, {"stream", "sub"}}, kPassword, 2},
+        {"an address that is not a text", {{"ip", 10}, {"channel", 1}, {"stream", "sub"}}, kPassword, 4},
+    };
+    for (const Case& item : cases) {
+        DeviceClient client(cloud().devicePort());
+        client.helloWith(item.hello);
+        client.auth("admin", item.password);
+        EXPECT_EQ(client.result(), item.result) << item.name;
+        if (item.result == 0) {
+            const auto video = client.next();
+            ASSERT_TRUE(video) << item.name;
+            EXPECT_EQ(video->kind, StreamFrameKind::Video) << item.name;
+            EXPECT_EQ(video->channel, item.hello["channel"].get<int>()) << item.name;
+        }
+    }
+    // The address goes with the device: stored without it, it answers there no more.
+    addDevice(2);
+    DeviceClient client(cloud().devicePort());
+    client.helloWith({{"ip", "10.10.7.2"}, {"channel", 1}, {"stream", "sub"}});
+    client.auth("admin", kPassword);
+    EXPECT_EQ(client.result(), 2);
+}
+
+// Data frames after the handshake: one answer each, in order, on the connection's channel, while video goes on.
+TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
+    const std::string serial = addDevice(4);
+    DeviceClient client(cloud().devicePort());
+    client.hello(serial, 3);
+    client.auth("admin", kPassword);
+    ASSERT_EQ(client.result(), 0);
+    const std::vector<uint8_t> basic = {0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> sdCard(20, 0);
+    sdCard[0] = 0x66;
+    sdCard[4] = 0x01;
+    // Three packets in one write, and a talk frame the device does not answer yet.
+    std::vector<uint8_t> bytes;
+    for (const auto& frame : {dataFrame(basic), dataFrame(sdCard), dataFrame({0x01, 0x02}),
+                              ::LocalCloud::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
+                              dataFrame(basic)})
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    client.sendBytes(bytes);
+    std::vector<json> answers;
+    int videosAfter = 0;
+    for (int i = 0; i < 200 && videosAfter < 3; ++i) {
+        const auto frame = client.next();
+        ASSERT_TRUE(frame);
+        if (frame->kind == StreamFrameKind::Data) {
+            EXPECT_EQ(frame->channel, 3);
+            EXPECT_EQ(frame->stream, StreamKind::Sub);
+            answers.push_back(json::parse(frame->payload.begin(), frame->payload.end(), nullptr, false));
+        } else {
+            EXPECT_EQ(frame->kind, StreamFrameKind::Video);
+            if (answers.size() == 4) ++videosAfter;
+        }
+    }
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]["packet_type"], 5);
+    EXPECT_EQ(answers[0]["packet_id"], 2);
+    const std::string text = answers[0]["msg"];
+    EXPECT_NE(text.find("SerialNumber=" + serial + ";"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelCount=4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelNumber=3;"), std::string::npos) << text;
+    EXPECT_NE(text.find("ChannelName=Channel 3;"), std::string::npos) << text;
+    EXPECT_EQ(answers[1]["error"], "unsupported");
+    EXPECT_EQ(answers[1]["request"]["packet_count"], 3);
+    EXPECT_EQ(answers[2]["error"], "malformed");
+    EXPECT_EQ(answers[3], answers[0]);
+    EXPECT_EQ(videosAfter, 3);
+}
+
+// A client sending many packets at once gets every answer; one sending a frame past the limit, or bad bytes,
+// loses its connection, and the device serves the next.
+TEST_F(LocalCloudDeviceTest, TheDataChannelHoldsUpToFloodsAndBadFrames) {
+    const std::string serial = addDevice();
+    {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        ASSERT_EQ(client.result(), 0);
+        std::vector<uint8_t> bytes;
+        const auto one = dataFrame({0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+        for (int i = 0; i < 500; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+        client.sendBytes(bytes);
+        int answers = 0;
+        for (int i = 0; i < 5000 && answers < 500; ++i) {
+            const auto frame = client.next();
+            ASSERT_TRUE(frame);
+            answers += frame->kind == StreamFrameKind::Data;
+        }
+        EXPECT_EQ(answers, 500);
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"a data frame past the limit", dataFrame(std::vector<uint8_t>(300 * 1024, 0x66))},
+        {"a bad header after the handshake", std::vector<uint8_t>(24, 0x00)},
+    };
+    for (const Case& item : cases) {
+        DeviceClient client(cloud().devicePort());
+        client.hello(serial);
+        client.auth("admin", kPassword);
+        ASSERT_EQ(client.result(), 0) << item.name;
+        client.sendBytes(item.bytes);
+        bool answered = false;
+        while (auto frame = client.next()) answered = answered || frame->kind == StreamFrameKind::Data;
+        EXPECT_FALSE(client.timedOut) << item.name;
+        EXPECT_FALSE(answered) << item.name;
+    }
+    DeviceClient after(cloud().devicePort());
+    after.hello(serial);
+    after.auth("admin", kPassword);
+    EXPECT_EQ(after.result(), 0);
 }
 
 TEST_F(LocalCloudDeviceTest, SeveralConnectionsStreamAtOnce) {
@@ -337,6 +647,12 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
         {"auth before hello", [](DeviceClient& c) { c.auth("admin", kPassword); c.auth("admin", kPassword); }, -1},
         {"video instead of auth",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Video, "x"); }, -1},
+        {"a data packet instead of auth",
+         [&](DeviceClient& c) {
+             c.sendBytes(hello());
+             c.sendFrame(StreamFrameKind::Data, std::string("\x05\x40\0\0\x01\0\0\0", 8));
+         },
+         -1},
         {"payload over the handshake's limit",
          [&](DeviceClient& c) { c.sendBytes(hello()); c.sendFrame(StreamFrameKind::Auth, std::string(5000, 'a')); }, -1},
         {"hello that is not JSON",
@@ -359,7 +675,9 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
     for (const Case& item : cases) {
         DeviceClient client(cloud().devicePort());
         item.send(client);
-        if (item.result >= 0) EXPECT_EQ(client.result(), item.result) << item.name;
+        if (item.result >= 0) {
+            EXPECT_EQ(client.result(), item.result) << item.name;
+        }
         EXPECT_TRUE(client.closes()) << item.name;
     }
     DeviceClient after(cloud().devicePort());
@@ -402,6 +720,98 @@ TEST(LocalCloudDeviceSettingsTest, OlderFilesStartAndBadDeviceMembersRefuseTo) {
         EXPECT_EQ(client.result(), 2) << item.name;
     }
     std::filesystem::remove_all(base);
+}
+
+// A file made before the cloud camera gains its password (and keeps the others); devices it lists stream.
+TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtStart) {
+    const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    const json older = {
+        {"demoPassword", "Older-Demo-Pass-123"},
+        {"demoDevicePasswords", {{"NBV100000001", "Camera-Pass-0123456"}, {"NBV200000002", "Nvr-Pass-0123456789"}}},
+        {"devices", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"deviceType", "DVR"},
+                                  {"accessProtocol", "ROROZEDA2"}, {"channels", 8}, {"ip", "192.168.8.20"}}})}};
+    NimbravaTest::writeFile(home + "/settings.json", older.dump());
+    {
+        Cloud cloud(true, home);
+        EXPECT_EQ(cloud.demoDeviceSerials(),
+                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
+        EXPECT_EQ(cloud.demoDevicePassword("NBV100000001"), "Camera-Pass-0123456");
+        EXPECT_GE(cloud.demoDevicePassword("NBV300000003").size(), 16u);
+        DeviceClient camera(cloud.devicePort());
+        camera.hello("NBV300000003");
+        camera.auth("admin", cloud.demoDevicePassword("NBV300000003"));
+        EXPECT_EQ(camera.result(), 0);
+        DeviceClient listed(cloud.devicePort());
+        listed.helloWith({{"ip", "192.168.8.20"}, {"channel", 8}, {"stream", "sub"}});
+        listed.auth("admin", "Listed-Pass-1");
+        EXPECT_EQ(listed.result(), 0);
+    }
+    // The file was rewritten once, whole: a second start finds the same password.
+    const auto settings = json::parse(NimbravaTest::readFile(home + "/settings.json"));
+    EXPECT_EQ(settings["demoDevicePasswords"].size(), 3u);
+    EXPECT_EQ(settings["devices"][0]["serial"], "LISTED0001");
+    Cloud again(true, home);
+    EXPECT_EQ(again.demoDevicePassword("NBV300000003"), settings["demoDevicePasswords"]["NBV300000003"]);
+    std::filesystem::remove_all(home);
+}
+
+TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
+    const std::string base = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    struct Case {
+        const char* name;
+        json devices;
+    };
+    const Case cases[] = {
+        {"not a list", json{{"serial", "X"}}},
+        {"an item not an object", json::array({"LISTED0001"})},
+        {"no serial", json::array({{{"password", "Listed-Pass-1"}}})},
+        {"a short password", json::array({{{"serial", "LISTED0001"}, {"password", "short"}}})},
+        {"channels as a text",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", "4"}}})},
+        {"17 channels", json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"channels", 17}}})},
+        {"an unknown protocol",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"accessProtocol", "P2P"}}})},
+        {"an address that is not one",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"ip", "camera.local"}}})},
+    };
+    int number = 0;
+    for (const Case& item : cases) {
+        const std::string home = base + "/cloud" + std::to_string(++number);
+        std::filesystem::create_directories(home);
+        NimbravaTest::writeFile(home + "/settings.json",
+                                json{{"demoPassword", "Older-Demo-Pass-123"}, {"devices", item.devices}}.dump());
+        EXPECT_THROW(Cloud(true, home), std::runtime_error) << item.name;
+    }
+    std::filesystem::remove_all(base);
+}
+
+// A store from before the addresses and the channels (this one's, with them taken out again): the column and
+// the table come back, the demo camera gets its address, and a channel without its row counts as online.
+TEST(LocalCloudDeviceSettingsTest, AnOlderStoreGainsAddressesAndChannels) {
+    const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    { Cloud first(true, home); }
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open((home + "/cloud.sqlite").c_str(), &database), SQLITE_OK);
+    const char* older = "DROP INDEX devices_ip; ALTER TABLE devices DROP COLUMN ip; DROP TABLE device_channels;";
+    ASSERT_EQ(sqlite3_exec(database, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    sqlite3_close(database);
+
+    Cloud cloud(true, home);
+    const std::string password = cloud.demoDevicePassword("NBV100000001");
+    const auto connect = [&cloud, &password] {
+        DeviceClient client(cloud.devicePort());
+        client.helloWith({{"ip", "10.10.0.1"}, {"channel", 1}, {"stream", "sub"}});
+        client.auth("admin", password);
+        return client.result();
+    };
+    EXPECT_EQ(connect(), 0);
+    cloud.setChannelOnline("NBV100000001", 1, false);
+    EXPECT_EQ(connect(), 5);
+    DeviceClient nvr(cloud.devicePort());
+    nvr.hello("NBV200000002", 3);
+    nvr.auth("admin", cloud.demoDevicePassword("NBV200000002"));
+    EXPECT_EQ(nvr.result(), 0);
+    std::filesystem::remove_all(home);
 }
 
 // Idle clients hold a thread each on the device side: past the bound a new connection is closed at once, and

@@ -1,0 +1,44 @@
+#include "UserNotifications/UNRemotePush.h"
+
+#include "Foundation/NSDispatch.h"
+
+void UIApplicationRegisterUserNotificationSettings(UIApplication& application, UIUserNotificationSettings settings) {
+    application.setCurrentUserNotificationSettings(settings);
+    // The platform has one application object; the delegate is looked up when the answer comes.
+    dispatch_async(dispatch_get_main_queue(), [settings] {
+        auto app = UIApplication::sharedApplication();
+        if (auto delegate = std::dynamic_pointer_cast<UIApplicationRemoteNotificationDelegate>(app->delegate()))
+            delegate->didRegisterUserNotificationSettings(*app, settings);
+    });
+}
+
+bool UNRemotePush::deliverDeviceTokenForTesting(const NSData& token) {
+    auto app = UIApplication::sharedApplication();
+    auto delegate = app->delegate();
+    if (!delegate || !app->isRegisteredForRemoteNotifications()) return false;
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(*app, token.string());
+    return true;
+}
+
+bool UNRemotePush::failRegistrationForTesting(const std::string& reason) {
+    auto app = UIApplication::sharedApplication();
+    auto delegate = app->delegate();
+    if (!delegate || !app->isRegisteredForRemoteNotifications()) return false;
+    delegate->didFailToRegisterForRemoteNotificationsWithError(*app, reason);
+    return true;
+}
+
+std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotificationForTesting(const NSDictionary& userInfo) {
+    auto record = std::make_shared<Fetch>();
+    auto app = UIApplication::sharedApplication();
+    auto delegate = std::dynamic_pointer_cast<UIApplicationRemoteNotificationDelegate>(app->delegate());
+    if (!delegate) return record;
+    delegate->didReceiveRemoteNotification(*app, userInfo, [record](UIBackgroundFetchResult result) {
+        if (record->completed.exchange(true)) {
+            ++record->ignoredCalls;
+            return;
+        }
+        record->result = result;
+    });
+    return record;
+}
