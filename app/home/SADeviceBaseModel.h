@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Foundation/NSObject.h"
 #include "Foundation/NSString.h"
+#include "MJExtension/MJExtension.h"
 
 class SADeviceBaseModel : public NSObject {
 public:
@@ -41,6 +43,54 @@ public:
     // The device user name; "admin" while none is stored.
     std::string deviceUser() const { return _deviceUser.empty() ? "admin" : _deviceUser; }
     void setDeviceUser(std::string user) { _deviceUser = std::move(user); }
+
+    // What the device list fills beside the connection fields; every member under its own JSON key.
+    std::string deviceName;
+    std::string channelName;
+    std::string deviceType;   // "IPC", "NVR" or "DVR"
+    std::string channelType;  // the kind of device behind a channel, same words
+    std::string onlineState;  // "ONLINE" or "OFFLINE"
+    std::string channelState; // "ONLINE"; anything else is offline
+    std::vector<std::string> ability;
+    std::vector<std::string> channelAbility;
+    std::string currentVersion;
+    std::string latestVersion;
+    std::string shareType;    // "INIT", "SHARING" (this account shares it), "SHARED" (shared to it)
+    std::string offlineTime;  // "yyyy-MM-dd HH:mm:ss"
+    std::string url;
+    bool privateEnable = false;
+    std::string weakPwd;
+    std::string ownType;
+    bool userReload = false;
+
+    static void mj_describe(MJKeyValues<SADeviceBaseModel>& map) {
+        map.property("deviceSn", &SADeviceBaseModel::deviceSn)
+            .property("channelCnt", &SADeviceBaseModel::channelCnt)
+            .property("accessProtocol", &SADeviceBaseModel::accessProtocol)
+            .property("deviceIp", &SADeviceBaseModel::deviceIp)
+            .property("devicePort", &SADeviceBaseModel::devicePort)
+            .property("devicePwd", &SADeviceBaseModel::devicePwd)
+            .property("deviceUser", &SADeviceBaseModel::_deviceUser)
+            .property("cloudStorageStatus", &SADeviceBaseModel::cloudStorageStatus)
+            .property("deviceName", &SADeviceBaseModel::deviceName)
+            .property("channelName", &SADeviceBaseModel::channelName)
+            .property("deviceType", &SADeviceBaseModel::deviceType)
+            .property("channelType", &SADeviceBaseModel::channelType)
+            .property("channelId", &SADeviceBaseModel::channelId)
+            .property("onlineState", &SADeviceBaseModel::onlineState)
+            .property("channelState", &SADeviceBaseModel::channelState)
+            .property("ability", &SADeviceBaseModel::ability)
+            .property("channelAbility", &SADeviceBaseModel::channelAbility)
+            .property("currentVersion", &SADeviceBaseModel::currentVersion)
+            .property("latestVersion", &SADeviceBaseModel::latestVersion)
+            .property("shareType", &SADeviceBaseModel::shareType)
+            .property("offlineTime", &SADeviceBaseModel::offlineTime)
+            .property("url", &SADeviceBaseModel::url)
+            .property("privateEnable", &SADeviceBaseModel::privateEnable)
+            .property("weakPwd", &SADeviceBaseModel::weakPwd)
+            .property("ownType", &SADeviceBaseModel::ownType)
+            .property("userReload", &SADeviceBaseModel::userReload);
+    }
 
 private:
     std::string _deviceUser;

@@ -336,6 +336,8 @@ void Service::addRoutes() {
         return ok();
     });
 
+    addDeviceServiceRoutes();
+
     // -- Web host: no session, its own reply shapes --
     _deviceRoutes[{"GET", "/publicService/otherManage/getwzList.do"}] = Route{false, CALL {
         json items = json::array();

@@ -191,7 +191,7 @@ bool Service::prepare(std::string* error) {
                 return *error = "settings: device " + listed.serial + ": " + failure, false;
         }
     }
-    return true;
+    return prepareDeviceService(error);
 }
 
 void Service::install(httplib::Server& server, int port) {

@@ -32,6 +32,8 @@ public:
 
     // The device listener whose devices and faults the control paths change (and prepare() makes demo ones in).
     void setDevices(DeviceServer* devices) { _devices = devices; }
+    // The port of the device listener, which the live and playback addresses name.
+    void setDevicePort(int port) { _devicePort = port; }
     // The signing key, the demo account and its devices, made when missing. False and *error on failure.
     bool prepare(std::string* error);
     // Serves every path on `server`; `port` is where clients reach it (for the URLs it hands out).
@@ -71,6 +73,9 @@ private:
     void control(const httplib::Request& request, httplib::Response& response);
     const Route* route(const std::string& method, const std::string& path) const;
     void addRoutes();
+    // The device service's request tables and their demo state (DeviceServiceRoutes.cpp).
+    void addDeviceServiceRoutes();
+    bool prepareDeviceService(std::string* error);
     void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
     void device(const std::string& method, const std::string& path, Handler handler);
 
@@ -105,6 +110,7 @@ private:
 
     Store& _store;
     DeviceServer* _devices = nullptr;
+    int _devicePort = 0;
     const Settings _settings;
     const bool _testMode;
     std::string _baseURL;

@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
 
     devicePort = devices.listen(devicePort, &error);
     if (devicePort < 0) return fail(error);
+    service.setDevicePort(devicePort);
     std::thread([&devices] { devices.serve(); }).detach();
 
     std::printf("localcloud listening on %d\n", port);

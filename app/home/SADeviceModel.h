@@ -1,0 +1,28 @@
+#pragma once
+// A device of the account's device list with its channels, or the synthetic section that gathers the
+// single-channel cameras.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "home/SAChannelModel.h"
+#include "home/SADeviceBaseModel.h"
+
+class SADeviceModel : public SADeviceBaseModel {
+public:
+    using Ptr = std::shared_ptr<SADeviceModel>;
+
+    std::vector<SAChannelModel::Ptr> channelList;
+    // An NVR or DVR section shows every channel; the synthetic camera section always does.
+    bool isShowIPC = false;
+    // The record is the synthetic camera section.
+    bool isIPC = false;
+    // Channels of an NVR or DVR whose channelState is "ONLINE".
+    int64_t onlineNum = 0;
+    bool isShowSelect = false;
+
+    static void mj_describe(MJKeyValues<SADeviceModel>& map) {
+        map.inherit<SADeviceBaseModel>().property("channelList", &SADeviceModel::channelList);
+    }
+};
