@@ -12,7 +12,9 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/SALanguageTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "network/SAAppSettings.h"
 #include "network/requests/SALoginModuleRequest.h"
+#include "shell/DevicePreviewController.h"
 
 namespace {
 
@@ -63,9 +65,21 @@ const std::set<std::string>& portraitListPages() {
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const NSDictionary&) {
     SALanguageTools::getPhoneLanguage();
     _window = UIWindow::windowWithScreenBounds();
-    auto root = NSAlloc<EmptyPageController>();
-    root->init();
-    _window->setRootViewController(root);
+    const auto& settings = SAAppSettings::shared();
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    if (!settings.deviceStreamHost.empty() && settings.deviceStreamPort > 0)
+        sdk->setDeviceEndpoint(settings.deviceStreamHost, settings.deviceStreamPort);
+    if (!settings.relayURL.empty()) sdk->setRelayURL(settings.relayURL);
+    if (auto device = DevicePreviewController::deviceFromEnvironment()) {
+        auto preview = NSAlloc<DevicePreviewController>();
+        preview->setDevice(*device);
+        preview->init();
+        _window->setRootViewController(preview);
+    } else {
+        auto root = NSAlloc<EmptyPageController>();
+        root->init();
+        _window->setRootViewController(root);
+    }
     _window->makeKeyAndVisible();
     return true;
 }

@@ -1,6 +1,17 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
 #include <nlohmann/json.hpp>
+
+#include "Foundation/NSLog.h"
+#include "QZSDeviceTarget.h"
+#include "QZSPlayerConnection.h"
+#include "QZSPreconnectionProbe.h"
 
 namespace {
 
@@ -12,12 +23,149 @@ std::string serialOf(const std::string& connectInfo) {
     return sn != json.end() && sn->is_string() ? sn->get<std::string>() : std::string();
 }
 
+void stopConnection(const std::shared_ptr<QZSPlayerConnection>& connection) {
+    if (connection) connection->stop();
+}
+
 }  // namespace
 
 QZSPlayerSDK::Ptr QZSPlayerSDK::shareInstanceSDK() {
     static Ptr sdk = NSNew<QZSPlayerSDK>();
     return sdk;
 }
+
+int QZSPlayerSDK::windowIndex(int ch) {
+    if (ch < 1) return -1;
+    return (ch - 1) % kWindows;
+}
+
+void QZSPlayerSDK::log(const std::string& line) const {
+    NSLog("QZSPlayerSDK: %@", line);
+    std::string folder;
+    {
+        std::lock_guard lock(_mutex);
+        folder = _logPath;
+    }
+    if (folder.empty()) return;
+    const std::string path = folder + "/QZSPlayerSDK.log";
+    const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0) return;
+    const std::string text = line + "\n";
+    [[maybe_unused]] ssize_t written = ::write(file, text.data(), text.size());
+    ::close(file);
+}
+
+// ---- Configuration ----
+
+bool QZSPlayerSDK::setDeviceEndpoint(const std::string& host, int port) {
+    const std::string address = host == "localhost" ? "127.0.0.1" : host;
+    if (!QZSDeviceLink::isLoopbackAddress(address) || port < 1 || port > 65535) {
+        log("the device endpoint must be a loopback address and a port; kept the one before");
+        return false;
+    }
+    std::lock_guard lock(_mutex);
+    _endpointHost = address;
+    _endpointPort = port;
+    return true;
+}
+
+std::string QZSPlayerSDK::deviceEndpointHost() const {
+    std::lock_guard lock(_mutex);
+    return _endpointHost;
+}
+
+int QZSPlayerSDK::deviceEndpointPort() const {
+    std::lock_guard lock(_mutex);
+    return _endpointPort;
+}
+
+void QZSPlayerSDK::setRelayURL(const std::string& url) {
+    std::lock_guard lock(_mutex);
+    _relayURL = url;
+}
+
+void QZSPlayerSDK::setConnectTimeout(double seconds) {
+    std::lock_guard lock(_mutex);
+    _connectTimeout = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+double QZSPlayerSDK::connectTimeout() const {
+    std::lock_guard lock(_mutex);
+    return _connectTimeout;
+}
+
+int QZSPlayerSDK::initPlayerSDK(int mode, const std::string& logPath) {
+    {
+        std::lock_guard lock(_mutex);
+        _initialised = true;
+        _logPath = logPath;
+        if (!logPath.empty()) ::mkdir(logPath.c_str(), 0700);
+    }
+    log("started, mode " + std::to_string(mode));
+    return 0;
+}
+
+std::optional<std::string> QZSPlayerSDK::QZSPlayerGetUrl() const {
+    std::lock_guard lock(_mutex);
+    if (!_initialised || _relayURL.empty()) return std::nullopt;
+    return _relayURL;
+}
+
+void QZSPlayerSDK::playerSetAkskHost(const std::string& host, int port, const std::string& ak, const std::string& sk) {
+    {
+        std::lock_guard lock(_mutex);
+        _akskHost = host;
+        _akskPort = port;
+        _accessKey = ak;
+        _secretKey = sk;
+    }
+    log("authentication host " + host + ":" + std::to_string(port));
+}
+
+std::string QZSPlayerSDK::akskHost() const {
+    std::lock_guard lock(_mutex);
+    return _akskHost;
+}
+
+int QZSPlayerSDK::akskPort() const {
+    std::lock_guard lock(_mutex);
+    return _akskPort;
+}
+
+bool QZSPlayerSDK::hasAkskKeys() const {
+    std::lock_guard lock(_mutex);
+    return !_accessKey.empty() && !_secretKey.empty();
+}
+
+void QZSPlayerSDK::playerAecSetStatus(bool on) {
+    std::lock_guard lock(_mutex);
+    _aec = on;
+}
+
+bool QZSPlayerSDK::aecStatus() const {
+    std::lock_guard lock(_mutex);
+    return _aec;
+}
+
+void QZSPlayerSDK::deviceDiscoveryReset() {
+    std::lock_guard lock(_mutex);
+    _connectionRecord.push_back("deviceDiscoveryReset");
+    ++_discoveryResets;
+}
+
+void QZSPlayerSDK::resetPlayerForEnterForgroud() {
+    std::vector<std::shared_ptr<QZSPlayerConnection>> ended;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("resetPlayerForEnterForgroud");
+        for (auto& window : _windows) {
+            if (window && window->ended()) ended.push_back(std::move(window));
+        }
+    }
+    for (const auto& connection : ended) stopConnection(connection);
+}
+
+// ---- Talk settings ----
 
 void QZSPlayerSDK::playerDeviceTalkDeviceInfo(const NSDictionary& info) {
     std::lock_guard lock(_mutex);
@@ -34,22 +182,97 @@ void QZSPlayerSDK::clearTalkDeviceInfoRecord() {
     _talkDeviceInfo.clear();
 }
 
+// ---- Pre-connections ----
+
+std::shared_ptr<QZSPreconnectionProbe> QZSPlayerSDK::startProbeLocked(const std::vector<std::string>& serials) {
+    auto replaced = std::move(_probe);
+    std::vector<std::pair<std::string, QZSDeviceTarget>> devices;
+    const auto add = [&](const std::string& serial, const std::string& text) {
+        if (auto target = QZSDeviceTarget::make(text, 1, 1, _endpointHost, _endpointPort)) {
+            devices.emplace_back(serial, *target);
+            _preconnectionResults.erase(serial);
+        }
+    };
+    if (serials.empty()) {
+        for (const auto& [serial, text] : _preconnections) add(serial, text);
+    } else {
+        for (const auto& serial : serials) {
+            if (auto found = _preconnections.find(serial); found != _preconnections.end()) add(serial, found->second);
+        }
+    }
+    if (devices.empty()) return replaced;
+    std::weak_ptr<QZSPlayerSDK> weak = std::static_pointer_cast<QZSPlayerSDK>(shared_from_this());
+    _probe = QZSPreconnectionProbe::start(std::move(devices), _connectTimeout, [weak](const std::string& serial, int code) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::lock_guard lock(self->_mutex);
+        if (self->_preconnections.count(serial)) self->_preconnectionResults[serial] = code;
+    });
+    return replaced;
+}
+
+void QZSPlayerSDK::changePreconnections(const std::string& operation,
+                                       const std::function<std::shared_ptr<QZSPreconnectionProbe>()>& change) {
+    std::shared_ptr<QZSPreconnectionProbe> ended;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back(operation);
+        ended = change();
+    }
+    // Outside the lock: its thread may be waiting for the lock to give a result.
+    if (ended) ended->stop();
+}
+
 void QZSPlayerSDK::playerPreconnectionAdd(const std::string& connectInfo) {
-    std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("playerPreconnectionAdd");
-    _preconnections[serialOf(connectInfo)] = connectInfo;
+    changePreconnections("playerPreconnectionAdd", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
+        const std::string serial = serialOf(connectInfo);
+        _preconnections[serial] = connectInfo;
+        if (!_preconnectionStarted) return nullptr;
+        // One round at a time: a round under way is replaced by one of everything still unanswered.
+        std::vector<std::string> unanswered;
+        for (const auto& [listed, text] : _preconnections) {
+            if (listed == serial || !_preconnectionResults.count(listed)) unanswered.push_back(listed);
+        }
+        return startProbeLocked(unanswered);
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionRemove(const std::string& connectInfo) {
-    std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("playerPreconnectionRemove");
-    _preconnections.erase(serialOf(connectInfo));
+    changePreconnections("playerPreconnectionRemove", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
+        const std::string serial = serialOf(connectInfo);
+        _preconnections.erase(serial);
+        // A probe of it still under way is not counted.
+        _preconnectionResults.erase(serial);
+        return nullptr;
+    });
 }
 
 void QZSPlayerSDK::playerPreconnectionClear() {
-    std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("playerPreconnectionClear");
-    _preconnections.clear();
+    changePreconnections("playerPreconnectionClear", [&] {
+        _preconnections.clear();
+        _preconnectionResults.clear();
+        return std::move(_probe);
+    });
+}
+
+void QZSPlayerSDK::playerPreconnectionInit() {
+    changePreconnections("playerPreconnectionInit", [&] {
+        _preconnectionStarted = true;
+        return startProbeLocked({});
+    });
+}
+
+void QZSPlayerSDK::playerPreconnectionDeinit() {
+    changePreconnections("playerPreconnectionDeinit", [&] {
+        _preconnectionStarted = false;
+        return std::move(_probe);
+    });
+}
+
+void QZSPlayerSDK::playerPreconnectionReconnect() {
+    changePreconnections("playerPreconnectionReconnect", [&]() -> std::shared_ptr<QZSPreconnectionProbe> {
+        return _preconnectionStarted ? startProbeLocked({}) : nullptr;
+    });
 }
 
 std::vector<std::string> QZSPlayerSDK::preconnectionTexts() const {
@@ -59,10 +282,134 @@ std::vector<std::string> QZSPlayerSDK::preconnectionTexts() const {
     return texts;
 }
 
-void QZSPlayerSDK::disconnect(int ch) {
+std::optional<int> QZSPlayerSDK::preconnectionResult(const std::string& serial) const {
     std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("disconnect:" + std::to_string(ch));
+    const auto found = _preconnectionResults.find(serial);
+    if (found == _preconnectionResults.end()) return std::nullopt;
+    return found->second;
 }
+
+bool QZSPlayerSDK::preconnectionProbing() const {
+    std::lock_guard lock(_mutex);
+    return _probe && !_probe->finished();
+}
+
+// ---- Windows ----
+
+void QZSPlayerSDK::videoEvent(int ch, int state, const NSDictionary& msg) {
+    std::shared_ptr<ConnectDelegate> delegate;
+    {
+        std::lock_guard lock(_mutex);
+        delegate = _connectDelegate.lock();
+    }
+    if (delegate) delegate->VideoEventCallBackChannel(ch, state, msg);
+}
+
+void QZSPlayerSDK::dataReply(int ch, const NSDictionary& reply) {
+    std::shared_ptr<NimbravaSendDataDelegate> delegate;
+    {
+        std::lock_guard lock(_mutex);
+        delegate = _dataDelegate.lock();
+    }
+    if (delegate) delegate->nimbravaSendDataCallBackChannel(ch, 1, reply);
+}
+
+int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel, const UIView::Ptr& withShowVideoView,
+                                int withRemoteChannel, int withStream, int /*isratio*/) {
+    const int index = windowIndex(withChannel);
+    if (index < 0 || !withShowVideoView) return -1;
+    const int ch = index + 1;
+    std::shared_ptr<QZSPlayerConnection> previous;
+    std::optional<QZSDeviceTarget> target;
+    double timeout;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("deviceConnect:" + std::to_string(ch));
+        target = QZSDeviceTarget::make(connectInfo, withRemoteChannel, withStream, _endpointHost, _endpointPort);
+        timeout = _connectTimeout;
+        previous = std::move(_windows[size_t(index)]);
+    }
+    // Outside the lock: the old connection's thread may be giving an event that calls back in.
+    stopConnection(previous);
+    if (!target) {
+        log("window " + std::to_string(ch) + ": the connect info is not a JSON object");
+        return -1;
+    }
+    std::weak_ptr<QZSPlayerSDK> weak = std::static_pointer_cast<QZSPlayerSDK>(shared_from_this());
+    QZSPlayerConnection::Receivers receivers;
+    receivers.video = [weak, ch](int state, const NSDictionary& msg) {
+        if (auto self = weak.lock()) self->videoEvent(ch, state, msg);
+    };
+    receivers.data = [weak, ch](const NSDictionary& reply) {
+        if (auto self = weak.lock()) self->dataReply(ch, reply);
+    };
+    receivers.log = [weak, ch](const std::string& line) {
+        if (auto self = weak.lock()) self->log("window " + std::to_string(ch) + ": " + line);
+    };
+    std::shared_ptr<QZSPlayerConnection> replaced;
+    {
+        // Held until the new connection is in its window, so its first event follows this call's return.
+        std::lock_guard lock(_mutex);
+        auto connection = QZSPlayerConnection::start(*target, withShowVideoView, timeout, std::move(receivers));
+        if (!connection) return -1;
+        // A connect from another thread meanwhile loses to this one.
+        replaced = std::move(_windows[size_t(index)]);
+        _windows[size_t(index)] = std::move(connection);
+    }
+    stopConnection(replaced);
+    return 0;
+}
+
+void QZSPlayerSDK::disconnect(int ch) {
+    std::shared_ptr<QZSPlayerConnection> connection;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("disconnect:" + std::to_string(ch));
+        const int index = windowIndex(ch);
+        if (index >= 0) connection = std::move(_windows[size_t(index)]);
+    }
+    stopConnection(connection);
+}
+
+int QZSPlayerSDK::QZSNimbravaSendData(int ch, int /*dataType*/, const uint8_t* data, int dataSize) {
+    const int index = windowIndex(ch);
+    if (index < 0 || !data || dataSize <= 0) return -1;
+    std::shared_ptr<QZSPlayerConnection> connection;
+    {
+        std::lock_guard lock(_mutex);
+        connection = _windows[size_t(index)];
+    }
+    if (!connection) return -1;
+    return connection->sendData(std::vector<uint8_t>(data, data + dataSize)) ? 0 : -1;
+}
+
+void QZSPlayerSDK::setConnectDelegate(const std::weak_ptr<ConnectDelegate>& delegate) {
+    std::lock_guard lock(_mutex);
+    _connectDelegate = delegate;
+}
+
+void QZSPlayerSDK::setNimbravaSendDataDelegate(const std::weak_ptr<NimbravaSendDataDelegate>& delegate) {
+    std::lock_guard lock(_mutex);
+    _dataDelegate = delegate;
+}
+
+bool QZSPlayerSDK::isPlaying(int ch) const {
+    const int index = windowIndex(ch);
+    if (index < 0) return false;
+    std::lock_guard lock(_mutex);
+    const auto& connection = _windows[size_t(index)];
+    return connection && connection->playing() && !connection->ended();
+}
+
+size_t QZSPlayerSDK::decoderHighestQueueLength(int ch) const {
+    const int index = windowIndex(ch);
+    if (index < 0) return 0;
+    std::lock_guard lock(_mutex);
+    const auto& connection = _windows[size_t(index)];
+    return connection ? connection->highestQueueLength() : 0;
+}
+
+// ---- Record ----
 
 std::vector<std::string> QZSPlayerSDK::connectionRecord() const {
     std::lock_guard lock(_mutex);

@@ -7,13 +7,28 @@
 // Every device it reaches is a simulated one on loopback (the local cloud service's device port): a
 // device's "ip" in connect info only names which one. An "ip" in 127.0.0.0/8 is reached at that address
 // and the connect info's port (the configured device port when the port is 0 or absent); any other "ip"
-// (a LAN address, the hotspot 10.10.0.1) is reached at the configured device endpoint. Nothing is ever
-// opened outside loopback.
+// (a LAN address, the hotspot 10.10.0.1, none) is reached at the configured device endpoint, and the
+// hello names the device by its "sn" and that "ip". Nothing is ever opened outside loopback.
 //
-// Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue.
-// Receivers are held weakly, one per kind; the last setter wins. Thread-safe.
+// A window's connection runs on a thread of its own: connect, hello and auth, then video units into the
+// window's decoder, each picture scaled to the render view's size (aspect kept) and set as its layer's
+// contents on the main queue. Its events, in order (msg in braces):
+//   1 {"code": 0} at once; 14 {"result": {"mode": "LAN" | "RELAY"}} when the device accepted; 9 {} when
+//   the first picture is drawn. Then it ends, or fails, with one of:
+//   2 {"code": 1001} no device there, offline, or the connection broke before a picture; 2 {"code": 1005}
+//   the channel is offline; 3 {"code": 1003} no picture within the connect time-out; 4 {"code": 1004} the
+//   device takes no more connections; 4 {"code": 1006} bad request; 11 {"code": 11} wrong user or
+//   password; 6 {"code": 6} the device ended the stream; 8 {"code": 8} the first 50 units gave no picture;
+//   12 {} the stream broke while playing (reconnect wanted).
+// Window numbers above 16 name the window of their value modulo 16 (17 is 1).
+//
+// Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue,
+// and must not wait for the main thread, since disconnect waits for an event under way. Receivers are held
+// weakly, one per kind; the last setter wins. Thread-safe.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +44,7 @@
 //   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering, 8 decoding failed,
 //   9 playing (first picture drawn), 10 privacy mode, 11 wrong password, 12 reconnect wanted (the stream
 //   broke), 13 basic information wanted, 14 connection type known (msg {"result": {"mode": text}}).
+// This SDK's devices have no buffering, privacy mode or basic information, so 7, 10 and 13 never come.
 class ConnectDelegate {
 public:
     virtual ~ConnectDelegate() = default;
@@ -52,22 +68,34 @@ public:
 
     // Where this machine's simulated devices and command relay are (the stand-in's own settings; the
     // application sets them from its settings before the first connection). Defaults: 127.0.0.1:47444 and
-    // https://localhost:47443/relay.
-    void setDeviceEndpoint(const std::string& host, int port);
+    // https://localhost:47443/relay. A device host that is not an IPv4 address in 127.0.0.0/8 ("localhost"
+    // is 127.0.0.1), or a port out of range, is refused (false, the endpoint unchanged).
+    bool setDeviceEndpoint(const std::string& host, int port);
+    std::string deviceEndpointHost() const;
+    int deviceEndpointPort() const;
     void setRelayURL(const std::string& url);
-    // How long a connection may take to be answered, in seconds of the main run loop's clock (default 10).
+    // How long a connection may take to draw its first picture (and a pre-connection probe to be answered),
+    // in seconds of the main run loop's clock (default 10). Connections started later use it.
     void setConnectTimeout(double seconds);
+    double connectTimeout() const;
 
-    // Once at start-up: mode 1, the folder for the SDK's log. 0 when accepted.
+    // Once at start-up: mode 1, the folder for the SDK's log (QZSPlayerSDK.log in it, besides the process
+    // log; "" for none). 0 when accepted.
     int initPlayerSDK(int mode, const std::string& logPath);
-    // The https address of the second-generation command relay; nothing before one is set.
+    // The https address of the second-generation command relay; nothing before initPlayerSDK or once the
+    // relay URL is set empty.
     std::optional<std::string> QZSPlayerGetUrl() const;
-    // The authentication host and keys; kept, never logged.
+    // The authentication host and keys; kept in memory only, never logged.
     void playerSetAkskHost(const std::string& host, int port, const std::string& ak, const std::string& sk);
+    std::string akskHost() const;
+    int akskPort() const;
+    bool hasAkskKeys() const;
     // Echo suppression for talk.
     void playerAecSetStatus(bool on);
     bool aecStatus() const;
-    // On each return to the foreground, in this order.
+    // On each return to the foreground, in this order. Discovery reset forgets what a LAN search found (none
+    // yet: no search runs); the foreground reset lets go of windows whose connection has already ended, so
+    // their threads and decoders do not outlive the background. Playing windows are kept.
     void deviceDiscoveryReset();
     void resetPlayerForEnterForgroud();
 
@@ -78,6 +106,13 @@ public:
     void clearTalkDeviceInfoRecord();
 
     // The pre-connection list: connect info texts by the serial they carry (a newer text replaces an older).
+    // While it is started (Init, until Deinit), the SDK probes its devices: on one SDK thread, each device in
+    // turn gets a connection, the hello and auth of its first channel's sub stream, and its answer, then the
+    // connection is closed; each probe is bounded by the connect time-out. The result is kept per serial: 0
+    // when the device accepted, else the code its connection would fail with (1001, 1003, 1004, 1005, 1006,
+    // 11). Init and Reconnect probe the whole list afresh (results forgotten first), Add while started
+    // probes the added device; Remove forgets the device's result, Clear and Deinit stop the round under way
+    // (Deinit keeps the results).
     void playerPreconnectionAdd(const std::string& connectInfo);
     void playerPreconnectionRemove(const std::string& connectInfo);
     void playerPreconnectionClear();
@@ -85,18 +120,25 @@ public:
     void playerPreconnectionDeinit();
     void playerPreconnectionReconnect();
     std::vector<std::string> preconnectionTexts() const;
+    // The probe's result for the serial; nothing before its probe answered.
+    std::optional<int> preconnectionResult(const std::string& serial) const;
+    // Whether a probe round is still under way.
+    bool preconnectionProbing() const;
 
     // Connects window ch (1 to 16) to a device channel: connect info text, window, render view, the device's
-    // channel, stream 0 main or 1 sub, 0. An earlier connection of the window ends first. Events then reach
-    // the connect receiver and pictures the view. 0 when started, -1 for a window out of range or connect
-    // info that does not parse.
+    // channel (0 is the first, as a camera numbers its one channel), stream 0 main or 1 sub, 0. Main thread.
+    // An earlier connection of the window ends first (without an event). Events then reach the connect
+    // receiver and pictures the view. 0 when started, -1 for a window below 1, no view, or connect info that
+    // is not a JSON object.
     int deviceConnect(const std::string& connectInfo, int withChannel, const UIView::Ptr& withShowVideoView,
                       int withRemoteChannel, int withStream, int isratio);
     // Ends window ch's connection; harmless on an idle window; any thread. No event follows.
     void disconnect(int ch);
 
-    // Sends a first-generation packet on window ch's connection; replies reach the data receiver.
-    // 0 when sent, -1 when the window has no connection.
+    // Sends a first-generation packet on window ch's connection, as one data frame (the packet's bytes);
+    // each reply the device sends is a JSON object, given to the data receiver (event state 1) on the
+    // window's thread; a reply that is not one is dropped with a log line. 0 when sent, -1 when the window
+    // has no accepted connection or the packet is empty or negative in size.
     int QZSNimbravaSendData(int ch, int dataType, const uint8_t* data, int dataSize);
 
     void setConnectDelegate(const std::weak_ptr<ConnectDelegate>& delegate);
@@ -107,9 +149,46 @@ public:
     std::vector<std::string> connectionRecord() const;
     void clearConnectionRecord();
 
+    // Tests and benchmarks: whether window ch has a connection that has drawn a picture and not ended, and
+    // the highest queue length its decoder has had (0 for none).
+    bool isPlaying(int ch) const;
+    size_t decoderHighestQueueLength(int ch) const;
+
 private:
+    static constexpr int kWindows = 16;
+    // The window index (0 to 15) of a window number, or -1.
+    static int windowIndex(int ch);
+    void log(const std::string& line) const;
+    void videoEvent(int ch, int state, const NSDictionary& msg);
+    void dataReply(int ch, const NSDictionary& reply);
+    // Starts a probe round of these serials (all when empty) and returns the round it replaces, to be
+    // stopped by the caller outside the lock.
+    std::shared_ptr<class QZSPreconnectionProbe> startProbeLocked(const std::vector<std::string>& serials);
+    // Records the operation and makes the change under the lock; the round it ends is stopped after.
+    void changePreconnections(const std::string& operation,
+                              const std::function<std::shared_ptr<class QZSPreconnectionProbe>()>& change);
+
     mutable std::mutex _mutex;
     std::vector<NSDictionary> _talkDeviceInfo;
     std::vector<std::string> _connectionRecord;
     std::map<std::string, std::string> _preconnections;  // serial -> connect info text
+    std::map<std::string, int> _preconnectionResults;
+    bool _preconnectionStarted = false;
+    std::shared_ptr<class QZSPreconnectionProbe> _probe;
+
+    std::string _endpointHost = "127.0.0.1";
+    int _endpointPort = 47444;
+    std::string _relayURL = "https://localhost:47443/relay";
+    double _connectTimeout = 10;
+    bool _initialised = false;
+    std::string _logPath;
+    std::string _akskHost;
+    int _akskPort = 0;
+    std::string _accessKey, _secretKey;
+    bool _aec = false;
+    int _discoveryResets = 0;
+
+    std::array<std::shared_ptr<class QZSPlayerConnection>, kWindows> _windows;
+    std::weak_ptr<ConnectDelegate> _connectDelegate;
+    std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;
 };

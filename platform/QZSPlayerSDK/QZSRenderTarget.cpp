@@ -22,6 +22,7 @@ void QZSRenderTarget::present(CGImageRef image) {
     if (!image) return;
     {
         std::lock_guard lock(_mutex);
+        if (_cancelled) return;
         const bool waiting = _pending != nullptr;
         _pending = std::move(image);
         if (waiting) {
@@ -41,6 +42,7 @@ void QZSRenderTarget::draw() {
         std::lock_guard lock(_mutex);
         image = std::move(_pending);
         _pending = nullptr;
+        if (_cancelled) return;
     }
     auto view = _view.lock();
     if (!view) {
@@ -50,6 +52,12 @@ void QZSRenderTarget::draw() {
     }
     if (!image) return;
     view->layer()->setContents(image);
-    ++_drawn;
     readSize(*view);
+    if (++_drawn == 1 && _firstDrawn) _firstDrawn();
+}
+
+void QZSRenderTarget::cancel() {
+    std::lock_guard lock(_mutex);
+    _cancelled = true;
+    _pending = nullptr;
 }

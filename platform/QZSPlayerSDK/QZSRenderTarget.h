@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +24,11 @@ public:
     int targetWidth() const { return _width.load(); }
     int targetHeight() const { return _height.load(); }
 
+    // Called on the main thread once the first frame is in the view's layer. Set it before the first present.
+    void setFirstDrawHandler(std::function<void()> handler) { _firstDrawn = std::move(handler); }
+    // Any thread: from now on nothing more is drawn, also not a frame already waiting for the main queue.
+    void cancel();
+
     uint64_t drawnCount() const { return _drawn.load(); }
     uint64_t replacedCount() const { return _replaced.load(); }
 
@@ -34,6 +40,8 @@ private:
     std::weak_ptr<UIView> _view;
     std::mutex _mutex;
     CGImageRef _pending;
+    bool _cancelled = false;
+    std::function<void()> _firstDrawn;
     std::atomic<int> _width{0}, _height{0};
     std::atomic<uint64_t> _drawn{0}, _replaced{0};
 };

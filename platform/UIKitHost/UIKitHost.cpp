@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,8 +42,17 @@ void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory&
 
 bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error) {
     auto loop = NSRunLoop::mainRunLoop();
-    if (NSClock::isManual()) loop->advance(options.screenshotAfter);
-    else loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(options.screenshotAfter));
+    if (NSClock::isManual()) {
+        // The manual clock keeps step with real time, so that what other threads post meanwhile (a reply,
+        // a device's video) arrives as it would in the window.
+        constexpr NSTimeInterval step = 0.04;
+        for (NSTimeInterval run = 0; run < options.screenshotAfter; run += step) {
+            loop->advance(std::min(step, options.screenshotAfter - run));
+            loop->runUntil([] { return false; }, std::min(step, options.screenshotAfter - run));
+        }
+    } else {
+        loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(options.screenshotAfter));
+    }
     loop->runUntilIdle();
     bool shown = false;
     for (auto& window : UIApplication::sharedApplication()->windows()) shown = shown || !window->isHidden();

@@ -6,9 +6,9 @@
 // the application's delegate and the application finishes launching (the delegate makes and shows its
 // window). Then:
 // - --screenshot FILE: on the manual clock (reading the real wall time), the main run loop advances by
-//   --screenshot-after seconds and the picture the window would show (HostCompositor) is written as a
-//   PNG; SDL is never started, so this works without any display. Exit 0, or 1 when no window shows or
-//   the file cannot be written.
+//   --screenshot-after seconds, in step with real time so that other threads' posts arrive, and the
+//   picture the window would show (HostCompositor) is written as a PNG; SDL is never started, so this
+//   works without any display. Exit 0, or 1 when no window shows or the file cannot be written.
 // - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
 //   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed. Exit 0.
 // Main thread (the thread running main()) only.

@@ -1,0 +1,248 @@
+#include "QZSPlayerConnection.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Foundation/NSClock.h"
+#include "Foundation/NSJSONSerialization.h"
+
+using LocalCloud::StreamFrame;
+using LocalCloud::StreamFrameKind;
+
+std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceTarget& target, const UIView::Ptr& view,
+                                                                double timeoutSeconds, Receivers receivers) {
+    std::shared_ptr<QZSPlayerConnection> connection(new QZSPlayerConnection(target, std::move(receivers)));
+    std::weak_ptr<QZSPlayerConnection> weak = connection;
+    connection->_renderTarget = QZSRenderTarget::make(view);
+    connection->_renderTarget->setFirstDrawHandler([weak] {
+        if (auto self = weak.lock()) self->post(Command::FirstPictureDrawn);
+    });
+    try {
+        QZSVideoDecoder::FrameHandler handler = [raw = connection.get()](const AVFrame& frame) {
+            const auto& renderTarget = raw->_renderTarget;
+            renderTarget->present(raw->_scaler.scale(frame, renderTarget->targetWidth(), renderTarget->targetHeight()));
+        };
+        connection->_decoder = std::make_unique<QZSVideoDecoder>(std::move(handler));
+    } catch (const std::exception& error) {
+        if (connection->_receivers.log) connection->_receivers.log(std::string("no decoder: ") + error.what());
+        return nullptr;
+    }
+    // The decoder's thread ends before the connection does, so it may hold it plainly (and must: were it to
+    // hold the last reference, the connection would end on that thread and wait for it).
+    connection->_decoder->setIdleHandler([raw = connection.get()] { raw->post(Command::CheckDecoding); });
+    const int64_t due = NSClock::uptimeNanoseconds() + NSClock::nanosecondsFromSeconds(std::max(0.0, timeoutSeconds));
+    // Off the main thread: it only pokes the connection, so a busy main thread cannot hold it back.
+    connection->_timeout = NSRunLoop::mainRunLoop()->scheduleBlock(
+        due,
+        [weak] {
+            if (auto self = weak.lock()) self->post(Command::TimedOut);
+        },
+        false);
+    connection->_thread = std::thread([connection] { connection->run(); });
+    return connection;
+}
+
+QZSPlayerConnection::QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers)
+    : _target(target), _receivers(std::move(receivers)) {}
+
+QZSPlayerConnection::~QZSPlayerConnection() {
+    cancelTimeout();
+    if (_thread.joinable()) {
+        // The thread holds the connection, so the last one to let go may be the thread itself.
+        if (_thread.get_id() == std::this_thread::get_id())
+            _thread.detach();
+        else
+            _thread.join();
+    }
+    // The decoder's thread goes before what it draws with.
+    _decoder.reset();
+}
+
+void QZSPlayerConnection::stop() {
+    {
+        std::lock_guard lock(_eventMutex);
+        _stopped = true;
+    }
+    _link.abort();
+    cancelTimeout();
+    if (_renderTarget) _renderTarget->cancel();
+    if (_threadId.load() == std::this_thread::get_id()) return;
+    std::lock_guard lock(_joinMutex);
+    if (_thread.joinable()) _thread.join();
+}
+
+bool QZSPlayerConnection::sendData(std::vector<uint8_t> packet) {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_accepted) return false;
+    }
+    if (_link.aborted()) return false;
+    StreamFrame frame;
+    frame.kind = StreamFrameKind::Data;
+    frame.channel = uint8_t(std::min(_target.channel, 255));
+    frame.stream = _target.stream;
+    frame.payload = std::move(packet);
+    return _link.send(frame);
+}
+
+bool QZSPlayerConnection::playing() const {
+    std::lock_guard lock(_mutex);
+    return _played;
+}
+
+void QZSPlayerConnection::post(Command command) {
+    {
+        std::lock_guard lock(_mutex);
+        _commands |= unsigned(command);
+    }
+    _link.wake();
+}
+
+void QZSPlayerConnection::cancelTimeout() {
+    NSRunLoop::TaskID task;
+    {
+        std::lock_guard lock(_mutex);
+        task = _timeout;
+        _timeout = 0;
+    }
+    if (task) NSRunLoop::mainRunLoop()->cancelScheduledBlock(task);
+}
+
+void QZSPlayerConnection::give(const std::function<void()>& call) {
+    std::lock_guard lock(_eventMutex);
+    if (!_stopped) call();
+}
+
+void QZSPlayerConnection::emit(int state, const NSDictionary& msg) {
+    if (_receivers.video) give([&] { _receivers.video(state, msg); });
+}
+
+void QZSPlayerConnection::finish(int state, const NSDictionary& msg) {
+    cancelTimeout();
+    _ended = true;
+    emit(state, msg);
+    _link.abort();
+}
+
+void QZSPlayerConnection::run() {
+    _threadId = std::this_thread::get_id();
+    emit(1, {{"code", 0}});
+    if (!_link.open(_target.host, _target.port) || !_target.sendHandshake(_link)) {
+        if (!_link.aborted()) {
+            const auto failure = QZSConnectFailureOf(-1);
+            finish(failure.state, failure.msg);
+        }
+        return;
+    }
+    while (!_ended) {
+        StreamFrame frame;
+        switch (_link.next(&frame)) {
+            case QZSDeviceLink::Read::Frame:
+                if (!handleFrame(frame)) return;
+                break;
+            case QZSDeviceLink::Read::Woken:
+                if (!handleCommands()) return;
+                break;
+            case QZSDeviceLink::Read::Closed:
+            case QZSDeviceLink::Read::Broken: {
+                bool played;
+                {
+                    std::lock_guard lock(_mutex);
+                    played = _played;
+                }
+                if (played) {
+                    finish(12, {});
+                } else {
+                    const auto failure = QZSConnectFailureOf(-1);
+                    finish(failure.state, failure.msg);
+                }
+                return;
+            }
+            case QZSDeviceLink::Read::Aborted:
+                return;
+        }
+    }
+}
+
+bool QZSPlayerConnection::handleCommands() {
+    unsigned commands;
+    bool played;
+    {
+        std::lock_guard lock(_mutex);
+        commands = _commands;
+        _commands = 0;
+        played = _played;
+    }
+    if ((commands & unsigned(Command::FirstPictureDrawn)) && !played) {
+        {
+            std::lock_guard lock(_mutex);
+            _played = played = true;
+        }
+        cancelTimeout();
+        emit(9, {});
+    }
+    if ((commands & unsigned(Command::TimedOut)) && !played) {
+        const auto failure = QZSConnectTimedOut();
+        finish(failure.state, failure.msg);
+        return false;
+    }
+    if ((commands & unsigned(Command::CheckDecoding)) && !checkDecoding()) return false;
+    return !_link.aborted();
+}
+
+bool QZSPlayerConnection::checkDecoding() {
+    if (_unitsReceived < kUndecodableUnits || _decoder->decodedCount() > 0 || !_decoder->idle()) return true;
+    finish(8, {{"code", 8}});
+    return false;
+}
+
+bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
+    bool accepted;
+    {
+        std::lock_guard lock(_mutex);
+        accepted = _accepted;
+    }
+    if (!accepted) {
+        const std::optional<int> result = QZSHandshakeResult(frame);
+        if (!result || *result != 0) {
+            const auto failure = QZSConnectFailureOf(result.value_or(-1));
+            finish(failure.state, failure.msg);
+            return false;
+        }
+        {
+            std::lock_guard lock(_mutex);
+            _accepted = true;
+        }
+        emit(14, {{"result", NSDictionary{{"mode", _target.relayed ? "RELAY" : "LAN"}}}});
+        return true;
+    }
+    switch (frame.kind) {
+        case StreamFrameKind::Video:
+            ++_unitsReceived;
+            _decoder->submit(std::move(frame.payload), frame.isKeyframe());
+            return checkDecoding();
+        case StreamFrameKind::Data: {
+            const std::string_view text(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size());
+            const PlistValue reply = NSJSONSerialization::JSONObjectWithData(text);
+            if (!reply.isDictionary()) {
+                if (_receivers.log)
+                    _receivers.log("a data reply that is not a JSON object was dropped (" +
+                                   std::to_string(frame.payload.size()) + " bytes)");
+                return true;
+            }
+            if (_receivers.data) give([&] { _receivers.data(reply.dictionaryValue()); });
+            return true;
+        }
+        case StreamFrameKind::Control: {
+            const PlistValue control = NSJSONSerialization::JSONObjectWithData(
+                std::string_view(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size()));
+            if (control.isDictionary() && control["event"].stringValue() == "end") {
+                finish(6, {{"code", 6}});
+                return false;
+            }
+            return true;
+        }
+        default:
+            return true;  // talk audio and whatever else a device sends is not this SDK's yet
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// One window's connection to a device channel: a thread of its own connects, does the handshake, reads the
+// framed stream, hands video units to the window's decoder (whose pictures are scaled to the render view
+// and presented through the render target) and data replies to the data receiver, and reports the video
+// events of the connection. Every event is given on that thread, one at a time, in order; after stop()
+// returns none is given. The time-out runs on the main run loop's clock from start() until the first
+// picture is drawn.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/PlistValue.h"
+#include "QZSDeviceLink.h"
+#include "QZSDeviceTarget.h"
+#include "QZSFrameScaler.h"
+#include "QZSRenderTarget.h"
+#include "QZSVideoDecoder.h"
+#include "UIKit/UIView.h"
+
+class QZSPlayerConnection : public std::enable_shared_from_this<QZSPlayerConnection> {
+public:
+    struct Receivers {
+        std::function<void(int state, const NSDictionary& msg)> video;
+        std::function<void(const NSDictionary& reply)> data;
+        std::function<void(const std::string& line)> log;
+    };
+    // Units the decoder may refuse, without a picture, before the connection counts as undecodable: two
+    // seconds of the devices' 25 frames a second.
+    static constexpr uint64_t kUndecodableUnits = 50;
+
+    // Main thread (the render target reads the view there). The thread starts at once.
+    static std::shared_ptr<QZSPlayerConnection> start(const QZSDeviceTarget& target, const UIView::Ptr& view,
+                                                      double timeoutSeconds, Receivers receivers);
+    ~QZSPlayerConnection();
+
+    // Any thread, also from inside an event; idempotent. Ends the link and waits for the thread (unless
+    // called on it), so no event follows.
+    void stop();
+    // A data frame on the link; false when the device has not accepted or the link has ended.
+    bool sendData(std::vector<uint8_t> packet);
+
+    bool playing() const;
+    // Whether the connection failed or the device ended it (stop() aside).
+    bool ended() const { return _ended.load(); }
+    // The decoder's figures, for tests and benchmarks.
+    size_t highestQueueLength() const { return _decoder ? _decoder->highestQueueLength() : 0; }
+    uint64_t decodedCount() const { return _decoder ? _decoder->decodedCount() : 0; }
+
+private:
+    enum class Command : uint8_t { TimedOut = 1, FirstPictureDrawn = 2, CheckDecoding = 4 };
+    QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers);
+    void run();
+    void post(Command command);
+    // Runs the commands posted so far; false once the connection has ended.
+    bool handleCommands();
+    bool handleFrame(LocalCloud::StreamFrame& frame);
+    bool checkDecoding();
+    // Gives the event unless stopped; a terminal one ends the connection.
+    void emit(int state, const NSDictionary& msg);
+    // Runs the call under the event lock unless stopped.
+    void give(const std::function<void()>& call);
+    void finish(int state, const NSDictionary& msg);
+    void cancelTimeout();
+
+    QZSDeviceTarget _target;
+    Receivers _receivers;
+    QZSDeviceLink _link;
+    std::shared_ptr<QZSRenderTarget> _renderTarget;
+    QZSFrameScaler _scaler;
+    std::unique_ptr<QZSVideoDecoder> _decoder;  // after what its thread uses, so it stops first
+
+    // Held while an event is given and when stopping, so stop() waits for an event under way; recursive, as
+    // a receiver may stop its own connection.
+    std::recursive_mutex _eventMutex;
+    bool _stopped = false;
+    std::atomic<bool> _ended{false};
+
+    mutable std::mutex _mutex;  // guards what follows
+    unsigned _commands = 0;
+    NSRunLoop::TaskID _timeout = 0;
+    bool _accepted = false;
+    bool _played = false;
+
+    uint64_t _unitsReceived = 0;  // the thread's own
+    std::atomic<std::thread::id> _threadId;
+    std::mutex _joinMutex;
+    std::thread _thread;
+};
