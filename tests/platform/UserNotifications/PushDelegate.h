@@ -1,10 +1,12 @@
 #pragma once
-// An application delegate that records what remote push tells it: tokens, failures, settings, payloads.
+// An application delegate that records what remote push tells it (tokens, failures, settings, payloads), and
+// the fixture that makes it the delegate of a fresh application.
 
 #include <string>
 #include <vector>
 
 #include "UserNotifications/UNRemotePush.h"
+#include "support/RunLoopTest.h"
 
 namespace NimbravaTest {
 
@@ -31,6 +33,21 @@ public:
         handler(UIBackgroundFetchResultNewData);
         if (answerTwice) handler(UIBackgroundFetchResultFailed);
     }
+};
+
+class PushTest : public RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        app->resetForTesting();
+        app->setDelegate(delegate);
+    }
+    void TearDown() override {
+        app->resetForTesting();
+        RunLoopTest::TearDown();
+    }
+    UIApplication::Ptr app = UIApplication::sharedApplication();
+    std::shared_ptr<PushDelegate> delegate = std::make_shared<PushDelegate>();
 };
 
 }  // namespace NimbravaTest

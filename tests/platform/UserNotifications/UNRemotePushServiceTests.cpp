@@ -19,8 +19,6 @@ using json = nlohmann::json;
 
 const std::string kToken = "00ab10ff" + std::string(56, 'e');
 
-using NimbravaTest::PushDelegate;
-
 // A push server: each register answer and each poll answer is taken from the test's lists, in order; past
 // their end a register gives kToken and a poll code 1001.
 class PushServer : public NimbravaTest::HTTPSLoopbackServer {
@@ -59,23 +57,13 @@ public:
     int polled = 0;
 };
 
-class UNRemotePushServiceTest : public NimbravaTest::RunLoopTest {
+class UNRemotePushServiceTest : public NimbravaTest::PushTest {
 protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        app->resetForTesting();
-        app->setDelegate(delegate);
-    }
     void TearDown() override {
         UNRemotePushService::stop();
-        NSDispatchWaitForBackgroundWork();
-        loop->runUntilIdle();
-        app->resetForTesting();
-        RunLoopTest::TearDown();
+        PushTest::TearDown();
     }
     void start() { UNRemotePushService::start(push.url(""), push.caFile()); }
-    UIApplication::Ptr app = UIApplication::sharedApplication();
-    std::shared_ptr<PushDelegate> delegate = std::make_shared<PushDelegate>();
     PushServer push;
 };
 

@@ -6,22 +6,7 @@
 
 namespace {
 
-using NimbravaTest::PushDelegate;
-
-class UNRemotePushTest : public NimbravaTest::RunLoopTest {
-protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        app->resetForTesting();
-        app->setDelegate(delegate);
-    }
-    void TearDown() override {
-        app->resetForTesting();
-        RunLoopTest::TearDown();
-    }
-    UIApplication::Ptr app = UIApplication::sharedApplication();
-    std::shared_ptr<PushDelegate> delegate = std::make_shared<PushDelegate>();
-};
+using UNRemotePushTest = NimbravaTest::PushTest;
 
 TEST_F(UNRemotePushTest, ATokenArrivesOnlyAfterTheApplicationRegistered) {
     const uint8_t bytes[] = {0x00, 0xab, 0x10, 0xff};
