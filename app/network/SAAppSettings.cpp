@@ -81,6 +81,7 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"probeHost", &SAAppSettings::probeHost},
         {"deviceStreamHost", &SAAppSettings::deviceStreamHost},
         {"relayURL", &SAAppSettings::relayURL},
+        {"pushBaseURL", &SAAppSettings::pushBaseURL},
     };
     for (const auto& text : texts) {
         const PlistValue& value = object[text.key];

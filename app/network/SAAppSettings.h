@@ -23,6 +23,7 @@ public:
     std::string deviceStreamHost;  // "deviceStreamHost": where the player SDK reaches the devices' streams
     int deviceStreamPort = 0;      // "deviceStreamPort": 1 to 65535; 0 when not set
     std::string relayURL;          // "relayURL": the https address of the device command relay
+    std::string pushBaseURL;       // "pushBaseURL": the push service the notifications come from; empty: none
     bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
 
     // Loaded on first use; the CA file becomes the process's trusted one.

@@ -12,7 +12,7 @@ void UIApplicationRegisterUserNotificationSettings(UIApplication& application, U
     });
 }
 
-bool UNRemotePush::deliverDeviceTokenForTesting(const NSData& token) {
+bool UNRemotePush::deliverDeviceToken(const NSData& token) {
     auto app = UIApplication::sharedApplication();
     auto delegate = app->delegate();
     if (!delegate || !app->isRegisteredForRemoteNotifications()) return false;
@@ -20,7 +20,7 @@ bool UNRemotePush::deliverDeviceTokenForTesting(const NSData& token) {
     return true;
 }
 
-bool UNRemotePush::failRegistrationForTesting(const std::string& reason) {
+bool UNRemotePush::failRegistration(const std::string& reason) {
     auto app = UIApplication::sharedApplication();
     auto delegate = app->delegate();
     if (!delegate || !app->isRegisteredForRemoteNotifications()) return false;
@@ -28,7 +28,7 @@ bool UNRemotePush::failRegistrationForTesting(const std::string& reason) {
     return true;
 }
 
-std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotificationForTesting(const NSDictionary& userInfo) {
+std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotification(const NSDictionary& userInfo) {
     auto record = std::make_shared<Fetch>();
     auto app = UIApplication::sharedApplication();
     auto delegate = std::dynamic_pointer_cast<UIApplicationRemoteNotificationDelegate>(app->delegate());
@@ -41,4 +41,12 @@ std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotificationForT
         record->result = result;
     });
     return record;
+}
+
+bool UNRemotePush::deliverDeviceTokenForTesting(const NSData& token) { return deliverDeviceToken(token); }
+
+bool UNRemotePush::failRegistrationForTesting(const std::string& reason) { return failRegistration(reason); }
+
+std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotificationForTesting(const NSDictionary& userInfo) {
+    return deliverRemoteNotification(userInfo);
 }

@@ -2,11 +2,11 @@
 // Remote push as tests drive it: the push service's answer to the application's registration (a device
 // token or a failure), and a remote notification delivered while the application runs.
 //
-// The application registers through UIApplication::registerForRemoteNotifications, which UIKit records;
-// nothing reaches a push service. A test then answers here, on the main thread, through the application's
-// delegate. UIKit's delegate has the token and failure calls; the two older calls it lacks (the settings the
-// person chose, a notification with a fetch handler) are UIApplicationRemoteNotificationDelegate, which an
-// application delegate derives from as well.
+// The application registers through UIApplication::registerForRemoteNotifications, which UIKit records.
+// A test then answers here, on the main thread, through the application's delegate, or a running program's
+// push service does (UNRemotePushService.h). UIKit's delegate has the token and failure calls; the two older
+// calls it lacks (the settings the person chose, a notification with a fetch handler) are
+// UIApplicationRemoteNotificationDelegate, which an application delegate derives from as well.
 
 #include <atomic>
 #include <functional>
@@ -53,4 +53,9 @@ public:
     };
     // Nothing is told (the record stays uncompleted) when the delegate does not take remote notifications.
     static std::shared_ptr<Fetch> deliverRemoteNotificationForTesting(const NSDictionary& userInfo);
+
+    // The same answers from the program's push service (UNRemotePushService.h).
+    static bool deliverDeviceToken(const NSData& token);
+    static bool failRegistration(const std::string& reason);
+    static std::shared_ptr<Fetch> deliverRemoteNotification(const NSDictionary& userInfo);
 };

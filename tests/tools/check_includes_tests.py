@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import check_includes  # noqa: E402
+from small_trees import write_tree  # noqa: E402
 
 RULES = """# Rules
 
@@ -50,15 +51,8 @@ TREE = {
 
 def run(files, rules=RULES, extra=None):
     """Exit status and output of the check on TREE changed by `files` (None removes a file)."""
-    tree = dict(TREE)
-    tree.update(files)
     with tempfile.TemporaryDirectory() as root:
-        for path, text in tree.items():
-            if text is None:
-                continue
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
-                out.write(text)
+        write_tree(root, TREE, files)
         os.makedirs(os.path.join(root, "docs"), exist_ok=True)
         with open(os.path.join(root, "docs", "ARCHITECTURE.md"), "w", encoding="utf-8") as out:
             out.write(rules)

@@ -849,12 +849,7 @@ void Service::addDeviceServiceRoutes() {
         tenantChecked(call.params);
         return ok({{"link", _baseURL + "/web/help"}});
     });
-    beforeSignIn("/v1/ums/get_adList", TABLE {
-        text(call.params, "userId", false, 64);
-        text(call.params, "appType", false, 16);
-        return ok(json::array({{{"adId", "1"}, {"imageUrl", _baseURL + "/web/mall"}, {"linkUrl", _baseURL + "/web/mall"},
-                                {"showTime", 3}}}));
-    });
+    // "/v1/ums/get_adList" is the shell's (ShellRoutes.cpp): its data is the switches and orders start-up reads.
 
     // -- Live view and pan-tilt --
     for (const char* path : {"/v1/udms/device/media/get_realtime_url", "/v1/udms/device/media/get_qmv_realtime_url"}) {

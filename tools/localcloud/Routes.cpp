@@ -205,7 +205,8 @@ void Service::addRoutes() {
 
     // -- Device service (no prefix), all signed in --
     onDevice("/v1/ums/upload_userInfo", CALL {
-        text(call.params, "thirdToken", true, 4096);  // checked, not kept: the push token stays on the phone's side
+        // A token the local push service made routes the account's pushes to that phone (ShellRoutes.cpp).
+        _push.bind(call.accountId, text(call.params, "thirdToken", true, 4096));
         _store.execute("INSERT INTO push (account_id, app_type, phone_model, language, active) VALUES (?, ?, ?, ?, 1) "
                        "ON CONFLICT (account_id) DO UPDATE SET app_type = excluded.app_type, phone_model = "
                        "excluded.phone_model, language = excluded.language, active = 1",
@@ -214,6 +215,7 @@ void Service::addRoutes() {
         return ok();
     });
     onDevice("/v1/mns/stop_push_msg", CALL {
+        _push.unbind(call.accountId);
         text(call.params, "appType", false, 16);
         _store.execute("UPDATE push SET active = 0 WHERE account_id = ?", {call.accountId});
         return ok();
@@ -353,6 +355,8 @@ void Service::addRoutes() {
         return json{{"root", {{"data", {{"access_token", randomToken(16)}, {"cookie_key", "open_cookie_nimbrava"},
                                         {"cookie_value", randomToken(16)}}}}}};
     }};
+
+    addShellRoutes();
 }
 
 #undef CALL

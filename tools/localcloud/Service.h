@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DeviceServer.h"
+#include "PushRelay.h"
 #include "Settings.h"
 #include "Store.h"
 
@@ -76,6 +77,8 @@ private:
     // The device service's request tables and their demo state (DeviceServiceRoutes.cpp).
     void addDeviceServiceRoutes();
     bool prepareDeviceService(std::string* error);
+    // The advertising list and the push service (ShellRoutes.cpp).
+    void addShellRoutes();
     void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
     void device(const std::string& method, const std::string& path, Handler handler);
 
@@ -121,6 +124,7 @@ private:
     std::vector<std::string> _prefixes;
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
     std::map<std::pair<std::string, std::string>, Route> _deviceRoutes;
+    PushRelay _push;
 
     // Test mode only.
     std::mutex _controlMutex;

@@ -37,6 +37,7 @@ TEST_F(SAAppSettingsTest, TheBundledDefaultsPointAtTheLocalService) {
     EXPECT_EQ(settings->deviceStreamHost, "127.0.0.1");
     EXPECT_EQ(settings->deviceStreamPort, 47444);
     EXPECT_EQ(settings->relayURL, "https://localhost:47443/relay");
+    EXPECT_EQ(settings->pushBaseURL, "https://localhost:47443");
     EXPECT_FALSE(settings->requestLog);
     // Relative to the application's home, whatever home is in force when the file is read.
     EXPECT_EQ(settings->caFile, home.path() + "/localcloud/ca.pem");

@@ -551,7 +551,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"advertising",
          S::getAdListUrlWithParame,
          fixed({{"userId", "1"}, {"appType", "IOS"}}),
-         {"[0].imageUrl", "[0].linkUrl"}},
+         {"openAdSwitch", "videoAdSwitch", "adInfo"}},
         // Live view and pan-tilt.
         {"live address",
          V::getDeviceRealtimeWithParame,

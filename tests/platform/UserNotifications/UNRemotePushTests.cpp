@@ -1,49 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "PushDelegate.h"
 #include "UserNotifications/UNRemotePush.h"
 #include "support/RunLoopTest.h"
 
 namespace {
 
-class PushDelegate : public UIApplicationDelegate, public UIApplicationRemoteNotificationDelegate {
-public:
-    std::vector<std::string> tokens;
-    std::vector<std::string> failures;
-    std::vector<NSUInteger> settingsTypes;
-    NSDictionary lastPayload;
-    bool answerTwice = false;
-
-    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::string& token) override {
-        tokens.push_back(token);
-    }
-    void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string& reason) override {
-        failures.push_back(reason);
-    }
-    void didRegisterUserNotificationSettings(UIApplication&, const UIUserNotificationSettings& settings) override {
-        settingsTypes.push_back(settings.types);
-    }
-    void didReceiveRemoteNotification(UIApplication&, const NSDictionary& userInfo,
-                                      std::function<void(UIBackgroundFetchResult)> handler) override {
-        lastPayload = userInfo;
-        handler(UIBackgroundFetchResultNewData);
-        if (answerTwice) handler(UIBackgroundFetchResultFailed);
-    }
-};
-
-class UNRemotePushTest : public NimbravaTest::RunLoopTest {
-protected:
-    void SetUp() override {
-        RunLoopTest::SetUp();
-        app->resetForTesting();
-        app->setDelegate(delegate);
-    }
-    void TearDown() override {
-        app->resetForTesting();
-        RunLoopTest::TearDown();
-    }
-    UIApplication::Ptr app = UIApplication::sharedApplication();
-    std::shared_ptr<PushDelegate> delegate = std::make_shared<PushDelegate>();
-};
+using UNRemotePushTest = NimbravaTest::PushTest;
 
 TEST_F(UNRemotePushTest, ATokenArrivesOnlyAfterTheApplicationRegistered) {
     const uint8_t bytes[] = {0x00, 0xab, 0x10, 0xff};
@@ -62,7 +25,8 @@ TEST_F(UNRemotePushTest, ATokenArrivesOnlyAfterTheApplicationRegistered) {
 
 TEST_F(UNRemotePushTest, ARemoteNotificationReachesADelegateThatTakesThem) {
     auto fetch = UNRemotePush::deliverRemoteNotificationForTesting({{"message_type", "device_login_message"}});
-    EXPECT_EQ(delegate->lastPayload.at("message_type").stringValue(), "device_login_message");
+    ASSERT_EQ(delegate->payloads.size(), 1u);
+    EXPECT_EQ(delegate->payloads.back().at("message_type").stringValue(), "device_login_message");
     EXPECT_TRUE(fetch->completed);
     EXPECT_EQ(fetch->result, UIBackgroundFetchResultNewData);
 

@@ -232,7 +232,7 @@ TEST_F(ToolBoxScreens, PermissionAlertsOfferTheSettings) {
     box().addressBookAuthAlertView();
     alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "langue_Open_Book_P_M");
+    EXPECT_EQ(alert->title(), NSLocalizedString("langue_Open_Book_P_M", ""));
     page->dismissViewControllerAnimated(false);
 }
 

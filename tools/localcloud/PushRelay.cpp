@@ -1,0 +1,67 @@
+#include "PushRelay.h"
+
+#include <algorithm>
+
+#include "Secrets.h"
+
+namespace LocalCloud {
+
+PushRelay::~PushRelay() {
+    std::lock_guard lock(_mutex);
+    _closing = true;
+    _arrived.notify_all();
+}
+
+std::string PushRelay::registerDevice() {
+    std::string token = randomToken(32);
+    std::lock_guard lock(_mutex);
+    if (_queues.size() >= kTokenLimit) {
+        for (auto it = _queues.begin(); it != _queues.end(); ++it) {
+            const bool bound = std::any_of(_tokens.begin(), _tokens.end(),
+                                           [&](const auto& entry) { return entry.second == it->first; });
+            if (!bound) {
+                _queues.erase(it);
+                break;
+            }
+        }
+    }
+    _queues[token];
+    return token;
+}
+
+bool PushRelay::bind(long long accountId, const std::string& token) {
+    std::lock_guard lock(_mutex);
+    if (!_queues.count(token)) return false;
+    // A phone serves one account: the account it signed in to last.
+    for (auto it = _tokens.begin(); it != _tokens.end();) it = it->second == token ? _tokens.erase(it) : std::next(it);
+    _tokens[accountId] = token;
+    return true;
+}
+
+void PushRelay::unbind(long long accountId) {
+    std::lock_guard lock(_mutex);
+    _tokens.erase(accountId);
+}
+
+bool PushRelay::send(long long accountId, const nlohmann::json& payload) {
+    std::lock_guard lock(_mutex);
+    const auto bound = _tokens.find(accountId);
+    if (bound == _tokens.end()) return false;
+    auto& queue = _queues[bound->second];
+    queue.push_back(payload);
+    while (queue.size() > kQueueLimit) queue.pop_front();
+    _arrived.notify_all();
+    return true;
+}
+
+std::optional<std::vector<nlohmann::json>> PushRelay::poll(const std::string& token, std::chrono::milliseconds wait) {
+    std::unique_lock lock(_mutex);
+    if (!_queues.count(token)) return std::nullopt;
+    _arrived.wait_for(lock, wait, [&] { return _closing || !_queues[token].empty(); });
+    auto& queue = _queues[token];
+    std::vector<nlohmann::json> payloads(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+    queue.clear();
+    return payloads;
+}
+
+}  // namespace LocalCloud
