@@ -107,6 +107,10 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         }
         settings.requestLog = object["requestLog"].boolValue();
     }
+    if (std::string problem; !SAOutsideSDKSettings::readFrom(object["outsideSDK"], settings.outsideSDK, &problem)) {
+        NSErrorSet(error, settingsError(path, problem));
+        return std::nullopt;
+    }
     if (!settings.caFile.empty() && settings.caFile.front() != '/')
         settings.caFile = joined(NSHomeDirectory(), settings.caFile);
     return settings;

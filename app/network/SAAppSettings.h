@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Foundation/NSError.h"
+#include "network/SAOutsideSDKSettings.h"
 
 class SAAppSettings {
 public:
@@ -25,6 +26,7 @@ public:
     std::string relayURL;          // "relayURL": the https address of the device command relay
     std::string pushBaseURL;       // "pushBaseURL": the push service the notifications come from; empty: none
     bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
+    SAOutsideSDKSettings outsideSDK;  // "outsideSDK": the outside SDKs' identifiers, keys and secrets
 
     // Loaded on first use; the CA file becomes the process's trusted one.
     static const SAAppSettings& shared();

@@ -5,30 +5,13 @@
 #include "Foundation/NSProcessInfo.h"
 #include "UIKit/UINavigationController.h"
 #include "common/hud/STProgressHUD.h"
+#include "network/SAAppSettings.h"
 #include "network/SAUserInfo.h"
-
-void SAServiceChatPage::viewDidLoad() {
-    UIViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColor::whiteColor());
-}
-
-void SAServiceChatPage::viewDidAppear(bool animated) {
-    UIViewController::viewDidAppear(animated);
-    // Only the first appearance completes the push.
-    if (auto shown = std::exchange(onShown, nullptr)) shown();
-}
-
-void SAServiceChatPage::viewDidDisappear(bool animated) {
-    UIViewController::viewDidDisappear(animated);
-    if (isMovingFromParentViewController() && onLeave) std::exchange(onLeave, nullptr)();
-}
 
 UIStatusBarStyle SAServiceChatManager::darkContentStyle() {
     return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({13, 0, 0}) ? UIStatusBarStyleDarkContent
                                                                                      : UIStatusBarStyleDefault;
 }
-
-UIStatusBarStyle SAServiceChatPage::preferredStatusBarStyle() const { return SAServiceChatManager::darkContentStyle(); }
 
 SAServiceChatManager::SAServiceChatManager(const UIViewController::Ptr& controller, UIStatusBarStyle statusBarStyle)
     : _controller(controller), _currentBarStyle(statusBarStyle) {
@@ -36,6 +19,17 @@ SAServiceChatManager::SAServiceChatManager(const UIViewController::Ptr& controll
     _customer.token = std::to_string(static_cast<uint32_t>(random()));
     _customer.nickname = SAUserInfo::getNickname().value_or("");
     _customer.description = "SAAS_iOS用户";
+    const auto& settings = SAAppSettings::shared().outsideSDK;
+    auto organization = NSNew<UdeskOrganization>();
+    organization->initWithUdeskDomain(settings.chatDomain, settings.chatAppKey, settings.chatAppId);
+    auto customer = NSNew<UdeskCustomer>();
+    customer->sdkToken = _customer.token;
+    customer->nickName = _customer.nickname;
+    customer->cellphone = _customer.phone;
+    customer->email = _customer.email;
+    customer->customerDescription = _customer.description;
+    UdeskManager::updateCustomer(customer);
+    UdeskManager::initWithOrganization(organization, customer);
 }
 
 SAServiceChatManager::~SAServiceChatManager() { cancelTimeOut(); }
@@ -57,26 +51,30 @@ void SAServiceChatManager::toServiceChatVc() {
             self->timeOutMethod();
         }
     });
-    auto host = _controller.lock();
-    auto navigation = host ? host->navigationController() : nullptr;
+    auto style = UdeskSDKStyle::customStyle();
+    style->titleColor = UIColor::blackColor();
+    style->navBackButtonColor = UIColor::blackColor();
+    style->transferButtonColor = UIColor::blackColor();
+    style->navRightButtonColor = UIColor::blackColor();
+    style->recordViewColor = UIColor::whiteColor();
+    auto actions = NSNew<UdeskSDKActionConfig>();
+    actions->leaveChatViewControllerBlock = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->_isServiceChatPage = false;
+        if (auto host = self->_controller.lock()) host->setNeedsStatusBarAppearanceUpdate();
+    };
+    _chatManager = NSNew<UdeskSDKManager>();
+    _chatManager->initWithSDKStyle(style, UdeskSDKConfig::customConfig(), actions);
     // Without a stack to push on the time-out hides the HUD and the host stays as it was.
-    if (!navigation) return;
-    auto page = NSNew<SAServiceChatPage>();
-    page->onShown = [weak] {
+    _chatManager->pushUdeskInViewController(_controller.lock(), [weak] {
         auto self = weak.lock();
         if (!self) return;
         self->_isServiceChatPage = true;
         if (auto host = self->_controller.lock()) host->setNeedsStatusBarAppearanceUpdate();
         self->cancelTimeOut();
         STProgressHUD::dismiss();
-    };
-    page->onLeave = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->_isServiceChatPage = false;
-        if (auto host = self->_controller.lock()) host->setNeedsStatusBarAppearanceUpdate();
-    };
-    navigation->pushViewController(page, true);
+    });
 }
 
 UIStatusBarStyle SAServiceChatManager::preferredStatusBarStyle() const {

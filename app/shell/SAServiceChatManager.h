@@ -1,8 +1,7 @@
 #pragma once
 // Opens the customer-service chat page for the signed-in user from a host page and tells the host which
-// status-bar style to use while the chat page is up. The outside chat SDK has no Linux build: the chat
-// page here is our own empty stand-in page, and the customer is only kept, not registered anywhere.
-// Main thread only.
+// status-bar style to use while the chat page is up, through the customer-service chat SDK. The chat
+// service's domain, key and id are settings. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIViewController.h"
+#include "UdeskSDK/UdeskSDK.h"
 
 // The customer a manager would register with the chat service.
 struct SAServiceChatCustomer {
@@ -22,25 +22,16 @@ struct SAServiceChatCustomer {
     std::string description;
 };
 
-// The chat page's stand-in: tells its manager when the push has completed and when the user leaves it.
-class SAServiceChatPage : public UIViewController {
-public:
-    using Ptr = std::shared_ptr<SAServiceChatPage>;
-    void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
-
-    std::function<void()> onShown;
-    std::function<void()> onLeave;
-};
+// The chat SDK's page, as the host's stack shows it.
+using SAServiceChatPage = UdeskChatViewController;
 
 class SAServiceChatManager : public std::enable_shared_from_this<SAServiceChatManager> {
 public:
     using Ptr = std::shared_ptr<SAServiceChatManager>;
     static constexpr NSTimeInterval timeOutDelay = 10;
 
-    // Keeps the host weakly and its own style, and builds the customer from the session.
+    // Keeps the host weakly and its own style, builds the customer from the session and starts the chat
+    // SDK with the organisation of the settings and that customer.
     SAServiceChatManager(const UIViewController::Ptr& controller, UIStatusBarStyle statusBarStyle);
     ~SAServiceChatManager();
 
@@ -67,4 +58,5 @@ private:
     bool _isServiceChatPage = false;
     std::optional<NSRunLoop::TaskID> _timeOut;
     SAServiceChatCustomer _customer;
+    UdeskSDKManager::Ptr _chatManager;
 };

@@ -525,7 +525,9 @@ TEST_F(SAVideoViewTest, TheErrorCodeButtonOpensTheExplanationOfTheCode) {
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->errorCode(), c.shown);
         EXPECT_EQ(page->landCalls, c.landscape ? 1 : 0);
-        if (c.landscape) EXPECT_EQ(page->stackWhenTurned, 1u) << "turned back to portrait before the push";
+        if (c.landscape) {
+            EXPECT_EQ(page->stackWhenTurned, 1u) << "turned back to portrait before the push";
+        }
         video->removeFromSuperview();
         resetManager();
     }

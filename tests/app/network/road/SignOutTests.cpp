@@ -6,6 +6,7 @@
 #include "UIKit/UITabBarController.h"
 #include "account/SALoginViewController.h"
 #include "shell/AppDelegate.h"
+#include "YZBaseSDK/YZBaseSDK.h"
 #include "shell/SAMallTool.h"
 #include "shell/SANavigationController.h"
 #include "shell/UIWindow+Extension.h"
@@ -57,7 +58,7 @@ private:
 // tab back at its root, tab 0, the HUDs gone and the login page at the root.
 TEST_F(SignOutTest, ASignOutCodeEndsTheSessionInTheDesignedOrder) {
     signIn("T1");
-    SAMallTool::setShopLoggedIn(true);
+    YZSDK::shared()->synchronizeAccessToken("shop-token", "shop_cookie", "shop-cookie-value");
     auto tabBar = tabBarWithDeepSecondTab();
     window->setRootViewController(tabBar);
     loop->advance(1);
@@ -68,7 +69,7 @@ TEST_F(SignOutTest, ASignOutCodeEndsTheSessionInTheDesignedOrder) {
     std::vector<std::string> events;
     observe("loginStatusChange", [&] {
         events.push_back(std::string("loginStatusChange, session ") + (SAUserInfo::exitsToken() ? "kept" : "gone") +
-                         ", shop " + (SAMallTool::isShopLoggedIn() ? "in" : "out") + ", tab " +
+                         ", shop " + (YZSDK::shared()->isLoggedIn() ? "in" : "out") + ", tab " +
                          std::to_string(tabBar->selectedIndex()) + ", depth " +
                          std::to_string(second->viewControllers().size()));
     });
