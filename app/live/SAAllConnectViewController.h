@@ -32,7 +32,12 @@ public:
     // ("tvm_connect_fail", with the retry icon), on the main queue.
     void getMts(const std::vector<SAVideoView::Ptr>& windows);
 
+    // The live page's video windows, window i showing local channel i + 1.
+    const std::vector<SAVideoView::Ptr>& videosArray() const { return _videosArray; }
+    void setVideosArray(std::vector<SAVideoView::Ptr> windows) { _videosArray = std::move(windows); }
+
 private:
+    std::vector<SAVideoView::Ptr> _videosArray;
     UIScrollView::Ptr _moreVideoView;
     bool _isChangeSingle = false;
     bool _isChnageMore = false;

@@ -82,6 +82,9 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"deviceStreamHost", &SAAppSettings::deviceStreamHost},
         {"relayURL", &SAAppSettings::relayURL},
         {"pushBaseURL", &SAAppSettings::pushBaseURL},
+        {"playerAuthHost", &SAAppSettings::playerAuthHost},
+        {"playerAccessKey", &SAAppSettings::playerAccessKey},
+        {"playerSecretKey", &SAAppSettings::playerSecretKey},
     };
     for (const auto& text : texts) {
         const PlistValue& value = object[text.key];

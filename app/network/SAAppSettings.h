@@ -25,6 +25,9 @@ public:
     int deviceStreamPort = 0;      // "deviceStreamPort": 1 to 65535; 0 when not set
     std::string relayURL;          // "relayURL": the https address of the device command relay
     std::string pushBaseURL;       // "pushBaseURL": the push service the notifications come from; empty: none
+    std::string playerAuthHost;    // "playerAuthHost": the player SDK's authentication host (port 7999)
+    std::string playerAccessKey;   // "playerAccessKey": its access key, 32 letters and digits (secret)
+    std::string playerSecretKey;   // "playerSecretKey": its secret key, 32 letters and digits (secret)
     bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
     SAOutsideSDKSettings outsideSDK;  // "outsideSDK": the outside SDKs' identifiers, keys and secrets
 

@@ -19,6 +19,9 @@
 #include "common/categories/UITextField+CustomField.h"
 #include "common/categories/UITextView+HBExtension.h"
 #include "common/categories/UIView+Extension.h"
+#include "shell/SANavigationController.h"
+#include "shell/SAViewControllerInterceptor.h"
+#include "shell/UIViewController+Landscape.h"
 
 void NimbravaRunLoadHooks() {
     static std::once_flag once;
@@ -42,6 +45,10 @@ void NimbravaRunLoadHooks() {
         QZCNimbravaAlertView::setErrorPresenter(
             [](const std::string& text) { STProgressHUD::saas_otherShowErrorWithStatus(text); });
         Keywindow::install();
+        // The rotation answers of plain controllers, the look of every navigation bar, the page hooks.
+        Landscape::install();
+        SANavigationController::load();
+        SAViewControllerInterceptor::sharedInstance();
         SALanguageTools::getPhoneLanguage();
     });
 }

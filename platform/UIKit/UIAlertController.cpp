@@ -65,12 +65,12 @@ const UIAlertController::RotationHooks& UIAlertController::rotationHooks() { ret
 
 bool UIAlertController::shouldAutorotate() const {
     auto& hook = installedRotationHooks().shouldAutorotate;
-    return hook ? hook(*this) : UIViewController::shouldAutorotate();
+    return hook ? hook(*this) : true;
 }
 
 UIInterfaceOrientationMask UIAlertController::supportedInterfaceOrientations() const {
     auto& hook = installedRotationHooks().supportedInterfaceOrientations;
-    return hook ? hook(*this) : UIViewController::supportedInterfaceOrientations();
+    return hook ? hook(*this) : UIInterfaceOrientationMaskAllButUpsideDown;
 }
 
 UIInterfaceOrientation UIAlertController::preferredInterfaceOrientationForPresentation() const {

@@ -6,6 +6,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSUserActivity.h"
 #include "UIKit/UIEvent.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITouch.h"
@@ -171,6 +172,19 @@ void UIApplication::deviceOrientationDidChange(UIDeviceOrientation orientation) 
 }
 
 // URLs.
+
+bool UIApplication::handleIncomingURL(const std::shared_ptr<NSURL>& url, const NSDictionary& options) {
+    auto delegate = _delegate;
+    if (!delegate || !url) return false;
+    std::string scheme = url->scheme();
+    if (scheme == "https" || scheme == "http") {
+        auto activity = NSAlloc<NSUserActivity>();
+        activity->initWithActivityType(NSUserActivityTypeBrowsingWeb);
+        activity->setWebpageURL(url);
+        return delegate->continueUserActivity(*this, activity, [](const std::vector<std::shared_ptr<NSObject>>&) {});
+    }
+    return delegate->openURL(*this, url, options);
+}
 
 bool UIApplication::isOpenable(const std::shared_ptr<NSURL>& url) const {
     std::string scheme = url->scheme();

@@ -27,6 +27,8 @@
 #include "Foundation/Forward.h"
 #include "UIKit/Forward.h"
 
+class NSUserActivity;
+
 enum UIApplicationState : NSInteger {
     UIApplicationStateActive,
     UIApplicationStateInactive,
@@ -109,6 +111,13 @@ public:
     virtual bool openURL(UIApplication&, const std::shared_ptr<NSURL>& /*url*/, const NSDictionary& /*options*/) {
         return false;
     }
+    // An activity handed over (a universal link); true when the application continued it. The handler
+    // takes the objects to restore, when the application calls it.
+    virtual bool continueUserActivity(UIApplication&, const std::shared_ptr<NSUserActivity>& /*activity*/,
+                                      std::function<void(const std::vector<std::shared_ptr<NSObject>>&)>
+                                      /*restorationHandler*/) {
+        return false;
+    }
     virtual UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(UIApplication&,
                                                                                 const std::shared_ptr<UIWindow>&) {
         return UIInterfaceOrientationMaskAllButUpsideDown;
@@ -170,6 +179,10 @@ public:
     bool openURL(const std::shared_ptr<NSURL>& url);  // the older synchronous form
     bool canOpenURL(const std::shared_ptr<NSURL>& url);
     const std::vector<std::shared_ptr<NSURL>>& openedURLs() const { return _openedURLs; }
+    // A URL or universal link another program hands to this one (the host, tests): told to the delegate
+    // (an https or http URL as a web-browsing activity, anything else as an open URL); its answer, false
+    // without a delegate or for nil.
+    bool handleIncomingURL(const std::shared_ptr<NSURL>& url, const NSDictionary& options = {});
     const std::vector<std::shared_ptr<NSURL>>& queriedURLs() const { return _queriedURLs; }
     void registerOpenableURLScheme(const std::string& scheme);
 

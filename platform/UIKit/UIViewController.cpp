@@ -89,6 +89,39 @@ std::vector<UIViewController::Ptr> UIViewController::childViewControllersForAppe
     return result;
 }
 
+namespace {
+
+UIViewController::RotationHooks& installedRotationHooks() {
+    static UIViewController::RotationHooks hooks;
+    return hooks;
+}
+
+std::vector<UIViewController::AppearanceHook>& appearanceHooks() {
+    static std::vector<UIViewController::AppearanceHook> hooks;
+    return hooks;
+}
+
+void runAppearanceHooks(UIViewController& controller, bool appearing) {
+    for (const auto& hook : appearanceHooks()) hook(controller, appearing);
+}
+
+}  // namespace
+
+void UIViewController::setRotationHooks(RotationHooks hooks) { installedRotationHooks() = std::move(hooks); }
+void UIViewController::addAppearanceHook(AppearanceHook hook) {
+    if (hook) appearanceHooks().push_back(std::move(hook));
+}
+
+UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
+    auto& hook = installedRotationHooks().supportedInterfaceOrientations;
+    return hook ? hook(*this) : UIInterfaceOrientationMaskAllButUpsideDown;
+}
+
+bool UIViewController::shouldAutorotate() const {
+    auto& hook = installedRotationHooks().shouldAutorotate;
+    return hook ? hook(*this) : true;
+}
+
 void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
     auto keep = self<UIViewController>();
     if (isAppearing) {
@@ -97,11 +130,13 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
         _appearance = Appearance::Appearing;
         _appearanceAnimated = animated;
         viewWillAppear(animated);
+        runAppearanceHooks(*this, true);
     } else {
         if (_appearance == Appearance::Disappearing || _appearance == Appearance::Disappeared) return;
         _appearance = Appearance::Disappearing;
         _appearanceAnimated = animated;
         viewWillDisappear(animated);
+        runAppearanceHooks(*this, false);
     }
     for (auto& child : childViewControllersForAppearance()) child->beginAppearanceTransition(isAppearing, animated);
 }

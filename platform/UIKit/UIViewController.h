@@ -166,8 +166,20 @@ public:
     void setHidesBottomBarWhenPushed(bool value) { _hidesBottomBarWhenPushed = value; }
 
     // Orientation and the status bar.
-    virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAllButUpsideDown; }
-    virtual bool shouldAutorotate() const { return true; }
+    // The platform's answers unless the process installed its own (setRotationHooks).
+    virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
+    virtual bool shouldAutorotate() const;
+    // The answers of every controller class that keeps the platform's (an application installs its rules
+    // once at start-up); an empty hook leaves the platform's answer.
+    struct RotationHooks {
+        std::function<bool(const UIViewController&)> shouldAutorotate;
+        std::function<UIInterfaceOrientationMask(const UIViewController&)> supportedInterfaceOrientations;
+    };
+    static void setRotationHooks(RotationHooks hooks);
+    // Runs after a controller's viewWillAppear (appearing true) or viewWillDisappear, for every controller
+    // of the process (the platform's method hooks); installed once, kept for the process.
+    using AppearanceHook = std::function<void(UIViewController& controller, bool appearing)>;
+    static void addAppearanceHook(AppearanceHook hook);
     virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const { return UIInterfaceOrientationPortrait; }
     virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyleDefault; }
     virtual bool prefersStatusBarHidden() const { return false; }

@@ -105,6 +105,14 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.scale = scale;
+        } else if (name == "--open-url") {
+            if (!value(text)) return false;
+            // One line on the local channel: no line breaks, and a bound on the length.
+            if (text.empty() || text.size() > kMaxOpenURLLength || text.find_first_of("\r\n") != std::string::npos) {
+                error = "--open-url needs a URL of one line (at most " + std::to_string(kMaxOpenURLLength) + " bytes)";
+                return false;
+            }
+            options.openURL = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -130,6 +138,7 @@ std::string HostOptions::usage(const std::string& programName) {
            "  --dark                     dark appearance\n"
            "  --landscape                start in landscape\n"
            "  --system-version X.Y       the phone system version the application sees (default 16.0)\n"
+           "  --open-url URL             hand a URL or universal link to the running program (or open with it)\n"
            "  --help                     this text\n"
            "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
            "F5 or Ctrl+R turns the phone, Escape quits.\n";

@@ -8,6 +8,7 @@
 //   --dark                     dark system appearance
 //   --landscape                the device held and the interface turned landscape
 //   --system-version X.Y       the phone system version the application's rules see
+//   --open-url URL             hands the URL to the program already running for this home, else opens with it
 //   --help                     the usage text
 //
 // Both "--option value" and "--option=value" are accepted.
@@ -26,6 +27,8 @@ struct HostOptions {
     bool dark = false;
     bool landscape = false;
     std::string systemVersion;  // empty: the default
+    std::string openURL;        // empty: none
+    static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;
 
     // Parses the arguments after the program's name. False with a one-line error on a bad option; the

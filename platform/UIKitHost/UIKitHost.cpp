@@ -9,10 +9,12 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURL.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/HostCompositor.h"
 #include "UIKitHost/HostOptions.h"
+#include "UIKitHost/HostURLChannel.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory&
     if (makeDelegate) application->setDelegate(makeDelegate());
     application->finishLaunching();
     NSRunLoop::mainRunLoop()->runUntilIdle();
+    if (!options.openURL.empty()) {
+        if (!application->handleIncomingURL(NSURL::URLWithString(options.openURL)))
+            std::fprintf(stderr, "--open-url: the application did not take the URL\n");
+    }
 }
 
 bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error) {
@@ -87,6 +93,11 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 1;
     }
+    // A URL for a run already open goes to it; without one this run opens with the URL.
+    if (!options.openURL.empty() && HostURLChannel::handOff(options.openURL, nullptr)) {
+        std::fprintf(stdout, "%s: handed the URL to the running program\n", name.c_str());
+        return 0;
+    }
     if (!options.screenshotPath.empty()) {
         // A picture that depends only on the options: the clock moves only as the run loop advances it,
         // from the real date.
@@ -104,5 +115,7 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         return 1;
     }
     UIKitHostLaunch(options, makeDelegate);
+    HostURLChannel channel;
+    if (!channel.listen(&error)) std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return UIKitHostRunWindow(name);
 }

@@ -1,12 +1,13 @@
-// Checks the first screen's picture: a white page whose only ink is dark text in a band of rows, centred
-// across the page. Usage: screenshot_check FILE BAND_TOP BAND_BOTTOM (pixel rows, bottom excluded).
-// Anti-aliased edges are allowed inside the band only; the rest of the page must be white.
+// Checks the first screen's picture of a first run: the first guide page, its pale page in the corners, its
+// blue picture centred in the upper half and the blue page indicator in the bottom band.
+// Usage: screenshot_check FILE
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,15 +36,16 @@ bool read(const char* path, Picture& picture, std::string& error) {
     return true;
 }
 
-// Text ink: clearly darker than the page, whatever the anti-aliasing did to the edges.
-bool dark(const unsigned char* p) { return p[3] == 255 && p[0] < 160 && p[1] < 160 && p[2] < 160; }
-bool white(const unsigned char* p) { return p[3] == 255 && p[0] >= 250 && p[1] >= 250 && p[2] >= 250; }
+// The guide's blue (#46B2FF), allowing for anti-aliasing and the indicator's lighter dots.
+bool blue(const unsigned char* p) { return p[2] >= 230 && p[0] < 200 && p[1] > 140 && p[1] < 235 && p[0] + 30 < p[2]; }
+// The page colour #F7F7F8.
+bool pale(const unsigned char* p) { return p[0] >= 240 && p[1] >= 240 && p[2] >= 240; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s FILE BAND_TOP BAND_BOTTOM\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
     Picture picture;
@@ -52,45 +54,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read: %s\n", argv[1], error.c_str());
         return 1;
     }
-    const int top = std::atoi(argv[2]), bottom = std::atoi(argv[3]);
-    if (top < 0 || bottom > picture.height || top >= bottom) {
-        std::fprintf(stderr, "the band %d..%d is not inside the %d rows of the picture\n", top, bottom, picture.height);
-        return 2;
-    }
-
-    int darkCount = 0, left = picture.width, right = -1, firstRow = bottom, lastRow = -1;
-    for (int y = 0; y < picture.height; ++y) {
-        const bool inBand = y >= top && y < bottom;
-        for (int x = 0; x < picture.width; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            if (!inBand) {
-                if (!white(p)) {
-                    std::fprintf(stderr, "pixel (%d, %d) outside the text band is (%d, %d, %d, %d), not white\n", x,
-                                 y, p[0], p[1], p[2], p[3]);
-                    return 1;
-                }
-                continue;
-            }
-            if (!dark(p)) continue;
-            ++darkCount;
-            if (x < left) left = x;
-            if (x > right) right = x;
-            if (y < firstRow) firstRow = y;
-            if (y > lastRow) lastRow = y;
+    const int w = picture.width, h = picture.height;
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3}, std::pair{w - 3, h - 3}}) {
+        const unsigned char* p = picture.at(x, y);
+        if (!pale(p)) {
+            std::fprintf(stderr, "corner (%d, %d) is (%d, %d, %d), not the guide's pale page\n", x, y, p[0], p[1], p[2]);
+            return 1;
         }
     }
-    // A line of bold 24-point text at scale 2: a few hundred dark pixels at least, some 20 rows tall.
-    if (darkCount < 300 || lastRow - firstRow < 16) {
-        std::fprintf(stderr, "no text in rows %d..%d: %d dark pixels over rows %d..%d\n", top, bottom, darkCount,
-                     firstRow, lastRow);
+    long upper = 0, sumX = 0, indicator = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!blue(picture.at(x, y))) continue;
+            if (y < h / 2) {
+                ++upper;
+                sumX += x;
+            } else if (y > h * 3 / 4) {
+                ++indicator;
+            }
+        }
+    if (upper < w * h / 100) {
+        std::fprintf(stderr, "only %ld blue pixels in the upper half: no guide picture\n", upper);
         return 1;
     }
-    const int centre = (left + right) / 2, middle = picture.width / 2;
-    if (std::abs(centre - middle) > picture.width / 20) {
-        std::fprintf(stderr, "the text spans columns %d..%d, not centred on column %d\n", left, right, middle);
+    const long centre = sumX / upper;
+    if (std::abs(centre - w / 2) > w / 20) {
+        std::fprintf(stderr, "the guide picture is centred on column %ld, not %d\n", centre, w / 2);
         return 1;
     }
-    std::printf("text: %d dark pixels in columns %d..%d, rows %d..%d; white elsewhere\n", darkCount, left, right,
-                firstRow, lastRow);
+    if (indicator < 20) {
+        std::fprintf(stderr, "no page indicator in the bottom band (%ld blue pixels)\n", indicator);
+        return 1;
+    }
+    std::printf("guide page: %ld blue pixels centred on column %ld, page indicator %ld pixels\n", upper, centre,
+                indicator);
     return 0;
 }

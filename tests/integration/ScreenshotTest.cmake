@@ -1,7 +1,10 @@
-# Runs PROGRAM --screenshot OUTPUT --size 375x667 --scale 2 without a display and checks that OUTPUT is a
-# PNG of WIDTH x HEIGHT pixels whose content CHECKER accepts: dark text between the pixel rows TEXT_TOP and
-# TEXT_BOTTOM, centred, and white everywhere else.
+# Runs PROGRAM --screenshot OUTPUT --size 375x667 --scale 2 without a display in a fresh home (HOME_DIR, a
+# first run) and checks that OUTPUT is a PNG of WIDTH x HEIGHT pixels whose content CHECKER accepts: the first
+# guide page.
 file(REMOVE ${OUTPUT})
+file(REMOVE_RECURSE ${HOME_DIR})
+file(MAKE_DIRECTORY ${HOME_DIR})
+set(ENV{NIMBRAVA_HOME} ${HOME_DIR})
 get_filename_component(_dir ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${_dir})
 set(ENV{DISPLAY} "")
@@ -27,7 +30,7 @@ math(EXPR _height "0x${_h}")
 if(NOT _width EQUAL WIDTH OR NOT _height EQUAL HEIGHT)
   message(FATAL_ERROR "${OUTPUT} is ${_width} x ${_height} pixels, not ${WIDTH} x ${HEIGHT}")
 endif()
-execute_process(COMMAND ${CHECKER} ${OUTPUT} ${TEXT_TOP} ${TEXT_BOTTOM}
+execute_process(COMMAND ${CHECKER} ${OUTPUT}
   RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 60)
 if(NOT _result EQUAL 0)
   message(FATAL_ERROR "${OUTPUT} does not show the first screen: ${_out}${_err}")

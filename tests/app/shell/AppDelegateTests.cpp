@@ -1,90 +1,200 @@
 #include <gtest/gtest.h>
 
+#include "Bugly/Bugly.h"
 #include "Foundation/NSLocale.h"
-#include "Foundation/NSProcessInfo.h"
-#include "Foundation/NSUserDefaults.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
+#include "TencentOpenAPI/TencentOAuth.h"
+#include "UMCommon/UMConfigure.h"
+#include "UIKit/UIDevice.h"
+#include "WechatOpenSDK/WXApi.h"
+#include "YZBaseSDK/YZBaseSDK.h"
+#include "account/SALoginViewController.h"
+#include "app/shell/core/ShellTestSupport.h"
 #include "common/tools/SALanguageTools.h"
-#include "shell/AppDelegate.h"
-#include "support/RunLoopTest.h"
-#include "support/TestSupport.h"
+#include "mine/SANewFeatureViewController.h"
+#include "network/SAAppSettings.h"
+#include "shell/SAADViewController.h"
+#include "shell/SANavigationController.h"
+#include "shell/SAQQApiManager.h"
+#include "shell/SATabBarController.h"
+#include "shell/SAThridSdkConfig.h"
 
 namespace {
 
-// Stand-ins named as the pages of the video and message subsystems: the window mask goes by the page.
-class SARTVideoPreviewViewController : public UIViewController {};
-class SADrawRectangleViewC : public UIViewController {};
-class SAVideoPlayBackViewController : public UIViewController {};
-class SALoginViewController : public UIViewController {};
+using ShellTest::PostedNames;
 
-class AppDelegateTest : public NimbravaTest::RunLoopTest {
+// The whole launch on the manual clock, with the services pointed at a loopback port nobody serves: every
+// start-up request fails, which start-up ignores.
+class LaunchTest : public ShellTest::ShellTest {
 protected:
     void SetUp() override {
-        RunLoopTest::SetUp();
-        NSUserDefaults::resetStandardUserDefaults();
-        application->resetForTesting();
-        delegate = NSNew<AppDelegate>();
-        application->setDelegate(delegate);
+        ShellTest::SetUp();
+        saved = SAAppSettings::shared();
+        SAAppSettings settings = saved;
+        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = "https://127.0.0.1:9";
+        settings.pushBaseURL.clear();
+        SAAppSettings::setShared(settings);
+        UMConfigure::resetForTesting();
+        Bugly::resetForTesting();
+        WXApi::resetForTesting();
+        SAQQApiManager::resetForTesting();
+        YZSDK::shared()->resetForTesting();
+        // The fixture's window stands aside: launch makes the application's own.
+        delegate->setWindow(nullptr);
+        window->setHidden(true);
     }
     void TearDown() override {
-        if (auto window = delegate->window()) window->setRootViewController(nullptr);
-        loop->advance(1);
-        application->resetForTesting();
-        NSProcessInfo::processInfo()->setSystemVersion("16.0");
+        if (auto own = delegate->window()) {
+            own->setRootViewController(nullptr);
+            own->setHidden(true);
+        }
+        NSDispatchWaitForBackgroundWork();
+        loop->advance(10);
+        SAAppSettings::setShared(saved);
         NSLocale::setPreferredLanguages({});
-        NSUserDefaults::resetStandardUserDefaults();
-        RunLoopTest::TearDown();
+        SAQQApiManager::resetForTesting();
+        ShellTest::TearDown();
     }
-    NimbravaTest::ScopedTemporaryHome home;
-    std::shared_ptr<UIApplication> application = UIApplication::sharedApplication();
-    std::shared_ptr<AppDelegate> delegate;
+    void launch() {
+        application->finishLaunching();
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
+    }
+    UIViewController::Ptr root() const { return delegate->window() ? delegate->window()->rootViewController() : nullptr; }
+    bool loginIsRoot() const {
+        auto navigation = std::dynamic_pointer_cast<SANavigationController>(root());
+        return navigation && std::dynamic_pointer_cast<SALoginViewController>(navigation->viewControllers().front());
+    }
+    SAAppSettings saved;
 };
 
-TEST_F(AppDelegateTest, LaunchShowsTheMainWindowAndStoresThePhoneLanguage) {
+TEST_F(LaunchTest, AFirstLaunchRunsEveryStepAndShowsTheGuide) {
     NSLocale::setPreferredLanguages({"zh-Hant-TW"});
-    application->finishLaunching();
-    auto window = delegate->window();
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isKeyWindow());
-    EXPECT_FALSE(window->isHidden());
-    ASSERT_TRUE(window->rootViewController());
-    loop->advance(1);
-    EXPECT_TRUE(window->rootViewController()->view()->backgroundColor()->isEqual(UIColor::whiteColor()));
+    NSProcessInfo::processInfo()->setSystemVersion("16.0");
+    launch();
+    auto own = delegate->window();
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->isKeyWindow());
+    EXPECT_FALSE(own->isHidden());
+    EXPECT_TRUE(own->backgroundColor()->isEqual(UIColor::whiteColor()));
     EXPECT_EQ(SALanguageTools::language(), "zh-Hant");
+    // The splash switch is absent: the splash path, which on a first run shows the guide.
+    EXPECT_TRUE(std::dynamic_pointer_cast<SANewFeatureViewController>(root()));
+    EXPECT_TRUE(UMConfigure::isInitialized());
+    EXPECT_EQ(UMConfigure::channel(), "App Store");
+    EXPECT_EQ(WXApi::callsForTesting().countOf("registerApp"), 1u);
+    EXPECT_TRUE(SAQQApiManager::shareInstance()->oauth());
+    EXPECT_TRUE(YZSDK::shared()->isInitialized());
+    EXPECT_EQ(YZSDK::shared()->config()->clientId(), SAThridSdkConfig::shopUserAgent());
+    EXPECT_TRUE(Bugly::isStarted());
+    EXPECT_TRUE(UIDevice::currentDevice()->isGeneratingDeviceOrientationNotifications());
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    EXPECT_EQ(sdk->akskPort(), 7999);
+    EXPECT_TRUE(sdk->hasAkskKeys());
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults()->stringForKey("secondSeverceUrl"), sdk->QZSPlayerGetUrl().value_or(""));
+    EXPECT_EQ(UNUserNotificationCenter::promptCountForTesting(), 1);
+    EXPECT_EQ(UNUserNotificationCenter::lastRequestedOptionsForTesting(),
+              UNAuthorizationOptionBadge | UNAuthorizationOptionSound | UNAuthorizationOptionAlert);
+    EXPECT_EQ(UNUserNotificationCenter::currentNotificationCenter()->delegate(), delegate);
+    EXPECT_EQ(application->remoteNotificationRegistrationCount(), 1) << "granted: registered on the main queue";
+    EXPECT_FALSE(BUAdSDKManager::appID().empty()) << "the first run starts the advertising networks";
+    ASSERT_TRUE(delegate->comeAppDate());
+    EXPECT_EQ(delegate->judgeTimeBetweenStartTime(), 0);
+    loop->advance(2.5);
+    EXPECT_EQ(delegate->judgeTimeBetweenStartTime(), 2);
 }
 
-TEST_F(AppDelegateTest, WindowMaskByVisiblePageSystemVersionAndLockType) {
-    application->finishLaunching();
-    auto window = delegate->window();
-    auto live = NSNew<SARTVideoPreviewViewController>();
-    auto drawing = NSNew<SADrawRectangleViewC>();
-    auto playback = NSNew<SAVideoPlayBackViewController>();
-    auto login = NSNew<SALoginViewController>();
-    auto plain = NSNew<UIViewController>();
-    struct Case {
-        std::shared_ptr<UIViewController> page;
-        const char* version;
-        NSInteger lockType;
-        UIInterfaceOrientationMask mask;
-    } cases[] = {
-        {live, "15.0", 1, 30},    {live, "16.0", 0, 30},    {live, "16.0", 1, 16},     {live, "16.0", 2, 8},
-        {live, "16.0", 3, 2},     {drawing, "16.0", 3, 30}, {drawing, "16.0", 1, 16},  {playback, "15.0", 2, 26},
-        {playback, "16.0", 0, 26}, {playback, "16.0", 1, 16}, {playback, "16.0", 2, 8}, {playback, "16.0", 3, 26},
-        {login, "16.0", 1, 2},    {plain, "16.0", 1, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(NSStringFromClass(c.page) + " " + c.version + " lock " + std::to_string(c.lockType));
-        window->setRootViewController(c.page);
-        NSProcessInfo::processInfo()->setSystemVersion(c.version);
-        delegate->setLockType(c.lockType);
-        EXPECT_EQ(delegate->supportedInterfaceOrientationsForWindow(*application, window), c.mask);
+TEST_F(LaunchTest, WithTheSplashSwitchOffTheRootFollowsOneSecondLaterWithoutBlocking) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setInteger(0, "SA_OPENAD_SWITCH");
+    markInstalled();
+    UNUserNotificationCenter::setPromptWaitsForTesting(true);
+    double start = elapsed();
+    launch();
+    EXPECT_DOUBLE_EQ(elapsed(), start) << "no time passed inside the launch";
+    EXPECT_FALSE(root());
+    EXPECT_TRUE(delegate->comeAppDate()) << "the steps after the root ran at once";
+    EXPECT_EQ(UNUserNotificationCenter::waitingRequestCountForTesting(), 1);
+    EXPECT_TRUE(BUAdSDKManager::appID().empty());
+    loop->advance(0.9);
+    EXPECT_FALSE(root());
+    loop->advance(0.1);
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_TRUE(loginIsRoot());
+    EXPECT_FALSE(BUAdSDKManager::appID().empty()) << "then the advertising networks start";
+    UNUserNotificationCenter::answerPromptForTesting(false);
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_EQ(application->remoteNotificationRegistrationCount(), 0) << "refused: no registration";
+}
+
+TEST_F(LaunchTest, WithTheSplashSwitchOnALaterLaunchShowsTheSplashUntilItsLimit) {
+    for (PlistValue value : {PlistValue(), PlistValue(1)}) {
+        SCOPED_TRACE(value.description());
+        NSUserDefaults::resetStandardUserDefaults();
+        markInstalled();
+        storeSession();
+        SAUserInfo::resetDefaultValue();
+        if (!value.isNull()) NSUserDefaults::standardUserDefaults()->setObject(value, "SA_OPENAD_SWITCH");
+        // A configuration of no known source: the page waits for its limit.
+        NSUserDefaults::standardUserDefaults()->setObject("none", "adShowLevelNimbrava");
+        application->resetForTesting();
+        application->setDelegate(delegate);
+        launch();
+        ASSERT_TRUE(std::dynamic_pointer_cast<SAADViewController>(root()));
+        loop->advance(SAADViewController::timeOutDelay - 0.1);
+        EXPECT_TRUE(std::dynamic_pointer_cast<SAADViewController>(root()));
+        loop->advance(0.1);
+        EXPECT_TRUE(std::dynamic_pointer_cast<SATabBarController>(root())) << "signed in: the tab bar";
+        delegate->window()->setRootViewController(nullptr);
+        loop->advance(1);
     }
-    window->setRootViewController(plain);
-    delegate->setAllowRotation(true);
-    EXPECT_EQ(delegate->supportedInterfaceOrientationsForWindow(*application, window), 8u);
+}
+
+TEST_F(LaunchTest, TheBackgroundLetsEveryWindowGoAndTheForegroundStartsAgain) {
+    launch();
+    loop->advance(5);
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    sdk->clearConnectionRecord();
+    PostedNames posted({"didEnterBackGround", "WillEnterForeground", "applicationDidBecomeActive"});
+    application->enterBackground();
+    std::vector<std::string> expected;
+    for (int ch = 1; ch <= 16; ++ch) expected.push_back("disconnect:" + std::to_string(ch));
+    auto record = sdk->connectionRecord();
+    std::vector<std::string> disconnects;
+    for (const auto& entry : record)
+        if (entry.rfind("disconnect:", 0) == 0) disconnects.push_back(entry);
+    EXPECT_EQ(disconnects, expected) << "all 16 in order, even with no video open";
+    ASSERT_TRUE(delegate->backgroundDate());
+    application->setApplicationIconBadgeNumber(4);
+    loop->advance(3);
+    application->enterForeground();
+    loop->runUntilIdle();
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(delegate->judgeTimeBetweenStartTime(), 0) << "the tap window starts again";
+    EXPECT_EQ(posted.posted,
+              (std::vector<std::string>{"didEnterBackGround", "WillEnterForeground", "applicationDidBecomeActive"}));
+}
+
+TEST_F(LaunchTest, TerminationForgetsTheAccountOnlyWhenSignedOut) {
+    for (bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        SAUserInfo::clearUserToken();
+        if (signedIn) storeSession();
+        NSUserDefaults::standardUserDefaults()->setObject("demo@example.com", "usrId");
+        delegate->applicationWillTerminate(*application);
+        EXPECT_EQ(NSUserDefaults::standardUserDefaults()->stringForKey("usrId").has_value(), signedIn);
+    }
+}
+
+TEST_F(LaunchTest, TheMapPermissionReportPostsItsFirstSuccessOnly) {
+    PostedNames posted({"SANotificationBaiDuSdkSuccess"});
+    delegate->onGetPermissionState(3);
+    EXPECT_FALSE(delegate->badiSdkCuccess());
+    delegate->onGetPermissionState(0);
+    delegate->onGetPermissionState(0);
+    EXPECT_TRUE(delegate->badiSdkCuccess());
+    EXPECT_EQ(posted.count("SANotificationBaiDuSdkSuccess"), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The alarm video page of cloud-protocol devices; plain initialiser, the message chosen by setMsgModel.
+
+#include "messages/SAMessageModel.h"
+#include "shell/SABaseViewController.h"
+
+class SAMessageVideoViewController : public SABaseViewController {
+public:
+    using Ptr = std::shared_ptr<SAMessageVideoViewController>;
+    const SAMessageModel::Ptr& msgModel() const { return _msgModel; }
+    void setMsgModel(SAMessageModel::Ptr model) { _msgModel = std::move(model); }
+    // A push arrived for the page on screen: it shows msgModel's message afresh.
+    virtual void receivePushMessage() {}
+
+private:
+    SAMessageModel::Ptr _msgModel;
+};

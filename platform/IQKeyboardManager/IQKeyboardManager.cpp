@@ -1,0 +1,6 @@
+#include "IQKeyboardManager/IQKeyboardManager.h"
+
+IQKeyboardManager::Ptr IQKeyboardManager::sharedManager() {
+    static Ptr manager = NSNew<IQKeyboardManager>();
+    return manager;
+}

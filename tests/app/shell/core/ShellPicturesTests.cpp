@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "Foundation/NSBundle.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITabBar.h"
+#include "app/shell/core/ShellTestSupport.h"
+#include "mine/SANewFeatureViewController.h"
+#include "shell/SAADViewController.h"
+#include "shell/SATabBarController.h"
+#include "shell/UIWindow+Extension.h"
+#include "support/Pixels.h"
+
+namespace {
+
+// The roots as a person sees them, saved under artifacts/ and checked for what they must show.
+class ShellPicturesTest : public ShellTest::ShellTest {
+protected:
+    void save(const std::string& name) {
+        loop->advance(1);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath(name)));
+    }
+    // Pixels of the window's picture in a rectangle (points) that are not near white.
+    size_t inkIn(CGRect rect) {
+        window->render();
+        const auto& renderer = *window->renderer();
+        size_t ink = 0;
+        for (CGFloat y = rect.origin.y; y < CGRectGetMaxY(rect); y += 1)
+            for (CGFloat x = rect.origin.x; x < CGRectGetMaxX(rect); x += 1) {
+                auto p = NimbravaTest::pixelAt(renderer, size_t(x * renderer.scale()), size_t(y * renderer.scale()));
+                ink += p.r < 230 || p.g < 230 || p.b < 230;
+            }
+        return ink;
+    }
+};
+
+TEST_F(ShellPicturesTest, TheGuidePages) {
+    UIWindowExtension::switchRootViewController(window);
+    auto guide = std::dynamic_pointer_cast<SANewFeatureViewController>(window->rootViewController());
+    ASSERT_TRUE(guide);
+    CGFloat width = guide->view()->bounds().size.width;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        guide->guideScrollview()->setContentOffset(CGPointMake(page * width, 0));
+        save("shell-guide-" + std::to_string(page + 1) + ".png");
+        EXPECT_GT(inkIn(CGRectMake(100, 150, 175, 175)), 1000u) << "the guide picture";
+    }
+    // The start button's title on the last page is the text, never the key.
+    EXPECT_EQ(guide->startButton()->titleLabel()->text(), NSLocalizedString("Login_Experience_Now", ""));
+    EXPECT_NE(guide->startButton()->titleLabel()->text(), "Login_Experience_Now");
+}
+
+TEST_F(ShellPicturesTest, TheLoginRootAndTheTabBar) {
+    markInstalled();
+    UIWindowExtension::switchRootViewController(window);
+    save("shell-login-root.png");
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), NSLocalizedString("Login_Login", ""));
+    EXPECT_GT(inkIn(CGRectMake(120, 20, 135, 44)), 20u) << "the bar's title";
+
+    storeSession();
+    UIWindowExtension::switchRootViewController(window);
+    auto tabs = std::dynamic_pointer_cast<SATabBarController>(window->rootViewController());
+    ASSERT_TRUE(tabs);
+    save("shell-tab-bar.png");
+    CGRect bar = tabs->tabBar()->frame();
+    EXPECT_GT(inkIn(CGRectMake(0, bar.origin.y + 2, bar.size.width, 45)), 200u) << "the three tabs' icons and titles";
+}
+
+TEST_F(ShellPicturesTest, TheSplashPage) {
+    markInstalled();
+    NSUserDefaults::standardUserDefaults()->setObject("none", "adShowLevelNimbrava");
+    UIWindowExtension::switchADRootViewController(window);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAADViewController>(window->rootViewController()));
+    save("shell-splash.png");
+    CGFloat height = window->bounds().size.height;
+    EXPECT_GT(inkIn(CGRectMake(0, height - SAADViewController::logoStripHeight, 375, SAADViewController::logoStripHeight)),
+              200u)
+        << "the logo strip";
+    loop->advance(SAADViewController::timeOutDelay);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// What the shell's tests share: the application delegate made the application's, its window shown and key,
+// the process hooks of the program installed, and every record the shell touches put back afterwards.
+// Reached as "app/shell/core/ShellTestSupport.h".
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTrackingTransparency/ATTrackingManager.h"
+#include "BUAdSDK/BUAdSDK.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSProcessInfo.h"
+#include "Foundation/NSUserDefaults.h"
+#include "GDTMobSDK/GDTMobSDK.h"
+#include "MSAdSDK/MSAdSDK.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIEventInjector.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "UserNotifications/UNUserNotificationCenter.h"
+#include "network/SAUserInfo.h"
+#include "shell/AppDelegate.h"
+#include "shell/NimbravaLoadHooks.h"
+#include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
+
+namespace ShellTest {
+
+// Records the names of the notifications posted while it lives, in order.
+class PostedNames {
+public:
+    explicit PostedNames(std::vector<std::string> names) {
+        for (const auto& name : names) {
+            auto token = NSNotificationCenter::defaultCenter()->addObserverForName(
+                name, nullptr, nullptr, [this](const NSNotification& note) { posted.push_back(note.name()); });
+            _tokens.push_back(token);
+        }
+    }
+    ~PostedNames() {
+        for (const auto& token : _tokens) NSNotificationCenter::defaultCenter()->removeObserver(token);
+    }
+    size_t count(const std::string& name) const { return size_t(std::count(posted.begin(), posted.end(), name)); }
+    std::vector<std::string> posted;
+
+private:
+    std::vector<std::shared_ptr<NSObject>> _tokens;
+};
+
+class ShellTest : public NimbravaTest::RunLoopTest {
+protected:
+    void SetUp() override {
+        RunLoopTest::SetUp();
+        NimbravaRunLoadHooks();
+        NSUserDefaults::resetStandardUserDefaults();
+        application->resetForTesting();
+        UNUserNotificationCenter::resetForTesting();
+        ATTrackingManager::resetForTesting();
+        BUAdSDKManager::resetForTesting();
+        GDTSDKConfig::resetForTesting();
+        MSAdSDK::resetForTesting();
+        SAUserInfo::clearUserToken();
+        delegate = NSNew<AppDelegate>();
+        application->setDelegate(delegate);
+        window = UIWindow::windowWithScreenBounds();
+        delegate->setWindow(window);
+        window->makeKeyAndVisible();
+        input = std::make_unique<UIEventInjector>(window);
+    }
+    void TearDown() override {
+        input.reset();
+        window->setRootViewController(nullptr);
+        window->setHidden(true);
+        loop->advance(2);
+        SAUserInfo::clearUserToken();
+        loop->advance(1);
+        application->resetForTesting();
+        UNUserNotificationCenter::resetForTesting();
+        NSProcessInfo::processInfo()->setSystemVersion("16.0");
+        NSUserDefaults::resetStandardUserDefaults();
+        RunLoopTest::TearDown();
+    }
+    // A stored session for the demo account, as a sign-in leaves it.
+    static void storeSession(const std::string& accessToken = "access-1") {
+        SAUserInfo::saveToken({{"accessToken", accessToken},
+                               {"accessTokenExpire", 7200},
+                               {"refreshToken", "refresh-1"},
+                               {"refreshTokenExpire", 86400},
+                               {"dateStr", "20261216 09:00:00"}});
+    }
+    static void markInstalled() {
+        NSUserDefaults::standardUserDefaults()->setBool(true, "SA_AppIsInstalled");
+    }
+
+    NimbravaTest::ScopedTemporaryHome home;
+    std::shared_ptr<UIApplication> application = UIApplication::sharedApplication();
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<UIWindow> window;
+    std::unique_ptr<UIEventInjector> input;
+};
+
+}  // namespace ShellTest

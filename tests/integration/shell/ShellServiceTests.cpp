@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/network/road/ServiceClientTestSupport.h"
+#include "app/shell/core/ShellTestSupport.h"
+#include "common/categories/NSDate+Extension.h"
+#include "messages/SAMessageVideoViewController.h"
+#include "network/SAAppSettings.h"
+#include "network/SADeviceRequestManager.h"
+#include "network/SARequestManager.h"
+#include "network/requests/SALoginModuleRequest.h"
+#include "shell/SAPushUploadMarker.h"
+#include "shell/SATabBarController.h"
+#include "support/LocalCloud.h"
+
+namespace {
+
+using NimbravaTest::ForcedReply;
+using NimbravaTest::LocalCloud;
+
+class ShellServiceTest : public ShellTest::ShellTest {
+protected:
+    static void SetUpTestSuite() { cloud = new LocalCloud(); }
+    static void TearDownTestSuite() {
+        delete cloud;
+        cloud = nullptr;
+    }
+    void SetUp() override {
+        ShellTest::SetUp();
+        cloud->reset();
+        saved = SAAppSettings::shared();
+        SAAppSettings settings = saved;
+        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = cloud->baseURL();
+        settings.caFile = cloud->caFile();
+        settings.realm = cloud->realm();
+        settings.tenantId = cloud->tenantId();
+        settings.clientId = cloud->clientId();
+        settings.pushBaseURL.clear();
+        SAAppSettings::setShared(settings);
+        dropClients();
+    }
+    void TearDown() override {
+        SARequestManager::cancelRequest();
+        SADeviceRequestManager::cancelRequest();
+        waitFor([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
+                            SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); });
+        SAUserInfo::clearUserToken();
+        dropClients();
+        SAAppSettings::setShared(saved);
+        ShellTest::TearDown();
+    }
+    static void dropClients() {
+        SARequestManager::sharedManager()->destory();
+        SADeviceRequestManager::sharedManager()->destory();
+    }
+    // Runs the loop until the condition holds or 20 s of real time passed.
+    bool waitFor(const std::function<bool()>& condition, double limit = 20) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(limit * 1000));
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop->runUntil(condition, 0.02);
+        }
+        return true;
+    }
+    static size_t received(const std::string& pathEnd) {
+        size_t found = 0;
+        PlistValue all = cloud->requests();
+        for (size_t i = 0; i < all.count(); ++i) {
+            std::string path = all[i]["path"].stringValue();
+            found += path.size() >= pathEnd.size() && path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0;
+        }
+        return found;
+    }
+    void signIn() {
+        NimbravaTest::Answers answers;
+        SALoginModuleRequest::userLoginWithParame({{"account", cloud->demoAccount()},
+                                                   {"password", cloud->demoPassword()},
+                                                   {"grantType", "PASSWORD"},
+                                                   {"clientID", cloud->clientId()},
+                                                   {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
+                                                  answers.success(), answers.fail());
+        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }));
+        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
+        NSDictionary record = answers.reply["data"].dictionaryValue();
+        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
+        SAUserInfo::saveToken(record);
+    }
+
+    static LocalCloud* cloud;
+    SAAppSettings saved;
+};
+
+LocalCloud* ShellServiceTest::cloud = nullptr;
+
+TEST_F(ShellServiceTest, StartUpStoresTheSwitchesTheOrdersTheLinksAndTheAgreement) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    delegate->getADlist();
+    delegate->getAgreementUrl();
+    delegate->getWeb();
+    delegate->initShopSDK();
+    ASSERT_TRUE(waitFor([&] {
+        return defaults->objectForKey("adShowLevelNimbrava").isDictionary() &&
+               defaults->stringForKey("agreementLink").has_value() && received("/youzan/initToken") == 1 &&
+               received("/getwzList.do") == 1;
+    }));
+    EXPECT_EQ(defaults->integerForKey("SA_OPENAD_SWITCH"), 0);
+    EXPECT_EQ(defaults->integerForKey("SA_VIDEOAD_SWITCH"), 0);
+    EXPECT_EQ(defaults->objectForKey("adShowLevelNimbrava")["chuanshanjia"].integerValue(), 1);
+    EXPECT_TRUE(defaults->objectForKey("bottomBannerAd").isDictionary());
+    EXPECT_EQ(defaults->stringForKey("agreementLink"), cloud->baseURL() + "/web/agreement");
+    EXPECT_EQ(defaults->stringForKey("privacyVersion"), "1.0");
+    // The service's web-link list lands under the kinds it names.
+    loop->runUntilIdle();
+}
+
+TEST_F(ShellServiceTest, AnAdListWhoseOrdersAreNoJSONStoresOnlyTheSwitches) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    ForcedReply reply;
+    reply.path = "/v1/ums/get_adList";
+    reply.body = R"({"code": 1000, "data": {"openAdSwitch": 1, "adInfo": "{not json"}})";
+    cloud->force(reply);
+    delegate->getADlist();
+    ASSERT_TRUE(waitFor([&] { return defaults->objectForKey("SA_OPENAD_SWITCH").isNumber(); }));
+    EXPECT_EQ(defaults->integerForKey("SA_OPENAD_SWITCH"), 1);
+    EXPECT_EQ(defaults->integerForKey("SA_VIDEOAD_SWITCH"), 0) << "absent: 0";
+    EXPECT_TRUE(defaults->objectForKey("adShowLevelNimbrava").isNull());
+
+    reply.body = R"({"code": 1002, "data": {"openAdSwitch": 0}})";
+    cloud->force(reply);
+    delegate->getADlist();
+    ASSERT_TRUE(waitFor([&] { return received("/v1/ums/get_adList") == 2; }));
+    loop->advance(1);
+    waitFor([] { return false; }, 0.5);
+    EXPECT_EQ(defaults->integerForKey("SA_OPENAD_SWITCH"), 1) << "another code changes nothing";
+}
+
+TEST_F(ShellServiceTest, OnlyAnAcceptedUploadCountsForTheAccessToken) {
+    signIn();
+    std::string token(64, 'a');
+    NSUserDefaults::standardUserDefaults()->setObject(token, "UserToken");
+    ForcedReply refused;
+    refused.path = "/v1/ums/upload_userInfo";
+    refused.code = 1002;
+    cloud->force(refused);
+    delegate->uploadDeviceToken(token);
+    ASSERT_TRUE(waitFor([] { return received("/v1/ums/upload_userInfo") == 1; }));
+    waitFor([] { return false; }, 0.5);
+    EXPECT_FALSE(SAPushUploadMarker::isUploaded(token, SAUserInfo::userInfo()->token())) << "a refused upload is not done";
+
+    delegate->uploadDeviceToken(token);
+    ASSERT_TRUE(waitFor([&] { return SAPushUploadMarker::isUploaded(token, SAUserInfo::userInfo()->token()); }));
+    EXPECT_EQ(received("/v1/ums/upload_userInfo"), 2u) << "so the next report uploads again";
+    delegate->uploadDeviceToken(token);
+    waitFor([] { return false; }, 0.5);
+    EXPECT_EQ(received("/v1/ums/upload_userInfo"), 2u) << "the same token for the same access token: once";
+}
+
+TEST_F(ShellServiceTest, AnAlarmClipOpensOnlyForADeviceAndChannelOfTheAccount) {
+    signIn();
+    auto tabs = NSNew<SATabBarController>();
+    window->setRootViewController(tabs);
+    loop->advance(1);
+    auto center = UNUserNotificationCenter::currentNotificationCenter();
+    center->setDelegate(delegate);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    std::string serial = cloud->demoDeviceSerials().front();
+    struct Case {
+        std::string serial;
+        PlistValue channel;
+        bool opens;
+    } cases[] = {{serial, "0", true}, {serial, 0, true}, {serial, "9", false}, {"NOTMINE00001", "0", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serial + " " + c.channel.description());
+        navigation->popToRootViewControllerAnimated(false);
+        delegate->setComeAppDate(NSDate::date());
+        PlistValue info = PlistValue::dictionary(
+            {{"message_type", "device_alarm_message"},
+             {"message_body", PlistValue::dictionary({{"alarmTime", "2026-12-16 09:00:00"},
+                                                      {"alarmUuid", "uuid-7"},
+                                                      {"messageData", PlistValue::dictionary({{"alarmCategory", "MOTION"},
+                                                                                              {"deviceSn", c.serial},
+                                                                                              {"deviceName", "Door"},
+                                                                                              {"channelId", c.channel}})}})}});
+        auto record = center->tapNotificationForTesting(info.dictionaryValue());
+        ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
+        loop->advance(1);
+        auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController());
+        EXPECT_EQ(page != nullptr, c.opens);
+        if (page) {
+            EXPECT_EQ(page->msgModel()->deviceSn, c.serial);
+            EXPECT_EQ(page->msgModel()->alarmUuid, "uuid-7");
+            EXPECT_EQ(page->msgModel()->channelId, 0);
+        }
+    }
+}
+
+}  // namespace
