@@ -549,11 +549,15 @@ UIInterfaceOrientationMask UIWindowScene::allowedInterfaceOrientations() {
     return mask;
 }
 
-bool UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientation orientation) {
+namespace {
+
+// A geometry request (systems 16 and later) does not ask shouldAutorotate; the device turning does.
+bool rotateInterface(UIInterfaceOrientation orientation, bool askAutorotate) {
     auto app = UIApplication::sharedApplication();
     if (orientation == app->statusBarOrientation()) return true;
-    if (!(allowedInterfaceOrientations() & (UIInterfaceOrientationMask(1) << orientation))) return false;
-    if (auto controller = orientationController(app->keyWindow()); controller && !controller->shouldAutorotate())
+    if (!(UIWindowScene::allowedInterfaceOrientations() & (UIInterfaceOrientationMask(1) << orientation))) return false;
+    if (auto controller = orientationController(app->keyWindow());
+        askAutorotate && controller && !controller->shouldAutorotate())
         return false;
 
     CGSize portrait = UIScreen::mainScreen()->portraitSize();
@@ -573,6 +577,12 @@ bool UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientation orientation)
     return true;
 }
 
+}  // namespace
+
+bool UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientation orientation) {
+    return rotateInterface(orientation, true);
+}
+
 void UIWindowScene::requestGeometryUpdateWithPreferences(UIInterfaceOrientationMask orientations,
                                                          ErrorHandler errorHandler) {
     UIInterfaceOrientationMask allowed = allowedInterfaceOrientations() & orientations;
@@ -580,7 +590,7 @@ void UIWindowScene::requestGeometryUpdateWithPreferences(UIInterfaceOrientationM
     if (allowed & (UIInterfaceOrientationMask(1) << current)) return;
     for (UIInterfaceOrientation o : {UIInterfaceOrientationPortrait, UIInterfaceOrientationLandscapeRight,
                                      UIInterfaceOrientationLandscapeLeft, UIInterfaceOrientationPortraitUpsideDown}) {
-        if ((allowed & (UIInterfaceOrientationMask(1) << o)) && rotateInterfaceIfAllowed(o)) return;
+        if ((allowed & (UIInterfaceOrientationMask(1) << o)) && rotateInterface(o, false)) return;
     }
     if (errorHandler)
         errorHandler(NSError::errorWithDomain(

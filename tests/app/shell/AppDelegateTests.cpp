@@ -2,6 +2,7 @@
 
 #include "Bugly/Bugly.h"
 #include "Foundation/NSLocale.h"
+#include "RealReachability/RealReachability.h"
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "UMCommon/UMConfigure.h"
 #include "UIKit/UIDevice.h"
@@ -47,6 +48,8 @@ protected:
             own->setRootViewController(nullptr);
             own->setHidden(true);
         }
+        // The reachability probe a launch starts runs for the process; its timer is not the next test's.
+        RealReachability::sharedInstance()->stopNotifier();
         NSDispatchWaitForBackgroundWork();
         loop->advance(10);
         SAAppSettings::setShared(saved);

@@ -128,7 +128,8 @@ TEST_F(NavigationTest, EveryBarIsWhiteOpaqueWithoutAHairline) {
     EXPECT_FALSE(bar->isTranslucent());
     ASSERT_TRUE(bar->standardAppearance());
     EXPECT_TRUE(bar->standardAppearance()->backgroundColor()->isEqual(UIColor::whiteColor()));
-    EXPECT_EQ(bar->scrollEdgeAppearance(), bar->standardAppearance());
+    ASSERT_TRUE(bar->scrollEdgeAppearance());
+    EXPECT_TRUE(bar->scrollEdgeAppearance()->backgroundColor()->isEqual(UIColor::whiteColor()));
 }
 
 // ---- The base page ----

@@ -59,7 +59,9 @@ TEST_F(OrientationTest, TheWindowMaskByPageGroupSystemVersionAndLock) {
 
 TEST_F(OrientationTest, AnAlertKeepsTheCurrentOrientation) {
     auto live = NSNew<SARTVideoPreviewViewController>();
-    window->setRootViewController(live);
+    auto navigation = NSAlloc<UINavigationController>();
+    navigation->initWithRootViewController(live);
+    window->setRootViewController(navigation);
     loop->advance(1);
     application->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
     auto alert = UIAlertController::alertControllerWithTitle("t", "m", UIAlertControllerStyleAlert);
@@ -116,18 +118,19 @@ TEST_F(OrientationTest, TheSystemPlayersTurnOnTheirSystemVersionsOnly) {
 }
 
 TEST_F(OrientationTest, LaunchAsksForPortraitOnEitherSystem) {
-    for (const char* version : {"16.0", "15.4"}) {
-        SCOPED_TRACE(version);
-        NSProcessInfo::processInfo()->setSystemVersion(version);
-        window->setRootViewController(NSNew<SARTVideoPreviewViewController>());
-        application->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
-        UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
-        loop->advance(1);
-        window->setRootViewController(NSNew<UIViewController>());
-        delegate->firstSetOrientation();
-        loop->advance(1);
-        EXPECT_EQ(application->statusBarOrientation(), UIInterfaceOrientationPortrait);
-    }
+    // System 16: a geometry request turns even a page that does not rotate by itself.
+    window->setRootViewController(NSNew<SABaseViewController>());
+    application->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
+    delegate->firstSetOrientation();
+    loop->advance(1);
+    EXPECT_EQ(application->statusBarOrientation(), UIInterfaceOrientationPortrait);
+
+    // Earlier systems: the device is told it is held upright.
+    NSProcessInfo::processInfo()->setSystemVersion("15.4");
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    delegate->firstSetOrientation();
+    loop->advance(1);
+    EXPECT_EQ(UIDevice::currentDevice()->orientation(), UIDeviceOrientationPortrait);
 }
 
 TEST_F(OrientationTest, TheCodePagesSwitchKeyboardAvoidanceOffWhileShown) {

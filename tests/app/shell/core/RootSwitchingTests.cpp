@@ -51,7 +51,7 @@ TEST_F(RootSwitchingTest, NormalRootByFirstRunAndSession) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NSUserDefaults::resetStandardUserDefaults();
+        NSUserDefaults::standardUserDefaults()->removeObjectForKey("SA_AppIsInstalled");
         SAUserInfo::clearUserToken();
         if (c.installed) markInstalled();
         if (c.session) storeSession();

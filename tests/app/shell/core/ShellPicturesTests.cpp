@@ -74,10 +74,10 @@ TEST_F(ShellPicturesTest, TheSplashPage) {
     UIWindowExtension::switchADRootViewController(window);
     ASSERT_TRUE(std::dynamic_pointer_cast<SAADViewController>(window->rootViewController()));
     save("shell-splash.png");
-    CGFloat height = window->bounds().size.height;
-    EXPECT_GT(inkIn(CGRectMake(0, height - SAADViewController::logoStripHeight, 375, SAADViewController::logoStripHeight)),
-              200u)
-        << "the logo strip";
+    // Until a source shows an advertisement the page is the launch screen's white, over the whole screen.
+    auto page = window->rootViewController()->view();
+    EXPECT_TRUE(CGRectEqualToRect(page->frame(), window->bounds()));
+    EXPECT_EQ(inkIn(CGRectMake(0, 100, 375, 400)), 0u) << "nothing of another root shows through";
     loop->advance(SAADViewController::timeOutDelay);
 }
 

@@ -18,6 +18,7 @@
 #include "MSAdSDK/MSAdSDK.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
@@ -64,6 +65,7 @@ protected:
         GDTSDKConfig::resetForTesting();
         MSAdSDK::resetForTesting();
         SAUserInfo::clearUserToken();
+        uprightScreen();
         delegate = NSNew<AppDelegate>();
         application->setDelegate(delegate);
         window = UIWindow::windowWithScreenBounds();
@@ -81,6 +83,7 @@ protected:
         application->resetForTesting();
         UNUserNotificationCenter::resetForTesting();
         NSProcessInfo::processInfo()->setSystemVersion("16.0");
+        uprightScreen();
         NSUserDefaults::resetStandardUserDefaults();
         RunLoopTest::TearDown();
     }
@@ -91,6 +94,12 @@ protected:
                                {"refreshToken", "refresh-1"},
                                {"refreshTokenExpire", 86400},
                                {"dateStr", "20261216 09:00:00"}});
+    }
+    // The phone held upright, the interface in portrait.
+    void uprightScreen() {
+        UIDevice::currentDevice()->resetForTesting();
+        application->setStatusBarOrientation(UIInterfaceOrientationPortrait);
+        loop->advance(1);
     }
     static void markInstalled() {
         NSUserDefaults::standardUserDefaults()->setBool(true, "SA_AppIsInstalled");
