@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in its window as a person uses it, under a virtual X display: it opens on a fresh home (a first
 # run: the guide), two swipes page to the last guide picture, a click on its start button leaves the guide
-# (signed out: the login page, which records "SA_AppLoginWithPWD" in the user defaults), Escape closes it.
+# (signed out: the login page, which records "SA_AppLoginWithPWD" in the user defaults), a second run hands
+# it a URL (--open-url) and ends, Escape closes it.
 # Usage: XvfbWalkThrough.sh PROGRAM HOME_DIR. Exit 77 (skipped) without Xvfb or xdotool.
 set -uo pipefail
 program=$1
@@ -43,7 +44,7 @@ if [[ -z "$window" ]]; then echo "no window appeared"; exit 1; fi
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Window pixels a point of the 375-point wide screen.
-point() { python3 -c "import sys; print(round(float(sys.argv[1]) * $WIDTH / 375))" "$1"; }
+point() { echo $(( $1 * WIDTH / 375 )); }
 press() { xdotool mousemove --window "$window" "$(point "$1")" "$(point "$2")"; }
 
 swipe_left() {
@@ -56,13 +57,19 @@ swipe_left() {
 swipe_left
 swipe_left
 # The start button: 160 x 44 points, centred, its bottom 91 points above the screen's bottom.
-press 187.5 $((667 - 91 - 22))
+press 187 $((667 - 91 - 22))
 xdotool click 1
 sleep 2
 
 prefs=$(grep -l '"SA_AppLoginWithPWD"' "$home"/Library/Preferences/* 2>/dev/null | head -n1)
 if [[ -z "$prefs" ]]; then
   echo "the start button did not lead to the login page: $(cat "$home/program.log")"
+  exit 1
+fi
+# A URL for the open program goes to it over the home's channel; that run ends at once.
+handed=$(NIMBRAVA_HOME="$home" timeout 20 "$program" --open-url "nimbrava://safepay/?result=%7B%7D" 2>&1)
+if [[ $handed != *"handed the URL to the running program"* ]]; then
+  echo "the URL did not reach the running program: $handed"
   exit 1
 fi
 xdotool key --window "$window" Escape
@@ -72,4 +79,4 @@ wait "$app"
 status=$?
 app=""
 if [[ $status -ne 0 ]]; then echo "the program exited with $status: $(cat "$home/program.log")"; exit 1; fi
-echo "guide paged, start clicked, login page reached, closed with Escape"
+echo "guide paged, start clicked, login page reached, a URL handed over, closed with Escape"
