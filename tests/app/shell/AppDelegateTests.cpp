@@ -29,11 +29,7 @@ class LaunchTest : public ShellTest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        saved = SAAppSettings::shared();
-        SAAppSettings settings = saved;
-        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = "https://127.0.0.1:9";
-        settings.pushBaseURL.clear();
-        SAAppSettings::setShared(settings);
+        pointServicesAtNobody();
         UMConfigure::resetForTesting();
         Bugly::resetForTesting();
         WXApi::resetForTesting();
@@ -52,7 +48,6 @@ protected:
         RealReachability::sharedInstance()->stopNotifier();
         NSDispatchWaitForBackgroundWork();
         loop->advance(10);
-        SAAppSettings::setShared(saved);
         NSLocale::setPreferredLanguages({});
         SAQQApiManager::resetForTesting();
         ShellTest::TearDown();
@@ -67,7 +62,6 @@ protected:
         auto navigation = std::dynamic_pointer_cast<SANavigationController>(root());
         return navigation && std::dynamic_pointer_cast<SALoginViewController>(navigation->viewControllers().front());
     }
-    SAAppSettings saved;
 };
 
 TEST_F(LaunchTest, AFirstLaunchRunsEveryStepAndShowsTheGuide) {

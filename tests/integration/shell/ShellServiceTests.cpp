@@ -29,14 +29,11 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         cloud->reset();
-        saved = SAAppSettings::shared();
-        SAAppSettings settings = saved;
-        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = cloud->baseURL();
-        settings.caFile = cloud->caFile();
+        pointServicesAt(cloud->baseURL(), cloud->caFile());
+        SAAppSettings settings = SAAppSettings::shared();
         settings.realm = cloud->realm();
         settings.tenantId = cloud->tenantId();
         settings.clientId = cloud->clientId();
-        settings.pushBaseURL.clear();
         SAAppSettings::setShared(settings);
         dropClients();
     }
@@ -47,7 +44,6 @@ protected:
                             SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); });
         SAUserInfo::clearUserToken();
         dropClients();
-        SAAppSettings::setShared(saved);
         ShellTest::TearDown();
     }
     static void dropClients() {
@@ -88,7 +84,6 @@ protected:
     }
 
     static LocalCloud* cloud;
-    SAAppSettings saved;
 };
 
 LocalCloud* ShellServiceTest::cloud = nullptr;

@@ -32,12 +32,8 @@ class PushRoutingTest : public ShellTest::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        saved = SAAppSettings::shared();
         // No service answers here: an alarm clip's device check fails closed.
-        SAAppSettings settings = saved;
-        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = "https://127.0.0.1:9";
-        settings.pushBaseURL.clear();
-        SAAppSettings::setShared(settings);
+        pointServicesAtNobody();
         storeSession();
         tabs = NSNew<SATabBarController>();
         window->setRootViewController(tabs);
@@ -47,7 +43,6 @@ protected:
     }
     void TearDown() override {
         tabs.reset();
-        SAAppSettings::setShared(saved);
         ShellTest::TearDown();
     }
     static UNUserNotificationCenter::Ptr center() { return UNUserNotificationCenter::currentNotificationCenter(); }
@@ -63,7 +58,6 @@ protected:
         EXPECT_TRUE(record->completed);
         EXPECT_EQ(record->ignoredCalls, 0);
     }
-    SAAppSettings saved;
     SATabBarController::Ptr tabs;
 };
 

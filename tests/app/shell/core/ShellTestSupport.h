@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
+#include "network/SAAppSettings.h"
 #include "network/SAUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/NimbravaLoadHooks.h"
@@ -74,6 +76,7 @@ protected:
         input = std::make_unique<UIEventInjector>(window);
     }
     void TearDown() override {
+        if (_savedSettings) SAAppSettings::setShared(*_savedSettings);
         input.reset();
         window->setRootViewController(nullptr);
         window->setHidden(true);
@@ -95,6 +98,17 @@ protected:
                                {"refreshTokenExpire", 86400},
                                {"dateStr", "20261216 09:00:00"}});
     }
+    // Every service at the address (its CA too, when given) and the push service off, until the test ends.
+    void pointServicesAt(const std::string& baseURL, const std::string& caFile = {}) {
+        if (!_savedSettings) _savedSettings = SAAppSettings::shared();
+        SAAppSettings settings = *_savedSettings;
+        settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = baseURL;
+        if (!caFile.empty()) settings.caFile = caFile;
+        settings.pushBaseURL.clear();
+        SAAppSettings::setShared(settings);
+    }
+    // A loopback port nobody serves: every request fails at once.
+    void pointServicesAtNobody() { pointServicesAt("https://127.0.0.1:9"); }
     // The phone held upright, the interface in portrait.
     void uprightScreen() {
         UIDevice::currentDevice()->resetForTesting();
@@ -110,6 +124,9 @@ protected:
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<UIWindow> window;
     std::unique_ptr<UIEventInjector> input;
+
+private:
+    std::optional<SAAppSettings> _savedSettings;
 };
 
 }  // namespace ShellTest
