@@ -35,6 +35,10 @@ public:
     std::string devicePort;
     // The device password.
     std::string devicePwd;
+    // Set by the application only: the record reaches the camera over the camera's own hotspot.
+    bool isApwifi = false;
+    // Set by the application only: the record is a channel of an NVR or DVR.
+    bool isBelongtoNVR = false;
 
     // Derived on every read: the cloud-storage service is active.
     bool cloudStatus() const { return cloudStorageStatus == "OPEN"; }

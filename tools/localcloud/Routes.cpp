@@ -357,6 +357,7 @@ void Service::addRoutes() {
     }};
 
     addShellRoutes();
+    addRelayRoutes();
 }
 
 #undef CALL

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Secrets.h"
 
@@ -718,6 +719,16 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "device_setting") {
+            // What a simulated device keeps or tells of itself, scripted: a setting of a channel (-1: the device).
+            const std::string serial = text(params, "serial", true, 64);
+            const long long channel = integer(params, "channel", -1);
+            const std::string key = text(params, "key", true, 64);
+            if (!params.contains("value")) throw Refusal(kBadParameter, "\"value\" is missing");
+            DeviceServiceStore tables(_store);
+            const auto device = tables.device(serial);
+            if (!device || channel < -1 || channel >= device->channels) throw Refusal(kNotFound, "no such device or channel");
+            answer = tables.setSetting(serial, int(channel), key, params["value"]) ? ok() : reply(500, "cannot store it");
         } else {
             response.status = 404;
             answer = reply(404, "not found");

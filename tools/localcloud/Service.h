@@ -79,6 +79,8 @@ private:
     bool prepareDeviceService(std::string* error);
     // The advertising list and the push service (ShellRoutes.cpp).
     void addShellRoutes();
+    // The command relay of second-generation devices (RelayRoutes.cpp).
+    void addRelayRoutes();
     void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
     void device(const std::string& method, const std::string& path, Handler handler);
 
