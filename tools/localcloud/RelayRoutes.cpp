@@ -20,6 +20,9 @@ constexpr long long kRelayDeviceSilent = 1003;
 // A command text larger than any page sends.
 constexpr size_t kCommandTextLimit = 65536;
 
+// The relay's own answer when no device answered: no "data" at all.
+json unreached(long long code, const std::string& message) { return json{{"code", code}, {"msg", message}}; }
+
 // "port" comes as a text, or as a number over a hotspot; it only names where the device listens.
 void checkPort(const json& envelope) {
     const auto found = envelope.find("port");
@@ -51,10 +54,10 @@ void Service::addRelayRoutes() {
         }
         const auto device = found.empty() ? std::nullopt : tables->device(found);
         if (!device || device->accessProtocol != "ROROZEDA2")
-            return reply(kRelayDeviceUnreachable, "no device answers there");
+            return unreached(kRelayDeviceUnreachable, "no device answers there");
         const DeviceFaults faults = _devices ? _devices->faults(device->serial) : DeviceFaults();
-        if (!device->online || faults.offline) return reply(kRelayDeviceUnreachable, "the device is offline");
-        if (faults.timeout) return reply(kRelayDeviceSilent, "the device did not answer");
+        if (!device->online || faults.offline) return unreached(kRelayDeviceUnreachable, "the device is offline");
+        if (faults.timeout) return unreached(kRelayDeviceSilent, "the device did not answer");
 
         const json command = json::parse(commandText, nullptr, false);
         json answer;

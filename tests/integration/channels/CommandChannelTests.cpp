@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSPathUtilities.h"
@@ -93,6 +94,43 @@ NSDictionary command(const std::string& method, NSDictionary param = {}) {
     return NSDictionary{{"method", method}, {"param", param}};
 }
 
+// A forced reply of the service for the path: this body, a delay or a dropped connection.
+NimbravaTest::ForcedReply forcedBody(const std::string& path, const std::string& body) {
+    NimbravaTest::ForcedReply reply;
+    reply.path = path;
+    reply.body = body;
+    return reply;
+}
+NimbravaTest::ForcedReply forcedDelay(const std::string& path, int delayMs) {
+    NimbravaTest::ForcedReply reply;
+    reply.path = path;
+    reply.delayMs = delayMs;
+    return reply;
+}
+NimbravaTest::ForcedReply forcedDrop(const std::string& path) {
+    NimbravaTest::ForcedReply reply;
+    reply.path = path;
+    reply.drop = true;
+    // The client sends once more on a new connection when a kept one dies under it.
+    reply.times = 3;
+    return reply;
+}
+NimbravaTest::DeviceFaults offlineFault() {
+    NimbravaTest::DeviceFaults faults;
+    faults.offline = true;
+    return faults;
+}
+NimbravaTest::DeviceFaults wrongPasswordFault() {
+    NimbravaTest::DeviceFaults faults;
+    faults.wrongPassword = true;
+    return faults;
+}
+NimbravaTest::DeviceFaults silentFault() {
+    NimbravaTest::DeviceFaults faults;
+    faults.timeout = true;
+    return faults;
+}
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -102,6 +140,21 @@ std::string readFile(const std::filesystem::path& path) {
 
 // The service clients and the relay client on one local cloud instance.
 class ChannelTest : public NimbravaTest::ServiceClientTest {
+public:
+    // Made before any test's temporary home, so that its folder (its CA file) outlives every test.
+    static void SetUpTestSuite() {
+        _shared = new LocalCloud();
+        _shared->addDevice(device(kSecondCamera, "ROROZEDA2"));
+        _shared->addDevice(device(kSecondRecorder, "ROROZEDA2", 4));
+        _shared->addDevice(device(kHotspotCamera, "ROROZEDA2", 1, kHotspotIp));
+        _shared->addDevice(device(kCloudCamera, "PUBLICCLOUD"));
+        _shared->addDevice(device(kFirstCamera, "REDERIRE1"));
+    }
+    static void TearDownTestSuite() {
+        delete _shared;
+        _shared = nullptr;
+    }
+
 protected:
     void SetUp() override {
         ServiceClientTest::SetUp();
@@ -118,20 +171,10 @@ protected:
     }
 
     // The suite's instance, with the devices the tests address.
-    static LocalCloud& sharedCloud() {
-        static LocalCloud* cloud = [] {
-            auto* made = new LocalCloud();
-            made->addDevice(device(kSecondCamera, "ROROZEDA2"));
-            made->addDevice(device(kSecondRecorder, "ROROZEDA2", 4));
-            made->addDevice(device(kHotspotCamera, "ROROZEDA2", 1, kHotspotIp));
-            made->addDevice(device(kCloudCamera, "PUBLICCLOUD"));
-            made->addDevice(device(kFirstCamera, "REDERIRE1"));
-            return made;
-        }();
-        return *cloud;
-    }
+    static LocalCloud& sharedCloud() { return *_shared; }
     void useCloud(LocalCloud& cloud) {
         _cloud = &cloud;
+        cloud.reset();
         pointAt(cloud.baseURL(), cloud.caFile(), cloud.realm(), cloud.tenantId(), cloud.clientId());
         sdk->setRelayURL(cloud.baseURL() + "/relay");
         SASecondTransmission::sharedManager()->destory();
@@ -149,7 +192,9 @@ protected:
                                                    {"attributes", NSDictionary{{"tenantId", cloud().tenantId()}}}},
                                                   answers.success(), answers.fail());
         ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
+        ASSERT_EQ(answers.reply["code"].integerValue(), 1000)
+            << answers.reply.description() << answers.error.domain << " " << answers.error.code << " "
+            << answers.error.localizedDescription();
         NSDictionary record = answers.reply["data"].dictionaryValue();
         record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
         SAUserInfo::saveToken(record);
@@ -204,10 +249,13 @@ protected:
     NimbravaTest::ScopedTemporaryHome home;
 
 private:
+    static LocalCloud* _shared;
     LocalCloud* _cloud = nullptr;
     bool _signedIn = false;
     std::string _savedRelay;
 };
+
+LocalCloud* ChannelTest::_shared = nullptr;
 
 // ---- The relay ----
 
@@ -241,7 +289,9 @@ TEST_F(ChannelTest, TheRelayReceivesTheEnvelopeOfEachWayOfReachingADevice) {
         const PlistValue& envelope = bodies[0];
         for (const auto& member : item.present) EXPECT_TRUE(envelope.contains(member)) << member;
         for (const auto& member : item.absent) EXPECT_FALSE(envelope.contains(member)) << member;
-        if (envelope.contains("port")) EXPECT_EQ(envelope["port"].isString(), !item.apwifi);
+        if (envelope.contains("port")) {
+            EXPECT_EQ(envelope["port"].isString(), !item.apwifi);
+        }
         EXPECT_EQ(envelope["protocol"].stringValue(), "ROROZEDA2");
         EXPECT_EQ(envelope["user"].stringValue(), "admin");
         EXPECT_EQ(envelope["password"].stringValue(), kPassword);
@@ -273,13 +323,13 @@ TEST_F(ChannelTest, TheRelayAnswersForEachKindOfDeviceAndFault) {
          command("ao_get_param", {{"channelid", 3}}), 1000, 32602, "32602"},
         {"parameters of the wrong shape", [] { return channelModel(kSecondCamera); },
          NSDictionary{{"method", "ao_set_param"}, {"param", "loud"}}, 1000, 32602, "32602"},
-        {"a scripted wrong password", [&] { return faulty("W", {.wrongPassword = true}); }, command("ao_get_param"),
+        {"a scripted wrong password", [&] { return faulty("W", wrongPasswordFault()); }, command("ao_get_param"),
          1000, 1004, "1004"},
         {"an unknown device", [] { return channelModel("CHNNOSUCH0001"); }, command("ao_get_param"), 3004, 0, ""},
         {"a first-generation device", [] { return channelModel(kFirstCamera); }, command("ao_get_param"), 3004, 0, ""},
         {"a cloud device", [] { return channelModel(kCloudCamera); }, command("ao_get_param"), 3004, 0, ""},
-        {"an offline device", [&] { return faulty("O", {.offline = true}); }, command("ao_get_param"), 3004, 0, ""},
-        {"a device that never answers", [&] { return faulty("T", {.timeout = true}); }, command("ao_get_param"), 1003,
+        {"an offline device", [&] { return faulty("O", offlineFault()); }, command("ao_get_param"), 3004, 0, ""},
+        {"a device that never answers", [&] { return faulty("T", silentFault()); }, command("ao_get_param"), 1003,
          0, ""},
     };
     for (const auto& item : cases) {
@@ -372,7 +422,7 @@ TEST_F(ChannelTest, TheTransparentPathPostsTheCommandAsOneLineBesideTheCallersMe
 
 TEST_F(ChannelTest, TheTransparentPathMapsTheDevicesAnswerOntoTheReplyCode) {
     const std::string offline = ownDevice("O", "PUBLICCLOUD");
-    cloud().setDeviceFaults(offline, {.offline = true});
+    cloud().setDeviceFaults(offline, offlineFault());
     struct Case {
         const char* name;
         void (*operation)(const NSDictionary&, SARequestSuccess, SARequestFail);
@@ -403,7 +453,7 @@ TEST_F(ChannelTest, ATransparentAnswerThatDoesNotReadIsAFailure) {
                              R"({"code":1000,"data":"{\"error\":{\"errorcode\":\"none\"}}"})"}) {
         SCOPED_TRACE(body);
         signIn();
-        cloud().force({.path = "/v1/udms/trans_cmd", .body = std::string(body)});
+        cloud().force(forcedBody("/v1/udms/trans_cmd", body));
         EXPECT_EQ(transparent(SADeviceSendCmdRequest::deviceGetSoundWithParame, parame)->code(), 1004);
     }
 }
@@ -491,7 +541,9 @@ TEST_F(ChannelTest, TheRelayAddressIsKeptAndUsedOnlyWhenItIsHttpsWithAValidCerti
         relay(model, command("ao_get_param"), heard);
         EXPECT_EQ(heard.failures, 1);
         EXPECT_EQ(heard.error.domain, item.domain) << heard.error.localizedDescription();
-        if (item.code) EXPECT_EQ(heard.error.code, item.code);
+        if (item.code) {
+            EXPECT_EQ(heard.error.code, item.code);
+        }
         EXPECT_TRUE(bodiesFor("/relay").empty()) << "nothing reached the relay";
         EXPECT_EQ(hudText(), NSLocalizedString("network_error_again", ""));
     }
@@ -504,7 +556,7 @@ TEST_F(ChannelTest, ARelayReplyThatDoesNotReadFailsTheCommand) {
                              R"({"code":1000,"data":{"error":{"errorcode":0}}})", R"({"code":"soon","data":"{}"})",
                              R"([1,2])"}) {
         SCOPED_TRACE(body);
-        cloud().force({.path = "/relay", .body = std::string(body)});
+        cloud().force(forcedBody("/relay", body));
         Heard heard;
         relay(channelModel(kSecondCamera), command("ao_get_param"), heard);
         EXPECT_EQ(heard.failures, 1);
@@ -527,8 +579,7 @@ TEST_F(ChannelTest, FailuresShowTheRetryTextExceptForPanTiltAndCancelledCommands
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
         SVProgressHUD::resetForTesting();
-        cloud().force(item.cancel ? NimbravaTest::ForcedReply{.path = "/relay", .delayMs = 3000}
-                                  : NimbravaTest::ForcedReply{.path = "/relay", .drop = true});
+        cloud().force(item.cancel ? forcedDelay("/relay", 3000) : forcedDrop("/relay"));
         Heard heard;
         SASecondVideoTRequest::secondSendDataWithModel(channelModel(kSecondCamera), command(item.method),
                                                        heard.success(), heard.fail());
@@ -539,7 +590,9 @@ TEST_F(ChannelTest, FailuresShowTheRetryTextExceptForPanTiltAndCancelledCommands
         ASSERT_TRUE(waitFor([&] { return heard.answered() == 1; }, 20));
         loop->runUntilIdle();
         EXPECT_EQ(heard.failures, 1);
-        if (item.cancel) EXPECT_EQ(heard.error.code, NSURLErrorCancelled);
+        if (item.cancel) {
+            EXPECT_EQ(heard.error.code, NSURLErrorCancelled);
+        }
         EXPECT_EQ(hudText(), item.hud);
         cloud().reset();
     }
@@ -587,10 +640,11 @@ TEST_F(ChannelTest, TheRequestLogKeepsNoPasswordOfAnEnvelope) {
     NSDictionary change{{"method", "account_modify_user"},
                         {"param", NSDictionary{{"name", "admin"}, {"passwd", newPassword}}}};
     relayAnswer(channelModel(serial), change);
-    cloud().force({.path = "/relay", .drop = true});
+    cloud().force(forcedDrop("/relay"));
     Heard failed;
     relay(channelModel(serial, newPassword), change, failed);
     EXPECT_EQ(failed.failures, 1);
+    cloud().reset();
 
     const std::string today = XQFastMethod::getCurrentTimeWithYMD();
     const auto file = std::filesystem::path(NSHomeDirectory()) / "Documents" / "RequestManageLOG" / "SecondTransLOG" /
@@ -638,7 +692,9 @@ TEST_F(ChannelTest, TheHardwareQueryGivesTheTalkTypeOrReportsItsFailure) {
         EXPECT_EQ(succeeded, item.succeeded);
         EXPECT_FALSE(offMain);
         EXPECT_EQ(result.isDictionary() && result.count() > 0, item.hasResult) << result.description();
-        if (!item.succeeded) EXPECT_EQ(result, PlistValue(NSDictionary{}));
+        if (!item.succeeded) {
+            EXPECT_EQ(result, PlistValue(NSDictionary{}));
+        }
         EXPECT_EQ(SAGetCloudDeviceInfo::supportChatTypeWitDict(result), item.type);
     }
     SARequestManager::sharedManager()->setStatus(0);
