@@ -8,6 +8,7 @@
 #include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 #include "MJExtension/MJExtension.h"
+#include "network/SABaseModel.h"
 
 class SASecondTransmissionBaseResponse_User : public NSObject {
 public:
@@ -23,7 +24,7 @@ public:
 class SASecondTransmissionBaseResponse_Error : public NSObject {
 public:
     // "1000" when the device said "0", else what it said.
-    std::string errorcode() const { return _errorcode == "0" ? "1000" : _errorcode; }
+    std::string errorcode() const { return SADeviceErrorCodeText(_errorcode); }
     void setErrorcode(const std::string& errorcode) { _errorcode = errorcode; }
 
     static void mj_describe(MJKeyValues<SASecondTransmissionBaseResponse_Error>& map) {
