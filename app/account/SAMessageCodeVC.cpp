@@ -172,7 +172,7 @@ void SAMessageCodeVC::viewWillAppear(bool animated) {
             _index = 1;
             downAction();
         } else {
-            _index = static_cast<NSInteger>(std::ceil(left)) + 1;
+            _index = static_cast<NSInteger>(std::ceil(left - 0.001)) + 1;
             startTimer();
         }
     }

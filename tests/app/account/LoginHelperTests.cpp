@@ -2,6 +2,7 @@
 
 #include "AccountTestSupport.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSString.h"
 #include "MJExtension/MJExtension.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "common/tools/SASecretMasking.h"

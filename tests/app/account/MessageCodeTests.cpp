@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.h"
+#include "Foundation/NSString.h"
 #include "CRBoxInputView/CRBoxInputView.h"
 #include "account/SAMessageCodeVC.h"
 

@@ -68,7 +68,7 @@ TEST_F(RememberedAccountsTest, TheFirstRowIsBlueAndDeletingTheLastShrinksTheView
     list->setUserLisetViewHandler([&](const std::string& account, const std::string&, NSUInteger left, bool isDelete) {
         heard.emplace_back(account, left, isDelete);
     });
-    input->tap(second);
+    list->didSelectRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(1, 0));
     list->cellDidClicked("someone@example.com", "so****@example.com", true);
     list->cellDidClicked("13812345678", "138****5678", true);
     ASSERT_EQ(heard.size(), 3u);

@@ -2,6 +2,7 @@
 
 #include "AccountTestSupport.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSString.h"
 #include "account/SAUserInfoModel.h"
 #include "network/SAUserInfo.h"
 

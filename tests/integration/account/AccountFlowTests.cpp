@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CRBoxInputView/CRBoxInputView.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SVProgressHUD/SVProgressHUD.h"
