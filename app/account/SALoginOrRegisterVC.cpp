@@ -34,6 +34,12 @@ std::string tipKey(NSInteger type, const std::string& thirdType) {
 
 }  // namespace
 
+void SALoginOrRegisterVC::showClearButton(bool shown) {
+    // The field shows its right view by its mode; the button inside is what appears and goes.
+    _clearContainer->setHidden(!shown);
+    for (const auto& button : _clearContainer->subviews()) button->setHidden(!shown);
+}
+
 std::string SALoginOrRegisterVC::purpose() const { return SAMessageCodeVC::purposeName(_type); }
 
 void SALoginOrRegisterVC::viewDidLoad() {
@@ -102,7 +108,7 @@ void SALoginOrRegisterVC::setupView() {
         },
         UIControlEventTouchUpInside, "clearTellField:");
     _clearContainer->addSubview(clear);
-    _clearContainer->setHidden(true);
+    showClearButton(false);
     _tellField->setRightView(_clearContainer);
     _tellField->setRightViewMode(UITextFieldViewModeAlways);
     _tellField->setLeftView(UIView::viewWithFrame(CGRectMake(0, 0, 40, 40)));
@@ -204,7 +210,7 @@ void SALoginOrRegisterVC::viewWillAppear(bool animated) {
 
 void SALoginOrRegisterVC::textFieldEditChanged(const UITextField::Ptr& field) {
     if (!field) return;
-    _clearContainer->setHidden(field->text().empty());
+    showClearButton(!field->text().empty());
     if (!isMailMode() && NSString::length(field->text()) > 11) field->setText(NSString::substringToIndex(field->text(), 11));
     setGetsBtnStatus();
 }
@@ -226,7 +232,7 @@ void SALoginOrRegisterVC::agreeClick(const UIButton::Ptr&) { setGetsBtnStatus();
 
 void SALoginOrRegisterVC::clearTellField(const UIButton::Ptr&) {
     _tellField->setText("");
-    _clearContainer->setHidden(true);
+    showClearButton(false);
     _nextBtn->setEnabled(false);
 }
 
@@ -247,7 +253,7 @@ void SALoginOrRegisterVC::changeIphoneEmil(const UIButton::Ptr& sender) {
         _eightSixLabel->setHidden(false);
     }
     _tellField->setText("");
-    _clearContainer->setHidden(true);
+    showClearButton(false);
     _nextBtn->setEnabled(false);
     view()->setNeedsLayout();
 }

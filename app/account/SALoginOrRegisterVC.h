@@ -52,9 +52,11 @@ public:
     const std::shared_ptr<SAAgreementSureView>& agreeSureView() const { return _agreeSureView; }
     CGFloat nextBtnTopCons() const { return _nextBtnTopCons; }
     const UIView::Ptr& clearContainer() const { return _clearContainer; }
+    bool isClearButtonShown() const { return _clearContainer && !_clearContainer->isHidden(); }
 
 private:
     void creatAgreeSureView();
+    void showClearButton(bool shown);
     std::string purpose() const;
 
     NSInteger _type = 0;

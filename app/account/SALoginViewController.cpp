@@ -146,7 +146,7 @@ void SALoginViewController::buildFields() {
                         "showHiddenPwd:");
     _eyeButton->setFrame(CGRectMake(0, 0, 40, 40));
     _pwdAccessory->addSubview(_eyeButton);
-    _pwdAccessory->setHidden(true);
+    _eyeButton->setHidden(true);
     _pwdField->setRightView(_pwdAccessory);
     _pwdField->setRightViewMode(UITextFieldViewModeAlways);
     _pwdField->setLeftView(UIView::viewWithFrame(CGRectMake(0, 0, 40, 40)));
@@ -193,7 +193,7 @@ void SALoginViewController::buildButtons() {
     _forgetPwdButton = make(text("Login_Forget_pwd"), "loginForgetEntry", 1, &SALoginViewController::codeOtherClick,
                             "codeOtherClick:");
     for (const auto& entry : {_codeLoginButton, _forgetPwdButton}) {
-        entry->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     }
     _loginBtn = make(text("Login_Login"), "loginButton", 0, &SALoginViewController::loginClick, "loginClick:");
@@ -240,6 +240,13 @@ void SALoginViewController::viewWillAppear(bool animated) {
     layoutSocialButtons();
     setControllerOrientation(0);
     view()->setNeedsLayout();
+}
+
+void SALoginViewController::viewDidAppear(bool animated) {
+    SABaseViewController::viewDidAppear(animated);
+    // The page's own view may have come into the window after the dialog: the dialog stays on top.
+    if (_agreementView)
+        if (auto window = _agreementView->superview()) window->bringSubviewToFront(_agreementView);
 }
 
 void SALoginViewController::viewWillDisappear(bool animated) {
@@ -299,8 +306,8 @@ void SALoginViewController::viewWillLayoutSubviews() {
         below = CGRectGetMaxY(_agreeSureView->frame());
     }
     _loginBtn->setFrame(CGRectMake(35, below + 24, width, 44));
-    _codeLoginButton->setFrame(CGRectMake(35, CGRectGetMaxY(_loginBtn->frame()) + 12, width / 2, 30));
-    _forgetPwdButton->setFrame(CGRectMake(35 + width / 2, CGRectGetMaxY(_loginBtn->frame()) + 12, width / 2, 30));
+    _codeLoginButton->setFrame(CGRectMake(35, CGRectGetMaxY(_loginBtn->frame()) + 12, width * 0.6, 30));
+    _forgetPwdButton->setFrame(CGRectMake(35 + width * 0.6, CGRectGetMaxY(_loginBtn->frame()) + 12, width * 0.4, 30));
     _forgetPwdButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentRight);
     _codeLoginButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     _noUseField->setFrame(CGRectMake(bounds.size.width + 20, _loginBtn->frame().origin.y - 30, bounds.size.width, 40));
@@ -374,7 +381,7 @@ void SALoginViewController::textFieldEditChanged(const UITextField::Ptr& field) 
             field->setText(NSString::substringToIndex(field->text(), kLongestAccount));
         _currentAccount = field->text();
     } else {
-        _pwdAccessory->setHidden(empty);
+        _eyeButton->setHidden(empty);
     }
     updateLoginButton();
 }

@@ -24,6 +24,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;

@@ -278,6 +278,7 @@ TEST_F(AccountFlowTest, AForgottenPasswordIsResetWithTheCodeTheServiceSent) {
     EXPECT_TRUE(code->isNeedsSet());
     const std::string sent = cloud->verifyCode(account);
     ASSERT_EQ(sent.size(), 6u);
+    loop->advance(1);
     NimbravaTest::savePNG(window->snapshotBitmap().get(), "account-code-page.png");
 
     // A wrong code first: the service's text, the page stays.
