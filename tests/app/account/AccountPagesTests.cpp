@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AccountTestSupport.h"
+#include "Foundation/NSString.h"
+#include "UIKit/NSTextLayout.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewFinder.h"
 #include "WechatOpenSDK/WXApi.h"
@@ -303,6 +305,42 @@ TEST_F(AccountPagesTest, BackFromSetPasswordGoesToTheEntryPage) {
     set->back();
     loop->runUntilIdle();
     EXPECT_EQ(navigation->topViewController(), entry);
+}
+
+}  // namespace
+
+namespace {
+
+// The centre of the first character of the name inside the text view, in the view's coordinates.
+CGPoint pointOfText(const UITextView& view, const std::string& name) {
+    const NSAttributedString& text = view.attributedText();
+    NSRange range = NSString::rangeOfString(text.string(), name);
+    UIEdgeInsets inset = view.textContainerInset();
+    NSTextLayout::Container container;
+    container.size = {view.bounds().size.width - inset.left - inset.right - 2 * view.lineFragmentPadding(), 0};
+    NSTextLayout layout(text, container);
+    CGRect box = layout.rectForCharacterAtIndex(range.location + 1);
+    return {CGRectGetMidX(box) + inset.left + view.lineFragmentPadding(), CGRectGetMidY(box) + inset.top};
+}
+
+TEST_F(AccountPagesTest, OnlyTheLinkedNamesOfTheDialogReact) {
+    auto dialog = NSAlloc<SAAgreementView>();
+    dialog->initWithFrame(UIScreen::mainScreen()->bounds());
+    std::vector<NSInteger> choices;
+    dialog->setClickCallBack([&](NSInteger choice) { choices.push_back(choice); });
+    window->addSubview(dialog);
+    window->layoutIfNeeded();
+    auto text = dialog->linkTextView();
+    const auto tapAt = [&](const std::string& name) {
+        input->tap(text->convertPointToView(pointOfText(*text, name), window));
+        loop->advance(0.5);
+    };
+    tapAt(localized("Login_User_Services_Agreement"));
+    tapAt(localized("Login_Privacy_Policy"));
+    const std::string plain = localized("Login_Tap_The_Privacy_Agreement");
+    tapAt(NSString::substringToIndex(plain, 3));
+    EXPECT_EQ(choices, (std::vector<NSInteger>{1, 2})) << "ordinary text does nothing";
+    dialog->removeFromSuperview();
 }
 
 }  // namespace
