@@ -11,6 +11,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
+#include "account/SAAccountCommon.h"
 #include "account/SALoginOrRegisterVC.h"
 #include "account/SAMessageCodeVC.h"
 #include "common/categories/NSDate+Extension.h"
@@ -31,11 +32,8 @@ SALoginHelper::Ptr& slot() {
     return helper;
 }
 
-void showText(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
-std::string accountCodeText(NSInteger code) {
-    return NSLocalizedString(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)), "");
-}
+using SAAccountCommon::accountCodeText;
+using SAAccountCommon::showText;
 
 std::shared_ptr<UINavigationController> signInNavigation() {
     auto window = lvKeyWindow();
@@ -217,9 +215,7 @@ void SALoginHelper::getCodeRequest() {
                 if (auto navigation = signInNavigation()) navigation->pushViewController(page, true);
                 return;
             }
-            std::string text = accountCodeText(code);
-            if (text.find("account_code_") != std::string::npos) text = NSLocalizedString("code_send_fail", "");
-            STProgressHUD::saas_otherShowErrorWithStatus(text);
+            STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code, "code_send_fail"));
         },
         [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
 }

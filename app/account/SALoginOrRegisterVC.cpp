@@ -8,6 +8,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationBar.h"
 #include "UIKit/UINavigationController.h"
+#include "account/SAAccountCommon.h"
 #include "account/SAAgreementLinks.h"
 #include "account/SAMessageCodeVC.h"
 #include "account/SASetPasswordVC.h"
@@ -47,39 +48,21 @@ void SALoginOrRegisterVC::viewDidLoad() {
     auto root = view();
     root->setBackgroundColor(UIColor::whiteColor());
     // What the page's layout resource holds.
-    _nameLab = UILabel::labelWithFrame(CGRectZero);
-    _nameLab->setFont(UIFont::boldSystemFontOfSize(24));
-    _nameLab->setTextColor(UIColorExtension::colorWithHexString("#333333"));
+    _nameLab = SAAccountCommon::pageTitleLabel();
     _tipsLab = UILabel::labelWithFrame(CGRectZero);
     _tipsLab->setFont(UIFont::systemFontOfSize(14));
     _tipsLab->setTextColor(UIColorExtension::colorWithHexString("#999999"));
     _tipsLab->setNumberOfLines(0);
-    _tellField = NSAlloc<UITextField>();
-    _tellField->initWithFrame(CGRectZero);
-    _tellField->setFont(UIFont::systemFontOfSize(16));
+    _tellField = SAAccountCommon::roundField(0, "Login_Input_Phone", "entryAccount");
     _tellField->setKeyboardType(UIKeyboardTypeNumberPad);
-    _tellField->setBackgroundColor(UIColorExtension::colorWithHexString("#F1F2F5"));
-    _tellField->layer()->setCornerRadius(22);
-    _tellField->setAccessibilityIdentifier("entryAccount");
     _eightSixLabel = UILabel::labelWithFrame(CGRectZero);
     _eightSixLabel->setText("+86");
     _eightSixLabel->setFont(UIFont::systemFontOfSize(16));
     _eightSixLabel->setTextColor(UIColorExtension::colorWithHexString("#333333"));
-    _nextBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    _nextBtn = SAAccountCommon::confirmButton(text("Login_Get_SMS"), "entryNext");
     _nextBtn->setTag(0);
-    _nextBtn->setAccessibilityIdentifier("entryNext");
-    _nextBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _nextBtn->setBackgroundImage(UIImage::imageNamed("btn_press_normal"), UIControlStateNormal);
-    _nextBtn->layer()->setCornerRadius(22);
-    _nextBtn->setClipsToBounds(true);
-    _nextBtn->setEnabled(false);
-    auto weak = NSWeak(this);
-    _nextBtn->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->nextClick(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "nextClick:");
+    auto self = std::static_pointer_cast<SALoginOrRegisterVC>(shared_from_this());
+    SAAccountCommon::onTap(_nextBtn, self, &SALoginOrRegisterVC::nextClick, "nextClick:");
     _agreeBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _serviceAgreementButton = UIButton::buttonWithType(UIButtonTypeCustom);
     _privacyAgreementButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -101,12 +84,8 @@ void SALoginOrRegisterVC::setupView() {
     clear->setFrame(CGRectMake(0, 0, 40, 40));
     clear->setImage(UIImage::imageNamed("field_clear"), UIControlStateNormal);
     clear->setAccessibilityIdentifier("entryClear");
-    clear->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->clearTellField(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "clearTellField:");
+    auto self = std::static_pointer_cast<SALoginOrRegisterVC>(shared_from_this());
+    SAAccountCommon::onTap(clear, self, &SALoginOrRegisterVC::clearTellField, "clearTellField:");
     _clearContainer->addSubview(clear);
     showClearButton(false);
     _tellField->setRightView(_clearContainer);
@@ -152,13 +131,8 @@ void SALoginOrRegisterVC::changeTypeStatus() {
     _changeButton->setTitle(text("Login_Find_pwd_emil"), UIControlStateHighlighted);
     _changeButton->setTitle(text("Login_Find_pwd"), UIControlStateSelected);
     _changeButton->setTitle(text("Login_Find_pwd"), UIControlStateSelected | UIControlStateHighlighted);
-    auto weak = NSWeak(this);
-    _changeButton->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->changeIphoneEmil(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "changeIphoneEmil:");
+    SAAccountCommon::onTap(_changeButton, std::static_pointer_cast<SALoginOrRegisterVC>(shared_from_this()),
+                           &SALoginOrRegisterVC::changeIphoneEmil, "changeIphoneEmil:");
     view()->addSubview(_changeButton);
 }
 
@@ -292,8 +266,7 @@ void SALoginOrRegisterVC::getCodeRequest() {
         body,
         [weak, account](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             STProgressHUD::dismiss();
-            auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-            const NSInteger code = model ? model->code() : -1;
+            const NSInteger code = SAAccountCommon::replyCode(reply);
             auto page = weak.lock();
             if (code == 1000) {
                 if (!page) return;
@@ -303,10 +276,7 @@ void SALoginOrRegisterVC::getCodeRequest() {
                 if (auto navigation = page->navigationController()) navigation->pushViewController(next, true);
                 return;
             }
-            std::string message =
-                NSLocalizedString(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)), "");
-            if (message.find("account_code_") != std::string::npos) message = text("验证码发送失败");
-            STProgressHUD::saas_otherShowErrorWithStatus(message);
+            STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "验证码发送失败"));
         },
         [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
 }

@@ -16,6 +16,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
 #include "WechatOpenSDK/WXApi.h"
+#include "account/SAAccountCommon.h"
 #include "account/SAAgreementLinks.h"
 #include "account/SAAgreementView.h"
 #include "account/SALoginHelper.h"
@@ -46,24 +47,12 @@ constexpr NSUInteger kShortestPassword = 6;
 constexpr const char* kOneTimeCode = "one-time-code";
 
 std::string text(const char* key) { return NSLocalizedString(key, ""); }
-void showText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(text(key)); }
+using SAAccountCommon::showText;
 
 bool hasWhiteSpace(const std::string& candidate) {
     return std::any_of(candidate.begin(), candidate.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }) ||
            candidate.find("\u3000") != std::string::npos || candidate.find("\u00a0") != std::string::npos;
-}
-
-UITextField::Ptr makeField(NSInteger tag, const char* placeholder, const char* identifier) {
-    auto field = NSAlloc<UITextField>();
-    field->initWithFrame(CGRectZero);
-    field->setTag(tag);
-    field->setFont(UIFont::systemFontOfSize(16));
-    field->setPlaceholder(text(placeholder));
-    field->setBackgroundColor(UIColorExtension::colorWithHexString("#F1F2F5"));
-    field->layer()->setCornerRadius(22);
-    field->setAccessibilityIdentifier(identifier);
-    return field;
 }
 
 }  // namespace
@@ -110,12 +99,7 @@ void SALoginViewController::buildFields() {
         made->setImage(UIImage::imageNamed(image), UIControlStateNormal);
         if (selected) made->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
         made->setAccessibilityIdentifier(identifier);
-        made->addTarget(
-            nullptr,
-            [weak, action](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)(std::static_pointer_cast<UIButton>(sender));
-            },
-            UIControlEventTouchUpInside, selector);
+        SAAccountCommon::onTap(made, self, action, selector);
         return made;
     };
 
@@ -125,7 +109,7 @@ void SALoginViewController::buildFields() {
     _titleLabel->setText(text("Login_Login_Saas"));
     root->addSubview(_titleLabel);
 
-    _tellField = makeField(0, "Login_Input_Phone_email", "loginAccount");
+    _tellField = SAAccountCommon::roundField(0, "Login_Input_Phone_email", "loginAccount");
     _tellField->setAutocorrectionType(UITextAutocorrectionTypeNo);
     _tellAccessory = UIView::viewWithFrame(CGRectMake(0, 0, 80, 40));
     _clearButton = button("field_clear", nullptr, "loginClear", &SALoginViewController::clearTellField, "clearTellField:");
@@ -139,7 +123,7 @@ void SALoginViewController::buildFields() {
     _tellField->setLeftView(UIView::viewWithFrame(CGRectMake(0, 0, 80, 40)));
     _tellField->setLeftViewMode(UITextFieldViewModeAlways);
 
-    _pwdField = makeField(1, "Login_Input_Pwd", "loginPassword");
+    _pwdField = SAAccountCommon::roundField(1, "Login_Input_Pwd", "loginPassword");
     _pwdField->setSecureTextEntry(true);
     _pwdAccessory = UIView::viewWithFrame(CGRectMake(0, 0, 40, 40));
     _eyeButton = button("field_look_off", "field_look_on", "loginEye", &SALoginViewController::showHiddenPwd,
@@ -172,19 +156,14 @@ void SALoginViewController::buildFields() {
 
 void SALoginViewController::buildButtons() {
     auto root = view();
-    auto weak = NSWeak(this);
+    auto self = std::static_pointer_cast<SALoginViewController>(shared_from_this());
     const auto make = [&](const std::string& title, const char* identifier, NSInteger tag,
                           void (SALoginViewController::*action)(const UIButton::Ptr&), const char* selector) {
         auto made = UIButton::buttonWithType(UIButtonTypeCustom);
         if (!title.empty()) made->setTitle(title, UIControlStateNormal);
         made->setTag(tag);
         made->setAccessibilityIdentifier(identifier);
-        made->addTarget(
-            nullptr,
-            [weak, action](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-                if (auto page = weak.lock()) ((*page).*action)(std::static_pointer_cast<UIButton>(sender));
-            },
-            UIControlEventTouchUpInside, selector);
+        SAAccountCommon::onTap(made, self, action, selector);
         root->addSubview(made);
         return made;
     };
@@ -196,12 +175,9 @@ void SALoginViewController::buildButtons() {
         entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     }
-    _loginBtn = make(text("Login_Login"), "loginButton", 0, &SALoginViewController::loginClick, "loginClick:");
-    _loginBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _loginBtn->setBackgroundImage(UIImage::imageNamed("btn_press_normal"), UIControlStateNormal);
-    _loginBtn->layer()->setCornerRadius(22);
-    _loginBtn->setClipsToBounds(true);
-    _loginBtn->setEnabled(false);
+    _loginBtn = SAAccountCommon::confirmButton(text("Login_Login"), "loginButton");
+    SAAccountCommon::onTap(_loginBtn, self, &SALoginViewController::loginClick, "loginClick:");
+    root->addSubview(_loginBtn);
 
     _otherLoginTitleLabel = UILabel::labelWithFrame(CGRectZero);
     _otherLoginTitleLabel->setFont(UIFont::systemFontOfSize(13));

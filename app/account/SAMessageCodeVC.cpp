@@ -13,6 +13,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
+#include "account/SAAccountCommon.h"
 #include "account/SALoginHelper.h"
 #include "account/SASetPasswordVC.h"
 #include "common/categories/UIColor+Extension.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr NSInteger kCountdown = 60;
 
 std::string text(const char* key) { return NSLocalizedString(key, ""); }
-
-NSInteger replyCode(const PlistValue& reply) {
-    auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-    return model ? model->code() : -1;
-}
-
-std::string accountCodeText(NSInteger code) {
-    return NSLocalizedString(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)), "");
-}
 
 }  // namespace
 
@@ -65,9 +57,7 @@ void SAMessageCodeVC::viewDidLoad() {
     root->setBackgroundColor(UIColor::whiteColor());
     auto weak = NSWeak(this);
 
-    _nameLab = UILabel::labelWithFrame(CGRectZero);
-    _nameLab->setFont(UIFont::boldSystemFontOfSize(24));
-    _nameLab->setTextColor(UIColorExtension::colorWithHexString("#333333"));
+    _nameLab = SAAccountCommon::pageTitleLabel();
     _nameLab->setText(text(sendBy() == "MAIL" ? "Login_Input_em_SMS" : "Login_Input_SMS"));
     root->addSubview(_nameLab);
 
@@ -87,28 +77,12 @@ void SAMessageCodeVC::viewDidLoad() {
     _tipsBtn->setTitle(text("Login_Get_SMS"), UIControlStateNormal);
     _tipsBtn->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     _tipsBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentRight);
-    _tipsBtn->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->btnClick(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "btnClick:");
+    auto self = std::static_pointer_cast<SAMessageCodeVC>(shared_from_this());
+    SAAccountCommon::onTap(_tipsBtn, self, &SAMessageCodeVC::btnClick, "btnClick:");
     root->addSubview(_tipsBtn);
 
-    _sureBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    _sureBtn->setAccessibilityIdentifier("codeConfirm");
-    _sureBtn->setTitle(text("mine_finsh_btn"), UIControlStateNormal);
-    _sureBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _sureBtn->setBackgroundImage(UIImage::imageNamed("btn_press_normal"), UIControlStateNormal);
-    _sureBtn->layer()->setCornerRadius(22);
-    _sureBtn->setClipsToBounds(true);
-    _sureBtn->setEnabled(false);
-    _sureBtn->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->finishAction(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "finishAction:");
+    _sureBtn = SAAccountCommon::confirmButton(text("mine_finsh_btn"), "codeConfirm");
+    SAAccountCommon::onTap(_sureBtn, self, &SAMessageCodeVC::finishAction, "finishAction:");
     root->addSubview(_sureBtn);
 
     const CGFloat screenWidth = lvScreenWidth();
@@ -243,7 +217,7 @@ void SAMessageCodeVC::getCodeRequest() {
         body,
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             STProgressHUD::dismiss();
-            const NSInteger code = replyCode(reply);
+            const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code == 1000) {
                 if (auto page = weak.lock()) {
                     page->_index = kCountdown;
@@ -252,9 +226,7 @@ void SAMessageCodeVC::getCodeRequest() {
                 }
                 return;
             }
-            std::string message = accountCodeText(code);
-            if (message.find("account_code_") != std::string::npos) message = text("code_send_fail");
-            STProgressHUD::saas_otherShowErrorWithStatus(message);
+            STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "code_send_fail"));
         },
         [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
 }
@@ -282,7 +254,7 @@ void SAMessageCodeVC::checkCodeRequest(const std::string& code) {
             auto model = mj_objectWithKeyValues<SABaseModel>(reply);
             const NSInteger code = model ? model->code() : -1;
             if (code != 1000) {
-                STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code));
                 return;
             }
             const PlistValue& data = model->data();

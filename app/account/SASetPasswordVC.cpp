@@ -9,6 +9,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
+#include "account/SAAccountCommon.h"
 #include "account/SALoginHelper.h"
 #include "common/categories/UIColor+Extension.h"
 #include "common/hud/STProgressHUD.h"
@@ -22,33 +23,20 @@ constexpr NSUInteger kLongest = 20;
 constexpr NSUInteger kShortest = 8;
 
 std::string text(const char* key) { return NSLocalizedString(key, ""); }
-void showText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(text(key)); }
+using SAAccountCommon::showText;
 
 bool fits(const UITextField::Ptr& field) {
     const NSUInteger length = NSString::length(field->text());
     return length >= kShortest && length <= kLongest;
 }
 
-NSInteger replyCode(const PlistValue& reply) {
-    auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-    return model ? model->code() : -1;
-}
+using SAAccountCommon::replyCode;
 
-void showAccountCode(NSInteger code) {
-    STProgressHUD::saas_otherShowErrorWithStatus(
-        NSLocalizedString(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)), ""));
-}
+void showAccountCode(NSInteger code) { STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code)); }
 
 UITextField::Ptr makeField(NSInteger tag, const char* placeholder) {
-    auto field = NSAlloc<UITextField>();
-    field->initWithFrame(CGRectZero);
-    field->setTag(tag);
+    auto field = SAAccountCommon::roundField(tag, placeholder, tag == 0 ? "newPassword" : "newPasswordAgain");
     field->setSecureTextEntry(true);
-    field->setFont(UIFont::systemFontOfSize(16));
-    field->setPlaceholder(text(placeholder));
-    field->setBackgroundColor(UIColorExtension::colorWithHexString("#F1F2F5"));
-    field->layer()->setCornerRadius(22);
-    field->setAccessibilityIdentifier(tag == 0 ? "newPassword" : "newPasswordAgain");
     return field;
 }
 
@@ -78,12 +66,8 @@ UIView::Ptr SASetPasswordVC::createRightViewWithTag(NSInteger tag) {
     eye->setImage(UIImage::imageNamed("field_look_on"), UIControlStateSelected);
     eye->setAccessibilityIdentifier(tag == 0 ? "newPasswordEye" : "newPasswordAgainEye");
     auto weak = NSWeak(this);
-    eye->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->showHiddenPwd(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "showHiddenPwd:");
+    SAAccountCommon::onTap(eye, std::static_pointer_cast<SASetPasswordVC>(shared_from_this()), &SASetPasswordVC::showHiddenPwd,
+                           "showHiddenPwd:");
     container->addSubview(eye);
     return container;
 }
@@ -97,9 +81,7 @@ void SASetPasswordVC::setupView() {
         if (auto page = weak.lock()) page->textFieldEditChanged(std::static_pointer_cast<UITextField>(sender));
     };
 
-    _nameLab = UILabel::labelWithFrame(CGRectZero);
-    _nameLab->setFont(UIFont::boldSystemFontOfSize(24));
-    _nameLab->setTextColor(UIColorExtension::colorWithHexString("#333333"));
+    _nameLab = SAAccountCommon::pageTitleLabel();
     root->addSubview(_nameLab);
 
     _pwdField = makeField(0, "Login_Input_Pwd");
@@ -122,20 +104,8 @@ void SASetPasswordVC::setupView() {
         _sureBtnTopCons = 25;
     }
 
-    _sureBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    _sureBtn->setAccessibilityIdentifier("setPasswordConfirm");
-    _sureBtn->setTitle(text("Login_Sure"), UIControlStateNormal);
-    _sureBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _sureBtn->setBackgroundImage(UIImage::imageNamed("btn_press_normal"), UIControlStateNormal);
-    _sureBtn->layer()->setCornerRadius(22);
-    _sureBtn->setClipsToBounds(true);
-    _sureBtn->setEnabled(false);
-    _sureBtn->addTarget(
-        nullptr,
-        [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
-            if (auto page = weak.lock()) page->sureClick(std::static_pointer_cast<UIButton>(sender));
-        },
-        UIControlEventTouchUpInside, "sureClick:");
+    _sureBtn = SAAccountCommon::confirmButton(text("Login_Sure"), "setPasswordConfirm");
+    SAAccountCommon::onTap(_sureBtn, self, &SASetPasswordVC::sureClick, "sureClick:");
     root->addSubview(_sureBtn);
 
     auto backItem = NSAlloc<UIBarButtonItem>();
