@@ -11,19 +11,35 @@
 
 namespace SAAccountCommon {
 
-std::string accountCodeText(NSInteger code) {
+namespace {
+
+std::string tableText(NSInteger code) {
     return NSLocalizedString(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)), "");
 }
 
-std::string accountCodeText(NSInteger code, const std::string& fallbackKey) {
-    std::string text = accountCodeText(code);
-    if (text.find("account_code_") != std::string::npos) text = NSLocalizedString(fallbackKey, "");
+bool isBareKey(const std::string& text) { return text.find("account_code_") != std::string::npos; }
+
+}  // namespace
+
+std::string accountCodeText(NSInteger code) {
+    const std::string text = tableText(code);
+    // A code the tables do not know would show its bare key: a general text with the code instead.
+    if (isBareKey(text)) return NSString::stringWithFormat(NSLocalizedString("account_code_other", ""), static_cast<long>(code));
     return text;
+}
+
+std::string accountCodeText(NSInteger code, const std::string& fallbackKey) {
+    const std::string text = tableText(code);
+    return isBareKey(text) ? NSLocalizedString(fallbackKey, "") : text;
 }
 
 NSInteger replyCode(const PlistValue& reply) {
     auto model = mj_objectWithKeyValues<SABaseModel>(reply);
     return model ? model->code() : -1;
+}
+
+SARequestFail leaveNetworkMessage() {
+    return [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {};
 }
 
 void showText(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }

@@ -11,15 +11,19 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextField.h"
+#include "network/SAServiceRequestManager.h"
 
 namespace SAAccountCommon {
 
-// The text of "account_code_<code>".
+// The text of "account_code_<code>"; for a code without one, "account_code_other" with the code.
 std::string accountCodeText(NSInteger code);
 // The same, or the text of fallbackKey when the table has none for the code.
 std::string accountCodeText(NSInteger code, const std::string& fallbackKey);
 // The reply's code as the envelope reads it; -1 for a reply that is no envelope.
 NSInteger replyCode(const PlistValue& reply);
+// The failure block of the pages' requests: the client has ended the spinner and shows its network text
+// already, which the page leaves on screen (dismissing the HUD here would take that text away).
+SARequestFail leaveNetworkMessage();
 // The localised text of the key as an error HUD.
 void showText(const std::string& key);
 

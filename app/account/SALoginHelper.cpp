@@ -189,7 +189,7 @@ void SALoginHelper::noLoginBindWX() {
             else if (code == 2204) showText("Login_SMS_Error");
             else STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code));
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SALoginHelper::getCodeRequest() {
@@ -217,7 +217,7 @@ void SALoginHelper::getCodeRequest() {
             }
             STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code, "code_send_fail"));
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SALoginHelper::uploadUserInfoComplete(UploadComplete complete) {

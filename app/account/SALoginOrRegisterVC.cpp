@@ -278,7 +278,7 @@ void SALoginOrRegisterVC::getCodeRequest() {
             }
             STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "验证码发送失败"));
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SALoginOrRegisterVC::getAgreementUrlWith(NSInteger page) {

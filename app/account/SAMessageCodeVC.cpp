@@ -228,7 +228,7 @@ void SAMessageCodeVC::getCodeRequest() {
             }
             STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "code_send_fail"));
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SAMessageCodeVC::finishAction(const UIButton::Ptr&) {
@@ -266,7 +266,7 @@ void SAMessageCodeVC::checkCodeRequest(const std::string& code) {
             }
             if (auto page = weak.lock()) page->completeCheckCodeWithAuthCode(value.stringValue());
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SAMessageCodeVC::completeCheckCodeWithAuthCode(const std::optional<std::string>& authCode) {

@@ -209,7 +209,7 @@ void SASetPasswordVC::rigisterRequest() {
                 showAccountCode(code);
             }
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SASetPasswordVC::findPwdRequest() {
@@ -242,7 +242,7 @@ void SASetPasswordVC::findPwdRequest() {
                 default: showAccountCode(code); break;
             }
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+        SAAccountCommon::leaveNetworkMessage());
 }
 
 void SASetPasswordVC::login() {

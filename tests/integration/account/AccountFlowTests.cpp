@@ -7,6 +7,7 @@
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UINavigationController.h"
+#include "account/SAAgreementLinks.h"
 #include "account/SALoginHelper.h"
 #include "account/SALoginOrRegisterVC.h"
 #include "account/SALoginViewController.h"
@@ -18,6 +19,7 @@
 #include "mine/SAAgreementSureView.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
+#include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
 #include "shell/SANavigationController.h"
 #include "shell/SATabBarController.h"
@@ -28,6 +30,7 @@ namespace {
 
 using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
+using NimbravaTest::Answers;
 
 std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
 
@@ -232,7 +235,7 @@ TEST_F(AccountFlowTest, SuccessSavesTheSessionAndShowsTheTabBarAfterATenthOfASec
 
 TEST_F(AccountFlowTest, TransportFailuresAndMalformedRepliesReachNoCompletion) {
     const std::string account = newAccount("Right-Pass-1");
-    ForcedReply dropped{.path = "/user/login", .drop = true};
+    ForcedReply dropped{.path = "/user/login", .drop = true, .times = 2};
     ForcedReply garbled{.path = "/user/login", .body = std::string("<html>not json</html>")};
     for (const auto& forced : {dropped, garbled}) {
         cloud->reset();
@@ -342,6 +345,171 @@ TEST_F(AccountFlowTest, ANewNumberRegistersByCodeAndSignsInAgain) {
         navigation->popToRootViewControllerAnimated(false);
         loop->runUntilIdle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each remaining request of the account pages: its refusal, a dropped connection and a malformed reply
+// leave the page where it was with a clear text, and its success does what it is for.
+TEST_F(AccountFlowTest, TheResetAndTheRegistrationAnswerEveryReply) {
+    const std::string account = newAccount("Old-Pass-1");
+    const auto confirmation = [&](const std::string& receiver) {
+        Answers sent, checked;
+        SALoginModuleRequest::smsSendCodeWithParame({{"receiver", receiver}, {"type", "RESET"}, {"sendBy", "PHONE"}},
+                                                    sent.success(), sent.fail());
+        waitFor([&] { return sent.answered() == 1; });
+        SALoginModuleRequest::checkCodeisRightWithParame(
+            {{"receiver", receiver}, {"verifyValue", cloud->verifyCode(receiver)}, {"type", "RESET"}, {"sendBy", "PHONE"}},
+            checked.success(), checked.fail());
+        waitFor([&] { return checked.answered() == 1; });
+        return checked.reply["data"]["verifyValue"].stringValue();
+    };
+    struct Case {
+        const char* name;
+        NSInteger type;  // 1 reset, 0 registration
+        ForcedReply forced;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"reset: same password", 1, {.path = "/user/reset_pwd", .code = 2228}, localized("Login_Account_Pwd_Equal")},
+        {"reset: no account", 1, {.path = "/user/reset_pwd", .code = 2201}, localized("Login_Account_Not_Exist")},
+        {"reset: dropped", 1, {.path = "/user/reset_pwd", .drop = true, .times = 2}, localized("network_error_again")},
+        {"reset: malformed", 1, {.path = "/user/reset_pwd", .body = std::string("{\"code\":")}, localized("network_error_again")},
+        {"registration: wrong code", 0, {.path = "/user/register", .code = 2204}, localized("Login_SMS_Error")},
+        {"registration: password rule", 0, {.path = "/user/register", .code = 2219}, localized("Login_Password_Rules")},
+        {"registration: exists", 0, {.path = "/user/register", .code = 2210}, localized("account_code_2210")},
+        {"registration: dropped", 0, {.path = "/user/register", .drop = true, .times = 2}, localized("network_error_again")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        cloud->force(c.forced);
+        auto page = NSNew<SASetPasswordVC>();
+        page->setType(c.type);
+        page->setTellStr(account);
+        page->setAuthCode("any-confirmation");
+        navigation->pushViewController(page, false);
+        loop->runUntilIdle();
+        page->pwdField()->setText("New-Pass-33");
+        page->againPwdField()->setText("New-Pass-33");
+        SVProgressHUD::resetForTesting();
+        page->sureClick(page->sureBtn());
+        ASSERT_TRUE(waitFor([&] { return hudText() == c.text; })) << hudText();
+        EXPECT_EQ(top(), page) << "the page stays";
+        navigation->popToRootViewControllerAnimated(false);
+        loop->runUntilIdle();
+    }
+    EXPECT_EQ(signIn(account, "Old-Pass-1"), 1000) << "no refused reset changed the password";
+    SAUserInfo::clearUserToken();
+
+    // A registration with the check's confirmation makes the account and signs it in with its password.
+    cloud->reset();
+    const std::string number = "1360000" + std::to_string(1000 + ++serial);
+    auto page = NSNew<SASetPasswordVC>();
+    page->setType(0);
+    page->setTellStr(number);
+    page->setAuthCode(confirmation(number));
+    navigation->pushViewController(page, false);
+    loop->runUntilIdle();
+    page->pwdField()->setText("Fresh-Pass-44");
+    page->sureClick(page->sureBtn());
+    ASSERT_TRUE(waitFor([&] { return SAUserInfo::exitsToken(); }));
+    auto registered = received("/user/register");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_TRUE(registered[0]["body"]["social"].isArray()) << "the list is sent even when empty";
+    EXPECT_EQ(registered[0]["body"]["social"].count(), 0u);
+    EXPECT_EQ(SAUserInfo::getAccount(), number);
+    loop->advance(0.2);
+    SAUserInfo::clearUserToken();
+    EXPECT_EQ(signIn(number, "Fresh-Pass-44"), 1000) << "signs in again with the password it was made with";
+}
+
+TEST_F(AccountFlowTest, BindingASocialIdentityWhileSignedOutThenSigningInWithIt) {
+    const std::string account = newAccount("Right-Pass-1");
+    auto helper = SALoginHelper::shareHelper();
+    helper->type = SALoginHelper::WeChat;
+    helper->openid = "wx-bind-" + std::to_string(++serial);
+    helper->tellStr = account;
+    // A wrong code first, then a refusal of another binding, then a dropped connection.
+    const std::pair<ForcedReply, std::string> refusals[] = {
+        {{.path = "/user/bind_social_type", .code = 2204}, localized("Login_SMS_Error")},
+        {{.path = "/user/bind_social_type", .code = 2222}, localized("Login_openId_Exist")},
+        {{.path = "/user/bind_social_type", .code = 2999}, NSString::stringWithFormat(localized("account_code_other"), 2999L)},
+        {{.path = "/user/bind_social_type", .drop = true, .times = 2}, localized("network_error_again")},
+    };
+    for (const auto& [forced, text] : refusals) {
+        cloud->reset();
+        cloud->force(forced);
+        SVProgressHUD::resetForTesting();
+        helper->code = "000000";
+        helper->noLoginBindWX();
+        ASSERT_TRUE(waitFor([&] { return hudText() == text; })) << hudText();
+        EXPECT_FALSE(SAUserInfo::exitsToken());
+    }
+    cloud->reset();
+    Answers sent;
+    SALoginModuleRequest::smsSendCodeWithParame({{"receiver", account}, {"type", "SOCIAL"}, {"sendBy", "PHONE"}},
+                                                sent.success(), sent.fail());
+    ASSERT_TRUE(waitFor([&] { return sent.answered() == 1; }));
+    helper->code = cloud->verifyCode(account);
+    helper->noLoginBindWX();
+    ASSERT_TRUE(waitFor([&] { return SAUserInfo::exitsToken(); })) << "the social login finds the binding";
+    auto logins = received("/user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]["body"]["socialType"].stringValue(), "WX");
+    EXPECT_FALSE(logins[0]["body"].dictionaryValue().count("password"));
+}
+
+TEST_F(AccountFlowTest, ThePushTokenUploadAndTheAgreementLinks) {
+    // Without a push token nothing is sent and the completion never runs.
+    int completions = 0;
+    SALoginHelper::shareHelper()->uploadUserInfoComplete([&](bool, const PlistValue&) { ++completions; });
+    loop->runUntilIdle();
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(received("/v1/ums/upload_userInfo").empty());
+
+    const std::string account = newAccount("Right-Pass-1");
+    ASSERT_EQ(signIn(account, "Right-Pass-1"), 1000);
+    loop->advance(0.2);
+    NSUserDefaults::standardUserDefaults()->setObject(PlistValue("push-token-1"), "UserToken");
+    const std::pair<std::optional<ForcedReply>, bool> uploads[] = {
+        {std::nullopt, true},
+        {ForcedReply{.path = "/v1/ums/upload_userInfo", .code = 3000}, false},
+        {ForcedReply{.path = "/v1/ums/upload_userInfo", .drop = true, .times = 2}, false},
+    };
+    for (const auto& [forced, accepted] : uploads) {
+        cloud->reset();
+        if (forced) cloud->force(*forced);
+        std::optional<bool> heard;
+        SALoginHelper::shareHelper()->uploadUserInfoComplete([&](bool ok, const PlistValue&) { heard = ok; });
+        ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, accepted);
+    }
+    auto sent = received("/v1/ums/upload_userInfo");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0]["body"]["thirdToken"].stringValue(), "push-token-1");
+    EXPECT_EQ(sent[0]["body"]["appName"].stringValue(), "NIMBRAVA");
+
+    // The links: a refusal and a malformed reply store nothing; success stores all four.
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    const std::pair<std::optional<ForcedReply>, bool> fetches[] = {
+        {ForcedReply{.path = "/v1/ums/agreement/get_enable_link", .code = 2001}, false},
+        {ForcedReply{.path = "/v1/ums/agreement/get_enable_link", .body = std::string("[")}, false},
+        {std::nullopt, true},
+    };
+    for (const auto& [forced, stored] : fetches) {
+        cloud->reset();
+        if (forced) cloud->force(*forced);
+        defaults->removeObjectForKey("agreementLink");
+        std::optional<bool> heard;
+        SAAgreementLinks::fetch([&](bool ok) { heard = ok; });
+        ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
+        EXPECT_EQ(*heard, stored);
+        EXPECT_EQ(!defaults->stringForKey("agreementLink").value_or("").empty(), stored);
+    }
+    EXPECT_FALSE(defaults->stringForKey("agreementVersion").value_or("").empty());
 }
 
 }  // namespace
