@@ -8,6 +8,7 @@
 #include "WechatOpenSDK/WXApi.h"
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "account/SAAgreementView.h"
+#include "shell/WXApiManager.h"
 #include "account/SALoginOrRegisterVC.h"
 #include "account/SALoginViewController.h"
 #include "account/SASetPasswordVC.h"
@@ -341,6 +342,28 @@ TEST_F(AccountPagesTest, OnlyTheLinkedNamesOfTheDialogReact) {
     tapAt(NSString::substringToIndex(plain, 3));
     EXPECT_EQ(choices, (std::vector<NSInteger>{1, 2})) << "ordinary text does nothing";
     dialog->removeFromSuperview();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountPagesTest, BackFromWeChatWithoutAnAnswerTheLoginFailedTextShows) {
+    auto page = loginPage();
+    auto manager = WXApiManager::sharedManager();
+    manager->setIsAuthing(true);
+    page->HSAppWillEnterForeground();
+    loop->advance(0.4);
+    EXPECT_TRUE(manager->isAuthing()) << "a real answer may still come within 0.5 s";
+    loop->advance(0.1);
+    EXPECT_FALSE(manager->isAuthing());
+    EXPECT_EQ(hudText(), localized("Login_WeChat_Login_Failed"));
+
+    SVProgressHUD::resetForTesting();
+    page->HSAppWillEnterForeground();
+    loop->advance(0.5);
+    EXPECT_EQ(hudText(), "") << "nothing under way, nothing shown";
+    WXApiManager::resetForTesting();
 }
 
 }  // namespace
