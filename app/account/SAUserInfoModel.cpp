@@ -2,6 +2,7 @@
 
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLRequest.h"
+#include "Foundation/NSURLResponse.h"
 #include "Foundation/NSURLSession.h"
 #include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIImage.h"
@@ -59,10 +60,12 @@ void SAUserInfoModel::fetchAvatar(const std::string& url, std::function<void(boo
     auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url));
     request->setTimeoutInterval(avatarTimeout);
     auto task = avatarSession()->dataTaskWithRequest(
-        request, [finish, expected = *account](const NSData& data, const std::shared_ptr<NSURLResponse>&,
+        request, [finish, expected = *account](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
                                                 const std::optional<NSError>& error) {
+            auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+            const bool answered = http && http->statusCode() >= 200 && http->statusCode() < 300;
             // The account may have changed while the picture came.
-            if (error || data.isEmpty() || data.length() > avatarByteLimit || SAUserInfo::getAccount() != expected) {
+            if (error || !answered || data.isEmpty() || data.length() > avatarByteLimit || SAUserInfo::getAccount() != expected) {
                 finish(false);
                 return;
             }

@@ -3,7 +3,9 @@
 #include "CRBoxInputView/CRBoxInputView.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSUserDefaults.h"
+#include "common/categories/UIImage+Extension.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UINavigationController.h"
@@ -510,6 +512,53 @@ TEST_F(AccountFlowTest, ThePushTokenUploadAndTheAgreementLinks) {
         EXPECT_EQ(!defaults->stringForKey("agreementLink").value_or("").empty(), stored);
     }
     EXPECT_FALSE(defaults->stringForKey("agreementVersion").value_or("").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The profile load's avatar: uploaded through the service's storage, fetched back over https by the profile
+// and kept as the account's picture; a profile without an address keeps the cached one.
+TEST_F(AccountFlowTest, TheProfileFetchesTheAvatarOverHttps) {
+    const std::string account = newAccount("Right-Pass-1");
+    ASSERT_EQ(signIn(account, "Right-Pass-1"), 1000);
+    loop->advance(0.2);
+    Answers address;
+    SAMineModuleRequest::getUploadAvatarUrlWithParame({{"fileName", "avatar-test.jpg"}}, address.success(), address.fail());
+    ASSERT_TRUE(waitFor([&] { return address.answered() == 1; }));
+    const std::string url = address.reply["data"]["url"].stringValue();
+    ASSERT_FALSE(url.empty());
+    bool uploaded = false;
+    SAMineModuleRequest::uploadAvatarUrlWithUrl(url, UIImageExtension::createImageWithColor(UIColor::redColor(), {40, 40}),
+                                                [&](const std::optional<NSData>&, const std::optional<NSError>&) { uploaded = true; });
+    ASSERT_TRUE(waitFor([&] { return uploaded; }));
+    Answers changed;
+    SAMineModuleRequest::changeAvatarWithParame({{"fileName", "avatar-test.jpg"}}, changed.success(), changed.fail());
+    ASSERT_TRUE(waitFor([&] { return changed.answered() == 1; }));
+
+    Answers info;
+    SAMineModuleRequest::getUserInfoWithParame({}, info.success(), info.fail());
+    ASSERT_TRUE(waitFor([&] { return info.answered() == 1; }));
+    const std::string icon = info.reply["data"]["icon"].stringValue();
+    ASSERT_EQ(icon.rfind("https://", 0), 0u) << icon;
+    const auto path = SAUserInfo::avatarPathForAccount(account);
+    ASSERT_TRUE(path);
+    std::optional<bool> saved;
+    auto model = SAUserInfoModel::applyProfile(info.reply["data"], false);
+    EXPECT_EQ(model->headPictureUrl, icon);
+    SAUserInfoModel::fetchAvatar(icon, [&](bool result) { saved = result; });
+    ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved);
+    EXPECT_TRUE(NSFileManager::defaultManager()->fileExistsAtPath(*path));
+
+    // A failed fetch leaves the cached picture in place.
+    cloud->force({.path = "/storage/object", .httpStatus = 500});
+    saved.reset();
+    SAUserInfoModel::fetchAvatar(icon, [&](bool result) { saved = result; });
+    ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
+    EXPECT_FALSE(*saved);
+    EXPECT_TRUE(NSFileManager::defaultManager()->fileExistsAtPath(*path));
 }
 
 }  // namespace
