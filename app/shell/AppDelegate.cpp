@@ -12,9 +12,12 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/SALanguageTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "account/SALoginHelper.h"
 #include "network/SAAppSettings.h"
+#include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "shell/DevicePreviewController.h"
+#include "shell/SAPushUploadMarker.h"
 
 namespace {
 
@@ -115,6 +118,15 @@ UIInterfaceOrientationMask AppDelegate::getCurrentScreen() const {
         case UIInterfaceOrientationLandscapeRight: return UIInterfaceOrientationMaskLandscapeRight;
         default: return UIInterfaceOrientationMaskPortrait;
     }
+}
+
+void AppDelegate::uploadDeviceToken(const std::string& pushToken) {
+    if (pushToken.empty() || !SAUserInfo::exitsToken()) return;
+    const std::string accessToken = SAUserInfo::userInfo()->token();
+    if (SAPushUploadMarker::isUploaded(pushToken, accessToken)) return;
+    SALoginHelper::shareHelper()->uploadUserInfoComplete([pushToken, accessToken](bool accepted, const PlistValue&) {
+        if (accepted) SAPushUploadMarker::markUploaded(pushToken, accessToken);
+    });
 }
 
 void AppDelegate::stopPush() { SALoginModuleRequest::stopPushMsgWithParame({{"appType", "APP"}}, nullptr, nullptr); }

@@ -3,6 +3,7 @@
 // window may take. Main thread only.
 
 #include <memory>
+#include <string>
 
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIResponder.h"
@@ -29,6 +30,9 @@ public:
     // Asks the device service to stop push messages to this phone (the session is ending); the reply and a
     // failure are ignored.
     void stopPush();
+    // With a session, uploads the push token with the user information unless this token was uploaded for
+    // the current session already; the upload counts as done only when the service accepted it.
+    void uploadDeviceToken(const std::string& pushToken);
     // The mask of the current status-bar orientation, so that an alert keeps the orientation it came in.
     UIInterfaceOrientationMask getCurrentScreen() const;
 

@@ -7,7 +7,9 @@
 #include "account/SALoginViewController.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAUserDefaultsTools.h"
+#include "network/SAUserInfo.h"
 #include "shell/SANavigationController.h"
+#include "shell/SATabBarController.h"
 
 namespace UIWindowExtension {
 
@@ -29,6 +31,16 @@ void logout(const std::shared_ptr<UIWindow>& window) {
     auto navigation = NSAlloc<SANavigationController>();
     navigation->initWithRootViewController(NSNew<SALoginViewController>());
     window->setRootViewController(navigation);
+}
+
+void switchRootViewController(const std::shared_ptr<UIWindow>& window) {
+    if (!window) return;
+    if (!SAUserInfo::exitsToken()) {
+        logout(window);
+        return;
+    }
+    if (SAUserInfo::userInfo()->token().empty()) SAUserInfo::loadUserToken();
+    window->setRootViewController(NSNew<SATabBarController>());
 }
 
 }  // namespace UIWindowExtension

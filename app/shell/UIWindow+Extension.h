@@ -1,6 +1,6 @@
 #pragma once
-// The window's root decisions (UIWindow(Extension)). So far the one the service clients need when the
-// session ends. Main thread only.
+// The window's root decisions (UIWindow(Extension)): the login page when the session ends, and the root
+// chosen after a sign-in or a sign-out. Main thread only.
 
 #include <memory>
 
@@ -12,5 +12,9 @@ namespace UIWindowExtension {
 // the message-push tip flag; unless the login page is root already, posts "releasePTZTokenTimer" and puts a
 // new SALoginViewController in a new SANavigationController at the root. The session is the caller's.
 void logout(const std::shared_ptr<UIWindow>& window);
+
+// Without a stored session the login page (logout); with one, the stored session is loaded when its token
+// is not, and a new tab bar becomes the root.
+void switchRootViewController(const std::shared_ptr<UIWindow>& window);
 
 }  // namespace UIWindowExtension

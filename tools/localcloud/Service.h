@@ -93,6 +93,9 @@ private:
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
     std::string sendCode(const std::string& receiver, const std::string& type);
     bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+    // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
+    // which the reset, the registration and the binding then take as the verification value.
+    std::string confirmCode(const std::string& receiver);
     // Checks and spends a code sent to the account's own name.
     bool checkOwnCode(long long accountId, const std::string& code);
 
