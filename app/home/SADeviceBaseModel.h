@@ -35,10 +35,6 @@ public:
     std::string devicePort;
     // The device password.
     std::string devicePwd;
-    // Set by the application only: the record reaches the camera over the camera's own hotspot.
-    bool isApwifi = false;
-    // Set by the application only: the record is a channel of an NVR or DVR.
-    bool isBelongtoNVR = false;
 
     // The record is a channel of an NVR or DVR.
     bool isBelongtoNVR = false;
@@ -46,7 +42,7 @@ public:
     bool isSelect = false;
     // The record stands for a whole NVR or DVR; it is then named by its device name.
     bool isNVR = false;
-    // The record addresses the camera over the camera's own hotspot.
+    // Set by the application only: the record reaches the camera over the camera's own hotspot.
     bool isApwifi = false;
     // What the tree-style pickers keep: sub-records, their selection state (0 none) and online children.
     std::vector<std::shared_ptr<SADeviceBaseModel>> children;
