@@ -7,25 +7,52 @@
 namespace {
 
 constexpr const char* kListKey = "usrIdList";
+constexpr const char* kAccountKey = "usrId";
 constexpr size_t kMostAccounts = 5;
 
 }  // namespace
 
-std::vector<std::string> SAUserListManager::accounts() {
+std::vector<std::string> SAUserListManager::userList() {
+    auto defaults = NSUserDefaults::standardUserDefaults();
     std::vector<std::string> list;
-    if (auto stored = NSUserDefaults::standardUserDefaults()->arrayForKey(kListKey))
+    if (auto stored = defaults->arrayForKey(kListKey))
         for (const auto& entry : *stored)
             if (entry.isString()) list.push_back(entry.stringValue());
-    return list;
+    if (!list.empty()) return list;
+    if (auto account = defaults->stringForKey(kAccountKey); account && !account->empty()) return {*account};
+    return {};
+}
+
+std::optional<std::string> SAUserListManager::firstUser() {
+    auto list = userList();
+    if (list.empty()) return std::nullopt;
+    return list.front();
 }
 
 void SAUserListManager::addAccount(const std::string& account) {
     if (account.empty()) return;
-    std::vector<std::string> list = accounts();
-    if (list.size() >= kMostAccounts) list.resize(kMostAccounts - 1);
+    std::vector<std::string> list = userList();
+    if (list.size() == kMostAccounts) list.pop_back();
     list.erase(std::remove(list.begin(), list.end(), account), list.end());
     list.insert(list.begin(), account);
-    NSArray stored(list.begin(), list.end());
+    updateList(list);
+}
+
+void SAUserListManager::deleteAccount(const std::string& account) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    if (!account.empty() && defaults->stringForKey(kAccountKey) == account) defaults->removeObjectForKey(kAccountKey);
+    std::vector<std::string> list = userList();
+    if (list.empty()) {
+        defaults->synchronize();
+        return;
+    }
+    list.erase(std::remove(list.begin(), list.end(), account), list.end());
+    updateList(list);
+}
+
+void SAUserListManager::updateList(const std::optional<std::vector<std::string>>& list) {
+    NSArray stored;
+    if (list) stored = NSArray(list->begin(), list->end());
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObject(PlistValue(stored), kListKey);
     defaults->synchronize();

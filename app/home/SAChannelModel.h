@@ -14,6 +14,9 @@ public:
     std::string jsonDataString;
     bool isHidden = false;
 
+    bool isEqual(const std::shared_ptr<const NSObject>& other) const override { return isSameRecord(other); }
+    size_t hash() const override { return recordHash(); }
+
     static void mj_describe(MJKeyValues<SAChannelModel>& map) {
         map.inherit<SADeviceBaseModel>().property("isHidden", &SAChannelModel::isHidden);
     }

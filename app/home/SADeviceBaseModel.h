@@ -36,6 +36,27 @@ public:
     // The device password.
     std::string devicePwd;
 
+    // The record is a channel of an NVR or DVR.
+    bool isBelongtoNVR = false;
+    // Selection mark of the selection lists.
+    bool isSelect = false;
+    // The record stands for a whole NVR or DVR; it is then named by its device name.
+    bool isNVR = false;
+    // Set by the application only: the record reaches the camera over the camera's own hotspot.
+    bool isApwifi = false;
+    // What the tree-style pickers keep: sub-records, their selection state (0 none) and online children.
+    std::vector<std::shared_ptr<SADeviceBaseModel>> children;
+    int32_t selectType = 0;
+    int32_t onlineCount = 0;
+
+    // Derived on every read: a device (or an NVR shown whole) by its name, else its serial; a channel of an
+    // NVR by its channel name, else "<serial>_<channel number + 1>".
+    std::string mName() const;
+    // After a rename: both names, whatever the record is.
+    void updateName(const std::string& name);
+    // The fields that tell the record apart, never its credentials.
+    std::string description() const override;
+
     // Derived on every read: the cloud-storage service is active.
     bool cloudStatus() const { return cloudStorageStatus == "OPEN"; }
     // Derived on every read: the channel number handed to the player SDK and to device commands.
@@ -91,6 +112,13 @@ public:
             .property("ownType", &SADeviceBaseModel::ownType)
             .property("userReload", &SADeviceBaseModel::userReload);
     }
+
+protected:
+    // Equality of device and channel records: the same serial (a missing one equals nothing) and the same
+    // integer channel number, whatever the other record's class.
+    bool isSameRecord(const std::shared_ptr<const NSObject>& other) const;
+    // Agrees with that equality: "2" and "02" hash alike.
+    size_t recordHash() const;
 
 private:
     std::string _deviceUser;

@@ -22,6 +22,12 @@ public:
     int64_t onlineNum = 0;
     bool isShowSelect = false;
 
+    bool isEqual(const std::shared_ptr<const NSObject>& other) const override { return isSameRecord(other); }
+    size_t hash() const override { return recordHash(); }
+    // A new record with the serial, name, type, state, a copy of the abilities, the channel count and the
+    // access protocol; no channels, no credentials, every other field at its start value.
+    Ptr copy() const;
+
     static void mj_describe(MJKeyValues<SADeviceModel>& map) {
         map.inherit<SADeviceBaseModel>().property("channelList", &SADeviceModel::channelList);
     }

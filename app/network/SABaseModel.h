@@ -11,11 +11,14 @@
 #include "Foundation/PlistValue.h"
 #include "MJExtension/MJExtension.h"
 
+// A device's error code as the application reads it: the device's "0" is the application's success "1000".
+inline std::string SADeviceErrorCodeText(const std::string& stored) { return stored == "0" ? "1000" : stored; }
+
 // A device command's error: {"errorcode", "message"}.
 class SABaseModelData_Error : public NSObject {
 public:
     // "1000" when the stored text is "0", else the stored text.
-    std::string errorcode() const { return _errorcode == "0" ? "1000" : _errorcode; }
+    std::string errorcode() const { return SADeviceErrorCodeText(_errorcode); }
     void setErrorcode(const std::string& errorcode) { _errorcode = errorcode; }
     const std::string& message() const { return _message; }
     void setMessage(const std::string& message) { _message = message; }

@@ -33,6 +33,8 @@ public:
     void onResp(const BaseResp::Ptr& resp) override;
 
     bool isAuthing() const { return _isAuthing; }
+    // The login page clears it when the application comes back without WeChat's answer.
+    void setIsAuthing(bool isAuthing) { _isAuthing = isAuthing; }
     const CompleteBlock& completeBlock() const { return _completeBlock; }
     // The state the last request carries; empty when no answer is awaited.
     const std::string& pendingState() const { return _pendingState; }

@@ -219,6 +219,12 @@ void LocalCloud::setChannelOnline(const std::string& serial, int channel, bool o
             PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"online", online}}));
 }
 
+void LocalCloud::setDeviceSetting(const std::string& serial, int channel, const std::string& key,
+                                  const PlistValue& value) {
+    control("POST", "/__control/device_setting",
+            PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"key", key}, {"value", value}}));
+}
+
 void LocalCloud::force(const ForcedReply& reply) {
     PlistValue body;
     body["path"] = reply.path;

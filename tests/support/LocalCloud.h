@@ -83,6 +83,9 @@ public:
     // One channel's state: an offline channel of an online device answers result 5. Storing the device again
     // brings all its channels back online.
     void setChannelOnline(const std::string& serial, int channel, bool online);
+    // What a simulated device keeps or tells of itself under `key` for one channel (0 on; -1 the whole device),
+    // as the device commands read it ("hwinfo" on -1: members of the hardware information).
+    void setDeviceSetting(const std::string& serial, int channel, const std::string& key, const PlistValue& value);
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.

@@ -88,6 +88,8 @@ public:
     bool setChannel(const std::string& serial, int channel, bool online, const std::optional<std::string>& name);
 
     void setFaults(const std::string& serial, const DeviceFaults& faults);
+    // The faults scripted for the device (none by default); the command relay honours them too.
+    DeviceFaults faults(const std::string& serial);
 
     // Listens on 127.0.0.1:port (0: a free one); the port, or -1 and *error.
     int listen(int port, std::string* error);
@@ -105,7 +107,6 @@ private:
     void stream(int socket, const Accepted& accepted);
     static std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
                                                            StreamKind stream);
-    DeviceFaults faults(const std::string& serial);
 
     Store& _store;
     int _listening = -1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "DeviceCommands.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Secrets.h"
@@ -437,31 +438,29 @@ void Service::addDeviceServiceRoutes() {
         if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
         return ok({{"url", downloadURL("snapshot-" + device.serial + "-" + std::to_string(channel) + ".jpg")}});
     });
-    onDevice("/v1/udms/trans_cmd", TABLE {
+    // The device service relays a command to a cloud device that keeps its connection to it; a device it cannot
+    // reach (offline, or not a cloud device) answers 3208 in the device's words, the service itself says 1000.
+    const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
+    onDevice("/v1/udms/trans_cmd", [this, tables, commands](Call& call) -> json {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
         const int channel = channelOf(call.params, device);
-        if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
         // The command comes as one-line JSON text, or (the reboot of an NVR channel) as the object itself.
         json command = call.params.value("data", json());
-        if (command.is_string()) command = json::parse(command.get<std::string>(), nullptr, false);
+        if (command.is_string()) {
+            if (command.get<std::string>().size() > 65536) throw Refusal(kBadParameter, "\"data\" is too long");
+            command = json::parse(command.get<std::string>(), nullptr, false);
+        }
         if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
             throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");
-        const std::string method = command["method"].get<std::string>();
-        if (method.empty() || method.size() > 64 ||
-            method.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-            throw Refusal(kBadParameter, "\"method\" must be a command name");
-        json result = json::object();
-        // A "..._set_..." command keeps its parameters; the matching "..._get_..." answers them.
-        if (const size_t at = method.find("_set"); at != std::string::npos) {
-            std::string key = method;
-            key.replace(at, 4, "_get");
-            const json param = command.value("param", json::object());
-            if (param.dump().size() > 16384) throw Refusal(kBadParameter, "\"param\" is too large");
-            tables->setSetting(device.serial, channel, "cmd:" + key, param);
-        } else {
-            result = tables->setting(device.serial, channel, "cmd:" + method, json::object());
-        }
-        return ok(json{{"method", method}, {"result", result}, {"error", {{"errorcode", 0}, {"message", "ok"}}}}.dump());
+        const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
+        json answer;
+        if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)
+            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the device is offline");
+        else if (!tables->channel(device.serial, channel).online)
+            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the channel is offline");
+        else
+            answer = commands->answer(device, channel, command);
+        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
     });
     onDevice("/v1/ums/weather/get_by_district", TABLE {
         const std::string district = textOrNumber(call.params, "districtId", true);

@@ -34,9 +34,10 @@ void Service::addRoutes() {
         return ok();
     });
     open("POST", "/check_verify_code", CALL {
-        if (!checkCode(text(call.params, "receiver", true, 256), text(call.params, "verifyValue", true, 32), false))
+        const std::string receiver = text(call.params, "receiver", true, 256);
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), false))
             REFUSE(kWrongCode, "wrong verification code");
-        return ok();
+        return ok({{"verifyValue", confirmCode(receiver)}});
     });
     open("POST", "/user/register", CALL {
         const std::string account = text(call.params, "account", true, 256);
@@ -357,6 +358,7 @@ void Service::addRoutes() {
     }};
 
     addShellRoutes();
+    addRelayRoutes();
 }
 
 #undef CALL

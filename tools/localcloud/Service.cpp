@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Secrets.h"
 
@@ -404,9 +405,14 @@ json Service::login(Call& call) {
         _store.execute("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {id});
     } else if (grant == "VERIFY_CODE") {
         const std::string account = text(p, "account", true), code = text(p, "authValue", true);
-        const auto found = accountId(account);
-        if (!found) return reply(kLoginFailed, "login failed");
         if (!checkCode(account, code, true)) return reply(kWrongCode, "wrong verification code");
+        // A number signing in by code for the first time is registered then, without a password.
+        auto found = accountId(account);
+        if (!found) {
+            const long long created = createAccount(account, std::string());
+            if (!created) throw Refusal(500, "cannot store the account");
+            found = created;
+        }
         id = *found;
     } else if (grant == "SOCIAL") {
         const auto rows = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?",
@@ -449,6 +455,13 @@ bool Service::checkCode(const std::string& receiver, const std::string& code, bo
     }
     if (consume) _store.execute("DELETE FROM verify_codes WHERE receiver = ?", {receiver});
     return true;
+}
+
+std::string Service::confirmCode(const std::string& receiver) {
+    const std::string confirmation = randomToken(16);
+    _store.execute("UPDATE verify_codes SET code_hash = ?, expires = ?, attempts = 0 WHERE receiver = ?",
+                   {sha256Hex(receiver + "\n" + confirmation), now() + kCodeLifetime, receiver});
+    return confirmation;
 }
 
 bool Service::checkOwnCode(long long accountId, const std::string& code) {
@@ -718,6 +731,16 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "device_setting") {
+            // What a simulated device keeps or tells of itself, scripted: a setting of a channel (-1: the device).
+            const std::string serial = text(params, "serial", true, 64);
+            const long long channel = integer(params, "channel", -1);
+            const std::string key = text(params, "key", true, 64);
+            if (!params.contains("value")) throw Refusal(kBadParameter, "\"value\" is missing");
+            DeviceServiceStore tables(_store);
+            const auto device = tables.device(serial);
+            if (!device || channel < -1 || channel >= device->channels) throw Refusal(kNotFound, "no such device or channel");
+            answer = tables.setSetting(serial, int(channel), key, params["value"]) ? ok() : reply(500, "cannot store it");
         } else {
             response.status = 404;
             answer = reply(404, "not found");

@@ -79,6 +79,8 @@ private:
     bool prepareDeviceService(std::string* error);
     // The advertising list and the push service (ShellRoutes.cpp).
     void addShellRoutes();
+    // The command relay of second-generation devices (RelayRoutes.cpp).
+    void addRelayRoutes();
     void account(const std::string& method, const std::string& path, bool needsSession, Handler handler);
     void device(const std::string& method, const std::string& path, Handler handler);
 
@@ -91,6 +93,9 @@ private:
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
     std::string sendCode(const std::string& receiver, const std::string& type);
     bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+    // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
+    // which the reset, the registration and the binding then take as the verification value.
+    std::string confirmCode(const std::string& receiver);
     // Checks and spends a code sent to the account's own name.
     bool checkOwnCode(long long accountId, const std::string& code);
 

@@ -12,10 +12,10 @@ namespace {
 // JSON in a text in JSON ...: past this depth the whole text is masked rather than read further.
 constexpr int kDeepest = 32;
 
-constexpr std::array<std::string_view, 14> kSecretParts = {
+constexpr std::array<std::string_view, 15> kSecretParts = {
     "password", "pwd",           "passwd",    "token",       "tiken",      "secret",
     "cookie",   "authorization", "authvalue", "verifyvalue", "verifycode", "verificationcode",
-    "smscode",  "validatecode",
+    "smscode",  "validatecode",  "openid",
 };
 
 std::string normalised(std::string_view name) {
@@ -246,6 +246,8 @@ namespace SASecretMasking {
 bool isSecretName(std::string_view name, bool codeIsSecret) {
     std::string plain = normalised(name);
     if (codeIsSecret && plain == "code") return true;
+    // A device's verification code travels as "ct"; as a part it would take in "account" and "contact".
+    if (plain == "ct") return true;
     return std::any_of(kSecretParts.begin(), kSecretParts.end(),
                        [&](std::string_view part) { return plain.find(part) != std::string::npos; });
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/LocalCloud.h"
@@ -179,6 +180,26 @@ TEST_F(LocalCloudPathTest, AVerificationCodeSignsInOnceAndFailsAfterFiveWrongTri
     const std::string wrong = next == "000000" ? "111111" : "000000";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(codeLogin(wrong).code(), 2204);
     EXPECT_EQ(codeLogin(next).code(), 2204) << "five wrong tries spend the code";
+}
+
+TEST_F(LocalCloudPathTest, ANewNumberSigningInByCodeIsRegisteredWithoutPassword) {
+    const std::string number = "139" + std::to_string(10000000 + getpid() % 89999999);
+    const json login = {{"account", number}, {"authValue", codeFor(number)}, {"grantType", "VERIFY_CODE"},
+                        {"clientID", cloud.clientId()}, {"attributes", {{"tenantId", cloud.tenantId()}}}};
+    const CloudReply first = client.account("POST", "/user/login", login);
+    ASSERT_EQ(first.code(), 1000);
+    const std::string token = first.data().value("accessToken", "");
+    const CloudReply info = client.account("GET", "/user/info", json::object(), token);
+    EXPECT_EQ(info.data()["account"], number);
+    EXPECT_EQ(info.data()["phone"], number);
+    EXPECT_NE(info.data()["pwdSet"], "YES");
+    json again = login;
+    again["authValue"] = codeFor(number);
+    EXPECT_EQ(client.account("POST", "/user/login", again).code(), 1000) << "signs in again, the same account";
+    json wrong = login;
+    wrong["account"] = "139" + std::to_string(10000000 + (getpid() + 1) % 89999999);
+    wrong["authValue"] = "000000";
+    EXPECT_EQ(client.account("POST", "/user/login", wrong).code(), 2204) << "no account without a right code";
 }
 
 }  // namespace

@@ -394,9 +394,17 @@ TEST_F(LocalCloudTest, VerificationCodesRegisterAndResetAccounts) {
     EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
     const std::string wrong = code == "000000" ? "111111" : "000000";
     EXPECT_EQ(client.account("POST", "/check_verify_code", {{"receiver", receiver}, {"verifyValue", wrong}}).code(), 2204);
-    EXPECT_EQ(client.account("POST", "/check_verify_code", {{"receiver", receiver}, {"verifyValue", code}}).code(), 1000);
+    const CloudReply checked = client.account("POST", "/check_verify_code", {{"receiver", receiver}, {"verifyValue", code}});
+    ASSERT_EQ(checked.code(), 1000);
+    // The check hands out a confirmation in the code's place: the code itself serves no more.
+    const std::string confirmation = checked.data().value("verifyValue", "");
+    ASSERT_FALSE(confirmation.empty());
+    EXPECT_NE(confirmation, code);
+    const json withCode = {{"account", receiver}, {"password", "First-Pass-1"}, {"verifyValue", code}, {"social", json::array()}};
+    EXPECT_EQ(client.account("POST", "/user/register", withCode).code(), 2204);
 
-    const json registration = {{"account", receiver}, {"password", "First-Pass-1"}, {"verifyValue", code}, {"social", json::array()}};
+    const json registration = {{"account", receiver}, {"password", "First-Pass-1"}, {"verifyValue", confirmation},
+                               {"social", json::array()}};
     ASSERT_EQ(client.account("POST", "/user/register", registration).code(), 1000);
     EXPECT_EQ(client.account("POST", "/user/register", registration).code(), 2210) << "registered once";
     EXPECT_FALSE(client.signIn(receiver, "First-Pass-1").empty());

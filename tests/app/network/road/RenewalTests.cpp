@@ -312,7 +312,9 @@ TEST_F(RenewalTest, AFailedRenewalFailsEveryWaitingRequestOnceAndClearsTheFlag) 
         EXPECT_FALSE(tools()->isReNewing());
         EXPECT_TRUE(tools()->requests().empty());
         EXPECT_EQ(!SAUserInfo::exitsToken(), c.signedOut);
-        EXPECT_EQ(service.count(), renewals());  // nothing but renewals was sent
+        // None of the waiting requests was sent (the login page a sign-out shows may fetch its links).
+        for (const char* path : {"/a", "/b", "/c"}) EXPECT_TRUE(service.receivedFor(path).empty()) << path;
+        EXPECT_EQ(service.count(), renewals() + service.receivedFor("/v1/ums/agreement/get_enable_link").size());
         loop->advance(3);
     }
 }

@@ -4,6 +4,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UITabBar.h"
 #include "app/shell/core/ShellTestSupport.h"
+#include "account/SALoginViewController.h"
 #include "mine/SANewFeatureViewController.h"
 #include "shell/SAADViewController.h"
 #include "shell/SATabBarController.h"
@@ -56,8 +57,8 @@ TEST_F(ShellPicturesTest, TheLoginRootAndTheTabBar) {
     save("shell-login-root.png");
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
     ASSERT_TRUE(navigation);
-    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), NSLocalizedString("Login_Login", ""));
-    EXPECT_GT(inkIn(CGRectMake(120, 20, 135, 44)), 20u) << "the bar's title";
+    EXPECT_TRUE(std::dynamic_pointer_cast<SALoginViewController>(navigation->viewControllers().front()));
+    EXPECT_GT(inkIn(CGRectMake(0, 20, 375, 600)), 500u) << "the login page shows";
 
     storeSession();
     UIWindowExtension::switchRootViewController(window);

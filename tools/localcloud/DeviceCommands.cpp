@@ -1,0 +1,219 @@
+#include "DeviceCommands.h"
+
+#include <functional>
+#include <map>
+
+#include "Secrets.h"
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+// The largest parameter object a device keeps for one setting.
+constexpr size_t kParamLimit = 16384;
+
+struct Invalid {
+    std::string message;
+};
+
+struct Context {
+    const DeviceRow& device;
+    int channel;
+    const json& param;
+    DeviceServiceStore& tables;
+    Store& store;
+};
+
+using Command = std::function<json(Context&)>;
+
+json objectParam(const Context& context) {
+    if (context.param.is_null()) return json::object();
+    if (!context.param.is_object()) throw Invalid{"\"param\" must be an object"};
+    if (context.param.dump().size() > kParamLimit) throw Invalid{"\"param\" is too large"};
+    return context.param;
+}
+
+std::string textParam(const json& param, const char* name, size_t limit) {
+    const auto found = param.find(name);
+    if (found == param.end() || !found->is_string() || found->get<std::string>().empty() ||
+        found->get<std::string>().size() > limit)
+        throw Invalid{std::string("\"") + name + "\" must be a text"};
+    return found->get<std::string>();
+}
+
+// A setting the device reads with one command and changes with another: the change merges the given members
+// into what is kept (the pages send back the last result with their changes) and the read answers the whole.
+void setting(std::map<std::string, Command>& table, const std::string& get, const std::string& set,
+             const std::string& key, std::function<json(const Context&)> fallback) {
+    table[get] = [key, fallback](Context& context) {
+        return context.tables.setting(context.device.serial, context.channel, key, fallback(context));
+    };
+    if (set.empty()) return;
+    table[set] = [key, fallback](Context& context) {
+        const json given = objectParam(context);
+        json value = context.tables.setting(context.device.serial, context.channel, key, fallback(context));
+        if (!value.is_object()) value = json::object();
+        for (const auto& [member, item] : given.items())
+            if (member != "channelid") value[member] = item;
+        if (!context.tables.setSetting(context.device.serial, context.channel, key, value))
+            throw Invalid{"the setting could not be kept"};
+        return json::object();
+    };
+}
+
+std::string channelName(const Context& context) {
+    return context.tables.channel(context.device.serial, context.channel).name;
+}
+
+json hardwareInfo(const Context& context) {
+    json info = {{"DeviceModel", context.device.deviceType == "IPC" ? "NBV-C2" : "NBV-R16"},
+                 {"DeviceType", context.device.deviceType},
+                 {"SerialNumber", context.device.serial},
+                 {"FirmwareVersion", "V2.4.1"},
+                 {"HardwareVersion", "H1.2"},
+                 {"ChannelNum", context.device.channels},
+                 {"RemoteChatAudioMode", context.device.deviceType == "IPC" ? "TWO_WAY" : "ONE_WAY"}};
+    // What the device tells of itself may be changed for the device as a whole (a test's scripted facts).
+    const json facts = context.tables.setting(context.device.serial, -1, "hwinfo", json::object());
+    if (facts.is_object())
+        for (const auto& [member, item] : facts.items()) info[member] = item;
+    return info;
+}
+
+const std::map<std::string, Command>& commands() {
+    static const std::map<std::string, Command> table = [] {
+        std::map<std::string, Command> t;
+        const auto constant = [](json value) { return [value](const Context&) { return value; }; };
+        setting(t, "mdetect_get_param", "mdetect_set_param", "cmd:mdetect",
+                constant({{"enable", false}, {"sensitivity", 2}}));
+        setting(t, "ptz_trace_get_param", "ptz_trace_set_param", "cmd:ptz_trace", constant({{"enable", false}}));
+        setting(t, "ivp_rl_get_param", "ivp_rl_set_param", "cmd:ivp_rl",
+                constant({{"enable", false}, {"lines", json::array()}}));
+        setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"volume", 60}}));
+        setting(t, "alarm_sound_get", "alarm_sound_set", "cmd:alarm_sound", constant({{"enable", false}, {"type", 0}}));
+        setting(t, "ivp_hide_get_param", "ivp_hide_set_param", "cmd:ivp_hide", constant({{"enable", false}}));
+        setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
+        setting(t, "image_get_dncut_param", "image_set_dncut_param", "cmd:dncut",
+                constant({{"mode", "AUTO"}, {"sensitivity", 2}}));
+        setting(t, "chnosd_get_param", "chnosd_set_param", "cmd:chnosd",
+                [](const Context& context) { return json{{"name", channelName(context)}, {"enable", true}}; });
+        // Shared with the device service's own paths: the status light and the storage facts.
+        setting(t, "dev_get_indicatorled", "", "led", constant({{"status", "1"}}));
+        setting(t, "storage_get_info", "", "storage",
+                constant({{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}}));
+        t["storage_format"] = [](Context& context) {
+            json storage = context.tables.setting(context.device.serial, context.channel, "storage", json::object());
+            if (!storage.is_object()) storage = json::object();
+            storage["usedSize"] = 0;
+            storage["freeSize"] = storage.value("totalSize", 30436);
+            storage["status"] = "NORMAL";
+            context.tables.setSetting(context.device.serial, context.channel, "storage", storage);
+            // A simulated card formats at once.
+            context.tables.setSetting(context.device.serial, context.channel, "cmd:storage_format", {{"progress", 100}});
+            return json::object();
+        };
+        t["storage_format_get_progress"] = [](Context& context) {
+            return context.tables.setting(context.device.serial, context.channel, "cmd:storage_format",
+                                          json{{"progress", 0}});
+        };
+        t["dev_get_hwinfo"] = [](Context& context) { return hardwareInfo(context); };
+        t["image_get_ability"] = constant({{"dncut", true}, {"ircut", true}, {"wdr", false}, {"mirror", true}});
+        t["channels_features_get"] = [](Context& context) {
+            json channels = json::array();
+            for (int channel = 0; channel < context.device.channels; ++channel)
+                channels.push_back({{"channelid", channel}, {"features", json::array({"talk", "ptz", "storage"})}});
+            return json{{"channels", channels}};
+        };
+        t["ifconfig_get_inet"] = [](Context& context) {
+            json inet = {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},
+                         {"mac", "02:4e:42:56:00:01"}, {"dhcp", true}, {"ssid", ""}};
+            const json wifi = context.tables.setting(context.device.serial, -1, "cmd:wifi", json::object());
+            if (wifi.is_object() && wifi.contains("ssid")) inet["ssid"] = wifi["ssid"];
+            return inet;
+        };
+        t["ifconfig_wifi_list_ap"] = constant(
+            {{"aplist", json::array({{{"ssid", "Home-5G"}, {"signal", 82}, {"encrypt", "WPA2"}},
+                                     {{"ssid", "Guest"}, {"signal", 40}, {"encrypt", "NONE"}}})}});
+        const auto joinWifi = [](Context& context) {
+            const json given = objectParam(context);
+            const std::string ssid = textParam(given, "ssid", 64);
+            context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"ssid", ssid}});
+            return json::object();
+        };
+        t["ifconfig_wifi_connect"] = joinWifi;
+        t["ifconfig_wifi_apconfig"] = joinWifi;
+        t["dev_reboot"] = constant(json::object());
+        t["account_get_users"] = [](Context& context) {
+            return json{{"users", json::array({{{"name", context.device.user}, {"level", "Administrator"}}})}};
+        };
+        // The login of the device changes; the user name stays.
+        t["account_modify_user"] = [](Context& context) {
+            const json given = objectParam(context);
+            if (textParam(given, "name", 64) != context.device.user) throw Invalid{"no such user"};
+            const std::string password = textParam(given, "passwd", 64);
+            const std::string hash = hashPassword(password);
+            if (hash.empty() || context.store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?",
+                                                      {hash, context.device.serial}) != 1)
+                throw Invalid{"the password could not be kept"};
+            return json::object();
+        };
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+json DeviceCommands::refusal(const json& command, long long errorcode, const std::string& message) {
+    json answer = {{"error", {{"errorcode", errorcode}, {"message", message}}}};
+    if (command.is_object() && command.contains("method") && command["method"].is_string())
+        answer["method"] = command["method"];
+    return answer;
+}
+
+int DeviceCommands::channelOfCommand(const DeviceRow& device, const json& command) {
+    if (!command.is_object()) return 0;
+    const json param = command.value("param", json());
+    if (!param.is_object() || !param.contains("channelid")) return 0;
+    const json& given = param["channelid"];
+    long long channel = -1;
+    if (given.is_number_integer()) {
+        channel = given.get<long long>();
+    } else if (given.is_string()) {
+        const std::string text = given.get<std::string>();
+        if (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos)
+            channel = std::stoll(text);
+    }
+    return channel >= 0 && channel < device.channels ? int(channel) : -1;
+}
+
+bool DeviceCommands::loginMatches(const std::string& serial, const std::string& user, const std::string& password) {
+    const auto rows = _store.query("SELECT user, password_hash FROM devices WHERE serial = ?", {serial});
+    if (rows.empty()) return false;
+    const bool passwordRight = verifyPassword(password, Store::text(rows[0], 1));
+    return passwordRight && user == Store::text(rows[0], 0);
+}
+
+json DeviceCommands::answer(const DeviceRow& device, int channel, const json& command) {
+    if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
+        return refusal(command, kCommandInvalidParams, "Invalid request");
+    const std::string method = command["method"].get<std::string>();
+    const auto& table = commands();
+    auto found = table.find(method);
+    // Pan-tilt moves keep no state: the device takes every one it knows by its prefix.
+    const bool panTilt = found == table.end() && method.rfind("ptz_", 0) == 0 && method.size() <= 64;
+    if (found == table.end() && !panTilt) return refusal(command, kCommandUnknownMethod, "Method not found");
+    if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
+    const json param = command.value("param", json());
+    Context context{device, channel, param, _tables, _store};
+    try {
+        json result = panTilt ? (objectParam(context), json::object()) : found->second(context);
+        return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
+    } catch (const Invalid& invalid) {
+        return refusal(command, kCommandInvalidParams, invalid.message);
+    }
+}
+
+}  // namespace LocalCloud

@@ -1,0 +1,50 @@
+#pragma once
+// What the simulated second-generation and cloud devices answer to a JSON command {"method", "param"}, whether
+// it came through the command relay (second-generation devices) or the device service's transparent path
+// (cloud devices). A command's settings live in the device service's store, one state per device and channel
+// (channel_settings), so a value set through either path is what the next command reads, after a restart too;
+// some share their key with a service path (the status light, the storage facts).
+//
+// An answer is {"method", "result", "error": {"errorcode", "message"}}: errorcode 0 for success, -32601
+// "Method not found" for a command the device does not know, 32602 "Invalid params" for parameters it cannot
+// take, 1004 for a wrong user or password and 3208 for a device the service cannot reach. Later device pages
+// add their commands to the table in DeviceCommands.cpp.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DeviceServiceStore.h"
+#include "Store.h"
+
+namespace LocalCloud {
+
+enum DeviceCommandError : long long {
+    kCommandOK = 0,
+    kCommandWrongLogin = 1004,
+    kCommandDeviceOffline = 3208,
+    kCommandInvalidParams = 32602,
+    kCommandUnknownMethod = -32601,
+};
+
+class DeviceCommands {
+public:
+    DeviceCommands(Store& store, DeviceServiceStore& tables) : _store(store), _tables(tables) {}
+
+    // The device's answer to one command for one of its channels (0 is the first). A command that is not an
+    // object with a "method" text is answered as a device answers one it cannot read.
+    nlohmann::json answer(const DeviceRow& device, int channel, const nlohmann::json& command);
+    // The channel a relayed command names in its "param" ("channelid", a number or its text; 0 when absent);
+    // -1 when it names none the device has.
+    static int channelOfCommand(const DeviceRow& device, const nlohmann::json& command);
+    // Whether user and password are the device's login; the hash is checked even for a wrong user.
+    bool loginMatches(const std::string& serial, const std::string& user, const std::string& password);
+    // A refusal as the device words it.
+    static nlohmann::json refusal(const nlohmann::json& command, long long errorcode, const std::string& message);
+
+private:
+    Store& _store;
+    DeviceServiceStore& _tables;
+};
+
+}  // namespace LocalCloud

@@ -1,0 +1,78 @@
+// The command relay of second-generation devices: the application posts an envelope naming the device (by
+// serial, or by the address it answers to over its own hotspot) with its login and the command as JSON text
+// in "data"; the relay hands the command to the device and answers {"code": 1000, "msg", "data": the device's
+// answer as JSON text}. A device the relay cannot reach (unknown, offline, not of the second generation) is
+// code 3004 without "data", one that never answers 1003; a wrong login is the device's own refusal (errorcode
+// 1004 in "data"). The envelope carries the device's password: nothing here writes it anywhere.
+#include "DeviceCommands.h"
+#include "DeviceServiceStore.h"
+#include "Members.h"
+#include "Service.h"
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr long long kRelayDeviceUnreachable = 3004;
+constexpr long long kRelayDeviceSilent = 1003;
+// A command text larger than any page sends.
+constexpr size_t kCommandTextLimit = 65536;
+
+// The relay's own answer when no device answered: no "data" at all.
+json unreached(long long code, const std::string& message) { return json{{"code", code}, {"msg", message}}; }
+
+// "port" comes as a text, or as a number over a hotspot; it only names where the device listens.
+void checkPort(const json& envelope) {
+    const auto found = envelope.find("port");
+    if (found == envelope.end() || found->is_null() || found->is_number_integer()) return;
+    text(envelope, "port", false, 8);
+}
+
+}  // namespace
+
+void Service::addRelayRoutes() {
+    const auto tables = std::make_shared<DeviceServiceStore>(_store);
+    const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
+    _deviceRoutes[{"POST", "/relay"}] = Route{false, [this, tables, commands](Call& call) -> json {
+        const json& envelope = call.params;
+        if (text(envelope, "protocol", true, 16) != "ROROZEDA2")
+            throw Refusal(kBadParameter, "\"protocol\" must be ROROZEDA2");
+        const std::string serial = text(envelope, "sn", false, 64);
+        const std::string ip = text(envelope, "ip", false, 64);
+        checkPort(envelope);
+        const std::string user = text(envelope, "user", false, 64);
+        const std::string password = text(envelope, "password", false, 128);
+        const std::string commandText = text(envelope, "data", true, kCommandTextLimit);
+        if (serial.empty() && ip.empty()) throw Refusal(kBadParameter, "the envelope names no device");
+
+        std::string found = serial;
+        if (found.empty()) {
+            const auto rows = _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
+            if (!rows.empty()) found = Store::text(rows[0], 0);
+        }
+        const auto device = found.empty() ? std::nullopt : tables->device(found);
+        if (!device || device->accessProtocol != "ROROZEDA2")
+            return unreached(kRelayDeviceUnreachable, "no device answers there");
+        const DeviceFaults faults = _devices ? _devices->faults(device->serial) : DeviceFaults();
+        if (!device->online || faults.offline) return unreached(kRelayDeviceUnreachable, "the device is offline");
+        if (faults.timeout) return unreached(kRelayDeviceSilent, "the device did not answer");
+
+        const json command = json::parse(commandText, nullptr, false);
+        json answer;
+        const bool loginRight = commands->loginMatches(device->serial, user, password);
+        if (faults.wrongPassword || !loginRight) {
+            answer = DeviceCommands::refusal(command, kCommandWrongLogin, "wrong user or password");
+        } else if (const int channel = DeviceCommands::channelOfCommand(*device, command); channel < 0) {
+            answer = DeviceCommands::refusal(command, kCommandInvalidParams, "Invalid params");
+        } else if (!tables->channel(device->serial, channel).online) {
+            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the channel is offline");
+        } else {
+            answer = commands->answer(*device, channel, command);
+        }
+        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+    }};
+}
+
+}  // namespace LocalCloud
