@@ -52,6 +52,8 @@ protected:
         loop->runUntilIdle();
         SALoginHelper::shareHelper()->clearData();
         NSUserDefaults::standardUserDefaults()->setBool(true, "isFirstLogin");
+        // The login page is a later root: the first run's guide was shown already.
+        NSUserDefaults::standardUserDefaults()->setBool(true, "SA_AppIsInstalled");
         login = NSNew<SALoginViewController>();
         navigation = NSAlloc<SANavigationController>();
         navigation->initWithRootViewController(login);
