@@ -2,11 +2,11 @@
 // and items by SAOneRecevieTools, beside a bare copy of the same fields: the header numbers and the items split
 // at ";" and "=" into a map with no checks.
 
-#include <benchmark/benchmark.h>
-
 #include <map>
 #include <string>
 #include <string_view>
+
+#include <benchmark/benchmark.h>
 
 #include "network/devicelink/SAOneRecevieTools.h"
 
@@ -14,11 +14,16 @@ namespace {
 
 const PlistValue& answer() {
     static const PlistValue reply = PlistValue::dictionary(
-        {{"packet_type", 5}, {"packet_count", 0}, {"packet_id", 2}, {"extend_type", 1}, {"extend_arg1", 0},
-         {"msg", "DeviceName=Porch recorder;SerialNumber=NBV200000002;DeviceType=NVR;ChannelCount=4;"
-                 "ChannelNumber=3;ChannelName=Channel 3;ChannelOnline=1;timezone=8;timeFormat=YYYY-MM-DD hh:mm:ss;"
-                 "bSntp=1;effect_flag=0;MobileQuality=1;bRecEnable=1;bRecAlarmEnable=0;storageMode=1;bMDEnable=0;"
-                 "nMDSensitivity=3;bAlarmEnable=0;bAlarmSound=0;alarmTime0=00:00:00-23:59:59;"}});
+        {{"packet_type", 5},
+         {"packet_count", 0},
+         {"packet_id", 2},
+         {"extend_type", 1},
+         {"extend_arg1", 0},
+         {"msg",
+          "DeviceName=Porch recorder;SerialNumber=NBV200000002;DeviceType=NVR;ChannelCount=4;"
+          "ChannelNumber=3;ChannelName=Channel 3;ChannelOnline=1;timezone=8;timeFormat=YYYY-MM-DD hh:mm:ss;"
+          "bSntp=1;effect_flag=0;MobileQuality=1;bRecEnable=1;bRecAlarmEnable=0;storageMode=1;bMDEnable=0;"
+          "nMDSensitivity=3;bAlarmEnable=0;bAlarmSound=0;alarmTime0=00:00:00-23:59:59;"}});
     return reply;
 }
 

@@ -17,7 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PlistValue reply = NSJSONSerialization::JSONObjectWithData(text);
     const auto answer = SAOneRecevieTools::nimbravaSendDataCallBackChannel(1, 1, reply);
     switch (answer->chatType()) {
-    case 0: case 1: case 2: case 3: case 1002: case 1016: case 1089: break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 1002:
+    case 1016:
+    case 1089: break;
     default: std::abort();
     }
     // Items only come with a "packet_type", and a kind only with one.

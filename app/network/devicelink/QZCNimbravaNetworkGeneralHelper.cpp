@@ -51,7 +51,8 @@ std::vector<std::string> listEntries(const std::string& content) {
 
 }  // namespace
 
-std::shared_ptr<QZCNimbravaNetworkGeneralHelper> QZCNimbravaNetworkGeneralHelper::shareQZCNimbravaNetworkGeneralHelper() {
+std::shared_ptr<QZCNimbravaNetworkGeneralHelper>
+QZCNimbravaNetworkGeneralHelper::shareQZCNimbravaNetworkGeneralHelper() {
     static const auto shared = std::make_shared<QZCNimbravaNetworkGeneralHelper>();
     return shared;
 }
@@ -69,7 +70,7 @@ bool QZCNimbravaNetworkGeneralHelper::checkDeviceIsNvrDevice(const uint8_t* buff
 }
 
 bool QZCNimbravaNetworkGeneralHelper::checkConnectVideoInExistStartCode(uint32_t kind, const uint8_t* buffer_O,
-                                                                         size_t buffer_O_size) const {
+                                                                        size_t buffer_O_size) const {
     if (kindOfWord(kind) == kCarriesStartCode) return true;
     return IsFILE_HEADER_EX(buffer_O, buffer_O_size);
 }
@@ -91,8 +92,8 @@ double QZCNimbravaNetworkGeneralHelper::getPlayVideoframeFrate(uint32_t kind, co
     if (nAudioType) *nAudioType = buffer_O[54];
     if (wVideoCodecID) *wVideoCodecID = buffer_O[40];
     const uint16_t numerator = word16(buffer_O + 50), denominator = word16(buffer_O + 52);
-    // A header without a denominator has no rate of its own.
-    return denominator ? double(numerator) / denominator : kDefaultFrameRate;
+    // A header without a rate (either part 0) has none of its own: a rate of 0 would divide later.
+    return numerator && denominator ? double(numerator) / denominator : kDefaultFrameRate;
 }
 
 long long QZCNimbravaNetworkGeneralHelper::getRemotePlaybackTotalFrameAndframeFrate(const uint8_t* buffer,
@@ -134,7 +135,8 @@ void QZCNimbravaNetworkGeneralHelper::getQmvGroupStrAndQmvNumberByQmvNumberStrin
 
 bool QZCNimbravaNetworkGeneralHelper::predicateQMVIsLegal(const std::string& text) const {
     static const std::regex shape("[A-Za-z]{1,4}[1-9][0-9]{0,9}");
-    if (!std::regex_match(text, shape)) return false;
+    // Longer than four letters and ten digits cannot be one; the pattern is not run on long texts.
+    if (text.size() > 14 || !std::regex_match(text, shape)) return false;
     size_t digits = 0;
     while (digits < text.size() && !(text[digits] >= '0' && text[digits] <= '9')) ++digits;
     return std::stoll(text.substr(digits)) <= 2147483647LL;
@@ -250,8 +252,13 @@ std::string QZCNimbravaNetworkGeneralHelper::getAppTempPath() const { return NST
 
 int QZCNimbravaNetworkGeneralHelper::modifyDeviceConnectInfo(const std::string& serial, const std::string& userName,
                                                              const std::string& password, const std::string& nickName) {
-    const PlistValue request(NSDictionary{{"pv", "1.0"}, {"lpt", 1}, {"mt", 2007}, {"dguid", serial},
-                                          {"dvusername", userName}, {"dvpassword", password}, {"dname", nickName}});
+    const PlistValue request(NSDictionary{{"pv", "1.0"},
+                                          {"lpt", 1},
+                                          {"mt", 2007},
+                                          {"dguid", serial},
+                                          {"dvusername", userName},
+                                          {"dvpassword", password},
+                                          {"dname", nickName}});
     getResponseByRequestBusinessServer(NSJSONSerialization::stringWithJSONObject(request).value_or(std::string()));
     return kNoServer;
 }

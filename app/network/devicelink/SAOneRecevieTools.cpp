@@ -11,26 +11,9 @@ std::string_view terminated(std::string_view text) {
 }
 
 bool isUTF8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length;
-        uint32_t point;
-        if (lead < 0x80) { ++i; continue; }
-        if (lead >= 0xC2 && lead <= 0xDF) { length = 2; point = lead & 0x1F; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; point = lead & 0x0F; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; point = lead & 0x07; }
-        else return false;
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past U+10FFFF.
-        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-            (point >= 0xD800 && point <= 0xDFFF))
-            return false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = SAOneRecevieTools::utf8SequenceLength(text, i);
+        if (!length) return false;
         i += length;
     }
     return true;
@@ -63,14 +46,35 @@ int64_t kindOf(const PlistValue& reply) {
     case 3: return extend == 1 ? SAOneRecevieData::kSdInfo : extend == 6 ? SAOneRecevieData::kSdFormatted : 0;
     case 4: return extend == 6 ? SAOneRecevieData::kPasswordChanged : 0;
     case 6:
-        return extend == 3 ? SAOneRecevieData::kMotionSensitivity
-               : extend == 2 ? SAOneRecevieData::kMotionSetting
-                             : 0;
+        return extend == 3 ? SAOneRecevieData::kMotionSensitivity : extend == 2 ? SAOneRecevieData::kMotionSetting : 0;
     default: return 0;
     }
 }
 
 }  // namespace
+
+size_t SAOneRecevieTools::utf8SequenceLength(std::string_view text, size_t at) {
+    if (at >= text.size()) return 0;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length;
+    uint32_t point;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, point = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, point = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, point = lead & 0x07;
+    else return 0;
+    if (at + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        point = point << 6 | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and points past U+10FFFF.
+    if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
+        (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
 
 bool SAOneRecevieTools::nextItem(std::string_view text, size_t from, Item* item) {
     if (from >= text.size()) return false;
@@ -89,8 +93,7 @@ bool SAOneRecevieTools::nextItem(std::string_view text, size_t from, Item* item)
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> SAOneRecevieTools::items(std::string_view text,
-                                                                          InvalidValue invalid) {
+std::vector<std::pair<std::string, std::string>> SAOneRecevieTools::items(std::string_view text, InvalidValue invalid) {
     text = terminated(text);
     std::vector<std::pair<std::string, std::string>> found;
     Item item;

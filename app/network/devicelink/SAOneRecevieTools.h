@@ -41,8 +41,10 @@ public:
     // The first item at or after `from`; false when there is none (no ";" ends it, or it is not an item).
     struct Item {
         std::string_view name, value;
-        size_t end = 0;  // just past its ";"
+        size_t end = 0;      // just past its ";"
         bool stops = false;  // an empty name: the text ends here
     };
     static bool nextItem(std::string_view text, size_t from, Item* item);
+    // The bytes of the UTF-8 character at `at`; 0 when the bytes there are not one (cut, overlong, a surrogate).
+    static size_t utf8SequenceLength(std::string_view text, size_t at);
 };

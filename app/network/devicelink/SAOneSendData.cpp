@@ -8,6 +8,7 @@
 #include "home/SADeviceBaseModel.h"
 #include "network/SABaseModel.h"
 #include "network/SADeviceRequestManager.h"
+#include "network/devicelink/SAOneRecevieTools.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ constexpr uint32_t header(uint32_t type, uint32_t count, uint32_t id) {
 }
 
 // One formatted item, cut at a whole character at the item limit.
-std::string item(std::string_view formatted) { return std::string(SAOneSendData::utf8Prefix(formatted, SAOneSendData::kItemLimit)); }
+std::string item(std::string_view formatted) {
+    return std::string(SAOneSendData::utf8Prefix(formatted, SAOneSendData::kItemLimit));
+}
 std::string item(const char* name, int value) { return item(std::string(name) + "=" + std::to_string(value) + ";"); }
 std::string item(const char* name, std::string_view begin, std::string_view end) {
     return item(std::string(name) + "=" + std::string(begin) + "-" + std::string(end) + ";");
@@ -75,22 +78,17 @@ void sendShort(int channel, uint32_t type, std::string_view text) {
 }
 
 // Setting groups (header words) and the operations in them.
-constexpr uint32_t kRecordingGroup = header(6, 3, 0);   // 0x66
-constexpr uint32_t kAccountGroup = header(6, 4, 0);     // 0x86
-constexpr uint32_t kMotionGroup = header(6, 6, 0);      // 0xC6
-constexpr uint32_t kAlarmGroup = header(6, 7, 0);       // 0xE6
-constexpr uint32_t kImageGroup = header(6, 8, 0);       // 0x106
-constexpr uint32_t kSystemGroup = header(6, 1, 0);      // 0x26
-constexpr uint32_t kBasicInfo = header(5, 0, 2);        // 0x4005
+constexpr uint32_t kRecordingGroup = header(6, 3, 0);  // 0x66
+constexpr uint32_t kAccountGroup = header(6, 4, 0);    // 0x86
+constexpr uint32_t kMotionGroup = header(6, 6, 0);     // 0xC6
+constexpr uint32_t kAlarmGroup = header(6, 7, 0);      // 0xE6
+constexpr uint32_t kImageGroup = header(6, 8, 0);      // 0x106
+constexpr uint32_t kSystemGroup = header(6, 1, 0);     // 0x26
+constexpr uint32_t kBasicInfo = header(5, 0, 2);       // 0x4005
 
+// A byte that is not UTF-8 counts as a character of its own.
 size_t utf8Length(std::string_view text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
-    if (at + length > text.size()) return 1;
-    for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
-    return length;
+    return std::max<size_t>(1, SAOneRecevieTools::utf8SequenceLength(text, at));
 }
 
 }  // namespace
@@ -159,7 +157,9 @@ void SAOneSendData::RemoteStopVedio(int channel) {
     sendExtended(channel, kRecordingGroup, 2, item("bRecEnable", 0) + item("bRecAlarmEnable", 0));
 }
 void SAOneSendData::RemoteStopOldVedio(int channel) { sendExtended(channel, kRecordingGroup, 3); }
-void SAOneSendData::RemoteManualVedio(int channel) { sendExtended(channel, kRecordingGroup, 7, item("storageMode", 1)); }
+void SAOneSendData::RemoteManualVedio(int channel) {
+    sendExtended(channel, kRecordingGroup, 7, item("storageMode", 1));
+}
 void SAOneSendData::RemoteAlarmVedio(int channel) { sendExtended(channel, kRecordingGroup, 7, item("storageMode", 2)); }
 
 void SAOneSendData::flipScreeWithChannel(int channel, int nEffectType) {

@@ -1,13 +1,12 @@
 // First-generation settings through the data channel of connected windows, against the local cloud service's
 // simulated devices: what a packet sets, the next packet reads back, per channel, and after the service starts
 // again in the same folder.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
@@ -108,8 +107,9 @@ protected:
         startCloud();
     }
     std::string info(const std::string& password = kPassword) const {
-        return nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud->devicePort())}, {"user", "admin"},
-                              {"password", password}, {"protocol", "REDERIRE1"}, {"sn", serial}}
+        return nlohmann::json{{"ip", "127.0.0.1"},       {"port", std::to_string(cloud->devicePort())},
+                              {"user", "admin"},         {"password", password},
+                              {"protocol", "REDERIRE1"}, {"sn", serial}}
             .dump(4);
     }
     // Window ch on the device's channel, accepted by the device.
@@ -168,8 +168,8 @@ TEST_F(FirstGenerationChannelTest, SettingsAreReadBackAndOutliveARestart) {
 
     reply = ask(1, SAOneRecevieData::kMotionSetting, [] { SAOneSendData::RemoteSetMotionDetectingStatus(1, 1); });
     EXPECT_EQ(value(reply, "bMDEnable"), "1");
-    reply = ask(1, SAOneRecevieData::kMotionSetting,
-                [] { SAOneSendData::remoteSetSensitivity(1, "nMDSensitivity=5;"); });
+    reply =
+        ask(1, SAOneRecevieData::kMotionSetting, [] { SAOneSendData::remoteSetSensitivity(1, "nMDSensitivity=5;"); });
     EXPECT_EQ(value(reply, "nMDSensitivity"), "5");
     reply = ask(1, SAOneRecevieData::kMotionSensitivity, [] { SAOneSendData::RemoteReadSensitivity(1); });
     EXPECT_EQ(value(reply, "bMDEnable"), "1");

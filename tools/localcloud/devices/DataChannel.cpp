@@ -51,7 +51,8 @@ std::vector<std::pair<std::string, std::string>> textItems(const std::vector<uin
         if (end == std::string::npos) break;
         const std::string whole = text.substr(at, end - at);
         const size_t equals = whole.find('=');
-        if (equals != std::string::npos && equals > 0) found.emplace_back(whole.substr(0, equals), whole.substr(equals + 1));
+        if (equals != std::string::npos && equals > 0)
+            found.emplace_back(whole.substr(0, equals), whole.substr(equals + 1));
         at = end + 1;
     }
     return found;
@@ -134,8 +135,11 @@ std::string sdCard(State& state) {
 }
 
 json answer(const DataPacketHeader& header, uint32_t extendType, const std::optional<std::string>& text) {
-    json reply = {{"packet_type", header.type}, {"packet_count", header.count}, {"packet_id", header.id},
-                  {"extend_type", extendType}, {"extend_arg1", 0}};
+    json reply = {{"packet_type", header.type},
+                  {"packet_count", header.count},
+                  {"packet_id", header.id},
+                  {"extend_type", extendType},
+                  {"extend_arg1", 0}};
     if (text) reply["msg"] = *text;
     return reply;
 }
@@ -162,9 +166,7 @@ std::optional<json> extended(const DataPacketHeader& header, uint32_t extendType
     case 3:  // SD card and recording
         switch (extendType) {
         case 1: return reply(sdCard(state));
-        case 6:
-            state.set(kUsed, "0");
-            return reply(sdCard(state));
+        case 6: state.set(kUsed, "0"); return reply(sdCard(state));
         case 2:
             if (!state.take(found, {kRecording, kAlarmRecording})) state.set(kRecording, "1");
             return reply(state.items({kRecording, kAlarmRecording, kStorageMode}));

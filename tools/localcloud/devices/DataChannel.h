@@ -81,7 +81,6 @@ DataPacketHeader dataPacketHeader(uint32_t word);
 std::optional<nlohmann::json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet,
                                               const DeviceFacts& facts, DeviceSettings& settings);
 // The answer to one setting packet.
-nlohmann::json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts,
-                                DeviceSettings& settings);
+nlohmann::json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings);
 
 }  // namespace LocalCloud

@@ -1,9 +1,9 @@
 // The older generation's stream checks, text readers, cloud numbers and helpers.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
@@ -81,10 +81,13 @@ TEST(QZCNimbravaNetworkGeneralHelperTest, FrameRatesAndCounts) {
     EXPECT_DOUBLE_EQ(helper()->getPlayVideoframeFrate(0, nullptr, 0, nullptr, nullptr), 25);
     const auto noDenominator = extendedHeader(1, 1, 30, 0);
     EXPECT_DOUBLE_EQ(helper()->getPlayVideoframeFrate(0, noDenominator.data(), 96, nullptr, nullptr), 25);
+    const auto noNumerator = extendedHeader(1, 1, 0, 1);
+    EXPECT_DOUBLE_EQ(helper()->getPlayVideoframeFrate(0, noNumerator.data(), 96, nullptr, nullptr), 25);
 
     int width = -1, height = -1;
     double rate = 0;
-    EXPECT_EQ(helper()->getRemotePlaybackTotalFrameAndframeFrate(film.data(), film.size(), &width, &height, &rate), 4500);
+    EXPECT_EQ(helper()->getRemotePlaybackTotalFrameAndframeFrate(film.data(), film.size(), &width, &height, &rate),
+              4500);
     EXPECT_EQ(width, 1);
     EXPECT_NEAR(rate, 23.976, 0.001);
     const uint8_t start[] = {'Q', 'Z', 'S', 1, 9, 9, 9, 9, 9, 9, 9, 9, 9};
@@ -107,10 +110,10 @@ TEST(QZCNimbravaNetworkGeneralHelperTest, CloudNumbers) {
         const char* text;
         bool legal;
     };
-    for (const Case& item : {Case{"A1", true}, Case{"abcd2147483647", true}, Case{"QMV123", true},
-                             Case{"1ABC", false}, Case{"ABCDE1", false}, Case{"AB0123", false},
-                             Case{"AB2147483648", false}, Case{"AB", false}, Case{"", false}, Case{"AB12345678901", false},
-                             Case{"AB 12", false}, Case{"AB12x", false}})
+    for (const Case& item :
+         {Case{"A1", true}, Case{"abcd2147483647", true}, Case{"QMV123", true}, Case{"1ABC", false},
+          Case{"ABCDE1", false}, Case{"AB0123", false}, Case{"AB2147483648", false}, Case{"AB", false}, Case{"", false},
+          Case{"AB12345678901", false}, Case{"AB 12", false}, Case{"AB12x", false}})
         EXPECT_EQ(helper()->predicateQMVIsLegal(item.text), item.legal) << item.text;
 
     std::string group;

@@ -1,8 +1,8 @@
 // First-generation answers read back: their kind, and the device's item text.
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "network/devicelink/SAOneRecevieTools.h"
 
@@ -38,8 +38,8 @@ TEST(SAOneRecevieToolsTest, KindsOfAnswer) {
         {"basic information as texts", reply({{"packet_type", "5"}, {"packet_id", "2"}}), 1002},
         {"a text that is not a number", reply({{"packet_type", "6x"}, {"packet_count", 4}, {"extend_type", 6}}), 0},
         {"an object for the type", reply({{"packet_type", reply({{"a", 6}})}, {"packet_id", 2}}), 0},
-        {"a list for the count", reply({{"packet_type", 6}, {"packet_count", PlistValue::array({4})},
-                                        {"extend_type", 6}}), 0},
+        {"a list for the count",
+         reply({{"packet_type", 6}, {"packet_count", PlistValue::array({4})}, {"extend_type", 6}}), 0},
         {"a refusal", reply({{"error", "unsupported"}, {"request", reply({{"packet_type", 6}})}}), 0},
         {"empty", reply({}), 0},
         {"not a dictionary", PlistValue("packet_type"), 0},
@@ -76,7 +76,8 @@ TEST(SAOneRecevieToolsTest, TheTextOfAnAnswer) {
     EXPECT_EQ(refusal->chatType(), 0);
     EXPECT_FALSE(refusal->afterDict());
 
-    const auto empty = SAOneRecevieTools::nimbravaSendDataCallBackChannel(1, 1, reply({{"packet_type", 6}, {"msg", ""}}));
+    const auto empty =
+        SAOneRecevieTools::nimbravaSendDataCallBackChannel(1, 1, reply({{"packet_type", 6}, {"msg", ""}}));
     ASSERT_TRUE(empty->afterDict());
     EXPECT_TRUE(empty->afterDict()->empty());
 }

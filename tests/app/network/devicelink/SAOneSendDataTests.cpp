@@ -1,8 +1,8 @@
 // The first-generation packets as the player SDK receives them: data type and bytes, for every operation.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Foundation/NSString.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
@@ -167,12 +167,19 @@ TEST_F(SAOneSendDataTest, ThePasswordRecord) {
          text("Hall ") + Bytes{0xBF, 0xCD, 0xCC, 0xFC} + zeros(23)},
         // 17 two-byte characters are 34 bytes: the 17th does not fit in 32.
         {"a long description is cut at a character", "admin", "pw",
-         [] { std::string s; for (int i = 0; i < 17; ++i) s += "\xE5\xAE\xA2"; return s; }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 17; ++i) s += "\xE5\xAE\xA2";
+             return s;
+         }(),
          text("admin") + zeros(15), text("pw") + zeros(18),
-         [] { Bytes b; for (int i = 0; i < 16; ++i) b = b + Bytes{0xBF, 0xCD}; return b; }()},
+         [] {
+             Bytes b;
+             for (int i = 0; i < 16; ++i) b = b + Bytes{0xBF, 0xCD};
+             return b;
+         }()},
         {"a four-byte GB 18030 character", "admin", "pw", "\xF0\x9F\x98\x80", text("admin") + zeros(15),
-         text("pw") + zeros(18),
-         gb18030("\xF0\x9F\x98\x80") + zeros(28)},
+         text("pw") + zeros(18), gb18030("\xF0\x9F\x98\x80") + zeros(28)},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -231,9 +238,12 @@ TEST_F(SAOneSendDataTest, BoundedCopiesCutAtWholeCharacters) {
         std::string want;
     };
     const std::string euro = "\xE2\x82\xAC";
-    for (const Case& item : {Case{"abc", 2, "ab"}, Case{"a" + euro, 3, "a"}, Case{"a" + euro, 4, "a" + euro},
-                             Case{euro + euro, 5, euro}, Case{"\xFF\xFE" "a", 2, "\xFF\xFE"},
-                             Case{"\xE2\x82", 2, "\xE2\x82"}, Case{"", 5, ""}}) {
+    for (const Case& item :
+         {Case{"abc", 2, "ab"}, Case{"a" + euro, 3, "a"}, Case{"a" + euro, 4, "a" + euro}, Case{euro + euro, 5, euro},
+          Case{"\xFF\xFE"
+               "a",
+               2, "\xFF\xFE"},
+          Case{"\xE2\x82", 2, "\xE2\x82"}, Case{"", 5, ""}}) {
         EXPECT_EQ(SAOneSendData::utf8Prefix(item.input, item.limit), item.want) << item.input << " " << item.limit;
     }
     EXPECT_EQ(SAOneSendData::gb18030Prefix("a\xE5\xAE\xA2", 2), (Bytes{'a'}));
