@@ -12,6 +12,10 @@ std::string_view terminated(std::string_view text) {
 
 bool isUTF8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const size_t length = SAOneRecevieTools::utf8SequenceLength(text, i);
         if (!length) return false;
         i += length;
@@ -93,9 +97,9 @@ bool SAOneRecevieTools::nextItem(std::string_view text, size_t from, Item* item)
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> SAOneRecevieTools::items(std::string_view text, InvalidValue invalid) {
+void SAOneRecevieTools::forEachItem(std::string_view text, InvalidValue invalid,
+                                    const std::function<void(std::string_view, std::string_view)>& take) {
     text = terminated(text);
-    std::vector<std::pair<std::string, std::string>> found;
     Item item;
     for (size_t at = 0; nextItem(text, at, &item); at = item.end) {
         if (item.stops) break;
@@ -103,17 +107,24 @@ std::vector<std::pair<std::string, std::string>> SAOneRecevieTools::items(std::s
         if (!isUTF8(item.name)) continue;
         if (!isUTF8(item.value)) {
             if (invalid == InvalidValue::Skip) continue;
-            found.emplace_back(std::string(item.name), std::string());
+            take(item.name, {});
             continue;
         }
-        found.emplace_back(std::string(item.name), std::string(item.value));
+        take(item.name, item.value);
     }
+}
+
+std::vector<std::pair<std::string, std::string>> SAOneRecevieTools::items(std::string_view text, InvalidValue invalid) {
+    std::vector<std::pair<std::string, std::string>> found;
+    forEachItem(text, invalid, [&](std::string_view name, std::string_view value) { found.emplace_back(name, value); });
     return found;
 }
 
 SAOneRecevieData::Items SAOneRecevieTools::convertpBufferToMDictionary(std::string_view text) {
     SAOneRecevieData::Items dictionary;
-    for (auto& [name, value] : items(text)) dictionary[name] = std::move(value);
+    forEachItem(text, InvalidValue::Skip, [&](std::string_view name, std::string_view value) {
+        dictionary.insert_or_assign(std::string(name), std::string(value));
+    });
     return dictionary;
 }
 

@@ -10,6 +10,7 @@
 // byte ends the text; nothing is read past the bytes given.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ public:
     // The items in their order, equal names kept.
     static std::vector<std::pair<std::string, std::string>> items(std::string_view text,
                                                                   InvalidValue invalid = InvalidValue::Skip);
+    // Each item in its order, equal names too.
+    static void forEachItem(std::string_view text, InvalidValue invalid,
+                            const std::function<void(std::string_view name, std::string_view value)>& take);
     // The first item at or after `from`; false when there is none (no ";" ends it, or it is not an item).
     struct Item {
         std::string_view name, value;
