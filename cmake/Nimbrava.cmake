@@ -24,6 +24,10 @@ function(nimbrava_test label)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${NIMBRAVA_TEST_TIMEOUT})
   endif()
+  # The sanitizers' checks make a binary some two to three times slower.
+  if(NIMBRAVA_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
+  endif()
   file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _name "test_${_rel}")
   if(ARG_RECURSIVE)
@@ -43,6 +47,11 @@ function(nimbrava_test label)
   add_test(NAME ${_name} COMMAND ${_name})
   set_tests_properties(${_name} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+  # A sanitized binary run by ctest alone still ignores the font libraries' process-long caches.
+  if(NIMBRAVA_SANITIZE)
+    set_property(TEST ${_name} APPEND PROPERTY ENVIRONMENT
+                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+  endif()
 endfunction()
 
 # nimbrava_framework_library(<name> [LINKS ...] [PRIVATE_LINKS ...])

@@ -71,7 +71,7 @@ void QZSPlayerConnection::stop() {
     if (_thread.joinable()) _thread.join();
 }
 
-bool QZSPlayerConnection::sendData(std::vector<uint8_t> packet) {
+bool QZSPlayerConnection::sendData(int dataType, std::vector<uint8_t> packet) {
     {
         std::lock_guard lock(_mutex);
         if (!_accepted) return false;
@@ -82,6 +82,7 @@ bool QZSPlayerConnection::sendData(std::vector<uint8_t> packet) {
     frame.channel = uint8_t(std::min(_target.channel, 255));
     frame.stream = _target.stream;
     frame.payload = std::move(packet);
+    frame.dataType = uint16_t(dataType);
     return _link.send(frame);
 }
 

@@ -43,8 +43,9 @@ public:
     // Any thread, also from inside an event; idempotent. Ends the link and waits for the thread (unless
     // called on it), so no event follows.
     void stop();
-    // A data frame on the link; false when the device has not accepted or the link has ended.
-    bool sendData(std::vector<uint8_t> packet);
+    // A data frame of the SDK's data type on the link; false when the device has not accepted or the link
+    // has ended.
+    bool sendData(int dataType, std::vector<uint8_t> packet);
 
     bool playing() const;
     // Whether the connection failed or the device ended it (stop() aside).

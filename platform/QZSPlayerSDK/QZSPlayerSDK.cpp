@@ -371,16 +371,33 @@ void QZSPlayerSDK::disconnect(int ch) {
     stopConnection(connection);
 }
 
-int QZSPlayerSDK::QZSNimbravaSendData(int ch, int /*dataType*/, const uint8_t* data, int dataSize) {
+int QZSPlayerSDK::QZSNimbravaSendData(int ch, int dataType, const uint8_t* data, int dataSize) {
     const int index = windowIndex(ch);
-    if (index < 0 || !data || dataSize <= 0) return -1;
+    if (index < 0 || dataSize < 0 || (dataSize > 0 && !data) || dataType < 0 || dataType > 0xFFFF) return -1;
+    std::vector<uint8_t> bytes(data, data + dataSize);
     std::shared_ptr<QZSPlayerConnection> connection;
+    size_t recorded;
     {
         std::lock_guard lock(_mutex);
         connection = _windows[size_t(index)];
+        _dataSendRecord.push_back({index + 1, dataType, bytes, false});
+        recorded = _dataSendRecord.size() - 1;
     }
-    if (!connection) return -1;
-    return connection->sendData(std::vector<uint8_t>(data, data + dataSize)) ? 0 : -1;
+    if (!connection || !connection->sendData(dataType, std::move(bytes))) return -1;
+    std::lock_guard lock(_mutex);
+    // The record may have been cleared meanwhile.
+    if (recorded < _dataSendRecord.size()) _dataSendRecord[recorded].sent = true;
+    return 0;
+}
+
+std::vector<QZSPlayerSDK::DataSend> QZSPlayerSDK::dataSendRecord() const {
+    std::lock_guard lock(_mutex);
+    return _dataSendRecord;
+}
+
+void QZSPlayerSDK::clearDataSendRecord() {
+    std::lock_guard lock(_mutex);
+    _dataSendRecord.clear();
 }
 
 void QZSPlayerSDK::setConnectDelegate(const std::weak_ptr<ConnectDelegate>& delegate) {

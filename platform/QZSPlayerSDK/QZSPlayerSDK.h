@@ -135,11 +135,22 @@ public:
     // Ends window ch's connection; harmless on an idle window; any thread. No event follows.
     void disconnect(int ch);
 
-    // Sends a first-generation packet on window ch's connection, as one data frame (the packet's bytes);
-    // each reply the device sends is a JSON object, given to the data receiver (event state 1) on the
-    // window's thread; a reply that is not one is dropped with a log line. 0 when sent, -1 when the window
-    // has no accepted connection or the packet is empty or negative in size.
+    // Sends a first-generation packet on window ch's connection, as one data frame of the data type (0 to
+    // 65535) with the packet's bytes (none for a kind without data); each reply the device sends is a JSON
+    // object, given to the data receiver (event state 1) on the window's thread; a reply that is not one is
+    // dropped with a log line. 0 when sent, -1 when the window has no accepted connection, the size is
+    // negative or bytes are missing.
     int QZSNimbravaSendData(int ch, int dataType, const uint8_t* data, int dataSize);
+    // Every packet handed to QZSNimbravaSendData for a window 1 to 16, oldest first, sent or not; clearing
+    // starts a new record. For tests, which read the bytes as the device would.
+    struct DataSend {
+        int channel = 0;
+        int dataType = 0;
+        std::vector<uint8_t> bytes;
+        bool sent = false;
+    };
+    std::vector<DataSend> dataSendRecord() const;
+    void clearDataSendRecord();
 
     void setConnectDelegate(const std::weak_ptr<ConnectDelegate>& delegate);
     void setNimbravaSendDataDelegate(const std::weak_ptr<NimbravaSendDataDelegate>& delegate);
@@ -171,6 +182,7 @@ private:
     mutable std::mutex _mutex;
     std::vector<NSDictionary> _talkDeviceInfo;
     std::vector<std::string> _connectionRecord;
+    std::vector<DataSend> _dataSendRecord;
     std::map<std::string, std::string> _preconnections;  // serial -> connect info text
     std::map<std::string, int> _preconnectionResults;
     bool _preconnectionStarted = false;

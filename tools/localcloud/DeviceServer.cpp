@@ -20,6 +20,7 @@ extern "C" {
 #include <nlohmann/json.hpp>
 
 #include "DataChannel.h"
+#include "DeviceServiceStore.h"
 #include "DeviceStreamProtocol.h"
 #include "H264Encoder.h"
 #include "PacedWriter.h"
@@ -96,6 +97,35 @@ std::string textMember(const json& object, const char* name) {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+// A first-generation device's settings in the device service's state.
+class StoredSettings : public DeviceSettings {
+public:
+    StoredSettings(Store& store, std::string serial) : _store(store), _settings(store), _serial(std::move(serial)) {}
+
+    std::optional<std::string> value(int channel, const std::string& key) override {
+        const json stored = _settings.setting(_serial, identifier(channel), key, nullptr);
+        if (stored.is_string()) return stored.get<std::string>();
+        if (stored.is_number() || stored.is_boolean()) return stored.is_boolean() ? std::string(stored ? "1" : "0")
+                                                                                  : stored.dump();
+        return std::nullopt;
+    }
+    void setValue(int channel, const std::string& key, const std::string& value) override {
+        _settings.setSetting(_serial, identifier(channel), key, value);
+    }
+    bool setPassword(const std::string& user, const std::string& password) override {
+        return _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ? AND user = ?",
+                              {hashPassword(password), _serial, user}) == 1;
+    }
+    void forgetAll() override { _store.execute("DELETE FROM channel_settings WHERE serial = ?", {_serial}); }
+
+private:
+    // The device numbers channels from 1, the service from 0; -1 is the whole device.
+    static int identifier(int channel) { return channel - 1; }
+    Store& _store;
+    DeviceServiceStore _settings;
+    std::string _serial;
+};
 
 int secondOfDay() {
     const std::time_t now = std::time(nullptr);
@@ -344,12 +374,15 @@ std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame&
                                                               StreamKind stream) {
     switch (frame.kind) {
     case StreamFrameKind::Data: {
+        StoredSettings settings(_store, facts.serial);
+        const auto answer = answerDataFrame(frame.dataType, frame.payload, facts, settings);
+        if (!answer) return std::nullopt;
         StreamFrame reply;
         reply.kind = StreamFrameKind::Data;
         reply.channel = uint8_t(facts.channel);
         reply.stream = stream;
-        const std::string text =
-            answerDataPacket(frame.payload, facts).dump(-1, ' ', false, json::error_handler_t::replace);
+        reply.dataType = frame.dataType;
+        const std::string text = answer->dump(-1, ' ', false, json::error_handler_t::replace);
         reply.payload.assign(text.begin(), text.end());
         return encodeStreamFrame(reply);
     }

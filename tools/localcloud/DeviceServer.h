@@ -25,8 +25,10 @@
 // the stream.
 //
 // The data channel: after a successful handshake the client may send data frames, each a first-generation
-// setting packet (devices/DataChannel.h); the device answers every one with one data frame holding a JSON object,
-// in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
+// packet of the data type in its header (devices/DataChannel.h); the device answers every setting packet with one
+// data frame holding a JSON object, in order, between the video frames. What the packets set is kept per device
+// and channel in the device service's settings (channel_settings: the channel's identifier from 0, -1 for the
+// whole device), so it outlives the connection and the service. Talk audio and playback are meant to share the connection the same way,
 // each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
 
 #include <atomic>
@@ -105,8 +107,8 @@ private:
     void session(int socket);
     int handshake(int socket, Accepted* accepted);
     void stream(int socket, const Accepted& accepted);
-    static std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
-                                                           StreamKind stream);
+    std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
+                                                    StreamKind stream);
 
     Store& _store;
     int _listening = -1;

@@ -54,10 +54,11 @@ PlistValue at(const PlistValue& root, const std::string& path) {
     std::string step;
     while (std::getline(steps, step, '.')) {
         const size_t bracket = step.find('[');
-        if (bracket != 0) value = value[step.substr(0, bracket)];
+        // Each step is copied out before it replaces the value that holds it.
+        if (bracket != 0) value = PlistValue(value[step.substr(0, bracket)]);
         for (size_t open = bracket; open != std::string::npos; open = step.find('[', open + 1)) {
             if (!value.isArray()) return {};
-            value = value[size_t(std::stoul(step.substr(open + 1)))];
+            value = PlistValue(value[size_t(std::stoul(step.substr(open + 1)))]);
         }
     }
     return value;

@@ -555,8 +555,9 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
     EXPECT_NE(text.find("ChannelCount=4;"), std::string::npos) << text;
     EXPECT_NE(text.find("ChannelNumber=3;"), std::string::npos) << text;
     EXPECT_NE(text.find("ChannelName=Channel 3;"), std::string::npos) << text;
-    EXPECT_EQ(answers[1]["error"], "unsupported");
-    EXPECT_EQ(answers[1]["request"]["packet_count"], 3);
+    EXPECT_EQ(answers[1]["packet_count"], 3);
+    EXPECT_EQ(answers[1]["extend_type"], 1);
+    EXPECT_NE(answers[1]["msg"].get<std::string>().find("nStorage=1;"), std::string::npos);
     EXPECT_EQ(answers[2]["error"], "malformed");
     EXPECT_EQ(answers[3], answers[0]);
     EXPECT_EQ(videosAfter, 3);

@@ -1,5 +1,8 @@
 #include "DataChannel.h"
 
+#include <algorithm>
+#include <map>
+
 namespace LocalCloud {
 
 namespace {
@@ -9,7 +12,15 @@ using json = nlohmann::json;
 constexpr int kBasicInformationType = 5;
 constexpr int kBasicInformationId = 2;
 constexpr uint32_t kBasicInformationExtend = 1;
+constexpr int kExtendedType = 6;
+constexpr uint32_t kShortSettings = 3, kShortClock = 10;
 constexpr size_t kExtendedHeaderSize = 8;
+constexpr size_t kExtendedTextOffset = 20;
+constexpr size_t kShortTextOffset = 4;
+constexpr size_t kPasswordPacketSize = 92;
+constexpr size_t kNameField = 20;
+constexpr size_t kValueLimit = 255;
+constexpr int kDevice = 0;  // the settings of the whole device
 
 uint32_t littleEndian(const std::vector<uint8_t>& bytes, size_t offset) {
     return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
@@ -28,12 +39,180 @@ std::string item(const std::string& name, const std::string& value) {
     return name + "=" + clean + ";";
 }
 
-std::string basicInformation(const DeviceFacts& facts) {
+// The items of a packet's text (up to its first zero byte), in order; an item without its ";" is not one.
+std::vector<std::pair<std::string, std::string>> textItems(const std::vector<uint8_t>& packet, size_t offset) {
+    std::vector<std::pair<std::string, std::string>> found;
+    if (offset >= packet.size()) return found;
+    const auto begin = packet.begin() + std::ptrdiff_t(offset);
+    const std::string text(begin, std::find(begin, packet.end(), uint8_t(0)));
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos) break;
+        const std::string whole = text.substr(at, end - at);
+        const size_t equals = whole.find('=');
+        if (equals != std::string::npos && equals > 0)
+            found.emplace_back(whole.substr(0, equals), whole.substr(equals + 1));
+        at = end + 1;
+    }
+    return found;
+}
+
+// A setting a group knows: its name, whether it belongs to the channel or the device, and its value until set.
+struct Known {
+    const char* name;
+    int scope;  // kDevice or the connection's channel
+    const char* initial;
+};
+
+class State {
+public:
+    State(const DeviceFacts& facts, DeviceSettings& settings) : _facts(facts), _settings(settings) {}
+
+    std::string get(const Known& known) {
+        if (auto stored = _settings.value(scopeOf(known), known.name)) return *stored;
+        if (std::string(known.name) == "timezone") return std::to_string(_facts.timezoneHours);
+        return known.initial;
+    }
+    void set(const Known& known, const std::string& value) {
+        std::string clean;
+        for (char c : value.substr(0, kValueLimit))
+            if (c != ';') clean += c;
+        _settings.setValue(scopeOf(known), known.name, clean);
+    }
+    std::string items(std::initializer_list<Known> list) {
+        std::string text;
+        for (const Known& known : list) text += item(known.name, get(known));
+        return text;
+    }
+    // Keeps each item of the text that one of the list names; the number kept.
+    int take(const std::vector<std::pair<std::string, std::string>>& found, std::initializer_list<Known> list) {
+        int taken = 0;
+        for (const auto& [name, value] : found)
+            for (const Known& known : list)
+                if (name == known.name) {
+                    set(known, value);
+                    ++taken;
+                }
+        return taken;
+    }
+    DeviceSettings& settings() { return _settings; }
+
+private:
+    int scopeOf(const Known& known) const { return known.scope == kDevice ? kDevice : _facts.channel; }
+    const DeviceFacts& _facts;
+    DeviceSettings& _settings;
+};
+
+constexpr int kChannel = 1;
+const Known kTimezone{"timezone", kDevice, "0"};
+const Known kTimeFormat{"timeFormat", kDevice, "YYYY-MM-DD hh:mm:ss"};
+const Known kNetworkTime{"bSntp", kDevice, "1"};
+const Known kClock{"timeSetting", kDevice, ""};
+const Known kEffect{"effect_flag", kChannel, "0"};
+const Known kQuality{"MobileQuality", kChannel, "1"};
+const Known kRecording{"bRecEnable", kChannel, "1"};
+const Known kAlarmRecording{"bRecAlarmEnable", kChannel, "0"};
+const Known kStorageMode{"storageMode", kChannel, "1"};
+const Known kMotion{"bMDEnable", kChannel, "0"};
+const Known kSensitivity{"nMDSensitivity", kChannel, "3"};
+const Known kAlarm{"bAlarmEnable", kChannel, "0"};
+const Known kAlarmSound{"bAlarmSound", kChannel, "0"};
+const Known kAlarmTime{"alarmTime0", kChannel, "00:00:00-23:59:59"};
+const Known kUsed{"nUsedSize", kChannel, "1024"};
+
+std::string basicInformation(const DeviceFacts& facts, State& state) {
     return item("DeviceName", facts.name) + item("SerialNumber", facts.serial) + item("DeviceType", facts.deviceType) +
            item("ChannelCount", std::to_string(facts.channels)) + item("ChannelNumber", std::to_string(facts.channel)) +
            item("ChannelName", facts.channelName) + item("ChannelOnline", facts.channelOnline ? "1" : "0") +
-           item("timezone", std::to_string(facts.timezoneHours)) + item("timeFormat", "YYYY-MM-DD hh:mm:ss") +
-           item("bSntp", "1") + item("effect_flag", "0");
+           state.items({kTimezone, kTimeFormat, kNetworkTime, kEffect, kQuality, kRecording, kAlarmRecording,
+                        kStorageMode, kMotion, kSensitivity, kAlarm, kAlarmSound, kAlarmTime});
+}
+
+std::string sdCard(State& state) {
+    return item("nStorage", "1") + item("nTotalSize", "30528") + state.items({kUsed}) + item("nStatus", "0") +
+           state.items({kRecording, kAlarmRecording, kStorageMode});
+}
+
+json answer(const DataPacketHeader& header, uint32_t extendType, const std::optional<std::string>& text) {
+    json reply = {{"packet_type", header.type},
+                  {"packet_count", header.count},
+                  {"packet_id", header.id},
+                  {"extend_type", extendType},
+                  {"extend_arg1", 0}};
+    if (text) reply["msg"] = *text;
+    return reply;
+}
+
+// The text of a fixed field: up to its first zero byte.
+std::string field(const std::vector<uint8_t>& packet, size_t offset, size_t size) {
+    const auto begin = packet.begin() + std::ptrdiff_t(offset);
+    const auto end = begin + std::ptrdiff_t(size);
+    return std::string(begin, std::find(begin, end, uint8_t(0)));
+}
+
+std::optional<json> extended(const DataPacketHeader& header, uint32_t extendType, const std::vector<uint8_t>& packet,
+                             State& state) {
+    const auto found = textItems(packet, kExtendedTextOffset);
+    auto reply = [&](const std::optional<std::string>& text) { return answer(header, extendType, text); };
+    switch (header.count) {
+    case 1:  // system
+        if (extendType == 0xA0) return reply(std::string());
+        if (extendType == 0xA1) {
+            state.settings().forgetAll();
+            return reply(std::string());
+        }
+        break;
+    case 3:  // SD card and recording
+        switch (extendType) {
+        case 1: return reply(sdCard(state));
+        case 6: state.set(kUsed, "0"); return reply(sdCard(state));
+        case 2:
+            if (!state.take(found, {kRecording, kAlarmRecording})) state.set(kRecording, "1");
+            return reply(state.items({kRecording, kAlarmRecording, kStorageMode}));
+        case 3:
+            state.set(kRecording, "0");
+            state.set(kAlarmRecording, "0");
+            return reply(state.items({kRecording, kAlarmRecording, kStorageMode}));
+        case 7:
+            for (const auto& [name, value] : found)
+                if (name == kStorageMode.name && (value == "1" || value == "2")) {
+                    state.set(kStorageMode, value);
+                    state.set(kRecording, value == "1" ? "1" : "0");
+                    state.set(kAlarmRecording, value == "2" ? "1" : "0");
+                }
+            return reply(state.items({kRecording, kAlarmRecording, kStorageMode}));
+        }
+        break;
+    case 4:  // account and power
+        if (extendType == 3) return reply(item("nPower", "100"));
+        if (extendType == 6 && littleEndian(packet, 8) == 4) {
+            if (packet.size() < kPasswordPacketSize)
+                return refusal("malformed", "the password change carries a 72-byte record after 20 bytes");
+            const std::string user = field(packet, 20, kNameField), password = field(packet, 40, kNameField);
+            if (password.empty() || !state.settings().setPassword(user, password))
+                return refusal("refused", "the device takes a new password only for its own user");
+            return reply(std::nullopt);
+        }
+        break;
+    case 6:  // motion detection
+        if (extendType == 2) state.take(found, {kMotion, kSensitivity});
+        if (extendType == 2 || extendType == 3) return reply(state.items({kMotion, kSensitivity}));
+        break;
+    case 7:  // alarm
+        if (extendType == 2) {
+            state.take(found, {kAlarm, kAlarmSound, kAlarmTime});
+            return reply(state.items({kAlarm, kAlarmSound, kAlarmTime}));
+        }
+        break;
+    case 8:  // image
+        if (extendType == 2) {
+            state.take(found, {kEffect});
+            return reply(state.items({kEffect}));
+        }
+        break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -42,23 +221,52 @@ DataPacketHeader dataPacketHeader(uint32_t word) {
     return {int(word & 0x1F), int((word >> 5) & 0xFF), int(word >> 13)};
 }
 
-json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts) {
+json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings) {
     if (packet.size() < 4) return refusal("malformed", "a packet begins with its 4-byte header word");
     if (packet.size() > kDataPacketLimit)
         return refusal("malformed", "a packet has at most " + std::to_string(kDataPacketLimit) + " bytes");
-    const DataPacketHeader header = dataPacketHeader(littleEndian(packet, 0));
+    const uint32_t word = littleEndian(packet, 0);
+    const DataPacketHeader header = dataPacketHeader(word);
     json request = {{"packet_type", header.type}, {"packet_count", header.count}, {"packet_id", header.id}};
     if (packet.size() >= kExtendedHeaderSize) request["extend_type"] = littleEndian(packet, 4);
+    State state(facts, settings);
     if (header.type == kBasicInformationType && header.id == kBasicInformationId) {
         if (packet.size() < kExtendedHeaderSize)
             return refusal("malformed", "the basic-information request has its extend type after the header word");
         if (request["extend_type"] == kBasicInformationExtend)
-            return {{"packet_type", header.type}, {"packet_count", header.count}, {"packet_id", header.id},
-                    {"extend_type", kBasicInformationExtend}, {"extend_arg1", 0}, {"msg", basicInformation(facts)}};
+            return answer(header, kBasicInformationExtend, basicInformation(facts, state));
+    } else if (header.type == kExtendedType && header.id == 0) {
+        if (packet.size() < kExtendedTextOffset)
+            return refusal("malformed", "an extended packet has 20 bytes before its text");
+        if (auto reply = extended(header, littleEndian(packet, 4), packet, state)) return *reply;
+    } else if (word == kShortSettings) {
+        state.take(textItems(packet, kShortTextOffset), {kTimezone, kNetworkTime, kQuality});
+        return answer(header, 0, std::nullopt);
+    } else if (word == kShortClock) {
+        const auto begin = packet.begin() + std::ptrdiff_t(kShortTextOffset);
+        state.set(kClock, std::string(begin, std::find(begin, packet.end(), uint8_t(0))));
+        return answer(header, 0, std::nullopt);
     }
-    json answer = refusal("unsupported", "this device does not answer this packet");
-    answer["request"] = std::move(request);
-    return answer;
+    json refused = refusal("unsupported", "this device does not answer this packet");
+    refused["request"] = std::move(request);
+    return refused;
+}
+
+std::optional<json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet, const DeviceFacts& facts,
+                                    DeviceSettings& settings) {
+    switch (dataType) {
+    case 0:
+    case kDataTypeSetting: return answerDataPacket(packet, facts, settings);
+    case kDataTypePanTilt:
+        // The camera turns; nothing is answered, as a real one answers nothing.
+        if (packet.size() == 4) return std::nullopt;
+        return refusal("malformed", "a pan-tilt command is one 32-bit word");
+    default: {
+        json refused = refusal("unsupported", "this device does not take data of this type");
+        refused["request"] = {{"data_type", dataType}};
+        return refused;
+    }
+    }
 }
 
 }  // namespace LocalCloud

@@ -1,20 +1,35 @@
 #pragma once
 // A simulated first-generation device's data channel: each data frame a client sends after the handshake holds
-// one setting packet, and the device answers it with one JSON object. A packet begins with a 32-bit
-// little-endian header word: bits 0-4 the packet type, 5-12 the packet count (the setting group), 13-31 the
-// packet id; extended packets go on with the extend type and three arguments (32-bit each) and a text of
-// "name=value;" items, 20 bytes before the text in all.
+// one packet of the player SDK's data type; the device answers a setting packet with one JSON object and a
+// pan-tilt word with nothing. A setting packet begins with a 32-bit little-endian header word: bits 0-4 the
+// packet type, 5-12 the packet count (the setting group), 13-31 the packet id; extended packets (type 6, and
+// the basic-information request, type 5 id 2) go on with the extend type and three arguments (32-bit each) and
+// a text of "name=value;" items from byte 20; the short forms (types 3 and 10) carry their text from byte 4.
 //
-// Answered: the basic-information request (type 5, id 2, extend type 1; 8 bytes) with
-//   {"packet_type": 5, "packet_count": 0, "packet_id": 2, "extend_type": 1, "extend_arg1": 0, "msg": items}
-// whose items name the device, its serial and type, its channel count, the connection's channel and its name
-// and state, and "timezone", "timeFormat", "bSntp" and "effect_flag".
-// Every other packet: {"error": "unsupported", "message", "request": {the header's fields}}; a packet shorter
-// than its header (or than its form needs) or longer than the largest packet: {"error": "malformed", "message"}.
-// Neither carries "packet_type" at the top, so a reader cannot take a refusal for an answer.
+// Answers echo the request's header fields: {"packet_type", "packet_count", "packet_id", "extend_type",
+// "extend_arg1": 0, "msg": items} ("msg" left out where the device has nothing to tell). The settings live in
+// DeviceSettings, per channel or for the whole device, so what a packet sets the next one reads:
+//   5/0/2 ext 1   basic information: the device's facts and every setting below
+//   6/3 ext 1     SD card: "nStorage", "nTotalSize", "nUsedSize", "nStatus" and the recording items
+//   6/3 ext 6     formats the card (nothing used); 2 (with "bRecEnable", "bRecAlarmEnable", or none: on),
+//                 3 (off), 7 ("storageMode" 1 continuous or 2 on alarm) set the recording
+//   6/4 ext 3     battery ("nPower"); ext 6 with argument 4: the password record (user, password, GB 18030
+//                 description at bytes 20, 40, 60 of 20, 20, 32 bytes), answered without "msg" when taken
+//   6/6 ext 2, 3  motion detection ("bMDEnable", "nMDSensitivity"): set, read
+//   6/7 ext 2     alarm ("bAlarmEnable", "bAlarmSound", "alarmTime0")
+//   6/8 ext 2     image flip ("effect_flag")
+//   6/1 ext 160   restart; 161 factory reset (every setting of the device forgotten)
+//   3             "timezone", "bSntp", "MobileQuality"; 10: the clock's text ("format index:date and time")
+// Only the items a group knows are kept; each value at most 255 bytes without ";".
+//
+// Refusals carry no "packet_type" at the top, so a reader cannot take one for an answer: {"error":
+// "unsupported", "message", "request": {the header's fields}} for what the device does not do, {"error":
+// "malformed", "message"} for a packet shorter than its form needs or longer than the largest packet, {"error":
+// "refused", "message"} for a password change the device does not take.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +39,10 @@ namespace LocalCloud {
 
 // A packet's full size: the header word and its data area.
 constexpr size_t kDataPacketLimit = 153'604;
+
+// The player SDK's data types (0: a client that names none sends setting packets).
+constexpr uint16_t kDataTypeSetting = 81;
+constexpr uint16_t kDataTypePanTilt = 96;
 
 struct DataPacketHeader {
     int type = 0;
@@ -43,9 +62,25 @@ struct DeviceFacts {
     int timezoneHours = 0;  // the device clock's offset from UTC
 };
 
+// The device's settings state: per channel (1 on) or of the whole device (0).
+class DeviceSettings {
+public:
+    virtual ~DeviceSettings() = default;
+    virtual std::optional<std::string> value(int channel, const std::string& key) = 0;
+    virtual void setValue(int channel, const std::string& key, const std::string& value) = 0;
+    // True when the device's account is this user and now has this password.
+    virtual bool setPassword(const std::string& user, const std::string& password) = 0;
+    // Every setting of the device, all channels.
+    virtual void forgetAll() = 0;
+};
+
 DataPacketHeader dataPacketHeader(uint32_t word);
 
-// The answer to one packet; never throws for any bytes.
-nlohmann::json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts);
+// The answer to one packet of the data type, or nothing when the device answers none; never throws for any
+// bytes.
+std::optional<nlohmann::json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet,
+                                              const DeviceFacts& facts, DeviceSettings& settings);
+// The answer to one setting packet.
+nlohmann::json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings);
 
 }  // namespace LocalCloud

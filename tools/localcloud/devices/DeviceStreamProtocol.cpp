@@ -40,6 +40,8 @@ std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadL
         throw std::invalid_argument("stream frame has an unknown kind");
     if (frame.stream != StreamKind::Main && frame.stream != StreamKind::Sub)
         throw std::invalid_argument("stream frame has an unknown stream");
+    if (frame.dataType != 0 && frame.kind != StreamFrameKind::Data)
+        throw std::invalid_argument("only a data frame has a data type");
     std::vector<uint8_t> out;
     out.reserve(kStreamHeaderSize + frame.payload.size());
     putBigEndian(out, kStreamMagic, 4);
@@ -48,7 +50,7 @@ std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadL
     out.push_back(frame.channel);
     out.push_back(static_cast<uint8_t>(frame.stream));
     putBigEndian(out, frame.flags, 2);
-    putBigEndian(out, 0, 2);
+    putBigEndian(out, frame.dataType, 2);
     putBigEndian(out, frame.timestamp, 8);
     putBigEndian(out, frame.payload.size(), 4);
     out.insert(out.end(), frame.payload.begin(), frame.payload.end());
@@ -98,7 +100,8 @@ bool StreamParser::takeHeader()
     uint16_t flags = static_cast<uint16_t>(readBigEndian(_header + 8, 2));
     if ((flags & ~kStreamKnownFlags) != 0)
         return fail("unknown stream frame flags");
-    if (readBigEndian(_header + 10, 2) != 0)
+    const auto dataType = static_cast<uint16_t>(readBigEndian(_header + 10, 2));
+    if (dataType != 0 && _header[5] != static_cast<uint8_t>(StreamFrameKind::Data))
         return fail("reserved stream header bytes are not zero");
     uint64_t length = readBigEndian(_header + 20, 4);
     if (length > _payloadLimit)
@@ -109,6 +112,7 @@ bool StreamParser::takeHeader()
     _current.channel = _header[6];
     _current.stream = static_cast<StreamKind>(_header[7]);
     _current.flags = flags;
+    _current.dataType = dataType;
     _current.timestamp = readBigEndian(_header + 12, 8);
     _current.payload.reserve(length);
     _payloadLength = length;

@@ -1,8 +1,10 @@
 #pragma once
 // The framed protocol of a simulated device's connection on loopback TCP. Every frame is a fixed 24-byte
 // big-endian header, then its payload:
-//   magic "NBVS" (4) | version (1) | kind (1) | channel (1) | stream (1) | flags (2) | reserved, zero (2) |
+//   magic "NBVS" (4) | version (1) | kind (1) | channel (1) | stream (1) | flags (2) | data type (2) |
 //   timestamp in microseconds (8) | payload length (4)
+// The data type is the player SDK's kind of a data frame (a setting packet, a pan-tilt word ...); it is zero
+// in every other frame.
 // One connection carries the hello and authentication, video, the data channel, talk audio and control.
 
 #include <cstddef>
@@ -32,6 +34,7 @@ struct StreamFrame {
     uint16_t flags = 0;
     uint64_t timestamp = 0;  // microseconds
     std::vector<uint8_t> payload;
+    uint16_t dataType = 0;  // data frames only
 
     bool isKeyframe() const { return (flags & kStreamFlagKeyframe) != 0; }
     bool operator==(const StreamFrame&) const = default;

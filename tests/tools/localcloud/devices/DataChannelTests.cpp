@@ -39,6 +39,34 @@ DeviceFacts facts() {
     return {"NBV200000002", "Warehouse NVR", "NVR", 4, 3, "Channel 3", true, -5};
 }
 
+// The device's state in memory: (channel, key) -> value, and its one account.
+class MemorySettings : public DeviceSettings {
+public:
+    std::optional<std::string> value(int channel, const std::string& key) override {
+        const auto found = values.find({channel, key});
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    }
+    void setValue(int channel, const std::string& key, const std::string& value) override {
+        values[{channel, key}] = value;
+    }
+    bool setPassword(const std::string& name, const std::string& newPassword) override {
+        if (name != user) return false;
+        password = newPassword;
+        return true;
+    }
+    void forgetAll() override { values.clear(); }
+
+    std::map<std::pair<int, std::string>, std::string> values;
+    std::string user = "admin", password = "old";
+};
+
+// One answer of a fresh device unless a state is given.
+json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts) {
+    MemorySettings settings;
+    return LocalCloud::answerDataPacket(packet, facts, settings);
+}
+
 TEST(DataChannelTest, HeaderWordsSplitIntoTypeCountAndId) {
     struct Case {
         uint32_t word;
@@ -101,20 +129,15 @@ TEST(DataChannelTest, OtherPacketsAreUnsupported) {
         std::vector<uint8_t> packet;
         int type, count, id;
     };
-    std::vector<uint8_t> password = words({0x86, 6, 4}, 92);
-    const std::string text = "timezone=-5;bSntp=1;";
-    std::vector<uint8_t> shortForm = words({3});
-    shortForm.insert(shortForm.end(), text.begin(), text.end());
-    shortForm.resize(shortForm.size() + 16, 0);
     const Case cases[] = {
-        {"password change", password, 6, 4, 0},
-        {"SD-card information", words({0x66, 1}, 20), 6, 3, 0},
-        {"restart", words({0x26, 0xA0}, 20), 6, 1, 0},
-        {"short form with items", shortForm, 3, 0, 0},
-        {"device time, short form", words({10}), 10, 0, 0},
+        {"an unknown group", words({0xA6, 1}, 20), 6, 5, 0},
+        {"an unknown extend type", words({0x66, 9}, 20), 6, 3, 0},
+        {"password change without argument 4", words({0x86, 6, 3}, 92), 6, 4, 0},
+        {"restart's group, another operation", words({0x26, 0xA2}, 20), 6, 1, 0},
         {"basic information of another extend type", words({0x4005, 2}), 5, 0, 2},
         {"type 5 of another id", words({0x0005, 1}), 5, 0, 0},
-        {"a pan-tilt word", {0x03, 0x00, 0x00, 0xC8}, 3, 0, 0x64000},
+        {"a pan-tilt word as a setting packet", {0x03, 0x00, 0x00, 0xC8}, 3, 0, 0x64000},
+        {"type 6 with an id", words({0x6006, 1}, 20), 6, 0, 3},
     };
     for (const Case& item : cases) {
         const json answer = answerDataPacket(item.packet, facts());
@@ -126,7 +149,119 @@ TEST(DataChannelTest, OtherPacketsAreUnsupported) {
         EXPECT_EQ(answer["request"]["packet_count"], item.count) << item.name;
         EXPECT_EQ(answer["request"]["packet_id"], item.id) << item.name;
     }
-    EXPECT_EQ(answerDataPacket(password, facts())["request"]["extend_type"], 6);
+}
+
+std::vector<uint8_t> withText(std::vector<uint8_t> head, const std::string& text, size_t padding = 0) {
+    head.insert(head.end(), text.begin(), text.end());
+    head.resize(head.size() + padding, 0);
+    return head;
+}
+
+// Each setting packet is answered with its header's fields, and what it set is what the next one reads.
+TEST(DataChannelTest, SettingsAreKeptAndReadBack) {
+    MemorySettings settings;
+    const auto ask = [&](const std::vector<uint8_t>& packet) { return LocalCloud::answerDataPacket(packet, facts(), settings); };
+    const auto basic = [&] { return items(ask(words({0x4005, 1}))["msg"]); };
+    EXPECT_EQ(basic().at("bMDEnable"), "0");
+
+    json answer = ask(withText(words({0xC6, 2}, 20), "bMDEnable=1;nMDSensitivity=4;other=9;"));
+    EXPECT_EQ(answer["packet_type"], 6);
+    EXPECT_EQ(answer["packet_count"], 6);
+    EXPECT_EQ(answer["extend_type"], 2);
+    EXPECT_EQ(items(answer["msg"]), (std::map<std::string, std::string>{{"bMDEnable", "1"}, {"nMDSensitivity", "4"}}));
+    EXPECT_EQ(settings.values.count({3, "other"}), 0u) << "only the group's own items are kept";
+    EXPECT_EQ(items(ask(words({0xC6, 3}, 20))["msg"]).at("nMDSensitivity"), "4");
+
+    ask(withText(words({3}), "timezone=-8;bSntp=0;", 16));
+    ask(withText(words({3}), "MobileQuality=2;", 16));
+    ask(withText(words({0xE6, 2}, 20), "alarmTime0=01:00:00-02:00:00;"));
+    ask(withText(words({0xE6, 2}, 20), "bAlarmSound=1;"));
+    ask(withText(words({0x106, 2}, 20), "effect_flag=6;"));
+    ask(withText(words({0x66, 7}, 20), "storageMode=2;"));
+    ask(withText(words({10}), "0:2026-12-16 10:00:00"));
+    auto values = basic();
+    EXPECT_EQ(values.at("timezone"), "-8");
+    EXPECT_EQ(values.at("bSntp"), "0");
+    EXPECT_EQ(values.at("MobileQuality"), "2");
+    EXPECT_EQ(values.at("alarmTime0"), "01:00:00-02:00:00");
+    EXPECT_EQ(values.at("bAlarmSound"), "1");
+    EXPECT_EQ(values.at("effect_flag"), "6");
+    EXPECT_EQ(values.at("storageMode"), "2");
+    EXPECT_EQ(values.at("bRecEnable"), "0");
+    EXPECT_EQ(values.at("bRecAlarmEnable"), "1");
+    EXPECT_EQ(settings.values.at({0, "timezone"}), "-8") << "the device's, not the channel's";
+    EXPECT_EQ(settings.values.at({3, "effect_flag"}), "6") << "the connection's channel";
+    EXPECT_EQ(settings.values.at({0, "timeSetting"}), "0:2026-12-16 10:00:00");
+
+    answer = ask(words({0x66, 3}, 20));
+    EXPECT_EQ(items(answer["msg"]).at("bRecEnable"), "0");
+    EXPECT_EQ(items(ask(withText(words({0x66, 2}, 20), ""))["msg"]).at("bRecEnable"), "1");
+    EXPECT_EQ(items(ask(withText(words({0x66, 2}, 20), "bRecEnable=0;bRecAlarmEnable=0;"))["msg"]).at("bRecEnable"), "0");
+
+    EXPECT_NE(items(ask(words({0x66, 1}, 20))["msg"]).at("nUsedSize"), "0");
+    EXPECT_EQ(ask(words({0x66, 6}, 20))["extend_type"], 6);
+    EXPECT_EQ(items(ask(words({0x66, 1}, 20))["msg"]).at("nUsedSize"), "0");
+
+    EXPECT_EQ(ask(words({0x26, 0xA0}, 20))["extend_type"], 0xA0);
+    EXPECT_EQ(basic().at("timezone"), "-8") << "a restart keeps the settings";
+    EXPECT_EQ(ask(words({0x26, 0xA1}, 20))["extend_type"], 0xA1);
+    EXPECT_EQ(basic().at("timezone"), "-5") << "a factory reset forgets them";
+    EXPECT_TRUE(settings.values.empty());
+}
+
+// Values cannot break the items they are told back in.
+TEST(DataChannelTest, StoredValuesStayOneItem) {
+    MemorySettings settings;
+    const std::string longValue(400, 'x');
+    LocalCloud::answerDataPacket(withText(words({0xE6, 2}, 20), "alarmTime0=" + longValue + ";"), facts(), settings);
+    const auto values = items(LocalCloud::answerDataPacket(words({0x4005, 1}), facts(), settings)["msg"]);
+    EXPECT_EQ(values.at("alarmTime0").size(), 255u);
+    EXPECT_EQ(values.at("bSntp"), "1");
+}
+
+TEST(DataChannelTest, ThePasswordRecord) {
+    MemorySettings settings;
+    auto packet = words({0x86, 6, 4}, 92);
+    const std::string user = "admin", password = std::string(20, 'p');
+    std::copy(user.begin(), user.end(), packet.begin() + 20);
+    std::copy(password.begin(), password.end(), packet.begin() + 40);
+    packet[60] = 0xBF, packet[61] = 0xCD;  // a GB 18030 description
+    json answer = LocalCloud::answerDataPacket(packet, facts(), settings);
+    EXPECT_EQ(answer["packet_type"], 6);
+    EXPECT_EQ(answer["packet_count"], 4);
+    EXPECT_EQ(answer["extend_type"], 6);
+    EXPECT_FALSE(answer.contains("msg"));
+    EXPECT_EQ(settings.password, password) << "20 bytes without a terminating zero";
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> packet;
+        const char* error;
+    };
+    auto otherUser = packet;
+    otherUser[20] = 'A';
+    auto noPassword = packet;
+    std::fill(noPassword.begin() + 40, noPassword.begin() + 60, 0);
+    for (const Case& item : {Case{"another user", otherUser, "refused"}, Case{"no password", noPassword, "refused"},
+                             Case{"cut short", std::vector<uint8_t>(packet.begin(), packet.begin() + 91), "malformed"}}) {
+        settings.password = "old";
+        answer = LocalCloud::answerDataPacket(item.packet, facts(), settings);
+        EXPECT_EQ(answer["error"], item.error) << item.name;
+        EXPECT_FALSE(answer.contains("packet_type")) << item.name;
+        EXPECT_EQ(settings.password, "old") << item.name;
+    }
+}
+
+TEST(DataChannelTest, DataTypes) {
+    MemorySettings settings;
+    EXPECT_FALSE(answerDataFrame(kDataTypePanTilt, {0x03, 0, 0, 0xC8}, facts(), settings)) << "a turn answers nothing";
+    EXPECT_EQ((*answerDataFrame(kDataTypePanTilt, {0x03, 0}, facts(), settings))["error"], "malformed");
+    EXPECT_EQ((*answerDataFrame(kDataTypeSetting, words({0x4005, 1}), facts(), settings))["packet_type"], 5);
+    EXPECT_EQ((*answerDataFrame(0, words({0x4005, 1}), facts(), settings))["packet_type"], 5);
+    const auto other = answerDataFrame(36, {}, facts(), settings);
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)["error"], "unsupported");
+    EXPECT_EQ((*other)["request"]["data_type"], 36);
 }
 
 TEST(DataChannelTest, MalformedPacketsGetAnErrorAnswer) {
@@ -138,6 +273,7 @@ TEST(DataChannelTest, MalformedPacketsGetAnErrorAnswer) {
         {"empty", {}},
         {"three bytes", {0x05, 0x40, 0x00}},
         {"basic information without its extend type", words({0x4005})},
+        {"an extended packet cut before its text", words({0xC6, 2})},
         {"longer than the largest packet", std::vector<uint8_t>(kDataPacketLimit + 1, 0)},
     };
     for (const Case& item : cases) {

@@ -18,6 +18,7 @@ std::vector<StreamFrame> sampleFrames()
         video[i] = static_cast<uint8_t>(i * 31 + 7);
     frames.push_back({StreamFrameKind::Video, 15, StreamKind::Sub, kStreamFlagKeyframe, 0x0123456789ABCDEFull, video});
     frames.push_back({StreamFrameKind::Data, 3, StreamKind::Main, 0, UINT64_MAX, {0, 0xFF, 0}});
+    frames.push_back({StreamFrameKind::Data, 4, StreamKind::Sub, 0, 5, {3, 0, 0, 0xC8}, 96});
     frames.push_back({StreamFrameKind::Talk, 255, StreamKind::Main, 0, 40000, {1, 2, 3, 4}});
     frames.push_back({StreamFrameKind::Control, 1, StreamKind::Sub, 0, 2, {'x'}});
     return frames;
@@ -50,6 +51,21 @@ TEST(DeviceStreamProtocol, HeaderIsBigEndianWithTheFieldsInOrder)
     std::vector<uint8_t> expected = {'N', 'B', 'V', 'S', 1, 3, 7, 1, 0, 1, 0, 0,
                                      1,   2,   3,   4,   5, 6, 7, 8, 0, 0, 0, 2, 0xAA, 0xBB};
     EXPECT_EQ(bytes, expected);
+}
+
+// A data frame names the player SDK's data type in bytes 10 and 11; no other frame has one.
+TEST(DeviceStreamProtocol, DataFramesCarryTheirDataType)
+{
+    const auto bytes = encodeStreamFrame({StreamFrameKind::Data, 1, StreamKind::Main, 0, 0, {9}, 0x1251});
+    EXPECT_EQ(bytes[10], 0x12);
+    EXPECT_EQ(bytes[11], 0x51);
+    StreamParser parser;
+    ASSERT_TRUE(parser.feed(bytes));
+    const auto frame = parser.nextFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->dataType, 0x1251);
+    EXPECT_THROW(encodeStreamFrame({StreamFrameKind::Control, 1, StreamKind::Main, 0, 0, {}, 81}),
+                 std::invalid_argument);
 }
 
 TEST(DeviceStreamProtocol, RoundTripsWholeAndOneByteAtATime)
