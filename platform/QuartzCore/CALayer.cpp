@@ -53,7 +53,7 @@ void CALayer::didChange(Change change) {
 }
 
 CALayer* CALayer::damageParent() const {
-    if (auto super = _superlayer.lock()) return super.get();
+    if (CALayer* super = superlayerIfAlive()) return super;
     if (auto owner = _maskOwner.lock()) return owner.get();
     return nullptr;
 }
@@ -182,6 +182,7 @@ void CALayer::insertSublayer(const Ptr& layer, size_t index) {
     index = std::min(index, _sublayers.size());
     _sublayers.insert(_sublayers.begin() + long(index), layer);
     layer->_superlayer = std::static_pointer_cast<CALayer>(shared_from_this());
+    layer->_superlayerPointer = this;
     didChange(Change::Hierarchy);
     layer->markDirty(kCADirtySubtree);
     if (layer->_needsLayout || layer->_descendantNeedsLayout) markNeedsLayoutUp();
@@ -228,6 +229,7 @@ void CALayer::removeFromSuperlayer() {
     Ptr keep = std::static_pointer_cast<CALayer>(shared_from_this());
     super->detachSublayer(keep);
     _superlayer.reset();
+    _superlayerPointer = nullptr;
     super->didChange(Change::Hierarchy);
 }
 
@@ -812,7 +814,8 @@ void CALayer::drawInContext(CGContextRef context) {
 }
 
 void CALayer::markNeedsLayoutUp() {
-    for (auto p = _superlayer.lock(); p && !p->_descendantNeedsLayout; p = p->_superlayer.lock()) p->_descendantNeedsLayout = true;
+    for (CALayer* p = superlayerIfAlive(); p && !p->_descendantNeedsLayout; p = p->superlayerIfAlive())
+        p->_descendantNeedsLayout = true;
 }
 
 void CALayer::setNeedsLayout() {

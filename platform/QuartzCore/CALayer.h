@@ -310,6 +310,10 @@ private:
     bool _sublayerTransformIsIdentity = true;
     std::vector<Ptr> _sublayers;
     std::weak_ptr<CALayer> _superlayer;
+    CALayer* _superlayerPointer = nullptr;  // _superlayer's object, read only while _superlayer holds
+    // For walks up the tree (every layout mark climbs one): no reference taken; a live weak reference
+    // means a live layer on the thread that owns the tree.
+    CALayer* superlayerIfAlive() const { return _superlayer.expired() ? nullptr : _superlayerPointer; }
     std::optional<CGColor> _backgroundColor;
     CGFloat _cornerRadius = 0;
     unsigned _maskedCorners = 15;

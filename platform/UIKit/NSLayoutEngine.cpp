@@ -580,9 +580,9 @@ private:
     // between (views of other roots, and the roots themselves, stand where they are).
     bool places(const UIView* view) const {
         if (!view || view == &_root || NSLayoutEngine::isRoot(*view)) return false;
-        auto parent = view->superview();
-        while (parent && parent.get() != &_root && !NSLayoutEngine::isRoot(*parent)) parent = parent->superview();
-        return parent.get() == &_root;
+        const UIView* parent = view->superviewIfAlive();
+        while (parent && parent != &_root && !NSLayoutEngine::isRoot(*parent)) parent = parent->superviewIfAlive();
+        return parent == &_root;
     }
     bool placesItem(const NSObject* item) const {
         if (auto* view = asView(item)) return places(view) || (_measuring && view == &_root);
@@ -877,9 +877,10 @@ bool NSLayoutEngine::isRoot(const UIView& view) {
 }
 
 std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& view) {
-    auto current = view;
-    while (current && !isRoot(*current)) current = current->superview();
-    return current;
+    UIView* current = view.get();
+    while (current && !isRoot(*current)) current = current->superviewIfAlive();
+    if (current == view.get()) return view;
+    return current ? current->self<UIView>() : nullptr;
 }
 
 std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObject>& item) {
@@ -892,8 +893,13 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
                                                        const std::shared_ptr<UIView>& b) {
     if (!a) return b;
     if (!b) return a;
-    for (auto v = a; v; v = v->superview())
-        if (b->isDescendantOfView(v)) return v;
+    auto holds = [](const UIView* view, const UIView* ancestor) {
+        for (; view; view = view->superviewIfAlive())
+            if (view == ancestor) return true;
+        return false;
+    };
+    for (UIView* v = a.get(); v; v = v->superviewIfAlive())
+        if (holds(b.get(), v)) return v == a.get() ? a : v->self<UIView>();
     return nullptr;
 }
 

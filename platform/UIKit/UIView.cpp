@@ -138,18 +138,15 @@ std::shared_ptr<UIWindow> UIView::window() const {
     // Asked on every layout mark: climbed by plain pointers (nothing is let go on the way), and only a window
     // found is handed out shared.
     const UIView* top = this;
-    while (const UIView* super = top->_superview.lock().get()) top = super;
+    while (const UIView* super = top->superviewIfAlive()) top = super;
     if (!top->_isWindow) return nullptr;
     return std::static_pointer_cast<UIWindow>(std::const_pointer_cast<NSObject>(top->shared_from_this()));
 }
 
 bool UIView::isDescendantOfView(const Ptr& view) const {
     if (!view) return false;
-    for (const UIView* v = this; v;) {
+    for (const UIView* v = this; v; v = v->superviewIfAlive())
         if (v == view.get()) return true;
-        auto super = v->superview();
-        v = super.get();
-    }
     return false;
 }
 
@@ -269,6 +266,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
         old->setNeedsLayout();
     }
     _superview = newSuperview;
+    _superviewPointer = newSuperview.get();
     if (newSuperview) {
         index = std::clamp<NSInteger>(index, 0, NSInteger(newSuperview->_subviews.size()));
         newSuperview->_subviews.insert(newSuperview->_subviews.begin() + index, self);
@@ -352,7 +350,7 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
     const UIView* v = this;
     for (;;) {
         if (v->_overrideUserInterfaceStyle != UIUserInterfaceStyleUnspecified) return v->_overrideUserInterfaceStyle;
-        const UIView* super = v->_superview.lock().get();
+        const UIView* super = v->superviewIfAlive();
         if (!super) break;
         v = super;
     }
@@ -414,8 +412,7 @@ UIColor::Ptr dimmedColor(const UIColor::Ptr& color) {
 
 UIColor::Ptr UIView::tintColor() const {
     UIColor::Ptr color;
-    Ptr holder;
-    for (const UIView* v = this; v && !color; holder = v->superview(), v = holder.get()) color = v->_tintColor;
+    for (const UIView* v = this; v && !color; v = v->superviewIfAlive()) color = v->_tintColor;
     if (!color) color = systemTintColor();
     return tintAdjustmentMode() == UIViewTintAdjustmentModeDimmed ? dimmedColor(color) : color;
 }
@@ -428,8 +425,7 @@ void UIView::setTintColor(UIColor::Ptr color) {
 }
 
 UIViewTintAdjustmentMode UIView::tintAdjustmentMode() const {
-    Ptr holder;
-    for (const UIView* v = this; v; holder = v->superview(), v = holder.get())
+    for (const UIView* v = this; v; v = v->superviewIfAlive())
         if (v->_tintAdjustmentMode != UIViewTintAdjustmentModeAutomatic) return v->_tintAdjustmentMode;
     return UIViewTintAdjustmentModeNormal;
 }
@@ -548,7 +544,7 @@ UIEdgeInsets UIView::safeAreaInsets() const {
     CGRect safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
     // Controllers' views narrow it for themselves and their subtrees (bars of containers, additional insets).
     std::vector<const UIView*> chain;
-    for (const UIView* v = this; v && v != window.get(); v = v->_superview.lock().get()) chain.push_back(v);
+    for (const UIView* v = this; v && v != window.get(); v = v->superviewIfAlive()) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
     return insetsWithin(convertRectToView(bounds(), nullptr), safe);
@@ -565,7 +561,7 @@ void UIView::updateSafeAreaInTree() {
     if (window) {
         safe = UIEdgeInsetsInsetRect(window->bounds(), windowInsets);
         std::vector<const UIView*> chain;
-        for (const UIView* v = _superview.lock().get(); v && v != window.get(); v = v->_superview.lock().get())
+        for (const UIView* v = superviewIfAlive(); v && v != window.get(); v = v->superviewIfAlive())
             chain.push_back(v);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (auto controller = (*it)->_viewController.lock()) controller->narrowSafeArea(safe);
@@ -593,7 +589,7 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
     // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
     // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
     for (auto& view : std::vector<Ptr>(_subviews))
-        if (view->_superview.lock().get() != this)
+        if (view->superviewIfAlive() != this)
             view->updateSafeAreaInTree();
         else if (!window)
             view->updateSafeAreaInTree(window, windowInsets, safe, CATransform3DIdentity);

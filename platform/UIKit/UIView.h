@@ -459,6 +459,10 @@ private:
     mutable CALayer::Ptr _layer;
     std::vector<Ptr> _subviews;
     std::weak_ptr<UIView> _superview;
+    UIView* _superviewPointer = nullptr;  // _superview's object, read only while _superview holds
+    // The superview, for walks up the tree: no reference taken (the tree is the main thread's, and a live
+    // weak reference means a live view), where a lock per step was most of a walk's cost.
+    UIView* superviewIfAlive() const { return _superview.expired() ? nullptr : _superviewPointer; }
     bool _isWindow = false;  // set by UIWindow: window() is asked on every layout mark, a cast costs more
     NSInteger _tag = 0;
     UIColor::Ptr _backgroundColor;

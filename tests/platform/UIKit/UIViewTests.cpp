@@ -158,6 +158,38 @@ TEST(UIView, SuperviewIsWeak) {
     EXPECT_FALSE(child->superview());
 }
 
+// The walks up the tree (window, tint, style, layout marks) stop where a superview was let go, as the
+// superview itself reads.
+TEST(UIView, WalksUpStopAtAReleasedSuperview) {
+    auto window = NSNew<UIWindow>();
+    auto leaf = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
+    CALayer::Ptr leafLayer = leaf->layer();
+    {
+        auto parent = UIView::viewWithFrame(CGRectMake(0, 0, 20, 20));
+        auto middle = UIView::viewWithFrame(CGRectMake(0, 0, 20, 20));
+        parent->setTintColor(UIColor::redColor());
+        parent->setOverrideUserInterfaceStyle(UIUserInterfaceStyleDark);
+        parent->addSubview(middle);
+        middle->addSubview(leaf);
+        window->addSubview(parent);
+        EXPECT_EQ(leaf->window(), window);
+        EXPECT_TRUE(leaf->tintColor()->isEqual(UIColor::redColor()));
+        EXPECT_EQ(leaf->traitCollection()->userInterfaceStyle(), UIUserInterfaceStyleDark);
+        EXPECT_TRUE(leaf->isDescendantOfView(parent));
+        parent->removeFromSuperview();  // parent and middle go with this scope; leaf stays
+    }
+    EXPECT_FALSE(leaf->superview());
+    EXPECT_FALSE(leaf->window());
+    EXPECT_FALSE(leaf->tintColor()->isEqual(UIColor::redColor()));
+    EXPECT_EQ(leaf->traitCollection()->userInterfaceStyle(), UIScreen::mainScreen()->userInterfaceStyle());
+    EXPECT_FALSE(leafLayer->superlayer());
+    leaf->setNeedsLayout();  // climbs the layers: none above any more
+    leaf->layoutIfNeeded();
+    window->addSubview(leaf);
+    EXPECT_EQ(leaf->window(), window);
+    EXPECT_EQ(leafLayer->superlayer(), window->layer());
+}
+
 // A window of the application's own class is a window too; a plain view at the top is not one.
 class KeyWindow : public UIWindow {};
 
