@@ -26,8 +26,8 @@
 //
 // The data channel: after a successful handshake the client may send data frames, each a first-generation
 // setting packet (devices/DataChannel.h); the device answers every one with one data frame holding a JSON object,
-// in order, between the video frames. Talk audio and playback are meant to share the connection the same way,
-// each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
+// in order, between the video frames. Talk audio shares the connection the same way: the device plays each talk
+// frame (16-bit PCM) and its microphone hears it, so the same samples come back as a talk frame of its audio. A client that sends more than it reads is not read from until it catches up.
 
 #include <atomic>
 #include <map>
@@ -72,6 +72,11 @@ struct DeviceFaults {
     bool timeout = false;                    // reads the hello and auth and never answers
     std::optional<int> endAfterFrames{};       // video frames it sends before it ends a stream ({"event": "end"})
     std::optional<int> slowBytesPerSecond{};   // the most it writes a second on each stream, after the result
+    bool encrypted = false;                  // tells {"event": "encrypted"} before the first video frame
+    bool basicInfo = false;                  // asks for the phone's basic information ({"event": "basic_info"}) first
+    std::optional<int> reconnectAfterFrames{};  // video frames it sends before it asks for a new connection
+                                                // ({"event": "reconnect"}) and closes
+    bool refuseTalk = false;                 // answers talk audio with {"talk": "refused"} instead of playing it
 };
 
 class DeviceServer {
