@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kDoubleTapSeconds = 0.2;
-constexpr double kSwitchGuardSeconds = 0.5;
 
 UIColor::Ptr pagerBackground() { return UIColor::colorWithRed(74 / 255.0, 75 / 255.0, 91 / 255.0, 1); }
 
@@ -256,6 +255,7 @@ void SAAllConnectViewController::setMoreVideoViewWithWindowNumber(int windowNumb
     videosScrollView->setHidden(true);
     _moreVideoView->setHidden(false);
     removeWindowsAndSlots(_moreVideoView);
+    resetChannelSlots();
     const auto placeOf = [&](int index) {
         const int page = index / n, slot = index % n;
         return CGRectMake(w * CGFloat(page) + (w / columns) * CGFloat(slot % columns),
@@ -283,6 +283,7 @@ void SAAllConnectViewController::setMoreVideoViewWithWindowNumber(int windowNumb
                     while (int(videosArray.size()) < g) makeWindow(videosArray.size(), placeOf(int(videosArray.size())), n);
                     window = makeWindow(size_t(g), place, n);
                 }
+                judgeRepeatLocalChannelVideoView(window);
                 if (isConnectedOrConnecting(*window))
                     window->setConnectInfoTVSizeWindowNumber(n);
                 else if (isChangeScreen)
@@ -316,41 +317,6 @@ void SAAllConnectViewController::setMoreVideoViewWithWindowNumber(int windowNumb
         _moreVideoView->setScrollEnabled(true);
         isChangeScreen = false;
     }
-}
-
-void SAAllConnectViewController::moreVideoSweep(int /*windowNumber*/, bool /*slide*/,
-                                                const std::vector<SAVideoView::Ptr>& shown) {
-    std::vector<SAVideoView::Ptr> idle;
-    for (const auto& window : shown)
-        if (!isConnectedOrConnecting(*window) && !isChangeScreen) idle.push_back(window);
-    if (!idle.empty()) getMts(idle);
-    std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->_moreVideoView) self->_moreVideoView->setScrollEnabled(true);
-        self->_isChangeSingle = false;
-        self->isChangeScreen = false;
-        NSRunLoop::mainRunLoop()->cancelScheduledBlock(self->_singleGuard);
-        self->_singleGuard = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kSwitchGuardSeconds, [weak] {
-            if (auto again = weak.lock()) again->limitMoreScreenChangeSingleScreen();
-        });
-    });
-}
-
-void SAAllConnectViewController::singlePageSweep(int d) {
-    if (d >= 1 && size_t(d) <= videosArray.size()) {
-        auto window = videosArray[size_t(d - 1)];
-        if (!isConnectedOrConnecting(*window)) getMts({window});
-    }
-    std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
-    dispatch_async(dispatch_get_main_queue(), [weak, d] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->selectedChannel = d;
-        self->tell(self->operationVideoDelegate,
-                   [&](auto& delegate) { delegate.changeNavTitleContentChannel(d, self->currentWindowNumber); });
-    });
 }
 
 // ---- 5. Pages, taps and selection ----
@@ -480,30 +446,19 @@ void SAAllConnectViewController::doubleTapChangeSingleWindow(const SAVideoView::
     if (selectedChannel != old)
         tell(changeSingleWindowDelgate, [&](auto& d) { d.slideAndChangeReleaseRecordAndAudioNlocalChannel(old); });
     _moreVideoView->setUserInteractionEnabled(false);
-    // The other windows stop; their channels are let go off the main thread.
-    _isChnageMore = false;
-    std::vector<int> others;
-    for (const auto& other : videosArray) {
-        if (other == window) continue;
-        if (isConnectedOrConnecting(*other)) others.push_back(other->nLocalChannelNumber());
-        other->setVideoStatus(1);
-    }
     std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
     std::weak_ptr<SAVideoView> chosen = window;
-    dispatch_async(dispatch_get_global_queue(0, 0), [weak, chosen, others] {
-        for (const int channel : others) QZSPlayerSDK::shareInstanceSDK()->disconnect(channel);
-        dispatch_async(dispatch_get_main_queue(), [weak, chosen] {
-            auto self = weak.lock();
-            if (!self) return;
-            if (auto target = chosen.lock()) target->setConnectInfoTVSizeWindowNumber(self->currentWindowNumber);
-            self->setSingleVideoViewSelectChannel(self->selectedChannel);
-            if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"))
-                self->tell(self->operationVideoDelegate, [](auto& d) { d.landOperationShowAndHidden(true); });
-            if (self->_moreVideoView) self->_moreVideoView->setUserInteractionEnabled(true);
-            NSRunLoop::mainRunLoop()->cancelScheduledBlock(self->_moreGuard);
-            self->_moreGuard = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kSwitchGuardSeconds, [weak] {
-                if (auto again = weak.lock()) again->limitSingleScreenChangeMoreScreen();
-            });
+    switchSweep(window, [weak, chosen] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto target = chosen.lock()) target->setConnectInfoTVSizeWindowNumber(self->currentWindowNumber);
+        self->setSingleVideoViewSelectChannel(self->selectedChannel);
+        if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"))
+            self->tell(self->operationVideoDelegate, [](auto& d) { d.landOperationShowAndHidden(true); });
+        if (self->_moreVideoView) self->_moreVideoView->setUserInteractionEnabled(true);
+        NSRunLoop::mainRunLoop()->cancelScheduledBlock(self->_moreGuard);
+        self->_moreGuard = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kLayoutGuardSeconds, [weak] {
+            if (auto again = weak.lock()) again->limitSingleScreenChangeMoreScreen();
         });
     });
 }
@@ -516,23 +471,4 @@ void SAAllConnectViewController::limitMoreScreenChangeSingleScreen() {
 void SAAllConnectViewController::limitSingleScreenChangeMoreScreen() {
     _isChangeSingle = true;
     _isChnageMore = true;
-}
-
-// ---- Connecting ----
-
-void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& windows) {
-    if (windows.empty()) return;
-    std::vector<std::weak_ptr<SAVideoView>> waiting;
-    for (const auto& window : windows) {
-        if (!window) continue;
-        window->setLoadingNumberValue(0, NSLocalizedString("tvm_secrity_connect", ""));
-        window->hiddenErrorTipButton();
-        window->showSceneImage();
-        window->setConnectErrorCode(0);
-        waiting.push_back(window);
-    }
-    dispatch_async(dispatch_get_main_queue(), [waiting] {
-        for (const auto& weak : waiting)
-            if (auto window = weak.lock()) window->showSingleLabel(NSLocalizedString("tvm_connect_fail", ""));
-    });
 }

@@ -4,6 +4,8 @@
 // slot after the last window, and the taps on windows (a tap selects, two within 0.2 s switch layouts).
 // Its own view is never shown: the live page places its two pagers. Main thread only.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,11 +69,20 @@ public:
     // 1-based position within its page of the grid cell holding the frame's centre.
     int currentPageNumberView(CGRect frame) const;
 
-    // Connects the windows again: each shows its loading text, its error-code button hidden, its scene
-    // picture and error code 0, then the channels' realtime connection data is asked for. That request
-    // is not available yet, so each window then fails as on a request that could not be sent
-    // ("tvm_connect_fail", with the retry icon), on the main queue.
+    // Connects the windows (SAAllConnectViewController+Connect.cpp): each shows its loading text, then the
+    // realtime connect information of its channel is asked for, cloud-protocol channels and the others in two
+    // requests at once; each usable entry connects its window in the player SDK, others show the service's
+    // text. canOperation is NO until both requests of the newest call have completed.
     void getMts(const std::vector<SAVideoView::Ptr>& windows);
+    // Entry i of the reply's "data" goes with window i.
+    void connectVideoView(const std::vector<SAVideoView::Ptr>& windows, const PlistValue& response);
+    void canOperationMethod();
+    // Makes the player channel slots of the current split page distinct (the window is not read).
+    void judgeRepeatLocalChannelVideoView(const SAVideoView::Ptr& window);
+    // The free slot for a colliding window: the pool searched from its end for one not used on the page.
+    std::string filterLocalChannelHaveArray(const std::vector<std::string>& used) const;
+    // A reply entry as the player's connect text: pretty-printed JSON, slashes and backslashes as they are.
+    static std::string connectTextOf(const PlistValue& entry);
 
     // Gestures.
     void pushDevicesList(UIGestureRecognizer& gesture);
@@ -102,6 +113,9 @@ public:
     bool canOperation = true;
     bool isSingleDeleteLast = false;
     bool backRefresh = false;
+    bool publicRequestSuccess = true, nimbravaRequestSuccess = true;
+    // Free player channel slots "0" to "15" of the split page being built.
+    std::vector<std::string> allChannelArray;
     double screenWidth = 0, screenHeight = 0;
     UIView::Ptr bordView;
     int tapNumber = 0;
@@ -126,11 +140,16 @@ private:
     SAEmptyVideoView::Ptr makeEmptySlot(CGRect frame, int style);
     void removeWindowsAndSlots(const UIScrollView::Ptr& pager);
     void borderSplitView(const UIView::Ptr& view);
-    // What follows a split layout's build and a page turn, after its windows are connected: scrolling on
-    // again and the switch to the single layout allowed 0.5 s later.
+    static constexpr double kLayoutGuardSeconds = 0.5;
+    void resetChannelSlots();
+    // After a split layout: windows whose slot is not on the page (and on a page turn, all) are let go off the
+    // main thread; then the page's idle windows connect, scrolling comes back and, 0.5 s later, the switch to
+    // the single layout.
     void moreVideoSweep(int windowNumber, bool slide, const std::vector<SAVideoView::Ptr>& shown);
-    // What follows a page turn of the single pager: the window of page d connected and selected.
+    // After a page turn of the single pager to page d: the windows behind are let go, window d connects.
     void singlePageSweep(int d);
+    // Before the single layout at the window: every other channel is let go, then `then` on the main queue.
+    void switchSweep(const SAVideoView::Ptr& window, std::function<void()> then);
     template <class Delegate, class Call> void tell(const std::weak_ptr<Delegate>& delegate, Call call) {
         if (auto receiver = delegate.lock()) call(*receiver);
     }
@@ -143,4 +162,5 @@ private:
     NSRunLoop::TaskID _pendingTap = 0;
     std::weak_ptr<SAVideoView> _pendingTapWindow;
     NSRunLoop::TaskID _singleGuard = 0, _moreGuard = 0;
+    uint64_t _requestRound = 0;
 };

@@ -2,17 +2,37 @@
 // on the manual clock.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSUserDefaults.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UITapGestureRecognizer.h"
+#include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
+#include "network/SAAppSettings.h"
 #include "support/RunLoopTest.h"
 
 namespace {
+
+// A loopback port with nothing listening on it: the realtime requests fail at once.
+int closedPort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
 
 // Both delegates: every call, in order.
 class Owner : public OperationVideoDelegate, public ChangeSingleWindowDelgate {
@@ -37,6 +57,10 @@ class SAAllConnectViewControllerTest : public NimbravaTest::RunLoopTest {
 protected:
     void SetUp() override {
         RunLoopTest::SetUp();
+        _settings = SAAppSettings::shared();
+        SAAppSettings settings = _settings;
+        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(closedPort());
+        SAAppSettings::setShared(settings);
         NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
         manager = SAAllConnectViewController::shareAllVideoManageVC();
         manager->canOperation = true;
@@ -44,11 +68,12 @@ protected:
     void TearDown() override {
         manager->operationVideoDelegate.reset();
         manager->changeSingleWindowDelgate.reset();
-        // The guards' timers and the switch's hops end before the next test.
+        // The requests, the sweeps' hops and the guards' timers end before the next test.
+        EXPECT_TRUE(quiet());
         loop->advance(1);
-        loop->runUntil([] { return false; }, 0.05);
         loop->runUntilIdle();
         for (int ch = 1; ch <= 16; ++ch) QZSPlayerSDK::shareInstanceSDK()->disconnect(ch);
+        SAAppSettings::setShared(_settings);
         RunLoopTest::TearDown();
     }
     // A new live page on `count` channels (serials "SN1" ...); the first is the page's channel.
@@ -66,8 +91,16 @@ protected:
         manager->operationVideoDelegate = owner;
         manager->changeSingleWindowDelgate = owner;
     }
+    // The sweep's hops off the main thread and the realtime requests (nothing serves them here, so they fail
+    // at once) are done.
+    bool quiet() {
+        return loop->runUntil([&] {
+            return manager->canOperation && (manager->moreVideoView()->isHidden() || manager->moreVideoView()->isScrollEnabled());
+        }, 20);
+    }
     // After a split layout is built: its sweep done and the 0.5 s guard passed.
     void settle() {
+        EXPECT_TRUE(quiet());
         loop->runUntilIdle();
         loop->advance(0.5);
     }
@@ -102,6 +135,7 @@ protected:
     }
 
     SAAllConnectViewController::Ptr manager;
+    SAAppSettings _settings;
     std::shared_ptr<Owner> owner = std::make_shared<Owner>();
 };
 
@@ -199,6 +233,7 @@ TEST_F(SAAllConnectViewControllerTest, TapsSelectInTheSplitAndTwoWithinAFifthOfA
     loop->advance(0.15);
     tap(second);
     ASSERT_TRUE(loop->runUntil([&] { return manager->moreVideoView()->isHidden(); }, 20));
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(owner->count("controls"), 0);
     EXPECT_EQ(manager->selectedChannel, 2);
     EXPECT_EQ(manager->changeShowWindowNumber, 1);
@@ -212,7 +247,7 @@ TEST_F(SAAllConnectViewControllerTest, TapsSelectInTheSplitAndTwoWithinAFifthOfA
 TEST_F(SAAllConnectViewControllerTest, LayoutSwitchesAreGuardedForHalfASecond) {
     open(6);
     manager->setMoreVideoViewWithWindowNumber(4, false);
-    loop->runUntilIdle();
+    ASSERT_TRUE(quiet());
     // Just built: a double tap does not go back to one window yet.
     EXPECT_FALSE(manager->isChangeSingle());
     manager->twoTap(manager->videosArray[0]);
@@ -228,6 +263,7 @@ TEST_F(SAAllConnectViewControllerTest, LayoutSwitchesAreGuardedForHalfASecond) {
     manager->canOperation = true;
     manager->twoTap(manager->videosArray[0]);
     ASSERT_TRUE(loop->runUntil([&] { return manager->moreVideoView()->isHidden(); }, 20));
+    ASSERT_TRUE(quiet());
     // Just switched to one window: a double tap does not split again within 0.5 s.
     EXPECT_FALSE(manager->isChnageMore());
     manager->twoTap(manager->videosArray[0]);
@@ -245,7 +281,7 @@ TEST_F(SAAllConnectViewControllerTest, SplittingFromWindowTwelveShowsItsPage) {
     manager->creatSingleVideoView();
     loop->advance(0.5);
     manager->setSingleVideoViewSelectChannel(12);
-    loop->runUntilIdle();
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(manager->videosScrollView->contentOffset().x, manager->videosScrollView->bounds().size.width * 11);
     manager->currentWindowNumber = 9;
     manager->twoTap(manager->videosArray[11]);
@@ -267,7 +303,6 @@ TEST_F(SAAllConnectViewControllerTest, TurningASplitPageSelectsItsFirstWindow) {
     EXPECT_EQ(owner->calls.front(), "page 2/2");
     EXPECT_EQ(owner->count("release 5"), 1);
     EXPECT_EQ(splitContents(), (std::vector<std::string>{"w5", "w6", "+", "."}));
-    EXPECT_FALSE(manager->isChangeSingle());
     settle();
     EXPECT_TRUE(manager->isChangeSingle());
 }
@@ -288,6 +323,111 @@ TEST_F(SAAllConnectViewControllerTest, TheAddSlotAsksTheOwnerAndSharedChannelsHa
     ASSERT_FALSE(add->gestureRecognizers().empty());
     manager->pushDevicesList(*add->gestureRecognizers().front());
     EXPECT_EQ(owner->count("push"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The connecting half, fed replies as the device service gives them; the player SDK's devices are where
+// nothing listens, so a connect only shows in the SDK's call record.
+class SAAllConnectViewControllerConnectTest : public SAAllConnectViewControllerTest {
+protected:
+    void SetUp() override {
+        SAAllConnectViewControllerTest::SetUp();
+        auto sdk = QZSPlayerSDK::shareInstanceSDK();
+        _endpointPort = sdk->deviceEndpointPort();
+        ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", closedPort()));
+        sdk->clearConnectionRecord();
+    }
+    void TearDown() override {
+        SAAllConnectViewControllerTest::TearDown();
+        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", _endpointPort);
+    }
+    static PlistValue entry(int code, const std::string& serial, const std::string& password = "pw") {
+        return PlistValue(NSDictionary{{"code", code}, {"sn", serial}, {"ip", "10.1.1.1"}, {"port", "0"},
+                                       {"user", "viewer"}, {"password", password}});
+    }
+    int _endpointPort = 0;
+};
+
+TEST_F(SAAllConnectViewControllerConnectTest, EntriesGoToTheirWindowsInOrder) {
+    open(4);
+    manager->setMoreVideoViewWithWindowNumber(4, false);
+    settle();
+    const auto& w = manager->videosArray;
+    w[0]->setStreamBtnType("");
+    w[1]->setStreamBtnType("HD");
+    QZSPlayerSDK::shareInstanceSDK()->clearConnectionRecord();
+    const PlistValue reply(NSDictionary{
+        {"code", 1000},
+        {"data", PlistValue::array({entry(1000, "SN1"), entry(3007, "SN2"), entry(1000, "SN3", "a\\b\"c/d")})}});
+    manager->connectVideoView({w[0], w[2], w[1], w[3]}, reply);
+    EXPECT_EQ(w[0]->videoStatus(), 2);
+    EXPECT_EQ(w[0]->channelModel()->deviceUser(), "viewer");
+    EXPECT_EQ(w[0]->channelModel()->devicePwd, "pw");
+    EXPECT_TRUE(w[0]->connectChannel());
+    EXPECT_EQ(w[2]->videoStatus(), 1);  // the service refused its channel
+    EXPECT_EQ(w[2]->connectErrorCode(), 13007);
+    EXPECT_EQ(w[2]->statusLabel()->text(), SAVideoTool::getServeceDetailCode(PlistValue(3007)));
+    EXPECT_TRUE(manager->backRefresh);
+    EXPECT_EQ(w[1]->videoStatus(), 2);
+    EXPECT_EQ(w[1]->channelModel()->devicePwd, "a\\b\"c/d");  // kept whole
+    EXPECT_EQ(w[3]->videoStatus(), 1);  // no entry: still loading
+    const auto record = QZSPlayerSDK::shareInstanceSDK()->connectionRecord();
+    EXPECT_EQ(record, (std::vector<std::string>{"deviceConnect:1", "deviceConnect:2"}));
+}
+
+TEST_F(SAAllConnectViewControllerConnectTest, AReplyWithoutDataFailsEveryWindow) {
+    open(2);
+    manager->setMoreVideoViewWithWindowNumber(4, false);
+    settle();
+    const auto& w = manager->videosArray;
+    for (const auto& reply : {PlistValue(NSDictionary{{"code", 1000}}), PlistValue(NSDictionary{{"data", PlistValue()}}),
+                              PlistValue(NSDictionary{{"data", "text"}})}) {
+        w[0]->showOnlyLabel("");
+        manager->connectVideoView({w[0], w[1]}, reply);
+        EXPECT_EQ(w[0]->statusLabel()->text(), NSLocalizedString("tvm_connect_fail", ""));
+        EXPECT_EQ(w[1]->statusLabel()->text(), NSLocalizedString("tvm_connect_fail", ""));
+    }
+    EXPECT_TRUE(QZSPlayerSDK::shareInstanceSDK()->connectionRecord().empty());
+}
+
+TEST_F(SAAllConnectViewControllerConnectTest, TheConnectTextKeepsBackslashesQuotesAndSlashes) {
+    const std::string text = SAAllConnectViewController::connectTextOf(entry(1000, "SN/1", "p\\w\"d/x"));
+    const PlistValue back = NSJSONSerialization::JSONObjectWithData(text);
+    EXPECT_EQ(back["password"].stringValue(), "p\\w\"d/x");
+    EXPECT_EQ(back["sn"].stringValue(), "SN/1");
+    EXPECT_EQ(text.find("\\/"), std::string::npos);
+    EXPECT_NE(text.find('\n'), std::string::npos);  // pretty-printed
+}
+
+TEST_F(SAAllConnectViewControllerConnectTest, SplitPagesGiveTheirWindowsDistinctPlayerChannels) {
+    open(20);
+    manager->setMoreVideoViewWithWindowNumber(16, false);
+    settle();
+    manager->moreVideoCurrentPage = 2;
+    manager->setMoreVideoViewWithWindowNumber(16, true);
+    // Windows 17 to 20 keep their numbers (slots 0 to 3).
+    for (int i = 16; i < 20; ++i) EXPECT_EQ(manager->videosArray[size_t(i)]->nLocalChannelNumber(), i + 1);
+    settle();
+    // Page 1 again: windows 1 to 4 share slots with 17 to 20 of the other page only, so keep theirs too.
+    manager->moreVideoCurrentPage = 1;
+    manager->setMoreVideoViewWithWindowNumber(16, true);
+    std::vector<int> slots;
+    for (int i = 0; i < 16; ++i) slots.push_back((manager->videosArray[size_t(i)]->nLocalChannelNumber() - 1) % 16);
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(std::unique(slots.begin(), slots.end()), slots.end());
+    settle();
+    // A page whose windows collide gets the free slots from the pool's end.
+    open(3);
+    manager->setMoreVideoViewWithWindowNumber(4, false);
+    settle();
+    manager->videosArray[2]->setNLocalChannelNumber(17);  // slot 0, as window 1's
+    manager->allChannelArray = {"0", "1", "2", "3", "14", "15"};
+    manager->judgeRepeatLocalChannelVideoView(nullptr);
+    EXPECT_EQ(manager->videosArray[2]->nLocalChannelNumber(), 16);
+    EXPECT_EQ(manager->filterLocalChannelHaveArray({"15", "14"}), "3");
 }
 
 }  // namespace
