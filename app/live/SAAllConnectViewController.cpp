@@ -363,6 +363,12 @@ void SAAllConnectViewController::scrollViewDidEndDecelerating(UIScrollView& scro
     }
 }
 
+void SAAllConnectViewController::updateDevicePassword(const std::string& serial, const std::string& password) {
+    if (serial.empty()) return;
+    for (const auto& model : deviceInfoModelArray)
+        if (model && model->deviceSn == serial) model->devicePwd = password;
+}
+
 int SAAllConnectViewController::currentPageNumberView(CGRect frame) const {
     if (!_moreVideoView) return 0;
     const int columns = columnsFor(currentWindowNumber);

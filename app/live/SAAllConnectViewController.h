@@ -66,6 +66,8 @@ public:
     void setMoreVideoViewCurrentNumberWithSlide(bool withSlide);
     // From the split layout to the single layout at that window.
     void doubleTapChangeSingleWindow(const SAVideoView::Ptr& window);
+    // A device's new password, for the channels of that serial only (other devices of the split keep theirs).
+    void updateDevicePassword(const std::string& serial, const std::string& password);
     // 1-based position within its page of the grid cell holding the frame's centre.
     int currentPageNumberView(CGRect frame) const;
 

@@ -307,6 +307,18 @@ TEST_F(SAAllConnectViewControllerTest, TurningASplitPageSelectsItsFirstWindow) {
     EXPECT_TRUE(manager->isChangeSingle());
 }
 
+TEST_F(SAAllConnectViewControllerTest, ANewPasswordReachesOnlyThatDevicesChannels) {
+    open(4);
+    manager->deviceInfoModelArray[2]->deviceSn = "SN1";  // a second channel of the first device
+    for (const auto& model : manager->deviceInfoModelArray) model->devicePwd = "old";
+    manager->updateDevicePassword("SN1", "new");
+    std::vector<std::string> passwords;
+    for (const auto& model : manager->deviceInfoModelArray) passwords.push_back(model->devicePwd);
+    EXPECT_EQ(passwords, (std::vector<std::string>{"new", "old", "new", "old"}));
+    manager->updateDevicePassword("", "none");
+    EXPECT_EQ(manager->deviceInfoModelArray[1]->devicePwd, "old");
+}
+
 TEST_F(SAAllConnectViewControllerTest, TheAddSlotAsksTheOwnerAndSharedChannelsHaveNoPermissions) {
     open(2, "SHARED");
     manager->setMoreVideoViewWithWindowNumber(4, false);
