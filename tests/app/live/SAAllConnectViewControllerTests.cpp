@@ -2,9 +2,6 @@
 // on the manual clock.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,21 +15,9 @@
 #include "live/SAAllConnectViewController.h"
 #include "network/SAAppSettings.h"
 #include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-// A loopback port with nothing listening on it: the realtime requests fail at once.
-int closedPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
 
 // Both delegates: every call, in order.
 class Owner : public OperationVideoDelegate, public ChangeSingleWindowDelgate {
@@ -59,7 +44,7 @@ protected:
         RunLoopTest::SetUp();
         _settings = SAAppSettings::shared();
         SAAppSettings settings = _settings;
-        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(closedPort());
+        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(NimbravaTest::closedLoopbackPort());
         SAAppSettings::setShared(settings);
         NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
         manager = SAAllConnectViewController::shareAllVideoManageVC();
@@ -349,7 +334,7 @@ protected:
         SAAllConnectViewControllerTest::SetUp();
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         _endpointPort = sdk->deviceEndpointPort();
-        ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", closedPort()));
+        ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", NimbravaTest::closedLoopbackPort()));
         sdk->clearConnectionRecord();
     }
     void TearDown() override {

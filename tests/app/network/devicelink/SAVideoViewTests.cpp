@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -91,7 +88,7 @@ protected:
         // The manager's realtime requests go where nothing listens, so they fail at once.
         _settings = SAAppSettings::shared();
         SAAppSettings settings = _settings;
-        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(closedPort());
+        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(NimbravaTest::closedLoopbackPort());
         SAAppSettings::setShared(settings);
     }
     void TearDown() override {
@@ -109,18 +106,6 @@ protected:
         KeyWindowTest::TearDown();
     }
     SAAppSettings _settings;
-    // A loopback port with nothing listening on it.
-    static int closedPort() {
-        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(probe);
-        return ntohs(address.sin_port);
-    }
     static void resetManager() {
         auto manager = SAAllConnectViewController::shareAllVideoManageVC();
         manager->setMoreVideoView(nullptr);
