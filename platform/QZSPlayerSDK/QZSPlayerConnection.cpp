@@ -17,8 +17,11 @@ std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceT
     connection->_renderTarget->setFirstDrawHandler([weak] {
         if (auto self = weak.lock()) self->post(Command::FirstPictureDrawn);
     });
+    connection->makeLiveControls();
     try {
         QZSVideoDecoder::FrameHandler handler = [raw = connection.get()](const AVFrame& frame) {
+            raw->_live->keepFrame(frame);
+            if (raw->_live->paused()) return;
             const auto& renderTarget = raw->_renderTarget;
             renderTarget->present(raw->_scaler.scale(frame, renderTarget->targetWidth(), renderTarget->targetHeight()));
         };
@@ -45,6 +48,32 @@ std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceT
 QZSPlayerConnection::QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers)
     : _target(target), _receivers(std::move(receivers)) {}
 
+void QZSPlayerConnection::makeLiveControls() {
+    QZSLiveControls::Receivers receivers;
+    // Given on the connection thread, like the video events, and never once stopped.
+    receivers.record = [this](int state, const NSDictionary& info) {
+        if (_receivers.record) give([&] { _receivers.record(state, info); });
+    };
+    receivers.chat = [this](int state, const NSDictionary& json) {
+        if (_receivers.chat) give([&] { _receivers.chat(state, json); });
+    };
+    receivers.sendTalk = [this](const std::vector<int16_t>& samples, uint64_t timestamp) {
+        StreamFrame frame;
+        frame.kind = StreamFrameKind::Talk;
+        frame.channel = uint8_t(std::min(_target.channel, 255));
+        frame.stream = _target.stream;
+        frame.timestamp = timestamp;
+        frame.payload.reserve(samples.size() * 2);
+        for (const int16_t sample : samples) {
+            frame.payload.push_back(uint8_t(uint16_t(sample) & 0xff));
+            frame.payload.push_back(uint8_t(uint16_t(sample) >> 8));
+        }
+        return !_link.aborted() && _link.send(frame);
+    };
+    receivers.log = _receivers.log;
+    _live = std::make_unique<QZSLiveControls>(_receivers.window, std::move(receivers));
+}
+
 QZSPlayerConnection::~QZSPlayerConnection() {
     cancelTimeout();
     if (_thread.joinable()) {
@@ -69,6 +98,7 @@ void QZSPlayerConnection::stop() {
     if (_threadId.load() == std::this_thread::get_id()) return;
     std::lock_guard lock(_joinMutex);
     if (_thread.joinable()) _thread.join();
+    if (_live) _live->close();
 }
 
 bool QZSPlayerConnection::sendData(int dataType, std::vector<uint8_t> packet) {
@@ -121,6 +151,7 @@ void QZSPlayerConnection::emit(int state, const NSDictionary& msg) {
 void QZSPlayerConnection::finish(int state, const NSDictionary& msg) {
     cancelTimeout();
     _ended = true;
+    _live->connectionEnded();
     emit(state, msg);
     _link.abort();
 }
@@ -187,6 +218,7 @@ bool QZSPlayerConnection::handleCommands() {
         finish(failure.state, failure.msg);
         return false;
     }
+    if (commands & unsigned(Command::Live)) _live->handleRequests();
     if ((commands & unsigned(Command::CheckDecoding)) && !checkDecoding()) return false;
     return !_link.aborted();
 }
@@ -219,9 +251,15 @@ bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
     }
     switch (frame.kind) {
         case StreamFrameKind::Video:
+            _live->videoUnit(frame.payload, frame.isKeyframe(), frame.timestamp);
+            // Key frames only: the others are not decoded at all, and do not count as undecodable.
+            if (_live->keyFramesOnly() && !frame.isKeyframe()) return true;
             ++_unitsReceived;
             _decoder->submit(std::move(frame.payload), frame.isKeyframe());
             return checkDecoding();
+        case StreamFrameKind::Talk:
+            _live->deviceAudio(frame.payload);
+            return true;
         case StreamFrameKind::Data: {
             const std::string_view text(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size());
             const PlistValue reply = NSJSONSerialization::JSONObjectWithData(text);
@@ -237,13 +275,22 @@ bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
         case StreamFrameKind::Control: {
             const PlistValue control = NSJSONSerialization::JSONObjectWithData(
                 std::string_view(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size()));
-            if (control.isDictionary() && control["event"].stringValue() == "end") {
+            if (!control.isDictionary()) return true;
+            const std::string event = control["event"].stringValue();
+            if (event == "end") {
                 finish(6, {{"code", 6}});
                 return false;
             }
+            if (event == "reconnect") {
+                finish(12, {});
+                return false;
+            }
+            if (event == "encrypted") emit(10, {});
+            if (event == "basic_info") emit(13, {});
+            if (control["talk"].stringValue() == "refused") _live->talkRefused();
             return true;
         }
         default:
-            return true;  // talk audio and whatever else a device sends is not this SDK's yet
+            return true;  // whatever else a device sends is not this SDK's
     }
 }

@@ -20,6 +20,7 @@
 #include "QZSDeviceLink.h"
 #include "QZSDeviceTarget.h"
 #include "QZSFrameScaler.h"
+#include "QZSLiveControls.h"
 #include "QZSRenderTarget.h"
 #include "QZSVideoDecoder.h"
 #include "UIKit/UIView.h"
@@ -30,6 +31,10 @@ public:
         std::function<void(int state, const NSDictionary& msg)> video;
         std::function<void(const NSDictionary& reply)> data;
         std::function<void(const std::string& line)> log;
+        // Record and chat events of the window (QZSLiveControls).
+        std::function<void(int state, const NSDictionary& info)> record;
+        std::function<void(int state, const NSDictionary& json)> chat;
+        int window = 0;  // the SDK's window number, which names the window's sound
     };
     // Units the decoder may refuse, without a picture, before the connection counts as undecodable: two
     // seconds of the devices' 25 frames a second.
@@ -48,6 +53,14 @@ public:
     bool sendData(int dataType, std::vector<uint8_t> packet);
 
     bool playing() const;
+    const std::string& serial() const { return _target.serial; }
+    int deviceChannel() const { return _target.channel; }
+    // Pause, key frames only, sound, recording, talk and snapshots of this window; after a request, poke()
+    // has the connection thread carry it out.
+    QZSLiveControls& live() { return *_live; }
+    void poke() { post(Command::Live); }
+    // Video drawn to this size from the next picture on.
+    void resize(int width, int height) { if (_renderTarget) _renderTarget->resize(width, height); }
     // Whether the connection failed or the device ended it (stop() aside).
     bool ended() const { return _ended.load(); }
     // The decoder's figures, for tests and benchmarks.
@@ -55,8 +68,9 @@ public:
     uint64_t decodedCount() const { return _decoder ? _decoder->decodedCount() : 0; }
 
 private:
-    enum class Command : uint8_t { TimedOut = 1, FirstPictureDrawn = 2, CheckDecoding = 4 };
+    enum class Command : uint8_t { TimedOut = 1, FirstPictureDrawn = 2, CheckDecoding = 4, Live = 8 };
     QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers);
+    void makeLiveControls();
     void run();
     void post(Command command);
     // Runs the commands posted so far; false once the connection has ended.
@@ -75,6 +89,7 @@ private:
     QZSDeviceLink _link;
     std::shared_ptr<QZSRenderTarget> _renderTarget;
     QZSFrameScaler _scaler;
+    std::unique_ptr<QZSLiveControls> _live;
     std::unique_ptr<QZSVideoDecoder> _decoder;  // after what its thread uses, so it stops first
 
     // Held while an event is given and when stopping, so stop() waits for an event under way; recursive, as

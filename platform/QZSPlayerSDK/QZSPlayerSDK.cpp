@@ -346,6 +346,13 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
     receivers.log = [weak, ch](const std::string& line) {
         if (auto self = weak.lock()) self->log("window " + std::to_string(ch) + ": " + line);
     };
+    receivers.record = [weak, ch](int state, const NSDictionary& info) {
+        if (auto self = weak.lock()) self->recordEvent(ch, state, info);
+    };
+    receivers.chat = [weak, ch](int state, const NSDictionary& json) {
+        if (auto self = weak.lock()) self->chatEvent(ch, state, json);
+    };
+    receivers.window = ch;
     std::shared_ptr<QZSPlayerConnection> replaced;
     {
         // Held until the new connection is in its window, so its first event follows this call's return.

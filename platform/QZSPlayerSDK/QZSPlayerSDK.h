@@ -37,20 +37,34 @@
 #include <vector>
 
 #include "Foundation/NSObject.h"
+#include "CoreGraphics/CGGeometry.h"
 #include "Foundation/PlistValue.h"
 #include "UIKit/UIView.h"
 
 // Progress of the windows' connections.
-//   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering, 8 decoding failed,
-//   9 playing (first picture drawn), 10 privacy mode, 11 wrong password, 12 reconnect wanted (the stream
-//   broke), 13 basic information wanted, 14 connection type known (msg {"result": {"mode": text}}).
-// This SDK's devices have no buffering, privacy mode or basic information, so 7, 10 and 13 never come.
+//   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering (these devices never
+//   stall, so it does not come), 8 decoding failed, 9 playing (first picture drawn), 10 the stream is encrypted, 11 wrong
+//   password, 12 reconnect wanted (the stream broke, or the device asked for a new connection), 13 the
+//   device wants the phone's basic information, 14 connection type known (msg {"result": {"mode": text}}).
+// Recording of a window (info):
+//   1 started {"result": {"file_name": path}}; 4 stopped as asked, 3 stopped as the stream ended, both
+//   {"result": {"file_name": path}} of a finished MP4 file; 5 the file could not be made, 6 a write failed
+//   (the file is removed), 7 the window records already, each {"code": n}; 8 stopped before any picture
+//   was recorded {} (the file is removed). A disconnect closes and keeps a recording without an event.
 class ConnectDelegate {
 public:
     virtual ~ConnectDelegate() = default;
     virtual void VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) = 0;
     virtual void RecordVideoEventCallBackChannel(int, int, const NSDictionary&) {}
     virtual void ConnectEventCallBackChannel(int, int) {}
+};
+
+// Talk of a window (json): 1 started (the device plays it back), 2 refused by the device {"code": 1004},
+// 3 failed {"code": 1001 the connection ended, 1008 no microphone}, 4 stopped as asked {}.
+class ChatEventDelegate {
+public:
+    virtual ~ChatEventDelegate() = default;
+    virtual void ChatEventCallBackChannel(int channel, int withEventState, const NSDictionary& withJsonData) = 0;
 };
 
 // Replies of first-generation devices on a window's data channel.
@@ -154,6 +168,38 @@ public:
 
     void setConnectDelegate(const std::weak_ptr<ConnectDelegate>& delegate);
     void setNimbravaSendDataDelegate(const std::weak_ptr<NimbravaSendDataDelegate>& delegate);
+    void setChatSdkDelegate(const std::weak_ptr<ChatEventDelegate>& delegate);
+
+    // What a playing window does besides its video (QZSPlayerSDK+Live.cpp). Windows above 16 are the same
+    // as for deviceConnect; a window without a connection accepts the call and does nothing (-1 where a
+    // result is given). Main thread unless said otherwise.
+    // Draws the window's video to this size (the window's bounds) from the next picture on.
+    void changeOpenGLViewFrameChannel(int ch, const CGRect& withFrame);
+    // Stops or resumes drawing; the connection, sound and recording go on.
+    void livePauseChannel(int ch, bool withPause);
+    // Only key frames are decoded while on (the others are not decoded at all).
+    void playerSetStreamIFrameOnlyLocalChannel(int ch, bool withOpen);
+    // The device's audio played (AVAudioStreamOutput, source "QZSPlayerSDK window <ch>") or not, at once.
+    void playerControlSoundChannel(int ch, bool withSound);
+    // Writes the window's newest decoded picture, as it is at the call, as a PNG file at the path (whatever
+    // its name ends with), through a temporary file renamed into place, on an SDK thread; 0 when a picture
+    // was taken, -1 when the window has none.
+    int playSnapshotChannel(int ch, const std::string& withWritePath, int imageType);
+    // Starts (open: folder and name prefix; the file is <prefix><yyyyMMddHHmmss>.mp4, a number added when
+    // taken) or stops a recording of the window; the events follow (ConnectDelegate). 0 when asked, -1 when
+    // the window has no connection or the folder or prefix is empty or the prefix holds a "/".
+    int playRecordChannel(int ch, const std::string& withWritePath, const std::string& withNamePrefix, bool withIsOpen);
+    // Starts talk on the window that plays the device and channel of the connect text: the phone's microphone
+    // to the device, which plays it back into its audio. The chat id (1 or more) when started, chat events
+    // following; -1 when no window plays it or the text is not a JSON object.
+    int startTalk(const std::string& connectInfo, int remoteChannel);
+    // Stops the talk; a state-4 chat event follows for every id startTalk gave that was not stopped yet.
+    void stopTalk(int chatId);
+    // Tests: whether the window is paused, decodes key frames only, plays its sound, and its decoded count.
+    bool isPaused(int ch) const;
+    bool isKeyFramesOnly(int ch) const;
+    bool isSoundOn(int ch) const;
+    uint64_t decodedCount(int ch) const;
 
     // The connection operations received so far, oldest first ("playerPreconnectionClear", "disconnect:<ch>",
     // "deviceConnect:<ch>" ...); clearing starts a new record.
@@ -172,6 +218,10 @@ private:
     void log(const std::string& line) const;
     void videoEvent(int ch, int state, const NSDictionary& msg);
     void dataReply(int ch, const NSDictionary& reply);
+    void recordEvent(int ch, int state, const NSDictionary& info);
+    void chatEvent(int ch, int state, const NSDictionary& json);
+    // The window's connection, or nullptr.
+    std::shared_ptr<class QZSPlayerConnection> connection(int ch) const;
     // Starts a probe round of these serials (all when empty) and returns the round it replaces, to be
     // stopped by the caller outside the lock.
     std::shared_ptr<class QZSPreconnectionProbe> startProbeLocked(const std::vector<std::string>& serials);
@@ -203,4 +253,7 @@ private:
     std::array<std::shared_ptr<class QZSPlayerConnection>, kWindows> _windows;
     std::weak_ptr<ConnectDelegate> _connectDelegate;
     std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;
+    std::weak_ptr<ChatEventDelegate> _chatDelegate;
+    int _lastChatId = 0;
+    std::vector<int> _openChats;  // ids given by startTalk and not stopped
 };

@@ -3,6 +3,7 @@
 // newest frame waits; one that arrives while another waits replaces it, so a slow main thread skips
 // frames instead of queueing them. The view is held weakly: once it is gone, frames are let go undrawn.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,12 @@ public:
     // on the main thread; 0 by 0 once the view is gone.
     int targetWidth() const { return _width.load(); }
     int targetHeight() const { return _height.load(); }
+
+    // Any thread: the size to scale to until the view is next read (after the next draw).
+    void resize(int width, int height) {
+        _width = std::max(0, width);
+        _height = std::max(0, height);
+    }
 
     // Called on the main thread once the first frame is in the view's layer. Set it before the first present.
     void setFirstDrawHandler(std::function<void()> handler) { _firstDrawn = std::move(handler); }

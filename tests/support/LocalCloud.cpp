@@ -211,6 +211,10 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     body["timeout"] = faults.timeout;
     if (faults.endAfterFrames) body["endAfterFrames"] = *faults.endAfterFrames;
     if (faults.slowBytesPerSecond) body["slowBytesPerSecond"] = *faults.slowBytesPerSecond;
+    body["encrypted"] = faults.encrypted;
+    body["basicInfo"] = faults.basicInfo;
+    if (faults.reconnectAfterFrames) body["reconnectAfterFrames"] = *faults.reconnectAfterFrames;
+    body["refuseTalk"] = faults.refuseTalk;
     control("POST", "/__control/device_fault", body);
 }
 

@@ -48,6 +48,10 @@ struct DeviceFaults {
     bool timeout = false;                     // reads the hello and auth and never answers
     std::optional<int> endAfterFrames{};      // video frames sent before it ends a stream ({"event": "end"}, close)
     std::optional<int> slowBytesPerSecond{};  // the most it writes a second on a stream after the result (1 or more)
+    bool encrypted = false;                   // tells the stream is encrypted before the first video frame
+    bool basicInfo = false;                   // asks for the phone's basic information before the first frame
+    std::optional<int> reconnectAfterFrames{};  // video frames sent before it asks for a new connection and closes
+    bool refuseTalk = false;                  // refuses talk audio instead of playing it back
 };
 
 class LocalCloud {

@@ -31,6 +31,8 @@ template <class Install> const auto& firstInstall(Install install) {
 std::string makeTemporaryDirectory(const std::string& prefix = "nimbrava-test-");
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
+// A loopback TCP port with nothing listening on it (taken and let go at once), where connections are refused.
+int closedLoopbackPort();
 // Where a test leaves a picture for people to look at: <build>/artifacts/<name> (folder created).
 std::string artifactPath(const std::string& name);
 

@@ -154,6 +154,18 @@ int timezoneHours() {
 
 std::string defaultChannelName(int number) { return "Channel " + std::to_string(number); }
 
+// What the device sends back for a talk frame: the same samples as its own audio, or the refusal.
+std::vector<uint8_t> talkAnswer(const StreamFrame& talk, uint8_t channel, StreamKind stream, bool refuse) {
+    if (refuse) return controlFrame({{"talk", "refused"}});
+    StreamFrame echo;
+    echo.kind = StreamFrameKind::Talk;
+    echo.channel = channel;
+    echo.stream = stream;
+    echo.timestamp = talk.timestamp;
+    echo.payload = talk.payload;
+    return encodeStreamFrame(echo);
+}
+
 }  // namespace
 
 bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, const std::string& password,
@@ -424,7 +436,14 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
         // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
         // fewer pictures, each late, as from a real camera.
         if (!finishing && out.empty() && now >= next) {
-            if (fault.endAfterFrames && sent >= *fault.endAfterFrames) {
+            if (sent == 0 && index == 0) {
+                if (fault.encrypted) out.push(controlFrame({{"event", "encrypted"}}));
+                if (fault.basicInfo) out.push(controlFrame({{"event", "basic_info"}}));
+            }
+            if (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) {
+                out.push(controlFrame({{"event", "reconnect"}}));
+                finishing = true;
+            } else if (fault.endAfterFrames && sent >= *fault.endAfterFrames) {
                 out.push(controlFrame({{"event", "end"}}));
                 finishing = true;
             } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
@@ -443,6 +462,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                         videoStreamFrame(unit, uint8_t(accepted.channel), stream, kFramesPerSecond)));
                     ++sent;
                     const bool last = (fault.endAfterFrames && sent >= *fault.endAfterFrames) ||
+                                      (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) ||
                                       (fault.dropAfterFrames && sent >= *fault.dropAfterFrames);
                     if (last) break;
                 }
@@ -475,8 +495,13 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             const ssize_t count = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
             if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) return;
             if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
-            while (auto frame = incoming.nextFrame())
+            while (auto frame = incoming.nextFrame()) {
+                if (frame->kind == StreamFrameKind::Talk) {
+                    out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, fault.refuseTalk));
+                    continue;
+                }
                 if (auto reply = clientFrame(*frame, facts, stream)) out.push(std::move(*reply));
+            }
         }
     }
 }

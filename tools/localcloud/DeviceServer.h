@@ -28,8 +28,9 @@
 // packet of the data type in its header (devices/DataChannel.h); the device answers every setting packet with one
 // data frame holding a JSON object, in order, between the video frames. What the packets set is kept per device
 // and channel in the device service's settings (channel_settings: the channel's identifier from 0, -1 for the
-// whole device), so it outlives the connection and the service. Talk audio and playback are meant to share the connection the same way,
-// each under its own frame kind. A client that sends more than it reads is not read from until it catches up.
+// whole device), so it outlives the connection and the service. Talk audio shares the connection the same way:
+// the device plays each talk frame (16-bit PCM) and its microphone hears it, so the same samples come back as a
+// talk frame of its audio. A client that sends more than it reads is not read from until it catches up.
 
 #include <atomic>
 #include <map>
@@ -74,6 +75,11 @@ struct DeviceFaults {
     bool timeout = false;                    // reads the hello and auth and never answers
     std::optional<int> endAfterFrames{};       // video frames it sends before it ends a stream ({"event": "end"})
     std::optional<int> slowBytesPerSecond{};   // the most it writes a second on each stream, after the result
+    bool encrypted = false;                  // tells {"event": "encrypted"} before the first video frame
+    bool basicInfo = false;                  // asks for the phone's basic information ({"event": "basic_info"}) first
+    std::optional<int> reconnectAfterFrames{};  // video frames it sends before it asks for a new connection
+                                                // ({"event": "reconnect"}) and closes
+    bool refuseTalk = false;                 // answers talk audio with {"talk": "refused"} instead of playing it
 };
 
 class DeviceServer {

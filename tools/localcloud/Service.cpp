@@ -718,6 +718,12 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                     throw Refusal(kBadParameter, "\"slowBytesPerSecond\" is not 1 or more");
                 faults.slowBytesPerSecond = int(rate);
             }
+            faults.encrypted = flag(params, "encrypted");
+            faults.basicInfo = flag(params, "basicInfo");
+            if (params.contains("reconnectAfterFrames"))
+                faults.reconnectAfterFrames =
+                    int(std::clamp(integer(params, "reconnectAfterFrames", 0), 0ll, 1'000'000'000ll));
+            faults.refuseTalk = flag(params, "refuseTalk");
             _devices->setFaults(text(params, "serial", true), faults);
             answer = ok();
         } else if (post && what == "device_channel" && _devices) {

@@ -106,19 +106,6 @@ std::string connectInfo(const std::string& serial, const std::string& password, 
         .dump(4);
 }
 
-// A loopback port with nothing listening on it.
-int closedPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
 std::vector<std::pair<std::vector<uint8_t>, bool>> encodedUnits(int count) {
     LocalCloud::H264Encoder encoder({640, 360, 25, 50, 0});
     std::vector<std::pair<std::vector<uint8_t>, bool>> units;
@@ -330,7 +317,7 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
          1, {1, 2}, 1001},
         {"no such serial", [](auto& t) { return t.infoFor("NOSUCHDEVICE"); }, 1, {1, 2}, 1001},
         {"nothing listening",
-         [](auto&) { return connectInfo("ANY", kPassword, "127.0.0.1", closedPort()); }, 1, {1, 2}, 1001},
+         [](auto&) { return connectInfo("ANY", kPassword, "127.0.0.1", NimbravaTest::closedLoopbackPort()); }, 1, {1, 2}, 1001},
         {"too many connections",
          [](auto& t) {
              const std::string serial = t.addDevice("R");

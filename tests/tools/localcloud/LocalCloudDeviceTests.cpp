@@ -526,7 +526,7 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
     std::vector<uint8_t> sdCard(20, 0);
     sdCard[0] = 0x66;
     sdCard[4] = 0x01;
-    // Three packets in one write, and a talk frame the device does not answer yet.
+    // Three packets in one write, and a talk frame the device plays back as its own audio, in its place.
     std::vector<uint8_t> bytes;
     for (const auto& frame : {dataFrame(basic), dataFrame(sdCard), dataFrame({0x01, 0x02}),
                               ::LocalCloud::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
@@ -535,10 +535,16 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
     client.sendBytes(bytes);
     std::vector<json> answers;
     int videosAfter = 0;
+    std::optional<size_t> echoAfter;
     for (int i = 0; i < 200 && videosAfter < 3; ++i) {
         const auto frame = client.next();
         ASSERT_TRUE(frame);
-        if (frame->kind == StreamFrameKind::Data) {
+        if (frame->kind == StreamFrameKind::Talk) {
+            EXPECT_EQ(frame->channel, 3);
+            EXPECT_EQ(frame->payload, std::vector<uint8_t>{9});
+            EXPECT_FALSE(echoAfter);
+            echoAfter = answers.size();
+        } else if (frame->kind == StreamFrameKind::Data) {
             EXPECT_EQ(frame->channel, 3);
             EXPECT_EQ(frame->stream, StreamKind::Sub);
             answers.push_back(json::parse(frame->payload.begin(), frame->payload.end(), nullptr, false));
@@ -548,6 +554,7 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
         }
     }
     ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(echoAfter, std::optional<size_t>(3));
     EXPECT_EQ(answers[0]["packet_type"], 5);
     EXPECT_EQ(answers[0]["packet_id"], 2);
     const std::string text = answers[0]["msg"];

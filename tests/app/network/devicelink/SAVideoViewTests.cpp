@@ -22,6 +22,7 @@
 #include "home/SAChannelModel.h"
 #include "live/SAAllConnectViewController.h"
 #include "live/SARTVideoPreviewViewController.h"
+#include "network/SAAppSettings.h"
 #include "network/devicelink/SAVideoErrorCodeDetailController.h"
 #include "network/devicelink/SAVideoView.h"
 #include "support/GeometryPrinters.h"
@@ -84,8 +85,17 @@ protected:
         KeyWindowTest::SetUp();
         NSUserDefaults::resetStandardUserDefaults();
         resetManager();
+        // The manager's realtime requests go where nothing listens, so they fail at once.
+        _settings = SAAppSettings::shared();
+        SAAppSettings settings = _settings;
+        settings.deviceBaseURL = "https://127.0.0.1:" + std::to_string(NimbravaTest::closedLoopbackPort());
+        SAAppSettings::setShared(settings);
     }
     void TearDown() override {
+        // A failed request's HUD goes on the clock.
+        loop->runUntil([] { return SAAllConnectViewController::shareAllVideoManageVC()->canOperation; }, 20);
+        loop->advance(10);
+        SAAppSettings::setShared(_settings);
         if (video) video->removeFromSuperview();
         video.reset();
         navigation.reset();
@@ -95,6 +105,7 @@ protected:
         NSUserDefaults::resetStandardUserDefaults();
         KeyWindowTest::TearDown();
     }
+    SAAppSettings _settings;
     static void resetManager() {
         auto manager = SAAllConnectViewController::shareAllVideoManageVC();
         manager->setMoreVideoView(nullptr);
@@ -423,8 +434,9 @@ TEST_F(SAVideoViewTest, ATapOnTheStatusTextRetriesByTheTopPage) {
         EXPECT_EQ(counts ? counts->retries : 0, c.expect == Case::Retry ? 1 : 0);
         EXPECT_EQ(counts ? counts->reloads : 0, c.expect == Case::Reload ? 1 : 0);
         if (c.expect == Case::Reconnect) {
-            // The manager took the window again: code cleared, and its answer shown.
-            loop->runUntilIdle();
+            // The manager took the window again: code cleared, and its answer shown (nothing serves the
+            // realtime request, so it fails).
+            EXPECT_TRUE(loop->runUntil([&] { return video->statusLabel()->text() == L("tvm_connect_fail"); }, 20));
             EXPECT_EQ(video->connectErrorCode(), 0);
             EXPECT_EQ(video->statusLabel()->text(), L("tvm_connect_fail"));
         } else {
@@ -636,7 +648,7 @@ TEST_F(SAAllConnectViewControllerTest, ReconnectingShowsTheLoadingStateThenTheFa
         EXPECT_TRUE(w->errorTipButton()->isHidden());
         EXPECT_TRUE(w->existLSProgressHUDOnView());
     }
-    loop->runUntilIdle();
+    EXPECT_TRUE(loop->runUntil([&] { return SAAllConnectViewController::shareAllVideoManageVC()->canOperation; }, 20));
     for (const auto& w : {video, second}) {
         EXPECT_FALSE(w->existLSProgressHUDOnView());
         EXPECT_EQ(w->statusLabel()->text(), L("tvm_connect_fail"));

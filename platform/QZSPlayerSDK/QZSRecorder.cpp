@@ -1,0 +1,207 @@
+#include "QZSRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+namespace {
+
+std::atomic<size_t> writeLimit{0};  // 0: none
+
+// The parameter sets (SPS 7, PPS 8) of an Annex B unit, with their start codes, for the stream's header.
+std::vector<uint8_t> parameterSets(const std::vector<uint8_t>& unit) {
+    std::vector<uint8_t> sets;
+    const size_t size = unit.size();
+    size_t i = 0;
+    auto nextStart = [&](size_t from, size_t* codeLength) -> size_t {
+        for (size_t j = from; j + 3 <= size; ++j) {
+            if (unit[j] == 0 && unit[j + 1] == 0 && unit[j + 2] == 1) {
+                *codeLength = 3;
+                return j;
+            }
+            if (j + 4 <= size && unit[j] == 0 && unit[j + 1] == 0 && unit[j + 2] == 0 && unit[j + 3] == 1) {
+                *codeLength = 4;
+                return j;
+            }
+        }
+        *codeLength = 0;
+        return size;
+    };
+    size_t codeLength = 0;
+    i = nextStart(0, &codeLength);
+    while (i < size) {
+        const size_t body = i + codeLength;
+        size_t nextLength = 0;
+        const size_t end = nextStart(body, &nextLength);
+        if (body < end) {
+            const int type = unit[body] & 0x1f;
+            if (type == 7 || type == 8) {
+                static const uint8_t code[] = {0, 0, 0, 1};
+                sets.insert(sets.end(), code, code + 4);
+                sets.insert(sets.end(), unit.begin() + long(body), unit.begin() + long(end));
+            }
+        }
+        i = end;
+        codeLength = nextLength;
+    }
+    return sets;
+}
+
+}  // namespace
+
+struct QZSRecorder::Muxer {
+    AVFormatContext* format = nullptr;
+    AVIOContext* io = nullptr;
+    AVStream* stream = nullptr;
+    int file = -1;
+    int64_t written = 0;  // the highest offset reached, for the test's limit
+
+    ~Muxer() {
+        if (format) avformat_free_context(format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    static int writePacket(void* opaque, uint8_t* data, int size) {
+        auto* self = static_cast<Muxer*>(opaque);
+        const off_t at = ::lseek(self->file, 0, SEEK_CUR);
+        const size_t limit = writeLimit.load();
+        if (limit && at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+        size_t done = 0;
+        while (done < size_t(size)) {
+            const ssize_t count = ::write(self->file, data + done, size_t(size) - done);
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return AVERROR(errno ? errno : EIO);
+            done += size_t(count);
+        }
+        return size;
+    }
+    static int64_t seek(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<Muxer*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            const off_t here = ::lseek(self->file, 0, SEEK_CUR);
+            const off_t end = ::lseek(self->file, 0, SEEK_END);
+            ::lseek(self->file, here, SEEK_SET);
+            return end;
+        }
+        const off_t at = ::lseek(self->file, off_t(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : at;
+    }
+};
+
+void QZSRecorder::setWriteLimitForTesting(size_t bytes) { writeLimit = bytes; }
+
+std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error) {
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) {
+        if (error) *error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<QZSRecorder>(new QZSRecorder(path, file));
+}
+
+QZSRecorder::QZSRecorder(std::string path, int file) : _path(std::move(path)), _file(file) {}
+
+QZSRecorder::~QZSRecorder() {
+    _muxer.reset();
+    if (_file >= 0) ::close(_file);
+    if (!_finished) ::unlink(_path.c_str());
+}
+
+bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int height) {
+    const std::vector<uint8_t> sets = parameterSets(keyframe);
+    if (sets.empty() || width <= 0 || height <= 0) return true;  // not yet: wait for one that has them
+    auto muxer = std::make_unique<Muxer>();
+    muxer->file = _file;
+    if (avformat_alloc_output_context2(&muxer->format, nullptr, "mp4", nullptr) < 0 || !muxer->format) return false;
+    constexpr int kBufferSize = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    if (!buffer) return false;
+    muxer->io = avio_alloc_context(buffer, kBufferSize, 1, muxer.get(), nullptr, &Muxer::writePacket, &Muxer::seek);
+    if (!muxer->io) {
+        av_free(buffer);
+        return false;
+    }
+    muxer->format->pb = muxer->io;
+    muxer->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    muxer->stream = avformat_new_stream(muxer->format, nullptr);
+    if (!muxer->stream) return false;
+    AVCodecParameters* parameters = muxer->stream->codecpar;
+    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters->codec_id = AV_CODEC_ID_H264;
+    parameters->width = width;
+    parameters->height = height;
+    parameters->extradata = static_cast<uint8_t*>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!parameters->extradata) return false;
+    std::memcpy(parameters->extradata, sets.data(), sets.size());
+    parameters->extradata_size = int(sets.size());
+    muxer->stream->time_base = AVRational{1, 1'000'000};
+    if (avformat_write_header(muxer->format, nullptr) < 0) return false;
+    _muxer = std::move(muxer);
+    return true;
+}
+
+bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_t timestampMicroseconds, int width,
+                        int height) {
+    if (_failed || _finished) return false;
+    if (!_muxer) {
+        if (!keyframe) return true;
+        if (!start(unit, width, height)) {
+            _failed = true;
+            return false;
+        }
+        if (!_muxer) return true;
+        _firstTimestamp = timestampMicroseconds;
+    }
+    // Pictures keep their order: a clock that stands or goes back moves on by one frame time.
+    int64_t pts = timestampMicroseconds >= _firstTimestamp ? int64_t(timestampMicroseconds - _firstTimestamp) : 0;
+    if (pts <= _lastPts) pts = _lastPts + 40'000;
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, int(unit.size())) < 0) {
+        av_packet_free(&packet);
+        _failed = true;
+        return false;
+    }
+    std::memcpy(packet->data, unit.data(), unit.size());
+    packet->stream_index = _muxer->stream->index;
+    packet->pts = packet->dts = pts;
+    packet->duration = 40'000;
+    if (keyframe) packet->flags |= AV_PKT_FLAG_KEY;
+    av_packet_rescale_ts(packet, AVRational{1, 1'000'000}, _muxer->stream->time_base);
+    const int result = av_interleaved_write_frame(_muxer->format, packet);
+    av_packet_free(&packet);
+    if (result < 0 || _muxer->io->error < 0) {
+        _failed = true;
+        return false;
+    }
+    _lastPts = pts;
+    ++_pictures;
+    return true;
+}
+
+bool QZSRecorder::finish() {
+    if (_finished) return true;
+    if (_failed || !_muxer || _pictures == 0) return false;
+    const bool written = av_write_trailer(_muxer->format) >= 0 && (avio_flush(_muxer->io), _muxer->io->error >= 0);
+    if (!written) {
+        _failed = true;
+        return false;
+    }
+    _muxer.reset();
+    const bool synced = ::fsync(_file) == 0;
+    ::close(_file);
+    _file = -1;
+    if (!synced) return false;
+    _finished = true;
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A window's recording: the device's H.264 access units (Annex B) remuxed as they come into an MP4 file with
+// libavformat; nothing is decoded or encoded again. The file is made at open (never over an existing one) and
+// is readable only after finish(). Used on the window's connection thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QZSRecorder {
+public:
+    // Makes the file; nullptr and *error when it cannot be made.
+    static std::unique_ptr<QZSRecorder> open(const std::string& path, std::string* error);
+    ~QZSRecorder();  // an unfinished file is removed
+    QZSRecorder(const QZSRecorder&) = delete;
+    QZSRecorder& operator=(const QZSRecorder&) = delete;
+
+    // Adds a unit. Pictures start at the first keyframe that carries its parameter sets (units before it are
+    // skipped); width and height are the stream's picture size. False when writing failed: the recording is
+    // then over and the file is removed at destruction.
+    bool write(const std::vector<uint8_t>& unit, bool keyframe, uint64_t timestampMicroseconds, int width, int height);
+    // Closes the file; false when nothing was recorded or writing failed (the file is removed).
+    bool finish();
+
+    const std::string& path() const { return _path; }
+    bool hasPictures() const { return _pictures > 0; }
+    uint64_t pictures() const { return _pictures; }
+    // Tests: writes past this many bytes of the file fail, as on a full disk.
+    static void setWriteLimitForTesting(size_t bytes);
+
+private:
+    struct Muxer;
+    QZSRecorder(std::string path, int file);
+    bool start(const std::vector<uint8_t>& keyframe, int width, int height);
+
+    std::string _path;
+    int _file = -1;
+    std::unique_ptr<Muxer> _muxer;
+    bool _failed = false;
+    bool _finished = false;
+    uint64_t _pictures = 0;
+    uint64_t _firstTimestamp = 0;
+    int64_t _lastPts = -1;
+};
