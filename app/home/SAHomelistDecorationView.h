@@ -18,6 +18,8 @@ public:
     void initWithFrame(CGRect frame) override;
     const UIImageView::Ptr& imageView() const { return _imageView; }
     void layoutSubviews() override;
+    // Takes the attributes' z-index as its layer's depth.
+    void applyLayoutAttributes(const UICollectionViewLayoutAttributes& attributes) override;
 
 protected:
     virtual bool showsPicture() const { return true; }
