@@ -556,3 +556,59 @@ void SAHomeContentVC::scrollViewDidScroll(UIScrollView& scrollView) {
 void SAHomeContentVC::homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr&) {
     if (code == 0 && _collectionView) _collectionView->reloadData();
 }
+
+namespace {
+
+std::string recordKey(const SADeviceBaseModel& model) { return model.deviceSn + "/" + model.channelId; }
+
+}  // namespace
+
+bool SAHomeContentVC::privacyChangeInFlight(const SADeviceBaseModel& model) const {
+    return _privacyInFlight.count(recordKey(model)) > 0;
+}
+
+void SAHomeContentVC::setDevicePrivateRequestWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model || privacyChangeInFlight(*model)) return;
+    const std::string key = recordKey(*model);
+    const bool wanted = model->enable;
+    _privacyInFlight.insert(key);
+    STProgressHUD::show();
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    // What the service did not take is put back, so the card never shows a cover state the camera lacks.
+    auto restore = [weak, model, key, wanted] {
+        if (model->enable == wanted) model->enable = !wanted;
+        if (auto page = weak.lock()) {
+            page->_privacyInFlight.erase(key);
+            page->refreshDevicList();
+        }
+    };
+    SAHomeModuleRequest::deviceSetPrivateWithParame(
+        {{"deviceSn", PlistValue(model->deviceSn)},
+         {"channelId", PlistValue(static_cast<long long>(model->remoteChannel()))},
+         {"enable", PlistValue(wanted)}},
+        [weak, key, wanted, restore](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
+            if (answer && answer->code() == 1000) {
+                STProgressHUD::saas_showSuccessWithStatus(
+                    NSLocalizedString(wanted ? "home_private_on" : "home_private_off", ""));
+                if (auto page = weak.lock()) {
+                    page->_privacyInFlight.erase(key);
+                    page->refreshDevicList();
+                }
+                return;
+            }
+            STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
+                                                           : NSLocalizedString("network_error_again", ""));
+            restore();
+        },
+        [restore](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            STProgressHUD::dismiss();
+            restore();
+        });
+}
+
+void SAHomeContentVC::homeCollectionCellDidClick(NSInteger code, const SADeviceBaseModel::Ptr& model) {
+    if (code != 4 || !model || privacyChangeInFlight(*model)) return;
+    model->enable = !model->enable;
+    setDevicePrivateRequestWithModel(model);
+}

@@ -6,6 +6,8 @@
 // What a card, a header or the empty state's button does is the list's actions' concern.
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Foundation/NSTimer.h"
@@ -93,6 +95,12 @@ public:
     DecorationClass decorationViewClassOfSection(NSInteger section) override;
     void scrollViewDidScroll(UIScrollView& scrollView) override;
 
+    // Sends the record's flipped privacy flag. The flag flips back unless the service accepts it (1000);
+    // while one change of a record is on its way another tap on it does nothing.
+    void setDevicePrivateRequestWithModel(const SADeviceBaseModel::Ptr& model);
+    bool privacyChangeInFlight(const SADeviceBaseModel& model) const;
+
+    void homeCollectionCellDidClick(NSInteger code, const SADeviceBaseModel::Ptr& model) override;
     // A header's expand or collapse redraws the grid; the other codes are the list's actions.
     void homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr& model) override;
 
@@ -130,4 +138,5 @@ private:
     std::vector<SADeviceModel::Ptr> _sources;
     std::shared_ptr<NSTimer> _endRefreshTimer;
     std::vector<std::shared_ptr<NSObject>> _observers;
+    std::set<std::string> _privacyInFlight;  // serial/channel
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSUserDefaults.h"
 #include "app/network/road/ServiceClientTestSupport.h"
@@ -335,6 +337,54 @@ TEST_F(SAHomeContentVCTest, PullingWithoutScenesOnlyAsksTheHomePage) {
     page->pullToRefresh();
     EXPECT_TRUE(waitFor([&] { return listRequests() > before; }, 20));
     EXPECT_EQ(homePage->reloads, 1);
+}
+
+TEST_F(SAHomeContentVCTest, ThePrivacySwitchKeepsOnlyWhatTheServiceTook) {
+    page = open(0);
+    struct Case {
+        const char* name;
+        std::optional<ForcedReply> fault;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"refused", ForcedReply{"/privacy_hide_set_param", 1003L}, false},
+        {"malformed", ForcedReply{"/privacy_hide_set_param", {}, false, 0, std::string("{")}, false},
+        {"dropped", ForcedReply{"/privacy_hide_set_param", {}, false, 0, std::nullopt, 0, true, -1}, false},
+        {"accepted", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        if (c.fault) cloud->force(*c.fault);
+        auto door = cameraCard(*page, kRelayCamera);
+        ASSERT_TRUE(door);
+        ASSERT_FALSE(door->enable);
+        page->homeCollectionCellDidClick(4, door);
+        EXPECT_TRUE(door->enable) << "flipped while the change is on its way";
+        // A second tap while the first is on its way changes nothing.
+        page->homeCollectionCellDidClick(4, door);
+        EXPECT_TRUE(door->enable);
+        EXPECT_TRUE(waitFor([&] { return !page->privacyChangeInFlight(*door); }, 20));
+        EXPECT_EQ(door->enable, c.kept);
+        size_t sent = 0;
+        PlistValue all = cloud->requests();
+        for (size_t i = 0; i < all.count(); ++i) {
+            if (all[i]["path"].stringValue() != "/v1/udms/device/privacy_hide_set_param") continue;
+            ++sent;
+            EXPECT_EQ(all[i]["body"]["enable"], PlistValue(true));
+            EXPECT_EQ(all[i]["body"]["channelId"], PlistValue(0));
+        }
+        // The client may try a dropped connection again; the page itself sends once.
+        if (c.fault && c.fault->drop) EXPECT_GE(sent, 1u);
+        else EXPECT_EQ(sent, 1u);
+    }
+    // The service keeps the accepted state: the next load's pass reads it back.
+    cloud->reset();
+    reload();
+    auto door = cameraCard(*page, kRelayCamera);
+    ASSERT_TRUE(door);
+    EXPECT_TRUE(door->enable);
+    cloud->setDeviceSetting(kRelayCamera, 0, "privacy", PlistValue::dictionary({{"enable", false}}));
 }
 
 }  // namespace
