@@ -26,6 +26,8 @@
 #include "network/SARequestManager.h"
 #include "network/devicelink/SAPreConnect.h"
 #include "network/requests/SAHomeModuleRequest.h"
+#include "network/requests/SAShareRequest.h"
+#include "common/tools/SAVideoTool.h"
 
 namespace {
 
@@ -611,4 +613,92 @@ void SAHomeContentVC::homeCollectionCellDidClick(NSInteger code, const SADeviceB
     if (code != 4 || !model || privacyChangeInFlight(*model)) return;
     model->enable = !model->enable;
     setDevicePrivateRequestWithModel(model);
+}
+
+void SAHomeContentVC::deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model || model->deviceSn.empty()) return;
+    STProgressHUD::show();
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    const std::string serial = model->deviceSn;
+    SAHomeModuleRequest::deviceDeleteWithParame(
+        {{"devices", PlistValue::array({PlistValue::dictionary({{"deviceSn", serial}})})}},
+        [weak, serial](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
+            if (!answer || answer->code() != 1000) {
+                STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
+                                                               : NSLocalizedString("network_error_again", ""));
+                return;
+            }
+            SAPreConnect::deletePreconnectModel(serial);
+            STProgressHUD::saas_showSuccessWithStatus(NSLocalizedString("device_delete_success", ""));
+            NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
+            auto page = weak.lock();
+            if (!page) return;
+            page->refreshDeviceList();
+            dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(), [weak] {
+                auto later = weak.lock();
+                if (auto navigation = later ? later->navigationController() : nullptr)
+                    navigation->popToRootViewControllerAnimated(true);
+            });
+        },
+        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+}
+
+void SAHomeContentVC::getShareDetailWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model || model->deviceSn.empty()) return;
+    STProgressHUD::show();
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    SAShareRequest::getshareToMeWithParame(
+        {{"deviceSn", PlistValue(model->deviceSn)}},
+        [weak, model](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            STProgressHUD::dismiss();
+            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
+            if (!answer || answer->code() != 1000) {
+                STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
+                                                               : NSLocalizedString("network_error_again", ""));
+                return;
+            }
+            auto page = weak.lock();
+            if (!page) return;
+            // The share of this device, not merely the first record of the reply.
+            page->_shareDict.clear();
+            for (const auto& record : answer->data().arrayValue()) {
+                if (record.isDictionary() && record["deviceSn"].stringValue() == model->deviceSn) {
+                    page->_shareDict = record.dictionaryValue();
+                    break;
+                }
+            }
+            page->removeSharedDeviceRequest(model);
+        },
+        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+}
+
+void SAHomeContentVC::removeSharedDeviceRequest(const SADeviceBaseModel::Ptr& model) {
+    if (!model) return;
+    auto number = _shareDict.find("shareNumber");
+    const std::string shareNumber = number == _shareDict.end() ? std::string() : number->second.stringValue();
+    if (shareNumber.empty()) {
+        STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("home_share_missing", ""));
+        return;
+    }
+    STProgressHUD::show();
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    const std::string serial = model->deviceSn;
+    SAShareRequest::modifyShareStatusWithParame(
+        {{"shareNumber", PlistValue(shareNumber)}, {"shareStatus", PlistValue("SHARED_CANCEL")}},
+        [weak, serial](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
+            if (!answer || answer->code() != 1000) {
+                STProgressHUD::saas_showWithStatus(answer ? SAVideoTool::getServeceDetailCode(reply["code"])
+                                                          : NSLocalizedString("network_error_again", ""));
+                return;
+            }
+            SAPreConnect::deletePreconnectModel(serial);
+            STProgressHUD::saas_showSuccessWithStatus(NSLocalizedString("home_remove_success", ""));
+            auto page = weak.lock();
+            if (!page) return;
+            page->refreshDeviceList();
+            if (auto navigation = page->navigationController()) navigation->popToRootViewControllerAnimated(true);
+        },
+        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
 }

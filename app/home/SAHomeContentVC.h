@@ -100,6 +100,16 @@ public:
     void setDevicePrivateRequestWithModel(const SADeviceBaseModel::Ptr& model);
     bool privacyChangeInFlight(const SADeviceBaseModel& model) const;
 
+    // Deletes the device from the account; on success its pre-connection goes, every list reloads and the
+    // navigation returns to its root a second later.
+    void deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr& model);
+    // Gives back a device shared to this account: its share record first, then the cancellation. Only a
+    // record of this very device with a share number is cancelled; anything else is an error and sends
+    // nothing.
+    void getShareDetailWithModel(const SADeviceBaseModel::Ptr& model);
+    void removeSharedDeviceRequest(const SADeviceBaseModel::Ptr& model);
+    const NSDictionary& shareDict() const { return _shareDict; }
+
     void homeCollectionCellDidClick(NSInteger code, const SADeviceBaseModel::Ptr& model) override;
     // A header's expand or collapse redraws the grid; the other codes are the list's actions.
     void homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr& model) override;
@@ -139,4 +149,5 @@ private:
     std::shared_ptr<NSTimer> _endRefreshTimer;
     std::vector<std::shared_ptr<NSObject>> _observers;
     std::set<std::string> _privacyInFlight;  // serial/channel
+    NSDictionary _shareDict;
 };

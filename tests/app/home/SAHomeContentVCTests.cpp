@@ -3,14 +3,17 @@
 #include <optional>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SADeviceHelper.h"
 #include "home/SAHomeContentVC.h"
+#include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "network/devicelink/SAPreConnect.h"
+#include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -99,6 +102,13 @@ protected:
                 asked.push_back(all[i]["body"]["deviceSn"].stringValue() + "/" +
                                 all[i]["body"]["channelId"].stringValue());
         return asked;
+    }
+    static size_t sentTo(const std::string& path) {
+        size_t count = 0;
+        PlistValue all = cloud->requests();
+        for (size_t i = 0; i < all.count(); ++i)
+            if (all[i]["path"].stringValue() == path) ++count;
+        return count;
     }
     static SADeviceModel::Ptr section(const SAHomeContentVC& tab, const std::string& serial) {
         for (const auto& s : tab.sources())
@@ -385,6 +395,78 @@ TEST_F(SAHomeContentVCTest, ThePrivacySwitchKeepsOnlyWhatTheServiceTook) {
     ASSERT_TRUE(door);
     EXPECT_TRUE(door->enable);
     cloud->setDeviceSetting(kRelayCamera, 0, "privacy", PlistValue::dictionary({{"enable", false}}));
+}
+
+TEST_F(SAHomeContentVCTest, ADeletedDeviceLeavesTheListAndItsPreConnection) {
+    const std::string serial = "HOMEDEL0001", kept = "HOMEDEL0002";
+    for (const auto& added : {serial, kept}) {
+        Answers answers;
+        SAHomeModuleRequest::deviceAddWithParame(
+            {{"deviceSn", added}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
+            answers.success(), answers.fail());
+        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
+    }
+    cloud->reset();
+    page = open(0);
+    ASSERT_TRUE(cameraCard(*page, serial));
+    ASSERT_TRUE(SAPreConnect::preconnectDic().count(serial));
+    int notified = 0;
+    auto token = NSNotificationCenter::defaultCenter()->addObserverForName(
+        SANotificationDeleteDeviceComplete, nullptr, dispatch_get_main_queue(), [&](const NSNotification&) { ++notified; });
+
+    int before = page->loadsAnswered();
+    page->deviceDeleteRequestWithModel(cameraCard(*page, serial));
+    EXPECT_TRUE(waitFor([&] { return page->loadsAnswered() >= before + 2; }, 20));  // its own and the notice's
+    loop->advance(2);
+    EXPECT_FALSE(cameraCard(*page, serial));
+    EXPECT_FALSE(SAPreConnect::preconnectDic().count(serial));
+    EXPECT_EQ(notified, 1);
+
+    // A refused or broken answer changes nothing here, whatever the service did.
+    for (const ForcedReply& fault : {ForcedReply{"/del_devices", 1003L},
+                                     ForcedReply{"/del_devices", {}, false, 0, std::string("{")}}) {
+        cloud->reset();
+        cloud->force(fault);
+        page->deviceDeleteRequestWithModel(cameraCard(*page, kept));
+        waitFor([&] { return false; }, 1.5);
+        loop->advance(1);
+        EXPECT_TRUE(cameraCard(*page, kept));
+        EXPECT_TRUE(SAPreConnect::preconnectDic().count(kept));
+        EXPECT_EQ(notified, 1);
+    }
+    NSNotificationCenter::defaultCenter()->removeObserver(token);
+}
+
+TEST_F(SAHomeContentVCTest, GivingBackNeedsTheShareOfThatDevice) {
+    page = open(0);
+    auto door = cameraCard(*page, kRelayCamera);
+    ASSERT_TRUE(door);
+    struct Case {
+        const char* name;
+        ForcedReply reply;
+    };
+    const Case cases[] = {
+        {"refused", {"/share/shareToMe", 1003L}},
+        {"malformed", {"/share/shareToMe", {}, false, 0, std::string("[")}},
+        {"dropped", {"/share/shareToMe", {}, false, 0, std::nullopt, 0, true, -1}},
+        {"no share at all", {"/share/shareToMe", {}, false, 0, std::string(R"({"code":1000,"data":[]})")}},
+        {"another device's share", {"/share/shareToMe", {}, false, 0,
+                                    std::string(R"({"code":1000,"data":[{"deviceSn":"OTHER","shareNumber":"S9"}]})")}},
+        {"no share number", {"/share/shareToMe", {}, false, 0,
+                             std::string(R"({"code":1000,"data":[{"deviceSn":")" + kRelayCamera + R"("}]})")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        cloud->force(c.reply);
+        page->getShareDetailWithModel(door);
+        waitFor([&] { return sentTo("/v1/udms/device/share/shareToMe") > 0 && false; }, 1.5);
+        loop->advance(1);
+        EXPECT_GE(sentTo("/v1/udms/device/share/shareToMe"), 1u);
+        EXPECT_EQ(sentTo("/v1/udms/device/share/updateShareStatus"), 0u) << "nothing is cancelled";
+        EXPECT_TRUE(SAPreConnect::preconnectDic().count(kRelayCamera));
+    }
 }
 
 }  // namespace
