@@ -48,6 +48,14 @@ std::string refusalText(const SABaseModel& reply) {
     return text.empty() ? reply.msg() : text;
 }
 
+// The reply when the service accepted (1000); otherwise its refusal shown as an error and nil.
+std::shared_ptr<SABaseModel> acceptedReply(const PlistValue& reply) {
+    auto model = mj_objectWithKeyValues<SABaseModel>(reply);
+    if (model && model->code() == 1000) return model;
+    STProgressHUD::saas_showErrorWithStatus(model ? refusalText(*model) : NSLocalizedString("network_error_again", ""));
+    return nullptr;
+}
+
 }  // namespace
 
 SAHomeContentVC::~SAHomeContentVC() {
@@ -199,23 +207,17 @@ void SAHomeContentVC::requestDevices() {
             ++page->_loadsAnswered;
             if (hud) STProgressHUD::dismiss();
             page->cancelEndRefresh();
-            auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (model && model->code() == 1000) {
+            if (auto model = acceptedReply(reply)) {
                 auto devices = mj_objectArrayWithKeyValuesArray<SADeviceModel>(model->data()["deviceList"]);
                 page->showList(devices, {}, false);
                 return;
             }
             page->endPullAnimation();
-            STProgressHUD::saas_showErrorWithStatus(model ? refusalText(*model)
-                                                          : NSLocalizedString("network_error_again", ""));
         },
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             auto page = weak.lock();
             if (!page) return;
-            ++page->_loadsAnswered;
-            STProgressHUD::dismiss();
-            page->endPullAnimation();
-            page->cancelEndRefresh();
+            page->listRequestFailed();
             // A lost connection says nothing about the account's devices: what is listed stays.
             STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("network_error_again", ""));
             if (page->_sources.empty()) page->showList({}, {}, false);
@@ -233,24 +235,23 @@ void SAHomeContentVC::requestScene() {
             ++page->_loadsAnswered;
             STProgressHUD::dismiss();
             page->cancelEndRefresh();
-            auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (model && model->code() == 1000) {
+            if (auto model = acceptedReply(reply)) {
                 auto channels = mj_objectArrayWithKeyValuesArray<SAChannelModel>(model->data()["channelList"]);
                 page->showList({}, channels, true);
                 return;
             }
-            STProgressHUD::saas_showErrorWithStatus(model ? refusalText(*model)
-                                                          : NSLocalizedString("network_error_again", ""));
             page->endPullAnimation();
         },
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            auto page = weak.lock();
-            if (!page) return;
-            ++page->_loadsAnswered;
-            STProgressHUD::dismiss();
-            page->endPullAnimation();
-            page->cancelEndRefresh();
+            if (auto page = weak.lock()) page->listRequestFailed();
         });
+}
+
+void SAHomeContentVC::listRequestFailed() {
+    ++_loadsAnswered;
+    STProgressHUD::dismiss();
+    endPullAnimation();
+    cancelEndRefresh();
 }
 
 void SAHomeContentVC::showList(const std::vector<SADeviceModel::Ptr>& devices,
@@ -589,8 +590,7 @@ void SAHomeContentVC::setDevicePrivateRequestWithModel(const SADeviceBaseModel::
          {"channelId", PlistValue(static_cast<long long>(model->remoteChannel()))},
          {"enable", PlistValue(wanted)}},
         [weak, key, wanted, restore](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (answer && answer->code() == 1000) {
+            if (acceptedReply(reply)) {
                 STProgressHUD::saas_showSuccessWithStatus(
                     NSLocalizedString(wanted ? "home_private_on" : "home_private_off", ""));
                 if (auto page = weak.lock()) {
@@ -599,8 +599,6 @@ void SAHomeContentVC::setDevicePrivateRequestWithModel(const SADeviceBaseModel::
                 }
                 return;
             }
-            STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
-                                                           : NSLocalizedString("network_error_again", ""));
             restore();
         },
         [restore](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
@@ -623,12 +621,7 @@ void SAHomeContentVC::deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr&
     SAHomeModuleRequest::deviceDeleteWithParame(
         {{"devices", PlistValue::array({PlistValue::dictionary({{"deviceSn", serial}})})}},
         [weak, serial](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (!answer || answer->code() != 1000) {
-                STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
-                                                               : NSLocalizedString("network_error_again", ""));
-                return;
-            }
+            if (!acceptedReply(reply)) return;
             SAPreConnect::deletePreconnectModel(serial);
             STProgressHUD::saas_showSuccessWithStatus(NSLocalizedString("device_delete_success", ""));
             NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
@@ -652,12 +645,8 @@ void SAHomeContentVC::getShareDetailWithModel(const SADeviceBaseModel::Ptr& mode
         {{"deviceSn", PlistValue(model->deviceSn)}},
         [weak, model](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             STProgressHUD::dismiss();
-            auto answer = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (!answer || answer->code() != 1000) {
-                STProgressHUD::saas_showErrorWithStatus(answer ? refusalText(*answer)
-                                                               : NSLocalizedString("network_error_again", ""));
-                return;
-            }
+            auto answer = acceptedReply(reply);
+            if (!answer) return;
             auto page = weak.lock();
             if (!page) return;
             // The share of this device, not merely the first record of the reply.

@@ -117,6 +117,8 @@ public:
 private:
     void requestDevices();
     void requestScene();
+    // A list request that got no reply: the page stays as it is.
+    void listRequestFailed();
     void showList(const std::vector<SADeviceModel::Ptr>& devices, const std::vector<SAChannelModel::Ptr>& channels,
                   bool fromScene);
     void buildDeviceSections(const std::vector<SADeviceModel::Ptr>& devices);
