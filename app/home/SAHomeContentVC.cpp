@@ -437,15 +437,15 @@ void SAHomeContentVC::writeSummary() {
     auto blue = LVColor::lv_colorWithHexString("#46B2FF");
     NSMutableAttributedString line;
     for (const auto& part : parts) {
-        NSMutableAttributedString piece(part.text, {{NSFontAttributeName, font},
+        NSMutableAttributedString segment(part.text, {{NSFontAttributeName, font},
                                                     {NSForegroundColorAttributeName,
                                                      LVColor::lv_colorWithHexString("#4A4B5B")}});
         auto at = part.text.find(part.number);
         if (at != std::string::npos) {
             NSRange range{NSString::length(part.text.substr(0, at)), NSString::length(part.number)};
-            piece.addAttribute(NSForegroundColorAttributeName, blue, range);
+            segment.addAttribute(NSForegroundColorAttributeName, blue, range);
         }
-        line.appendAttributedString(piece);
+        line.appendAttributedString(segment);
     }
     _headerLab->setAttributedText(line);
 }
