@@ -1,0 +1,104 @@
+#include "home/SAHomeDeviceConfig.h"
+
+#include <utility>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
+
+namespace {
+
+SAHomeDeviceConfig::Item item(const char* titleKey, const char* image, const char* selectImage, const char* key) {
+    return {{"title", PlistValue(NSLocalizedString(titleKey, ""))},
+            {"image", PlistValue(image)},
+            {"selectImage", PlistValue(selectImage)},
+            {"key", PlistValue(key)}};
+}
+
+SAHomeDeviceConfig::Item item(const char* titleKey, const char* image, const char* key) {
+    return item(titleKey, image, image, key);
+}
+
+bool truth(const NSDictionary& dictionary, const char* key) {
+    auto found = dictionary.find(key);
+    return found != dictionary.end() && found->second.boolValue();
+}
+
+// Ability name and the key of its display text.
+const std::pair<const char*, const char*> kAbilities[] = {
+    {"ptz", "ptz"},
+    {"talk", "talk"},
+    {"localstorage", "localstorage"},
+    {"cloudstorage", "cloudstorage"},
+    {"alarmsound", "device_alarm_sound"},
+    {"peopledetect", "device_body_check"},
+    {"ptzautotrace", "device_deploy_trace"},
+    {"intelligent", "intelligent"},
+    {"statuslight", "statuslight"},
+    {"audioin", "audioin"},
+    {"audioout", "audioout"},
+    {"physicalcover", "physicalcover"},
+    {"motiondetect", "device_deploy_move"},
+    {"wifinetworkconfig", "wifinetworkconfig"},
+    {"lannetworkconfig", "lannetworkconfig"},
+    {"mediaencryption", "device_media_encrypt"},
+};
+
+}  // namespace
+
+SAHomeDeviceConfig::Table SAHomeDeviceConfig::getDeviceDefaultConfig() {
+    return {
+        item("device_connect_settings", "home_linkSetting", "LinkSet"),
+        item("cloud_title", "home_set_cloud", "CloudStorage"),
+        item("tvm_device_share", "home_device_share", "DeviceShare"),
+        item("device_record_back", "home_set_video", "PlayBack"),
+        item("device_set_name", "home_device_set", "DeviceSet"),
+        item("tvm_alarm_message", "home_set_report", "AlarmMessage"),
+        item("device_private_mode", "home_switch_off", "home_switch_on", "PrivatePattern"),
+    };
+}
+
+SAHomeDeviceConfig::Table SAHomeDeviceConfig::getNVRConfigWithType(long long type) {
+    if (type == 2) {
+        return {
+            item("device_oneKey_preview", "channelPreN", "NVRPreview"),
+            item("tvm_share_detail", "home_device_share", "ShareDetail"),
+        };
+    }
+    return {
+        item("device_connect_settings", "home_linkSetting", "LinkSet"),
+        item("device_oneKey_preview", "channelPreN", "NVRPreview"),
+        item("tvm_device_share", "home_device_share", "NVRShare"),
+        item("device_set_name", "home_device_set", "DeviceSet"),
+    };
+}
+
+SAHomeDeviceConfig::Table SAHomeDeviceConfig::getSharedDeviceConfigWithString(const NSDictionary& permission,
+                                                                              bool isBelongNvr) {
+    Table table;
+    if (!isBelongNvr) table.push_back(item("tvm_share_detail", "home_device_share", "ShareDetail"));
+    if (truth(permission, "cloudRecord") || truth(permission, "localRecord"))
+        table.push_back(item("device_record_back", "home_set_video", "PlayBack"));
+    table.push_back(item("device_rdetail", "home_device_set", "DeviceDetail"));
+    if (truth(permission, "alarmMsg")) table.push_back(item("msg_set_item2", "home_set_report", "AlarmMessage"));
+    return table;
+}
+
+NSDictionary SAHomeDeviceConfig::getDeviceAbility() {
+    NSDictionary abilities;
+    for (const auto& [name, titleKey] : kAbilities) {
+        abilities[name] = PlistValue(NSDictionary{
+            {"name", PlistValue(NSLocalizedString(titleKey, ""))},
+            {"image", PlistValue(NSString::stringWithFormat("%@_image", name))},
+        });
+    }
+    return abilities;
+}
+
+const std::vector<std::string>& SAHomeDeviceConfig::abilityNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const auto& [name, titleKey] : kAbilities) list.emplace_back(name);
+        return list;
+    }();
+    return names;
+}
