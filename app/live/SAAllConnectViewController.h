@@ -134,12 +134,7 @@ public:
     void setIsChnageMore(bool value) { _isChnageMore = value; }
     int scrollDirection() const { return _scrollDirection; }
 
-    // The live page's video windows, window i showing local channel i + 1.
-    const std::vector<SAVideoView::Ptr>& videosArray() const { return _videosArray; }
-    void setVideosArray(std::vector<SAVideoView::Ptr> windows) { _videosArray = std::move(windows); }
-
 private:
-    std::vector<SAVideoView::Ptr> _videosArray;
     // The pagers' frame for the orientation ("GYLand").
     CGRect pagerFrame() const;
     // A new window at the index, showing that model (else the channel at the index).

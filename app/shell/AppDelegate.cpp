@@ -511,7 +511,7 @@ void AppDelegate::changePreViewBackNav(const std::shared_ptr<UINavigationControl
     if (!live && !playback) return;
     disconnectAllWindows();
     if (live)
-        for (const auto& video : SAAllConnectViewController::shareAllVideoManageVC()->videosArray()) {
+        for (const auto& video : SAAllConnectViewController::shareAllVideoManageVC()->videosArray) {
             if (!video) continue;
             video->setVideoStatus(0);
             video->setIsShowVideoView(0);

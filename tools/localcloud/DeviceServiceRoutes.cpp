@@ -366,6 +366,17 @@ void Service::addDeviceServiceRoutes() {
         _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
         return ok();
     });
+    // What the application tells the service after it changed a first-generation device itself: the name is
+    // kept; the login stays what the device holds (its row is the device's own state, changed by its packets),
+    // so the user and password are only checked for shape.
+    onDevice("/v1/udms/device/edit_device_qmv", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const std::string name = text(call.params, "deviceName", false, 64);
+        text(call.params, "deviceUser", false, 64);
+        text(call.params, "devicePwd", false, 256);
+        if (!name.empty()) _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
+        return ok();
+    });
     onDevice("/v1/udms/device/edit_qmv_channel_name", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const int channel = channelOf(call.params, device);

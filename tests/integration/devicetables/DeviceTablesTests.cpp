@@ -15,6 +15,7 @@
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SADeviceModel.h"
+#include "network/devicelink/SAOneSendData.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SAAddDeviceRequest.h"
 #include "network/requests/SACloudStorageRequest.h"
@@ -779,6 +780,51 @@ TEST_F(DeviceTablesTest, ADeviceAddedShowsInTheListUnderItsNewNameUntilItIsDelet
         send(SAHomeModuleRequest::deviceDeleteWithParame, {{"devices", NSArray{NSDictionary{{"deviceSn", serial}}}}});
     ASSERT_EQ(answer["code"].integerValue(), 1000);
     EXPECT_TRUE(listed(deviceList(), serial).isNull());
+}
+
+// After the application changed a first-generation device itself, it tells the service: the name is kept,
+// a device of another account or an empty password is refused.
+TEST_F(DeviceTablesTest, TheFirstGenerationCompanionsReachTheService) {
+    signInDemo();
+    const std::string serial = "NBV100000001";
+    bool named = false, answered = false;
+    SAOneSendData::changeSeverDeviceName("Front door", "admin", "", serial, [&](bool ok) {
+        named = ok;
+        answered = true;
+    });
+    ASSERT_TRUE(loop->runUntil([&] { return answered; }, 10));
+    EXPECT_TRUE(named);
+    EXPECT_EQ(listed(deviceList(), serial)["deviceName"].stringValue(), "Front door");
+
+    auto model = std::make_shared<SADeviceModel>();
+    model->deviceSn = serial;
+    answered = false;
+    bool stored = false;
+    SAOneSendData::changeSeverPwd("n3w-pass\\\"", model, [&](bool ok, long long) {
+        stored = ok;
+        answered = true;
+    });
+    ASSERT_TRUE(loop->runUntil([&] { return answered; }, 10));
+    EXPECT_TRUE(stored);
+
+    answered = false;
+    SAOneSendData::changeSeverPwd("", model, [&](bool ok, long long) {
+        stored = ok;
+        answered = true;
+    });
+    EXPECT_TRUE(answered) << "an empty password is refused before anything is sent";
+    EXPECT_FALSE(stored);
+
+    signInFriend();
+    answered = false;
+    SAOneSendData::changeSeverDeviceName("Mine now", "", "", serial, [&](bool ok) {
+        named = ok;
+        answered = true;
+    });
+    ASSERT_TRUE(loop->runUntil([&] { return answered; }, 10));
+    EXPECT_FALSE(named);
+    signInDemo();
+    EXPECT_EQ(listed(deviceList(), serial)["deviceName"].stringValue(), "Front door");
 }
 
 TEST_F(DeviceTablesTest, AScenesNameAndChannelsFollowItsAddUpdateAndDelete) {
