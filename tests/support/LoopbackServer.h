@@ -93,7 +93,10 @@ private:
 class LoopbackServer {
 public:
     LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http", "127.0.0.1") {}
-    ~LoopbackServer() {
+    ~LoopbackServer() { stop(); }
+    // Ends serving and waits for the handlers still running. A subclass whose handlers use its own members
+    // calls it in its destructor: those members are gone before this class's destructor runs.
+    void stop() {
         // stop() only ends a server that is already accepting.
         while (!_server->is_running() && !_listened) std::this_thread::yield();
         _server->stop();

@@ -67,9 +67,10 @@ protected:
         return answer;
     }
 
-    NimbravaTest::HTTPSLoopbackServer server;
     std::string authorization = "unset";
     SAAppSettings _settings;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::HTTPSLoopbackServer server;
 };
 
 TEST_F(SANoCerRequestTest, GetReadsAJSONReplyServedAsHTMLAndSendsNoAuthorization) {

@@ -130,13 +130,14 @@ protected:
         return outcome;
     }
 
-    NimbravaTest::HTTPSLoopbackServer server;
     NimbravaTest::Gate gate;
     std::shared_ptr<NimbravaTest::BodyFeed> feed = std::make_shared<NimbravaTest::BodyFeed>();
     std::mutex portsMutex;
     std::set<int> ports;
     std::shared_ptr<NSURLSessionConfiguration> configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
     std::shared_ptr<NSURLSession> session;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::HTTPSLoopbackServer server;
 };
 
 TEST_F(NSURLSessionTest, EveryMethodSendsItsBodyAndFields) {

@@ -105,9 +105,10 @@ protected:
         return answer;
     }
 
-    NimbravaTest::HTTPSLoopbackServer server;
     NimbravaTest::Gate gate;
     std::shared_ptr<AFHTTPSessionManager> manager;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::HTTPSLoopbackServer server;
 };
 
 TEST_F(AFHTTPSessionManagerTest, JSONRoundTripsPutParametersWhereTheMethodWants) {

@@ -35,6 +35,7 @@ public:
             answer(polls, polled, response, R"({"code": 1001})");
         });
     }
+    ~PushServer() { stop(); }  // a request arriving during teardown still finds the lists
     void answer(std::vector<std::string>& list, int& count, httplib::Response& response, const std::string& fallback) {
         std::lock_guard lock(mutex);
         const int index = count++;

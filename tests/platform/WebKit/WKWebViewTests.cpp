@@ -258,9 +258,9 @@ TEST_F(WKWebViewTest, OtherSchemesAndOtherMachinesFailWithoutLeavingThisOne) {
 }
 
 TEST_F(WKWebViewTest, AnHTTPSPageOnLoopbackLoadsWithTheUserAgentAndAVerifiedCertificate) {
-    NimbravaTest::HTTPSLoopbackServer server;
     std::string agentSeen;
     std::mutex seen;
+    NimbravaTest::HTTPSLoopbackServer server;  // after what its handler uses, so it stops first
     server.server().Get("/agreement", [&](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(seen);
         agentSeen = request.get_header_value("User-Agent");
@@ -291,9 +291,9 @@ TEST_F(WKWebViewTest, AnHTTPSPageOnLoopbackLoadsWithTheUserAgentAndAVerifiedCert
 }
 
 TEST_F(WKWebViewTest, APageOnLoopbackGetsTheRequestsFieldsAndAReloadFetchesItAgain) {
-    NimbravaTest::LoopbackServer server;
     std::mutex seen;
     std::vector<std::string> referers;
+    NimbravaTest::LoopbackServer server;  // after what its handler uses, so it stops first
     server.server().Get("/help", [&](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(seen);
         referers.push_back(request.get_header_value("Referer"));

@@ -53,11 +53,12 @@ protected:
     }
 
     YZSDK::Ptr sdk = YZSDK::shared();
-    NimbravaTest::LoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> cookies;
     std::shared_ptr<Shop> shop = std::make_shared<Shop>();
     YZWebView::Ptr webView;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::LoopbackServer server;
 };
 
 TEST_F(YZBaseSDKTest, TheSDKStartsWithAClientIdAndKeepsTheScheme) {

@@ -51,13 +51,14 @@ protected:
     }
     void waitForEnd() { ASSERT_TRUE(loop->runUntil([&] { return ended; }, 10)) << "the download did not end"; }
 
-    NimbravaTest::LoopbackServer server;
     std::shared_ptr<NimbravaTest::BodyFeed> feed = std::make_shared<NimbravaTest::BodyFeed>();
     std::shared_ptr<MeasurNetTools> meter;
     size_t delivered = 0;
     bool ended = false;
     std::vector<float> perSecond, finals;
     std::vector<long> failures;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::LoopbackServer server;
 };
 
 TEST_F(MeasurNetToolsTest, ALongDownloadReportsEachSecondAndTheFourSecondAverage) {

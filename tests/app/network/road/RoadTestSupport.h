@@ -84,7 +84,11 @@ public:
         // The shared URL session keeps its connections: do not hold the server open for them at the end.
         _server.server().set_keep_alive_timeout(1);
     }
-    ~ScriptedService() { release(); }
+    // The handlers use the members below, which go before the server would stop by itself.
+    ~ScriptedService() {
+        release();
+        _server.stop();
+    }
 
     std::string baseURL() { return _server.url(""); }
     void setResponder(Responder responder) {

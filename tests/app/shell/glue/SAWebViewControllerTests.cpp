@@ -78,7 +78,6 @@ protected:
         auto url = browser->wkWebView()->URL();
         return url ? url->path() : "";
     }
-    NimbravaTest::HTTPSLoopbackServer server;
     std::mutex mutex;
     std::vector<std::string> paths;
     std::string referer;
@@ -86,6 +85,8 @@ protected:
     UIViewController::Ptr root;
     std::shared_ptr<UINavigationController> navigation;
     SAWebViewController::Ptr browser;
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::HTTPSLoopbackServer server;
 };
 
 TEST_F(SAWebViewControllerTest, APageLoadsWithThePayReferrerAndShowsItsTitle) {

@@ -100,11 +100,12 @@ protected:
         EXPECT_TRUE(loop->runUntil([&] { return !heard.results.empty(); }, 10));
         loop->runUntilIdle();
     }
-    NimbravaTest::HTTPSLoopbackServer server;
     std::mutex mutex;
     std::map<std::string, std::string> query;
     int requests = 0;
     std::string reply = R"({"access_token": "AT", "openid": "wx-open-1", "unionid": "u1"})";
+    // Last, so it stops before the members its handlers use go.
+    NimbravaTest::HTTPSLoopbackServer server;
 };
 
 TEST_F(WXApiManagerTest, ACodeIsExchangedForTheTokenReplyWithTheConfiguredIdAndSecret) {
