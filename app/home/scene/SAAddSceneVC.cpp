@@ -55,10 +55,10 @@ void SAAddSceneVC::viewDidLoad() {
     }
 
     CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat bars = UIApplication::sharedApplication()->statusBarFrame().size.height + 44;
+    const CGFloat bars = SASceneReply::barsHeight();
     const CGFloat footHeight = bars > 64 ? 78 : 44;
     const CGFloat tableHeight = std::max<CGFloat>(0, screen.height - bars - footHeight);
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, tableHeight), UITableViewStylePlain);
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, tableHeight), UITableViewStylePlain);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->registerClass<SASceneSelectCell>(kSelectId);
     _tableView->registerClass<SASceneSelectDeviceCell>(kDeviceId);
@@ -67,7 +67,7 @@ void SAAddSceneVC::viewDidLoad() {
     _tableView->setDelegate(self);
     view()->addSubview(_tableView);
 
-    _footView = UIView::viewWithFrame(CGRectMake(0, tableHeight, screen.width, footHeight));
+    _footView = UIView::viewWithFrame(CGRectMake(0, bars + tableHeight, screen.width, footHeight));
     _footView->setBackgroundColor(UIColor::whiteColor());
     view()->addSubview(_footView);
     auto create = SASceneReply::textButton(CGRectMake(0, 0, screen.width, 44),

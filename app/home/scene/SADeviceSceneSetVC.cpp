@@ -83,8 +83,9 @@ void SADeviceSceneSetVC::viewDidLoad() {
     _footView->addSubview(sure);
     _sureBtn = sure;
 
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, size.width, std::max<CGFloat>(0, size.height - footHeight)),
-                                                 UITableViewStylePlain);
+    const CGFloat bars = SASceneReply::barsHeight();
+    _tableView = UITableView::tableViewWithFrame(
+        CGRectMake(0, bars, size.width, std::max<CGFloat>(0, size.height - footHeight - bars)), UITableViewStylePlain);
     _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->registerClass<SADeviceSceneCell>(kSceneCell);

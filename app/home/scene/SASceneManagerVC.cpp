@@ -30,12 +30,12 @@ void SASceneManagerVC::viewDidLoad() {
     setTitle(NSLocalizedString("home_scene_all", ""));
     view()->setBackgroundColor(hex("#F6F7FA"));
     CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat bars = UIApplication::sharedApplication()->statusBarFrame().size.height + 44;
+    const CGFloat bars = SASceneReply::barsHeight();
     const CGFloat footHeight = bars > 64 ? 78 : 44;
     const CGFloat listHeight = screen.height - bars - footHeight - 10;
 
     auto self = std::static_pointer_cast<SASceneManagerVC>(shared_from_this());
-    _tableView = MovableCellTableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, listHeight),
+    _tableView = MovableCellTableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, listHeight),
                                                           UITableViewStylePlain);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->registerClass<SAScenePreviewCell>(kCellId);
@@ -48,7 +48,7 @@ void SASceneManagerVC::viewDidLoad() {
     }));
     view()->addSubview(_tableView);
 
-    _footView = UIView::viewWithFrame(CGRectMake(0, listHeight, screen.width, footHeight));
+    _footView = UIView::viewWithFrame(CGRectMake(0, bars + listHeight, screen.width, footHeight));
     _footView->setBackgroundColor(UIColor::whiteColor());
     view()->addSubview(_footView);
     auto create = SASceneReply::textButton(CGRectMake(0, 0, screen.width, 44), NSLocalizedString("home_create_scene", ""),

@@ -100,10 +100,11 @@ void SASceneNameVC::viewDidLayoutSubviews() {
     const CGFloat width = view()->bounds().size.width;
     const CGFloat screenWidth = UIScreen::mainScreen()->bounds().size.width;
     const CGFloat rowHeight = std::ceil(screenWidth / 375 * 40);
-    _nameField->setFrame(CGRectMake(0, 10, width, 50));
-    _recommandLab->setFrame(CGRectMake(15, 75, width - 30, 20));
-    _conView->setFrame(CGRectMake(15, 105, width - 30, rowHeight * 2 + 10));
-    _sureButton->setFrame(CGRectMake(35, 105 + rowHeight * 2 + 50, width - 70, 44));
+    const CGFloat top = SASceneReply::barsHeight();  // the view runs under the bars
+    _nameField->setFrame(CGRectMake(0, top + 10, width, 50));
+    _recommandLab->setFrame(CGRectMake(15, top + 75, width - 30, 20));
+    _conView->setFrame(CGRectMake(15, top + 105, width - 30, rowHeight * 2 + 10));
+    _sureButton->setFrame(CGRectMake(35, top + 105 + rowHeight * 2 + 50, width - 70, 44));
 }
 
 void SASceneNameVC::buildPresets() {

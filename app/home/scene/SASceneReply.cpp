@@ -5,6 +5,7 @@
 #include "Foundation/NSBundle.h"
 #include "MJExtension/MJExtension.h"
 #include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
@@ -42,6 +43,12 @@ void stylePlainTable(UITableView& table) {
     table.setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     table.setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
     table.setSectionHeaderTopPadding(0);
+    // The pages place their tables under the bars themselves; an inset would count the bars twice.
+    table.setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
+}
+
+CGFloat barsHeight() {
+    return UIApplication::sharedApplication()->statusBarFrame().size.height + 44;
 }
 
 UIButton::Ptr textButton(CGRect frame, const std::string& title, const char* colour, double fontSize,

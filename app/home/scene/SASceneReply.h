@@ -23,6 +23,8 @@ std::string refusalText(const PlistValue& reply);
 std::shared_ptr<SABaseModel> accepted(const PlistValue& reply);
 // The design's scaled font size: on the 375-point canvas, by the shorter screen side.
 double fontScale();
+// The status bar and the navigation bar: where a page's own content starts.
+CGFloat barsHeight();
 // A plain table without separators or header padding on the pages' grey.
 void stylePlainTable(UITableView& table);
 // A button titled with the text in the colour and the scaled system font of the size; the action runs on

@@ -9,6 +9,7 @@
 #include "MJExtension/MJExtension.h"
 #include "PLXUIKit/UIButton+LVButton.h"
 #include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
@@ -96,21 +97,30 @@ void SASearchDeviceVC::viewDidLoad() {
     _searchField->setLeftView(left);
     _searchField->setLeftViewMode(UITextFieldViewModeAlways);
     _clearBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    _clearBtn->setFrame(CGRectMake(0, 0, 40, 40));
+    _clearBtn->setFrame(CGRectMake(0, (fieldHeight - 40) / 2, 40, 40));
     _clearBtn->setImage(UIImage::imageNamed("field_clear"), UIControlStateNormal);
     _clearBtn->setHidden(true);
     _clearBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->clearClick();
     }, UIControlEventTouchUpInside, "clearClick");
-    _searchField->setRightView(_clearBtn);
+    // The field shows its right view; the button inside it comes and goes with the text.
+    auto right = UIView::viewWithFrame(CGRectMake(0, 0, 40, fieldHeight));
+    right->addSubview(_clearBtn);
+    _searchField->setRightView(right);
     _searchField->setRightViewMode(UITextFieldViewModeAlways);
     _searchField->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->textChanged();
     }, UIControlEventEditingChanged, "textChange:");
     view()->addSubview(_searchField);
 
-    _cancelBtn = SASceneReply::textButton(CGRectMake(screen.width - scaled(45), fieldTop, scaled(30), fieldHeight),
-                                          NSLocalizedString("cancel", ""), "#333333", 13, [weak] {
+    // 30 wide as designed; a longer word (not Chinese) takes what it needs from the field, leftwards.
+    const std::string cancel = NSLocalizedString("cancel", "");
+    const CGFloat cancelWidth = std::max<CGFloat>(
+        scaled(30), std::ceil(NSStringDrawing::sizeWithAttributes(cancel, {{NSFontAttributeName, UIFont::systemFontOfSize(13 * fonts)}}).width));
+    const CGFloat cancelRight = screen.width - scaled(15);
+    _searchField->setFrame(CGRectMake(scaled(15), fieldTop, cancelRight - cancelWidth - scaled(10) - scaled(15), fieldHeight));
+    _cancelBtn = SASceneReply::textButton(CGRectMake(cancelRight - cancelWidth, fieldTop, cancelWidth, fieldHeight), cancel,
+                                          "#333333", 13, [weak] {
         if (auto page = weak.lock()) page->back();
     }, "cancelClick");
     view()->addSubview(_cancelBtn);
