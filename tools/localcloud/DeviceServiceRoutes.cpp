@@ -24,6 +24,9 @@ constexpr long long kNotYoursCode = 3007;
 constexpr long long kSharedAlreadyCode = 3008;
 constexpr double kShareCodeLifetime = 600;
 constexpr size_t kListLimit = 256;
+constexpr long long kSceneLimitCode = 3030;
+constexpr long long kSceneLimit = 100;
+constexpr size_t kSceneNameCharacters = 10;
 
 double secondsNow() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -88,6 +91,23 @@ std::vector<long long> ids(const json& params, const char* name) {
         out.push_back(integer(holder, "id", 0));
     }
     return out;
+}
+
+// A scene name: 1 to 10 characters once trimmed, no control characters; else 1001.
+std::string sceneName(const json& params, bool required) {
+    std::string name = text(params, "sceneName", required, 64);
+    if (!required && name.empty()) return name;
+    const auto first = name.find_first_not_of(" \t\r\n");
+    const auto last = name.find_last_not_of(" \t\r\n");
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    size_t characters = 0;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) throw Refusal(kBadParameter, "\"sceneName\" holds a control character");
+        if ((c & 0xc0) != 0x80) ++characters;
+    }
+    if (characters == 0) throw Refusal(kBadParameter, "\"sceneName\" is empty");
+    if (characters > kSceneNameCharacters) throw Refusal(kBadParameter, "\"sceneName\" is longer than 10 characters");
+    return name;
 }
 
 // The device the request names, when the account may reach it (owners only, when asked).
@@ -208,7 +228,10 @@ void Service::addDeviceServiceRoutes() {
     for (const bool adding : {true, false}) {
         onDevice(adding ? "/v1/udms/scene/add" : "/v1/udms/scene/update", [=, this](Call& call) -> json {
             const long long existing = adding ? 0 : sceneOf(call.accountId, call.params);
-            const std::string name = text(call.params, "sceneName", adding, 64);
+            const std::string name = sceneName(call.params, adding);
+            if (adding && Store::integer(_store.query("SELECT COUNT(*) FROM scenes WHERE account_id = ?",
+                                                      {call.accountId})[0], 0) >= kSceneLimit)
+                REFUSE(kSceneLimitCode, "an account holds at most 100 scenes");
             const bool replacesChannels = adding || call.params.contains("devices");
             const auto channels = sceneChannels(call.accountId, call.params);
             long long scene = existing;
@@ -254,23 +277,27 @@ void Service::addDeviceServiceRoutes() {
     });
     onDevice("/v1/udms/scene/delete", TABLE {
         const long long scene = sceneOf(call.accountId, call.params);
-        _store.transaction([&] {
+        const bool deleted = _store.transaction([&] {
             return _store.execute("DELETE FROM scene_channels WHERE scene_id = ?", {scene}) >= 0 &&
                    _store.execute("DELETE FROM scenes WHERE id = ?", {scene}) == 1;
         });
+        if (!deleted) REFUSE(500, "cannot delete the scene");
         return ok();
     });
     onDevice("/v1/udms/scene/order", TABLE {
         std::vector<std::pair<long long, long long>> order;
         for (const auto& item : listOf(call.params, "scenes", true)) {
             const json entry = objectAt(item, "scenes");
-            order.emplace_back(sceneOf(call.accountId, entry), integer(entry, "sort", 0));
+            const long long sort = integer(entry, "sort", -1);
+            if (sort < 0) throw Refusal(kBadParameter, "\"sort\" must be a whole number from 0");
+            order.emplace_back(sceneOf(call.accountId, entry), sort);
         }
-        _store.transaction([&] {
+        const bool sorted = _store.transaction([&] {
             for (const auto& [scene, sort] : order)
                 if (_store.execute("UPDATE scenes SET sort = ? WHERE id = ?", {sort, scene}) != 1) return false;
             return true;
         });
+        if (!sorted) REFUSE(500, "cannot store the order");
         return ok();
     });
     onDevice("/v1/udms/scene/device_list", TABLE {
@@ -299,7 +326,7 @@ void Service::addDeviceServiceRoutes() {
             if (action != "ADD" && action != "REMOVE") throw Refusal(kBadParameter, "\"action\" must be ADD or REMOVE");
             changes.emplace_back(sceneOf(call.accountId, entry), action == "ADD");
         }
-        _store.transaction([&] {
+        const bool changed = _store.transaction([&] {
             for (const auto& [scene, add] : changes)
                 if (_store.execute(add ? "INSERT OR IGNORE INTO scene_channels (scene_id, serial, channel) VALUES (?, ?, ?)"
                                        : "DELETE FROM scene_channels WHERE scene_id = ? AND serial = ? AND channel = ?",
@@ -307,6 +334,7 @@ void Service::addDeviceServiceRoutes() {
                     return false;
             return true;
         });
+        if (!changed) REFUSE(500, "cannot store the scenes of the device");
         return ok();
     });
 
@@ -1168,7 +1196,7 @@ bool Service::prepareDeviceService(std::string* error) {
                         localTime(-alarm.age + 30), (long long)alarm.unread});
     _store.execute("INSERT INTO personal_messages (account_id, uuid, title, content, send_time) VALUES (?, ?, ?, ?, ?)",
                    {*demo, randomToken(16), std::string("Welcome"), std::string("Your devices are ready."), localTime(-3600)});
-    _store.execute("INSERT INTO scenes (account_id, name, sort) VALUES (?, 'Ground floor', 1)", {*demo});
+    _store.execute("INSERT INTO scenes (account_id, name, sort) VALUES (?, 'Downstairs', 1)", {*demo});
     const long long scene = Store::integer(_store.query("SELECT last_insert_rowid()")[0], 0);
     for (const auto& [serial, channel] : {std::pair<std::string, long long>{"NBV300000003", 0}, {"NBV400000004", 0}})
         _store.execute("INSERT OR IGNORE INTO scene_channels (scene_id, serial, channel) VALUES (?, ?, ?)",

@@ -176,7 +176,12 @@ json DeviceServiceStore::deviceJson(const DeviceRow& device, DeviceAccess access
         shareType = "SHARING";
     }
     json channels = json::array();
-    for (int channel = 0; channel < device.channels; ++channel) channels.push_back(channelJson(device, channel));
+    for (int channel = 0; channel < device.channels; ++channel) {
+        // Channels say how they are shared too: the pages of a shared recorder read it from its channels.
+        json entry = channelJson(device, channel);
+        entry["shareType"] = shareType;
+        channels.push_back(std::move(entry));
+    }
     const json version = setting(device.serial, -1, "firmware", json::object());
     return {{"deviceSn", device.serial},
             {"deviceName", device.name},

@@ -184,7 +184,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          scene(1),
          [&](const Walk& walk) {
              return NSDictionary{{"sceneId", walk.sceneId},
-                                 {"sceneName", "Walk scene 2"},
+                                 {"sceneName", "Walk two"},
                                  {"devices", NSArray{NSDictionary{{"deviceSn", kRecorder}, {"channelId", "4"}}}}};
          },
          {}},
@@ -854,8 +854,8 @@ TEST_F(DeviceTablesTest, AScenesNameAndChannelsFollowItsAddUpdateAndDelete) {
     EXPECT_EQ(channelsOf(id), (Channels{{kRecorder, "7"}, {kSharedCamera, "0"}}));
 
     // A rename alone keeps the channels; a list replaces them.
-    ASSERT_EQ(send(scene(2), {{"sceneId", id}, {"sceneName", "First floor"}})["code"].integerValue(), 1000);
-    EXPECT_EQ(sceneNamed(id)["sceneName"].stringValue(), "First floor");
+    ASSERT_EQ(send(scene(2), {{"sceneId", id}, {"sceneName", "Floor one"}})["code"].integerValue(), 1000);
+    EXPECT_EQ(sceneNamed(id)["sceneName"].stringValue(), "Floor one");
     EXPECT_EQ(channelsOf(id).size(), 2u);
     ASSERT_EQ(send(scene(1), {{"sceneId", id},
                               {"devices", NSArray{NSDictionary{{"deviceSn", kRecorder}, {"channelId", "1"}}}}})["code"]

@@ -1,0 +1,85 @@
+#include "settings/general/SADeviceSetDetailCell.h"
+
+#include "Foundation/NSBundle.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+
+namespace {
+
+UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+
+std::string localized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
+
+}  // namespace
+
+void SADeviceSetDetailCell::initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) {
+    SADeviceInfoBaseCell::initWithStyle(style, reuseIdentifier);
+    setSelectionStyle(UITableViewCellSelectionStyleNone);
+    setBackgroundColor(UIColor::whiteColor());
+    _nameLab = NSNew<UILabel>();
+    _nameLab->setTextColor(hex("#333333"));
+    _nameLab->setFont(UIFont::systemFontOfSize(15));
+    contentView()->addSubview(_nameLab);
+    _tipsLab = NSNew<UILabel>();
+    _tipsLab->setTextColor(hex("#999999"));
+    _tipsLab->setFont(UIFont::systemFontOfSize(11));
+    contentView()->addSubview(_tipsLab);
+    _rightLab = NSNew<UILabel>();
+    _rightLab->setTextColor(hex("#999999"));
+    _rightLab->setFont(UIFont::systemFontOfSize(14));
+    _rightLab->setTextAlignment(NSTextAlignmentRight);
+    contentView()->addSubview(_rightLab);
+    _switchBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    _switchBtn->setImage(UIImage::imageNamed("home_switch_off"), UIControlStateNormal);
+    _switchBtn->setImage(UIImage::imageNamed("home_switch_on"), UIControlStateSelected);
+    auto weak = NSWeak<SADeviceSetDetailCell>(this);
+    _switchBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto cell = weak.lock()) cell->switchClick();
+    }, UIControlEventTouchUpInside, "switchClick:");
+    contentView()->addSubview(_switchBtn);
+    _directImgView = NSNew<UIImageView>();
+    _directImgView->setImage(UIImage::imageNamed("cell_arrow"));
+    contentView()->addSubview(_directImgView);
+    _bottomView = NSNew<UIView>();
+    _bottomView->setBackgroundColor(hex("#EDEDEE"));
+    contentView()->addSubview(_bottomView);
+}
+
+void SADeviceSetDetailCell::setModel(SADeviceSetModel::Ptr model) {
+    SADeviceInfoBaseCell::setModel(model);
+    if (!model) return;
+    _nameLab->setText(localized(model->title));
+    _tipsLab->setText(localized(model->tips));
+    _tipsLab->setHidden(!model->isShowTips);
+    _switchBtn->setSelected(model->switchType);
+    _switchBtn->setHidden(!model->isShowSwitch);
+    _rightLab->setText(localized(model->rightTitle));
+    _rightLab->setHidden(!model->isShowRightTitle);
+    _rightLabRightCons = 10;
+    _directImgView->setHidden(!model->isShowRightIcon);
+    _bottomView->setHidden(model->isHiddenLine);
+    if (model->contentKey == "deviceName") {
+        auto found = model->dict.find("deviceName");
+        if (found != model->dict.end() && !found->second.stringValue().empty()) _nameLab->setText(found->second.stringValue());
+    }
+    setNeedsLayout();
+}
+
+void SADeviceSetDetailCell::switchClick() {
+    _switchBtn->setSelected(!_switchBtn->isSelected());
+    if (auto target = delegate(); target && model()) target->deviceSetClick(NSInteger(model()->index));
+}
+
+void SADeviceSetDetailCell::layoutSubviews() {
+    SADeviceInfoBaseCell::layoutSubviews();
+    CGSize size = contentView()->bounds().size;
+    const bool tips = !_tipsLab->isHidden();
+    _nameLab->setFrame(CGRectMake(15, tips ? size.height / 2 - 20 : 0, size.width / 2, tips ? 22 : size.height));
+    _tipsLab->setFrame(CGRectMake(15, size.height / 2 + 2, size.width - 30, 16));
+    _directImgView->setFrame(CGRectMake(size.width - 31, (size.height - 16) / 2, 16, 16));
+    _switchBtn->setFrame(CGRectMake(size.width - 15 - 51, (size.height - 31) / 2, 51, 31));
+    const CGFloat right = _directImgView->isHidden() ? size.width - 15 : size.width - 31 - _rightLabRightCons;
+    _rightLab->setFrame(CGRectMake(size.width / 2, 0, std::max<CGFloat>(0, right - size.width / 2), size.height));
+    _bottomView->setFrame(CGRectMake(15, size.height - 0.5, size.width - 15, 0.5));
+}
