@@ -23,18 +23,12 @@
 #include "ptz/SARTVideoLanDirectionControlView.h"
 #include "ptz/SASingleCloudControlController.h"
 #include "ptz/SAVideoPTZTool.h"
-#include "support/LocalCloud.h"
-#include "support/TestSupport.h"
+#include "LivePanelsTestSupport.h"
 
 namespace {
 
-using NimbravaTest::Answers;
-using NimbravaTest::LocalCloud;
+using namespace LivePanels;
 
-const std::string kPassword = "Live-Ptz-77";
-const std::string kCloudCamera = "CHNCLDLIVE01";
-const std::string kFirstCamera = "CHN1LIVE0001";
-const std::string kSecondCamera = "CHN2LIVE0001";
 
 // The live page as the panels see it: its windows, its two PTZ buttons and what it was asked to do.
 class Page : public SALivePTZPanelsDelegate {
@@ -67,103 +61,24 @@ public:
     std::shared_ptr<SASingleCloudControlController> pushed;
 };
 
-class SALivePTZPanelsTest : public NimbravaTest::ServiceClientTest {
-public:
-    static void SetUpTestSuite() {
-        _shared = new LocalCloud();
-        for (const auto& [serial, protocol] : {std::pair{kCloudCamera, "PUBLICCLOUD"}, std::pair{kFirstCamera, "REDERIRE1"},
-                                               std::pair{kSecondCamera, "ROROZEDA2"}}) {
-            NimbravaTest::SimulatedDevice device;
-            device.serial = serial;
-            device.password = kPassword;
-            device.name = "Live " + serial;
-            device.accessProtocol = protocol;
-            _shared->addDevice(device);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete _shared;
-        _shared = nullptr;
-    }
-
+class SALivePTZPanelsTest : public LivePanelsTest {
 protected:
     void SetUp() override {
-        LVFixMultiClick::load();
-        ServiceClientTest::SetUp();
-        NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
-        cloud().reset();
-        cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
-        pointAt(cloud().baseURL(), cloud().caFile(), cloud().realm(), cloud().tenantId(), cloud().clientId());
+        LivePanelsTest::SetUp();
         SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
         SAVideoPTZTool::shareInstance()->setUpDirection(0);
-        sdk->clearDataSendRecord();
         panels = NSNew<SALivePTZPanels>();
         panels->setDelegate(page);
     }
     void TearDown() override {
-        const std::vector<UIView::Ptr> shown = window->subviews();
-        for (const auto& view : shown) view->removeFromSuperview();
-        waitFor([] { return SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); }, 20);
+        LivePanelsTest::TearDown();
         SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
         SAVideoPTZTool::shareInstance()->setUpDirection(0);
-        sdk->clearDataSendRecord();
-        ServiceClientTest::TearDown();
-    }
-    static LocalCloud& cloud() { return *_shared; }
-
-    void signIn() {
-        Answers answers;
-        SALoginModuleRequest::userLoginWithParame({{"account", cloud().demoAccount()},
-                                                   {"password", cloud().demoPassword()},
-                                                   {"grantType", "PASSWORD"},
-                                                   {"clientID", cloud().clientId()},
-                                                   {"attributes", NSDictionary{{"tenantId", cloud().tenantId()}}}},
-                                                  answers.success(), answers.fail());
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        NSDictionary record = answers.reply["data"].dictionaryValue();
-        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
-        SAUserInfo::saveToken(record);
-        cloud().reset();
-    }
-    // Two playing windows of the channel; the first is selected.
-    void windows(const std::string& serial, const std::string& protocol, const std::string& shareType = "INIT",
-                 bool ptzSet = true) {
-        for (int i = 0; i < 2; ++i) {
-            auto model = NSNew<SAChannelModel>();
-            model->deviceSn = serial;
-            model->devicePwd = kPassword;
-            model->channelId = "0";
-            model->accessProtocol = protocol;
-            model->shareType = shareType;
-            auto view = NSAlloc<SAVideoView>();
-            view->initWithFrame(CGRectMake(0, 0, 375, 211));
-            view->setChannelModel(model);
-            view->setNLocalChannelNumber(i + 1);
-            view->setVideoStatus(3);
-            view->setIsSupportPTZSet(ptzSet);
-            page->views.push_back(view);
-        }
-    }
-    size_t requestsTo(const std::string& path) const {
-        size_t count = 0;
-        const PlistValue all = cloud().requests();
-        for (size_t i = 0; i < all.count(); ++i) count += all[i]["path"].stringValue() == path;
-        return count;
-    }
-    bool settle(const std::function<bool()>& condition) {
-        const bool done = waitFor(condition, 20);
-        waitFor([] { return SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); }, 20);
-        loop->runUntilIdle();
-        return done;
     }
     std::vector<std::vector<uint8_t>> words() const {
         std::vector<std::vector<uint8_t>> found;
         for (const auto& packet : sdk->dataSendRecord()) found.push_back(packet.bytes);
         return found;
-    }
-    CGPoint centre(const UIView::Ptr& view) const {
-        const CGRect b = view->bounds();
-        return view->convertPointToView(CGPointMake(CGRectGetMidX(b), CGRectGetMidY(b)), nullptr);
     }
     // Drags the knob right, holds it there, lifts it.
     void dragRight(const UIView::Ptr& knob) {
@@ -177,17 +92,20 @@ protected:
         input->touchUp();
         loop->advance(0.3);
     }
+    // Two playing windows of the channel; the first is selected.
+    void windows(const std::string& serial, const std::string& protocol, const std::string& shareType = "INIT",
+                 bool ptzSet = true) {
+        for (int i = 0; i < 2; ++i) {
+            auto view = videoView(serial, protocol, i + 1);
+            view->channelModel()->shareType = shareType;
+            view->setIsSupportPTZSet(ptzSet);
+            page->views.push_back(view);
+        }
+    }
 
-    std::shared_ptr<QZSPlayerSDK> sdk = QZSPlayerSDK::shareInstanceSDK();
     std::shared_ptr<Page> page = std::make_shared<Page>();
     SALivePTZPanels::Ptr panels;
-    NimbravaTest::ScopedTemporaryHome home;
-
-private:
-    static LocalCloud* _shared;
 };
-
-LocalCloud* SALivePTZPanelsTest::_shared = nullptr;
 
 TEST_F(SALivePTZPanelsTest, StoredSpeedsAreHeldInTheHeadsRange) {
     struct Case {
