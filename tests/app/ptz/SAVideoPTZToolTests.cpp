@@ -11,32 +11,16 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
-#include "app/network/road/ServiceClientTestSupport.h"
-#include "common/categories/NSDate+Extension.h"
 #include "home/SAChannelModel.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SAVideoView.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAVideoPTZTool.h"
-#include "support/LocalCloud.h"
-#include "support/TestSupport.h"
+#include "app/live/panels/LivePanelsTestSupport.h"
 
 namespace {
 
-template <class T> std::shared_ptr<T> framed(CGRect frame) {
-    auto view = NSAlloc<T>();
-    view->initWithFrame(frame);
-    return view;
-}
-
-using NimbravaTest::Answers;
-using NimbravaTest::LocalCloud;
-
-const std::string kPassword = "Ptz-Secret-42";
-const std::string kCloudCamera = "CHNCLDPTZ001";
-const std::string kSecondCamera = "CHN2PTZ00001";
-const std::string kFirstCamera = "CHN1PTZ00001";
+using namespace LivePanels;
 
 const char* const kToken = "/v1/udms/ptz/get_control_token";
 const char* const kRelease = "/v1/udms/ptz/release_control_token";
@@ -44,93 +28,28 @@ const char* const kMoveStart = "/v1/udms/ptz/control_move_start";
 const char* const kMoveStop = "/v1/udms/ptz/control_move_stop";
 const char* const kCommand = "/v1/udms/send_ptz_cmd";
 
-NimbravaTest::SimulatedDevice device(const std::string& serial, const std::string& protocol) {
-    NimbravaTest::SimulatedDevice simulated;
-    simulated.serial = serial;
-    simulated.password = kPassword;
-    simulated.name = "PTZ " + serial;
-    simulated.accessProtocol = protocol;
-    return simulated;
-}
-
-class SAVideoPTZToolTest : public NimbravaTest::ServiceClientTest {
-public:
-    static void SetUpTestSuite() {
-        _shared = new LocalCloud();
-        _shared->addDevice(device(kCloudCamera, "PUBLICCLOUD"));
-        _shared->addDevice(device(kSecondCamera, "ROROZEDA2"));
-        _shared->addDevice(device(kFirstCamera, "REDERIRE1"));
-    }
-    static void TearDownTestSuite() {
-        delete _shared;
-        _shared = nullptr;
-    }
-
+class SAVideoPTZToolTest : public LivePanelsTest {
 protected:
     void SetUp() override {
-        ServiceClientTest::SetUp();
-        _savedRelay = sdk->QZSPlayerGetUrl().value_or("");
-        sdk->initPlayerSDK(1, "");
-        cloud().reset();
-        cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
-        pointAt(cloud().baseURL(), cloud().caFile(), cloud().realm(), cloud().tenantId(), cloud().clientId());
-        sdk->setRelayURL(cloud().baseURL() + "/relay");
-        SASecondTransmission::sharedManager()->destory();
+        LivePanelsTest::SetUp();
         SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
         tool->setUpDirection(0);
-        sdk->clearDataSendRecord();
         signIn();
     }
     void TearDown() override {
         SASecondTransmission::cancelRequest();
-        loop->runUntil([] { return SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, 10);
-        SASecondTransmission::sharedManager()->destory();
-        sdk->setRelayURL(_savedRelay.empty() ? "https://localhost:47443/relay" : _savedRelay);
+        LivePanelsTest::TearDown();
         SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
         tool->setUpDirection(0);
-        sdk->clearDataSendRecord();
-        ServiceClientTest::TearDown();
     }
-    static LocalCloud& cloud() { return *_shared; }
-
-    void signIn() {
-        Answers answers;
-        SALoginModuleRequest::userLoginWithParame({{"account", cloud().demoAccount()},
-                                                   {"password", cloud().demoPassword()},
-                                                   {"grantType", "PASSWORD"},
-                                                   {"clientID", cloud().clientId()},
-                                                   {"attributes", NSDictionary{{"tenantId", cloud().tenantId()}}}},
-                                                  answers.success(), answers.fail());
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
-        NSDictionary record = answers.reply["data"].dictionaryValue();
-        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
-        SAUserInfo::saveToken(record);
-        cloud().reset();
-    }
-
-    SAVideoView::Ptr window(const std::string& serial, const std::string& protocol, bool recorder = false) {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = serial;
-        model->devicePwd = kPassword;
-        model->channelId = "0";
-        model->accessProtocol = protocol;
-        model->isBelongtoNVR = recorder;
-        auto view = framed<SAVideoView>(CGRectMake(0, 0, 320, 180));
-        view->setChannelModel(model);
-        view->setNLocalChannelNumber(3);
+    // A window on player window 3 of the channel.
+    SAVideoView::Ptr channelWindow(const std::string& serial, const std::string& protocol, bool recorder = false) {
+        auto view = videoView(serial, protocol, 3);
+        view->channelModel()->isBelongtoNVR = recorder;
         return view;
     }
-
-    // The bodies the service received, by path, oldest first.
-    std::vector<PlistValue> bodies(const std::string& path) const {
-        std::vector<PlistValue> found;
-        const PlistValue all = cloud().requests();
-        for (size_t i = 0; i < all.count(); ++i)
-            if (all[i]["path"].stringValue() == path) found.push_back(all[i]["body"]);
-        return found;
-    }
-    // Every pan-tilt path in the order the service received them.
+    std::vector<PlistValue> bodies(const std::string& path) const { return bodiesFor(path); }
+    // Every path in the order the service received them.
     std::vector<std::string> paths() const {
         std::vector<std::string> found;
         const PlistValue all = cloud().requests();
@@ -144,31 +63,18 @@ protected:
             commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue())));
         return commands;
     }
-    // Waits until the service has seen `count` requests.
+    // Waits until the service has seen `count` requests and their replies came home.
     bool settle(size_t count) {
-        const bool done = waitFor([&] { return cloud().requests().count() >= count; }, 20);
-        // Replies still in flight come home before the test reads the state.
-        waitFor([] { return SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty() &&
-                            SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, 20);
-        loop->runUntilIdle();
-        return done;
+        return LivePanelsTest::settle([&] { return cloud().requests().count() >= count; });
     }
 
-    std::shared_ptr<QZSPlayerSDK> sdk = QZSPlayerSDK::shareInstanceSDK();
     std::shared_ptr<SAVideoPTZTool> tool = SAVideoPTZTool::shareInstance();
-    NimbravaTest::ScopedTemporaryHome home;
-
-private:
-    static LocalCloud* _shared;
-    std::string _savedRelay;
 };
-
-LocalCloud* SAVideoPTZToolTest::_shared = nullptr;
 
 // ---- Cloud protocol ----
 
 TEST_F(SAVideoPTZToolTest, TheFirstCloudPressFetchesATokenThenMovesWithIt) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     tool->controlYZT(4, view, 0, nullptr);
     EXPECT_EQ(tool->upDirection(), 4);
     ASSERT_TRUE(settle(2));
@@ -199,7 +105,7 @@ TEST_F(SAVideoPTZToolTest, TheFirstCloudPressFetchesATokenThenMovesWithIt) {
 }
 
 TEST_F(SAVideoPTZToolTest, APressReleasedBeforeTheTokenCameMovesNothing) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     tool->controlYZT(2, view, 50, nullptr);
     tool->stopControlVideoView(view, 50, 2);
     ASSERT_TRUE(settle(1));
@@ -208,7 +114,7 @@ TEST_F(SAVideoPTZToolTest, APressReleasedBeforeTheTokenCameMovesNothing) {
 }
 
 TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     SADevicePTZSendCmdRequest::setPtzToken("stale-but-held");
     struct Case {
         int action;
@@ -264,7 +170,7 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
 }
 
 TEST_F(SAVideoPTZToolTest, StaleTokensAreRenewedOnceAndTheMoveIsNotRepeated) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     for (long long code : {3012LL, 3013LL}) {
         SCOPED_TRACE(code);
         SADevicePTZSendCmdRequest::setPtzToken("old-token");
@@ -285,7 +191,7 @@ TEST_F(SAVideoPTZToolTest, StaleTokensAreRenewedOnceAndTheMoveIsNotRepeated) {
 }
 
 TEST_F(SAVideoPTZToolTest, ControlTakenByAnotherUserRunsTheBlockThenTellsIt) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     tool->controlYZT(3, view, 50, nullptr);
     tool->stopControlVideoView(view, 50, 3);
     ASSERT_TRUE(settle(1));
@@ -308,7 +214,7 @@ TEST_F(SAVideoPTZToolTest, ControlTakenByAnotherUserRunsTheBlockThenTellsIt) {
 }
 
 TEST_F(SAVideoPTZToolTest, ARefusedTokenShowsTheServiceTextAndMovesNothing) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     struct Case {
         const char* name;
         std::optional<long> code;
@@ -340,7 +246,7 @@ TEST_F(SAVideoPTZToolTest, ARefusedTokenShowsTheServiceTextAndMovesNothing) {
 }
 
 TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
-    auto view = window(kCloudCamera, "PUBLICCLOUD");
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     tool->controlYZT(1, view, 0, nullptr);
     tool->stopControlVideoView(view, 0, 1);
     ASSERT_TRUE(settle(1));
@@ -358,7 +264,7 @@ TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
 // ---- Second generation ----
 
 TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
-    auto view = window(kSecondCamera, "ROROZEDA2");
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
     SADevicePTZSendCmdRequest::setPtzToken("not-for-the-relay");
     // One step at a time, so the relay sees them in order.
     const std::vector<std::function<void()>> steps = {
@@ -414,7 +320,7 @@ TEST_F(SAVideoPTZToolTest, FirstGenerationWordsSwapDownAndLeftAndStopTwentyOn) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
         sdk->clearDataSendRecord();
-        auto view = window(kFirstCamera, "REDERIRE1", item.recorder);
+        auto view = channelWindow(kFirstCamera, "REDERIRE1", item.recorder);
         for (const auto& [action, stop] : item.presses) {
             tool->controlYZT(action, view, item.speed, nullptr);
             tool->stopControlVideoView(view, item.speed, stop);
@@ -429,7 +335,7 @@ TEST_F(SAVideoPTZToolTest, FirstGenerationWordsSwapDownAndLeftAndStopTwentyOn) {
     }
     // Up, then left without a release: the running action is stopped first.
     sdk->clearDataSendRecord();
-    auto view = window(kFirstCamera, "REDERIRE1");
+    auto view = channelWindow(kFirstCamera, "REDERIRE1");
     tool->controlYZT(1, view, 9, nullptr);
     tool->controlYZT(2, view, 9, nullptr);
     std::vector<int> codes;
