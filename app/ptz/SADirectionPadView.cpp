@@ -15,66 +15,11 @@
 #include "UIKit/UIImage.h"
 #include "common/hud/STProgressHUD.h"
 
-namespace {
-
-template <class T> std::shared_ptr<T> framed(CGRect frame) {
-    auto view = NSAlloc<T>();
-    view->initWithFrame(frame);
-    return view;
-}
-
-constexpr int kDeadZone = 24;     // plain points, not scaled
-constexpr int kZoneEdge = 26;
-constexpr NSTimeInterval kSpringBack = 0.2;
-
-UIImage::Ptr templateImage(const std::string& name) {
-    auto image = UIImage::imageNamed(name);
-    return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
-}
-
-}  // namespace
-
-int SADirectionZone(int x, int y) {
-    const int ax = std::abs(x), ay = std::abs(y);
-    if (ax <= kDeadZone && y >= kZoneEdge) return 3;
-    if (ax <= kDeadZone && y <= -kZoneEdge) return 1;
-    if (ay <= kDeadZone && x <= -kZoneEdge) return 2;
-    if (ay <= kDeadZone && x >= kZoneEdge) return 4;
-    return 0;
-}
-
-CGFloat SADirectionPadView::s(CGFloat value) { return lvAdaptedWidth(value); }
-
 void SADirectionPadView::initWithFrame(CGRect frame, bool needFixSize, bool ptzSet) {
     UIView::initWithFrame(frame);
     _isSupportPTZSet = ptzSet;
     _needFixUI = needFixSize;
     createUI();
-}
-
-UIImageView::Ptr SADirectionPadView::highlightImage(const std::string& name, CGRect frame) {
-    auto view = framed<UIImageView>(frame);
-    view->setImage(templateImage(name));
-    view->setTintColor(LVColor::lv_colorWithHexString("#46B2FF"));
-    view->setHidden(true);
-    view->setUserInteractionEnabled(true);
-    _cView->addSubview(view);
-    return view;
-}
-
-UIButton::Ptr SADirectionPadView::arrowButton(const std::string& normal, const std::string& highlighted, CGRect frame,
-                                              CGFloat grow) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(frame);
-    button->setImage(UIImage::imageNamed(normal), UIControlStateNormal);
-    button->setImage(UIImage::imageNamed(highlighted), UIControlStateHighlighted);
-    LVButton::setLv_touchAreaInsets(button, UIEdgeInsetsMake(-grow, -grow, -grow, -grow));
-    auto weak = NSWeak<SADirectionPadView>(this);
-    button->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto panel = weak.lock()) panel->controlButtonAction();
-    }, UIControlEventTouchUpInside, "controlButtonAction:");
-    _cView->addSubview(button);
-    return button;
 }
 
 void SADirectionPadView::createUI() {
@@ -100,28 +45,11 @@ void SADirectionPadView::createUI() {
     _cView->layer()->setMasksToBounds(true);
     _cViewW = d;
 
-    _upImgView = highlightImage("rt_pzt_control_bg_t", CGRectMake(0, 0, d, d / 2));
-    _leftImgView = highlightImage("rt_pzt_control_bg_l", CGRectMake(0, 0, d / 2, d));
-    _downImgView = highlightImage("rt_pzt_control_bg_b", CGRectMake(0, d / 2, d, d / 2));
-    _rightImgView = highlightImage("rt_pzt_control_bg_r", CGRectMake(d / 2, 0, d / 2, d));
+    buildPad(d, s(70), "", d * 90 / 210);
 
-    const CGFloat arrow = s(70);
-    _upBtn = arrowButton("rt_pzt_arrow_u", "rt_pzt_arrow_up", CGRectMake(0, 0, d, arrow), 12);
-    _leftBtn = arrowButton("rt_pzt_arrow_l", "rt_pzt_arrow_left", CGRectMake(0, 0, arrow, d), 8);
-    _downBtn = arrowButton("rt_pzt_arrow_d", "rt_pzt_arrow_down", CGRectMake(0, d - arrow, d, arrow), 12);
-    _rightBtn = arrowButton("rt_pzt_arrow_r", "rt_pzt_arrow_right", CGRectMake(d - arrow, 0, arrow, d), 12);
-
-    const CGFloat knob = d * 90 / 210;
-    _circleImgView = framed<UIImageView>(CGRectMake((d - knob) / 2, (d - knob) / 2, knob, knob));
-    _circleImgView->setImage(UIImage::imageNamed("rt_pzt_circle"));
-    _circleImgView->setUserInteractionEnabled(true);
-    _cView->addSubview(_circleImgView);
     auto weak = NSWeak<SADirectionPadView>(this);
-    LVGesture::addPanGestureRecognizer(_circleImgView, [weak](const UIPanGestureRecognizer::Ptr& pan, const std::string&) {
-        if (auto panel = weak.lock()) panel->panAction2(pan);
-    });
-
-    _slider = framed<SASlider>(CGRectZero);
+    _slider = NSAlloc<SASlider>();
+    _slider->initWithFrame(CGRectZero);
     _slider->setMinimumValue(4);
     _slider->setMaximumValue(254);
     _slider->setValue(kDefaultSpeed);
@@ -232,71 +160,8 @@ void SADirectionPadView::report(NSInteger code) {
     if (_videoDirectionControlBlock) _videoDirectionControlBlock(code, _controlRate);
 }
 
-void SADirectionPadView::panAction2(const UIPanGestureRecognizer::Ptr& pan) {
-    if (!pan) return;
-    const CGFloat d = _cViewW;
-    const CGFloat knob = _circleImgView->frame().size.width;
-    const CGFloat limit = s(d / 2 - knob / 2 - s(35) + 15);
-    CGPoint offset = pan->translationInView(_cView);
-    offset.x = std::clamp<CGFloat>(offset.x, -limit, limit);
-    offset.y = std::clamp<CGFloat>(offset.y, -limit, limit);
-    sendCommandX(int(std::trunc(offset.x)), int(std::trunc(offset.y)));
-    switch (pan->state()) {
-    case UIGestureRecognizerStateChanged:
-        _circleImgView->setCenter(CGPointMake(offset.x + d / 2, offset.y + d / 2));
-        break;
-    // A drag the system cancels ends like a lifted finger, so the head never keeps moving.
-    case UIGestureRecognizerStateEnded:
-    case UIGestureRecognizerStateCancelled:
-        springBack();
-        break;
-    default: break;
-    }
-}
-
-void SADirectionPadView::springBack() {
-    const CGFloat d = _cViewW;
-    auto weak = NSWeak<SADirectionPadView>(this);
-    UIView::animateWithDuration(
-        kSpringBack,
-        [weak, d] {
-            auto panel = weak.lock();
-            if (!panel) return;
-            panel->_circleImgView->setCenter(CGPointMake(d / 2, d / 2));
-            for (const auto& arrow : {panel->_upBtn, panel->_leftBtn, panel->_downBtn, panel->_rightBtn})
-                arrow->setHighlighted(false);
-        },
-        [weak](bool) {
-            auto panel = weak.lock();
-            if (!panel) return;
-            const int zone = int(panel->_quadNum);
-            const UIImageView::Ptr images[] = {nullptr, panel->_upImgView, panel->_leftImgView, panel->_downImgView,
-                                               panel->_rightImgView};
-            if (zone >= 1 && zone <= 4) images[zone]->setHidden(true);
-            panel->_quadNum = 0;
-        });
-    report(12);
-}
-
-void SADirectionPadView::hiddenAllDirectionImg() {
-    for (const auto& image : {_upImgView, _leftImgView, _downImgView, _rightImgView}) image->setHidden(true);
-}
-
-void SADirectionPadView::highlightZone(int zone) {
-    hiddenAllDirectionImg();
-    _quadNum = float(zone);
-    const UIImageView::Ptr images[] = {_upImgView, _leftImgView, _downImgView, _rightImgView};
-    const UIButton::Ptr arrows[] = {_upBtn, _leftBtn, _downBtn, _rightBtn};
-    images[zone - 1]->setHidden(false);
-    for (int i = 0; i < 4; ++i) arrows[i]->setHighlighted(i == zone - 1);
-}
-
-void SADirectionPadView::sendCommandX(int x, int Y) {
-    const int zone = SADirectionZone(x, Y);
-    if (zone == 0) return;
-    highlightZone(zone);
-    // The zone numbers are the direction codes.
-    report(zone);
+CGFloat SADirectionPadView::knobLimit() const {
+    return s(CGFloat(_cViewW) / 2 - circleImgView()->frame().size.width / 2 - s(35) + 15);
 }
 
 void SADirectionPadView::sliderValueDidChanged() {
@@ -305,10 +170,6 @@ void SADirectionPadView::sliderValueDidChanged() {
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setFloat(_controlRate, _deviceSN_Channel);
     defaults->synchronize();
-}
-
-void SADirectionPadView::controlButtonAction() {
-    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("cloud_control_tip", ""));
 }
 
 void SADirectionPadView::changButtonBigClick(const UIButton::Ptr& sender) {
