@@ -1,4 +1,5 @@
-// The data channel's answers to first-generation setting packets, as bytes in and JSON out.
+// The data channel's answers to first-generation setting packets, as bytes in and JSON out, and the pan-tilt head
+// its words turn.
 #include "DataChannel.h"
 
 #include <gtest/gtest.h>
