@@ -3,7 +3,9 @@
 #include <functional>
 #include <map>
 
+#include "PanTilt.h"
 #include "Secrets.h"
+#include "StoredSettings.h"
 
 namespace LocalCloud {
 
@@ -202,7 +204,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const std::string method = command["method"].get<std::string>();
     const auto& table = commands();
     auto found = table.find(method);
-    // Pan-tilt moves keep no state: the device takes every one it knows by its prefix.
+    // Pan-tilt commands are taken by their prefix; only a move start changes the head (PanTilt.h).
     const bool panTilt = found == table.end() && method.rfind("ptz_", 0) == 0 && method.size() <= 64;
     if (found == table.end() && !panTilt) return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
@@ -210,6 +212,14 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     Context context{device, channel, param, _tables, _store};
     try {
         json result = panTilt ? (objectParam(context), json::object()) : found->second(context);
+        if (method == "ptz_move_start") {
+            // The head turns one step, which the channel's picture shows.
+            const auto motion = [&](const char* key) {
+                return param.contains(key) && param[key].is_number_integer() ? param[key].get<long long>() : 0;
+            };
+            StoredSettings head(_store, device.serial);
+            movePanTilt(head, channel + 1, motion("panLeft"), motion("tiltUp"));
+        }
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     } catch (const Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);

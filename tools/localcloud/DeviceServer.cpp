@@ -24,7 +24,9 @@ extern "C" {
 #include "DeviceStreamProtocol.h"
 #include "H264Encoder.h"
 #include "PacedWriter.h"
+#include "PanTilt.h"
 #include "Secrets.h"
+#include "StoredSettings.h"
 #include "TestPicture.h"
 
 namespace LocalCloud {
@@ -99,33 +101,8 @@ std::string textMember(const json& object, const char* name) {
 }
 
 // A first-generation device's settings in the device service's state.
-class StoredSettings : public DeviceSettings {
-public:
-    StoredSettings(Store& store, std::string serial) : _store(store), _settings(store), _serial(std::move(serial)) {}
 
-    std::optional<std::string> value(int channel, const std::string& key) override {
-        const json stored = _settings.setting(_serial, identifier(channel), key, nullptr);
-        if (stored.is_string()) return stored.get<std::string>();
-        if (stored.is_number() || stored.is_boolean()) return stored.is_boolean() ? std::string(stored ? "1" : "0")
-                                                                                  : stored.dump();
-        return std::nullopt;
-    }
-    void setValue(int channel, const std::string& key, const std::string& value) override {
-        _settings.setSetting(_serial, identifier(channel), key, value);
-    }
-    bool setPassword(const std::string& user, const std::string& password) override {
-        return _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ? AND user = ?",
-                              {hashPassword(password), _serial, user}) == 1;
-    }
-    void forgetAll() override { _store.execute("DELETE FROM channel_settings WHERE serial = ?", {_serial}); }
-
-private:
-    // The device numbers channels from 1, the service from 0; -1 is the whole device.
-    static int identifier(int channel) { return channel - 1; }
-    Store& _store;
-    DeviceServiceStore _settings;
-    std::string _serial;
-};
+constexpr uint64_t kPanTiltReadInterval = 5;
 
 int secondOfDay() {
     const std::time_t now = std::time(nullptr);
@@ -431,6 +408,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     // Set once the "end" event is queued: the device closes when it has been written.
     bool finishing = false;
     uint64_t index = 0;
+    PanTiltPosition head;
     while (true) {
         auto now = Clock::now();
         // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
@@ -449,8 +427,15 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
                 return;
             } else {
-                const TestPictureFrame picture =
-                    drawTestPicture({channel.name, accepted.serial, secondOfDay(), index++}, size.width, size.height);
+                // The head's position is read a few times a second: a turn shows within a quarter second.
+                if (index % kPanTiltReadInterval == 0) {
+                    StoredSettings stored(_store, accepted.serial);
+                    head = panTiltPosition(stored, accepted.channel);
+                }
+                TestPictureContent content{channel.name, accepted.serial, secondOfDay(), index++};
+                content.shiftX = panTiltShiftX(head, size.width);
+                content.shiftY = panTiltShiftY(head, size.height);
+                const TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
                 std::vector<EncodedAccessUnit> units;
                 try {
                     units = encoder->encode(picture);

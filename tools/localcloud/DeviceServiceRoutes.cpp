@@ -12,6 +12,8 @@
 #include "Members.h"
 #include "Secrets.h"
 #include "Service.h"
+#include "StoredSettings.h"
+#include "PanTilt.h"
 
 namespace LocalCloud {
 
@@ -931,10 +933,20 @@ void Service::addDeviceServiceRoutes() {
         controlled(call.accountId, call.params, true);
         return ok();
     });
-    for (const char* path : {"/v1/udms/ptz/control_move_start", "/v1/udms/ptz/control_move_stop", "/v1/udms/send_ptz_cmd"}) {
-        onDevice(path, TABLE {
+    for (const std::string path : {"/v1/udms/ptz/control_move_start", "/v1/udms/ptz/control_move_stop", "/v1/udms/send_ptz_cmd"}) {
+        const bool start = path != "/v1/udms/ptz/control_move_stop";
+        onDevice(path, [=, this](Call& call) -> json {
             const DeviceRow device = controlled(call.accountId, call.params, false);
             if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
+            const int channel = channelOf(call.params, device);
+            // A scripted answer of the channel's head to every start: 3012 or 3013 (the token is stale or
+            // unknown), 3040 (another user steers it).
+            const json refusal = tables->setting(device.serial, channel, "ptz_refusal", 0);
+            if (start && refusal.is_number_integer() && refusal.get<long long>() != 0) throw Refusal(refusal.get<long long>(), "the pan-tilt head refuses this control");
+            if (path == "/v1/udms/ptz/control_move_start") {
+                StoredSettings head(_store, device.serial);
+                movePanTilt(head, channel + 1, integer(call.params, "panLeft", 0), integer(call.params, "tiltUp", 0));
+            }
             return ok();
         });
     }

@@ -224,6 +224,43 @@ TEST_F(LocalCloudDeviceTest, StreamsTheChannelAtTheStreamsSizeKeyframeFirst) {
     }
 }
 
+// Pan-tilt words turn the simulated head: the scene shifts right a step for each start to the left, and a stop
+// changes nothing.
+TEST_F(LocalCloudDeviceTest, PanTiltWordsShiftThePicture) {
+    const std::string serial = addDevice(1);
+    DeviceClient client(cloud().devicePort());
+    client.hello(serial, 1, "sub");
+    client.auth("admin", kPassword);
+    ASSERT_EQ(client.result(), 0);
+    LocalCloudTest::Decoder decoder;
+    // The blue of a point just right of the first band's edge (x 91 of 640): yellow, nearly none, at home.
+    auto blueAt = [&](int frames) {
+        int blue = -1;
+        for (int i = 0; i < frames; ++i) {
+            const auto frame = client.next();
+            if (!frame) return -1;
+            if (frame->kind != StreamFrameKind::Video) continue;
+            for (auto& picture : decoder.decode(frame->payload))
+                blue = picture.pixels[size_t(240) * picture.stride + 111 * 4];
+        }
+        return blue;
+    };
+    EXPECT_LT(blueAt(3), 60);
+    StreamFrame turn;
+    turn.kind = StreamFrameKind::Data;
+    turn.channel = 1;
+    turn.dataType = 96;
+    std::vector<uint8_t> bytes;
+    for (uint8_t command : {3, 23, 3, 23}) {  // left twice, each stopped
+        turn.payload = {command, 0, 0, 120};
+        const auto frame = ::LocalCloud::encodeStreamFrame(turn);
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    client.sendBytes(bytes);
+    // Within a quarter second the scene has moved 40 pixels right: the grey band covers the point.
+    EXPECT_GT(blueAt(20), 150);
+}
+
 // The handshake's failures: each answers its code and closes the connection.
 TEST_F(LocalCloudDeviceTest, RefusalsAnswerTheirCodeAndClose) {
     const std::string serial = addDevice(2);

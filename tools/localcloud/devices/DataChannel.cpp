@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "PanTilt.h"
+
 namespace LocalCloud {
 
 namespace {
@@ -257,10 +259,14 @@ std::optional<json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t
     switch (dataType) {
     case 0:
     case kDataTypeSetting: return answerDataPacket(packet, facts, settings);
-    case kDataTypePanTilt:
+    case kDataTypePanTilt: {
         // The camera turns; nothing is answered, as a real one answers nothing.
-        if (packet.size() == 4) return std::nullopt;
-        return refusal("malformed", "a pan-tilt command is one 32-bit word");
+        if (packet.size() != 4) return refusal("malformed", "a pan-tilt command is one 32-bit word");
+        const uint32_t word = uint32_t(packet[0]) | uint32_t(packet[1]) << 8 | uint32_t(packet[2]) << 16 |
+                              uint32_t(packet[3]) << 24;
+        if (const auto motion = firstGenerationMotion(word)) movePanTilt(settings, facts.channel, motion->pan, motion->tilt);
+        return std::nullopt;
+    }
     default: {
         json refused = refusal("unsupported", "this device does not take data of this type");
         refused["request"] = {{"data_type", dataType}};

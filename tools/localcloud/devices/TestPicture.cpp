@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,13 +69,21 @@ TestPictureFrame drawTestPicture(const TestPictureContent& content, int width, i
     cairo_t* cr = context.get();
 
     constexpr int bandCount = sizeof(kBands) / sizeof(kBands[0]);
+    const int shift = ((content.shiftX % width) + width) % width;
     for (int band = 0; band < bandCount; ++band) {
         int left = width * band / bandCount;
         int right = width * (band + 1) / bandCount;
         cairo_set_source_rgb(cr, kBands[band].red, kBands[band].green, kBands[band].blue);
-        cairo_rectangle(cr, left, 0, right - left, height);
-        cairo_fill(cr);
+        // Shifted with wrap-around, so the picture stays covered.
+        for (int copy : {shift - width, shift}) {
+            cairo_rectangle(cr, left + copy, 0, right - left, height);
+            cairo_fill(cr);
+        }
     }
+    const int horizon = std::clamp(height / 2 + content.shiftY, 0, height - std::max(2, height / 32));
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_rectangle(cr, 0, horizon, width, std::max(2, height / 32));
+    cairo_fill(cr);
 
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, testPictureBarX(content.frameIndex, width), height * 3 / 4, barWidth(width), height / 8);

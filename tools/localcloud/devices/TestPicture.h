@@ -1,7 +1,8 @@
 #pragma once
 // One frame of a simulated channel's moving test picture: the channel's name, the device's serial, the time
 // of day and a bar that moves with the frame index, over fixed colour bands. The same inputs always give the
-// same pixels; nothing here reads the clock.
+// same pixels; nothing here reads the clock. A turned head shifts the scene (bands and horizon line), not the
+// texts.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ struct TestPictureContent {
     std::string serial;
     int secondOfDay = 0;  // 0 to 86399
     uint64_t frameIndex = 0;
+    // Where the head points (PanTilt.h), in pixels: the bands shift right and the horizon line down.
+    int shiftX = 0;
+    int shiftY = 0;
 };
 
 // Cairo's ARGB32: 32-bit premultiplied pixels in native byte order (B, G, R, A in memory on little-endian).

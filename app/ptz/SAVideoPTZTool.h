@@ -1,0 +1,55 @@
+#pragma once
+// The one object through which direction pads, zoom and focus controls move a pan-tilt head. A press calls
+// controlYZT when it starts and stopControlVideoView with the same action when it ends; the tool sends the
+// window's channel the command of its generation: a relay command ("ROROZEDA2"), a four-byte packet on the
+// window's data channel ("REDERIRE1"), or a device-service request with the control token (any other, the
+// cloud protocol), fetching a token first when none is held and a new one after 3012 or 3013. Main thread.
+//
+// Actions: 1 up, 2 left, 3 down, 4 right, 5 auto scan, 8/9 focus far/near, 10/11 zoom in/out. Speed 0 means 4;
+// first-generation channels of a recorder always get 0.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Foundation/NSObject.h"
+#include "Foundation/PlistValue.h"
+
+class SAVideoView;
+
+class SAVideoPTZTool : public NSObject {
+public:
+    using VideoView = std::shared_ptr<SAVideoView>;
+
+    // The single instance, made once on first use from any thread.
+    static std::shared_ptr<SAVideoPTZTool> shareInstance();
+
+    // The action running on the head (0: none).
+    int upDirection() const { return _upDirection; }
+    void setUpDirection(int direction) { _upDirection = direction; }
+    // The process-wide control token (SADevicePTZSendCmdRequest's), empty when none is held.
+    std::string controlToken() const;
+    void setControlToken(const std::string& token);
+
+    // Starts the action; `block` runs when the service refuses control (3040), before its text shows.
+    void controlYZT(int action, const VideoView& withVideoView, int withSpeed, std::function<void()> with);
+    // Stops the action the caller started with this code.
+    void stopControlVideoView(const VideoView& videoView, int withSpeed, int YZT);
+    // Gives up control of the window's channel: the token emptied (and released at the service for the cloud
+    // protocol), the relay's pending commands cancelled for the second generation.
+    void releaseTokenVideoView(const VideoView& videoView);
+
+    // One second-generation command: a start code 1 to 11, or its stop (start + 20).
+    void secondCloudParam(const VideoView& videoView, int type, int speed);
+    // {"controlToken", "deviceSn", "channelId"} and the action's motion members with the speed (0 → 4).
+    NSDictionary configParamType(int type, const VideoView& withVideoView, int withSpeed) const;
+
+    SAVideoPTZTool(const SAVideoPTZTool&) = delete;
+    SAVideoPTZTool& operator=(const SAVideoPTZTool&) = delete;
+    SAVideoPTZTool() = default;
+
+private:
+    void cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost, bool answered);
+    void fetchToken(const VideoView& videoView, std::function<void()> then);
+    int _upDirection = 0;
+};

@@ -1,0 +1,429 @@
+// The motion tool and the command table against the local cloud service: what each generation's channel is
+// sent for starts and stops (service bodies, relay commands, data-channel words), the control token's life
+// (fetched, renewed after 3012/3013, released), the refusal 3040 and a refused token.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "home/SAChannelModel.h"
+#include "network/devicelink/SASecondTransmission.h"
+#include "network/devicelink/SAVideoView.h"
+#include "ptz/SADevicePTZSendCmdRequest.h"
+#include "ptz/SAVideoPTZTool.h"
+#include "app/live/panels/LivePanelsTestSupport.h"
+
+namespace {
+
+using namespace LivePanels;
+
+const char* const kToken = "/v1/udms/ptz/get_control_token";
+const char* const kRelease = "/v1/udms/ptz/release_control_token";
+const char* const kMoveStart = "/v1/udms/ptz/control_move_start";
+const char* const kMoveStop = "/v1/udms/ptz/control_move_stop";
+const char* const kCommand = "/v1/udms/send_ptz_cmd";
+
+class SAVideoPTZToolTest : public LivePanelsTest {
+protected:
+    void SetUp() override {
+        LivePanelsTest::SetUp();
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+        tool->setUpDirection(0);
+        signIn();
+    }
+    void TearDown() override {
+        SASecondTransmission::cancelRequest();
+        LivePanelsTest::TearDown();
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+        tool->setUpDirection(0);
+    }
+    // A window on player window 3 of the channel.
+    SAVideoView::Ptr channelWindow(const std::string& serial, const std::string& protocol, bool recorder = false) {
+        auto view = videoView(serial, protocol, 3);
+        view->channelModel()->isBelongtoNVR = recorder;
+        return view;
+    }
+    std::vector<PlistValue> bodies(const std::string& path) const { return bodiesFor(path); }
+    // Every path in the order the service received them.
+    std::vector<std::string> paths() const {
+        std::vector<std::string> found;
+        const PlistValue all = cloud().requests();
+        for (size_t i = 0; i < all.count(); ++i) found.push_back(all[i]["path"].stringValue());
+        return found;
+    }
+    // The relay's commands: their "method" and "param".
+    std::vector<PlistValue> relayed() const {
+        std::vector<PlistValue> commands;
+        for (const auto& body : bodies("/relay"))
+            commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue())));
+        return commands;
+    }
+    // Waits until the service has seen `count` requests and their replies came home.
+    bool settle(size_t count) {
+        return LivePanelsTest::settle([&] { return cloud().requests().count() >= count; });
+    }
+
+    std::shared_ptr<SAVideoPTZTool> tool = SAVideoPTZTool::shareInstance();
+};
+
+// ---- Cloud protocol ----
+
+TEST_F(SAVideoPTZToolTest, TheFirstCloudPressFetchesATokenThenMovesWithIt) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    tool->controlYZT(4, view, 0, nullptr);
+    EXPECT_EQ(tool->upDirection(), 4);
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kToken, kMoveStart}));
+    const PlistValue tokenBody = bodies(kToken)[0];
+    EXPECT_EQ(tokenBody["deviceSn"].stringValue(), kCloudCamera);
+    EXPECT_EQ(tokenBody["channelId"].integerValue(), 0);
+    const PlistValue move = bodies(kMoveStart)[0];
+    EXPECT_FALSE(move["controlToken"].stringValue().empty());
+    EXPECT_EQ(move["controlToken"].stringValue(), tool->controlToken());
+    EXPECT_EQ(move["panLeft"].integerValue(), -4) << "speed 0 moves at 4";
+    EXPECT_EQ(move["tiltUp"].integerValue(), 0);
+    EXPECT_EQ(move["zoomIn"].integerValue(), 0);
+    tool->stopControlVideoView(view, 0, 4);
+    ASSERT_TRUE(settle(3));
+    const PlistValue stop = bodies(kMoveStop)[0];
+    EXPECT_EQ(stop["controlToken"].stringValue(), tool->controlToken());
+    EXPECT_FALSE(stop.contains("panLeft"));
+    EXPECT_EQ(tool->upDirection(), 0);
+
+    // With the token held a press is one start, its release one stop.
+    cloud().reset();
+    tool->controlYZT(1, view, 120, nullptr);
+    tool->stopControlVideoView(view, 120, 1);
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kMoveStart, kMoveStop}));
+    EXPECT_EQ(bodies(kMoveStart)[0]["tiltUp"].integerValue(), 120);
+}
+
+TEST_F(SAVideoPTZToolTest, APressReleasedBeforeTheTokenCameMovesNothing) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    tool->controlYZT(2, view, 50, nullptr);
+    tool->stopControlVideoView(view, 50, 2);
+    ASSERT_TRUE(settle(1));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kToken})) << "no stop without a token, so no start after it";
+    EXPECT_FALSE(tool->controlToken().empty()) << "the token is kept for the next press";
+}
+
+TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    SADevicePTZSendCmdRequest::setPtzToken("stale-but-held");
+    struct Case {
+        int action;
+        const char* path;
+        NSDictionary motion;  // in the body, or in the command's "param" for the two commands
+        const char* method;   // the command's, for send_ptz_cmd
+    };
+    const Case cases[] = {
+        {1, kMoveStart, {{"panLeft", 0LL}, {"tiltUp", 9LL}, {"zoomIn", 0LL}}, ""},
+        {2, kMoveStart, {{"panLeft", 9LL}, {"tiltUp", 0LL}, {"zoomIn", 0LL}}, ""},
+        {3, kMoveStart, {{"panLeft", 0LL}, {"tiltUp", -9LL}, {"zoomIn", 0LL}}, ""},
+        {4, kMoveStart, {{"panLeft", -9LL}, {"tiltUp", 0LL}, {"zoomIn", 0LL}}, ""},
+        {10, kMoveStart, {{"panLeft", 0LL}, {"tiltUp", 0LL}, {"zoomIn", 9LL}}, ""},
+        {11, kMoveStart, {{"panLeft", 0LL}, {"tiltUp", 0LL}, {"zoomIn", -9LL}}, ""},
+        {8, kCommand, {{"channelid", 0LL}, {"focusFar", 9LL}, {"irisOpen", 0LL}}, "ptz_fi_start"},
+        {9, kCommand, {{"channelid", 0LL}, {"focusFar", -9LL}, {"irisOpen", 0LL}}, "ptz_fi_start"},
+        {5, kCommand, {{"channelid", 0LL}, {"speed", 9LL}}, "ptz_auto"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.action);
+        cloud().reset();
+        tool->controlYZT(item.action, view, 9, nullptr);
+        ASSERT_TRUE(settle(1));
+        const auto sent = bodies(item.path);
+        ASSERT_EQ(sent.size(), 1u);
+        const PlistValue& body = sent[0];
+        EXPECT_EQ(body["controlToken"].stringValue(), "stale-but-held");
+        if (std::string(item.path) == kMoveStart) {
+            for (const auto& [key, value] : item.motion) EXPECT_EQ(body[key], value) << key;
+            continue;
+        }
+        EXPECT_FALSE(body.contains("param"));
+        EXPECT_EQ(body.contains("comments"), item.action == 5);
+        const std::string data = body["data"].stringValue();
+        EXPECT_EQ(data.find('\n'), std::string::npos);
+        const PlistValue command = NSJSONSerialization::JSONObjectWithData(std::string_view(data));
+        EXPECT_EQ(command["method"].stringValue(), item.method);
+        EXPECT_EQ(command["param"], PlistValue(item.motion));
+    }
+    // A focus stop is the command "ptz_fi_stop"; a zoom stop the move stop.
+    cloud().reset();
+    tool->controlYZT(8, view, 9, nullptr);
+    tool->stopControlVideoView(view, 9, 8);
+    tool->controlYZT(10, view, 9, nullptr);
+    tool->stopControlVideoView(view, 9, 10);
+    ASSERT_TRUE(settle(4));
+    const auto commands = bodies(kCommand);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(std::string_view(commands[1]["data"].stringValue()))["method"]
+                  .stringValue(),
+              "ptz_fi_stop");
+    EXPECT_EQ(bodies(kMoveStop).size(), 1u);
+}
+
+TEST_F(SAVideoPTZToolTest, StaleTokensAreRenewedOnceAndTheMoveIsNotRepeated) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    for (long long code : {3012LL, 3013LL}) {
+        SCOPED_TRACE(code);
+        SADevicePTZSendCmdRequest::setPtzToken("old-token");
+        cloud().reset();
+        NimbravaTest::ForcedReply refused;
+        refused.path = kMoveStart;
+        refused.code = code;
+        cloud().force(refused);
+        tool->controlYZT(2, view, 30, nullptr);
+        ASSERT_TRUE(settle(2));
+        EXPECT_EQ(paths(), (std::vector<std::string>{kMoveStart, kToken}));
+        EXPECT_NE(tool->controlToken(), "old-token");
+        EXPECT_FALSE(tool->controlToken().empty());
+        EXPECT_EQ(hudText(), "") << "renewed silently";
+        tool->stopControlVideoView(view, 30, 2);
+        ASSERT_TRUE(settle(3));
+    }
+}
+
+TEST_F(SAVideoPTZToolTest, ControlTakenByAnotherUserRunsTheBlockThenTellsIt) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    tool->controlYZT(3, view, 50, nullptr);
+    tool->stopControlVideoView(view, 50, 3);
+    ASSERT_TRUE(settle(1));
+    // The head itself refuses from now on, for each way a start reaches it.
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(3040LL));
+    for (int action : {3, 8, 5}) {
+        SCOPED_TRACE(action);
+        cloud().reset();
+        std::vector<std::string> order;
+        tool->controlYZT(action, view, 50, [&] {
+            order.push_back("block");
+            order.push_back("hud " + hudText());
+        });
+        ASSERT_TRUE(settle(1));
+        EXPECT_EQ(order, (std::vector<std::string>{"block", "hud "})) << "the block runs before the text";
+        EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+        EXPECT_EQ(paths().size(), 1u) << "no token is fetched for 3040";
+        SVProgressHUD::resetForTesting();
+    }
+}
+
+TEST_F(SAVideoPTZToolTest, ARefusedTokenShowsTheServiceTextAndMovesNothing) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    struct Case {
+        const char* name;
+        std::optional<long> code;
+        std::optional<std::string> body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a code with its own text", 3007, std::nullopt, NSLocalizedString("servece_code_3007", "")},
+        {"a code without one", 3999, std::nullopt, NSLocalizedString("connect_code_1002", "")},
+        {"1000 without a token", std::nullopt, std::string(R"({"code": 1000, "data": {"expireTime": 60}})"), ""},
+        {"1000 with data of another kind", std::nullopt, std::string(R"({"code": 1000, "data": "token"})"), ""},
+        {"not JSON", std::nullopt, std::string("<html>"), ""},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        cloud().reset();
+        SVProgressHUD::resetForTesting();
+        NimbravaTest::ForcedReply reply;
+        reply.path = kToken;
+        reply.code = item.code;
+        reply.body = item.body;
+        cloud().force(reply);
+        tool->controlYZT(1, view, 0, nullptr);
+        ASSERT_TRUE(settle(1));
+        EXPECT_EQ(paths(), (std::vector<std::string>{kToken}));
+        EXPECT_TRUE(tool->controlToken().empty());
+        EXPECT_EQ(hudText(), item.text);
+    }
+}
+
+TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    tool->controlYZT(1, view, 0, nullptr);
+    tool->stopControlVideoView(view, 0, 1);
+    ASSERT_TRUE(settle(1));
+    ASSERT_FALSE(tool->controlToken().empty());
+    cloud().reset();
+    tool->releaseTokenVideoView(view);
+    EXPECT_EQ(SADevicePTZSendCmdRequest::ptzToken(), std::optional<std::string>(""));
+    ASSERT_TRUE(settle(1));
+    tool->controlYZT(1, view, 0, nullptr);
+    ASSERT_TRUE(settle(3));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kRelease, kToken, kMoveStart}));
+    EXPECT_EQ(bodies(kRelease)[0]["deviceSn"].stringValue(), kCloudCamera);
+}
+
+// ---- Second generation ----
+
+TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
+    SADevicePTZSendCmdRequest::setPtzToken("not-for-the-relay");
+    // One step at a time, so the relay sees them in order.
+    const std::vector<std::function<void()>> steps = {
+        [&] { tool->controlYZT(1, view, 0, nullptr); },
+        [&] { tool->controlYZT(2, view, 0, nullptr); },  // dragged from up to left without a release
+        [&] { tool->stopControlVideoView(view, 0, 2); },
+        [&] { tool->controlYZT(8, view, 77, nullptr); },
+        [&] { tool->stopControlVideoView(view, 77, 8); },
+        [&] { tool->controlYZT(5, view, 77, nullptr); },
+    };
+    const size_t sentAfter[] = {1, 3, 4, 5, 6, 7};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        ASSERT_TRUE(settle(sentAfter[i])) << i;
+    }
+    const auto commands = relayed();
+    ASSERT_EQ(commands.size(), 7u);
+    const std::vector<std::pair<std::string, NSDictionary>> expected = {
+        {"ptz_move_start", {{"panLeft", 0LL}, {"tiltUp", 4LL}, {"zoomIn", 0LL}, {"channelid", 0LL}}},
+        {"ptz_move_stop", {{"channelid", 0LL}}},
+        {"ptz_move_start", {{"panLeft", 4LL}, {"tiltUp", 0LL}, {"zoomIn", 0LL}, {"channelid", 0LL}}},
+        {"ptz_move_stop", {{"channelid", 0LL}}},
+        {"ptz_fi_start", {{"focusFar", 77LL}, {"irisOpen", 0LL}, {"channelid", 0LL}}},
+        {"ptz_fi_stop", {{"channelid", 0LL}}},
+        {"ptz_auto", {{"speed", 77LL}, {"comments", "Speed ranges from 0 to 254."}, {"channelid", 0LL}}},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(commands[i]["method"].stringValue(), expected[i].first);
+        EXPECT_EQ(commands[i]["param"], PlistValue(expected[i].second));
+    }
+    for (const auto& body : bodies("/relay")) EXPECT_FALSE(body.contains("controlToken"));
+    EXPECT_TRUE(bodies(kMoveStart).empty());
+    EXPECT_EQ(tool->upDirection(), 5);
+}
+
+// ---- First generation ----
+
+TEST_F(SAVideoPTZToolTest, FirstGenerationWordsSwapDownAndLeftAndStopTwentyOn) {
+    struct Case {
+        const char* name;
+        bool recorder;
+        int speed;
+        std::vector<std::pair<int, int>> presses;  // action, then its stop
+        std::vector<std::vector<uint8_t>> words;
+    };
+    const Case cases[] = {
+        {"left", false, 200, {{2, 2}}, {{3, 0, 0, 200}, {23, 0, 0, 200}}},
+        {"down", false, 200, {{3, 3}}, {{2, 0, 0, 200}, {22, 0, 0, 200}}},
+        {"speed 0 on a camera", false, 0, {{1, 1}}, {{1, 0, 0, 4}, {21, 0, 0, 4}}},
+        {"a recorder's channel", true, 200, {{4, 4}, {10, 10}}, {{4, 0, 0, 0}, {24, 0, 0, 0}, {10, 0, 0, 0}, {30, 0, 0, 0}}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        sdk->clearDataSendRecord();
+        auto view = channelWindow(kFirstCamera, "REDERIRE1", item.recorder);
+        for (const auto& [action, stop] : item.presses) {
+            tool->controlYZT(action, view, item.speed, nullptr);
+            tool->stopControlVideoView(view, item.speed, stop);
+        }
+        const auto record = sdk->dataSendRecord();
+        ASSERT_EQ(record.size(), item.words.size());
+        for (size_t i = 0; i < record.size(); ++i) {
+            EXPECT_EQ(record[i].bytes, item.words[i]) << i;
+            EXPECT_EQ(record[i].dataType, 96);
+            EXPECT_EQ(record[i].channel, 3);
+        }
+    }
+    // Up, then left without a release: the running action is stopped first.
+    sdk->clearDataSendRecord();
+    auto view = channelWindow(kFirstCamera, "REDERIRE1");
+    tool->controlYZT(1, view, 9, nullptr);
+    tool->controlYZT(2, view, 9, nullptr);
+    std::vector<int> codes;
+    for (const auto& packet : sdk->dataSendRecord()) codes.push_back(packet.bytes[0]);
+    EXPECT_EQ(codes, (std::vector<int>{1, 21, 3}));
+    EXPECT_TRUE(cloud().requests().count() == 0) << "nothing goes to the service";
+}
+
+// ---- The command table ----
+
+TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
+    auto channel = [](const std::string& serial, const std::string& protocol) {
+        auto model = NSNew<SAChannelModel>();
+        model->deviceSn = serial;
+        model->devicePwd = kPassword;
+        model->channelId = "0";
+        model->accessProtocol = protocol;
+        return model;
+    };
+    const NSDictionary parame{{"deviceSn", kCloudCamera}, {"channelId", 0LL},
+                              {"controlToken", "the caller's"}, {"param", NSDictionary{{"channelid", 0LL}}}};
+    Answers cloudAnswers, relayAnswers, firstAnswers;
+    SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+    SADevicePTZSendCmdRequest::devicePTZPresetsGetWithParame(parame, channel(kCloudCamera, "PUBLICCLOUD"),
+                                                             cloudAnswers.success(), cloudAnswers.fail());
+    SADevicePTZSendCmdRequest::setPtzToken("held");
+    SADevicePTZSendCmdRequest::devicePTZPresetsGetWithParame(parame, channel(kSecondCamera, "ROROZEDA2"),
+                                                             relayAnswers.success(), relayAnswers.fail());
+    SADevicePTZSendCmdRequest::devicePTZPresetsGetWithParame(parame, channel(kFirstCamera, "REDERIRE1"),
+                                                             firstAnswers.success(), firstAnswers.fail());
+    ASSERT_TRUE(waitFor([&] { return cloudAnswers.answered() == 1 && relayAnswers.answered() == 1; }, 20));
+    loop->runUntilIdle();
+    EXPECT_EQ(firstAnswers.answered(), 0) << "the first generation takes no such command";
+    EXPECT_EQ(cloudAnswers.successes, 1);
+    EXPECT_EQ(relayAnswers.successes, 1) << relayAnswers.error.localizedDescription();
+
+    const auto sent = bodies(kCommand);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["controlToken"].stringValue(), "") << "the token held when sent, not the caller's";
+    EXPECT_FALSE(sent[0].contains("param"));
+    EXPECT_EQ(sent[0]["data"].stringValue(),
+              SADevicePTZSendCmdRequest::jsonStringDic({{"method", "ptz_presets_get"}, {"param", parame.at("param")}}));
+    const auto commands = relayed();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0]["method"].stringValue(), "ptz_presets_get");
+    EXPECT_FALSE(bodies("/relay")[0].contains("controlToken"));
+    // What the relay's device answered reads as a query result.
+    EXPECT_TRUE(SADevicePTZSendCmdRequest::queryResult(relayAnswers.reply).empty());
+    EXPECT_EQ(SADevicePTZSendCmdRequest::changeStatus(relayAnswers.reply), 1000);
+}
+
+TEST(SADevicePTZSendCmdRequestTest, OneLineJSONKeepsThePrettyBlanks) {
+    const std::string text =
+        SADevicePTZSendCmdRequest::jsonStringDic({{"method", "ptz_presets_get"}, {"param", NSDictionary{{"channelid", 0LL}}}});
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("\"method\" : \"ptz_presets_get\""), std::string::npos) << text;
+    EXPECT_NE(text.find("  "), std::string::npos) << "indentation stays";
+}
+
+TEST(SADevicePTZSendCmdRequestTest, RepliesReadAsResultsAndStatuses) {
+    auto reply = [](PlistValue code, std::optional<std::string> data) {
+        NSDictionary value{{"code", code}, {"msg", "m"}};
+        if (data) value["data"] = *data;
+        return PlistValue(value);
+    };
+    struct Case {
+        const char* name;
+        PlistValue reply;
+        NSDictionary result;
+        long long status;
+    };
+    const Case cases[] = {
+        {"success with a result", reply(1000LL, R"({"error": {"errorcode": 0}, "result": {"max_preset": 8}})"),
+         {{"max_preset", 8LL}}, 1000},
+        {"success without a result", reply(1000LL, R"({"error": {"errorcode": 0}})"), {}, 1000},
+        {"the device refused", reply(1000LL, R"({"error": {"errorcode": 32602}, "result": {"x": 1}})"), {}, 32602},
+        {"data that does not parse", reply(1000LL, std::string("{not json")), {}, 1000},
+        {"no data", reply(1000LL, std::nullopt), {}, -6},
+        {"the service refused", reply(3007LL, R"({"result": {"x": 1}})"), {}, 3007},
+        {"data of another kind", PlistValue(NSDictionary{{"code", 1000LL}, {"data", NSDictionary{{"result", 1LL}}}}), {},
+         1000},
+        {"not a dictionary", PlistValue("garbage"), {}, -1},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(SADevicePTZSendCmdRequest::queryResult(item.reply), item.result);
+        EXPECT_EQ(SADevicePTZSendCmdRequest::changeStatus(item.reply), item.status);
+    }
+}
+
+}  // namespace
