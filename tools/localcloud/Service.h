@@ -104,6 +104,9 @@ private:
     bool setPassword(long long accountId, const std::string& password);
     std::optional<long long> accountId(const std::string& account);
     json userInfo(long long accountId);
+    // What the service publishes (the app version, the agreement versions): the meta table's text under `key`,
+    // `fallback` while none was set.
+    std::string published(const std::string& key, const std::string& fallback);
     void deleteAccount(long long accountId);
 
     // Storage URLs, signed with the service's own key.
