@@ -465,8 +465,18 @@ std::string Service::confirmCode(const std::string& receiver) {
 }
 
 bool Service::checkOwnCode(long long accountId, const std::string& code) {
-    const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {accountId});
-    return !rows.empty() && checkCode(Store::text(rows[0], 0), code, true);
+    const auto rows = _store.query("SELECT account, phone, mail FROM accounts WHERE id = ?", {accountId});
+    if (rows.empty()) return false;
+    // The code may have gone to the account's name, its bound phone or its bound mail.
+    std::vector<std::string> receivers;
+    for (size_t column = 0; column < 3; ++column) {
+        const std::string receiver = Store::text(rows[0], column);
+        if (!receiver.empty() && std::find(receivers.begin(), receivers.end(), receiver) == receivers.end())
+            receivers.push_back(receiver);
+    }
+    for (const auto& receiver : receivers)
+        if (checkCode(receiver, code, true)) return true;
+    return false;
 }
 
 // ---- Accounts ----

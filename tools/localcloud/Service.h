@@ -96,7 +96,7 @@ private:
     // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
     // which the reset, the registration and the binding then take as the verification value.
     std::string confirmCode(const std::string& receiver);
-    // Checks and spends a code sent to the account's own name.
+    // Checks and spends a code sent to the account's own name, bound phone or bound mail.
     bool checkOwnCode(long long accountId, const std::string& code);
 
     // Accounts.
