@@ -158,9 +158,9 @@ SARemoveAccountGetCodeController::~SARemoveAccountGetCodeController() {
 void SARemoveAccountGetCodeController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     auto weak = NSWeak(this);
-    _titleLab = label(text("Login_Input_SMS"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
-    _contentLab = label(NSString::stringWithFormat(text("Login_Has_Send_To"), SACommonTools::lv_getSecrectStringWithPhoneNumber(_mobilePhone)),
-                        UIFont::systemFontOfSize(13), "#999999", NSTextAlignmentCenter);
+    _titleLab = SAAccountCommon::headingLabel(text("Login_Input_SMS"));
+    _contentLab = SAAccountCommon::noteLabel(
+        NSString::stringWithFormat(text("Login_Has_Send_To"), SACommonTools::lv_getSecrectStringWithPhoneNumber(_mobilePhone)));
     view()->addSubview(_titleLab);
     view()->addSubview(_contentLab);
     _codeView = UIView::viewWithFrame(CGRectZero);
@@ -175,11 +175,7 @@ void SARemoveAccountGetCodeController::viewDidLoad() {
     _codeView->addSubview(_codeInput);
     _codeInput->loadAndPrepareViewWithBeginEdit(true);
 
-    _regetBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    _regetBtn->setAccessibilityIdentifier("resendCode");
-    _regetBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    _regetBtn->setTitleColor(UIColorExtension::colorWithHexString("#999999"), UIControlStateNormal);
-    _regetBtn->setEnabled(false);
+    _regetBtn = SAAccountCommon::resendButton();
     _regetBtn->addTarget(
         nullptr,
         [weak](const std::shared_ptr<UIControl>&, UIEvent*) {

@@ -84,11 +84,39 @@ UILabel::Ptr pageTitleLabel() {
     return label;
 }
 
-std::shared_ptr<CRBoxInputView> codeBoxInput() {
-    const CGFloat screenWidth = lvScreenWidth();
+UILabel::Ptr headingLabel(const std::string& text) {
+    auto label = UILabel::labelWithFrame(CGRectZero);
+    label->setText(text);
+    label->setFont(UIFont::boldSystemFontOfSize(23));
+    label->setTextColor(UIColorExtension::colorWithHexString("#000000"));
+    label->setNumberOfLines(0);
+    label->setTextAlignment(NSTextAlignmentCenter);
+    return label;
+}
+
+UILabel::Ptr noteLabel(const std::string& text) {
+    auto label = UILabel::labelWithFrame(CGRectZero);
+    label->setText(text);
+    label->setFont(UIFont::systemFontOfSize(13));
+    label->setTextColor(UIColorExtension::colorWithHexString("#999999"));
+    label->setTextAlignment(NSTextAlignmentCenter);
+    label->setNumberOfLines(0);
+    return label;
+}
+
+UIButton::Ptr resendButton() {
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setAccessibilityIdentifier("resendCode");
+    button->titleLabel()->setFont(lvSystemFont(14));
+    button->setTitleColor(UIColorExtension::colorWithHexString("#999999"), UIControlStateNormal);
+    button->setEnabled(false);
+    return button;
+}
+
+std::shared_ptr<CRBoxInputView> codeBoxInput(CGFloat boxWidth) {
     auto input = NSAlloc<CRBoxInputView>();
     input->initWithCodeLength(CGRectZero, 6);
-    input->setBoxSize({(screenWidth - 94) / 6, 50});
+    input->setBoxSize({boxWidth > 0 ? boxWidth : (lvScreenWidth() - 94) / 6, 50});
     input->setHorizontalInset(10);
     CRBoxInputCellProperty property;
     property.cellBgColorNormal = UIColor::whiteColor();

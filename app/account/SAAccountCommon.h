@@ -37,8 +37,14 @@ UITextField::Ptr roundField(NSInteger tag, const std::string& placeholderKey, co
 // The page title's label.
 UILabel::Ptr pageTitleLabel();
 
-// The six-box code input of the code pages: boxes (screen width - 94) / 6 x 50, white, shadowed.
-std::shared_ptr<CRBoxInputView> codeBoxInput();
+// The six-box code input of the code pages: boxes boxWidth x 50 (default (screen width - 94) / 6), white,
+// shadowed.
+std::shared_ptr<CRBoxInputView> codeBoxInput(CGFloat boxWidth = 0);
+// The signed-in pages' heading (bold 23, black, centred) and the grey 13-point line under it.
+UILabel::Ptr headingLabel(const std::string& text);
+UILabel::Ptr noteLabel(const std::string& text);
+// The code pages' resend button: 14 points, grey, disabled and without a title until the first countdown tick.
+UIButton::Ptr resendButton();
 // "Login_ReGetSMSAfter" with the seconds, its digits in "#46B2FF" and the rest in "#999999".
 NSAttributedString countdownTitle(NSInteger seconds);
 // "Login_Get_SMS" in "#46B2FF".

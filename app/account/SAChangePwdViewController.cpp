@@ -42,20 +42,9 @@ void SAPasswordPageBase::setUI() {
     auto self = std::static_pointer_cast<SAPasswordPageBase>(shared_from_this());
     auto weak = std::weak_ptr<SAPasswordPageBase>(self);
 
-    _titleLab = UILabel::labelWithFrame(CGRectZero);
-    _titleLab->setFont(UIFont::boldSystemFontOfSize(23));
-    _titleLab->setTextColor(UIColorExtension::colorWithHexString("#000000"));
-    _titleLab->setNumberOfLines(0);
-    _titleLab->setTextAlignment(NSTextAlignmentCenter);
-    _titleLab->setText(text(titleKey()));
+    _titleLab = SAAccountCommon::headingLabel(text(titleKey()));
     root->addSubview(_titleLab);
-
-    _contentLab = UILabel::labelWithFrame(CGRectZero);
-    _contentLab->setFont(UIFont::systemFontOfSize(13));
-    _contentLab->setTextColor(UIColorExtension::colorWithHexString("#999999"));
-    _contentLab->setTextAlignment(NSTextAlignmentCenter);
-    _contentLab->setNumberOfLines(0);
-    _contentLab->setText(text("mine_change_pwd_ruly"));
+    _contentLab = SAAccountCommon::noteLabel(text("mine_change_pwd_ruly"));
     root->addSubview(_contentLab);
 
     const auto makeField = [&](const std::string& placeholder, const char* identifier, UIButton::Ptr& eye, NSInteger tag) {

@@ -86,19 +86,9 @@ void SAGetSmsCodeViewController::setUI() {
     auto self = std::static_pointer_cast<SAGetSmsCodeViewController>(shared_from_this());
     auto weak = NSWeak(this);
 
-    _titleLab = UILabel::labelWithFrame(CGRectZero);
-    _titleLab->setText(text("Login_Input_SMS"));
-    _titleLab->setFont(UIFont::boldSystemFontOfSize(23));
-    _titleLab->setTextColor(UIColorExtension::colorWithHexString("#000000"));
-    _titleLab->setNumberOfLines(0);
-    _titleLab->setTextAlignment(NSTextAlignmentCenter);
+    _titleLab = SAAccountCommon::headingLabel(text("Login_Input_SMS"));
     root->addSubview(_titleLab);
-
-    _contentLab = UILabel::labelWithFrame(CGRectZero);
-    _contentLab->setFont(UIFont::systemFontOfSize(13));
-    _contentLab->setTextColor(UIColorExtension::colorWithHexString("#999999"));
-    _contentLab->setTextAlignment(NSTextAlignmentCenter);
-    _contentLab->setNumberOfLines(0);
+    _contentLab = SAAccountCommon::noteLabel("");
     root->addSubview(_contentLab);
 
     _codeView = UIView::viewWithFrame(CGRectZero);
@@ -114,11 +104,7 @@ void SAGetSmsCodeViewController::setUI() {
     _codeView->addSubview(_codeInput);
     _codeInput->loadAndPrepareViewWithBeginEdit(true);
 
-    _regetBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    _regetBtn->setAccessibilityIdentifier("resendCode");
-    _regetBtn->titleLabel()->setFont(lvSystemFont(14));
-    _regetBtn->setTitleColor(UIColorExtension::colorWithHexString("#999999"), UIControlStateNormal);
-    _regetBtn->setEnabled(false);
+    _regetBtn = SAAccountCommon::resendButton();
     _regetBtn->addTarget(
         nullptr,
         [weak](const std::shared_ptr<UIControl>&, UIEvent*) {

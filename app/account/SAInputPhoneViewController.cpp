@@ -30,20 +30,9 @@ void SAInputPhoneViewController::setUI() {
     auto self = std::static_pointer_cast<SAInputPhoneViewController>(shared_from_this());
     auto weak = NSWeak(this);
 
-    _titleLab = UILabel::labelWithFrame(CGRectZero);
-    _titleLab->setText(text("mine_change_tips4"));
-    _titleLab->setFont(UIFont::boldSystemFontOfSize(23));
-    _titleLab->setTextColor(UIColorExtension::colorWithHexString("#000000"));
-    _titleLab->setNumberOfLines(0);
-    _titleLab->setTextAlignment(NSTextAlignmentCenter);
+    _titleLab = SAAccountCommon::headingLabel(text("mine_change_tips4"));
     root->addSubview(_titleLab);
-
-    _contentLab = UILabel::labelWithFrame(CGRectZero);
-    _contentLab->setText(text("mine_change_tips5"));
-    _contentLab->setFont(UIFont::systemFontOfSize(13));
-    _contentLab->setTextColor(UIColorExtension::colorWithHexString("#999999"));
-    _contentLab->setTextAlignment(NSTextAlignmentCenter);
-    _contentLab->setNumberOfLines(0);
+    _contentLab = SAAccountCommon::noteLabel(text("mine_change_tips5"));
     root->addSubview(_contentLab);
 
     _tagLab = UILabel::labelWithFrame(CGRectMake(0, 0, 40, 30));

@@ -42,6 +42,13 @@ std::vector<std::string> split(const std::string& text, char mark) {
     }
 }
 
+// A task's failure still counts toward its run.
+SARequestFail failureCounts(const std::weak_ptr<SAHomeAlertManager>& weak, NSUInteger run) {
+    return [weak, run](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+        if (auto manager = weak.lock()) manager->hasFinishTaskOfRun(run);
+    };
+}
+
 }  // namespace
 
 SAHomeAlertManagerItem::Ptr SAHomeAlertManagerItem::itemWithType(NSInteger type) {
@@ -101,9 +108,7 @@ void SAHomeAlertManager::getAgreementUrl(NSUInteger run) {
             }
             manager->hasFinishTaskOfRun(run);
         },
-        [weak, run](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto manager = weak.lock()) manager->hasFinishTaskOfRun(run);
-        });
+        failureCounts(weak, run));
 }
 
 void SAHomeAlertManager::getAppVersion(NSUInteger run) {
@@ -134,9 +139,7 @@ void SAHomeAlertManager::getAppVersion(NSUInteger run) {
             }
             manager->hasFinishTaskOfRun(run);
         },
-        [weak, run](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto manager = weak.lock()) manager->hasFinishTaskOfRun(run);
-        });
+        failureCounts(weak, run));
 }
 
 void SAHomeAlertManager::loadUserInfo(NSUInteger run) {
@@ -159,9 +162,7 @@ void SAHomeAlertManager::loadUserInfo(NSUInteger run) {
             }
             manager->hasFinishTaskOfRun(run);
         },
-        [weak, run](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto manager = weak.lock()) manager->hasFinishTaskOfRun(run);
-        });
+        failureCounts(weak, run));
 }
 
 void SAHomeAlertManager::refreshUserInfo(NSUInteger run) {
@@ -208,9 +209,7 @@ void SAHomeAlertManager::getAccountBindUserInfo(NSUInteger run) {
             }
             manager->hasFinishTaskOfRun(run);
         },
-        [weak, run](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto manager = weak.lock()) manager->hasFinishTaskOfRun(run);
-        });
+        failureCounts(weak, run));
 }
 
 void SAHomeAlertManager::showAddDeviceGuide(NSUInteger run) {
