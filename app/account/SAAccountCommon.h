@@ -13,6 +13,9 @@
 #include "UIKit/UITextField.h"
 #include "network/SAServiceRequestManager.h"
 
+class CRBoxInputView;
+class NSAttributedString;
+
 namespace SAAccountCommon {
 
 // The text of "account_code_<code>"; for a code without one, "account_code_other" with the code.
@@ -33,6 +36,27 @@ UIButton::Ptr confirmButton(const std::string& title, const std::string& identif
 UITextField::Ptr roundField(NSInteger tag, const std::string& placeholderKey, const std::string& identifier);
 // The page title's label.
 UILabel::Ptr pageTitleLabel();
+
+// The six-box code input of the code pages: boxes boxWidth x 50 (default (screen width - 94) / 6), white,
+// shadowed.
+std::shared_ptr<CRBoxInputView> codeBoxInput(CGFloat boxWidth = 0);
+// The signed-in pages' heading (bold 23, black, centred) and the grey 13-point line under it.
+UILabel::Ptr headingLabel(const std::string& text);
+UILabel::Ptr noteLabel(const std::string& text);
+// The code pages' resend button: 14 points, grey, disabled and without a title until the first countdown tick.
+UIButton::Ptr resendButton();
+// "Login_ReGetSMSAfter" with the seconds, its digits in "#46B2FF" and the rest in "#999999".
+NSAttributedString countdownTitle(NSInteger seconds);
+// "Login_Get_SMS" in "#46B2FF".
+NSAttributedString getCodeTitle();
+// The 44-point button over the blue left-to-right gradient (0, 149, 255) to (70, 178, 255), disabled.
+UIButton::Ptr gradientButton(const std::string& title, const std::string& identifier);
+// "CHANGE" and the other purposes send by "MAIL" to an address, else by "PHONE".
+std::string sendBy(const std::string& receiver);
+// The session ends here: cleared, and the key window chooses its root (the login page without a session).
+void endSession();
+// The network is known and reachable (the client's status and the HTTP client's monitor).
+bool networkReachable();
 
 // Sends the button's taps to the page's member while the page lives.
 template <class Page>

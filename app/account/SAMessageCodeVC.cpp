@@ -86,25 +86,7 @@ void SAMessageCodeVC::viewDidLoad() {
     root->addSubview(_sureBtn);
 
     const CGFloat screenWidth = lvScreenWidth();
-    _codeInput = NSAlloc<CRBoxInputView>();
-    _codeInput->initWithCodeLength(CGRectZero, 6);
-    _codeInput->setBoxSize({(screenWidth - 40 - 50) / 6, 50});
-    _codeInput->setHorizontalInset(10);
-    CRBoxInputCellProperty property;
-    property.cellBgColorNormal = UIColor::whiteColor();
-    property.cellBgColorSelected = UIColor::whiteColor();
-    property.cornerRadius = 4;
-    property.borderWidth = 0;
-    property.cellFont = UIFont::boldSystemFontOfSize(16);
-    property.cellTextColor = UIColor::blackColor();
-    property.cellCursorColor = UIColor::whiteColor();
-    property.cellCursorWidth = 2;
-    property.cellCursorHeight = 30;
-    property.shadowColor = UIColorExtension::colorWithHexString("#D6D6D6");
-    property.shadowOpacity = 0.5f;
-    property.shadowOffset = CGSizeZero;
-    property.shadowRadius = 4;
-    _codeInput->setCustomCellProperty(property);
+    _codeInput = SAAccountCommon::codeBoxInput((screenWidth - 40 - 50) / 6);
     _codeInput->setTextDidChangeblock([weak](const std::string& typed, bool isFinished) {
         auto page = weak.lock();
         if (!page) return;
@@ -192,15 +174,7 @@ void SAMessageCodeVC::downAction() {
 }
 
 void SAMessageCodeVC::showCountdownTitle() {
-    const std::string title = NSString::stringWithFormat(text("Login_ReGetSMSAfter"), static_cast<long>(_index));
-    const NSUInteger digits = NSString::length(std::to_string(_index));
-    auto font = UIFont::systemFontOfSize(14);
-    NSMutableAttributedString shown(
-        NSAttributedString(title, NSPlainTextAttributes(font, UIColorExtension::colorWithHexString("#999999"),
-                                                        NSTextAlignmentNatural)));
-    shown.addAttribute(NSForegroundColorAttributeName, UIColorExtension::colorWithHexString("#46B2FF"),
-                       NSMakeRange(0, std::min(digits, shown.length())));
-    _tipsBtn->setAttributedTitle(shown, UIControlStateDisabled);
+    _tipsBtn->setAttributedTitle(SAAccountCommon::countdownTitle(_index), UIControlStateDisabled);
 }
 
 void SAMessageCodeVC::btnClick(const UIButton::Ptr&) { getCodeRequest(); }

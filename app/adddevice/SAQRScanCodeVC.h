@@ -1,7 +1,8 @@
 #pragma once
 // The QR scanner page, as far as the in-app browser uses it: in raw-text mode (setFrom4G YES) the first
 // non-empty scanned text goes to the handler and the page pops itself; an empty result resumes scanning.
-// The camera belongs to device adding; a scan arrives through scanResult.
+// The camera belongs to device adding; a scan arrives through scanResult. Another terminal's login code
+// ("QRCODELOGIN_...") is reported to the account service and, once accepted, confirmed on its own page.
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ public:
     void viewDidLoad() override;
     // A text the camera read.
     void scanResult(const std::string& text);
+    // A login code: reported, then the confirmation page presented over the scanner; scanning resumes
+    // when the service refuses it or cannot be reached.
+    void scanCodeLoginString(const std::string& text);
 
 private:
     bool _from4G = false;

@@ -24,6 +24,16 @@ namespace NimbravaTest {
 
 namespace {
 
+// A text as one query value.
+std::string escaped(const std::string& text) {
+    CURL* escaper = curl_easy_init();
+    char* done = curl_easy_escape(escaper, text.c_str(), int(text.size()));
+    const std::string query = done ? done : "";
+    curl_free(done);
+    curl_easy_cleanup(escaper);
+    return query;
+}
+
 // A first start makes a CA, a certificate and the demo account's password hash.
 constexpr int kStartTimeoutMs = 30'000;
 constexpr long kControlTimeoutMs = 30'000;
@@ -263,13 +273,8 @@ void LocalCloud::kill() {
 }
 
 std::string LocalCloud::verifyCode(const std::string& receiver) const {
-    CURL* escaper = curl_easy_init();
-    char* escaped = curl_easy_escape(escaper, receiver.c_str(), int(receiver.size()));
-    const std::string query = escaped ? escaped : "";
-    curl_free(escaped);
-    curl_easy_cleanup(escaper);
     try {
-        return control("GET", "/__control/verify_code?receiver=" + query, PlistValue())["code"].stringValue();
+        return control("GET", "/__control/verify_code?receiver=" + escaped(receiver), PlistValue())["code"].stringValue();
     } catch (const std::runtime_error&) {
         return {};
     }
@@ -277,6 +282,26 @@ std::string LocalCloud::verifyCode(const std::string& receiver) const {
 
 void LocalCloud::setAccount(const std::string& account, const std::string& password) {
     control("POST", "/__control/account", PlistValue::dictionary({{"account", account}, {"password", password}}));
+}
+
+void LocalCloud::setPublished(const PlistValue& values) { control("POST", "/__control/published", values); }
+
+void LocalCloud::setAccountState(const PlistValue& values, const std::string& account) {
+    PlistValue body = values;
+    if (!account.empty()) body["account"] = account;
+    control("POST", "/__control/account_state", body);
+}
+
+std::string LocalCloud::makeLoginCode(long lifetime) {
+    return control("POST", "/__control/qr_code", PlistValue::dictionary({{"lifetime", lifetime}}))["qrCode"].stringValue();
+}
+
+std::string LocalCloud::loginCodeState(const std::string& code) const {
+    try {
+        return control("GET", "/__control/qr_code?qrCode=" + escaped(code), PlistValue())["state"].stringValue();
+    } catch (const std::runtime_error&) {
+        return {};
+    }
 }
 
 }  // namespace NimbravaTest

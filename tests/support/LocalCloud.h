@@ -109,6 +109,16 @@ public:
     std::string verifyCode(const std::string& receiver) const;
     // Creates the account, or gives an existing one this password.
     void setAccount(const std::string& account, const std::string& password);
+    // What the service publishes from now on: the app version reply ("appVersion", "appLink", "appNotes",
+    // "appForced" "YES"/"NO", "appSize") and the agreement versions ("agreementVersion", "privacyVersion").
+    void setPublished(const PlistValue& values);
+    // An account's state (empty account: the demo account): "multiBind" (bool), "frequency" (integer),
+    // "agreementVersion", "privacyVersion" (accepted), "phone".
+    void setAccountState(const PlistValue& values, const std::string& account = {});
+    // A new login code as another terminal would show it ("QRCODELOGIN_..."), valid `lifetime` seconds.
+    std::string makeLoginCode(long lifetime = 120);
+    // "waiting", "scanned", "confirmed" or "refused"; empty for an unknown code.
+    std::string loginCodeState(const std::string& code) const;
     // The instance's process id (0 once it was stopped or killed).
     int pid() const { return _pid; }
 

@@ -511,7 +511,9 @@ void Service::addDeviceServiceRoutes() {
     account("POST", "/app/aa", true, TABLE {
         text(call.params, "aa", false, 32);
         text(call.params, "ff", false, 32);
-        return ok({{"version", "1.0.0"}, {"forceUpdate", false}, {"updateDesc", ""}, {"downloadUrl", ""}});
+        // aa version, bb download link, cc notes, dd "YES" when forced, ee size.
+        return ok({{"aa", published("appVersion", "1.0.0")}, {"bb", published("appLink", "")},
+                   {"cc", published("appNotes", "")}, {"dd", published("appForced", "NO")}, {"ee", published("appSize", "")}});
     });
     onDevice("/v1/udms/device/batch_query_device_protocol", TABLE {
         json list = json::array();
@@ -879,10 +881,15 @@ void Service::addDeviceServiceRoutes() {
     beforeSignIn("/v1/ums/agreement/get_enable_link", TABLE {
         tenantChecked(call.params);
         return ok({{"agreementLink", _baseURL + "/web/agreement"}, {"privacyLink", _baseURL + "/web/privacy"},
-                   {"agreementVersion", "1.0"}, {"privacyVersion", "1.0"}});
+                   {"agreementVersion", published("agreementVersion", "1.0")},
+                   {"privacyVersion", published("privacyVersion", "1.0")}});
     });
     onDevice("/v1/ums/agreement/agree", TABLE {
         textOrNumber(call.params, "type", true);
+        // The account has accepted the versions published now.
+        if (_store.execute("UPDATE accounts SET agreement_version = ?, privacy_version = ? WHERE id = ?",
+                           {published("agreementVersion", "1.0"), published("privacyVersion", "1.0"), call.accountId}) != 1)
+            REFUSE(500, "cannot store the consent");
         return ok();
     });
     beforeSignIn("/v1/ums/question/link", TABLE {

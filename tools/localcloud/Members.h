@@ -11,7 +11,7 @@
 
 namespace LocalCloud {
 
-// The reply codes of the service: the ones the application reads, and its own (1001, 1002, 2210, 2211).
+// The reply codes of the service: the ones the application reads, and its own (1001, 1002, 2210, 2211, 2241).
 enum ReplyCode : long long {
     kSuccess = 1000,
     kBadParameter = 1001,  // a body that is not a JSON object, a member missing, too long or of the wrong kind
@@ -26,6 +26,7 @@ enum ReplyCode : long long {
     kLocked = 2227,
     kWrongPassword = 2231,
     kSocialUnbound = 2240,
+    kQrCodeInvalid = 2241,  // a login code that is unknown, expired, or not at the step asked
     kTokenExpired = 2301,
     kTokenInvalid = 2302,
 };

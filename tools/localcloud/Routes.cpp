@@ -1,5 +1,7 @@
 // The paths the service answers: the account service's (under a realm prefix), the device service's and
 // the web host's, each with the members the application's screens read from its reply.
+#include <chrono>
+
 #include "Members.h"
 #include "Secrets.h"
 #include "Service.h"
@@ -9,6 +11,8 @@ namespace LocalCloud {
 namespace {
 
 using json = nlohmann::json;
+
+double nowSeconds() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -170,6 +174,27 @@ void Service::addRoutes() {
                        {receiver, call.accountId});
         return ok();
     });
+    // Another terminal's login code: scanned by a signed-in account, then confirmed or refused by it.
+    signedIn("POST", "/user/qr_login", CALL {
+        const std::string code = text(call.params, "qrCode", true, 256);
+        if (_store.execute("UPDATE qr_logins SET state = 'scanned', account_id = ? WHERE code = ? AND state = 'waiting' "
+                           "AND expires > ?",
+                           {call.accountId, code, nowSeconds()}) != 1)
+            REFUSE(kQrCodeInvalid, "the login code is unknown or expired");
+        return ok();
+    });
+    signedIn("POST", "/user/qr_confirm", CALL {
+        const std::string code = text(call.params, "qrCode", true, 256);
+        const auto confirmed = call.params.find("confirmed");
+        if (confirmed == call.params.end() || !confirmed->is_boolean())
+            throw Refusal(kBadParameter, "\"confirmed\" must be true or false");
+        if (_store.execute("UPDATE qr_logins SET state = ? WHERE code = ? AND account_id = ? AND state = 'scanned' AND "
+                           "expires > ?",
+                           {std::string(confirmed->get<bool>() ? "confirmed" : "refused"), code, call.accountId,
+                            nowSeconds()}) != 1)
+            REFUSE(kQrCodeInvalid, "the login code is unknown or expired");
+        return ok();
+    });
     signedIn("POST", "/v1/ums/get_modify_phone_auth_code", CALL {
         if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true))
             REFUSE(kWrongCode, "wrong verification code");
@@ -225,13 +250,32 @@ void Service::addRoutes() {
     onDevice("/v1/ums/cancel", CALL {
         std::string code = text(call.params, "verificationCode", false, 32);
         if (code.empty()) code = text(call.params, "verifyCode", true, 32);
-        if (!checkOwnCode(call.accountId, code)) REFUSE(kWrongCode, "wrong verification code");
+        // The code may have gone to the account's bound phone or mail instead of its name; never to another receiver.
+        const std::string receiver = text(call.params, "account", false, 256);
+        bool right = false;
+        if (receiver.empty()) {
+            right = checkOwnCode(call.accountId, code);
+        } else {
+            const auto own = _store.query("SELECT 1 FROM accounts WHERE id = ? AND (account = ? OR phone = ? OR mail = ?)",
+                                          {call.accountId, receiver, receiver, receiver});
+            right = !own.empty() && checkCode(receiver, code, true);
+        }
+        if (!right) REFUSE(kWrongCode, "wrong verification code");
         deleteAccount(call.accountId);
         return ok();
     });
-    onDevice("/v1/udms/device/has_device", CALL { return ok({{"hasDevice", false}}); });
-    onDevice("/v1/udms/safe/check_multi_bind", CALL { return ok({{"isMultiUserBind", false}, {"frequency", 0}}); });
-    onDevice("/v1/udms/safe/clear_multi_bind", CALL { return ok(); });
+    onDevice("/v1/udms/device/has_device", CALL {
+        return ok({{"hasDevice", !_store.query("SELECT 1 FROM devices WHERE account_id = ? LIMIT 1", {call.accountId}).empty()}});
+    });
+    onDevice("/v1/udms/safe/check_multi_bind", CALL {
+        const auto rows = _store.query("SELECT multi_bind, multi_bind_frequency FROM accounts WHERE id = ?", {call.accountId});
+        if (rows.empty()) REFUSE(kNotFound, "no such account");
+        return ok({{"isMultiUserBind", Store::integer(rows[0], 0) != 0}, {"frequency", Store::integer(rows[0], 1)}});
+    });
+    onDevice("/v1/udms/safe/clear_multi_bind", CALL {
+        _store.execute("UPDATE accounts SET multi_bind = 0 WHERE id = ?", {call.accountId});
+        return ok();
+    });
     onDevice("/v1/ums/feedback/add", CALL {
         const std::string type = text(call.params, "type", true, 32), problem = text(call.params, "problem", true, 4096);
         const std::string pictures = text(call.params, "pictures", false, 4096);

@@ -465,8 +465,18 @@ std::string Service::confirmCode(const std::string& receiver) {
 }
 
 bool Service::checkOwnCode(long long accountId, const std::string& code) {
-    const auto rows = _store.query("SELECT account FROM accounts WHERE id = ?", {accountId});
-    return !rows.empty() && checkCode(Store::text(rows[0], 0), code, true);
+    const auto rows = _store.query("SELECT account, phone, mail FROM accounts WHERE id = ?", {accountId});
+    if (rows.empty()) return false;
+    // The code may have gone to the account's name, its bound phone or its bound mail.
+    std::vector<std::string> receivers;
+    for (size_t column = 0; column < 3; ++column) {
+        const std::string receiver = Store::text(rows[0], column);
+        if (!receiver.empty() && std::find(receivers.begin(), receivers.end(), receiver) == receivers.end())
+            receivers.push_back(receiver);
+    }
+    for (const auto& receiver : receivers)
+        if (checkCode(receiver, code, true)) return true;
+    return false;
 }
 
 // ---- Accounts ----
@@ -498,8 +508,8 @@ bool Service::setPassword(long long accountId, const std::string& password) {
 
 json Service::userInfo(long long id) {
     const auto rows = _store.query(
-        "SELECT account, nickname, icon, phone, mail, password_hash, is_engineer, is_switch_engineer FROM accounts "
-        "WHERE id = ?",
+        "SELECT account, nickname, icon, phone, mail, password_hash, is_engineer, is_switch_engineer, agreement_version, "
+        "privacy_version FROM accounts WHERE id = ?",
         {id});
     if (rows.empty()) throw Refusal(kTokenInvalid, "token invalid");
     const auto& row = rows[0];
@@ -514,8 +524,8 @@ json Service::userInfo(long long id) {
             {"icon", icon.empty() ? std::string() : downloadURL(icon)},
             {"phone", Store::text(row, 3)},
             {"mail", Store::text(row, 4)},
-            {"agreementVersion", "1.0"},
-            {"privacyVersion", "1.0"},
+            {"agreementVersion", Store::text(row, 8)},
+            {"privacyVersion", Store::text(row, 9)},
             {"pwdSet", Store::text(row, 5).empty() ? "NO" : "YES"},
             {"wxBind", bound("WX")},
             {"qqBind", bound("QQ")},
@@ -524,12 +534,18 @@ json Service::userInfo(long long id) {
             {"isSwitchEngineer", Store::integer(row, 7) != 0}};
 }
 
+std::string Service::published(const std::string& key, const std::string& fallback) {
+    const auto rows = _store.query("SELECT value FROM meta WHERE key = ?", {"published." + key});
+    return rows.empty() ? fallback : Store::text(rows[0], 0);
+}
+
 void Service::deleteAccount(long long id) {
     _store.transaction([&] {
         for (const char* sql : {"DELETE FROM tokens WHERE session_id IN (SELECT id FROM sessions WHERE account_id = ?)",
                                 "DELETE FROM sessions WHERE account_id = ?", "DELETE FROM terminals WHERE account_id = ?",
                                 "DELETE FROM social WHERE account_id = ?", "DELETE FROM feedback WHERE account_id = ?",
                                 "DELETE FROM enterprise WHERE account_id = ?", "DELETE FROM push WHERE account_id = ?",
+                                "DELETE FROM qr_logins WHERE account_id = ?",
                                 "DELETE FROM accounts WHERE id = ?"})
             if (_store.execute(sql, {id}) < 0) return false;
         return true;
@@ -685,6 +701,43 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const auto id = accountId(account);
             const bool done = id ? setPassword(*id, password) : createAccount(account, password) != 0;
             answer = done ? ok() : reply(500, "cannot store the account");
+        } else if (post && what == "published") {
+            // Only the names the routes read; each a text.
+            for (const char* key : {"appVersion", "appLink", "appNotes", "appForced", "appSize", "agreementVersion",
+                                    "privacyVersion"}) {
+                if (!params.contains(key)) continue;
+                if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+                                   "excluded.value",
+                                   {std::string("published.") + key, text(params, key, false, 1024)}) != 1)
+                    throw Refusal(500, "cannot store it");
+            }
+            answer = ok();
+        } else if (post && what == "account_state") {
+            const std::string account = params.contains("account") ? text(params, "account", true) : _settings.demoAccount;
+            const auto id = accountId(account);
+            if (!id) throw Refusal(kNotFound, "no such account");
+            if (params.contains("multiBind"))
+                _store.execute("UPDATE accounts SET multi_bind = ? WHERE id = ?", {(long long)flag(params, "multiBind"), *id});
+            if (params.contains("frequency"))
+                _store.execute("UPDATE accounts SET multi_bind_frequency = ? WHERE id = ?",
+                               {integer(params, "frequency", 0), *id});
+            for (const auto& [key, column] : {std::pair{"agreementVersion", "agreement_version"},
+                                              std::pair{"privacyVersion", "privacy_version"}, std::pair{"phone", "phone"}})
+                if (params.contains(key))
+                    _store.execute(std::string("UPDATE accounts SET ") + column + " = ? WHERE id = ?",
+                                   {text(params, key, false, 256), *id});
+            answer = ok();
+        } else if (post && what == "qr_code") {
+            // What a terminal that wants to sign in shows as its QR code.
+            const std::string code = "QRCODELOGIN_" + randomToken(16);
+            if (_store.execute("INSERT INTO qr_logins (code, state, expires) VALUES (?, 'waiting', ?)",
+                               {code, now() + double(integer(params, "lifetime", 120))}) != 1)
+                throw Refusal(500, "cannot store the code");
+            answer = ok({{"qrCode", code}});
+        } else if (get && what == "qr_code") {
+            const auto rows = _store.query("SELECT state FROM qr_logins WHERE code = ?",
+                                           {queryOf(request.target).value("qrCode", "")});
+            answer = rows.empty() ? reply(kNotFound, "no such code") : ok({{"state", Store::text(rows[0], 0)}});
         } else if (post && what == "device" && _devices) {
             const std::string account = params.contains("account") ? text(params, "account", true) : _settings.demoAccount;
             const auto owner = accountId(account);

@@ -96,7 +96,7 @@ private:
     // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
     // which the reset, the registration and the binding then take as the verification value.
     std::string confirmCode(const std::string& receiver);
-    // Checks and spends a code sent to the account's own name.
+    // Checks and spends a code sent to the account's own name, bound phone or bound mail.
     bool checkOwnCode(long long accountId, const std::string& code);
 
     // Accounts.
@@ -104,6 +104,9 @@ private:
     bool setPassword(long long accountId, const std::string& password);
     std::optional<long long> accountId(const std::string& account);
     json userInfo(long long accountId);
+    // What the service publishes (the app version, the agreement versions): the meta table's text under `key`,
+    // `fallback` while none was set.
+    std::string published(const std::string& key, const std::string& fallback);
     void deleteAccount(long long accountId);
 
     // Storage URLs, signed with the service's own key.

@@ -73,6 +73,11 @@ CREATE TABLE IF NOT EXISTS files (
     name TEXT PRIMARY KEY,
     content BLOB NOT NULL,
     uploaded TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS qr_logins (
+    code TEXT PRIMARY KEY,
+    state TEXT NOT NULL,
+    account_id INTEGER NOT NULL DEFAULT 0,
+    expires REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS push (
     account_id INTEGER PRIMARY KEY,
     app_type TEXT NOT NULL,
@@ -104,7 +109,12 @@ struct LaterColumn {
     const char* column;
     const char* definition;
 };
-constexpr LaterColumn kLaterColumns[] = {{"devices", "ip", "ip TEXT NOT NULL DEFAULT ''"}};
+constexpr LaterColumn kLaterColumns[] = {
+    {"devices", "ip", "ip TEXT NOT NULL DEFAULT ''"},
+    {"accounts", "multi_bind", "multi_bind INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "multi_bind_frequency", "multi_bind_frequency INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "agreement_version", "agreement_version TEXT NOT NULL DEFAULT '1.0'"},
+    {"accounts", "privacy_version", "privacy_version TEXT NOT NULL DEFAULT '1.0'"}};
 
 // Indexes on later columns, made once the columns are there. Two devices never answer to one address.
 constexpr const char* kLaterIndexes = "CREATE UNIQUE INDEX IF NOT EXISTS devices_ip ON devices (ip) WHERE ip != '';";

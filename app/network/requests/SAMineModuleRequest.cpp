@@ -1,8 +1,11 @@
 #include "network/requests/SAMineModuleRequest.h"
 
+#include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSURLResponse.h"
+#include "Foundation/NSURLError.h"
 #include "Foundation/NSURLSession.h"
 #include "PLXUIKit/UIImage+LVImage.h"
 #include "network/SADeviceRequestManager.h"
@@ -165,9 +168,17 @@ void SAMineModuleRequest::getSupportRemoteListForContractorsWithParam(const NSDi
 void SAMineModuleRequest::uploadAvatarUrlWithUrl(const std::string& url, const UIImage::Ptr& image,
                                                  UploadFinish finish) {
     auto upload = [url, finish](const UIImage::Ptr& drawn) {
-        putJPEG(url, drawn, [finish](const NSData& data, const std::shared_ptr<NSURLResponse>&,
+        putJPEG(url, drawn, [finish](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
                                      const std::optional<NSError>& error) {
-            if (finish) finish(data.length() ? std::optional<NSData>(data) : std::nullopt, error);
+            std::optional<NSError> failure = error;
+            // A refused upload is a failure too: registering it would point the avatar at nothing.
+            auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+            if (!failure && (!http || http->statusCode() < 200 || http->statusCode() > 299)) {
+                NSDictionary info;
+                info[NSLocalizedDescriptionKey] = NSLocalizedString("mine_avatar_upload_fail", "");
+                failure = NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorBadServerResponse, info);
+            }
+            if (finish) finish(data.length() ? std::optional<NSData>(data) : std::nullopt, failure);
         });
     };
     CGSize size = image ? image->size() : CGSizeZero;

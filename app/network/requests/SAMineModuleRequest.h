@@ -88,7 +88,8 @@ public:
     // POST /v1/udms/enterprise/remote_operations_list (device service).
     static void getSupportRemoteListForContractorsWithParam(const NSDictionary& parame, SARequestSuccess success, SARequestFail fail);
 
-    // The picture redrawn 150 points wide (height in proportion) as JPEG 0.75, PUT to the address.
+    // The picture redrawn 150 points wide (height in proportion) as JPEG 0.75, PUT to the address. A reply
+    // whose HTTP status is not 2xx comes as an error ("mine_avatar_upload_fail").
     static void uploadAvatarUrlWithUrl(const std::string& url, const UIImage::Ptr& image, UploadFinish finish);
     // The picture unchanged as JPEG 0.75, PUT to the address; the reply read by returnDictionaryWithDataPath.
     static void uploadPhotoWithUrl(const std::string& url, const UIImage::Ptr& image, PhotoFinish finish);

@@ -328,7 +328,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"application version",
          H::ACWithParame,
          fixed({{"aa", "1.0.0"}, {"ff", "17.2"}}),
-         {"version"},
+         {"aa", "bb", "dd"},
          nullptr,
          "/v1/beetle/api/realm/" + cloud->realm() + "/app/aa"},
         {"protocols of serials",

@@ -13,6 +13,12 @@ using namespace NimbravaTest;
 
 namespace {
 
+std::vector<std::string> jsonHeaders(const std::string& token) {
+    std::vector<std::string> headers = {"Content-Type: application/json"};
+    if (!token.empty()) headers.push_back("Authorization: Bearer " + token);
+    return headers;
+}
+
 class LocalCloudPathTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -200,6 +206,83 @@ TEST_F(LocalCloudPathTest, ANewNumberSigningInByCodeIsRegisteredWithoutPassword)
     wrong["account"] = "139" + std::to_string(10000000 + (getpid() + 1) % 89999999);
     wrong["authValue"] = "000000";
     EXPECT_EQ(client.account("POST", "/user/login", wrong).code(), 2204) << "no account without a right code";
+}
+
+TEST_F(LocalCloudPathTest, ALoginCodeIsScannedOnceThenConfirmedOrRefusedByTheSameAccount) {
+    const std::string v2 = "/v2/whale/api/realm/" + cloud.realm();
+    const auto post = [&](const std::string& path, const json& body, const std::string& bearer) {
+        return client.send("POST", v2 + path, body.dump(), jsonHeaders(bearer));
+    };
+    const std::string code = cloud.makeLoginCode();
+    ASSERT_EQ(code.rfind("QRCODELOGIN_", 0), 0u);
+    EXPECT_EQ(cloud.loginCodeState(code), "waiting");
+    EXPECT_EQ(post("/user/qr_confirm", {{"qrCode", code}, {"confirmed", true}}, token).code(), 2241) << "not scanned yet";
+    ASSERT_EQ(post("/user/qr_login", {{"qrCode", code}}, token).code(), 1000);
+    EXPECT_EQ(cloud.loginCodeState(code), "scanned");
+    EXPECT_EQ(post("/user/qr_login", {{"qrCode", code}}, token).code(), 2241) << "a code is scanned once";
+
+    cloud.setAccount("other@example.test", "Secret-Pass-1");
+    const std::string other = client.signIn("other@example.test", "Secret-Pass-1", "phone-2");
+    EXPECT_EQ(post("/user/qr_confirm", {{"qrCode", code}, {"confirmed", true}}, other).code(), 2241)
+        << "only the account that scanned it answers";
+    EXPECT_EQ(post("/user/qr_confirm", {{"qrCode", code}, {"confirmed", "yes"}}, token).code(), 1001);
+    ASSERT_EQ(post("/user/qr_confirm", {{"qrCode", code}, {"confirmed", true}}, token).code(), 1000);
+    EXPECT_EQ(cloud.loginCodeState(code), "confirmed");
+    EXPECT_EQ(post("/user/qr_confirm", {{"qrCode", code}, {"confirmed", false}}, token).code(), 2241);
+
+    const std::string refused = cloud.makeLoginCode();
+    ASSERT_EQ(post("/user/qr_login", {{"qrCode", refused}}, token).code(), 1000);
+    ASSERT_EQ(post("/user/qr_confirm", {{"qrCode", refused}, {"confirmed", false}}, token).code(), 1000);
+    EXPECT_EQ(cloud.loginCodeState(refused), "refused");
+
+    EXPECT_EQ(post("/user/qr_login", {{"qrCode", cloud.makeLoginCode(0)}}, token).code(), 2241) << "expired";
+    EXPECT_EQ(post("/user/qr_login", {{"qrCode", "QRCODELOGIN_unknown"}}, token).code(), 2241);
+    EXPECT_EQ(post("/user/qr_login", {{"qrCode", "QRCODELOGIN_x"}}, "").code(), 2302);
+}
+
+TEST_F(LocalCloudPathTest, MultiBindingDevicesAgreementAndVersionComeFromTheStoredState) {
+    EXPECT_EQ(client.call("POST", "/v1/udms/device/has_device", json::object(), token).data()["hasDevice"], false);
+    SimulatedDevice device;
+    device.serial = "NBVPATHS0001";
+    device.password = "Device-Pass-1";
+    device.account = account;
+    cloud.addDevice(device);
+    EXPECT_EQ(client.call("POST", "/v1/udms/device/has_device", json::object(), token).data()["hasDevice"], true);
+
+    cloud.setAccountState(PlistValue::dictionary({{"multiBind", true}, {"frequency", 3}}), account);
+    json bind = client.call("POST", "/v1/udms/safe/check_multi_bind", json::object(), token).data();
+    EXPECT_EQ(bind["isMultiUserBind"], true);
+    EXPECT_EQ(bind["frequency"], 3);
+    ASSERT_EQ(client.call("POST", "/v1/udms/safe/clear_multi_bind", json::object(), token).code(), 1000);
+    EXPECT_EQ(client.call("POST", "/v1/udms/safe/check_multi_bind", json::object(), token).data()["isMultiUserBind"], false);
+
+    cloud.setPublished(PlistValue::dictionary({{"agreementVersion", "2.0"}, {"appVersion", "V2.3.4"}, {"appForced", "YES"},
+                                               {"appLink", "https://localhost/app"}}));
+    const json links = client.call("POST", "/v1/ums/agreement/get_enable_link", {{"tenantId", cloud.tenantId()}}).data();
+    EXPECT_EQ(links["agreementVersion"], "2.0");
+    EXPECT_EQ(links["privacyVersion"], "1.0");
+    EXPECT_EQ(client.call("POST", "/v1/ums/get_user_info", json::object(), token).data()["agreementVersion"], "1.0");
+    ASSERT_EQ(client.call("POST", "/v1/ums/agreement/agree", {{"type", "1"}}, token).code(), 1000);
+    EXPECT_EQ(client.call("POST", "/v1/ums/get_user_info", json::object(), token).data()["agreementVersion"], "2.0");
+
+    const CloudReply version =
+        client.send("POST", "/v1/beetle/api/realm/" + cloud.realm() + "/app/aa", json({{"aa", "1.0"}, {"ff", "15.0"}}).dump(),
+                    jsonHeaders(token));
+    ASSERT_EQ(version.code(), 1000);
+    EXPECT_EQ(version.data()["aa"], "V2.3.4");
+    EXPECT_EQ(version.data()["bb"], "https://localhost/app");
+    EXPECT_EQ(version.data()["dd"], "YES");
+}
+
+TEST_F(LocalCloudPathTest, ClosingTakesACodeSentToTheBoundPhoneOnly) {
+    const std::string phone = "13800000009";
+    ASSERT_EQ(client.account("POST", "/user/bind/auth_info", {{"account", phone}, {"verifyValue", codeFor(phone)}}, token).code(), 1000);
+    const std::string stranger = "13900000009";
+    EXPECT_EQ(client.call("POST", "/v1/ums/cancel", {{"verifyCode", codeFor(stranger)}, {"account", stranger}}, token).code(), 2204)
+        << "a code sent to a number of no account of its own closes nothing";
+    EXPECT_EQ(client.call("POST", "/v1/ums/cancel", {{"verifyCode", "000000"}, {"account", phone}}, token).code(), 2204);
+    ASSERT_EQ(client.call("POST", "/v1/ums/cancel", {{"verifyCode", codeFor(phone)}, {"account", phone}}, token).code(), 1000);
+    EXPECT_EQ(client.login(account, "Secret-Pass-1").code(), 2202);
 }
 
 }  // namespace

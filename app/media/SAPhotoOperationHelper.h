@@ -1,0 +1,14 @@
+#pragma once
+// The album's file operations on an account's folder below Documents (snapshots, recordings and whatever
+// else the account kept there).
+
+#include <string>
+
+#include "Foundation/NSObject.h"
+
+class SAPhotoOperationHelper : public NSObject {
+public:
+    // Deletes every file below Documents/<name>; the folders stay. A name that is empty, absolute or holds
+    // "/", "\" or ".." deletes nothing (false), so no other folder can be reached through it.
+    static bool clearAccountCaptureFilesWithPath(const std::string& name);
+};
