@@ -601,8 +601,16 @@ TEST_F(SAHomeContentVCTest, RemovingAsksByKindOfRecord) {
 }
 
 TEST_F(SAHomeContentVCTest, ConfirmingDeletesTheDevice) {
+    // Its own device: the service deletes even when its answer is replaced.
+    const std::string serial = "HOMEDEL0003";
+    Answers answers;
+    SAHomeModuleRequest::deviceAddWithParame(
+        {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
+        answers.success(), answers.fail());
+    ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+    cloud->reset();
     page = open(0, 0, nullptr, true);
-    auto door = cameraCard(*page, kRelayCamera);
+    auto door = cameraCard(*page, serial);
     ASSERT_TRUE(door);
     cloud->force({"/del_devices", 1003L});
     page->homeCollectionCellDidClick(5, door);
@@ -614,7 +622,7 @@ TEST_F(SAHomeContentVCTest, ConfirmingDeletesTheDevice) {
     EXPECT_EQ(hudText(), NSLocalizedString("message_code_1003", ""));
     auto sent = bodiesTo("/v1/udms/device/del_devices");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["devices"][0]["deviceSn"].stringValue(), kRelayCamera);
+    EXPECT_EQ(sent[0]["devices"][0]["deviceSn"].stringValue(), serial);
 }
 
 TEST_F(SAHomeContentVCTest, TakingTheLastChannelOutOfASceneSavesItEmpty) {
