@@ -3,9 +3,11 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Network/AFNetworkReachabilityManager.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
+#include "account/SALoginHelper.h"
 #include "account/SATouchIDLoginViewController.h"
 #include "adddevice/SAApControlPasswordVC.h"
 #include "app/home/HomeServiceTest.h"
@@ -17,6 +19,8 @@
 #include "home/SAHomeViewContrller.h"
 #include "messagecenter/SAMessageViewController.h"
 #include "network/SANotificationNames.h"
+#include "network/SAUserInfo.h"
+#include "shell/SATabBarController.h"
 
 namespace {
 
@@ -124,6 +128,48 @@ TEST_F(SAHomeViewContrllerTest, TheFirstTabListsTheAccountsDevices) {
     EXPECT_EQ(first->type(), 1);
     EXPECT_TRUE(SAUserDefaultsTools::getHomeListPicType());
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeViewContrller_style1.png")));
+}
+
+TEST_F(SAHomeViewContrllerTest, ASignInEndsOnTheHomePageWithTheAccountsDevices) {
+    SAUserInfo::clearUserToken();
+    AFNetworkReachabilityManager::setStatusForTesting(AFNetworkReachabilityStatusReachableViaWiFi);
+    SARequestManager::sharedManager()->startNetWorkMonitor();
+    loop->runUntilIdle();
+    SALoginHelper::shareHelper()->clearData();
+    NSUserDefaults::standardUserDefaults()->setBool(true, "SA_AppIsInstalled");
+    auto helper = SALoginHelper::shareHelper();
+    helper->type = SALoginHelper::Password;
+    helper->tellStr = cloud->demoAccount();
+    helper->pwd = cloud->demoPassword();
+    std::optional<NSInteger> heard;
+    helper->loginWithRequestWithType(SALoginHelper::Password, [&](NSInteger code) { heard = code; });
+    ASSERT_TRUE(waitFor([&] { return heard.has_value(); }, 20));
+    ASSERT_EQ(*heard, 1000);
+    loop->advance(0.2);
+    auto tabs = std::dynamic_pointer_cast<SATabBarController>(window->rootViewController());
+    ASSERT_TRUE(tabs);
+    auto first = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
+    ASSERT_TRUE(first);
+    auto signedIn = std::dynamic_pointer_cast<SAHomeViewContrller>(first->viewControllers().at(0));
+    ASSERT_TRUE(signedIn);
+    signedIn->view()->layoutIfNeeded();
+    loop->advance(0.6);
+    auto devices = signedIn->contentPageAtIndex(0);
+    ASSERT_TRUE(devices);
+    EXPECT_TRUE(waitFor([&] { return devices->loadsAnswered() >= 1; }, 20));
+    loop->advance(1);
+    std::vector<std::string> serials;
+    for (const auto& section : devices->sources()) {
+        if (!section->deviceSn.empty()) serials.push_back(section->deviceSn);
+        for (const auto& channel : section->channelList) serials.push_back(channel->deviceSn);
+    }
+    for (const auto& serial : cloud->demoDeviceSerials())
+        EXPECT_NE(std::find(serials.begin(), serials.end(), serial), serials.end()) << serial;
+    EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeViewContrller_signedIn.png")));
+    window->setRootViewController(nullptr);
+    loop->advance(1);
+    SALoginHelper::shareHelper()->clearData();
+    AFNetworkReachabilityManager::sharedManager()->stopMonitoring();
 }
 
 TEST_F(SAHomeViewContrllerTest, ScenesBecomeTabsWithCutNamesAfterASpinnerReloadOnly) {
