@@ -18,9 +18,19 @@
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAUserDefaultsTools.h"
+#include "adddevice/SALanAddDeviceBeginController.h"
+#include "adddevice/SAQRScanCodeVC.h"
+#include "cloud/SACloudStorageController.h"
+#include "common/alerts/SAAlertManager.h"
+#include "common/alerts/SAAlertView.h"
 #include "home/SADeviceHelper.h"
+#include "home/SADevicePrivacyChange.h"
+#include "home/SAHomeDeviceConfig.h"
+#include "home/SAHomeReplies.h"
+#include "home/SALiveOpening.h"
+#include "settings/general/SADeviceOfflineHelpVC.h"
+#include "settings/general/SADeviceUpgradeVC.h"
 #include "home/SAHomelistDecorationView.h"
-#include "messages/SAMessageTools.h"
 #include "network/SABaseModel.h"
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
@@ -42,19 +52,7 @@ bool has(const std::vector<std::string>& list, const char* value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// The text that the reply's code stands for, else the reply's own message.
-std::string refusalText(const SABaseModel& reply) {
-    std::string text = SAMessageTools::getCodeMessageWithCode(reply.code());
-    return text.empty() ? reply.msg() : text;
-}
-
-// The reply when the service accepted (1000); otherwise its refusal shown as an error and nil.
-std::shared_ptr<SABaseModel> acceptedReply(const PlistValue& reply) {
-    auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-    if (model && model->code() == 1000) return model;
-    STProgressHUD::saas_showErrorWithStatus(model ? refusalText(*model) : NSLocalizedString("network_error_again", ""));
-    return nullptr;
-}
+using SAHomeReplies::acceptedReply;
 
 }  // namespace
 
@@ -556,62 +554,255 @@ void SAHomeContentVC::scrollViewDidScroll(UIScrollView& scrollView) {
     _oldOffY = offset;
 }
 
-void SAHomeContentVC::homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr&) {
-    if (code == 0 && _collectionView) _collectionView->reloadData();
-}
-
-namespace {
-
-std::string recordKey(const SADeviceBaseModel& model) { return model.deviceSn + "/" + model.channelId; }
-
-}  // namespace
 
 bool SAHomeContentVC::privacyChangeInFlight(const SADeviceBaseModel& model) const {
-    return _privacyInFlight.count(recordKey(model)) > 0;
+    return SADevicePrivacyChange::inFlight(model);
 }
 
 void SAHomeContentVC::setDevicePrivateRequestWithModel(const SADeviceBaseModel::Ptr& model) {
-    if (!model || privacyChangeInFlight(*model)) return;
-    const std::string key = recordKey(*model);
-    const bool wanted = model->enable;
-    _privacyInFlight.insert(key);
-    STProgressHUD::show();
     auto weak = NSWeak<SAHomeContentVC>(this);
-    // What the service did not take is put back, so the card never shows a cover state the camera lacks.
-    auto restore = [weak, model, key, wanted] {
-        if (model->enable == wanted) model->enable = !wanted;
-        if (auto page = weak.lock()) {
-            page->_privacyInFlight.erase(key);
-            page->refreshDevicList();
-        }
+    SADevicePrivacyChange::send(model, [weak](bool) {
+        if (auto page = weak.lock()) page->refreshDevicList();
+    });
+}
+
+void SAHomeContentVC::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& path) {
+    openLiveWithSection(path.section, path.item());
+}
+
+void SAHomeContentVC::openLiveWithSection(NSInteger section, NSInteger item) {
+    if (section < 0 || size_t(section) >= _sources.size()) return;
+    const auto& channels = _sources[size_t(section)]->channelList;
+    if (item < 0 || size_t(item) >= channels.size() || !channels[size_t(item)]) return;
+    auto record = channels[size_t(item)];
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    auto reload = [weak] {
+        if (auto page = weak.lock()) page->refreshDevicList();
     };
-    SAHomeModuleRequest::deviceSetPrivateWithParame(
-        {{"deviceSn", PlistValue(model->deviceSn)},
-         {"channelId", PlistValue(static_cast<long long>(model->remoteChannel()))},
-         {"enable", PlistValue(wanted)}},
-        [weak, key, wanted, restore](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            if (acceptedReply(reply)) {
-                STProgressHUD::saas_showSuccessWithStatus(
-                    NSLocalizedString(wanted ? "home_private_on" : "home_private_off", ""));
-                if (auto page = weak.lock()) {
-                    page->_privacyInFlight.erase(key);
-                    page->refreshDevicList();
-                }
-                return;
-            }
-            restore();
-        },
-        [restore](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            STProgressHUD::dismiss();
-            restore();
-        });
+    if (!record->isBelongtoNVR || _index != 0) {
+        SALiveOpening::open(navigationController(), {record}, record, 0, reload);
+        return;
+    }
+    std::vector<SAChannelModel::Ptr> all;
+    for (const auto& channel : channels)
+        if (channel) all.push_back(channel);
+    SALiveOpening::open(navigationController(), all, record, 2, reload);
+}
+
+void SAHomeContentVC::previewAllChannelsOf(const SADeviceModel::Ptr& model) {
+    std::vector<SAChannelModel::Ptr> all;
+    if (model)
+        for (const auto& channel : model->channelList)
+            if (channel) all.push_back(channel);
+    if (all.empty()) {
+        STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("device_noChannel_preview", ""));
+        return;
+    }
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    SALiveOpening::open(navigationController(), all, all.front(), 1, [weak] {
+        if (auto page = weak.lock()) page->refreshDevicList();
+    });
+}
+
+void SAHomeContentVC::jumpToUpdateWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model) return;
+    const bool upgrade = !model->currentVersion.empty() && model->currentVersion != model->latestVersion;
+    auto settings = NSNew<SADeviceSetModel>();
+    settings->setDict({{"deviceName", model->deviceName},
+                       {"currentVersion", model->currentVersion},
+                       {"latestVersion", model->latestVersion},
+                       {"isNeedUpgrade", upgrade ? "1" : "0"}});
+    auto upgradePage = NSNew<SADeviceUpgradeVC>();
+    upgradePage->setSetModel(settings);
+    if (auto navigation = navigationController()) navigation->pushViewController(upgradePage, true);
+}
+
+void SAHomeContentVC::jumpToOfflineHelpWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model) return;
+    NSDictionary values{{"onlineState", "OFFLINE"}};
+    auto put = [&values](const char* key, const std::string& value) {
+        if (!value.empty()) values[key] = value;
+    };
+    put("deviceSn", model->deviceSn);
+    put("channelId", model->channelId);
+    if (auto device = std::dynamic_pointer_cast<SADeviceModel>(model)) {
+        put("deviceName", device->deviceName);
+        if (!device->channelList.empty() && device->channelList.front())
+            put("offlineTime", device->channelList.front()->offlineTime);
+    } else {
+        put("deviceName", model->channelName);
+        put("offlineTime", model->offlineTime);
+    }
+    auto settings = NSNew<SADeviceSetModel>();
+    settings->setDict(std::move(values));
+    auto help = NSNew<SADeviceOfflineHelpVC>();
+    help->setSetModel(settings);
+    if (auto navigation = navigationController()) navigation->pushViewController(help, true);
 }
 
 void SAHomeContentVC::homeCollectionCellDidClick(NSInteger code, const SADeviceBaseModel::Ptr& model) {
-    if (code != 4 || !model || privacyChangeInFlight(*model)) return;
-    model->enable = !model->enable;
-    setDevicePrivateRequestWithModel(model);
+    if (!model) return;
+    switch (code) {
+        case 0:
+            jumpToUpdateWithModel(model);
+            break;
+        case 1: {
+            auto cloudPage = NSNew<SACloudStorageController>();
+            cloudPage->setChannelModel(model);
+            if (auto navigation = navigationController()) navigation->pushViewController(cloudPage, true);
+            break;
+        }
+        case 2: {
+            if (SARequestManager::sharedManager()->status() == 0) {
+                dispatch_async(dispatch_get_main_queue(), [] {
+                    STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("network_error_again", ""));
+                });
+                break;
+            }
+            auto helper = SADeviceMoreHelper::shareHelper();
+            auto weak = NSWeak<SAHomeContentVC>(this);
+            helper->setDelegate(std::static_pointer_cast<SAHomeContentVC>(shared_from_this()));
+            helper->setRefreshVoidBlock([weak](const std::string&) {
+                if (auto page = weak.lock()) page->refreshDevicList();
+            });
+            helper->setRefreshRequestBlock([weak](const std::string&) {
+                if (auto page = weak.lock()) page->refreshDeviceList();
+            });
+            helper->startShowAlertAction(model);
+            break;
+        }
+        case 3:
+            jumpToOfflineHelpWithModel(model);
+            break;
+        case 4:
+            if (privacyChangeInFlight(*model)) break;
+            model->enable = !model->enable;
+            setDevicePrivateRequestWithModel(model);
+            break;
+        case 5:
+            removeDeviceWithModel(model);
+            break;
+        default:
+            break;
+    }
 }
+
+void SAHomeContentVC::homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr& model) {
+    switch (code) {
+        case 0:
+            if (_collectionView) _collectionView->reloadData();
+            break;
+        case 1:
+            jumpToUpdateWithModel(model);
+            break;
+        case 2: {
+            if (!model) break;
+            auto helper = SADeviceMoreHelper::shareHelper();
+            helper->setDelegate(std::static_pointer_cast<SAHomeContentVC>(shared_from_this()));
+            const bool shared = !model->channelList.empty() && model->channelList.front() &&
+                                model->channelList.front()->shareType == "SHARED";
+            helper->showDeviceSetAlertWithModel(model, SAHomeDeviceConfig::getNVRConfigWithType(shared ? 2 : 1));
+            break;
+        }
+        case 3:
+            removeDeviceWithModel(model);
+            break;
+        case 4:
+            previewAllChannelsOf(model);
+            break;
+        default:
+            break;
+    }
+}
+
+void SAHomeContentVC::removeDeviceWithModel(const SADeviceBaseModel::Ptr& model) {
+    if (!model) return;
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    if (_index != 0) {
+        SAAlertManager::showDeviceTipsAlertWithText(NSLocalizedString("home_remove_fromeScene", ""),
+                                                    [weak, model](const std::string&, NSInteger type) {
+            auto page = weak.lock();
+            if (type != 1 || !page || !page->_model) return;
+            auto& working = page->_model->devices();
+            working.clear();
+            for (const auto& section : page->_sources)
+                for (const auto& channel : section->channelList)
+                    if (channel && !(channel->deviceSn == model->deviceSn &&
+                                     channel->remoteChannel() == model->remoteChannel()))
+                        working.push_back(channel);
+            page->updateSceneRequest();
+        });
+        return;
+    }
+    if (model->isBelongtoNVR) return;  // an NVR's channels go only with the NVR
+    bool shared = model->shareType == "SHARED";
+    if (auto device = std::dynamic_pointer_cast<SADeviceModel>(model))
+        for (const auto& channel : device->channelList)
+            if (channel && channel->shareType == "SHARED") shared = true;
+    if (shared) {
+        SAAlertView::showWithTitle(NSLocalizedString("home_sure_remove", ""), "",
+                                   {NSLocalizedString("msg_filter_cancel_btn", ""),
+                                    NSLocalizedString("msg_filter_submit_btn", "")},
+                                   [weak, model](NSInteger index) {
+            if (index != 1) return;
+            if (auto page = weak.lock()) page->getShareDetailWithModel(model);
+        });
+        return;
+    }
+    const bool recorder = isRecorder(*model);
+    SAAlertManager::showDeviceDeleteWithType(recorder ? 1 : 0, [weak, model](const std::string&, NSInteger type) {
+        if (type != 1) return;
+        if (auto page = weak.lock()) page->deviceDeleteRequestWithModel(model);
+    });
+}
+
+void SAHomeContentVC::updateSceneRequest() {
+    if (!_model) return;
+    PlistValue::Array entries;
+    for (const auto& channel : _model->devices())
+        if (channel)
+            entries.push_back(PlistValue::dictionary({{"deviceSn", channel->deviceSn},
+                                                      {"channelId", static_cast<long long>(channel->remoteChannel())}}));
+    STProgressHUD::show();
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    SAHomeModuleRequest::sceneWithParame(
+        {{"sceneId", PlistValue(_model->sceneId)}, {"devices", PlistValue(std::move(entries))}}, 1,
+        [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            STProgressHUD::dismiss();
+            if (!acceptedReply(reply)) return;
+            STProgressHUD::saas_showWithStatus(NSLocalizedString("home_add_success", ""));
+            if (auto page = weak.lock()) page->requestScene();
+        },
+        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
+}
+
+void SAHomeContentVC::deviceEmptyViewClick(NSInteger) {
+    if (_index != 0) {
+        if (_model) _model->devices().clear();
+        openSceneDeviceSearch();
+        return;
+    }
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    showSheetWithTitle("", "",
+                       {NSLocalizedString("home_add_device2", ""), NSLocalizedString("home_scene_manager", ""),
+                        NSLocalizedString("home_add_device3", "")},
+                       std::nullopt, [weak](NSInteger index, const std::string&) {
+        auto page = weak.lock();
+        if (!page) return;
+        auto navigation = page->navigationController();
+        if (index == 0 && navigation) navigation->pushViewController(NSNew<SAQRScanCodeVC>(), true);
+        else if (index == 1) page->openSceneManager();
+        else if (index == 2 && navigation) navigation->pushViewController(NSNew<SALanAddDeviceBeginController>(), true);
+    },
+                       {});
+}
+
+void SAHomeContentVC::addSceneClick() { openSceneManager(); }
+
+// The scene manager and the device search come with the scene pages.
+void SAHomeContentVC::openSceneManager() {}
+
+void SAHomeContentVC::openSceneDeviceSearch() {}
 
 void SAHomeContentVC::deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr& model) {
     if (!model || model->deviceSn.empty()) return;
@@ -650,13 +841,7 @@ void SAHomeContentVC::getShareDetailWithModel(const SADeviceBaseModel::Ptr& mode
             auto page = weak.lock();
             if (!page) return;
             // The share of this device, not merely the first record of the reply.
-            page->_shareDict.clear();
-            for (const auto& record : answer->data().arrayValue()) {
-                if (record.isDictionary() && record["deviceSn"].stringValue() == model->deviceSn) {
-                    page->_shareDict = record.dictionaryValue();
-                    break;
-                }
-            }
+            page->_shareDict = SAHomeReplies::shareRecordOf(*answer, model->deviceSn);
             page->removeSharedDeviceRequest(model);
         },
         [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); });
@@ -664,8 +849,7 @@ void SAHomeContentVC::getShareDetailWithModel(const SADeviceBaseModel::Ptr& mode
 
 void SAHomeContentVC::removeSharedDeviceRequest(const SADeviceBaseModel::Ptr& model) {
     if (!model) return;
-    auto number = _shareDict.find("shareNumber");
-    const std::string shareNumber = number == _shareDict.end() ? std::string() : number->second.stringValue();
+    const std::string shareNumber = SAHomeReplies::shareNumberOf(_shareDict);
     if (shareNumber.empty()) {
         STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("home_share_missing", ""));
         return;

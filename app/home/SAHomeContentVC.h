@@ -3,10 +3,11 @@
 // from the device service and becomes sections (one per NVR or DVR, then one that gathers every camera),
 // drawn as a grid of cards; tab 0 pre-connects its devices, every tab asks the cameras with a physical cover
 // for its state, and a summary line says what was found. An empty list shows the empty state.
-// What a card, a header or the empty state's button does is the list's actions' concern.
+// A card opens live view; its buttons and a header's open the upgrade, offline-help, cloud-storage pages
+// and the device menus, switch the privacy cover, delete a device, give back a share or take a channel out
+// of a scene; the empty state's button starts adding devices.
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "UIKit/UICollectionViewFlowLayout.h"
 #include "UIKit/UILabel.h"
 #include "home/SADeviceEmptyView.h"
+#include "home/SADeviceMoreHelper.h"
 #include "home/SADeviceModel.h"
 #include "home/SAHomeCollectionCell.h"
 #include "home/SAHomeCollectionViewLayout.h"
@@ -39,7 +41,8 @@ class SAHomeContentVC : public SABaseViewController,
                         public VVCollectionDecorationLayoutDelegte,
                         public SAHomeCollectionCellDelegate,
                         public SAHomeSectionHeaderViewDelegate,
-                        public SADeviceEmptyViewDelegate {
+                        public SADeviceEmptyViewDelegate,
+                        public SADeviceMoreHelperDelegate {
 public:
     using Ptr = std::shared_ptr<SAHomeContentVC>;
     ~SAHomeContentVC() override;
@@ -70,7 +73,7 @@ public:
 
     void refreshDeviceList();
     void noNet();
-    void refreshDevicList();
+    void refreshDevicList() override;
     // The pull-to-refresh header's action.
     void pullToRefresh();
     void endRefresh();
@@ -100,6 +103,13 @@ public:
     void setDevicePrivateRequestWithModel(const SADeviceBaseModel::Ptr& model);
     bool privacyChangeInFlight(const SADeviceBaseModel& model) const;
 
+    // The firmware page of a device or channel.
+    void jumpToUpdateWithModel(const SADeviceBaseModel::Ptr& model);
+    // What to check for an offline device or channel.
+    void jumpToOfflineHelpWithModel(const SADeviceBaseModel::Ptr& model);
+    // A scene tab takes the channel out of the scene; tab 0 deletes an own device or gives back a shared one
+    // (after asking); a channel of an NVR goes only with its NVR.
+    void removeDeviceWithModel(const SADeviceBaseModel::Ptr& model);
     // Deletes the device from the account; on success its pre-connection goes, every list reloads and the
     // navigation returns to its root a second later.
     void deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr& model);
@@ -109,10 +119,23 @@ public:
     void getShareDetailWithModel(const SADeviceBaseModel::Ptr& model);
     void removeSharedDeviceRequest(const SADeviceBaseModel::Ptr& model);
     const NSDictionary& shareDict() const { return _shareDict; }
+    // Saves the scene's working channel list, then loads the scene's channels again.
+    void updateSceneRequest();
+    // The live page on a card: a stand-alone channel or any card of a scene tab alone, a channel of an
+    // NVR among all of the NVR's channels (also those a collapsed section hides).
+    void openLiveWithSection(NSInteger section, NSInteger item);
+    // One-key preview of all of a recorder's channels.
+    void previewAllChannelsOf(const SADeviceModel::Ptr& model);
 
+    // The scene manager; the devices search page that adds channels to this scene tab's scene.
+    void openSceneManager();
+    void openSceneDeviceSearch();
+
+    void didSelectItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) override;
     void homeCollectionCellDidClick(NSInteger code, const SADeviceBaseModel::Ptr& model) override;
-    // A header's expand or collapse redraws the grid; the other codes are the list's actions.
     void homeSectionHeaderViewDidClick(NSInteger code, const SADeviceModel::Ptr& model) override;
+    void deviceEmptyViewClick(NSInteger tag) override;
+    void addSceneClick();
 
 private:
     void requestDevices();
@@ -150,6 +173,5 @@ private:
     std::vector<SADeviceModel::Ptr> _sources;
     std::shared_ptr<NSTimer> _endRefreshTimer;
     std::vector<std::shared_ptr<NSObject>> _observers;
-    std::set<std::string> _privacyInFlight;  // serial/channel
     NSDictionary _shareDict;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The alarm video page of cloud-protocol devices; plain initialiser, the message chosen by setMsgModel.
 
+#include <string>
+
 #include "messages/SAMessageModel.h"
 #include "shell/SABaseViewController.h"
 
@@ -11,6 +13,11 @@ public:
     void setMsgModel(SAMessageModel::Ptr model) { _msgModel = std::move(model); }
     // A push arrived for the page on screen: it shows msgModel's message afresh.
     virtual void receivePushMessage() {}
+    // Opened from a device's menu: the alarms of that channel.
+    bool isFromDevice = false;
+    std::string deviceSn;
+    std::string channelId;
+    std::string deviceName;
 
 private:
     SAMessageModel::Ptr _msgModel;

@@ -2,9 +2,10 @@
 // The playback page of cloud-protocol devices; its video window is previewView.
 
 #include "network/devicelink/SAVideoView.h"
+#include "playback/SAPlayBackEntry.h"
 #include "shell/SABaseViewController.h"
 
-class SAVideoPlayBackViewController : public SABaseViewController {
+class SAVideoPlayBackViewController : public SABaseViewController, public SAPlayBackEntry {
 public:
     using Ptr = std::shared_ptr<SAVideoPlayBackViewController>;
     const SAVideoView::Ptr& previewView() const { return _previewView; }

@@ -8,7 +8,6 @@
 class SADeviceSetBaseVC : public SABaseViewController {
 public:
     using Ptr = std::shared_ptr<SADeviceSetBaseVC>;
-
     const SADeviceSetModel::Ptr& setModel() const { return _setModel; }
     void setSetModel(SADeviceSetModel::Ptr model) { _setModel = std::move(model); }
 

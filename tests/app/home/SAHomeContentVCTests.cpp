@@ -5,10 +5,20 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
-#include "app/network/road/ServiceClientTestSupport.h"
+#include "app/home/HomeServiceTest.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SADeviceHelper.h"
+#include "common/alerts/SAAlertView.h"
+#include "common/hud/STProgressHUD.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UINavigationController.h"
 #include "home/SAHomeContentVC.h"
+#include "live/SAAllConnectViewController.h"
+#include "live/SARTVideoPreviewViewController.h"
+#include "settings/general/SADeviceDeleteAlertVC.h"
+#include "settings/general/SADeviceDeleteVC.h"
+#include "settings/general/SADeviceOfflineHelpVC.h"
+#include "settings/general/SADeviceUpgradeVC.h"
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
@@ -25,56 +35,35 @@ using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
 using NimbravaTest::SimulatedDevice;
 
-const std::string kRecorder = "HOMENVR0001", kRelayCamera = "HOMECAM0001", kCloudCamera = "HOMECAM0002";
+using NimbravaTest::kCloudCamera;
+using NimbravaTest::kRecorder;
+using NimbravaTest::kRelayCamera;
 
-class SAHomeContentVCTest : public NimbravaTest::ServiceClientTest {
+class SAHomeContentVCTest : public NimbravaTest::HomeServiceTest {
 protected:
-    static void SetUpTestSuite() {
-        cloud = new LocalCloud();
-        cloud->addDevice({kRecorder, "nvrpass1", "Shop", "NVR", "REDERIRE1", "admin", 3});
-        cloud->addDevice({kRelayCamera, "campass1", "Door", "IPC", "ROROZEDA2"});
-        cloud->addDevice({kCloudCamera, "campass2", "Yard", "IPC", "PUBLICCLOUD"});
-    }
-    static void TearDownTestSuite() {
-        delete cloud;
-        cloud = nullptr;
-    }
-    void SetUp() override {
-        ServiceClientTest::SetUp();
-        pointAt(cloud->baseURL(), cloud->caFile(), cloud->realm(), cloud->tenantId(), cloud->clientId());
-        SARequestManager::sharedManager()->setStatus(2);
-        SAPreConnect::preconnectClear();
-        SADeviceHelper::shareHelper()->setIsHaveDevice(false);
-        cloud->reset();
-        signIn();
-    }
     void TearDown() override {
+        closePresented();
+        STProgressHUD::dismiss();
+        loop->advance(1);
         page.reset();
-        SAPreConnect::preconnectClear();
-        cloud->reset();
-        ServiceClientTest::TearDown();
-    }
-    void signIn() {
-        Answers answers;
-        SALoginModuleRequest::userLoginWithParame({{"account", cloud->demoAccount()},
-                                                   {"password", cloud->demoPassword()},
-                                                   {"grantType", "PASSWORD"},
-                                                   {"clientID", cloud->clientId()},
-                                                   {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
-                                                  answers.success(), answers.fail());
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        NSDictionary record = answers.reply["data"].dictionaryValue();
-        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
-        SAUserInfo::saveToken(record);
-        cloud->reset();
+        stack.reset();
+        HomeServiceTest::TearDown();
     }
     // A tab shown in the window, its first load answered and its privacy pass ended.
-    SAHomeContentVC::Ptr open(NSInteger index, NSInteger type = 0, SASceneModel::Ptr scene = nullptr) {
+    // In a navigation stack when `inStack`, so the page's actions can push.
+    SAHomeContentVC::Ptr open(NSInteger index, NSInteger type = 0, SASceneModel::Ptr scene = nullptr,
+                              bool inStack = false) {
         auto made = NSNew<SAHomeContentVC>();
         made->setType(type);
         made->setIndex(index);
         made->setModel(std::move(scene));
-        window->setRootViewController(made);
+        if (inStack) {
+            stack = NSNew<UINavigationController>();
+            stack->initWithRootViewController(made);
+            window->setRootViewController(stack);
+        } else {
+            window->setRootViewController(made);
+        }
         made->view()->layoutIfNeeded();
         settle(made);
         return made;
@@ -103,13 +92,6 @@ protected:
                                 all[i]["body"]["channelId"].stringValue());
         return asked;
     }
-    static size_t sentTo(const std::string& path) {
-        size_t count = 0;
-        PlistValue all = cloud->requests();
-        for (size_t i = 0; i < all.count(); ++i)
-            if (all[i]["path"].stringValue() == path) ++count;
-        return count;
-    }
     static SADeviceModel::Ptr section(const SAHomeContentVC& tab, const std::string& serial) {
         for (const auto& s : tab.sources())
             if (s->deviceSn == serial) return s;
@@ -128,12 +110,19 @@ protected:
         settle(page, before + 1);
     }
 
-    static LocalCloud* cloud;
-    NimbravaTest::ScopedTemporaryHome home;
-    SAHomeContentVC::Ptr page;
-};
+    UIViewController::Ptr presented() const {
+        auto root = window->rootViewController();
+        return root ? root->presentedViewController() : nullptr;
+    }
+    void closePresented() {
+        if (auto root = window->rootViewController(); root && root->presentedViewController())
+            root->dismissViewControllerAnimated(false, {});
+        loop->advance(1);
+    }
 
-LocalCloud* SAHomeContentVCTest::cloud = nullptr;
+    SAHomeContentVC::Ptr page;
+    UINavigationController::Ptr stack;
+};
 
 TEST_F(SAHomeContentVCTest, AllDevicesBecomeRecorderSectionsThenTheCameras) {
     page = open(0);
@@ -225,7 +214,7 @@ TEST_F(SAHomeContentVCTest, ARefusedBrokenOrLostListKeepsWhatIsShown) {
     const Case cases[] = {
         {"refused", {"/v1/udms/device/list", 1003L}, true},
         {"malformed", {"/v1/udms/device/list", {}, false, 0, std::string("not json")}, true},
-        {"dropped", {"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true}, true},
+        {"dropped", {"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true, -1}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +228,7 @@ TEST_F(SAHomeContentVCTest, ARefusedBrokenOrLostListKeepsWhatIsShown) {
 }
 
 TEST_F(SAHomeContentVCTest, ALostFirstListShowsTheEmptyState) {
-    cloud->force({"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true});
+    cloud->force({"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true, -1});
     page = open(0);
     EXPECT_TRUE(page->sources().empty() || page->sources().size() == 1);
     EXPECT_TRUE(page->emptyView());
@@ -294,7 +283,7 @@ TEST_F(SAHomeContentVCTest, ASceneTabKeepsItsCardsWhenItsListFails) {
     EXPECT_EQ(page->headerLab()->text(), NSLocalizedString("home_tips_left", "") + "2" + NSLocalizedString("count", ""));
     for (const ForcedReply& fault : {ForcedReply{"/v1/udms/scene/channel_list", 1003L},
                                      ForcedReply{"/v1/udms/scene/channel_list", {}, false, 0, std::string("[")},
-                                     ForcedReply{"/v1/udms/scene/channel_list", {}, false, 0, std::nullopt, 0, true}}) {
+                                     ForcedReply{"/v1/udms/scene/channel_list", {}, false, 0, std::nullopt, 0, true, -1}}) {
         cloud->force(fault);
         reload();
         ASSERT_EQ(page->sources().size(), 1u);
@@ -467,6 +456,247 @@ TEST_F(SAHomeContentVCTest, GivingBackNeedsTheShareOfThatDevice) {
         EXPECT_EQ(sentTo("/v1/udms/device/share/updateShareStatus"), 0u) << "nothing is cancelled";
         EXPECT_TRUE(SAPreConnect::preconnectDic().count(kRelayCamera));
     }
+}
+
+TEST_F(SAHomeContentVCTest, ACardOpensLiveViewAloneOrAmongItsRecordersChannels) {
+    page = open(0, 1, nullptr, true);
+    auto recorder = section(*page, kRecorder);
+    ASSERT_TRUE(recorder);
+    ASSERT_EQ(recorder->channelList.size(), 3u);
+    ASSERT_FALSE(recorder->isShowIPC) << "collapsed: two cards of three in style 1";
+    const NSInteger recorderSection = NSInteger(std::find(page->sources().begin(), page->sources().end(), recorder) -
+                                                page->sources().begin());
+    page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(1, recorderSection));
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController()));
+    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
+    EXPECT_EQ(manager->deviceInfoModelArray, recorder->channelList) << "hidden channels go along";
+    EXPECT_EQ(manager->channelModel, recorder->channelList[1]);
+    EXPECT_EQ(manager->selectedChannel, 2);
+    EXPECT_EQ(manager->changeShowWindowNumber, 1) << "one window, the siblings a swipe away";
+    stack->popToRootViewControllerAnimated(false);
+
+    auto door = cameraCard(*page, kRelayCamera);
+    ASSERT_TRUE(door);
+    const NSInteger cameras = NSInteger(page->sources().size()) - 1;
+    const auto& cards = page->sources().back()->channelList;
+    const NSInteger item = NSInteger(std::find(cards.begin(), cards.end(), door) - cards.begin());
+    page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(item, cameras));
+    loop->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController()));
+    EXPECT_EQ(manager->deviceInfoModelArray, (std::vector<SAChannelModel::Ptr>{door}));
+    stack->popToRootViewControllerAnimated(false);
+
+    page->homeSectionHeaderViewDidClick(4, recorder);
+    loop->advance(1);
+    EXPECT_EQ(manager->deviceInfoModelArray, recorder->channelList);
+    EXPECT_EQ(manager->channelModel, recorder->channelList.front());
+    EXPECT_EQ(manager->changeShowWindowNumber, 4) << "all channels in a split";
+}
+
+TEST_F(SAHomeContentVCTest, ASceneTabOpensARecorderChannelAlone) {
+    auto scene = NSNew<SASceneModel>();
+    scene->sceneId = "s1";
+    cloud->force({"/v1/udms/scene/channel_list", {}, false, 0,
+                  std::string(R"({"code":1000,"msg":"success","data":{"channelList":[)"
+                              R"({"deviceSn":"N1","channelId":"2","deviceType":"NVR","channelName":"B"},)"
+                              R"({"deviceSn":"N1","channelId":"3","deviceType":"NVR","channelName":"C"}]}})")});
+    page = open(1, 0, scene, true);
+    ASSERT_EQ(page->sources().size(), 1u);
+    page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(1, 0));
+    loop->advance(1);
+    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
+    ASSERT_EQ(manager->deviceInfoModelArray.size(), 1u);
+    EXPECT_EQ(manager->deviceInfoModelArray[0]->channelId, "3");
+}
+
+TEST_F(SAHomeContentVCTest, APreviewOfARecorderWithoutChannelsOpensNothing) {
+    page = open(0, 0, nullptr, true);
+    auto empty = NSNew<SADeviceModel>();
+    empty->deviceSn = "EMPTY";
+    page->homeSectionHeaderViewDidClick(4, empty);
+    loop->advance(0.2);
+    EXPECT_EQ(hudText(), NSLocalizedString("device_noChannel_preview", ""));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(SAHomeContentVCTest, TheUpgradePageIsToldWhetherAnUpgradeIsDue) {
+    page = open(0, 0, nullptr, true);
+    struct Case {
+        const char* current;
+        const char* latest;
+        const char* due;
+    };
+    for (const auto& c : {Case{"1.0", "1.1", "1"}, Case{"1.1", "1.1", "0"}, Case{"", "1.1", "0"}, Case{"1.0", "", "1"}}) {
+        SCOPED_TRACE(std::string(c.current) + " -> " + c.latest);
+        auto record = NSNew<SAChannelModel>();
+        record->deviceName = "Door";
+        record->currentVersion = c.current;
+        record->latestVersion = c.latest;
+        page->homeCollectionCellDidClick(0, record);
+        loop->advance(1);
+        auto upgrade = std::dynamic_pointer_cast<SADeviceUpgradeVC>(stack->topViewController());
+        ASSERT_TRUE(upgrade);
+        EXPECT_EQ(upgrade->setModel()->dict.at("isNeedUpgrade").stringValue(), c.due);
+        EXPECT_EQ(upgrade->setModel()->dict.at("deviceName").stringValue(), "Door");
+        stack->popToRootViewControllerAnimated(false);
+    }
+}
+
+TEST_F(SAHomeContentVCTest, OfflineHelpNamesTheDeviceOrTheChannel) {
+    page = open(0, 0, nullptr, true);
+    auto recorder = section(*page, kRecorder);
+    ASSERT_TRUE(recorder);
+    recorder->channelList.front()->offlineTime = "2026-12-01 08:00:00";
+    page->homeCollectionCellDidClick(3, recorder);
+    loop->advance(1);
+    auto help = std::dynamic_pointer_cast<SADeviceOfflineHelpVC>(stack->topViewController());
+    ASSERT_TRUE(help);
+    NSDictionary dict = help->setModel()->dict;
+    EXPECT_EQ(dict["deviceName"].stringValue(), recorder->deviceName);
+    EXPECT_EQ(dict["offlineTime"].stringValue(), "2026-12-01 08:00:00");
+    EXPECT_EQ(dict["onlineState"].stringValue(), "OFFLINE");
+    stack->popToRootViewControllerAnimated(false);
+
+    auto door = cameraCard(*page, kRelayCamera);
+    door->offlineTime.clear();
+    page->homeCollectionCellDidClick(3, door);
+    loop->advance(1);
+    help = std::dynamic_pointer_cast<SADeviceOfflineHelpVC>(stack->topViewController());
+    ASSERT_TRUE(help);
+    dict = help->setModel()->dict;
+    EXPECT_EQ(dict["deviceName"].stringValue(), door->channelName);
+    EXPECT_FALSE(dict.count("offlineTime")) << "an absent value leaves its key out";
+}
+
+TEST_F(SAHomeContentVCTest, RemovingAsksByKindOfRecord) {
+    page = open(0, 0, nullptr, true);
+    auto recorder = section(*page, kRecorder);
+    ASSERT_TRUE(recorder);
+    page->homeCollectionCellDidClick(5, recorder->channelList.front());
+    loop->advance(1);
+    EXPECT_FALSE(presented()) << "a recorder's channel goes only with its recorder";
+
+    page->homeSectionHeaderViewDidClick(3, recorder);
+    loop->advance(1);
+    auto ask = std::dynamic_pointer_cast<SADeviceDeleteAlertVC>(presented());
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->type(), 1);
+    closePresented();
+
+    auto door = cameraCard(*page, kRelayCamera);
+    page->homeCollectionCellDidClick(5, door);
+    loop->advance(1);
+    ask = std::dynamic_pointer_cast<SADeviceDeleteAlertVC>(presented());
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->type(), 0);
+    closePresented();
+
+    // A recorder holding a channel shared to the account is given back, not deleted.
+    recorder->channelList.back()->shareType = "SHARED";
+    page->homeSectionHeaderViewDidClick(3, recorder);
+    loop->advance(1);
+    EXPECT_FALSE(std::dynamic_pointer_cast<SADeviceDeleteAlertVC>(presented()));
+    EXPECT_TRUE(window->viewWithTag(SAAlertView::alertTag));
+}
+
+TEST_F(SAHomeContentVCTest, ConfirmingDeletesTheDevice) {
+    // Its own device: the service deletes even when its answer is replaced.
+    const std::string serial = "HOMEDEL0003";
+    Answers answers;
+    SAHomeModuleRequest::deviceAddWithParame(
+        {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
+        answers.success(), answers.fail());
+    ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+    cloud->reset();
+    page = open(0, 0, nullptr, true);
+    auto door = cameraCard(*page, serial);
+    ASSERT_TRUE(door);
+    cloud->force({"/del_devices", 1003L});
+    page->homeCollectionCellDidClick(5, door);
+    loop->advance(1);
+    auto ask = std::dynamic_pointer_cast<SADeviceDeleteAlertVC>(presented());
+    ASSERT_TRUE(ask);
+    ask->block()("", 1);
+    waitFor([&] { return sentTo("/v1/udms/device/del_devices") == 1 && !hudText().empty(); }, 3);
+    EXPECT_EQ(hudText(), NSLocalizedString("message_code_1003", ""));
+    auto sent = bodiesTo("/v1/udms/device/del_devices");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["devices"][0]["deviceSn"].stringValue(), serial);
+}
+
+TEST_F(SAHomeContentVCTest, TakingTheLastChannelOutOfASceneSavesItEmpty) {
+    auto scene = NSNew<SASceneModel>();
+    scene->sceneId = "s1";
+    const std::string one = R"({"code":1000,"msg":"success","data":{"channelList":[)"
+                            R"({"deviceSn":"N1","channelId":"2","deviceType":"NVR","channelName":"B"}]}})";
+    cloud->force({"/v1/udms/scene/channel_list", {}, false, 0, one});
+    page = open(1, 0, scene, true);
+    ASSERT_EQ(page->sources().size(), 1u);
+    auto only = page->sources()[0]->channelList.at(0);
+    struct Case {
+        const char* name;
+        std::optional<ForcedReply> fault;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"refused", ForcedReply{"/v1/udms/scene/update", 1003L}, false},
+        {"malformed", ForcedReply{"/v1/udms/scene/update", {}, false, 0, std::string("{")}, false},
+        {"dropped", ForcedReply{"/v1/udms/scene/update", {}, false, 0, std::nullopt, 0, true, -1}, false},
+        {"accepted", ForcedReply{"/v1/udms/scene/update", {}, false, 0, std::string(R"({"code":1000,"msg":"ok"})")}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        if (c.fault) cloud->force(*c.fault);
+        cloud->force({"/v1/udms/scene/channel_list", {}, false, 0, one});
+        page->homeCollectionCellDidClick(5, only);
+        loop->advance(1);
+        auto ask = std::dynamic_pointer_cast<SADeviceDeleteVC>(presented());
+        ASSERT_TRUE(ask);
+        ask->block()("", 1);
+        closePresented();
+        waitFor([&] { return sentTo("/v1/udms/scene/update") == 1 && !SVProgressHUD::isVisible(); }, 3);
+        waitFor([] { return false; }, 0.3);
+        loop->advance(0.5);
+        auto sent = bodiesTo("/v1/udms/scene/update");
+        ASSERT_GE(sent.size(), 1u);
+        EXPECT_LE(sent.size(), c.fault && c.fault->drop ? 2u : 1u) << "a dropped request is tried once more";
+        EXPECT_EQ(sent[0]["sceneId"].stringValue(), "s1");
+        EXPECT_TRUE(sent[0]["devices"].isArray());
+        EXPECT_EQ(sent[0]["devices"].count(), 0u);
+        EXPECT_EQ(sentTo("/v1/udms/scene/channel_list") == 1, c.reloads);
+    }
+}
+
+TEST_F(SAHomeContentVCTest, TheMenuNeedsTheNetwork) {
+    page = open(0, 0, nullptr, true);
+    ASSERT_FALSE(page->sources().empty());
+    ASSERT_FALSE(page->sources().back()->channelList.empty());
+    auto door = page->sources().back()->channelList.front();
+    SARequestManager::sharedManager()->setStatus(0);
+    ASSERT_TRUE(door);
+    page->homeCollectionCellDidClick(2, door);
+    waitFor([&] { return !hudText().empty(); }, 2);
+    EXPECT_EQ(hudText(), NSLocalizedString("network_error_again", ""));
+    EXPECT_EQ(sentTo("/v1/uac/alarm_msg/badges"), 0u);
+    SARequestManager::sharedManager()->setStatus(2);
+}
+
+TEST_F(SAHomeContentVCTest, TheEmptyStateOffersTheWaysToAddDevices) {
+    cloud->force({"/v1/udms/device/list", {}, false, 0,
+                  std::string(R"({"code":1000,"msg":"success","data":{"deviceList":[]}})")});
+    page = open(0, 0, nullptr, true);
+    ASSERT_TRUE(page->emptyView());
+    page->deviceEmptyViewClick(0);
+    loop->advance(1);
+    auto sheet = std::dynamic_pointer_cast<UIAlertController>(presented());
+    ASSERT_TRUE(sheet);
+    std::vector<std::string> titles;
+    for (const auto& action : sheet->actions()) titles.push_back(action->title());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), NSLocalizedString("home_add_device2", "")), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), NSLocalizedString("home_scene_manager", "")), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), NSLocalizedString("home_add_device3", "")), titles.end());
 }
 
 }  // namespace

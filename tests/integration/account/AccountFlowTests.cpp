@@ -477,6 +477,9 @@ TEST_F(AccountFlowTest, ThePushTokenUploadAndTheAgreementLinks) {
     const std::string account = newAccount("Right-Pass-1");
     ASSERT_EQ(signIn(account, "Right-Pass-1"), 1000);
     loop->advance(0.2);
+    // The home page uploads after a password login too; these cases are the helper's alone.
+    window->setRootViewController(navigation);
+    loop->runUntilIdle();
     NSUserDefaults::standardUserDefaults()->setObject(PlistValue("push-token-1"), "UserToken");
     const std::pair<std::optional<ForcedReply>, bool> uploads[] = {
         {std::nullopt, true},

@@ -90,6 +90,34 @@ TEST(PlistValue, CopiesAreIndependentAfterAChange) {
     EXPECT_EQ(other.count(), 2u);
 }
 
+// Walking down a reply by reassigning one value: the new value lives inside the container it replaces.
+TEST(PlistValue, AValueTakesAPartOfItselfByCopyOrMove) {
+    const auto reply = [] {
+        return PlistValue::dictionary({{"data", PlistValue::dictionary({{"list", PlistValue::array({7, "x"})}})},
+                                       {"code", 1000},
+                                       {"msg", std::string(64, 'm')}});
+    };
+    PlistValue v = reply();
+    v = v["data"];
+    v = v["list"];
+    v = v[0];
+    EXPECT_EQ(v.intValue(), 7);
+
+    v = reply();
+    v = v["code"];
+    EXPECT_EQ(v.intValue(), 1000);
+    v = reply();
+    v = v["msg"];
+    EXPECT_EQ(v.stringValue(), std::string(64, 'm'));
+
+    v = reply();
+    v = std::move(v["data"]["list"]);
+    EXPECT_EQ(v.count(), 2u);
+    v = reply();
+    v = std::move(v["code"]);
+    EXPECT_EQ(v.intValue(), 1000);
+}
+
 TEST(PlistValue, NumbersCompareByValueAcrossKinds) {
     EXPECT_EQ(PlistValue(1), PlistValue(1.0));
     EXPECT_EQ(PlistValue(true), PlistValue(1));

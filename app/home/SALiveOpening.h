@@ -1,0 +1,23 @@
+#pragma once
+// Opens the live page on channels of the home tab: the window manager gets the channels and the one
+// selected first, the page its refresh block, and the page is pushed. Kind 0 one channel alone, 1 all of
+// a recorder's channels in a split, 2 one recorder channel among its siblings (single window, swipe).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "home/SAChannelModel.h"
+
+class UINavigationController;
+
+namespace SALiveOpening {
+
+// The split that shows `count` windows a page: 4, 9 or 16.
+int splitFor(size_t count);
+// Nothing happens without a navigation controller or without channels; `selected` not among
+// `channels` selects the first.
+void open(const std::shared_ptr<UINavigationController>& navigation, const std::vector<SAChannelModel::Ptr>& channels,
+          const SAChannelModel::Ptr& selected, int firstConnectType, std::function<void()> refresh);
+
+}  // namespace SALiveOpening
