@@ -23,7 +23,7 @@ public:
     void showWindow();
     void setClickCallBack(ClickCallBack block) { _clickCallBack = std::move(block); }
 
-    void cancelButtonClick(const UIButton::Ptr& sender);
+    virtual void cancelButtonClick(const UIButton::Ptr& sender);
     void sureButtonClick(const UIButton::Ptr& sender);
     // A link of the second text: "firstPerson" 1, "secondPerson" 2, anything else nothing.
     void linkTapped(const std::string& link);
@@ -35,6 +35,9 @@ public:
 
     // What ends the application on reject; tests replace it. Default: exit status 0 at once.
     static std::function<void()>& exitHandler();
+
+protected:
+    const UILabel::Ptr& titleLabel() const { return _titleLabel; }
 
 private:
     ClickCallBack _clickCallBack;

@@ -31,6 +31,8 @@
 #include "settings/general/SADeviceOfflineHelpVC.h"
 #include "settings/general/SADeviceUpgradeVC.h"
 #include "home/SAHomelistDecorationView.h"
+#include "home/scene/SASceneManagerVC.h"
+#include "home/search/SASearchDeviceVC.h"
 #include "network/SABaseModel.h"
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
@@ -799,10 +801,22 @@ void SAHomeContentVC::deviceEmptyViewClick(NSInteger) {
 
 void SAHomeContentVC::addSceneClick() { openSceneManager(); }
 
-// The scene manager and the device search come with the scene pages.
-void SAHomeContentVC::openSceneManager() {}
+void SAHomeContentVC::openSceneManager() {
+    if (auto navigation = navigationController()) navigation->pushViewController(NSNew<SASceneManagerVC>(), true);
+}
 
-void SAHomeContentVC::openSceneDeviceSearch() {}
+// Channels for this tab's scene, chosen from the search page; the scene is saved with them.
+void SAHomeContentVC::openSceneDeviceSearch() {
+    if (!_model) return;
+    auto search = NSNew<SASearchDeviceVC>();
+    search->setType(1);
+    search->setModel(_model);
+    auto weak = NSWeak<SAHomeContentVC>(this);
+    search->setBlock([weak] {
+        if (auto page = weak.lock()) page->updateSceneRequest();
+    });
+    if (auto navigation = navigationController()) navigation->pushViewController(search, true);
+}
 
 void SAHomeContentVC::deviceDeleteRequestWithModel(const SADeviceBaseModel::Ptr& model) {
     if (!model || model->deviceSn.empty()) return;

@@ -34,6 +34,12 @@
 #include "messagecenter/SAMessageViewController.h"
 #include "network/SABaseModel.h"
 #include "network/SADeviceRequestManager.h"
+#include "account/SAUserInfoViewController.h"
+#include "home/SADeviceMoreHelper.h"
+#include "home/SAHomeDeviceConfig.h"
+#include "home/scene/SASceneChange.h"
+#include "home/scene/SASceneManagerVC.h"
+#include "home/search/SASearchDeviceVC.h"
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
@@ -105,6 +111,15 @@ void SAHomeViewContrller::viewDidLoad() {
     fixedListContainerView();
     checkTouchIDState();
     addobserver();
+    nes_alert();
+    // The search page's menu button opens the same device sheet as a card.
+    SASearchDeviceVC::setMoreSheetPresenter([](const SASearchDeviceVC::MoreSheet& sheet) {
+        auto helper = SADeviceMoreHelper::shareHelper();
+        if (sheet.recorder)
+            helper->showDeviceSetAlertWithModel(sheet.recorder, SAHomeDeviceConfig::getNVRConfigWithType(sheet.menuType));
+        else
+            helper->startShowAlertAction(sheet.item);
+    });
     // Behind the lock page nothing of the account is loaded; unlocking starts it.
     if (!_locked) getRequest();
     SALocationManager::sharedManager()->startLocationWithComplete([](bool) {});
@@ -194,11 +209,13 @@ void SAHomeViewContrller::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     getLocalAndWifiNameWillAppear(true);
+    showAlertWhichHasNotShow();
 }
 
 void SAHomeViewContrller::viewWillDisappear(bool animated) {
     SABaseViewController::viewWillDisappear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+    if (auto guide = _deviceVC.lock()) guide->hide(false);
 }
 
 void SAHomeViewContrller::addobserver() {
@@ -215,6 +232,10 @@ void SAHomeViewContrller::addobserver() {
     });
     on(SANotificationNoShowSceneChangedComplete, [](SAHomeViewContrller& page, const NSNotification&) {
         if (!page._locked) page.getSceceListNoShow();
+    });
+    on(SANotificationPushvc, [](SAHomeViewContrller& page, const NSNotification&) { page.hideAlert(); });
+    on(SANotificationSceneChangeIndex, [](SAHomeViewContrller& page, const NSNotification& note) {
+        page.changeIndex(SASceneChange::kindOf(note));
     });
     on(SANoticeUpdateUSerInfo, [](SAHomeViewContrller& page, const NSNotification&) {
         if (!page._locked) page.nes_refreshUserInfo();
@@ -324,8 +345,6 @@ void SAHomeViewContrller::nes_getUserInfoFromKVC(const std::string&) {
         });
 }
 
-// The prompt chain's manager runs the chain; the home page shows what it hands out.
-void SAHomeViewContrller::startAlertChain() { homeAlertManager(); }
 
 void SAHomeViewContrller::getRequest() {
     _requestsStarted = true;
@@ -521,11 +540,19 @@ void SAHomeViewContrller::homeBgViewDidSelect(const UIButton::Ptr& button) {
 }
 
 // The user-info, device search and scene manager pages come with the account and scene pages.
-void SAHomeViewContrller::openUserInfo() {}
+void SAHomeViewContrller::openUserInfo() {
+    if (auto navigation = navigationController()) navigation->pushViewController(NSNew<SAUserInfoViewController>(), true);
+}
 
-void SAHomeViewContrller::openDeviceSearch() {}
+void SAHomeViewContrller::openDeviceSearch() {
+    auto search = NSNew<SASearchDeviceVC>();
+    search->setType(0);
+    if (auto navigation = navigationController()) navigation->pushViewController(search, true);
+}
 
-void SAHomeViewContrller::openSceneManager() {}
+void SAHomeViewContrller::openSceneManager() {
+    if (auto navigation = navigationController()) navigation->pushViewController(NSNew<SASceneManagerVC>(), true);
+}
 
 void SAHomeViewContrller::getLocalAndWifiNameWillAppear(bool willAppear) {
     const auto name = SALocationRequest::shareInstance()->getCurrentWifiName();

@@ -15,12 +15,15 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIScrollView.h"
+#include "home/SAGuideAddDeviceViewController.h"
 #include "home/SAHomeAlertManager.h"
 #include "home/SAHomeBgView.h"
 #include "home/SAHomeButton.h"
 #include "home/SAHomeCategoryView.h"
 #include "home/SAHomeContentVC.h"
+#include "home/SAHomeUpdateAlert.h"
 #include "home/SASceneModel.h"
+#include "mine/SAUpdateAgreementView.h"
 #include "shell/SABaseViewController.h"
 
 class SAHomeViewContrller : public SABaseViewController,
@@ -91,6 +94,27 @@ public:
     void openSceneManager();
     // The start-up prompt chain, after the profile.
     void startAlertChain();
+    // What the chain hands out, shown by the page (SAHomeViewContrller+Alert.cpp).
+    void nes_alert();
+    void showAlert(const SAHomeAlertManagerItem::Ptr& item);
+    void showAlertWhichHasNotShow();
+    void hideAlert();
+    void uploadAgreementVersion(bool next);
+    void gotoRulyVCWithType(NSInteger type);
+    void updateAgreementView();
+    void acAlert();
+    void toBindPhone();
+    void toPhoneVc();
+    void changeWeakPwd();
+    void toChangePwdVc();
+    void deleteUserError();
+    void sureToDeleteMultiUser();
+    void nes_sureToDeleteMultiUser();
+    void guideAlert();
+    // The card of a two-button prompt, made anew unless one of the type is on screen (then nil).
+    std::shared_ptr<SAHomeUpdateAlert> promptCard(NSInteger type);
+    const SAUpdateAgreementView::Ptr& agreementView() const { return _agreementView; }
+    std::shared_ptr<SAGuideAddDeviceViewController> deviceVC() const { return _deviceVC.lock(); }
 
     void homeBgViewDidSelect(const UIButton::Ptr& button) override;
     void noSceneReload() override { getRequest(); }
@@ -129,4 +153,7 @@ private:
     NSRunLoop::TaskID _hotspotOpening = 0;
     NSRunLoop::TaskID _netCheck = 0;
     std::string _hotspotSerial;
+    SAUpdateAgreementView::Ptr _agreementView;
+    std::weak_ptr<SAGuideAddDeviceViewController> _deviceVC;
+    std::weak_ptr<SAHomeUpdateAlert> _promptCard;
 };

@@ -43,6 +43,20 @@ public:
     PlistValue(NSData value) : _storage(std::move(value)) {}
     PlistValue(Array value);
     PlistValue(Dictionary value);
+    PlistValue(const PlistValue&) = default;
+    PlistValue(PlistValue&&) noexcept = default;
+    // `value = value["key"]` assigns from inside the container being replaced: take the new storage out first.
+    PlistValue& operator=(const PlistValue& other) {
+        Storage copy = other._storage;
+        _storage = std::move(copy);
+        return *this;
+    }
+    PlistValue& operator=(PlistValue&& other) noexcept {
+        Storage moved = std::move(other._storage);
+        _storage = std::move(moved);
+        return *this;
+    }
+    ~PlistValue() = default;
 
     static PlistValue array(std::initializer_list<PlistValue> items = {});
     static PlistValue dictionary(std::initializer_list<std::pair<const std::string, PlistValue>> items = {});

@@ -7,6 +7,8 @@
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
+#include "account/SAChangePwdViewController.h"
+#include "account/SAInputPhoneViewController.h"
 #include "account/SALoginHelper.h"
 #include "account/SATouchIDLoginViewController.h"
 #include "adddevice/SAApControlPasswordVC.h"
@@ -16,11 +18,15 @@
 #include "contractor/SAContractorsBabBarController.h"
 #include "home/SAHomeBgView.h"
 #include "home/SAHomeButton.h"
+#include "home/SAHomeUpdateAlert.h"
 #include "home/SAHomeViewContrller.h"
 #include "messagecenter/SAMessageViewController.h"
 #include "network/SANotificationNames.h"
 #include "network/SAUserInfo.h"
 #include "shell/SATabBarController.h"
+#include "home/search/SASearchDeviceVC.h"
+#include "home/scene/SASceneManagerVC.h"
+#include "account/SAUserInfoViewController.h"
 
 namespace {
 
@@ -414,3 +420,78 @@ TEST(SAHomeButtonTest, TheUnderlineAndTheLargerFontOnlyWhileSelected) {
 }
 
 }  // namespace
+
+// The chain's prompts over the tab bar: one at a time in chain order, each after the one before was dealt
+// with; a prompt handed out while a page is pushed over the tab root waits for the home page.
+TEST_F(SAHomeViewContrllerTest, TheStartUpPromptsShowOneAtATimeOverTheTabRoot) {
+    cloud->setAccountState(PlistValue::dictionary({{"phone", ""}}));
+    SAUserInfo::userInfo()->setIsWeakPwd(true);
+    NSUserDefaults::standardUserDefaults()->setBool(true, SAHomeAlertManager::guideShownKey);
+    auto tabs = NSNew<SATabBarController>();
+    window->setRootViewController(tabs);
+    auto first = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
+    ASSERT_TRUE(first);
+    home = std::dynamic_pointer_cast<SAHomeViewContrller>(first->viewControllers().at(0));
+    ASSERT_TRUE(home);
+    home->view()->layoutIfNeeded();
+    loop->advance(0.6);
+    const auto shownCard = [&]() -> SAHomeUpdateAlert::Ptr {
+        for (const auto& view : window->subviews())
+            if (auto card = std::dynamic_pointer_cast<SAHomeUpdateAlert>(view); card && card->isShow()) return card;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return shownCard() != nullptr; }, 20)) << "the bind-phone prompt";
+    EXPECT_EQ(shownCard()->type(), 3);
+
+    // "bind": the phone page; going back asks again.
+    shownCard()->rightButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    auto phone = std::dynamic_pointer_cast<SAInputPhoneViewController>(first->topViewController());
+    ASSERT_TRUE(phone);
+    EXPECT_FALSE(shownCard()) << "nothing over the pushed page";
+    phone->handler()(false);
+    loop->advance(1);
+    ASSERT_TRUE(shownCard());
+    EXPECT_EQ(shownCard()->type(), 3);
+    first->popToRootViewControllerAnimated(false);
+    loop->advance(1);
+    shownCard()->rightButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    phone = std::dynamic_pointer_cast<SAInputPhoneViewController>(first->topViewController());
+    ASSERT_TRUE(phone);
+
+    // Bound: the weak-password prompt next, once the tab root shows again; "next time" ends the chain (the
+    // guide was shown before).
+    phone->handler()(true);
+    loop->advance(1);
+    EXPECT_FALSE(shownCard()) << "waits while a page is pushed";
+    first->popToRootViewControllerAnimated(false);
+    loop->advance(1);
+    ASSERT_TRUE(shownCard());
+    EXPECT_EQ(shownCard()->type(), 2);
+    shownCard()->leftButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    EXPECT_FALSE(shownCard());
+    EXPECT_EQ(home->homeAlertManager()->currentItem()->type, 8);
+    window->setRootViewController(nullptr);
+    loop->advance(1);
+}
+
+TEST_F(SAHomeViewContrllerTest, TheHeaderAndTheEmptySceneOpenTheSearchTheScenesAndTheProfile) {
+    show();
+    home->openDeviceSearch();
+    loop->advance(1);
+    auto search = std::dynamic_pointer_cast<SASearchDeviceVC>(stack->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->type(), 0);
+    stack->popToRootViewControllerAnimated(false);
+    home->openSceneManager();
+    loop->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SASceneManagerVC>(stack->topViewController()));
+    stack->popToRootViewControllerAnimated(false);
+    home->openUserInfo();
+    loop->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SAUserInfoViewController>(stack->topViewController()));
+    stack->popToRootViewControllerAnimated(false);
+    loop->advance(1);
+}
