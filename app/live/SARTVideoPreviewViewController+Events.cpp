@@ -184,9 +184,12 @@ void SARTVideoPreviewViewController::nimbravaSendDataCallBackChannel(int channel
 std::pair<SAVideoView::Ptr, int> SARTVideoPreviewViewController::windowOfLocalChannel(int channel) const {
     if (!allConnectViewCManager) return {nullptr, 0};
     const auto& windows = allConnectViewCManager->videosArray;
+    // The SDK names a window above 16 by its player slot, so windows match by slot; several on one slot are
+    // told apart below.
+    const auto slot = [](int number) { return ((number - 1) % 16 + 16) % 16; };
     std::vector<size_t> matches;
     for (size_t i = 0; i < windows.size(); ++i)
-        if (windows[i]->nLocalChannelNumber() == channel) matches.push_back(i);
+        if (slot(windows[i]->nLocalChannelNumber()) == slot(channel)) matches.push_back(i);
     if (matches.empty()) return {nullptr, 0};
     size_t chosen = matches.front();
     if (matches.size() > 1) {

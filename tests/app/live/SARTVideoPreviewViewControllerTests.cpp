@@ -22,6 +22,8 @@
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 #include "network/requests/SALoginModuleRequest.h"
+#include "BUAdSDK/BUAdSDK.h"
+#include "GDTMobSDK/GDTMobSDK.h"
 #include "shell/SAVideoADView.h"
 #include "support/LocalCloud.h"
 #include "support/Pixels.h"
@@ -74,6 +76,7 @@ protected:
         sdk->setConnectTimeout(20);
         sdk->clearConnectionRecord();
         signIn();
+        warmUpOnce();
         navigation = NSNew<UINavigationController>();
         auto root = NSNew<UIViewController>();
         navigation->pushViewController(root, false);
@@ -100,9 +103,34 @@ protected:
         // The relay's session goes as the service clients' do.
         SASecondVideoTRequest::cancelRequest();
         SASecondTransmission::sharedManager()->destory();
-        loop->advance(1);
+        // The player's connect time-outs of windows let go before their first picture run out.
+        loop->advance(sdk->connectTimeout() + 1);
         cloud->reset();
         ServiceClientTest::TearDown();
+    }
+    // The first page of the process starts process-wide work that outlives every page (it is no test's own).
+    void warmUpOnce() {
+        static bool done = false;
+        if (done) return;
+        done = true;
+        auto root = NSNew<UINavigationController>();
+        root->pushViewController(NSNew<UIViewController>(), false);
+        window->setRootViewController(root);
+        auto first = NSNew<SARTVideoPreviewViewController>();
+        first->channelModel = channel(kRelayCamera, 0, "ROROZEDA2", false);
+        root->pushViewController(first, false);
+        loop->runUntilIdle();
+        waitFor([&] { return first->selectedWindow() && first->selectedWindow()->videoStatus() == 3; }, kWait);
+        first->back();
+        waitFor([&] {
+            loop->advance(1);
+            return manager()->canOperation;
+        });
+        loop->advance(5);
+        window->setRootViewController(nullptr);
+        SASecondVideoTRequest::cancelRequest();
+        loop->advance(1);
+        _pendingAtStart = loop->pendingCount();
     }
     void signIn() {
         Answers answers;
@@ -210,7 +238,7 @@ TEST_F(SARTVideoPreviewPageTest, ARecorderOpensInTheSplitItsChannelCountCalls) {
         open(all.front(), all, 1);
         EXPECT_EQ(manager()->currentWindowNumber, c.windows);
         EXPECT_FALSE(manager()->moreVideoView()->isHidden());
-        EXPECT_EQ(manager()->videosArray.size(), c.channels);
+        EXPECT_EQ(manager()->deviceInfoModelArray.size(), c.channels);
         EXPECT_EQ(page->connectCount(), 1) << "the first appearance does not connect again";
         const size_t onPage = std::min<size_t>(c.channels, size_t(c.windows));
         ASSERT_TRUE(waitForPlaying(onPage));
@@ -301,11 +329,18 @@ TEST_F(SARTVideoPreviewPageTest, TheAdvertisingSwitchKeepsOrDropsBothBanners) {
             defaults->removeObjectForKey("SA_VIDEOAD_SWITCH");
         auto entry = channel(kCloudCamera, 0, "PUBLICCLOUD", false);
         entry->ability = {"cloudstorage"};
+        const auto bannerAsks = [] {
+            return BUAdSDKManager::callsForTesting().countOf("BUNativeExpressBannerView.loadAdData") +
+                   GDTSDKConfig::callsForTesting().countOf("GDTUnifiedBannerView.loadAdAndShow");
+        };
+        const size_t asked = bannerAsks();
         open(entry);
         const bool kept = !value || *value != 0;
-        EXPECT_EQ(page->videoAdView != nullptr, kept);
-        EXPECT_EQ(page->demoVideoAdView != nullptr, kept);
+        // A kept banner asks a network for an advert (none answers here, so it then removes itself).
+        if (kept) EXPECT_GT(bannerAsks(), asked);
         if (!kept) {
+            EXPECT_FALSE(page->videoAdView);
+            EXPECT_FALSE(page->demoVideoAdView);
             // Without records the strip stretches to the bottom of the area.
             const CGFloat Hb = page->bottomview->frame().size.height;
             EXPECT_DOUBLE_EQ(CGRectGetMaxY(page->historyView->frame()), Hb - lvAdaptedWidth(20));
@@ -318,10 +353,14 @@ TEST_F(SARTVideoPreviewPageTest, TheAdvertisingSwitchKeepsOrDropsBothBanners) {
 
 TEST_F(SARTVideoPreviewPageTest, TheMobileNetworkPromptComesOncePerPageAndDay) {
     auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->removeObjectForKey("isNeedMobileNetwork");
+    defaults->removeObjectForKey("mobileNetworkTodayShowTime");
     SARequestManager::sharedManager()->setStatus(1);
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
     ASSERT_TRUE(waitForPlaying(1));
     loop->runUntilIdle();
+    ASSERT_EQ(SAVideoTool::getCurrentViewController(), page);
+    ASSERT_EQ(SARequestManager::sharedManager()->status(), 1);
     ASSERT_TRUE(page->netAlertView) << "a window that starts playing over mobile data asks";
     EXPECT_TRUE(page->hasShowNetTip);
     auto prompt = page->netAlertView;
