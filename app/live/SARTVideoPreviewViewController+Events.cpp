@@ -95,6 +95,8 @@ void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int 
             return;
         case 9: {
             if (!window) return;
+            // The picture plays: the connecting indicator goes.
+            window->areaStopTimerAndProgress();
             window->setVideoStatus(3);
             page->configVideoPrivacyView();
             page->chenNetworkState();

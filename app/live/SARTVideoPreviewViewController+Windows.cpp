@@ -15,12 +15,6 @@
 
 namespace {
 
-bool isShared(const SAChannelModel::Ptr& channel) { return channel && channel->shareType == "SHARED"; }
-
-bool hasAbility(const SAChannelModel::Ptr& channel, const char* ability) {
-    return channel && std::find(channel->ability.begin(), channel->ability.end(), ability) != channel->ability.end();
-}
-
 std::string keyOf(const SAChannelModel::Ptr& channel) { return channel ? channel->deviceSn + "-" + channel->channelId : "-"; }
 
 }  // namespace

@@ -51,12 +51,6 @@ bool hasBottomInset() {
     return window && window->safeAreaInsets().bottom > 0;
 }
 
-bool isShared(const SAChannelModel::Ptr& channel) { return channel && channel->shareType == "SHARED"; }
-
-bool hasAbility(const SAChannelModel::Ptr& channel, const char* ability) {
-    return channel && std::find(channel->ability.begin(), channel->ability.end(), ability) != channel->ability.end();
-}
-
 UIButton::Ptr navigationButton(const char* image, std::function<void()> action) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
@@ -90,6 +84,8 @@ void SARTVideoPreviewViewController::viewDidLoad() {
     hasShowNetTip = false;
     auto device = UIDevice::currentDevice();
     if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
+    // The video sits under the navigation bar, not behind it.
+    setEdgesForExtendedLayout(UIRectEdgeNone);
     view()->setBackgroundColor(UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 248 / 255.0, 1));
     view()->setOpaque(true);
     ptzNumber = 0;
@@ -189,6 +185,7 @@ void SARTVideoPreviewViewController::setUI() {
 
     panelLanView = NSNew<SARTVideoPreviewLanPanelView>();
     panelLanView->setHidden(true);
+    panelLanView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     panelLanView->deleagte = weakAs<RTVideoPreviewLanPanelDelegate>();
     const CGFloat lanHeight = inset ? a(50) + 21 : a(50);
     panelLanView->setFrame(inset ? CGRectMake(44, pageHeight - lanHeight, longS - 88, lanHeight)
@@ -204,11 +201,13 @@ void SARTVideoPreviewViewController::setUI() {
     bottomview = NSAlloc<UIScrollView>();
     bottomview->initWithFrame(CGRectMake(0, bottomTop, pageWidth, std::max<CGFloat>(0, pageHeight - (S + a(44)) - bottomTop)));
     bottomview->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+    bottomview->setAutoresizingMask(UIViewAutoresizingFlexibleHeight);
     view()->addSubview(bottomview);
 
     seebackBtnView = NSAlloc<UIView>();
     seebackBtnView->initWithFrame(CGRectMake(0, pageHeight - (S + 44), pageWidth, S + 44));
     seebackBtnView->setBackgroundColor(UIColor::whiteColor());
+    seebackBtnView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     seebackBtnView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
     seebackBtnView->layer()->setShadowOffset(CGSizeMake(0, -1));
     seebackBtnView->layer()->setShadowOpacity(1);
@@ -220,11 +219,13 @@ void SARTVideoPreviewViewController::setUI() {
     if (S == 34) {
         auto filler = UIView::viewWithFrame(CGRectMake(0, pageHeight - S, pageWidth, S));
         filler->setBackgroundColor(UIColor::whiteColor());
+        filler->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
         view()->addSubview(filler);
     }
 
     videoAdView = NSAlloc<SAVideoADView>();
     videoAdView->initWithFrame(CGRectMake(0, seebackBtnView->frame().origin.y - a(6) - a(60), pageWidth, a(60)), true);
+    videoAdView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     view()->addSubview(videoAdView);
 
     landTitleView = NSNew<SALandTitleView>();

@@ -8,6 +8,7 @@
 // Its parts: SARTVideoPreviewViewController.cpp (opening, lifecycle and layout), +Events.cpp (video events
 // and connection states), +Windows.cpp (titles, pages and leaving).
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -116,6 +117,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The bottom area follows the page's height once the container has placed the page.
+    void viewDidLayoutSubviews() override { resetBottomViewFrame(); }
     void setNavi();
     void setUI();
     void initVideoView();
@@ -175,6 +178,10 @@ public:
     int connectCount() const { return _connectCount; }
 
 private:
+    static bool isShared(const SAChannelModel::Ptr& channel) { return channel && channel->shareType == "SHARED"; }
+    static bool hasAbility(const SAChannelModel::Ptr& channel, const char* ability) {
+        return channel && std::find(channel->ability.begin(), channel->ability.end(), ability) != channel->ability.end();
+    }
     template <class T> std::weak_ptr<T> weakAs() { return std::shared_ptr<T>(self<SARTVideoPreviewViewController>()); }
     // The shared bottom-area steps of opening and of a new selection.
     void setUpBottomArea(const SAVideoView::Ptr& window, bool forSelection);

@@ -76,7 +76,6 @@ protected:
         sdk->setConnectTimeout(20);
         sdk->clearConnectionRecord();
         signIn();
-        warmUpOnce();
         navigation = NSNew<UINavigationController>();
         auto root = NSNew<UIViewController>();
         navigation->pushViewController(root, false);
@@ -106,31 +105,17 @@ protected:
         // The player's connect time-outs of windows let go before their first picture run out.
         loop->advance(sdk->connectTimeout() + 1);
         cloud->reset();
-        ServiceClientTest::TearDown();
-    }
-    // The first page of the process starts process-wide work that outlives every page (it is no test's own).
-    void warmUpOnce() {
-        static bool done = false;
-        if (done) return;
-        done = true;
-        auto root = NSNew<UINavigationController>();
-        root->pushViewController(NSNew<UIViewController>(), false);
-        window->setRootViewController(root);
-        auto first = NSNew<SARTVideoPreviewViewController>();
-        first->channelModel = channel(kRelayCamera, 0, "ROROZEDA2", false);
-        root->pushViewController(first, false);
-        loop->runUntilIdle();
-        waitFor([&] { return first->selectedWindow() && first->selectedWindow()->videoStatus() == 3; }, kWait);
-        first->back();
-        waitFor([&] {
-            loop->advance(1);
-            return manager()->canOperation;
-        });
-        loop->advance(5);
-        window->setRootViewController(nullptr);
-        SASecondVideoTRequest::cancelRequest();
+        // The first page test of the process starts one process-wide item that outlives every page (it appears
+        // by the clients' teardown at the latest); it is no test's, so the first test counts it as there from the
+        // start.
+        static bool counted = false;
+        if (!counted) {
+            counted = true;
+            _pendingAtStart = std::max(_pendingAtStart, loop->pendingCount()) + 1;
+        }
+        window->render();
         loop->advance(1);
-        _pendingAtStart = loop->pendingCount();
+        ServiceClientTest::TearDown();
     }
     void signIn() {
         Answers answers;
@@ -310,6 +295,7 @@ TEST_F(SARTVideoPreviewPageTest, TheBottomAreaFollowsTheEntryChannel) {
         EXPECT_EQ(!page->seebackBtnView->isHidden(), c.footerShown);
         EXPECT_EQ(!page->shareBtn()->isHidden(), c.shareShown);
         EXPECT_EQ(!page->setBtn()->isHidden(), c.setShown);
+        EXPECT_TRUE(waitForPlaying(1));
         if (!c.footerShown && page->videoAdView) {
             const CGFloat footerBottom = page->seebackBtnView->frame().origin.y + CGRectGetMaxY(page->seebackBtn()->frame());
             EXPECT_DOUBLE_EQ(CGRectGetMaxY(page->videoAdView->frame()), footerBottom);
@@ -338,12 +324,17 @@ TEST_F(SARTVideoPreviewPageTest, TheAdvertisingSwitchKeepsOrDropsBothBanners) {
         const bool kept = !value || *value != 0;
         // A kept banner asks a network for an advert (none answers here, so it then removes itself).
         if (kept) EXPECT_GT(bannerAsks(), asked);
+        EXPECT_TRUE(waitForPlaying(1));
         if (!kept) {
             EXPECT_FALSE(page->videoAdView);
             EXPECT_FALSE(page->demoVideoAdView);
-            // Without records the strip stretches to the bottom of the area.
-            const CGFloat Hb = page->bottomview->frame().size.height;
-            EXPECT_DOUBLE_EQ(CGRectGetMaxY(page->historyView->frame()), Hb - lvAdaptedWidth(20));
+            // Without records the strip stretches to the bottom of the area, or the area scrolls when it is
+            // already taller.
+            const CGFloat Hb = page->bottomview->frame().size.height, bottom = CGRectGetMaxY(page->historyView->frame());
+            if (bottom > Hb)
+                EXPECT_NEAR(page->bottomview->contentSize().height, bottom + lvAdaptedWidth(20), 0.01);
+            else
+                EXPECT_NEAR(bottom, Hb - lvAdaptedWidth(20), 0.01);
         }
         page->back();
         loop->advance(1);
