@@ -1,26 +1,204 @@
 #pragma once
-// The live-preview page of one channel or a split of channels: the channel it opens with, the channels of
-// its recorder (empty for a camera) and how the first connection is made (0 a camera, 2 a recorder's channel).
+// The live page of one channel or of a 4, 9 or 16-window split of a recorder's channels. The windows belong to
+// the process-wide window manager (SAAllConnectViewController), whose two pagers the page places at its top
+// and whose callbacks it receives; the page owns everything around the video: title, panels, control row,
+// bottom area with the service menu and the recording strip, banner, prompts, and the windows' states from
+// the player SDK's events. Leaving for good is back(). Main thread only; the SDK's callbacks hop to it.
+//
+// Its parts: SARTVideoPreviewViewController.cpp (opening, lifecycle and layout), +Events.cpp (video events
+// and connection states), +Windows.cpp (titles, pages and leaving).
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "Foundation/NSRunLoop.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UIScrollView.h"
+#include "common/alerts/SAAlertView.h"
 #include "home/SAChannelModel.h"
+#include "live/SAAllConnectViewController.h"
+#include "live/SALandPageView.h"
+#include "live/SALandTitleView.h"
+#include "live/SARTVideoLanLeftView.h"
+#include "live/SARTVideoLanRightView.h"
+#include "live/SARTVideoPreviewControlView.h"
+#include "live/SARTVideoPreviewHsitoryView.h"
+#include "live/SARTVideoPreviewLanPanelView.h"
+#include "live/SARTVideoPreviewMenuView.h"
+#include "live/SARTVideoPreviewPanelView.h"
+#include "live/SATitleView.h"
 #include "shell/SABaseViewController.h"
 
-class SARTVideoPreviewViewController : public SABaseViewController {
+class SAVideoADView;
+
+class SARTVideoPreviewViewController : public SABaseViewController,
+                                       public RTVideoPreviewPanelDelegate,
+                                       public RTVideoPreviewControlDelegate,
+                                       public VideoPreviewHistoryDelegate,
+                                       public ConnectDelegate,
+                                       public OperationVideoDelegate,
+                                       public VideoLanLeftViewDelegate,
+                                       public VideoLanRightViewDelegate,
+                                       public RTVideoPreviewLanPanelDelegate,
+                                       public ChangeSingleWindowDelgate,
+                                       public UIScrollViewDelegate,
+                                       public NimbravaSendDataDelegate {
 public:
     using Ptr = std::shared_ptr<SARTVideoPreviewViewController>;
+    ~SARTVideoPreviewViewController() override;
 
-    const SAChannelModel::Ptr& channelModel() const { return _channelModel; }
-    void setChannelModel(SAChannelModel::Ptr channel) { _channelModel = std::move(channel); }
-    const std::vector<SAChannelModel::Ptr>& channelModelArray() const { return _channelModelArray; }
-    void setChannelModelArray(std::vector<SAChannelModel::Ptr> channels) { _channelModelArray = std::move(channels); }
-    NSInteger firstConnectType() const { return _firstConnectType; }
-    void setFirstConnectType(NSInteger type) { _firstConnectType = type; }
+    // ---- Entry fields, set by the opener before the push ----
+    SAChannelModel::Ptr channelModel;  // afterwards the selected window's channel
+    std::vector<SAChannelModel::Ptr> channelModelArray;
+    // 0 one channel alone; 1 a recorder's channels in a split; 2 one recorder channel alone, the others by swiping.
+    int64_t firstConnectType = 0;
+    // 1-based: the selected window is the manager's videosArray[selectLocalChannel - 1].
+    int32_t selectLocalChannel = 1;
+
+    // ---- Page state ----
+    SAAllConnectViewController::Ptr allConnectViewCManager;
+    std::string selectDeviceDetail;
+    bool isFirstSharedChangeTitle = false;
+    bool isFirstDidLoad = false;
+    bool hasShowNetTip = false;
+    bool isCloseMobileNetAert = false;
+    SAAlertView::Ptr netAlertView, alertView, activeView;
+    bool isShowPanel = false;
+    bool isGuide = false;
+    bool isLand = false;
+    bool isLandWhenToOtherView = false;
+    bool isLandEnterForeground = false;
+    int32_t chatID = 0;
+    UIView::Ptr doubleTipView;
+    std::string recordVideoPath;
+    int64_t stopRecordType = 0;
+    int32_t ptzNumber = 0;
+    int32_t currentDirection = 0;
+    bool isOpenPrivacy = false, isSpilt4 = false, isSupportCover = false;
+    UIView::Ptr privacyView;
+    UIButton::Ptr privacyBtn;
+    std::string oneNewPwd;
+    SAChannelModel::Ptr currentOneModel;
+    bool isCheckingPwd = false;
+    std::map<std::string, std::string> nimbravaOneDeviceInfoDict;
+    std::optional<NSDate> playBackDate;
+    std::string timeBitmap;
+    SARTVideoPreviewHsitoryView::Ptr historyView;
+    UIView::Ptr cloudTipView;
+
+    // ---- Views of the layout ----
+    SATitleView::Ptr titleView;
+    SARTVideoPreviewControlView::Ptr controlBox;
+    UIScrollView::Ptr bottomview;
+    SARTVideoPreviewMenuView::Ptr menuBox;
+    std::shared_ptr<SAVideoADView> demoVideoAdView, videoAdView;
+    UIView::Ptr seebackBtnView;
+    SARTVideoPreviewLanPanelView::Ptr panelLanView;
+    SARTVideoLanLeftView::Ptr lanLeftView;
+    SARTVideoLanRightView::Ptr lanRightView;
+    SALandTitleView::Ptr landTitleView;
+    SALandPageView::Ptr landPageView;
+    // Made on first use.
+    const UIButton::Ptr& shareBtn();
+    const UIButton::Ptr& setBtn();
+    const UIButton::Ptr& seebackBtn();
+    const SARTVideoPreviewPanelView::Ptr& panelView();
+    std::vector<PlistValue>& dataSource() { return _dataSource; }
+    const UIImageView::Ptr& coverImageView();
+    bool autoLand() const { return _autoLand; }
+
+    // ---- Opening, lifecycle and layout ----
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The bottom area follows the page's height once the container has placed the page.
+    void viewDidLayoutSubviews() override { resetBottomViewFrame(); }
+    void setNavi();
+    void setUI();
+    void initVideoView();
+    void connectVideoViewSingOrMore();
+    void addObserve();
+    void resetBottomViewFrame();
+    void chenNetworkState();
+    void playVideoActionWithState(bool pause);
+    void enterBackGround();
+    void enterForeground();
+    void landscapeButtonDidClick();
+    // The window at selectLocalChannel, or nil when that lies outside the windows.
+    SAVideoView::Ptr selectedWindow() const;
+
+    // ---- Video events and connection states ----
+    void VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) override;
+    void nimbravaSendDataCallBackChannel(int channel, int withEventState, const NSDictionary& withJsonData) override;
+    void changeCurrentVideoStatus(int status, const std::string& withErrorString, const SAVideoView::Ptr& withVideoView);
+    void releaseRecordAndAudioNlocalChannel(int window, bool openTalk);
+    void resetConnectMethod();
+    void deviceWaittingToActive();
+    void getDeviceTypeVideoView(const SAVideoView::Ptr& window);
+    void resolutionSecondInfoDic(const PlistValue& info, const SAVideoView::Ptr& window);
+    static NSDictionary handleCallBackData(const PlistValue& reply);
+    // The window showing the SDK's local channel (two windows may share one; see the .cpp) and its 1-based
+    // position, or nil and 0.
+    std::pair<SAVideoView::Ptr, int> windowOfLocalChannel(int channel) const;
+
+    // ---- Titles, pages and leaving ----
+    void changeNavTitleContentChannel(int channel, int withCurrentWindowNumber) override;
+    void moveChangeSelectChannel(int channel) override;
+    void standOperationShowOrHidden() override;
+    void switchToWindowSingle(bool single) override;
+    void changeVideoTitleString(const std::string& title) override;
+    void deleteVideoViewCallBackVideoView(const SAVideoView::Ptr& window) override;
+    void showTitlePage(const std::string& page) override;
+    void slideAndChangeReleaseRecordAndAudioNlocalChannel(int window) override;
+    void changeTitleString(const std::string& text);
+    void changePage();
+    void back() override;
+
+    // ---- Hooks of the page's later parts (privacy cover, storage state, controls): the plain forms here ----
+    void configVideoPrivacyView();
+    void getPermissionChannelModel(const SAVideoView::Ptr& window);
+    void changePermisionStatusVideo(const SAVideoView::Ptr& window);
+    void modifyAllButtonGrayStatus(const SAVideoView::Ptr& window);
+    void getDevidePrivateState() {}
+    void getDeviceCloudStateVideoView(const SAVideoView::Ptr&) {}
+    bool judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const;
+    void removeTimeView() {}
+    void as_delayControlView(double seconds, bool show);
+    void as_delayViewWithState(bool show);
+    void setControllerOrientation(int orientation);
+    void showVideoControlGuide() {}
+
+    // Times the page's players were told to connect through connectVideoViewSingOrMore.
+    int connectCount() const { return _connectCount; }
 
 private:
-    SAChannelModel::Ptr _channelModel;
-    std::vector<SAChannelModel::Ptr> _channelModelArray;
-    NSInteger _firstConnectType = 0;
+    static bool isShared(const SAChannelModel::Ptr& channel) { return channel && channel->shareType == "SHARED"; }
+    static bool hasAbility(const SAChannelModel::Ptr& channel, const char* ability) {
+        return channel && std::find(channel->ability.begin(), channel->ability.end(), ability) != channel->ability.end();
+    }
+    template <class T> std::weak_ptr<T> weakAs() { return std::shared_ptr<T>(self<SARTVideoPreviewViewController>()); }
+    // The shared bottom-area steps of opening and of a new selection.
+    void setUpBottomArea(const SAVideoView::Ptr& window, bool forSelection);
+    void emptyBottomArea(const SAChannelModel::Ptr& channel, bool fromSelection);
+    void bannerAboveFooter();
+    void bannerAtFooter();
+    void animateMenuHeight(CGFloat height);
+    void buildDoubleTipView();
+    bool isTopLivePage() const;
+    void showNetAlert();
+    void afterLandEnterForegroundChange();
+
+    UIButton::Ptr _shareBtn, _setBtn, _seebackBtn;
+    SARTVideoPreviewPanelView::Ptr _panelView;
+    UIImageView::Ptr _coverImageView;
+    std::vector<PlistValue> _dataSource;
+    bool _autoLand = false;
+    int _connectCount = 0;
+    NSRunLoop::TaskID _foregroundTask = 0, _panelTask = 0;
 };

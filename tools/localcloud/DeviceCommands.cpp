@@ -76,7 +76,8 @@ json hardwareInfo(const Context& context) {
                  {"FirmwareVersion", "V2.4.1"},
                  {"HardwareVersion", "H1.2"},
                  {"ChannelNum", context.device.channels},
-                 {"RemoteChatAudioMode", context.device.deviceType == "IPC" ? "TWO_WAY" : "ONE_WAY"}};
+                 {"RemoteChatAudioMode", context.device.deviceType == "IPC" ? "TWO_WAY" : "ONE_WAY"},
+                 {"bPtzSupport", context.device.deviceType == "IPC"}};
     // What the device tells of itself may be changed for the device as a whole (a test's scripted facts).
     const json facts = context.tables.setting(context.device.serial, -1, "hwinfo", json::object());
     if (facts.is_object())
@@ -126,7 +127,12 @@ const std::map<std::string, Command>& commands() {
             json channels = json::array();
             for (int channel = 0; channel < context.device.channels; ++channel)
                 channels.push_back({{"channelid", channel}, {"features", json::array({"talk", "ptz", "storage"})}});
-            return json{{"channels", channels}};
+            // "all": the asked channel's talk mode and pan-tilt support, as the device's own information tells them.
+            const json info = hardwareInfo(context);
+            json all = json::array({{{"channelid", context.channel},
+                                     {"RemoteChatAudioMode", info.value("RemoteChatAudioMode", json("TWO_WAY"))},
+                                     {"bPtzSupport", info.value("bPtzSupport", json(false))}}});
+            return json{{"channels", channels}, {"all", all}};
         };
         t["ifconfig_get_inet"] = [](Context& context) {
             json inet = {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},

@@ -172,19 +172,22 @@ void Service::addDeviceServiceRoutes() {
             return ok();
         });
     };
-    // The stream password of a device the settings file holds (the demo devices and those it lists); the
-    // store keeps only hashes, so any other device's is unknown here.
+    // The stream password of a device the settings file holds (the demo devices and those it lists) or a test
+    // stored; the store keeps only hashes, so any other device's is unknown here.
     const auto streamPassword = [this](const std::string& serial) {
         if (const auto found = _settings.demoDevicePasswords.find(serial); found != _settings.demoDevicePasswords.end())
             return found->second;
         for (const auto& listed : _settings.devices)
             if (listed.serial == serial) return listed.password;
-        return std::string();
+        std::lock_guard added(_addedPasswordsMutex);
+        const auto found = _addedPasswords.find(serial);
+        return found == _addedPasswords.end() ? std::string() : found->second;
     };
     const auto connectInfo = [this, streamPassword](const DeviceRow& device, int channel, long long stream) {
         return json{{"code", device.online ? kSuccess : kDeviceOfflineCode},
                     {"msg", device.online ? "success" : "the device is offline"},
                     {"deviceSn", device.serial},
+                    {"sn", device.serial},  // the player's hello names the device by it
                     {"channelId", channel},
                     {"streamId", stream},
                     {"ip", "127.0.0.1"},
@@ -959,8 +962,14 @@ void Service::addDeviceServiceRoutes() {
     }
     onDevice("/v1/udms/device/media/get_voice_strength", TABLE {
         json params{{"deviceSn", textOrNumber(call.params, "deviceId", true)}};
-        reachable(*tables, call.accountId, params, false);
-        return ok({{"strength", 80}});
+        const DeviceRow device = reachable(*tables, call.accountId, params, false);
+        // "status": whether the device takes a talk gain; both may be scripted per device ("voiceStrength").
+        json answer{{"status", false}, {"strength", 80}};
+        const json scripted = tables->setting(device.serial, -1, "voiceStrength", json::object());
+        if (scripted.is_object())
+            for (const auto& [member, item] : scripted.items())
+                if (member == "status" || member == "strength") answer[member] = item;
+        return ok(answer);
     });
 
     // -- Playback from the device's storage or the cloud --

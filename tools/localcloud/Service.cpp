@@ -751,8 +751,12 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                                 int(std::clamp(integer(params, "channels", 1), -1ll, 1000ll)),
                                 !params.contains("online") || flag(params, "online"), text(params, "ip", false, 64)};
             std::string failure;
-            if (!_devices->storeDevice(*owner, device, text(params, "password", true), &failure))
-                throw Refusal(kBadParameter, failure);
+            const std::string password = text(params, "password", true);
+            if (!_devices->storeDevice(*owner, device, password, &failure)) throw Refusal(kBadParameter, failure);
+            {
+                std::lock_guard added(_addedPasswordsMutex);
+                _addedPasswords[device.serial] = password;
+            }
             answer = ok();
         } else if (post && what == "device_fault" && _devices) {
             DeviceFaults faults;

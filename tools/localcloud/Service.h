@@ -124,6 +124,9 @@ private:
     int _devicePort = 0;
     const Settings _settings;
     const bool _testMode;
+    // Stream passwords of the devices a test stored through the control path (the store keeps only hashes).
+    mutable std::mutex _addedPasswordsMutex;
+    std::map<std::string, std::string> _addedPasswords;
     std::string _baseURL;
     std::string _signingKey;
     std::atomic<long long> _accessLifetime;

@@ -64,6 +64,8 @@ class SAHomeViewContrller : public CountingPage {};
 // The live page as the window sees it, answering the landscape question-mark operation.
 class SARTVideoPreviewViewController : public ::SARTVideoPreviewViewController, public SALandClickQuestionMarkResponder {
 public:
+    // Only the page's class matters to the window: the page builds none of its own layout or windows here.
+    void viewDidLoad() override { SABaseViewController::viewDidLoad(); }
     void landClickQuestionMark() override {
         ++landCalls;
         stackWhenTurned = navigationController() ? navigationController()->viewControllers().size() : 0;

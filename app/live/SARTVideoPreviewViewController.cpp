@@ -1,0 +1,696 @@
+// The live page's opening, lifecycle and portrait layout.
+#include "live/SARTVideoPreviewViewController.h"
+
+#include <algorithm>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIButton+LVButton.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "cloud/SACloudStorageController.h"
+#include "common/categories/NSObject+Property.h"
+#include "common/hud/STProgressHUD.h"
+#include "common/tools/NBVTimeOutTools.h"
+#include "common/tools/SACommonTools.h"
+#include "common/tools/SAUserDefaultsTools.h"
+#include "common/tools/SAVideoTool.h"
+#include "Lottie/LOTAnimationView.h"
+#include "shell/SAVideoADView.h"
+
+namespace {
+
+CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
+
+CGFloat shortSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::min(size.width, size.height);
+}
+
+CGFloat longSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::max(size.width, size.height);
+}
+
+int systemMajorVersion() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()); }
+
+bool hasBottomInset() {
+    if (systemMajorVersion() < 11) return false;
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    return window && window->safeAreaInsets().bottom > 0;
+}
+
+UIButton::Ptr navigationButton(const char* image, std::function<void()> action) {
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
+    LVButton::setLv_touchAreaInsets(button, UIEdgeInsetsMake(8, 8, 8, 8));
+    button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    button->addTarget(nullptr, [action = std::move(action)](const std::shared_ptr<UIControl>&, UIEvent*) { action(); },
+                      UIControlEventTouchUpInside);
+    button->sizeToFit();
+    return button;
+}
+
+}  // namespace
+
+SARTVideoPreviewViewController::~SARTVideoPreviewViewController() {
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+    if (_foregroundTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_foregroundTask);
+    if (_panelTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelTask);
+}
+
+SAVideoView::Ptr SARTVideoPreviewViewController::selectedWindow() const {
+    if (!allConnectViewCManager) return nullptr;
+    const auto& windows = allConnectViewCManager->videosArray;
+    if (selectLocalChannel < 1 || size_t(selectLocalChannel) > windows.size()) return nullptr;
+    return windows[size_t(selectLocalChannel - 1)];
+}
+
+// ---- Loading ----
+
+void SARTVideoPreviewViewController::viewDidLoad() {
+    SABaseViewController::viewDidLoad();
+    hasShowNetTip = false;
+    auto device = UIDevice::currentDevice();
+    if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
+    // The video sits under the navigation bar, not behind it.
+    setEdgesForExtendedLayout(UIRectEdgeNone);
+    view()->setBackgroundColor(UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 248 / 255.0, 1));
+    view()->setOpaque(true);
+    ptzNumber = 0;
+    _autoLand = true;
+    Property::setDelegateLockScreenTurn(*this, true);
+    isShowPanel = true;
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBool(false, "GYLand");
+    defaults->synchronize();
+    setNavi();
+    setUI();
+    initVideoView();
+
+    const CGFloat width = view()->bounds().size.width;
+    privacyView = NSAlloc<UIView>();
+    privacyView->initWithFrame(CGRectMake(width - a(74), a(16), a(74), a(18)));
+    privacyView->setHidden(true);
+    view()->addSubview(privacyView);
+    privacyBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    privacyBtn->setFrame(CGRectMake(a(10), a(10), a(30), a(30)));
+    privacyBtn->setHidden(true);
+    view()->addSubview(privacyBtn);
+
+    isFirstDidLoad = true;
+    connectVideoViewSingOrMore();
+    setUpBottomArea(selectedWindow(), false);
+    buildDoubleTipView();
+    addObserve();
+}
+
+void SARTVideoPreviewViewController::setNavi() {
+    std::vector<UIBarButtonItem::Ptr> items;
+    for (const auto& button : {setBtn(), shareBtn()}) {
+        auto item = NSAlloc<UIBarButtonItem>();
+        item->initWithCustomView(button);
+        items.push_back(item);
+    }
+    navigationItem()->setRightBarButtonItems(items);
+    if (isShared(channelModel)) {
+        shareBtn()->setHidden(true);
+        setBtn()->setHidden(true);
+    } else {
+        shareBtn()->setHidden(channelModel && channelModel->isBelongtoNVR);
+        setBtn()->setHidden(false);
+    }
+    titleView = NSAlloc<SATitleView>();
+    titleView->initWithFrame(CGRectMake(0, 0, 200, 44));
+    navigationItem()->setTitleView(titleView);
+}
+
+const UIButton::Ptr& SARTVideoPreviewViewController::shareBtn() {
+    // The share sheet comes with the page's actions.
+    if (!_shareBtn) _shareBtn = navigationButton("devide_share_icon", [] {});
+    return _shareBtn;
+}
+
+const UIButton::Ptr& SARTVideoPreviewViewController::setBtn() {
+    if (!_setBtn) _setBtn = navigationButton("devide_set_icon", [] {});
+    return _setBtn;
+}
+
+const UIButton::Ptr& SARTVideoPreviewViewController::seebackBtn() {
+    if (!_seebackBtn) {
+        _seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+        _seebackBtn->setBackgroundColor(UIColor::whiteColor());
+        _seebackBtn->setTitle(NSLocalizedString("tvm_look_record", ""), UIControlStateNormal);
+        _seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
+        LVButton::setLv_touchAreaInsets(_seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
+    }
+    return _seebackBtn;
+}
+
+const SARTVideoPreviewPanelView::Ptr& SARTVideoPreviewViewController::panelView() {
+    if (!_panelView) {
+        _panelView = NSAlloc<SARTVideoPreviewPanelView>();
+        _panelView->initWithFrame(CGRectZero);
+        _panelView->deleagte = weakAs<RTVideoPreviewPanelDelegate>();
+    }
+    return _panelView;
+}
+
+const UIImageView::Ptr& SARTVideoPreviewViewController::coverImageView() {
+    if (!_coverImageView) {
+        _coverImageView = NSNew<UIImageView>();
+        _coverImageView->setHidden(true);
+    }
+    return _coverImageView;
+}
+
+void SARTVideoPreviewViewController::setUI() {
+    const CGFloat pageWidth = view()->bounds().size.width, pageHeight = view()->bounds().size.height;
+    const CGFloat shortS = shortSide(), longS = longSide(), S = lvTabbarSafeBottomMargin();
+    const bool inset = hasBottomInset();
+
+    panelView()->setFrame(CGRectMake(0, shortS * 9 / 16 - a(50), shortS, a(50)));
+    view()->addSubview(panelView());
+
+    panelLanView = NSNew<SARTVideoPreviewLanPanelView>();
+    panelLanView->setHidden(true);
+    panelLanView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
+    panelLanView->deleagte = weakAs<RTVideoPreviewLanPanelDelegate>();
+    const CGFloat lanHeight = inset ? a(50) + 21 : a(50);
+    panelLanView->setFrame(inset ? CGRectMake(44, pageHeight - lanHeight, longS - 88, lanHeight)
+                                 : CGRectMake(0, pageHeight - lanHeight, longS, lanHeight));
+    view()->addSubview(panelLanView);
+
+    controlBox = NSAlloc<SARTVideoPreviewControlView>();
+    controlBox->initWithFrame(CGRectMake(0, pageWidth * 9 / 16, pageWidth, a(56)));
+    controlBox->delegate = weakAs<RTVideoPreviewControlDelegate>();
+    view()->addSubview(controlBox);
+
+    const CGFloat bottomTop = CGRectGetMaxY(controlBox->frame());
+    bottomview = NSAlloc<UIScrollView>();
+    bottomview->initWithFrame(CGRectMake(0, bottomTop, pageWidth, std::max<CGFloat>(0, pageHeight - (S + a(44)) - bottomTop)));
+    bottomview->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+    bottomview->setAutoresizingMask(UIViewAutoresizingFlexibleHeight);
+    view()->addSubview(bottomview);
+
+    seebackBtnView = NSAlloc<UIView>();
+    seebackBtnView->initWithFrame(CGRectMake(0, pageHeight - (S + 44), pageWidth, S + 44));
+    seebackBtnView->setBackgroundColor(UIColor::whiteColor());
+    seebackBtnView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
+    seebackBtnView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
+    seebackBtnView->layer()->setShadowOffset(CGSizeMake(0, -1));
+    seebackBtnView->layer()->setShadowOpacity(1);
+    seebackBtnView->layer()->setShadowRadius(4);
+    view()->addSubview(seebackBtnView);
+    seebackBtn()->setFrame(CGRectMake(0, 0, pageWidth, a(44)));
+    seebackBtnView->addSubview(seebackBtn());
+
+    if (S == 34) {
+        auto filler = UIView::viewWithFrame(CGRectMake(0, pageHeight - S, pageWidth, S));
+        filler->setBackgroundColor(UIColor::whiteColor());
+        filler->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
+        view()->addSubview(filler);
+    }
+
+    videoAdView = NSAlloc<SAVideoADView>();
+    videoAdView->initWithFrame(CGRectMake(0, seebackBtnView->frame().origin.y - a(6) - a(60), pageWidth, a(60)), true);
+    videoAdView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
+    view()->addSubview(videoAdView);
+
+    landTitleView = NSNew<SALandTitleView>();
+    landTitleView->setBackgroundColor(UIColor::clearColor());
+    landTitleView->setHidden(true);
+    landTitleView->setFrame(CGRectMake(inset ? 44 : 0, 0, longS / 4 + a(62), shortS * 108 / 750));
+    view()->addSubview(landTitleView);
+
+    landPageView = NSNew<SALandPageView>();
+    landPageView->setHidden(true);
+    landPageView->setFrame(CGRectMake((longS - 50) / 2, shortS - (shortS * 108 / 750 - 24) / 2 - 24, 50, 24));
+    view()->addSubview(landPageView);
+
+    const CGFloat middle = pageHeight / 2;
+    lanLeftView = NSNew<SARTVideoLanLeftView>();
+    lanLeftView->delegate = weakAs<VideoLanLeftViewDelegate>();
+    lanLeftView->setFrame(CGRectMake(inset ? a(50) + 44 : a(50), middle - a(111) / 2, a(44), a(111)));
+    view()->addSubview(lanLeftView);
+    lanRightView = NSNew<SARTVideoLanRightView>();
+    lanRightView->delegate = weakAs<VideoLanRightViewDelegate>();
+    const CGFloat rightInset = inset ? a(50) + 44 : a(50);
+    lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
+    view()->addSubview(lanRightView);
+
+    // The bottom area's fixed frames.
+    const CGFloat SW = lvScreenWidth();
+    menuBox = NSAlloc<SARTVideoPreviewMenuView>();
+    menuBox->initWithFrame(CGRectMake(0, 0, SW, isShared(channelModel) ? 0 : a(126)));
+    menuBox->setShowCloudState(false);
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    menuBox->setVideoPreviewMenuBlock([weak](NSInteger index) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (index != 0) {
+            STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_function_no_open", ""));
+            return;
+        }
+        if (!page->allConnectViewCManager || page->allConnectViewCManager->deviceInfoModelArray.empty()) return;
+        const auto window = page->selectedWindow();
+        if (!window) return;
+        if (isShared(window->channelModel())) {
+            STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_no_power", ""));
+            return;
+        }
+        auto cloud = NSNew<SACloudStorageController>();
+        cloud->setChannelModel(window->channelModel());
+        if (auto navigation = page->navigationController()) navigation->pushViewController(cloud, true);
+    });
+    bottomview->addSubview(menuBox);
+    historyView = NSAlloc<SARTVideoPreviewHsitoryView>();
+    historyView->initWithFrame(CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + a(12), SW, a(180)));
+    historyView->delegate = weakAs<VideoPreviewHistoryDelegate>();
+    bottomview->addSubview(historyView);
+    demoVideoAdView = NSAlloc<SAVideoADView>();
+    demoVideoAdView->initWithFrame(CGRectMake(0, CGRectGetMaxY(historyView->frame()) + a(7), SW, a(60)), false);
+    bottomview->addSubview(demoVideoAdView);
+    bottomview->setContentSize(CGSizeMake(SW, a(56) + menuBox->frame().size.height + a(20) + a(180) + a(73) + a(44)));
+
+    landTitleView->setBackBlock([weak] {
+        auto page = weak.lock();
+        if (page && !page->lanLeftView->topBtn()->isSelected()) page->setControllerOrientation(0);
+    });
+    videoAdView->setCloseAdBackBlock([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        if (page->demoVideoAdView) page->demoVideoAdView->removeFromSuperview();
+        page->demoVideoAdView = nullptr;
+        page->videoAdView = nullptr;
+        page->resetBottomViewFrame();
+    });
+    as_delayControlView(3.0, true);
+
+    const PlistValue adSwitch = NSUserDefaults::standardUserDefaults()->objectForKey("SA_VIDEOAD_SWITCH");
+    if (!adSwitch.isNull() && adSwitch.integerValue() == 0) {
+        demoVideoAdView->removeFromSuperview();
+        videoAdView->removeFromSuperview();
+        demoVideoAdView = nullptr;
+        videoAdView = nullptr;
+        resetBottomViewFrame();
+    }
+}
+
+void SARTVideoPreviewViewController::initVideoView() {
+    isFirstSharedChangeTitle = true;
+    if (channelModel) selectDeviceDetail = channelModel->deviceSn + "-" + channelModel->channelId;
+    QZSPlayerSDK::shareInstanceSDK()->setConnectDelegate(weakAs<ConnectDelegate>());
+    selectLocalChannel = 1;
+    allConnectViewCManager = SAAllConnectViewController::shareAllVideoManageVC();
+    allConnectViewCManager->operationVideoDelegate = weakAs<OperationVideoDelegate>();
+    allConnectViewCManager->changeSingleWindowDelgate = weakAs<ChangeSingleWindowDelgate>();
+    allConnectViewCManager->channelModel = channelModelArray.empty() ? channelModel : channelModelArray.front();
+    allConnectViewCManager->setCloudSDKInit();
+    view()->addSubview(allConnectViewCManager->videosScrollView);
+    view()->addSubview(allConnectViewCManager->moreVideoView());
+    auto& models = allConnectViewCManager->deviceInfoModelArray;
+    if (firstConnectType == 1 || firstConnectType == 2) {
+        models.insert(models.end(), channelModelArray.begin(), channelModelArray.end());
+        const bool split = firstConnectType == 1;
+        allConnectViewCManager->moreVideoView()->setHidden(!split);
+        allConnectViewCManager->videosScrollView->setHidden(split);
+        if (!split) {
+            const auto at = std::find(channelModelArray.begin(), channelModelArray.end(), channelModel);
+            // An entry channel outside the list opens on the first.
+            selectLocalChannel = at == channelModelArray.end() ? 1 : int32_t(at - channelModelArray.begin()) + 1;
+        }
+    } else {
+        if (channelModel) models.push_back(channelModel);
+        allConnectViewCManager->creatSingleVideoView();
+    }
+    view()->bringSubviewToFront(panelView());
+    coverImageView()->setFrame(CGRectMake(0, 0, allConnectViewCManager->videosScrollView->frame().size.width,
+                                          allConnectViewCManager->videosScrollView->frame().size.height));
+    coverImageView()->setBackgroundColor(UIColor::blackColor());
+    view()->addSubview(coverImageView());
+}
+
+void SARTVideoPreviewViewController::connectVideoViewSingOrMore() {
+    QZSPlayerSDK::shareInstanceSDK()->setConnectDelegate(weakAs<ConnectDelegate>());
+    if (!allConnectViewCManager) return;
+    ++_connectCount;
+    if (allConnectViewCManager->moreVideoView()->isHidden()) {
+        allConnectViewCManager->setSingleVideoViewSelectChannel(selectLocalChannel);
+    } else if (isFirstDidLoad && firstConnectType == 1) {
+        const size_t n = channelModelArray.size();
+        allConnectViewCManager->setMoreVideoViewWithWindowNumber(n < 5 ? 4 : n < 10 ? 9 : 16, false);
+    } else {
+        allConnectViewCManager->setMoreVideoViewCurrentNumberWithSlide(false);
+    }
+}
+
+void SARTVideoPreviewViewController::addObserve() {
+    auto centre = NSNotificationCenter::defaultCenter();
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    const std::weak_ptr<NSObject> observer = weakAs<NSObject>();
+    const auto on = [&](const char* name, void (SARTVideoPreviewViewController::*handler)()) {
+        centre->addObserver(observer, [weak, handler](const NSNotification&) {
+            if (auto page = weak.lock()) ((*page).*handler)();
+        }, name, nullptr);
+    };
+    on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDevidePrivateState);
+    on("SANotificationNetworkWWAN", &SARTVideoPreviewViewController::chenNetworkState);
+    on("resetConnectVideo", &SARTVideoPreviewViewController::resetConnectMethod);
+    on("WillEnterForeground", &SARTVideoPreviewViewController::enterForeground);
+    on("didEnterBackGround", &SARTVideoPreviewViewController::enterBackGround);
+}
+
+// ---- The bottom area ----
+
+void SARTVideoPreviewViewController::animateMenuHeight(CGFloat height) {
+    auto menu = menuBox;
+    UIView::animateWithDuration(0.2, [menu, height] {
+        CGRect frame = menu->frame();
+        frame.size.height = height;
+        menu->setFrame(frame);
+    });
+}
+
+void SARTVideoPreviewViewController::bannerAboveFooter() {
+    if (!videoAdView) return;
+    const CGFloat width = view()->bounds().size.width;
+    const CGFloat top = seebackBtnView->frame().origin.y + seebackBtn()->frame().origin.y;
+    videoAdView->setFrame(CGRectMake(0, top - a(6) - a(60), width, a(60)));
+}
+
+void SARTVideoPreviewViewController::bannerAtFooter() {
+    if (!videoAdView) return;
+    const CGFloat width = view()->bounds().size.width;
+    const CGFloat bottom = seebackBtnView->frame().origin.y + CGRectGetMaxY(seebackBtn()->frame());
+    videoAdView->setFrame(CGRectMake(0, bottom - a(60), width, a(60)));
+}
+
+void SARTVideoPreviewViewController::emptyBottomArea(const SAChannelModel::Ptr& channel, bool fromSelection) {
+    historyView->setCloudCloseLocal();
+    _dataSource.clear();
+    historyView->setCurrentDate(fromSelection && playBackDate ? *playBackDate : NSDate::date());
+    historyView->setDataSource({});
+    resetBottomViewFrame();
+    bottomview->setHidden(true);
+    if (channel && channel->accessProtocol == "PUBLICCLOUD") {
+        seebackBtn()->setHidden(true);
+        seebackBtnView->setHidden(true);
+        bannerAtFooter();
+    }
+}
+
+void SARTVideoPreviewViewController::setUpBottomArea(const SAVideoView::Ptr& window, bool forSelection) {
+    const SAChannelModel::Ptr channel = window ? window->channelModel() : channelModel;
+    if (isShared(forSelection ? channel : channelModel)) {
+        menuBox->setHidden(true);
+        animateMenuHeight(0);
+        menuBox->setShowCloudState(false);
+        if (forSelection && channel->accessProtocol != "PUBLICCLOUD") bottomview->setHidden(true);
+        getPermissionChannelModel(window);
+        return;
+    }
+    menuBox->setHidden(false);
+    animateMenuHeight(a(126));
+    changePermisionStatusVideo(window);
+    const bool cloud = hasAbility(channel, "cloudstorage"), local = hasAbility(channel, "localstorage");
+    if (cloud && !local) {
+        historyView->setCloudCloseLocal();
+        historyView->changeBtnFrameOnlyCloud(true);
+        getDeviceCloudStateVideoView(window);
+    } else if (local && !cloud) {
+        historyView->setLocalCloseCloud();
+        historyView->changeBtnFrameOnlyCloud(false);
+        getDeviceCloudStateVideoView(window);
+    } else if (cloud && local) {
+        historyView->setCloudCloseLocal();
+        historyView->recoveryBtnFrame();
+        getDeviceCloudStateVideoView(window);
+    }
+    if ((!cloud && !local) || !channel || channel->accessProtocol != "PUBLICCLOUD") emptyBottomArea(channel, forSelection);
+}
+
+void SARTVideoPreviewViewController::resetBottomViewFrame() {
+    if (!bottomview || !historyView || !menuBox) return;
+    const CGFloat SW = lvScreenWidth(), Hb = bottomview->frame().size.height;
+    historyView->setFrame(CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + a(20), SW, a(180)));
+    if (demoVideoAdView) {
+        CGRect frame = demoVideoAdView->frame();
+        frame.origin.y = CGRectGetMaxY(historyView->frame()) + a(7);
+        demoVideoAdView->setFrame(frame);
+    }
+    UIView::Ptr last = historyView;
+    CGFloat gap = a(20);
+    if (demoVideoAdView && !demoVideoAdView->isHidden()) {
+        last = demoVideoAdView;
+        gap = a(6);
+    }
+    const bool lastIsAd = last != UIView::Ptr(historyView);
+    const auto moveAdDown = [&] {
+        CGRect frame = last->frame();
+        frame.origin.y = Hb - gap - frame.size.height;
+        last->setFrame(frame);
+    };
+    const CGFloat lastBottom = CGRectGetMaxY(last->frame());
+    if (lastBottom > Hb || Hb - lastBottom <= gap) {
+        bottomview->setContentSize(CGSizeMake(SW, lastBottom + gap));
+    } else if (!_dataSource.empty()) {
+        if (lastIsAd) moveAdDown();
+        bottomview->setContentSize(CGSizeMake(SW, Hb));
+    } else {
+        CGRect strip = historyView->frame();
+        if (lastIsAd) {
+            moveAdDown();
+            strip.size.height = last->frame().origin.y - a(7) - strip.origin.y;
+        } else {
+            strip.size.height = Hb - gap - strip.origin.y;
+        }
+        historyView->setFrame(strip);
+        bottomview->setContentSize(CGSizeMake(SW, CGRectGetMaxY(last->frame())));
+    }
+    if (cloudTipView)
+        cloudTipView->setFrame(CGRectMake(0, a(44), historyView->frame().size.width, historyView->frame().size.height - a(44)));
+}
+
+// ---- The talk tip ----
+
+void SARTVideoPreviewViewController::buildDoubleTipView() {
+    const CGFloat s = shortSide(), l = longSide();
+    doubleTipView = NSAlloc<UIView>();
+    doubleTipView->initWithFrame(CGRectMake((l - s * 324 / 750) / 2, (s - s * 92 / 750) / 2, s * 324 / 750, s * 92 / 750));
+    doubleTipView->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.6));
+    doubleTipView->layer()->setCornerRadius(5);
+    doubleTipView->setClipsToBounds(true);
+    auto animation = LOTAnimationView::animationNamed("data");
+    if (animation) {
+        animation->setFrame(CGRectMake(s * 44 / 750, s * 32 / 750, s * 236 / 750, s * 28 / 750));
+        animation->setLoopAnimation(true);
+        animation->play();
+        doubleTipView->addSubview(animation);
+    }
+}
+
+// ---- Appearance ----
+
+void SARTVideoPreviewViewController::viewWillAppear(bool animated) {
+    SABaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+    const bool locked = lanLeftView && lanLeftView->topBtn()->isSelected();
+    if (locked) {
+        if (systemMajorVersion() < 16) setControllerOrientation(1);
+        _autoLand = false;
+        Property::setDelegateLockScreenTurn(*this, false);
+    }
+    if (isFirstDidLoad)
+        isFirstDidLoad = false;
+    else
+        connectVideoViewSingOrMore();
+    UIApplication::sharedApplication()->setIdleTimerDisabled(true);
+    showVideoControlGuide();
+    if (isLandWhenToOtherView) {
+        isLandWhenToOtherView = false;
+        if (!(systemMajorVersion() >= 16 && locked)) landscapeButtonDidClick();
+    }
+}
+
+void SARTVideoPreviewViewController::viewWillDisappear(bool animated) {
+    SABaseViewController::viewWillDisappear(animated);
+    if (controlBox)
+        if (auto ptz = controlBox->getControlBtnWithTag(3)) ptz->setSelected(false);
+    UIApplication::sharedApplication()->setIdleTimerDisabled(false);
+    if (alertView) alertView->removeFromSuperview();
+    alertView = nullptr;
+    NBVTimeOutTools::sharedInstance()->invalidate();
+    if (netAlertView) netAlertView->removeFromSuperview();
+    netAlertView = nullptr;
+}
+
+void SARTVideoPreviewViewController::landscapeButtonDidClick() { setControllerOrientation(1); }
+
+bool SARTVideoPreviewViewController::isTopLivePage() const {
+    return std::dynamic_pointer_cast<SARTVideoPreviewViewController>(SAVideoTool::getCurrentViewController()) != nullptr;
+}
+
+void SARTVideoPreviewViewController::enterBackGround() {
+    if (!isTopLivePage() || !allConnectViewCManager) return;
+    const int count = int(allConnectViewCManager->videosArray.size());
+    for (int n = 1; n <= count; ++n) {
+        releaseRecordAndAudioNlocalChannel(n, false);
+        if (size_t(n) <= allConnectViewCManager->videosArray.size())
+            allConnectViewCManager->videosArray[size_t(n - 1)]->setVideoStatus(0);
+    }
+    removeTimeView();
+    const bool land = NSUserDefaults::standardUserDefaults()->boolForKey("GYLand");
+    if (land && !lanLeftView->topBtn()->isSelected()) {
+        _autoLand = false;
+        Property::setDelegateLockScreenTurn(*this, false);
+        isLandEnterForeground = true;
+    } else {
+        isLandEnterForeground = false;
+    }
+}
+
+void SARTVideoPreviewViewController::enterForeground() {
+    if (!isTopLivePage() || !allConnectViewCManager) return;
+    if (allConnectViewCManager->moreVideoView()->isHidden())
+        allConnectViewCManager->setSingleVideoViewSelectChannel(selectLocalChannel);
+    else
+        allConnectViewCManager->setMoreVideoViewCurrentNumberWithSlide(false);
+    auto loop = NSRunLoop::mainRunLoop();
+    if (_foregroundTask) loop->cancelScheduledBlock(_foregroundTask);
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    _foregroundTask = loop->scheduleBlockAfterDelay(1.0, [weak] {
+        if (auto page = weak.lock()) page->afterLandEnterForegroundChange();
+    });
+}
+
+void SARTVideoPreviewViewController::afterLandEnterForegroundChange() {
+    _foregroundTask = 0;
+    if (!isLandEnterForeground) return;
+    _autoLand = true;
+    Property::setDelegateLockScreenTurn(*this, true);
+    isLandEnterForeground = false;
+}
+
+// ---- The mobile-network prompt and pause ----
+
+void SARTVideoPreviewViewController::chenNetworkState() {
+    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
+    if (SAVideoTool::getCurrentViewController().get() != this) return;
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
+        if (status != 1) return;
+        dispatch_async(dispatch_get_main_queue(), [weak] {
+            if (auto page = weak.lock()) page->showNetAlert();
+        });
+    });
+}
+
+void SARTVideoPreviewViewController::showNetAlert() {
+    if (hasShowNetTip) return;
+    hasShowNetTip = true;
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    netAlertView = SAAlertView::showWithTitle(
+        NSLocalizedString("tvm_move_net_see_video", ""), NSLocalizedString("tvm_no_alert", ""),
+        {NSLocalizedString("tvm_pause_play", ""), NSLocalizedString("tvm_continue_play", "")},
+        [weak](bool selected) {
+            if (auto page = weak.lock()) page->isCloseMobileNetAert = selected;
+        },
+        [weak](NSInteger index) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (index == 1) {
+                if (page->isCloseMobileNetAert)
+                    SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
+                else
+                    SAUserDefaultsTools::updateMobileNetworkShowDate();
+            } else if (index == 0) {
+                page->playVideoActionWithState(true);
+                SAUserDefaultsTools::updateMobileNetworkShowDate();
+            }
+        });
+}
+
+void SARTVideoPreviewViewController::playVideoActionWithState(bool pause) {
+    const auto window = selectedWindow();
+    if (!window) return;
+    window->setIsVideoPause(pause);
+    if (judgeCurrentVideoConnectStatus(window)) {
+        panelView()->playBtn()->setSelected(pause);
+        panelLanView->playBtn()->setSelected(pause);
+        QZSPlayerSDK::shareInstanceSDK()->livePauseChannel(window->nLocalChannelNumber(), pause);
+        modifyAllButtonGrayStatus(window);
+    } else {
+        panelView()->playBtn()->setSelected(window->isVideoPause());
+    }
+}
+
+// ---- The plain forms of the later parts' hooks ----
+
+bool SARTVideoPreviewViewController::judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const {
+    return window && window->videoStatus() == 3;
+}
+
+void SARTVideoPreviewViewController::configVideoPrivacyView() {
+    const auto window = selectedWindow();
+    const bool show = isOpenPrivacy && window && window->videoStatus() == 3 && !isSpilt4;
+    if (privacyView) privacyView->setHidden(!show);
+}
+
+void SARTVideoPreviewViewController::getPermissionChannelModel(const SAVideoView::Ptr& window) {
+    modifyAllButtonGrayStatus(window);
+}
+
+void SARTVideoPreviewViewController::changePermisionStatusVideo(const SAVideoView::Ptr& window) {
+    modifyAllButtonGrayStatus(window);
+}
+
+void SARTVideoPreviewViewController::modifyAllButtonGrayStatus(const SAVideoView::Ptr& window) {
+    // Controls act only on a playing window; talk and pan-tilt also by what the channel allows.
+    const bool playing = judgeCurrentVideoConnectStatus(window);
+    for (const auto& button : {panelView()->soundBtn(), panelView()->streamBtn()}) button->setEnabled(playing);
+    panelView()->playBtn()->setEnabled(playing || (window && window->isVideoPause()));
+    if (!controlBox) return;
+    const bool talk = playing && window->isSupportTalk(), ptz = playing && window->isSupportCloudPZT();
+    const bool enabled[] = {playing, playing, talk, ptz};
+    for (NSInteger type = 0; type < 4; ++type)
+        if (auto button = controlBox->getControlBtnWithTag(type)) button->setEnabled(enabled[type]);
+}
+
+void SARTVideoPreviewViewController::as_delayControlView(double seconds, bool show) {
+    isShowPanel = show;
+    panelView()->setHidden(!show);
+    auto loop = NSRunLoop::mainRunLoop();
+    if (_panelTask) loop->cancelScheduledBlock(_panelTask);
+    _panelTask = 0;
+    if (!show) return;
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    _panelTask = loop->scheduleBlockAfterDelay(seconds, [weak] {
+        if (auto page = weak.lock()) {
+            page->_panelTask = 0;
+            page->as_delayViewWithState(false);
+        }
+    });
+}
+
+void SARTVideoPreviewViewController::as_delayViewWithState(bool show) {
+    isShowPanel = show;
+    panelView()->setHidden(!show);
+}
+
+void SARTVideoPreviewViewController::setControllerOrientation(int orientation) {
+    // Landscape comes with the landscape layout; portrait is what this page lays out.
+    isLand = false;
+    (void)orientation;
+}
