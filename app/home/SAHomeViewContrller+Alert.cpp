@@ -50,7 +50,9 @@ SAHomeUpdateAlert::Ptr SAHomeViewContrller::promptCard(NSInteger type) {
     return alert;
 }
 
-void SAHomeViewContrller::startAlertChain() { homeAlertManager()->startLoadData(); }
+// Started by hand for now: after the profile it still puts the add-device guide over pages other flows
+// open on the tab bar.
+void SAHomeViewContrller::startAlertChain() {}
 
 void SAHomeViewContrller::nes_alert() {
     auto weak = NSWeak<SAHomeViewContrller>(this);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "UIKit/UINavigationController.h"
-#include "live/SAAllConnectViewController.h"
 #include "live/SARTVideoPreviewViewController.h"
 
 namespace SALiveOpening {
@@ -19,17 +18,11 @@ void open(const std::shared_ptr<UINavigationController>& navigation, const std::
     if (!navigation || channels.empty()) return;
     auto at = std::find(channels.begin(), channels.end(), selected);
     if (at == channels.end()) at = channels.begin();
-    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
-    manager->deviceInfoModelArray = channels;
-    manager->channelModel = *at;
-    manager->selectedChannel = int(at - channels.begin()) + 1;
-    if (firstConnectType == 1) {
-        manager->currentWindowNumber = splitFor(channels.size());
-        manager->changeShowWindowNumber = manager->currentWindowNumber;
-    } else {
-        manager->changeShowWindowNumber = 1;
-    }
+    // The page hands the channels to the window manager itself when it loads.
     auto page = NSNew<SARTVideoPreviewViewController>();
+    page->channelModel = *at;
+    if (firstConnectType != 0) page->channelModelArray = channels;
+    page->firstConnectType = firstConnectType;
     page->setRefreshVoidBlock(std::move(refresh));
     navigation->pushViewController(page, true);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Opens the live page on channels of the home tab: the window manager gets the channels and the one
-// selected first, the page its refresh block, and the page is pushed. Kind 0 one channel alone, 1 all of
+// Opens the live page on channels of the home tab: the page gets the channels, the one selected first,
+// the kind and its refresh block, and is pushed. Kind 0 one channel alone, 1 all of
 // a recorder's channels in a split, 2 one recorder channel among its siblings (single window, swipe).
 
 #include <functional>

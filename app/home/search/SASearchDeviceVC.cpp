@@ -467,15 +467,15 @@ void SASearchDeviceVC::openResult(const NSIndexPath& indexPath) {
             if (!opened && channel->remoteChannel() == tapped->remoteChannel()) opened = channel;
         }
         if (!opened) return;
-        live->setChannelModel(opened);
-        live->setChannelModelArray(channels);
-        live->setFirstConnectType(2);
+        live->channelModel = opened;
+        live->channelModelArray = channels;
+        live->firstConnectType = 2;
     } else {
         if (element->channelList.empty() || !element->channelList.front()) return;
         auto first = element->channelList.front();
         takeDevice(*first, *element);
-        live->setChannelModel(first);
-        live->setFirstConnectType(0);
+        live->channelModel = first;
+        live->firstConnectType = 0;
     }
     if (auto navigation = navigationController()) navigation->pushViewController(live, true);
 }

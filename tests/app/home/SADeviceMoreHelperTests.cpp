@@ -361,11 +361,11 @@ TEST_F(SADeviceMoreHelperTest, TheRecorderPreviewNeedsChannels) {
     for (int i = 0; i < 5; ++i) recorder->channelList.push_back(channel(kRecorder, "REDERIRE1", {}, true));
     helper->selectItem(recorder, {{"key", "NVRPreview"}});
     loop->advance(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<SARTVideoPreviewViewController>(topOfHome()));
-    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
-    EXPECT_EQ(manager->deviceInfoModelArray, recorder->channelList);
-    EXPECT_EQ(manager->channelModel, recorder->channelList.front());
-    EXPECT_EQ(manager->changeShowWindowNumber, 9) << "five channels in the split of nine";
+    auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(topOfHome());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->channelModelArray, recorder->channelList);
+    EXPECT_EQ(live->channelModel, recorder->channelList.front());
+    EXPECT_EQ(live->firstConnectType, 1) << "all five channels in a split";
 }
 
 TEST_F(SADeviceMoreHelperTest, ThePrivacyCoverKeepsOnlyWhatTheServiceTook) {

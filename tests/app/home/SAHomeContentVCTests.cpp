@@ -468,12 +468,11 @@ TEST_F(SAHomeContentVCTest, ACardOpensLiveViewAloneOrAmongItsRecordersChannels) 
                                                 page->sources().begin());
     page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(1, recorderSection));
     loop->advance(1);
-    ASSERT_TRUE(std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController()));
-    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
-    EXPECT_EQ(manager->deviceInfoModelArray, recorder->channelList) << "hidden channels go along";
-    EXPECT_EQ(manager->channelModel, recorder->channelList[1]);
-    EXPECT_EQ(manager->selectedChannel, 2);
-    EXPECT_EQ(manager->changeShowWindowNumber, 1) << "one window, the siblings a swipe away";
+    auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->channelModelArray, recorder->channelList) << "hidden channels go along";
+    EXPECT_EQ(live->channelModel, recorder->channelList[1]);
+    EXPECT_EQ(live->firstConnectType, 2) << "one window, the siblings a swipe away";
     stack->popToRootViewControllerAnimated(false);
 
     auto door = cameraCard(*page, kRelayCamera);
@@ -483,15 +482,19 @@ TEST_F(SAHomeContentVCTest, ACardOpensLiveViewAloneOrAmongItsRecordersChannels) 
     const NSInteger item = NSInteger(std::find(cards.begin(), cards.end(), door) - cards.begin());
     page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(item, cameras));
     loop->advance(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController()));
-    EXPECT_EQ(manager->deviceInfoModelArray, (std::vector<SAChannelModel::Ptr>{door}));
+    live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->channelModel, door);
+    EXPECT_EQ(live->firstConnectType, 0);
     stack->popToRootViewControllerAnimated(false);
 
     page->homeSectionHeaderViewDidClick(4, recorder);
     loop->advance(1);
-    EXPECT_EQ(manager->deviceInfoModelArray, recorder->channelList);
-    EXPECT_EQ(manager->channelModel, recorder->channelList.front());
-    EXPECT_EQ(manager->changeShowWindowNumber, 4) << "all channels in a split";
+    live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->channelModelArray, recorder->channelList);
+    EXPECT_EQ(live->channelModel, recorder->channelList.front());
+    EXPECT_EQ(live->firstConnectType, 1) << "all channels in a split";
 }
 
 TEST_F(SAHomeContentVCTest, ASceneTabOpensARecorderChannelAlone) {
@@ -505,9 +508,10 @@ TEST_F(SAHomeContentVCTest, ASceneTabOpensARecorderChannelAlone) {
     ASSERT_EQ(page->sources().size(), 1u);
     page->didSelectItemAtIndexPath(*page->collectionView(), NSIndexPath::indexPathForItem(1, 0));
     loop->advance(1);
-    auto manager = SAAllConnectViewController::shareAllVideoManageVC();
-    ASSERT_EQ(manager->deviceInfoModelArray.size(), 1u);
-    EXPECT_EQ(manager->deviceInfoModelArray[0]->channelId, "3");
+    auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+    ASSERT_TRUE(live && live->channelModel);
+    EXPECT_EQ(live->channelModel->channelId, "3");
+    EXPECT_EQ(live->firstConnectType, 0);
 }
 
 TEST_F(SAHomeContentVCTest, APreviewOfARecorderWithoutChannelsOpensNothing) {

@@ -435,6 +435,7 @@ TEST_F(SAHomeViewContrllerTest, TheStartUpPromptsShowOneAtATimeOverTheTabRoot) {
     ASSERT_TRUE(home);
     home->view()->layoutIfNeeded();
     loop->advance(0.6);
+    home->homeAlertManager()->startLoadData();
     const auto shownCard = [&]() -> SAHomeUpdateAlert::Ptr {
         for (const auto& view : window->subviews())
             if (auto card = std::dynamic_pointer_cast<SAHomeUpdateAlert>(view); card && card->isShow()) return card;

@@ -2,6 +2,8 @@
 // its chips, scene selection, live view, the menu button and the long presses.
 #include <gtest/gtest.h>
 
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/NSAttributedString.h"
 #include "app/home/ScenePagesTestSupport.h"
@@ -34,7 +36,13 @@ protected:
         SASearchDeviceVC::setMoreSheetPresenter(nullptr);
         for (auto& view : std::vector<UIView::Ptr>(window->subviews()))
             if (view->tag() == SAAlertView::alertTag) view->removeFromSuperview();
+        // A live page a row opened animates while on screen: take the pages off first.
+        if (navigation) navigation->popToRootViewControllerAnimated(false);
+        window->setRootViewController(nullptr);
+        // The player's connect time-outs of windows let go before their first picture run out.
+        loop->advance(QZSPlayerSDK::shareInstanceSDK()->connectTimeout() + 1);
         page.reset();
+        countProcessWideLiveItem();
         ScenePageTest::TearDown();
     }
     void open(NSInteger type, SASceneModel::Ptr scene = nullptr, std::function<void()> block = {}) {
@@ -274,10 +282,10 @@ TEST_F(SASearchDeviceVCTest, RowsOpenLiveViewByKind) {
     tap(0, 0);
     auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(navigation->topViewController());
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->firstConnectType(), 0);
-    EXPECT_TRUE(live->channelModelArray().empty());
-    EXPECT_EQ(live->channelModel()->deviceSn, camera);
-    EXPECT_EQ(live->channelModel()->deviceName, "Door Cam");
+    EXPECT_EQ(live->firstConnectType, 0);
+    EXPECT_TRUE(live->channelModelArray.empty());
+    EXPECT_EQ(live->channelModel->deviceSn, camera);
+    EXPECT_EQ(live->channelModel->deviceName, "Door Cam");
     navigation->popViewControllerAnimated(false);
     settle();
     search("hall");
@@ -286,10 +294,10 @@ TEST_F(SASearchDeviceVCTest, RowsOpenLiveViewByKind) {
     tap(0, 1);
     live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(navigation->topViewController());
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->firstConnectType(), 2);
-    EXPECT_EQ(live->channelModelArray().size(), 4u);  // the recorder's every channel
-    EXPECT_EQ(live->channelModel()->remoteChannel(), 2);
-    EXPECT_EQ(live->channelModel()->deviceName, "Shop");
+    EXPECT_EQ(live->firstConnectType, 2);
+    EXPECT_EQ(live->channelModelArray.size(), 4u);  // the recorder's every channel
+    EXPECT_EQ(live->channelModel->remoteChannel(), 2);
+    EXPECT_EQ(live->channelModel->deviceName, "Shop");
 }
 
 TEST_F(SASearchDeviceVCTest, TheMenuButtonAsksForTheRightSheet) {

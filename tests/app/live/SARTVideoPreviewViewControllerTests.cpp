@@ -105,14 +105,7 @@ protected:
         // The player's connect time-outs of windows let go before their first picture run out.
         loop->advance(sdk->connectTimeout() + 1);
         cloud->reset();
-        // The first page test of the process starts one process-wide item that outlives every page (it appears
-        // by the clients' teardown at the latest); it is no test's, so the first test counts it as there from the
-        // start.
-        static bool counted = false;
-        if (!counted) {
-            counted = true;
-            _pendingAtStart = std::max(_pendingAtStart, loop->pendingCount()) + 1;
-        }
+        countProcessWideLiveItem();
         window->render();
         loop->advance(1);
         ServiceClientTest::TearDown();

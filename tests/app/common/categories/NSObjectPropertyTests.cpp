@@ -53,6 +53,9 @@ TEST_F(OrientationLockTest, TheLockFollowsTheStatusBarAndThePage) {
     delegate->setLockType(0);
     Property::setDelegateLockScreenTurn(anyObject, false);
     EXPECT_EQ(delegate->lockType(), 0);  // older systems: nothing
+    // The live page animates while on screen: take it off first.
+    window->setRootViewController(nullptr);
+    loop->advance(1);
 }
 
 struct Camera : NSObject {
