@@ -7,12 +7,6 @@
 
 namespace SALiveOpening {
 
-int splitFor(size_t count) {
-    if (count <= 4) return 4;
-    if (count <= 9) return 9;
-    return 16;
-}
-
 void open(const std::shared_ptr<UINavigationController>& navigation, const std::vector<SAChannelModel::Ptr>& channels,
           const SAChannelModel::Ptr& selected, int firstConnectType, std::function<void()> refresh) {
     if (!navigation || channels.empty()) return;

@@ -13,8 +13,6 @@ class UINavigationController;
 
 namespace SALiveOpening {
 
-// The split that shows `count` windows a page: 4, 9 or 16.
-int splitFor(size_t count);
 // Nothing happens without a navigation controller or without channels; `selected` not among
 // `channels` selects the first.
 void open(const std::shared_ptr<UINavigationController>& navigation, const std::vector<SAChannelModel::Ptr>& channels,
