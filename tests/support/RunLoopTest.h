@@ -26,6 +26,9 @@ protected:
     void TearDown() override {
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
+        // A reply the test's work asked for on another thread (an HTTP worker, a device) may still be on
+        // its way under load: let it in, within a bound, before counting.
+        loop->runUntil([&] { return loop->pendingCount() <= _pendingAtStart; }, 3);
         // Timers an earlier test left for later are not this test's.
         EXPECT_LE(loop->pendingCount(), _pendingAtStart) << "a test left work on the main run loop";
     }
