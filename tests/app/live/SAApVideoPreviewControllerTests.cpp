@@ -97,7 +97,6 @@ protected:
         cloud->reset();
         CNResetForTesting();
         AVCaptureDevice::resetAuthorizationForTesting();
-        countProcessWideLiveItem();
         loop->advance(1);
         ServiceClientTest::TearDown();
     }
