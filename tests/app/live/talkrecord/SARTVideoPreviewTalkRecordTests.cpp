@@ -100,7 +100,8 @@ protected:
         page->recordVideoMethodOpen(true, view);
         ASSERT_TRUE(waitFor([&] { return view->isRecordingVideo(); }, kWait));
         ASSERT_EQ(page->recordTimerView()->superview(), view);
-        ASSERT_TRUE(pictures(view, 10));
+        // Past the stream's next keyframe, where the file's pictures begin.
+        ASSERT_TRUE(pictures(view, 60));
         loop->advance(seconds);
         ASSERT_DOUBLE_EQ(page->recordTimerView()->timeInterval(), seconds);
         page->recordVideoMethodOpen(false, view);
@@ -404,8 +405,9 @@ TEST_F(LiveTalkRecordTest, ASnapshotShowsItsPopUpWhoseButtonsLookAndShare) {
     ASSERT_TRUE(view);
     for (const int action : {0, 1, 2}) {
         SCOPED_TRACE(action);
+        // Asked once: the path of a new snapshot is cleared for it, and the clock stands still.
+        const auto day = std::filesystem::path(SAVideoTool::getCapturePath()).parent_path();
         const auto shot = [&] {
-            const auto day = std::filesystem::path(SAVideoTool::getCapturePath()).parent_path();
             size_t files = 0;
             for (const auto& entry : std::filesystem::directory_iterator(day)) files += entry.path().extension() == ".bmp";
             return files;
