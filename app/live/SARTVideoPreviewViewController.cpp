@@ -68,6 +68,13 @@ SARTVideoPreviewViewController::~SARTVideoPreviewViewController() {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
     if (_foregroundTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_foregroundTask);
     if (_panelTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelTask);
+    cancelTalkGuard();
+    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
+    // The windows outlive the page: its counter must not go on counting on one of them.
+    if (_recordTimerView) {
+        _recordTimerView->stop();
+        _recordTimerView->removeFromSuperview();
+    }
 }
 
 SAVideoView::Ptr SARTVideoPreviewViewController::selectedWindow() const {

@@ -6,7 +6,8 @@
 // the player SDK's events. Leaving for good is back(). Main thread only; the SDK's callbacks hop to it.
 //
 // Its parts: SARTVideoPreviewViewController.cpp (opening, lifecycle and layout), +Events.cpp (video events
-// and connection states), +Windows.cpp (titles, pages and leaving).
+// and connection states), +Windows.cpp (titles, pages and leaving), +Talk.cpp (listening and talk), +Record.cpp
+// (snapshots, recordings and their result pop-ups).
 
 #include <algorithm>
 #include <cstdint>
@@ -26,12 +27,15 @@
 #include "live/SALandPageView.h"
 #include "live/SALandTitleView.h"
 #include "live/SARTVideoLanLeftView.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
 #include "live/SARTVideoLanRightView.h"
 #include "live/SARTVideoPreviewControlView.h"
 #include "live/SARTVideoPreviewHsitoryView.h"
 #include "live/SARTVideoPreviewLanPanelView.h"
 #include "live/SARTVideoPreviewMenuView.h"
 #include "live/SARTVideoPreviewPanelView.h"
+#include "live/SATalkView.h"
 #include "live/SATitleView.h"
 #include "shell/SABaseViewController.h"
 
@@ -48,7 +52,9 @@ class SARTVideoPreviewViewController : public SABaseViewController,
                                        public RTVideoPreviewLanPanelDelegate,
                                        public ChangeSingleWindowDelgate,
                                        public UIScrollViewDelegate,
-                                       public NimbravaSendDataDelegate {
+                                       public NimbravaSendDataDelegate,
+                                       public ChatEventDelegate,
+                                       public TalkViewDelegate {
 public:
     using Ptr = std::shared_ptr<SARTVideoPreviewViewController>;
     ~SARTVideoPreviewViewController() override;
@@ -168,11 +174,42 @@ public:
     void getDevidePrivateState() {}
     void getDeviceCloudStateVideoView(const SAVideoView::Ptr&) {}
     bool judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const;
-    void removeTimeView() {}
     void as_delayControlView(double seconds, bool show);
     void as_delayViewWithState(bool show);
     void setControllerOrientation(int orientation);
     void showVideoControlGuide() {}
+
+    // ---- Listening, talk, recording and snapshots of the selected window (+Talk.cpp, +Record.cpp) ----
+    static constexpr NSTimeInterval kTalkGuard = 20;
+    SATalkView::Ptr talkView;
+    void listenOperationVideoView(const SAVideoView::Ptr& window, bool withisOpen);
+    void setListenStatus(bool on, const SAVideoView::Ptr& withVideoView);
+    void voiceButtonStatus(bool on);
+    void startDoubleTalkVideoView(const SAVideoView::Ptr& window);
+    void talkVideoView(const SAVideoView::Ptr& window, const PlistValue& responseObject);
+    void sendSetChatVideoView(const SAVideoView::Ptr& window);
+    void ChatEventCallBackChannel(int channel, int withEventState, const NSDictionary& withJsonData) override;
+    void stopDoubleTalkChannel(int channel);
+    void creatTalkViewVideoView(const SAVideoView::Ptr& window);
+    void removeTalkView();
+    void stopTalkDelegateCallBackType(NSInteger type, int chatId) override;
+    void updateChatID(int chatId) override;
+    // The talk guard's end: no chat event came within kTalkGuard of a start.
+    void dismissProgressHUD();
+    void captureVideoView(const SAVideoView::Ptr& window);
+    void recordVideoMethodOpen(bool open, const SAVideoView::Ptr& withSAVideoView);
+    void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& recordInfo) override;
+    void showRecordView();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    void hideCaptureViewMethod();
+    // 1 look (the album on the file's tab), 2 share.
+    void captureShowType(int type, bool withVideo, const UIImage::Ptr& image, const std::string& localPath);
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SARTScreenCaptureView::Ptr& screenCaptureView();
+    const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
+    // Whether a result pop-up is in a window now.
+    bool isCaptureViewShown() const;
 
     // Times the page's players were told to connect through connectVideoViewSingOrMore.
     int connectCount() const { return _connectCount; }
@@ -201,4 +238,16 @@ private:
     bool _autoLand = false;
     int _connectCount = 0;
     NSRunLoop::TaskID _foregroundTask = 0, _panelTask = 0;
+    // Talk and recording (+Talk.cpp, +Record.cpp).
+    void cancelTalkGuard();
+    void scheduleCaptureHide();
+    // The pop-up of the orientation, placed for the result and added to the main window.
+    SACaptureResultView::Ptr showCaptureView(bool isVideo);
+    bool isPressActive() const;
+    std::weak_ptr<SAVideoView> _talkWindow;  // the window the page's own talk started on
+    std::string _recordStartPath;  // folder and name prefix the running recording was started with
+    NSRunLoop::TaskID _talkGuardTask = 0, _hideCaptureTask = 0;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SARTScreenCaptureView::Ptr _screenCaptureView;
+    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
 };

@@ -15,6 +15,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 #include "home/SAChannelModel.h"
+#include "live/SAAllConnectViewController.h"
 #include "network/SABaseModel.h"
 #include "network/devicelink/SADeviceSendCmdRequest.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
@@ -179,8 +180,10 @@ void SATalkView::scrollViewDidEndDecelerating(UIScrollView& scrollView) {
     changeButtonDidClicked();
 }
 
-void SATalkView::sendSetChatSingle(bool oneWay) {
-    auto channel = _currentVideoView ? _currentVideoView->channelModel() : nullptr;
+void SATalkView::sendSetChatSingle(bool oneWay) { sendChatMode(_currentVideoView, oneWay); }
+
+void SATalkView::sendChatMode(const std::shared_ptr<SAVideoView>& window, bool oneWay) {
+    auto channel = window ? window->channelModel() : nullptr;
     if (!channel) return;
     const long long remote = channel->remoteChannel();
     const NSDictionary param{{"chartAttr", NSDictionary{{"chatMode", oneWay ? "ONE_WAY" : "TWO_WAY"}}},
@@ -314,9 +317,8 @@ void SATalkView::talkVideoView(const std::shared_ptr<SAVideoView>&, const PlistV
             view->dismissProgressHUD();
             return;
         }
-        std::string text = NSJSONSerialization::stringWithJSONObject(entry, NSJSONWritingPrettyPrinted).value_or("");
-        text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
-        view->startWithConnectText(text);
+        // Written as the windows' connect text is, so a password keeps its backslashes and quotes.
+        view->startWithConnectText(SAAllConnectViewController::connectTextOf(entry));
     });
 }
 
