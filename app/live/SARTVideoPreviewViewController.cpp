@@ -667,30 +667,3 @@ void SARTVideoPreviewViewController::modifyAllButtonGrayStatus(const SAVideoView
     for (NSInteger type = 0; type < 4; ++type)
         if (auto button = controlBox->getControlBtnWithTag(type)) button->setEnabled(enabled[type]);
 }
-
-void SARTVideoPreviewViewController::as_delayControlView(double seconds, bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-    auto loop = NSRunLoop::mainRunLoop();
-    if (_panelTask) loop->cancelScheduledBlock(_panelTask);
-    _panelTask = 0;
-    if (!show) return;
-    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    _panelTask = loop->scheduleBlockAfterDelay(seconds, [weak] {
-        if (auto page = weak.lock()) {
-            page->_panelTask = 0;
-            page->as_delayViewWithState(false);
-        }
-    });
-}
-
-void SARTVideoPreviewViewController::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-}
-
-void SARTVideoPreviewViewController::setControllerOrientation(int orientation) {
-    // Landscape comes with the landscape layout; portrait is what this page lays out.
-    isLand = false;
-    (void)orientation;
-}
