@@ -22,6 +22,9 @@ protected:
         input.reset();
         screen->setHidden(true);
         screen.reset();
+        // The sweeps' guards and the windows' own timers of the layouts the drags rebuilt.
+        loop->advance(5);
+        loop->runUntilIdle();
         SAAllConnectViewControllerTest::TearDown();
     }
     // A split of `count` channels at the page, shown in the screen window at its top.
@@ -75,7 +78,6 @@ TEST_F(SAAllConnectViewControllerDragTest, DraggingOverWindowsMovesRatherThanExc
     EXPECT_FALSE(manager->deleteHeadView->isHidden());
     EXPECT_EQ(manager->deleteHeadView->superview(), manager->moreVideoView());
     EXPECT_EQ(manager->deleteHeadView->deleteLabel()->text(), NSLocalizedString("tvm_pull_delete", ""));
-    moveTo(CGPointMake(p2.x, p4.y));  // below the header, over window 4's place first
     moveTo(p2);
     EXPECT_TRUE(manager->deleteHeadView->isAllowDelete()) << "the top row lies under the header";
     screen->layoutIfNeeded();

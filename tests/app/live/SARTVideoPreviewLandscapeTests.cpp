@@ -9,15 +9,29 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
+#include "shell/AppDelegate.h"
 
 namespace {
 
 class SARTVideoPreviewLandscapeTest : public SARTVideoPreviewPageTest {
 protected:
-    void TearDown() override {
-        if (page && page->isLand) turn(0);
-        SARTVideoPreviewPageTest::TearDown();
+    // The application's delegate holds the orientation lock the page asks for.
+    void SetUp() override {
+        SARTVideoPreviewPageTest::SetUp();
+        application = NSNew<AppDelegate>();
+        UIApplication::sharedApplication()->setDelegate(application);
     }
+    void TearDown() override {
+        if (page && page->isLand) {
+            page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+            if (!page->autoLand()) page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+            UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+            turn(0);
+        }
+        SARTVideoPreviewPageTest::TearDown();
+        UIApplication::sharedApplication()->setDelegate(nullptr);
+    }
+    std::shared_ptr<AppDelegate> application;
     void turn(int orientation) {
         page->setControllerOrientation(orientation);
         loop->advance(1);
@@ -154,6 +168,8 @@ TEST_F(SARTVideoPreviewLandscapeTest, BackgroundInLandscapeHoldsTheTurnForASecon
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
     ASSERT_TRUE(waitForPlaying(1));
     turn(1);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);  // the phone is held sideways
+    loop->advance(1);
     auto centre = NSNotificationCenter::defaultCenter();
     centre->postNotificationName("didEnterBackGround");
     EXPECT_TRUE(page->isLandEnterForeground);
@@ -272,6 +288,7 @@ TEST_F(SARTVideoPreviewLandscapeTest, ChoosingALayoutOpensThePageOfTheSelection)
 
 TEST_F(SARTVideoPreviewLandscapeTest, AllowedOrientations) {
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
+    ASSERT_TRUE(waitForPlaying(1));
     EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
     EXPECT_EQ(page->preferredInterfaceOrientationForPresentation(), UIInterfaceOrientationPortrait);
     EXPECT_TRUE(page->shouldAutorotate());
@@ -283,7 +300,7 @@ TEST_F(SARTVideoPreviewLandscapeTest, AllowedOrientations) {
     loop->runUntilIdle();
     EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
     page->dismissViewControllerAnimated(false);
-    loop->runUntilIdle();
+    loop->advance(2);
 }
 
 }  // namespace

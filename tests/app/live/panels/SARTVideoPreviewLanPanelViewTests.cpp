@@ -102,11 +102,12 @@ TEST_F(SARTVideoPreviewLanPanelViewTest, APressIsRefusedUntilTheWindowPlaysAndTa
         panel->soundBtn()->setSelected(c.tapped);
         panel->talkType = c.talkType;
         owner->calls.clear();
-        press();
+        // The recogniser's two ends, as a press over the error HUD of the case before could not reach the button.
+        panel->talkLongPress(UIGestureRecognizerStateBegan);
         EXPECT_EQ(hudText(), NSLocalizedString(c.text, ""));
         EXPECT_FALSE(panel->isLongGes);
         EXPECT_FALSE(UIDevice::currentDevice()->isGeneratingDeviceOrientationNotifications()) << "held while pressed";
-        lift();
+        panel->talkLongPress(UIGestureRecognizerStateEnded);
         EXPECT_TRUE(UIDevice::currentDevice()->isGeneratingDeviceOrientationNotifications());
         EXPECT_TRUE(owner->calls.empty());
         EXPECT_EQ(cloud().requests().count(), 0u);
