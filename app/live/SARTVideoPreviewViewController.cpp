@@ -249,6 +249,9 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat rightInset = inset ? a(50) + 44 : a(50);
     lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
     view()->addSubview(lanRightView);
+    // The columns show only in landscape.
+    lanLeftView->setHidden(true);
+    lanRightView->setHidden(true);
 
     // The bottom area's fixed frames.
     const CGFloat SW = lvScreenWidth();
