@@ -256,6 +256,9 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat rightInset = inset ? a(50) + 44 : a(50);
     lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
     view()->addSubview(lanRightView);
+    // The columns show only in landscape.
+    lanLeftView->setHidden(true);
+    lanRightView->setHidden(true);
 
     // The bottom area's fixed frames.
     const CGFloat SW = lvScreenWidth();
@@ -673,31 +676,4 @@ void SARTVideoPreviewViewController::modifyAllButtonGrayStatus(const SAVideoView
     const bool enabled[] = {playing, playing, talk, ptz};
     for (NSInteger type = 0; type < 4; ++type)
         if (auto button = controlBox->getControlBtnWithTag(type)) button->setEnabled(enabled[type]);
-}
-
-void SARTVideoPreviewViewController::as_delayControlView(double seconds, bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-    auto loop = NSRunLoop::mainRunLoop();
-    if (_panelTask) loop->cancelScheduledBlock(_panelTask);
-    _panelTask = 0;
-    if (!show) return;
-    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    _panelTask = loop->scheduleBlockAfterDelay(seconds, [weak] {
-        if (auto page = weak.lock()) {
-            page->_panelTask = 0;
-            page->as_delayViewWithState(false);
-        }
-    });
-}
-
-void SARTVideoPreviewViewController::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-}
-
-void SARTVideoPreviewViewController::setControllerOrientation(int orientation) {
-    // Landscape comes with the landscape layout; portrait is what this page lays out.
-    isLand = false;
-    (void)orientation;
 }

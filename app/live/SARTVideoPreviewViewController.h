@@ -36,6 +36,7 @@
 #include "live/SARTVideoPreviewMenuView.h"
 #include "live/SARTVideoPreviewPanelView.h"
 #include "live/SATalkView.h"
+#include "live/SAScreenChangeView.h"
 #include "live/SATitleView.h"
 #include "shell/SABaseViewController.h"
 
@@ -210,6 +211,19 @@ public:
     const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
     // Whether a result pop-up is in a window now.
     bool isCaptureViewShown() const;
+    // ---- Landscape mode, its side columns and the split chooser (+Landscape.cpp) ----
+    UIView::Ptr blackBackView;
+    SAScreenChangeView::Ptr changeScreenView;
+    bool shouldAutorotate() const override;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
+    void landOperationShowAndHidden(bool resetZoom) override;
+    void landClickQuestionMark();
+    void clickLeftViewIndex(int index, bool select) override;
+    void clickRightViewIndex(int index, bool select) override;
+    UIView::Ptr viewForZoomingInScrollView(UIScrollView& scrollView) override;
+    void showChangeScreenViewVideoView(const SAVideoView::Ptr& window);
 
     // Times the page's players were told to connect through connectVideoViewSingOrMore.
     int connectCount() const { return _connectCount; }
