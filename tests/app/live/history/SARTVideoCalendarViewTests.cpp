@@ -145,6 +145,7 @@ TEST_F(SARTVideoCalendarViewTest, MonthsStepBackFreelyAndForwardUpToThisMonth) {
 TEST_F(SARTVideoCalendarViewTest, TodayAndEarlierDaysArePickedLaterOnesAndOtherMonthsNot) {
     view->setCurrentDate(NSDate::date());
     view->show();
+    loop->advance(0.3);
     window->layoutIfNeeded();
     view->setNoDataNeedRefresh(false);
     const NSDate tomorrow = addDays(today(), 1);

@@ -100,7 +100,8 @@ protected:
     }
     std::vector<PlistValue> requestsTo(const std::string& ending) const {
         std::vector<PlistValue> found;
-        for (const auto& r : cloud->requests().arrayValue()) {
+        const PlistValue all = cloud->requests();
+        for (const auto& r : all.arrayValue()) {
             const std::string path = r["path"].stringValue();
             if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
                 found.push_back(r);
@@ -125,7 +126,11 @@ protected:
     std::string L(const char* key) const { return NSLocalizedString(key, ""); }
     std::string today() const { return LVDate::lv_getDateStringWithDate(NSDate::date(), "yyyyMMdd"); }
     void TearDown() override {
+        settle();  // no reply of the page still on its way when the fixture counts what was left
+        loop->advance(31);  // and no timer of the page's (the spinner's 30 s safety, time-outs) still waiting
         clearScripts();
+        // The spinner's safety dismissal of a HUD the page already dismissed.
+        STProgressHUD::cancelAfterDismiss();
         SARTVideoPreviewPageTest::TearDown();
     }
 };
@@ -180,7 +185,7 @@ TEST_F(SARTVideoPreviewHistoryTest, ThePromptToOpenCloudStorageCoversAnEmptyClou
     auto tip = std::dynamic_pointer_cast<SACloudTipView>(page->cloudTipView);
     ASSERT_TRUE(tip);
     tip->openButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    loop->runUntilIdle();
+    loop->advance(1);  // the animated push
     auto storage = std::dynamic_pointer_cast<SACloudStorageController>(navigation->topViewController());
     ASSERT_TRUE(storage);
     EXPECT_EQ(storage->channelModel(), page->selectedWindow()->channelModel());
@@ -266,7 +271,7 @@ TEST_F(SARTVideoPreviewHistoryTest, FailedListsEmptyTheStripAndOnly3004Speaks) {
         {"3004", {.path = "/cloudstorage/get_record_list", .code = 3004}, true},
         {"another code", {.path = "/cloudstorage/get_record_list", .code = 3001}, false},
         {"malformed", {.path = "/cloudstorage/get_record_list", .body = "{\"code\":1000,\"data\":"}, false},
-        {"dropped", {.path = "/cloudstorage/get_record_list", .drop = true}, false},
+        {"dropped", {.path = "/cloudstorage/get_record_list", .drop = true, .times = -1}, false},  // retries too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,6 +363,7 @@ TEST_F(SARTVideoPreviewHistoryTest, TheHeaderOpensTheCalendarWithTheMonthsMarks)
 
     // A picked day loads its list and closes the calendar.
     const NSDate first = page->calendarView->calendar()->currentPage();
+    loop->advance(0.3);  // the panel's opening animation
     window->layoutIfNeeded();
     input->tap(page->calendarView->calendar()->cellForDate(first));
     settle();
@@ -388,6 +394,7 @@ TEST_F(SARTVideoPreviewHistoryTest, ASharedChannelWithoutTheSourcesPermissionGet
     page->showSelectDateView();
     settle();
     EXPECT_EQ(hudText(), L("tvm_no_power"));
+    loop->advance(3);  // the text's time
     EXPECT_TRUE(requestsTo("get_record_mask").empty());
     EXPECT_TRUE(!page->calendarView || !page->calendarView->isShow());
     page->getVideoRecordListWithDate(NSDate::date(), 1);
