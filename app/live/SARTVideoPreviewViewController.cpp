@@ -376,6 +376,7 @@ void SARTVideoPreviewViewController::addObserve() {
         }, name, nullptr);
     };
     on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDevidePrivateState);
+    on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDeviceCloudState);
     on("SANotificationNetworkWWAN", &SARTVideoPreviewViewController::chenNetworkState);
     on("resetConnectVideo", &SARTVideoPreviewViewController::resetConnectMethod);
     on("WillEnterForeground", &SARTVideoPreviewViewController::enterForeground);

@@ -38,6 +38,8 @@
 #include "live/SATalkView.h"
 #include "live/SAScreenChangeView.h"
 #include "live/SATitleView.h"
+#include "playback/SAVideoRecordFileModel.h"
+#include "timeline/SARTVideoCalendarView.h"
 #include "shell/SABaseViewController.h"
 
 class SAVideoADView;
@@ -46,6 +48,7 @@ class SARTVideoPreviewViewController : public SABaseViewController,
                                        public RTVideoPreviewPanelDelegate,
                                        public RTVideoPreviewControlDelegate,
                                        public VideoPreviewHistoryDelegate,
+                                       public VideoCalenderViewDelegate,
                                        public ConnectDelegate,
                                        public OperationVideoDelegate,
                                        public VideoLanLeftViewDelegate,
@@ -116,7 +119,7 @@ public:
     const UIButton::Ptr& setBtn();
     const UIButton::Ptr& seebackBtn();
     const SARTVideoPreviewPanelView::Ptr& panelView();
-    std::vector<PlistValue>& dataSource() { return _dataSource; }
+    std::vector<SAVideoRecordFileModel::Ptr>& dataSource() { return _dataSource; }
     const UIImageView::Ptr& coverImageView();
     bool autoLand() const { return _autoLand; }
 
@@ -173,12 +176,32 @@ public:
     void changePermisionStatusVideo(const SAVideoView::Ptr& window);
     void modifyAllButtonGrayStatus(const SAVideoView::Ptr& window);
     void getDevidePrivateState() {}
-    void getDeviceCloudStateVideoView(const SAVideoView::Ptr&) {}
     bool judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const;
     void as_delayControlView(double seconds, bool show);
     void as_delayViewWithState(bool show);
     void setControllerOrientation(int orientation);
-    void showVideoControlGuide() {}
+
+    // ---- Recording strip, its calendar and prompt (+History.cpp); the first-use guide (+Guide.cpp) ----
+    SARTVideoCalendarView::Ptr calendarView;
+    const SARTVideoCalendarView::Ptr& getCalendarView();  // made on first use
+    void getDeviceCloudStateVideoView(const SAVideoView::Ptr& window);
+    void getDeviceCloudState();
+    // page from 1; pages of kRecordPageSize records follow one another up to kMaxRecordPages.
+    void getVideoRecordListWithDate(const NSDate& date, int page);
+    void getDeviceStorageRequest(const SAVideoView::Ptr& window, const NSDate& date);
+    void getVideoRecordMaskWithDate(const NSDate& date);
+    void showCalendarView();
+    void hiddenAllBottomView(const SAVideoView::Ptr& window);
+    void removeGotobuy();
+    void didHistoryVideoSelectIndex(NSInteger index) override;
+    void switchVideoSourceCloud(bool cloud) override;
+    void showSelectDateView() override;
+    void calenderViewSelectCalendarDate(const NSDate& date) override;
+    void calenderViewChangeCalendarMonth(const NSDate& date) override;
+    void showVideoControlGuide();
+    static constexpr int kRecordPageSize = 500, kMaxRecordPages = 20;
+    // A day's records as received, clamped to the day ("yyyyMMdd"), filtered and turned to display order.
+    static void arrangeRecordList(std::vector<SAVideoRecordFileModel::Ptr>& list, const std::string& day);
 
     // ---- Listening, talk, recording and snapshots of the selected window (+Talk.cpp, +Record.cpp) ----
     static constexpr NSTimeInterval kTalkGuard = 20;
@@ -245,10 +268,22 @@ private:
     void showNetAlert();
     void afterLandEnterForegroundChange();
 
+    // What a strip reply must still match to be applied (a newer request or another channel drops it).
+    struct HistoryRequest {
+        uint64_t generation = 0;
+        std::string channel, day;
+        bool cloud = true;
+    };
+    bool historyRequestIsCurrent(const HistoryRequest& request, bool sameDay = true) const;
+    HistoryRequest currentHistoryRequest() const;
+    void showHistoryList();
+    void showEmptyHistory(const NSDate& date, const NSDate& stripDate, const char* image, const char* tip);
+    bool hasNoWindows() const { return !allConnectViewCManager || allConnectViewCManager->deviceInfoModelArray.empty(); }
+    uint64_t _historyGeneration = 0, _maskGeneration = 0;
     UIButton::Ptr _shareBtn, _setBtn, _seebackBtn;
     SARTVideoPreviewPanelView::Ptr _panelView;
     UIImageView::Ptr _coverImageView;
-    std::vector<PlistValue> _dataSource;
+    std::vector<SAVideoRecordFileModel::Ptr> _dataSource;
     bool _autoLand = false;
     int _connectCount = 0;
     NSRunLoop::TaskID _foregroundTask = 0, _panelTask = 0;

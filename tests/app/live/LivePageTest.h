@@ -1,6 +1,7 @@
 #pragma once
-// The live page opened as an opener opens it, over a local cloud service of its own (two recorders, a relay
-// camera and a cloud camera, all simulated) and the player SDK: the fixture of the live page's tests.
+// The live page opened as an opener pushes it, over a local cloud service of the test suite with a 16- and a
+// 4-channel recorder, a relay camera and a cloud camera, signed in to the demo account; the player SDK aimed at
+// the service's simulated devices. Leaving a test lets every window and the page go.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -75,6 +76,8 @@ protected:
         sdk->setRelayURL(cloud->baseURL() + "/relay");
         sdk->setConnectTimeout(20);
         sdk->clearConnectionRecord();
+        // The first-use guide would cover every page; the tests of the guide clear this again.
+        NSUserDefaults::standardUserDefaults()->setBool(true, "SA_HasShowVideoConttolView");
         signIn();
         navigation = NSNew<UINavigationController>();
         auto root = NSNew<UIViewController>();
@@ -193,11 +196,12 @@ protected:
         return n;
     }
 
-    static inline LocalCloud* cloud = nullptr;
+    inline static LocalCloud* cloud = nullptr;
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
     UINavigationController::Ptr navigation;
     SARTVideoPreviewViewController::Ptr page;
     int reloads = 0;
 };
+
 
 }  // namespace
