@@ -71,6 +71,8 @@ protected:
         sdk->setRelayURL(cloud->baseURL() + "/relay");
         sdk->setConnectTimeout(20);
         sdk->clearConnectionRecord();
+        // The first-use guide would cover every page; the tests of the guide clear this again.
+        NSUserDefaults::standardUserDefaults()->setBool(true, "SA_HasShowVideoConttolView");
         signIn();
         navigation = NSNew<UINavigationController>();
         auto root = NSNew<UIViewController>();

@@ -1,7 +1,6 @@
 // The live page over the local cloud service and its simulated devices: openings by channel count, the bottom
 // area by channel kind, the advertising switch, the mobile-network prompt, video events against scripted faults,
 // capability and talk-gain queries, selection and titles, page turns in the player SDK's call record, leaving.
-<<<<<<< HEAD
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,12 +25,6 @@ using NimbravaTest::SimulatedDevice;
 
 using SARTVideoPreviewPageTest = LivePageTest;
 
-=======
-#include "LivePageTest.h"
-
-namespace {
-
->>>>>>> h-history
 TEST_F(SARTVideoPreviewPageTest, ARecorderOpensInTheSplitItsChannelCountCalls) {
     struct Case {
         size_t channels;
