@@ -398,6 +398,12 @@ TEST_F(QZSPlayerSDKLiveTest, KeyFramesOnlyDecodesKeyFramesAlone) {
     play(8, serial);
     sdk->playerSetStreamIFrameOnlyLocalChannel(8, true);
     EXPECT_TRUE(sdk->isKeyFramesOnly(8));
+    // Pictures already on their way when the switch came may still arrive (a slow decoder has a backlog): wait
+    // for the first quiet half second, within bounds.
+    for (int round = 0; round < 20; ++round) {
+        const uint64_t seen = sdk->decodedCount(8);
+        if (!loop->runUntil([&] { return sdk->decodedCount(8) != seen; }, 0.5)) break;
+    }
     // The devices send a key frame every two seconds: while on, a picture at most each of those.
     const uint64_t start = sdk->decodedCount(8);
     const auto began = std::chrono::steady_clock::now();
