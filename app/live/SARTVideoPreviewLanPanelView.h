@@ -21,11 +21,13 @@ public:
     const UIButton::Ptr& streamBtn() { return button(_streamBtn); }
     const UIButton::Ptr& split4Btn() { return button(_split4Btn); }
     const UIButton::Ptr& fullBtn() { return button(_fullBtn); }
+    // Two-way talk.
+    const UIButton::Ptr& soundBtn() { return button(_soundBtn); }
 
 private:
     static const UIButton::Ptr& button(UIButton::Ptr& slot) {
         if (!slot) slot = UIButton::buttonWithType(UIButtonTypeCustom);
         return slot;
     }
-    UIButton::Ptr _playBtn, _streamBtn, _split4Btn, _fullBtn;
+    UIButton::Ptr _playBtn, _streamBtn, _split4Btn, _fullBtn, _soundBtn;
 };

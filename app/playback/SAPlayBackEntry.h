@@ -2,7 +2,12 @@
 // What an opener sets on every playback page before pushing it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "Foundation/NSDate.h"
+#include "Foundation/PlistValue.h"
 
 #include "home/SADeviceBaseModel.h"
 
@@ -16,4 +21,8 @@ struct SAPlayBackEntry {
     bool isCloud = false;  // starts on cloud storage
     bool isSupportCloudBack = false;
     bool isSupportLocalBack = false;
+    // The day the opener showed and its records, newest last, and the day's recording map.
+    std::vector<PlistValue> dataSource;
+    std::string timeBitmap;
+    std::optional<NSDate> currentDate;
 };
