@@ -24,12 +24,13 @@
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
+#include "LivePageBench.h"
 #include "live/SARTVideoPreviewViewController.h"
 
 namespace {
 
-constexpr int kPictureWidth = 320, kPictureHeight = 180, kWindows = 16;
-constexpr double kScale = 2, kScreenWidth = 375, kScreenHeight = 667;
+constexpr int kPictureWidth = 320, kPictureHeight = 180;
+constexpr double kScale = 2;
 
 std::vector<std::shared_ptr<CGImage>> pictures(int shade) {
     std::vector<std::shared_ptr<CGImage>> made;
@@ -44,51 +45,6 @@ std::vector<std::shared_ptr<CGImage>> pictures(int shade) {
     }
     return made;
 }
-
-std::vector<SAChannelModel::Ptr> recorder() {
-    std::vector<SAChannelModel::Ptr> channels;
-    for (int i = 0; i < kWindows; ++i) {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = "BENCHNVR16";
-        model->channelId = std::to_string(i);
-        model->accessProtocol = "ROROZEDA2";
-        model->isBelongtoNVR = true;
-        model->channelName = "Channel " + std::to_string(i + 1);
-        channels.push_back(model);
-    }
-    return channels;
-}
-
-struct Screen {
-    UIWindow::Ptr window;
-    UINavigationController::Ptr navigation;
-    SARTVideoPreviewViewController::Ptr page;
-
-    Screen() {
-        window = NSAlloc<UIWindow>();
-        window->initWithFrame(CGRectMake(0, 0, kScreenWidth, kScreenHeight));
-        navigation = NSNew<UINavigationController>();
-        navigation->pushViewController(NSNew<UIViewController>(), false);
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-    }
-    void open() {
-        page = NSNew<SARTVideoPreviewViewController>();
-        const auto channels = recorder();
-        page->channelModel = channels.front();
-        page->channelModelArray = channels;
-        page->firstConnectType = 1;
-        navigation->pushViewController(page, false);
-        window->layoutIfNeeded();
-        NSRunLoop::mainRunLoop()->runUntilIdle();
-    }
-    void leave() {
-        page->back();
-        page.reset();
-        NSDispatchWaitForBackgroundWork();
-        NSRunLoop::mainRunLoop()->runUntilIdle();
-    }
-};
 
 double residentMB() {
     std::ifstream status("/proc/self/status");

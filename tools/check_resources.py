@@ -213,7 +213,7 @@ def parse_strings(text):
             raise TableError('";" expected after the text of "%s" at line %d' % (key, line))
         if key in entries:
             raise TableError('"%s" twice (line %d)' % (key, line))
-        if not value.strip():
+        if not value:  # a blank separator (" ") is a text of its own
             raise TableError('"%s" has an empty text (line %d)' % (key, line))
         entries[key] = value
         i += 1

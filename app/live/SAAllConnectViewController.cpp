@@ -65,7 +65,9 @@ SAVideoView::Ptr SAAllConnectViewController::makeWindow(size_t index, CGRect fra
     }, "oneTap:");
     window->addGestureRecognizer(tap);
     auto press = NSNew<UILongPressGestureRecognizer>();
-    press->addTarget(nullptr, [](UIGestureRecognizer&) {}, "longTapMethod:");  // the drag comes later
+    press->addTarget(nullptr, [weak](UIGestureRecognizer& gesture) {
+        if (auto self = weak.lock()) self->longTapMethod(gesture);
+    }, "longTapMethod:");
     window->addGestureRecognizer(press);
     videosArray.push_back(window);
     const bool shared = window->channelModel() && window->channelModel()->shareType == "SHARED";
@@ -143,6 +145,7 @@ void SAAllConnectViewController::setCloudSDKInit() {
     bordView->setHidden(true);
     window->addSubview(bordView);
     currentWindowNumber = 4;
+    deleteHeadView = SADeleteHeadView::headWithWidth(view()->bounds().size.width, screenWidth, _moreVideoView);
 }
 
 // ---- 3. The single layout ----

@@ -15,6 +15,7 @@
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
 #include "home/SAChannelModel.h"
+#include "live/SADeleteHeadView.h"
 #include "live/SAEmptyVideoView.h"
 #include "network/devicelink/SAVideoView.h"
 
@@ -98,6 +99,15 @@ public:
     void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
     void scrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
+
+    // ---- Dragging a window: reorder within the page, or delete on the header (+Drag.cpp) ----
+    void longTapMethod(UIGestureRecognizer& gesture);
+    void judgeTouchLocationMovePoint(CGPoint point);
+    CGPoint startPoint{};
+    CGRect originalRect{};
+    int moveChannel = 0, moveSelectChannel = 0;
+    std::weak_ptr<SAVideoView> moveSelectWindow;
+    SADeleteHeadView::Ptr deleteHeadView;
 
     // ---- State the owner reads and writes ----
     std::weak_ptr<OperationVideoDelegate> operationVideoDelegate;

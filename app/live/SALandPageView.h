@@ -1,18 +1,23 @@
 #pragma once
-// The landscape live page's page number ("n/m").
+// The landscape live page's page number ("n/m") on a dark rounded label.
 
 #include <memory>
 #include <string>
 
+#include "UIKit/UILabel.h"
 #include "UIKit/UIView.h"
 
 class SALandPageView : public UIView {
 public:
     using Ptr = std::shared_ptr<SALandPageView>;
+    using UIView::initWithFrame;
+    void initWithFrame(CGRect frame) override;
 
-    const std::string& pageString() const { return _pageString; }
-    void setPageString(const std::string& text) { _pageString = text; }
+    const UILabel::Ptr& pageLabel() const { return _pageLabel; }
+    std::string pageString() const { return _pageLabel ? _pageLabel->text() : std::string(); }
+    void setPageString(const std::string& text);
+    void layoutSubviews() override;
 
 private:
-    std::string _pageString;
+    UILabel::Ptr _pageLabel;
 };

@@ -1,30 +1,32 @@
 #pragma once
-// The landscape live page's left column: the rotation lock (topBtn) and listening (downBtn).
+// The landscape live page's left column: the rotation lock (topBtn) and listening (downBtn). The device
+// playback pages and the alarm-video page use it with the same two meanings.
 
 #include <memory>
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIView.h"
+#include "live/SARTVideoLanColumnView.h"
 
 class VideoLanLeftViewDelegate {
 public:
     virtual ~VideoLanLeftViewDelegate() = default;
+    // index 1 the top button, 2 the lower one; select: its new selected state.
+    virtual void clickLeftViewIndex(int /*index*/, bool /*select*/) {}
 };
 
-class SARTVideoLanLeftView : public UIView {
+class SARTVideoLanLeftView : public SARTVideoLanColumnView {
 public:
     using Ptr = std::shared_ptr<SARTVideoLanLeftView>;
 
     std::weak_ptr<VideoLanLeftViewDelegate> delegate;
-    const UIButton::Ptr& topBtn() {
-        if (!_topBtn) _topBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-        return _topBtn;
-    }
-    const UIButton::Ptr& downBtn() {
-        if (!_downBtn) _downBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-        return _downBtn;
-    }
 
-private:
-    UIButton::Ptr _topBtn, _downBtn;
+protected:
+    Pictures topPictures() const override {
+        return {"rt_scr_unlock_lan", "rt_scr_loack_sel_lan", "rt_scr_unlock_lan", nullptr};
+    }
+    Pictures downPictures() const override {
+        return {"video_btn_voicedis_full_n", "rt_voice_open_lan", "video_btn_voicedis_full_n", "land_sound_gray"};
+    }
+    void report(int index, bool select) override {
+        if (auto receiver = delegate.lock()) receiver->clickLeftViewIndex(index, select);
+    }
 };

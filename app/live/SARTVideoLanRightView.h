@@ -3,28 +3,27 @@
 
 #include <memory>
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIView.h"
+#include "live/SARTVideoLanColumnView.h"
 
 class VideoLanRightViewDelegate {
 public:
     virtual ~VideoLanRightViewDelegate() = default;
+    // index 1 the top button, 2 the lower one; select: its new selected state.
+    virtual void clickRightViewIndex(int /*index*/, bool /*select*/) {}
 };
 
-class SARTVideoLanRightView : public UIView {
+class SARTVideoLanRightView : public SARTVideoLanColumnView {
 public:
     using Ptr = std::shared_ptr<SARTVideoLanRightView>;
 
     std::weak_ptr<VideoLanRightViewDelegate> delegate;
-    const UIButton::Ptr& topBtn() {
-        if (!_topBtn) _topBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-        return _topBtn;
-    }
-    const UIButton::Ptr& downBtn() {
-        if (!_downBtn) _downBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-        return _downBtn;
-    }
 
-private:
-    UIButton::Ptr _topBtn, _downBtn;
+protected:
+    Pictures topPictures() const override { return {"take_photo_iconN_sel", nullptr, nullptr, "take_photo_land_gray"}; }
+    Pictures downPictures() const override {
+        return {"rt_video_record_lan", "rt_video_record_sel_lan", "rt_video_record_lan", "rt_video_record_lan_gray"};
+    }
+    void report(int index, bool select) override {
+        if (auto receiver = delegate.lock()) receiver->clickRightViewIndex(index, select);
+    }
 };

@@ -60,14 +60,26 @@ void SARTVideoPreviewViewController::resetPanelsForEmptyPage() {
 
 // ---- The three dispatchers ----
 
+void SARTVideoPreviewViewController::talkFromButton(const SAVideoView::Ptr& window, bool on) {
+    if (on) {
+        // Pan-tilt and talk do not run together: the open pad and its token go first.
+        closeCloudHandle(window);
+        startDoubleTalkVideoView(window);
+    } else {
+        stopDoubleTalkChannel(selectLocalChannel);
+    }
+}
+
 void SARTVideoPreviewViewController::clickItemWithType(NSInteger type, bool select) {
     const auto window = selectedWindow();
     if (!window) return resetPanelsForEmptyPage();
     switch (type) {
     case 0: return pauseFromPanel(window, select, false);
     case 1:
-        // Listening itself belongs to the page's sound operations.
-        if (!judgeCurrentVideoConnectStatus(window)) panelView()->soundBtn()->setSelected(false);
+        if (judgeCurrentVideoConnectStatus(window))
+            listenOperationVideoView(window, select);
+        else
+            panelView()->soundBtn()->setSelected(false);
         return;
     case 2:
         if (judgeCurrentVideoConnectStatus(window))
@@ -75,12 +87,14 @@ void SARTVideoPreviewViewController::clickItemWithType(NSInteger type, bool sele
         else
             panelView()->streamBtn()->setSelected(!select);
         return;
+    case 3:
+        showChangeScreenViewVideoView(window);
+        return;
     case 4:
         as_delayControlView(3.0, true);
         setControllerOrientation(1);
         return;
     default:
-        // The split chooser comes with the landscape layouts.
         return;
     }
 }
@@ -91,7 +105,7 @@ void SARTVideoPreviewViewController::clickControlItemWithType(NSInteger type, bo
     const auto button = controlBox->getControlBtnWithTag(type);
     switch (type) {
     case 0:
-        judgeCurrentVideoConnectStatus(window);
+        if (judgeCurrentVideoConnectStatus(window)) captureVideoView(window);
         return;
     case 1:
         if (!judgeCurrentVideoConnectStatus(window)) {
@@ -102,14 +116,16 @@ void SARTVideoPreviewViewController::clickControlItemWithType(NSInteger type, bo
         if (select && SAVideoTool::availableMemory()) {
             if (button) button->setSelected(false);
             errorText("tvm_memory_little");
+            return;
         }
+        recordVideoMethodOpen(select, window);
         return;
     case 2:
         if (!judgeCurrentVideoConnectStatus(window)) {
             if (button) button->setSelected(false);
             return;
         }
-        if (select) closeCloudHandle(window);
+        talkFromButton(window, select);
         return;
     default:
         break;
@@ -139,7 +155,7 @@ void SARTVideoPreviewViewController::clickLanPanelItemWithType(NSInteger type, b
     if (!window) return resetPanelsForEmptyPage();
     switch (type) {
     case 0: return pauseFromPanel(window, select, true);
-    case 1: return;  // the split chooser, with the landscape layouts
+    case 1: return showChangeScreenViewVideoView(window);
     case 2:
         if (judgeCurrentVideoConnectStatus(window))
             switchStream(window, select, true);
@@ -151,7 +167,7 @@ void SARTVideoPreviewViewController::clickLanPanelItemWithType(NSInteger type, b
             panelLanView->soundBtn()->setSelected(false);
             return;
         }
-        if (select) closeCloudHandle(window);
+        talkFromButton(window, select);
         return;
     default:
         break;
@@ -338,7 +354,7 @@ void SARTVideoPreviewViewController::seeBackAction() {
     } else if (channel->accessProtocol == "PUBLICCLOUD") {
         auto cloudPage = NSNew<SAVideoPlayBackViewController>();
         entry = cloudPage.get();
-        entry->isCloud = historyView->source() == SARTVideoPreviewHsitoryView::Source::cloud;
+        entry->isCloud = historyView->getCloudBtnStatus();
         playback = cloudPage;
     } else {
         auto first = NSNew<SAFirstPlayBackController>();

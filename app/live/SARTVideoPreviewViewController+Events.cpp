@@ -374,13 +374,9 @@ void SARTVideoPreviewViewController::releaseRecordAndAudioNlocalChannel(int wind
         stopRecordType = 2;
     }
     sdk->playRecordChannel(shown->nLocalChannelNumber(), "", "", false);
-    removeTimeView();
-    if (shown->isTalking() && !openTalk) {
-        // The talk session ends with the window.
-        if (chatID > 0) sdk->stopTalk(chatID);
-        chatID = 0;
-        shown->setIsTalking(false);
-    }
+    // The counter stays alive so that the finish event still reads the recorded length.
+    otherRemoveTimeView();
+    if (shown->isTalking() && !openTalk) stopDoubleTalkChannel(window);
     if (shown->isAudioing()) {
         if (lanLeftView) lanLeftView->downBtn()->setSelected(false);
         panelView()->soundBtn()->setSelected(false);

@@ -68,6 +68,13 @@ SARTVideoPreviewViewController::~SARTVideoPreviewViewController() {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
     if (_foregroundTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_foregroundTask);
     if (_panelTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelTask);
+    cancelTalkGuard();
+    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
+    // The windows outlive the page: its counter must not go on counting on one of them.
+    if (_recordTimerView) {
+        _recordTimerView->stop();
+        _recordTimerView->removeFromSuperview();
+    }
 }
 
 SAVideoView::Ptr SARTVideoPreviewViewController::selectedWindow() const {
@@ -250,6 +257,9 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat rightInset = inset ? a(50) + 44 : a(50);
     lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
     view()->addSubview(lanRightView);
+    // The columns show only in landscape.
+    lanLeftView->setHidden(true);
+    lanRightView->setHidden(true);
 
     // The bottom area's fixed frames.
     const CGFloat SW = lvScreenWidth();
@@ -367,6 +377,7 @@ void SARTVideoPreviewViewController::addObserve() {
         }, name, nullptr);
     };
     on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDevidePrivateState);
+    on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDeviceCloudState);
     on("SANotificationNetworkWWAN", &SARTVideoPreviewViewController::chenNetworkState);
     on("resetConnectVideo", &SARTVideoPreviewViewController::resetConnectMethod);
     on("WillEnterForeground", &SARTVideoPreviewViewController::enterForeground);
@@ -635,33 +646,4 @@ void SARTVideoPreviewViewController::playVideoActionWithState(bool pause) {
     } else {
         panelView()->playBtn()->setSelected(window->isVideoPause());
     }
-}
-
-// ---- The panel's timed hiding and the orientation ----
-
-void SARTVideoPreviewViewController::as_delayControlView(double seconds, bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-    auto loop = NSRunLoop::mainRunLoop();
-    if (_panelTask) loop->cancelScheduledBlock(_panelTask);
-    _panelTask = 0;
-    if (!show) return;
-    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    _panelTask = loop->scheduleBlockAfterDelay(seconds, [weak] {
-        if (auto page = weak.lock()) {
-            page->_panelTask = 0;
-            page->as_delayViewWithState(false);
-        }
-    });
-}
-
-void SARTVideoPreviewViewController::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    panelView()->setHidden(!show);
-}
-
-void SARTVideoPreviewViewController::setControllerOrientation(int orientation) {
-    // Landscape comes with the landscape layout; portrait is what this page lays out.
-    isLand = false;
-    (void)orientation;
 }

@@ -6,7 +6,8 @@
 // the player SDK's events. Leaving for good is back(). Main thread only; the SDK's callbacks hop to it.
 //
 // Its parts: SARTVideoPreviewViewController.cpp (opening, lifecycle and layout), +Events.cpp (video events
-// and connection states), +Windows.cpp (titles, pages and leaving).
+// and connection states), +Windows.cpp (titles, pages and leaving), +Talk.cpp (listening and talk), +Record.cpp
+// (snapshots, recordings and their result pop-ups).
 
 #include <algorithm>
 #include <cstdint>
@@ -27,13 +28,19 @@
 #include "live/SALandTitleView.h"
 #include "live/SALivePTZPanels.h"
 #include "live/SARTVideoLanLeftView.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
 #include "live/SARTVideoLanRightView.h"
 #include "live/SARTVideoPreviewControlView.h"
 #include "live/SARTVideoPreviewHsitoryView.h"
 #include "live/SARTVideoPreviewLanPanelView.h"
 #include "live/SARTVideoPreviewMenuView.h"
 #include "live/SARTVideoPreviewPanelView.h"
+#include "live/SATalkView.h"
+#include "live/SAScreenChangeView.h"
 #include "live/SATitleView.h"
+#include "playback/SAVideoRecordFileModel.h"
+#include "timeline/SARTVideoCalendarView.h"
 #include "shell/SABaseViewController.h"
 
 class SAVideoADView;
@@ -42,6 +49,7 @@ class SARTVideoPreviewViewController : public SABaseViewController,
                                        public RTVideoPreviewPanelDelegate,
                                        public RTVideoPreviewControlDelegate,
                                        public VideoPreviewHistoryDelegate,
+                                       public VideoCalenderViewDelegate,
                                        public ConnectDelegate,
                                        public OperationVideoDelegate,
                                        public VideoLanLeftViewDelegate,
@@ -50,7 +58,9 @@ class SARTVideoPreviewViewController : public SABaseViewController,
                                        public ChangeSingleWindowDelgate,
                                        public UIScrollViewDelegate,
                                        public NimbravaSendDataDelegate,
-                                       public SALivePTZPanelsDelegate {
+                                       public SALivePTZPanelsDelegate,
+                                       public ChatEventDelegate,
+                                       public TalkViewDelegate {
 public:
     using Ptr = std::shared_ptr<SARTVideoPreviewViewController>;
     ~SARTVideoPreviewViewController() override;
@@ -111,7 +121,7 @@ public:
     const UIButton::Ptr& setBtn();
     const UIButton::Ptr& seebackBtn();
     const SARTVideoPreviewPanelView::Ptr& panelView();
-    std::vector<PlistValue>& dataSource() { return _dataSource; }
+    std::vector<SAVideoRecordFileModel::Ptr>& dataSource() { return _dataSource; }
     const UIImageView::Ptr& coverImageView();
     bool autoLand() const { return _autoLand; }
 
@@ -163,18 +173,84 @@ public:
     void back() override;
 
     // ---- Hooks of the page's later parts (privacy cover, storage state, controls): the plain forms here ----
-    void getDeviceCloudStateVideoView(const SAVideoView::Ptr&) {}
-    void removeTimeView() {}
     void as_delayControlView(double seconds, bool show);
     void as_delayViewWithState(bool show);
     void setControllerOrientation(int orientation);
-    void showVideoControlGuide() {}
+
+    // ---- Recording strip, its calendar and prompt (+History.cpp); the first-use guide (+Guide.cpp) ----
+    SARTVideoCalendarView::Ptr calendarView;
+    const SARTVideoCalendarView::Ptr& getCalendarView();  // made on first use
+    void getDeviceCloudStateVideoView(const SAVideoView::Ptr& window);
+    void getDeviceCloudState();
+    // page from 1; pages of kRecordPageSize records follow one another up to kMaxRecordPages.
+    void getVideoRecordListWithDate(const NSDate& date, int page);
+    void getDeviceStorageRequest(const SAVideoView::Ptr& window, const NSDate& date);
+    void getVideoRecordMaskWithDate(const NSDate& date);
+    void showCalendarView();
+    void hiddenAllBottomView(const SAVideoView::Ptr& window);
+    void removeGotobuy();
+    void didHistoryVideoSelectIndex(NSInteger index) override;
+    void switchVideoSourceCloud(bool cloud) override;
+    void showSelectDateView() override;
+    void calenderViewSelectCalendarDate(const NSDate& date) override;
+    void calenderViewChangeCalendarMonth(const NSDate& date) override;
+    void showVideoControlGuide();
+    static constexpr int kRecordPageSize = 500, kMaxRecordPages = 20;
+    // A day's records as received, clamped to the day ("yyyyMMdd"), filtered and turned to display order.
+    static void arrangeRecordList(std::vector<SAVideoRecordFileModel::Ptr>& list, const std::string& day);
+
+    // ---- Listening, talk, recording and snapshots of the selected window (+Talk.cpp, +Record.cpp) ----
+    static constexpr NSTimeInterval kTalkGuard = 20;
+    SATalkView::Ptr talkView;
+    void listenOperationVideoView(const SAVideoView::Ptr& window, bool withisOpen);
+    void setListenStatus(bool on, const SAVideoView::Ptr& withVideoView);
+    void voiceButtonStatus(bool on);
+    void startDoubleTalkVideoView(const SAVideoView::Ptr& window);
+    void talkVideoView(const SAVideoView::Ptr& window, const PlistValue& responseObject);
+    void sendSetChatVideoView(const SAVideoView::Ptr& window);
+    void ChatEventCallBackChannel(int channel, int withEventState, const NSDictionary& withJsonData) override;
+    void stopDoubleTalkChannel(int channel);
+    void creatTalkViewVideoView(const SAVideoView::Ptr& window);
+    void removeTalkView();
+    void stopTalkDelegateCallBackType(NSInteger type, int chatId) override;
+    void updateChatID(int chatId) override;
+    // The talk guard's end: no chat event came within kTalkGuard of a start.
+    void dismissProgressHUD();
+    void captureVideoView(const SAVideoView::Ptr& window);
+    void recordVideoMethodOpen(bool open, const SAVideoView::Ptr& withSAVideoView);
+    void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& recordInfo) override;
+    void showRecordView();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    void hideCaptureViewMethod();
+    // 1 look (the album on the file's tab), 2 share.
+    void captureShowType(int type, bool withVideo, const UIImage::Ptr& image, const std::string& localPath);
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SARTScreenCaptureView::Ptr& screenCaptureView();
+    const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
+    // Whether a result pop-up is in a window now.
+    bool isCaptureViewShown() const;
+    // ---- Landscape mode, its side columns and the split chooser (+Landscape.cpp) ----
+    UIView::Ptr blackBackView;
+    SAScreenChangeView::Ptr changeScreenView;
+    bool shouldAutorotate() const override;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
+    void landOperationShowAndHidden(bool resetZoom) override;
+    void landClickQuestionMark();
+    void clickLeftViewIndex(int index, bool select) override;
+    void clickRightViewIndex(int index, bool select) override;
+    UIView::Ptr viewForZoomingInScrollView(UIScrollView& scrollView) override;
+    void showChangeScreenViewVideoView(const SAVideoView::Ptr& window);
 
     // ---- Control actions (+Controls), privacy cover and button states (+Privacy), pan-tilt panels (+PTZ),
     // device password prompts (+Password) ----
     void clickItemWithType(NSInteger type, bool select) override;
     void clickControlItemWithType(NSInteger type, bool select) override;
-    void clickLanPanelItemWithType(NSInteger type, bool select);
+    void clickLanPanelItemWithType(NSInteger type, bool select) override;
+    // A talk button's tap: on closes the pan-tilt pad then starts the two-way talk; off stops it.
+    void talkFromButton(const SAVideoView::Ptr& window, bool on);
     void setBtnAction();
     void seeBackAction();
     void shareBtnAction();
@@ -241,10 +317,22 @@ private:
     void showNetAlert();
     void afterLandEnterForegroundChange();
 
+    // What a strip reply must still match to be applied (a newer request or another channel drops it).
+    struct HistoryRequest {
+        uint64_t generation = 0;
+        std::string channel, day;
+        bool cloud = true;
+    };
+    bool historyRequestIsCurrent(const HistoryRequest& request, bool sameDay = true) const;
+    HistoryRequest currentHistoryRequest() const;
+    void showHistoryList();
+    void showEmptyHistory(const NSDate& date, const NSDate& stripDate, const char* image, const char* tip);
+    bool hasNoWindows() const { return !allConnectViewCManager || allConnectViewCManager->deviceInfoModelArray.empty(); }
+    uint64_t _historyGeneration = 0, _maskGeneration = 0;
     UIButton::Ptr _shareBtn, _setBtn, _seebackBtn;
     SARTVideoPreviewPanelView::Ptr _panelView;
     UIImageView::Ptr _coverImageView;
-    std::vector<PlistValue> _dataSource;
+    std::vector<SAVideoRecordFileModel::Ptr> _dataSource;
     bool _autoLand = false;
     int _connectCount = 0;
     NSRunLoop::TaskID _foregroundTask = 0, _panelTask = 0;
@@ -256,4 +344,16 @@ private:
     void pauseFromPanel(const SAVideoView::Ptr& window, bool pause, bool fromLandscape);
     void resetPanelsForEmptyPage();
     void layOutBannerAboveFooter(bool aboveFooter);
+    // Talk and recording (+Talk.cpp, +Record.cpp).
+    void cancelTalkGuard();
+    void scheduleCaptureHide();
+    // The pop-up of the orientation, placed for the result and added to the main window.
+    SACaptureResultView::Ptr showCaptureView(bool isVideo);
+    bool isPressActive() const;
+    std::weak_ptr<SAVideoView> _talkWindow;  // the window the page's own talk started on
+    std::string _recordStartPath;  // folder and name prefix the running recording was started with
+    NSRunLoop::TaskID _talkGuardTask = 0, _hideCaptureTask = 0;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SARTScreenCaptureView::Ptr _screenCaptureView;
+    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
 };

@@ -15,6 +15,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 #include "home/SAChannelModel.h"
+#include "live/SALiveTalkStart.h"
 #include "network/SABaseModel.h"
 #include "network/devicelink/SADeviceSendCmdRequest.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
@@ -29,15 +30,8 @@ CGFloat u(CGFloat value) {
     return value * std::min(bounds.size.width, bounds.size.height) / 750;
 }
 
-void stopOrientationNotifications() {
-    auto device = UIDevice::currentDevice();
-    while (device->isGeneratingDeviceOrientationNotifications()) device->endGeneratingDeviceOrientationNotifications();
-}
-
-void startOrientationNotifications() {
-    auto device = UIDevice::currentDevice();
-    if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
-}
+using SALiveTalkStart::startOrientationNotifications;
+using SALiveTalkStart::stopOrientationNotifications;
 
 UILabel::Ptr hint(const char* key) {
     auto label = UILabel::labelWithFrame(CGRectZero);
@@ -179,19 +173,10 @@ void SATalkView::scrollViewDidEndDecelerating(UIScrollView& scrollView) {
     changeButtonDidClicked();
 }
 
-void SATalkView::sendSetChatSingle(bool oneWay) {
-    auto channel = _currentVideoView ? _currentVideoView->channelModel() : nullptr;
-    if (!channel) return;
-    const long long remote = channel->remoteChannel();
-    const NSDictionary param{{"chartAttr", NSDictionary{{"chatMode", oneWay ? "ONE_WAY" : "TWO_WAY"}}},
-                             {"channelid", remote}};
-    if (channel->accessProtocol == "PUBLICCLOUD") {
-        SADeviceSendCmdRequest::deviceSetChatWithParame(
-            {{"deviceSn", channel->deviceSn}, {"channelId", remote}, {"param", param}}, nullptr, nullptr);
-    } else if (channel->accessProtocol == "ROROZEDA2") {
-        SASecondVideoTRequest::secondSendDataWithModel(channel, {{"method", "chat_set_param"}, {"param", param}},
-                                                       nullptr, nullptr);
-    }
+void SATalkView::sendSetChatSingle(bool oneWay) { sendChatMode(_currentVideoView, oneWay); }
+
+void SATalkView::sendChatMode(const std::shared_ptr<SAVideoView>& window, bool oneWay) {
+    SALiveTalkStart::sendChatMode(window ? window->channelModel() : nullptr, oneWay);
 }
 
 // ---- Hold to talk ----
@@ -255,39 +240,14 @@ void SATalkView::startDoubleTalkVideoView(const std::shared_ptr<SAVideoView>& vi
                 view->startWithConnectText(channel->jsonDataString);
                 return;
             }
-            NSDictionary entry{{"deviceSn", channel->deviceSn}, {"channelId", (long long)channel->remoteChannel()}};
-            auto failed = [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-                auto again = weak.lock();
-                if (!again) return;
-                STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_talking_fail_reset", ""));
-                again->stopTalkChatId(0);
-            };
-            if (channel->accessProtocol == "PUBLICCLOUD") {
-                entry["streamId"] = 1LL;
-                SAVideoRequest::getDeviceRealtimeWithParame(
-                    {{"deviceChannels", NSArray{PlistValue(entry)}}},
-                    [weak, videoView](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-                        auto again = weak.lock();
-                        if (!again) return;
-                        auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-                        const PlistValue& data = reply["data"];
-                        if (model && model->code() == 1000 && data.isArray() && data.count() > 0 &&
-                            data[0].contains("code") && data[0]["code"].integerValue() != 1000) {
-                            STProgressHUD::saas_otherShowErrorWithStatus(SAVideoTool::getServeceDetailCode(data[0]["code"]));
-                            again->stopTalkChatId(0);
-                            return;
-                        }
-                        again->talkVideoView(videoView, reply);
-                    },
-                    failed);
-            } else {
-                SAVideoRequest::getCloudDeviceRealtimeWithParame(
-                    {{"deviceChannels", NSArray{PlistValue(entry)}}},
-                    [weak, videoView](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-                        if (auto again = weak.lock()) again->talkVideoView(videoView, reply);
-                    },
-                    failed);
-            }
+            SALiveTalkStart::requestConnectInfo(
+                channel,
+                [weak, videoView](const PlistValue& reply) {
+                    if (auto again = weak.lock()) again->talkVideoView(videoView, reply);
+                },
+                [weak] {
+                    if (auto again = weak.lock()) again->stopTalkChatId(0);
+                });
         },
         [weak] {
             auto view = weak.lock();
@@ -302,10 +262,8 @@ void SATalkView::talkVideoView(const std::shared_ptr<SAVideoView>&, const PlistV
     dispatch_async(dispatch_get_main_queue(), [weak, responseObject] {
         auto view = weak.lock();
         if (!view) return;
-        const PlistValue& data = responseObject["data"];
-        // A reply without an entry to talk to reads like one without data.
-        const PlistValue entry = data.isArray() ? (data.count() > 0 ? data[0] : PlistValue()) : data;
-        if (!entry.isDictionary()) {
+        const auto text = SALiveTalkStart::connectText(responseObject);
+        if (!text) {
             STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_device_opened_talk", ""));
             view->stopTalkChatId(0);
             return;
@@ -314,9 +272,7 @@ void SATalkView::talkVideoView(const std::shared_ptr<SAVideoView>&, const PlistV
             view->dismissProgressHUD();
             return;
         }
-        std::string text = NSJSONSerialization::stringWithJSONObject(entry, NSJSONWritingPrettyPrinted).value_or("");
-        text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
-        view->startWithConnectText(text);
+        view->startWithConnectText(*text);
     });
 }
 

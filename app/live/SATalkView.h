@@ -63,6 +63,8 @@ public:
     void startDoubleTalkVideoView(const std::shared_ptr<SAVideoView>& videoView);
     void talkVideoView(const std::shared_ptr<SAVideoView>& videoView, const PlistValue& responseObject);
     void sendSetChatSingle(bool oneWay);
+    // The device's chat mode command for the window's channel by its protocol; replies are not waited for.
+    static void sendChatMode(const std::shared_ptr<SAVideoView>& window, bool oneWay);
     void changeButtonDidClicked();
     void stopTalkChatId(int chatId);
     // The guard's end: the talk given up with "tvm_talking_fail_reset".

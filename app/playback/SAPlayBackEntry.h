@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Foundation/NSDate.h"
-#include "Foundation/PlistValue.h"
 
 #include "home/SADeviceBaseModel.h"
+#include "playback/SAVideoRecordFileModel.h"
 
 struct SAPlayBackEntry {
     std::string devideSn;
@@ -21,8 +21,9 @@ struct SAPlayBackEntry {
     bool isCloud = false;  // starts on cloud storage
     bool isSupportCloudBack = false;
     bool isSupportLocalBack = false;
-    // The day the opener showed and its records, newest last, and the day's recording map.
-    std::vector<PlistValue> dataSource;
+    // What the live page's recording strip hands over: the day's list in the order the service sent it,
+    // the month's record mask and the day.
+    std::vector<SAVideoRecordFileModel::Ptr> dataSource;
     std::string timeBitmap;
     std::optional<NSDate> currentDate;
 };

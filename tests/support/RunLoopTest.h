@@ -12,6 +12,12 @@
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 
+// The animation clock's next frame, where the binary has one: frames run while any layer animates, a
+// spinner kept by a shared view among them, so they are the clock's and not work a test left.
+namespace CAAnimationTicker {
+bool isRunning() __attribute__((weak));
+}
+
 namespace NimbravaTest {
 
 class RunLoopTest : public testing::Test {
@@ -21,16 +27,20 @@ protected:
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
         _start = NSClock::uptime();
-        _pendingAtStart = loop->pendingCount();
+        _pendingAtStart = pending();
     }
     void TearDown() override {
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
         // A reply the test's work asked for on another thread (an HTTP worker, a device) may still be on
         // its way under load: let it in, within a bound, before counting.
-        loop->runUntil([&] { return loop->pendingCount() <= _pendingAtStart; }, 3);
+        loop->runUntil([&] { return pending() <= _pendingAtStart; }, 3);
         // Timers an earlier test left for later are not this test's.
-        EXPECT_LE(loop->pendingCount(), _pendingAtStart) << "a test left work on the main run loop";
+        EXPECT_LE(pending(), _pendingAtStart) << "a test left work on the main run loop";
+    }
+    NSUInteger pending() const {
+        const NSUInteger frame = &CAAnimationTicker::isRunning && CAAnimationTicker::isRunning() ? 1 : 0;
+        return loop->pendingCount() - frame;
     }
     // The first live page of a process starts one process-wide item that outlives every page (it appears
     // by the service clients' teardown at the latest); it is no test's, so the first test of the process
@@ -39,7 +49,7 @@ protected:
         static bool counted = false;
         if (counted) return;
         counted = true;
-        _pendingAtStart = std::max(_pendingAtStart, loop->pendingCount()) + 1;
+        _pendingAtStart = std::max(_pendingAtStart, pending()) + 1;
     }
     // Seconds since the test began, to the microsecond, so that times compare as written.
     double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }

@@ -980,18 +980,31 @@ void Service::addDeviceServiceRoutes() {
             const int channel = channelOf(call.params, device);
             const long long year = integer(call.params, "year", 0), month = integer(call.params, "month", 0);
             if (year < 1970 || year > 9999 || month < 1 || month > 12) throw Refusal(kBadParameter, "no such month");
-            return ok({{"year", year}, {"month", month}, {"mask", monthMask(31, int(month) + channel + (cloud ? 1 : 0))}});
+            // "recordBitmap" of the channel (a test's script) stands for both sources; "bitmap" is what the
+            // live page reads, "mask" what older clients read.
+            json mask = tables->setting(device.serial, channel, "recordBitmap", json());
+            if (!mask.is_string()) mask = monthMask(31, int(month) + channel + (cloud ? 1 : 0));
+            return ok({{"year", year}, {"month", month}, {"mask", mask}, {"bitmap", mask}});
         });
         onDevice(base + "get_record_list", [=, this](Call& call) -> json {
             const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
             const int channel = channelOf(call.params, device);
             const std::string start = textOrNumber(call.params, "startTime", true);
             textOrNumber(call.params, "endTime", true);
-            const long long page = integer(call.params, "pageStart", 0), size = integer(call.params, "pageSize", 20);
-            if (page < 0 || size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageStart\" from 0, \"pageSize\" 1 to 100");
+            // Pages count from 1 ("pageStart" 0 reads as the first page as well).
+            const long long page = std::max(integer(call.params, "pageStart", 1), 1LL) - 1, size = integer(call.params, "pageSize", 20);
+            if (page < 0 || size < 1 || size > 500) throw Refusal(kBadParameter, "\"pageStart\" from 1, \"pageSize\" 1 to 500");
             if (start.size() < 8) throw Refusal(kBadParameter, "\"startTime\" must begin with the day");
             const std::string day = start.substr(0, 8);
             json items = json::array();
+            // A channel's scripted list ("cloudRecords" or "mediaRecords", items as the reply gives them) is
+            // every day's, paged as asked.
+            const json scripted = tables->setting(device.serial, channel, cloud ? "cloudRecords" : "mediaRecords", json());
+            if (scripted.is_array()) {
+                const long long total = static_cast<long long>(scripted.size());
+                for (long long i = page * size; i < std::min(total, (page + 1) * size); ++i) items.push_back(scripted[size_t(i)]);
+                return ok({{"items", items}, {"total", total}});
+            }
             constexpr long long kClips = 24;  // one clip an hour
             for (long long i = page * size; i < std::min(kClips, (page + 1) * size); ++i) {
                 char hour[24];
@@ -1038,7 +1051,9 @@ void Service::addDeviceServiceRoutes() {
         const long long channel = channelOf(call.params, device);
         const auto rows = _store.query(kPackageColumns + std::string("WHERE serial = ? AND channel = ? AND status = 'USING'"),
                                        {device.serial, channel});
-        return ok(rows.empty() ? json{{"enabled", false}} : json{{"enabled", true}, {"package", packageJson(rows[0])}});
+        // "enable" for the live page, "enabled" for the cloud pages.
+        return ok(rows.empty() ? json{{"enabled", false}, {"enable", false}}
+                               : json{{"enabled", true}, {"enable", true}, {"package", packageJson(rows[0])}});
     });
     onDevice("/v1/udms/device/get_cloud_storage_status", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);

@@ -44,8 +44,10 @@ protected:
         DeviceFaults stuck;
         stuck.timeout = true;
         cloud->setDeviceFaults(kStuckCamera, stuck);
-        // A test may have changed its password on the device.
+        // A test may have changed a password on the device: a first-generation change goes out on the selected
+        // window's data channel, which plays the relay camera.
         cloud->addDevice(weakPasswordDevice());
+        cloud->addDevice(device(kRelayCamera, "IPC", "ROROZEDA2"));
         cloud->setDeviceFaults(kPasswordCamera, {});
         cloud->setDeviceSetting(kCoverCamera, 0, "privacy", PlistValue(NSDictionary{{"enable", false}}));
     }

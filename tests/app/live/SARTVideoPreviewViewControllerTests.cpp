@@ -1,9 +1,29 @@
 // The live page over the local cloud service and its simulated devices: openings by channel count, the bottom
 // area by channel kind, the advertising switch, the mobile-network prompt, video events against scripted faults,
 // capability and talk-gain queries, selection and titles, page turns in the player SDK's call record, leaving.
-#include "LivePageTest.h"
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BUAdSDK/BUAdSDK.h"
+#include "GDTMobSDK/GDTMobSDK.h"
+#include "LivePageTestSupport.h"
+#include "common/tools/SAUserDefaultsTools.h"
+#include "common/tools/SAVideoTool.h"
+#include "shell/SAVideoADView.h"
+#include "support/Pixels.h"
 
 namespace {
+
+using namespace LivePage;
+using NimbravaTest::Answers;
+using NimbravaTest::DeviceFaults;
+using NimbravaTest::LocalCloud;
+using NimbravaTest::SimulatedDevice;
+
+using SARTVideoPreviewPageTest = LivePageTest;
 
 TEST_F(SARTVideoPreviewPageTest, ARecorderOpensInTheSplitItsChannelCountCalls) {
     struct Case {

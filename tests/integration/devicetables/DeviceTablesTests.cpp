@@ -617,7 +617,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"device records",
          stored(P::getDeviceLocalRecordVideosWithParame, false),
          fixed(cameraWith(
-             {{"pageStart", 2}, {"pageSize", 10}, {"startTime", "20261215000000"}, {"endTime", "20261215235959"}})),
+             {{"pageStart", 3}, {"pageSize", 10}, {"startTime", "20261215000000"}, {"endTime", "20261215235959"}})),
          {"items[0].fileName"},
          [](const PlistValue& data, Walk&) { EXPECT_EQ(data["items"].count(), 4u); }},
         {"cloud playback of a file",

@@ -61,7 +61,9 @@ TEST(CAAnimation, AddingCopiesAndKeysReplace) {
     layer->addAnimation(animation, "a");
     animation->setToValue(CGPointMake(1000, 0));
     advance(0.5);
-    EXPECT_EQ(presentedPosition(layer), CGPointMake(5, 0)) << "the layer runs its own copy";
+    // Halfway by the clock, which earlier tests may have left at a time that does not halve exactly.
+    EXPECT_NEAR(presentedPosition(layer).x, 5, 1e-6) << "the layer runs its own copy";
+    EXPECT_EQ(presentedPosition(layer).y, 0);
     EXPECT_NE(layer->animationForKey("a"), animation);
     EXPECT_GT(layer->animationForKey("a")->beginTime(), 0) << "begins at the media time of adding";
     layer->addAnimation(move({0, 0}, {0, 10}, 1), "a");

@@ -1,0 +1,233 @@
+// The live page's recordings and snapshots beside the bare libraries they stand on.
+//
+// Pairs:
+// - RecordRemux: 50 units of 640x360 video (the first a keyframe, encoded in-process with the devices' own
+//   encoder) remuxed into an MP4 file by the window's recorder (QZSRecorder, as a recording of the page runs),
+//   beside a bare libavformat MP4 muxer writing the same units.
+// - Snapshot: the player SDK's snapshot of a window playing a simulated device of a local cloud instance
+//   (playSnapshotChannel, written off the main thread, timed until the file is in place), beside a bare libpng
+//   encode of a picture of the same size to a file.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoop.h"
+#include "H264Encoder.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "QZSPlayerSDK/QZSRecorder.h"
+#include "TestPicture.h"
+#include "support/LocalCloud.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+const std::string kDevicePassword = "bench-password-2";
+
+struct Unit {
+    std::vector<uint8_t> bytes;
+    bool keyframe;
+};
+
+const std::vector<Unit>& units() {
+    static const std::vector<Unit> made = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        LocalCloud::H264Encoder encoder({kWidth, kHeight, 25, 50, 0});
+        std::vector<Unit> all;
+        for (int i = 0; i < 50; ++i) {
+            const auto picture = LocalCloud::drawTestPicture({"Channel 1", "BENCH0002", 12 * 3600, uint64_t(i)}, kWidth, kHeight);
+            for (auto& unit : encoder.encode(picture)) all.push_back({std::move(unit.bytes), unit.keyframe});
+        }
+        return all;
+    }();
+    return made;
+}
+
+std::string scratch(const char* name) {
+    static const std::string folder = [] {
+        auto made = std::filesystem::temp_directory_path() / ("bench-live-capture-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made.string();
+    }();
+    return folder + "/" + name;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// --- RecordRemux ----------------------------------------------------------------------------------------
+
+void Ours_RecordRemux(benchmark::State& state) {
+    const auto& all = units();
+    const std::string path = scratch("ours.mp4");
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        std::string error;
+        auto recorder = QZSRecorder::open(path, &error);
+        if (!recorder) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        uint64_t time = 0;
+        for (const Unit& unit : all) {
+            recorder->write(unit.bytes, unit.keyframe, time, kWidth, kHeight);
+            time += 40'000;
+        }
+        if (!recorder->finish()) {
+            state.SkipWithError("not finished");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * all.size()));
+}
+
+// The parameter sets in front of the keyframe's first picture slice, as the muxer's extradata.
+std::vector<uint8_t> parameterSets(const std::vector<uint8_t>& keyframe) {
+    for (size_t i = 0; i + 4 < keyframe.size(); ++i)
+        if (keyframe[i] == 0 && keyframe[i + 1] == 0 && keyframe[i + 2] == 1 && (keyframe[i + 3] & 0x1f) == 5)
+            return {keyframe.begin(), keyframe.begin() + long(i > 0 && keyframe[i - 1] == 0 ? i - 1 : i)};
+    return {};
+}
+
+void Bare_RecordRemux(benchmark::State& state) {
+    const auto& all = units();
+    const std::string path = scratch("bare.mp4");
+    const std::vector<uint8_t> sets = parameterSets(all.front().bytes);
+    for (auto _ : state) {
+        AVFormatContext* output = nullptr;
+        avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str());
+        AVStream* stream = avformat_new_stream(output, nullptr);
+        stream->time_base = AVRational{1, 1'000'000};
+        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        stream->codecpar->codec_id = AV_CODEC_ID_H264;
+        stream->codecpar->width = kWidth;
+        stream->codecpar->height = kHeight;
+        stream->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        std::memcpy(stream->codecpar->extradata, sets.data(), sets.size());
+        stream->codecpar->extradata_size = int(sets.size());
+        avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (avformat_write_header(output, nullptr) < 0) {
+            state.SkipWithError("no header");
+            break;
+        }
+        AVPacket* packet = av_packet_alloc();
+        int64_t time = 0;
+        for (const Unit& unit : all) {
+            av_new_packet(packet, int(unit.bytes.size()));
+            std::memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
+            packet->pts = packet->dts = av_rescale_q(time, AVRational{1, 1'000'000}, stream->time_base);
+            if (unit.keyframe) packet->flags |= AV_PKT_FLAG_KEY;
+            av_interleaved_write_frame(output, packet);
+            time += 40'000;
+        }
+        av_packet_free(&packet);
+        av_write_trailer(output);
+        avio_closep(&output->pb);
+        avformat_free_context(output);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * all.size()));
+}
+
+// --- Snapshot -------------------------------------------------------------------------------------------
+
+NimbravaTest::LocalCloud& cloud() {
+    static NimbravaTest::LocalCloud* shared = [] {
+        static NimbravaTest::ScopedTemporaryHome home;
+        auto* made = new NimbravaTest::LocalCloud();
+        NimbravaTest::SimulatedDevice device;
+        device.serial = "BENCHCAM0002";
+        device.password = kDevicePassword;
+        device.name = "Bench camera";
+        made->addDevice(device);
+        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
+        return made;
+    }();
+    return *shared;
+}
+
+class PlayingCounter : public ConnectDelegate {
+public:
+    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
+        if (state == 9) ++playing;
+        if (state != 1 && state != 14 && state != 9) ++failed;
+        dispatch_async(dispatch_get_main_queue(), [] {});
+    }
+    std::atomic<int> playing{0}, failed{0};
+};
+
+void Ours_Snapshot(benchmark::State& state) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto counter = std::make_shared<PlayingCounter>();
+    sdk->setConnectDelegate(counter);
+    auto view = std::make_shared<UIView>();
+    view->initWithFrame(CGRectMake(0, 0, kWidth, kHeight));
+    const std::string info =
+        nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud().devicePort())}, {"user", "admin"},
+                       {"password", kDevicePassword}, {"protocol", "REDERIRE1"}, {"channel_count", 1},
+                       {"code", 1000}, {"msg", "success"}, {"sn", "BENCHCAM0002"}}
+            .dump(4);
+    auto loop = NSRunLoop::mainRunLoop();
+    sdk->deviceConnect(info, 1, view, 1, 1, 0);
+    if (!loop->runUntil([&] { return counter->playing > 0 || counter->failed > 0; }, 10) || counter->failed) {
+        state.SkipWithError("no picture");
+        sdk->disconnect(1);
+        return;
+    }
+    const std::string path = scratch("ours.png");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+        if (sdk->playSnapshotChannel(1, path, 0) != 0) {
+            state.SkipWithError("no snapshot");
+            break;
+        }
+        while (!exists(path)) loop->runUntil([&] { return exists(path); }, 0.001);
+    }
+    sdk->disconnect(1);
+    loop->runUntilIdle();
+}
+
+void Bare_Snapshot(benchmark::State& state) {
+    // A picture of the window's size with the test picture's detail, so the encoder has as much to do.
+    const auto picture = LocalCloud::drawTestPicture({"Channel 1", "BENCH0002", 12 * 3600, 0}, kWidth, kHeight);
+    const int stride = picture.stride > 0 ? picture.stride : kWidth * 4;
+    const std::string path = scratch("bare.png");
+    for (auto _ : state) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.format = PNG_FORMAT_BGRA;
+        if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), stride, nullptr)) {
+            state.SkipWithError("no png");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(Bare_RecordRemux)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_RecordRemux)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,204 @@
+// The record calendar on its own: marks from the month bitmap, which days can be picked and how they are
+// drawn, stepping between months, the title, and how it closes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSCalendar.h"
+#include "PLXFoundation/NSDate+LVDate.h"
+#include "UIKit/UIEventInjector.h"
+#include "UIKit/UIWindow.h"
+#include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
+#include "support/RunLoopTest.h"
+#include "support/TestSupport.h"
+#include "timeline/SARTVideoCalendarView.h"
+
+namespace {
+
+struct Host : VideoCalenderViewDelegate {
+    std::vector<NSDate> picked, months;
+    void calenderViewSelectCalendarDate(const NSDate& date) override { picked.push_back(date); }
+    void calenderViewChangeCalendarMonth(const NSDate& date) override { months.push_back(date); }
+};
+
+class SARTVideoCalendarViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
+protected:
+    void SetUp() override {
+        KeyWindowTest::SetUp();
+        view = NSNew<SARTVideoCalendarView>();
+        host = std::make_shared<Host>();
+        view->setDelegate(host);
+        gregorian = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
+    }
+    void TearDown() override {
+        view->dismiss();
+        view.reset();
+        KeyWindowTest::TearDown();
+    }
+    NSDate day(NSInteger year, NSInteger month, NSInteger dayOfMonth) const {
+        NSDateComponents parts;
+        parts.setYear(year);
+        parts.setMonth(month);
+        parts.setDay(dayOfMonth);
+        return *gregorian->dateFromComponents(parts);
+    }
+    NSDate today() const { return gregorian->startOfDayForDate(NSDate::date()); }
+    NSDate addDays(const NSDate& date, NSInteger n) const { return *gregorian->dateByAddingUnit(NSCalendarUnitDay, n, date); }
+    std::string month(const NSDate& date) const { return LVDate::lv_getDateStringWithDate(date, "yyyyMM"); }
+    void tapDay(const NSDate& date) {
+        auto cell = view->calendar()->cellForDate(date);
+        ASSERT_TRUE(cell);
+        window->layoutIfNeeded();
+        input->tap(cell);
+        loop->runUntilIdle();
+    }
+
+    SARTVideoCalendarView::Ptr view;
+    std::shared_ptr<Host> host;
+    std::shared_ptr<NSCalendar> gregorian;
+};
+
+TEST_F(SARTVideoCalendarViewTest, ANewCalendarShowsThisMonthHiddenWithoutMarksAndNoWayForward) {
+    EXPECT_FALSE(view->isShow());
+    EXPECT_TRUE(view->noDataNeedRefresh());
+    EXPECT_TRUE(view->bitMap().empty());
+    EXPECT_EQ(month(view->calendar()->currentPage()), month(NSDate::date()));
+    EXPECT_FALSE(view->nextBtn()->isEnabled());
+    EXPECT_EQ(view->calendar()->accessibilityIdentifier(), "calendar");
+    EXPECT_EQ(view->calendar()->headerHeight(), 0);
+    EXPECT_EQ(view->calendar()->firstWeekday(), 1u);
+}
+
+TEST_F(SARTVideoCalendarViewTest, TheBitmapMarksDaysOfTheShownMonthOnly) {
+    view->setCurrentDate(day(2024, 5, 10));
+    struct Case {
+        const char* bitmap;
+        std::vector<int> marked;
+    };
+    for (const Case& c : {Case{"1000000000000000000000000000000", {1}}, Case{"0000000000000000000000000000000", {}},
+                          Case{"1111111111111111111111111111", {}}, Case{"01x1", {2, 4}}, Case{"", {}}}) {
+        SCOPED_TRACE(c.bitmap);
+        view->setBitMap(c.bitmap);
+        const bool full = std::string(c.bitmap).size() == 28;
+        for (int d = 1; d <= 31; ++d) {
+            bool expected = std::find(c.marked.begin(), c.marked.end(), d) != c.marked.end();
+            if (full) expected = d <= 28;  // a 28-character bitmap leaves days 29 to 31 of May bare
+            EXPECT_EQ(view->calendar()->eventCountForDate(day(2024, 5, d)), expected ? 1 : 0) << d;
+        }
+        // The grid's placeholder days of April and June never carry a dot.
+        for (const NSDate& shown : view->calendar()->gridDates())
+            if (view->calendar()->isPlaceholder(shown)) EXPECT_EQ(view->calendar()->eventCountForDate(shown), 0);
+    }
+}
+
+TEST_F(SARTVideoCalendarViewTest, ADateOrAnotherMonthClearsTheMarksUntilTheHostSetsThemAgain) {
+    view->setCurrentDate(day(2024, 5, 10));
+    view->setBitMap("1111111111111111111111111111111");
+    view->setCurrentDate(day(2024, 5, 11));
+    EXPECT_TRUE(view->bitMap().empty());
+    EXPECT_EQ(view->calendar()->eventCountForDate(day(2024, 5, 1)), 0);
+    view->setBitMap("1");
+    view->preButtonAction();
+    EXPECT_TRUE(view->bitMap().empty());
+    EXPECT_TRUE(host->picked.empty());
+    // A bitmap set while hidden is there when it shows.
+    view->setBitMap("1");
+    view->show();
+    EXPECT_EQ(view->calendar()->eventCountForDate(day(2024, 4, 1)), 1);
+}
+
+TEST_F(SARTVideoCalendarViewTest, TheTitleJoinsYearAndMonthWithTheirWords) {
+    view->setCurrentDate(day(2024, 5, 10));
+    EXPECT_EQ(view->titleLab()->text(),
+              "2024" + NSLocalizedString("tvm_year", "") + "05" + NSLocalizedString("tvm_month", ""));
+}
+
+TEST_F(SARTVideoCalendarViewTest, MonthsStepBackFreelyAndForwardUpToThisMonth) {
+    const std::string now = month(NSDate::date());
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    view->nextButtonAction();
+    input->swipe(CGPointMake(300, view->containerView()->frame().origin.y + 200), UISwipeGestureRecognizerDirectionLeft);
+    loop->runUntilIdle();
+    EXPECT_EQ(month(view->calendar()->currentPage()), now);
+    EXPECT_TRUE(host->months.empty());
+
+    view->preButtonAction();
+    EXPECT_NE(month(view->calendar()->currentPage()), now);
+    EXPECT_TRUE(view->nextBtn()->isEnabled());
+    ASSERT_EQ(host->months.size(), 1u);
+    EXPECT_EQ(host->months[0], view->calendar()->currentPage());
+    EXPECT_EQ(gregorian->component(NSCalendarUnitDay, host->months[0]), 1);
+
+    view->nextButtonAction();
+    EXPECT_EQ(month(view->calendar()->currentPage()), now);
+    EXPECT_FALSE(view->nextBtn()->isEnabled());
+    EXPECT_EQ(host->months.size(), 2u);
+    for (int i = 0; i < 30; ++i) view->preButtonAction();  // no lower limit
+    EXPECT_EQ(host->months.size(), 32u);
+}
+
+TEST_F(SARTVideoCalendarViewTest, TodayAndEarlierDaysArePickedLaterOnesAndOtherMonthsNot) {
+    view->setCurrentDate(NSDate::date());
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    view->setNoDataNeedRefresh(false);
+    const NSDate tomorrow = addDays(today(), 1);
+    if (month(tomorrow) == month(today())) {
+        tapDay(tomorrow);
+        EXPECT_TRUE(host->picked.empty());
+        EXPECT_TRUE(view->calendar()->titleColorForDate(tomorrow)->isEqual(
+            UIColor::colorWithRed(74.0 / 255, 75.0 / 255, 91.0 / 255, 0.3)));
+    }
+    for (const NSDate& shown : view->calendar()->gridDates())
+        if (view->calendar()->isPlaceholder(shown) && shown < today()) {
+            tapDay(shown);
+            break;
+        }
+    EXPECT_TRUE(host->picked.empty()) << "a day of the month before is not picked";
+    tapDay(today());
+    ASSERT_EQ(host->picked.size(), 1u);
+    EXPECT_EQ(host->picked[0], today());
+    EXPECT_TRUE(view->isShow()) << "the host closes it when noDataNeedRefresh is NO";
+
+    view->setNoDataNeedRefresh(true);
+    tapDay(today());
+    EXPECT_EQ(host->picked.size(), 2u);
+    EXPECT_FALSE(view->isShow());
+    EXPECT_FALSE(view->superview());
+}
+
+TEST_F(SARTVideoCalendarViewTest, ShowingPutsItOnTheKeyWindowAndTheVeilAboveThePanelClosesIt) {
+    view->show();
+    EXPECT_TRUE(view->isShow());
+    EXPECT_EQ(view->superview(), window);
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    // The panel itself takes taps without closing.
+    input->tap(CGPointMake(20, view->containerView()->frame().origin.y + 10));
+    loop->runUntilIdle();
+    EXPECT_TRUE(view->isShow());
+    input->tap(CGPointMake(50, 50));
+    loop->runUntilIdle();
+    EXPECT_FALSE(view->isShow());
+    EXPECT_FALSE(view->superview());
+    EXPECT_TRUE(host->picked.empty());
+    EXPECT_TRUE(host->months.empty());
+}
+
+TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithMarks) {
+    view->setCurrentDate(NSDate::date());
+    view->setBitMap("1101001110100101101011010010111");
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    auto picture = window->snapshotBitmap(2);
+    cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("live_history_calendar.png").c_str());
+}
+
+}  // namespace
