@@ -52,12 +52,26 @@ protected:
         cloud->setDeviceSetting(kCoverCamera, 0, "privacy", PlistValue(NSDictionary{{"enable", false}}));
     }
     void TearDown() override {
-        if (page && navigation->topViewController() != page) navigation->popToViewController(page, false);
+        if (page && navigation->topViewController() != page) {
+            navigation->popToViewController(page, false);
+            settleAfterReturn();
+        }
         if (auto alert = page ? page->alertView : nullptr) alert->removeFromSuperview();
         if (page) page->alertView = nullptr;
         SARTVideoPreviewPageTest::TearDown();
     }
 
+    // Coming back to the page connects its windows again: the requests and the sweeps' hops off the main
+    // thread end here, so no connect of theirs lands after the page has left.
+    void settleAfterReturn() {
+        loop->runUntilIdle();
+        waitFor([&] {
+            loop->runUntilIdle();
+            return manager()->canOperation;
+        }, kWait);
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
+    }
     // The panels toggle the tapped button, then report its new state.
     static bool toggled(const UIButton::Ptr& button) {
         button->setSelected(!button->isSelected());
@@ -184,7 +198,7 @@ TEST_F(LivePageActionsTest, AWindowThatDoesNotPlayRefusesEveryActionButSplitReco
     EXPECT_EQ(share->deviceName, window->channelModel()->mName());
     EXPECT_EQ(share->accessProtocol, "ROROZEDA2");
     navigation->popViewControllerAnimated(false);
-    loop->runUntilIdle();
+    settleAfterReturn();
     page->seeBackAction();
     EXPECT_TRUE(std::dynamic_pointer_cast<SAVideoPlayBackControllerForTwo>(navigation->topViewController()));
 }
