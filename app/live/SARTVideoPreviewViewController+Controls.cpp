@@ -60,6 +60,12 @@ void SARTVideoPreviewViewController::resetPanelsForEmptyPage() {
 
 // ---- The three dispatchers ----
 
+bool SARTVideoPreviewViewController::refusedUnlessPlaying(const SAVideoView::Ptr& window, const UIButton::Ptr& button) {
+    if (judgeCurrentVideoConnectStatus(window)) return false;
+    if (button) button->setSelected(false);
+    return true;
+}
+
 void SARTVideoPreviewViewController::talkFromButton(const SAVideoView::Ptr& window, bool on) {
     if (on) {
         // Pan-tilt and talk do not run together: the open pad and its token go first.
@@ -108,10 +114,7 @@ void SARTVideoPreviewViewController::clickControlItemWithType(NSInteger type, bo
         if (judgeCurrentVideoConnectStatus(window)) captureVideoView(window);
         return;
     case 1:
-        if (!judgeCurrentVideoConnectStatus(window)) {
-            if (button) button->setSelected(false);
-            return;
-        }
+        if (refusedUnlessPlaying(window, button)) return;
         // A start needs room; a stop always goes through.
         if (select && SAVideoTool::availableMemory()) {
             if (button) button->setSelected(false);
@@ -121,20 +124,14 @@ void SARTVideoPreviewViewController::clickControlItemWithType(NSInteger type, bo
         recordVideoMethodOpen(select, window);
         return;
     case 2:
-        if (!judgeCurrentVideoConnectStatus(window)) {
-            if (button) button->setSelected(false);
-            return;
-        }
+        if (refusedUnlessPlaying(window, button)) return;
         talkFromButton(window, select);
         return;
     default:
         break;
     }
     // Pan-tilt: the panel's presence decides, not the new state.
-    if (!judgeCurrentVideoConnectStatus(window)) {
-        if (button) button->setSelected(false);
-        return;
-    }
+    if (refusedUnlessPlaying(window, button)) return;
     const auto& panel = ptzPanels()->videoDirectionControlView();
     auto key = UIApplication::sharedApplication()->keyWindow();
     const bool open = panel && key && panel->superview() == UIView::Ptr(key);
@@ -163,19 +160,13 @@ void SARTVideoPreviewViewController::clickLanPanelItemWithType(NSInteger type, b
             panelLanView->streamBtn()->setSelected(!select);
         return;
     case 3:
-        if (!judgeCurrentVideoConnectStatus(window)) {
-            panelLanView->soundBtn()->setSelected(false);
-            return;
-        }
+        if (refusedUnlessPlaying(window, panelLanView->soundBtn())) return;
         talkFromButton(window, select);
         return;
     default:
         break;
     }
-    if (!judgeCurrentVideoConnectStatus(window)) {
-        panelLanView->fullBtn()->setSelected(false);
-        return;
-    }
+    if (refusedUnlessPlaying(window, panelLanView->fullBtn())) return;
     if (!select) {
         lanCloudControlView()->removeFromSuperview();
         SAVideoPTZTool::shareInstance()->releaseTokenVideoView(window);

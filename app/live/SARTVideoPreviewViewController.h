@@ -251,6 +251,8 @@ public:
     void clickLanPanelItemWithType(NSInteger type, bool select) override;
     // A talk button's tap: on closes the pan-tilt pad then starts the two-way talk; off stops it.
     void talkFromButton(const SAVideoView::Ptr& window, bool on);
+    // A tap on a window that does not play: the "please wait" text, the button back off.
+    bool refusedUnlessPlaying(const SAVideoView::Ptr& window, const UIButton::Ptr& button);
     void setBtnAction();
     void seeBackAction();
     void shareBtnAction();
