@@ -59,6 +59,8 @@ public:
     void ptzReleaseRecordAndAudioNlocalChannel(int n, bool openTalk);
 
     int ptzNumber() const { return _ptzNumber; }
+    // The next report of the last direction is sent again (the host closed a panel itself).
+    void resetPtzNumber() { _ptzNumber = 0; }
     int currentDirection() const { return _currentDirection; }
 
     // The user-defaults key of a channel's speed: "<serial>_<remote channel>".

@@ -128,8 +128,8 @@ void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int 
             showError("tvm_password_fail");
             page->isOpenPrivacy = false;
             page->configVideoPrivacyView();
-            // The password prompt comes with the device-password pages.
             if (window) window->setConnectErrorCode(11);
+            page->pwdErrorToChangeAlert();
             return;
         case 12:
             if (!window) return;
@@ -165,7 +165,7 @@ void SARTVideoPreviewViewController::nimbravaSendDataCallBackChannel(int channel
         if (data->chatType() == SAOneRecevieData::kPasswordChanged) {
             NBVTimeOutTools::sharedInstance()->invalidate();
             STProgressHUD::dismiss();
-            // The new password reaches the service with the device-password pages.
+            if (!page->oneNewPwd.empty()) page->deviceUpdataSeverPwd();
         } else if (data->chatType() == SAOneRecevieData::kBasicInfo && data->afterDict() && !data->afterDict()->empty()) {
             const auto [window, position] = page->windowOfLocalChannel(channel);
             page->nimbravaOneDeviceInfoDict = *data->afterDict();
@@ -383,16 +383,5 @@ void SARTVideoPreviewViewController::releaseRecordAndAudioNlocalChannel(int wind
         shown->setIsAudioing(false);
         sdk->playerControlSoundChannel(shown->nLocalChannelNumber(), false);
     }
-    const bool land = NSUserDefaults::standardUserDefaults()->boolForKey("GYLand");
-    auto ptz = controlBox ? controlBox->getControlBtnWithTag(3) : nullptr;
-    if (land) {
-        if (panelLanView && panelLanView->fullBtn()->isSelected()) {
-            ptzNumber = 0;
-            panelLanView->fullBtn()->setSelected(false);
-            if (ptz) ptz->setSelected(false);
-        }
-    } else if (ptz && ptz->isSelected()) {
-        ptz->setSelected(false);
-        if (panelLanView) panelLanView->fullBtn()->setSelected(false);
-    }
+    releasePTZOfWindow(shown);
 }

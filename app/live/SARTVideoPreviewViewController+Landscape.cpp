@@ -233,8 +233,10 @@ void SARTVideoPreviewViewController::clickLeftViewIndex(int index, bool select) 
         return;
     }
     const auto w = selectedWindow();
-    // Listening itself (listenOperationVideoView) comes with the talk and listening actions.
-    if (!judgeCurrentVideoConnectStatus(w)) lanLeftView->downBtn()->setSelected(false);
+    if (judgeCurrentVideoConnectStatus(w))
+        listenOperationVideoView(w, select);
+    else
+        lanLeftView->downBtn()->setSelected(false);
 }
 
 void SARTVideoPreviewViewController::clickRightViewIndex(int index, bool select) {
@@ -244,7 +246,10 @@ void SARTVideoPreviewViewController::clickRightViewIndex(int index, bool select)
     }
     const auto w = selectedWindow();
     const bool accepted = judgeCurrentVideoConnectStatus(w);
-    if (index == 1) return;  // the snapshot (captureVideoView) comes with recording and snapshots
+    if (index == 1) {
+        if (accepted) captureVideoView(w);
+        return;
+    }
     if (!accepted) {
         lanRightView->downBtn()->setSelected(false);
         return;
@@ -254,7 +259,7 @@ void SARTVideoPreviewViewController::clickRightViewIndex(int index, bool select)
         STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_memory_little", ""));
         return;
     }
-    // Starting and stopping the recording (recordVideoMethodOpen) comes with recording and snapshots.
+    recordVideoMethodOpen(select, w);
 }
 
 // ---- The split chooser ----

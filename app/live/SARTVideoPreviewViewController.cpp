@@ -106,15 +106,7 @@ void SARTVideoPreviewViewController::viewDidLoad() {
     setUI();
     initVideoView();
 
-    const CGFloat width = view()->bounds().size.width;
-    privacyView = NSAlloc<UIView>();
-    privacyView->initWithFrame(CGRectMake(width - a(74), a(16), a(74), a(18)));
-    privacyView->setHidden(true);
-    view()->addSubview(privacyView);
-    privacyBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    privacyBtn->setFrame(CGRectMake(a(10), a(10), a(30), a(30)));
-    privacyBtn->setHidden(true);
-    view()->addSubview(privacyBtn);
+    setUpPrivacyViews();
 
     isFirstDidLoad = true;
     connectVideoViewSingOrMore();
@@ -144,13 +136,18 @@ void SARTVideoPreviewViewController::setNavi() {
 }
 
 const UIButton::Ptr& SARTVideoPreviewViewController::shareBtn() {
-    // The share sheet comes with the page's actions.
-    if (!_shareBtn) _shareBtn = navigationButton("devide_share_icon", [] {});
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    if (!_shareBtn) _shareBtn = navigationButton("devide_share_icon", [weak] {
+        if (auto page = weak.lock()) page->shareBtnAction();
+    });
     return _shareBtn;
 }
 
 const UIButton::Ptr& SARTVideoPreviewViewController::setBtn() {
-    if (!_setBtn) _setBtn = navigationButton("devide_set_icon", [] {});
+    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+    if (!_setBtn) _setBtn = navigationButton("devide_set_icon", [weak] {
+        if (auto page = weak.lock()) page->setBtnAction();
+    });
     return _setBtn;
 }
 
@@ -161,6 +158,10 @@ const UIButton::Ptr& SARTVideoPreviewViewController::seebackBtn() {
         _seebackBtn->setTitle(NSLocalizedString("tvm_look_record", ""), UIControlStateNormal);
         _seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
         LVButton::setLv_touchAreaInsets(_seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
+        std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
+        _seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+            if (auto page = weak.lock()) page->seeBackAction();
+        }, UIControlEventTouchUpInside);
     }
     return _seebackBtn;
 }
@@ -645,36 +646,4 @@ void SARTVideoPreviewViewController::playVideoActionWithState(bool pause) {
     } else {
         panelView()->playBtn()->setSelected(window->isVideoPause());
     }
-}
-
-// ---- The plain forms of the later parts' hooks ----
-
-bool SARTVideoPreviewViewController::judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const {
-    return window && window->videoStatus() == 3;
-}
-
-void SARTVideoPreviewViewController::configVideoPrivacyView() {
-    const auto window = selectedWindow();
-    const bool show = isOpenPrivacy && window && window->videoStatus() == 3 && !isSpilt4;
-    if (privacyView) privacyView->setHidden(!show);
-}
-
-void SARTVideoPreviewViewController::getPermissionChannelModel(const SAVideoView::Ptr& window) {
-    modifyAllButtonGrayStatus(window);
-}
-
-void SARTVideoPreviewViewController::changePermisionStatusVideo(const SAVideoView::Ptr& window) {
-    modifyAllButtonGrayStatus(window);
-}
-
-void SARTVideoPreviewViewController::modifyAllButtonGrayStatus(const SAVideoView::Ptr& window) {
-    // Controls act only on a playing window; talk and pan-tilt also by what the channel allows.
-    const bool playing = judgeCurrentVideoConnectStatus(window);
-    for (const auto& button : {panelView()->soundBtn(), panelView()->streamBtn()}) button->setEnabled(playing);
-    panelView()->playBtn()->setEnabled(playing || (window && window->isVideoPause()));
-    if (!controlBox) return;
-    const bool talk = playing && window->isSupportTalk(), ptz = playing && window->isSupportCloudPZT();
-    const bool enabled[] = {playing, playing, talk, ptz};
-    for (NSInteger type = 0; type < 4; ++type)
-        if (auto button = controlBox->getControlBtnWithTag(type)) button->setEnabled(enabled[type]);
 }

@@ -26,6 +26,7 @@
 #include "live/SAAllConnectViewController.h"
 #include "live/SALandPageView.h"
 #include "live/SALandTitleView.h"
+#include "live/SALivePTZPanels.h"
 #include "live/SARTVideoLanLeftView.h"
 #include "live/SACaptureResultView.h"
 #include "live/SARTRecordVideoTimerView.h"
@@ -57,6 +58,7 @@ class SARTVideoPreviewViewController : public SABaseViewController,
                                        public ChangeSingleWindowDelgate,
                                        public UIScrollViewDelegate,
                                        public NimbravaSendDataDelegate,
+                                       public SALivePTZPanelsDelegate,
                                        public ChatEventDelegate,
                                        public TalkViewDelegate {
 public:
@@ -171,12 +173,6 @@ public:
     void back() override;
 
     // ---- Hooks of the page's later parts (privacy cover, storage state, controls): the plain forms here ----
-    void configVideoPrivacyView();
-    void getPermissionChannelModel(const SAVideoView::Ptr& window);
-    void changePermisionStatusVideo(const SAVideoView::Ptr& window);
-    void modifyAllButtonGrayStatus(const SAVideoView::Ptr& window);
-    void getDevidePrivateState() {}
-    bool judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const;
     void as_delayControlView(double seconds, bool show);
     void as_delayViewWithState(bool show);
     void setControllerOrientation(int orientation);
@@ -248,6 +244,61 @@ public:
     UIView::Ptr viewForZoomingInScrollView(UIScrollView& scrollView) override;
     void showChangeScreenViewVideoView(const SAVideoView::Ptr& window);
 
+    // ---- Control actions (+Controls), privacy cover and button states (+Privacy), pan-tilt panels (+PTZ),
+    // device password prompts (+Password) ----
+    void clickItemWithType(NSInteger type, bool select) override;
+    void clickControlItemWithType(NSInteger type, bool select) override;
+    void clickLanPanelItemWithType(NSInteger type, bool select) override;
+    // A talk button's tap: on closes the pan-tilt pad then starts the two-way talk; off stops it.
+    void talkFromButton(const SAVideoView::Ptr& window, bool on);
+    // A tap on a window that does not play: the "please wait" text, the button back off.
+    bool refusedUnlessPlaying(const SAVideoView::Ptr& window, const UIButton::Ptr& button);
+    void setBtnAction();
+    void seeBackAction();
+    void shareBtnAction();
+    void switchSpilt4WithState(bool state);
+    // YES when the window plays; otherwise the "please wait" text.
+    bool judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& window) const;
+    void closeCloudHandle(const SAVideoView::Ptr& window);
+    // How a weak device password is changed: 0 not at all, 1 shared, 2 first generation alone, 3 its recorder,
+    // 4 second-generation camera, 5 its recorder.
+    NSInteger eventType(const SAChannelModel::Ptr& model) const;
+    void setUpPrivacyViews();
+    void configVideoPrivacyView();
+    void getDevidePrivateState();
+    void devicePrivateRequest(const SAChannelModel::Ptr& model);
+    void privacyBtnAction();
+    void setDevicePrivateRequestWithModel(const SAChannelModel::Ptr& model);
+    void setContolBoxWithPrivate(bool closed);
+    void getPermissionChannelModel(const SAVideoView::Ptr& window);
+    void changePermisionStatusVideo(const SAVideoView::Ptr& window);
+    void modifyAllButtonGrayStatus(const SAVideoView::Ptr& window);
+    const SALivePTZPanels::Ptr& ptzPanels();
+    std::shared_ptr<SARTVideoLanDirectionControlView> lanCloudControlView() { return ptzPanels()->lanCloudControlView(); }
+    void creatVideoDirectionControlView() { ptzPanels()->creatVideoDirectionControlView(); }
+    void ptzSetPushVideoView(const SAVideoView::Ptr& window) { ptzPanels()->ptzSetPushVideoView(window); }
+    // The pan-tilt side of stopping a window: the open panel closed and the token given back.
+    void releasePTZOfWindow(const SAVideoView::Ptr& window) {
+        if (!_releasingForPTZPage) closeCloudHandle(window);
+    }
+    std::vector<std::shared_ptr<SAVideoView>> ptzVideoViews() override;
+    int ptzSelectLocalChannel() override { return selectLocalChannel; }
+    bool ptzButtonSelected() override;
+    void setPtzButtonSelected(bool selected) override;
+    bool ptzLandscapeButtonSelected() override;
+    void setPtzLandscapeButtonSelected(bool selected) override;
+    void ptzReleaseRecordTalkAndListening(int n, bool openTalk) override;
+    void ptzPushViewController(const std::shared_ptr<UIViewController>& controller) override;
+    void ptzScrollBottomViewToTop() override;
+    static bool devicePwdIsStrong(const std::string& password);
+    void pwdErrorToChangeAlert();
+    void reConnectVideoWithNewPwd(const std::string& password);
+    void deviceUpdataSeverPwd();
+    void toChangePwdAlert(const SAChannelModel::Ptr& model);
+    void toChangePwdNet(const SAChannelModel::Ptr& model, const std::string& password);
+    void weakPwdChangeWithModel(const SAChannelModel::Ptr&) {}
+    void showCoverImgeView(bool show);
+
     // Times the page's players were told to connect through connectVideoViewSingOrMore.
     int connectCount() const { return _connectCount; }
 
@@ -287,6 +338,14 @@ private:
     bool _autoLand = false;
     int _connectCount = 0;
     NSRunLoop::TaskID _foregroundTask = 0, _panelTask = 0;
+    // Controls, privacy cover and pan-tilt panels.
+    SALivePTZPanels::Ptr _ptzPanels;
+    bool _releasingForPTZPage = false;  // the pan-tilt panels close themselves then, keeping a cloud token
+    void requestControlToken(const SAVideoView::Ptr& window, bool landscape);
+    void switchStream(const SAVideoView::Ptr& window, bool hd, bool fromLandscape);
+    void pauseFromPanel(const SAVideoView::Ptr& window, bool pause, bool fromLandscape);
+    void resetPanelsForEmptyPage();
+    void layOutBannerAboveFooter(bool aboveFooter);
     // Talk and recording (+Talk.cpp, +Record.cpp).
     void cancelTalkGuard();
     void scheduleCaptureHide();

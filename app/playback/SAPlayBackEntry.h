@@ -2,9 +2,14 @@
 // What an opener sets on every playback page before pushing it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "Foundation/NSDate.h"
 
 #include "home/SADeviceBaseModel.h"
+#include "playback/SAVideoRecordFileModel.h"
 
 struct SAPlayBackEntry {
     std::string devideSn;
@@ -16,4 +21,9 @@ struct SAPlayBackEntry {
     bool isCloud = false;  // starts on cloud storage
     bool isSupportCloudBack = false;
     bool isSupportLocalBack = false;
+    // What the live page's recording strip hands over: the day's list in the order the service sent it,
+    // the month's record mask and the day.
+    std::vector<SAVideoRecordFileModel::Ptr> dataSource;
+    std::string timeBitmap;
+    std::optional<NSDate> currentDate;
 };

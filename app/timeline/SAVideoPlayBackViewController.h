@@ -14,12 +14,8 @@
 class SAVideoPlayBackViewController : public SABaseViewController, public SAPlayBackEntry {
 public:
     using Ptr = std::shared_ptr<SAVideoPlayBackViewController>;
-    // What the live page's recording strip hands over: the day's list in the order the service sent it,
-    // the chosen recording, the month's record mask and the day.
-    std::vector<SAVideoRecordFileModel::Ptr> dataSource;
+    // The recording chosen on the live page's strip.
     SAVideoRecordFileModel::Ptr currentFileModel;
-    std::string timeBitmap;
-    std::optional<NSDate> currentDate;
     const SAVideoView::Ptr& previewView() const { return _previewView; }
     void setPreviewView(SAVideoView::Ptr view) { _previewView = std::move(view); }
 

@@ -84,7 +84,9 @@ protected:
     // at once) are done.
     bool quiet() {
         return loop->runUntil([&] {
-            return manager->canOperation && (manager->moreVideoView()->isHidden() || manager->moreVideoView()->isScrollEnabled());
+            // A test that never opened a page finds the shared manager without pagers.
+            const auto& pager = manager->moreVideoView();
+            return manager->canOperation && (!pager || pager->isHidden() || pager->isScrollEnabled());
         }, 20);
     }
     // After a split layout is built: its sweep done and the 0.5 s guard passed.

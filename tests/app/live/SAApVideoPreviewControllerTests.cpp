@@ -461,7 +461,9 @@ TEST_F(SAApVideoPreviewPageTest, TalkFailuresAndTheDeniedMicrophone) {
     ASSERT_TRUE(openPlaying());
     AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusDenied);
     page->voiceAction();
-    EXPECT_TRUE(waitFor([&] { return hudText() == L("tvm_please_talk_power"); }, kWait));
+    EXPECT_TRUE(waitFor([&] { return hudText() == L("tvm_please_talk_power"); }, kWait))
+        << "\"" << hudText() << "\", status " << page->containerView->videoStatus() << ", talk mode "
+        << page->containerView->supportChatType();
     EXPECT_FALSE(page->soundBtn->isSelected());
     EXPECT_EQ(page->chatID, 0);
     // A failure event shows the code's text and ends the talk.

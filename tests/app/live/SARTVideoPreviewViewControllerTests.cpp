@@ -92,7 +92,8 @@ TEST_F(SARTVideoPreviewPageTest, TheBottomAreaFollowsTheEntryChannel) {
         bool menuShown, bottomShown, footerShown, shareShown, setShown;
     };
     const std::vector<Case> cases = {
-        {"shared", kRelayCamera.c_str(), "ROROZEDA2", "SHARED", {}, false, false, true, false, false},
+        // Shared without SD-card permission: no recordings button.
+        {"shared", kRelayCamera.c_str(), "ROROZEDA2", "SHARED", {}, false, false, false, false, false},
         {"own cloud camera without storage", kCloudCamera.c_str(), "PUBLICCLOUD", "INIT", {}, true, false, false, true, true},
         {"own relay camera", kRelayCamera.c_str(), "ROROZEDA2", "INIT", {"cloudstorage"}, true, false, true, true, true},
         {"own cloud camera with cloud storage", kCloudCamera.c_str(), "PUBLICCLOUD", "INIT", {"cloudstorage"}, true, true,
