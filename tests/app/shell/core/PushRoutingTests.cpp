@@ -214,13 +214,8 @@ TEST_F(PushRoutingTest, TheForegroundBannerFollowsThePushSwitches) {
                                                            "SANotificationSerMessageNewReceive"}));
         EXPECT_EQ(AudioServicesPlaybackRecord().size(), c.shakeOff ? 0u : 1u);
     }
-    // Each new message makes the home page ask for its red dot, and nobody answers here: let those answers
-    // come, and what they start run out, within bounds, before the test ends.
-    for (int round = 0; round < 10 && pending() > _pendingAtStart; ++round) {
-        NSDispatchWaitForBackgroundWork();
-        if (loop->runUntil([&] { return pending() <= _pendingAtStart; }, 1)) break;
-        loop->advance(1);
-    }
+    // Each new message makes the home page ask for its red dot.
+    settleServiceReplies();
 }
 
 TEST_F(PushRoutingTest, TheTokenIsStoredAsLowercaseHex) {

@@ -71,6 +71,8 @@ TEST_F(RootSwitchingTest, NormalRootByFirstRunAndSession) {
         window->setRootViewController(nullptr);
         loop->advance(1);
     }
+    // The tab bar's home page asked for the account's data.
+    settleServiceReplies();
 }
 
 TEST_F(RootSwitchingTest, SplashRootStartsTheAdvertisingNetworksOnEveryPath) {

@@ -56,6 +56,15 @@ private:
 
 class ShellTest : public NimbravaTest::RunLoopTest {
 protected:
+    // The home page asks the service for what it shows, and nobody answers in these tests: lets those answers
+    // come, and what they start run out, within bounds (ten rounds of up to 1 s, the clock a second each).
+    void settleServiceReplies() {
+        for (int round = 0; round < 10 && pending() > _pendingAtStart; ++round) {
+            NSDispatchWaitForBackgroundWork();
+            if (loop->runUntil([&] { return pending() <= _pendingAtStart; }, 1)) break;
+            loop->advance(1);
+        }
+    }
     void SetUp() override {
         RunLoopTest::SetUp();
         NimbravaRunLoadHooks();
