@@ -10,6 +10,7 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
 
 namespace NimbravaTest {
 
@@ -23,6 +24,8 @@ protected:
         _pendingAtStart = loop->pendingCount();
     }
     void TearDown() override {
+        // The user defaults' held-back save is the defaults' own, not left by the test.
+        NSUserDefaults::saveStandardUserDefaults();
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
         // Timers an earlier test left for later are not this test's.
