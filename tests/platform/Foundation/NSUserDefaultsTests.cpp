@@ -38,6 +38,13 @@ protected:
         return NSUserDefaults::standardUserDefaults();
     }
     std::string preferencesPath() const { return home.path() + "/Library/Preferences/preferences.json"; }
+    // Saves "value" = "first" and returns the file, then cuts every later write before its rename.
+    std::string savedThenCut(NSUserDefaults& defaults) {
+        defaults.setObject("first", "value");
+        EXPECT_TRUE(defaults.synchronizeAndWait());
+        NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+        return NimbravaTest::readFile(preferencesPath());
+    }
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/Library/Preferences"))
@@ -170,11 +177,7 @@ TEST_F(NSUserDefaultsTest, FileIsPrivate) {
 
 TEST_F(NSUserDefaultsTest, AWriteCutBeforeTheRenameLeavesThePreviousFile) {
     auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObject("first", "value");
-    ASSERT_TRUE(defaults->synchronizeAndWait());
-    const std::string before = NimbravaTest::readFile(preferencesPath());
-
-    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    const std::string before = savedThenCut(*defaults);
     defaults->setObject("second", "value");
     defaults->setInteger(3, "other");
     EXPECT_FALSE(defaults->synchronizeAndWait());
@@ -440,11 +443,7 @@ TEST_F(NSUserDefaultsTest, SynchronizeStartsTheSaveAtOnceWithoutWaitingForIt) {
 TEST_F(NSUserDefaultsTest, AFailedHeldBackSaveKeepsTheOldFileAndTheValues) {
     auto loop = NSRunLoop::mainRunLoop();
     auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObject("first", "value");
-    ASSERT_TRUE(defaults->synchronizeAndWait());
-    const std::string before = NimbravaTest::readFile(preferencesPath());
-
-    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    const std::string before = savedThenCut(*defaults);
     defaults->setObject("second", "value");
     loop->advance(NSUserDefaults::writeDelay);
     NSDispatchWaitForBackgroundWork();
