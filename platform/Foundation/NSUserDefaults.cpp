@@ -10,10 +10,13 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "Foundation/NSClock.h"
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSLocale.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSString.h"
 #include "Foundation/PlistJSON.h"
 
@@ -118,17 +121,59 @@ PlistValue lookup(const NSDictionary& values, const NSDictionary& registered, co
 }
 
 bool readsAsNumber(const PlistValue& value) { return value.isNumber() || value.isString(); }
+
+// The held-back saves of every defaults object, one at a time, off the main thread.
+const dispatch_queue_t& saveQueue() {
+    static const dispatch_queue_t queue = dispatch_queue_create("NSUserDefaults.save", DISPATCH_QUEUE_SERIAL);
+    return queue;
+}
+
+void saveAtExit() { NSUserDefaults::saveStandardUserDefaults(); }
 }  // namespace
+
+void NSUserDefaults::saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak, bool synchronizing) {
+    dispatch_async(saveQueue(), [weak, synchronizing] {
+        if (auto defaults = weak.lock()) defaults->save(synchronizing);
+    });
+}
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
     std::lock_guard lock(standardMutex);
-    if (!standardDefaults) standardDefaults = NSNew<NSUserDefaults>();
+    if (!standardDefaults) {
+        // A normal exit saves what is held back.
+        static const bool atExit = (std::atexit(saveAtExit), true);
+        (void)atExit;
+        standardDefaults = NSNew<NSUserDefaults>();
+    }
     return standardDefaults;
 }
 
 void NSUserDefaults::resetStandardUserDefaults() {
-    std::lock_guard lock(standardMutex);
-    standardDefaults.reset();
+    std::shared_ptr<NSUserDefaults> dropped;
+    {
+        std::lock_guard lock(standardMutex);
+        dropped.swap(standardDefaults);
+    }
+    if (dropped) dropped->synchronizeAndWait();
+}
+
+bool NSUserDefaults::saveStandardUserDefaults() {
+    std::shared_ptr<NSUserDefaults> defaults;
+    {
+        std::lock_guard lock(standardMutex);
+        defaults = standardDefaults;
+    }
+    return !defaults || defaults->synchronizeAndWait();
+}
+
+NSUserDefaults::~NSUserDefaults() {
+    bool pending;
+    {
+        std::lock_guard lock(_mutex);
+        pending = _dirty || _unsaved;
+    }
+    if (pending) save(true);
+    else if (_saveTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(*_saveTask);
 }
 
 void NSUserDefaults::init() {
@@ -237,52 +282,96 @@ bool NSUserDefaults::moveAside(std::string& keptAs) {
 
 // MARK: - Writing
 
-void NSUserDefaults::syncLocked(bool save) {
-    if (_keepFileUntouched) {
-        _unsaved = _unsaved || save;
-        return;
+void NSUserDefaults::scheduleSaveLocked() {
+    if (_saveTask || _keepFileUntouched) return;
+    std::weak_ptr<NSUserDefaults> weak = NSWeak(this);
+    // Only hands the save to its queue: runs on time on the real clock even while the main thread is busy.
+    _saveTask = NSRunLoop::mainRunLoop()->scheduleBlock(
+        NSClock::uptimeNanoseconds() + int64_t(writeDelay * 1e9), [weak] { saveOnQueue(weak, false); }, false);
+}
+
+bool NSUserDefaults::save(bool synchronizing) {
+    std::lock_guard oneSave(_saveMutex);
+    {
+        std::lock_guard lock(_mutex);
+        // This save takes the scheduled one's work (or is it).
+        if (_saveTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(*_saveTask);
+        _saveTask.reset();
+        if (_keepFileUntouched) {
+            _unsaved = _unsaved || _dirty;
+            _dirty = false;
+            return !_unsaved;
+        }
+        if (!synchronizing && !_dirty && !_unsaved) return true;
     }
     auto folder = std::filesystem::path(_path).parent_path();
     if (!NimbravaCreateDirectories(folder.string())) {
-        if (save && !_unsaved) NSLogMessage("NSUserDefaults: could not save the preferences: no folder " + folder.string());
-        _unsaved = _unsaved || save;
-        return;
+        std::lock_guard lock(_mutex);
+        bool wanted = _dirty || _unsaved;
+        if (wanted && !_unsaved) NSLogMessage("NSUserDefaults: could not save the preferences: no folder " + folder.string());
+        _unsaved = wanted;
+        _dirty = false;
+        return !_unsaved;
     }
     // Another process may have saved since this one read the file: its keys are taken in, this process's
     // own changes stay over them.
-    NimbravaFileLock lock(_path + ".lock");
-    // Unchanged bytes were parsed when this process last read or wrote them: only a changed file is parsed.
+    NimbravaFileLock fileLock(_path + ".lock");
     auto file = readPreferences(_path);
-    bool same = file.state == NSUserDefaultsFile::State::Read ? _fileBytes == file.bytes
-                                                           : file.state == NSUserDefaultsFile::State::Missing && !_fileBytes;
-    if (!same && !adopt(parsePreferences(file))) {
-        _unsaved = _unsaved || save;
-        return;
+    bool same;
+    {
+        // Only saves change _fileBytes, and they run one at a time.
+        std::lock_guard lock(_mutex);
+        same = file.state == NSUserDefaultsFile::State::Read ? _fileBytes == file.bytes
+                                                             : file.state == NSUserDefaultsFile::State::Missing && !_fileBytes;
     }
-    if (!save) return;
+    // Unchanged bytes were parsed when this process last read or wrote them: only a changed file is parsed.
+    if (!same) parsePreferences(file);
+    PlistValue encoded;
+    NSDictionary saving;
+    {
+        std::lock_guard lock(_mutex);
+        if (!same && !adopt(file)) {
+            _unsaved = _unsaved || _dirty;
+            _dirty = false;
+            return false;
+        }
+        if (!_dirty && !_unsaved) return true;
+        encoded = encode(PlistValue(_values));
+        saving = _changed;
+        _dirty = false;
+    }
 
     PlistJSONWriting style;
     style.prettyPrinted = true;
     style.escapeSlashes = false;
     style.keepRealKind = true;
-    auto text = PlistValueToJSONText(encode(PlistValue(_values)), style);
+    auto text = PlistValueToJSONText(encoded, style);
     NSError error;
     bool saved = text && NimbravaWriteFileAtomically(_path, *text + "\n", fileMode, &error);
+
+    std::lock_guard lock(_mutex);
     if (!saved && !_unsaved)
         NSLogMessage(text ? "NSUserDefaults: could not save the preferences: " + error.localizedDescription()
                           : std::string("NSUserDefaults: could not save the preferences: a value nests too deeply"));
     _unsaved = !saved;
-    if (saved) {
-        _fileBytes = *text + "\n";
-        _changed.clear();
-    }
+    if (!saved) return false;
+    _fileBytes = *text + "\n";
+    // Changes made while the file was written stay this process's own until their save.
+    for (const auto& [key, value] : saving)
+        if (auto it = _changed.find(key); it != _changed.end() && it->second == value) _changed.erase(it);
+    return !_dirty;
 }
 
 bool NSUserDefaults::synchronize() {
     std::lock_guard lock(_mutex);
-    syncLocked(_unsaved);
+    if (_keepFileUntouched) return false;
+    if (_saveTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(*_saveTask);
+    _saveTask.reset();
+    saveOnQueue(NSWeak(this), true);
     return !_unsaved;
 }
+
+bool NSUserDefaults::synchronizeAndWait() { return save(true); }
 
 // MARK: - Values
 
@@ -303,7 +392,12 @@ void NSUserDefaults::setObject(const PlistValue& value, const std::string& key) 
         _values[key] = value;
     }
     _changed[key] = value;
-    syncLocked(true);
+    if (_keepFileUntouched) {
+        _unsaved = true;
+        return;
+    }
+    _dirty = true;
+    scheduleSaveLocked();
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) { setObject(PlistValue(), key); }

@@ -2,23 +2,33 @@
 // The user's preferences, as the platform's NSUserDefaults, kept in one JSON file:
 // <home>/Library/Preferences/preferences.json, mode 0600 (it may hold personal data).
 //
-// Every change is written at once and atomically (temporary file, fsync, rename), so synchronize() has
-// nothing left to do unless a write failed; it then tries again. Processes sharing the home lock the file
-// (preferences.json.lock) around every read and write, and a write first takes in what another process
-// saved since: its keys survive, and this process's own changes win for the keys it set. synchronize()
-// takes in other processes' changes too. A value nested too deeply for the file is refused by the set
-// (logged); the others keep being saved. A file that cannot be read or is not a
-// JSON object is never overwritten: it is moved aside to "preferences.json.corrupt-<n>" (a fresh n),
+// Writes are held back and coalesced: the first change schedules a save writeDelay seconds later on the
+// main run loop's clock, and that save runs off the calling thread (on a serial queue), taking every change
+// made meanwhile, so the main thread never waits for the disk. synchronize() hands the save to that queue
+// at once without waiting, as the platform's synchronize only handed the values to its preferences
+// service; synchronizeAndWait() saves and waits. A save is atomic (temporary file, fsync, rename): a failed
+// one leaves the previous file as it was, is reported once, and is tried again by the next change or
+// synchronize. What is held back is also saved, waiting, when the application enters the background or
+// terminates (saveStandardUserDefaults), when the shared defaults are reset, when a defaults object is
+// destroyed and at the process's normal exit. Reads always see the latest values in memory.
+//
+// Processes sharing the home lock the file (preferences.json.lock) around every read and write, and a
+// save first takes in what another process saved since: its keys survive, and this process's own changes
+// win for the keys it set. synchronize() takes in other processes' changes too. A value nested too deeply
+// for the file is refused by the set (logged); the others keep being saved. A file that cannot be read or
+// is not a JSON object is never overwritten: it is moved aside to "preferences.json.corrupt-<n>" (a fresh n),
 // reported once to the log, and the defaults start empty. Values are never logged.
 // Dates and data are stored as {"$date": seconds since 1970} and {"$data": Base64} and read back as such.
 //
 // Thread-safe. Posts no notifications.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "Foundation/NSDate.h"
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
 
@@ -28,8 +38,15 @@ class NSUserDefaults : public NSObject {
 public:
     // The shared defaults, loaded from the current home on first use.
     static std::shared_ptr<NSUserDefaults> standardUserDefaults();
-    // Tests: drops the shared defaults, so that the next call reloads from the then current home.
+    // Tests: saves and drops the shared defaults, so that the next call reloads from the then current home.
     static void resetStandardUserDefaults();
+    // Saves what the shared defaults hold back, when they were loaded; the application's background and
+    // termination call it. True when nothing is left unsaved.
+    static bool saveStandardUserDefaults();
+    // How long after the first unsaved change its save runs (seconds of the main run loop's clock).
+    static constexpr NSTimeInterval writeDelay = 0.1;
+
+    ~NSUserDefaults() override;
 
     // Loads the defaults of the current home.
     void init();
@@ -64,8 +81,12 @@ public:
     // The registered values overlaid with the stored ones.
     NSDictionary dictionaryRepresentation() const;
 
-    // True when everything is on disk: writes are already durable; this retries one that failed.
+    // Starts a save now (what is held back, and taking in what other processes saved) off the calling
+    // thread. False when the defaults already know that their changes could not be saved: an earlier save
+    // failed and no later one succeeded yet, or the file is kept untouched.
     bool synchronize();
+    // The same save on the calling thread, after any under way; true when everything is on disk.
+    bool synchronizeAndWait();
 
     // The report of the last load when the file had to be moved aside, else nothing.
     std::optional<std::string> lastLoadProblem() const;
@@ -75,17 +96,25 @@ private:
     void load();
     bool adopt(const NSUserDefaultsFile& file);
     bool moveAside(std::string& keptAs);
-    // Under the file lock: takes in what another process saved since, then writes when asked.
-    void syncLocked(bool save);
+    // Schedules the held-back save unless one is scheduled; under _mutex.
+    void scheduleSaveLocked();
+    static void saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak, bool synchronizing);
+    // Under the file lock: takes in what another process saved since, then writes what is unsaved. The
+    // disk is touched outside _mutex, so readers and setters on other threads never wait for it. With
+    // `synchronizing` false (the held-back save) nothing is read when nothing changed.
+    bool save(bool synchronizing);
 
     mutable std::mutex _mutex;
+    std::mutex _saveMutex;  // one save at a time: held-back, synchronize, destruction
     std::string _path;
     NSDictionary _values;  // the file's values with _changed over them
     NSDictionary _changed;  // set since the last save (null: removed); they win over the file's
     std::optional<std::string> _fileBytes;  // the file as last read or written; nothing: there was none
     NSDictionary _registered;
     std::optional<std::string> _loadProblem;
-    bool _unsaved = false;
+    bool _unsaved = false;  // a save failed; the next one retries
+    bool _dirty = false;  // changed since the last save began
+    std::optional<uint64_t> _saveTask;  // the scheduled held-back save
     // The file could not be moved aside: changes stay in memory so that it is never overwritten.
     bool _keepFileUntouched = false;
 };

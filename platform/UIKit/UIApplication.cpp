@@ -6,6 +6,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSUserDefaults.h"
 #include "Foundation/NSUserActivity.h"
 #include "UIKit/UIEvent.h"
 #include "UIKit/UIScreen.h"
@@ -95,6 +96,8 @@ void UIApplication::enterBackground() {
     _state = UIApplicationStateBackground;
     if (auto d = _delegate) d->applicationDidEnterBackground(*this);
     post(UIApplicationDidEnterBackgroundNotification);
+    // What the delegate and observers set is on disk before the process may be stopped.
+    NSUserDefaults::saveStandardUserDefaults();
 }
 
 void UIApplication::enterForeground() {
@@ -115,6 +118,7 @@ void UIApplication::becomeActive() {
 void UIApplication::terminate() {
     if (auto d = _delegate) d->applicationWillTerminate(*this);
     post(UIApplicationWillTerminateNotification);
+    NSUserDefaults::saveStandardUserDefaults();
 }
 
 void UIApplication::receiveMemoryWarning() {

@@ -11,6 +11,7 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSUserDefaults.h"
 
 // The animation clock's next frame, where the binary has one: frames run while any layer animates, a
 // spinner kept by a shared view among them, so they are the clock's and not work a test left.
@@ -30,6 +31,8 @@ protected:
         _pendingAtStart = pending();
     }
     void TearDown() override {
+        // The user defaults' held-back save is the defaults' own, not left by the test.
+        NSUserDefaults::saveStandardUserDefaults();
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
         // A reply the test's work asked for on another thread (an HTTP worker, a device) may still be on

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/PlistJSON.h"
 #include "Foundation/NSUserDefaults.h"
 #include "support/ChildProcesses.h"
@@ -33,6 +38,13 @@ protected:
         return NSUserDefaults::standardUserDefaults();
     }
     std::string preferencesPath() const { return home.path() + "/Library/Preferences/preferences.json"; }
+    // Saves "value" = "first" and returns the file, then cuts every later write before its rename.
+    std::string savedThenCut(NSUserDefaults& defaults) {
+        defaults.setObject("first", "value");
+        EXPECT_TRUE(defaults.synchronizeAndWait());
+        NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+        return NimbravaTest::readFile(preferencesPath());
+    }
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/Library/Preferences"))
@@ -157,6 +169,7 @@ TEST_F(NSUserDefaultsTest, NullAndRemoveDeleteDurably) {
 
 TEST_F(NSUserDefaultsTest, FileIsPrivate) {
     NSUserDefaults::standardUserDefaults()->setObject("token-like", "key");
+    ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronizeAndWait());
     struct stat info {};
     ASSERT_EQ(::stat(preferencesPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -164,18 +177,17 @@ TEST_F(NSUserDefaultsTest, FileIsPrivate) {
 
 TEST_F(NSUserDefaultsTest, AWriteCutBeforeTheRenameLeavesThePreviousFile) {
     auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObject("first", "value");
-    const std::string before = NimbravaTest::readFile(preferencesPath());
-
-    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    const std::string before = savedThenCut(*defaults);
     defaults->setObject("second", "value");
     defaults->setInteger(3, "other");
-    EXPECT_FALSE(defaults->synchronize());
-    NimbravaSetAtomicWriteInterruption(nullptr);
+    EXPECT_FALSE(defaults->synchronizeAndWait());
+    EXPECT_FALSE(defaults->synchronizeAndWait());
 
     EXPECT_EQ(NimbravaTest::readFile(preferencesPath()), before);
     EXPECT_EQ(logged.size(), 1u);  // the failure is reported once, not per write
+    // The next launch after the crash (the reset's save is cut too) finds the previous file.
     auto again = reloaded();
+    NimbravaSetAtomicWriteInterruption(nullptr);
     EXPECT_EQ(again->stringForKey("value"), "first");
     EXPECT_TRUE(again->objectForKey("other").isNull());
     // The stale temporary file is gone; the lock file stays for the next writer.
@@ -186,7 +198,11 @@ TEST_F(NSUserDefaultsTest, SynchronizeRetriesAFailedWrite) {
     auto defaults = NSUserDefaults::standardUserDefaults();
     NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
     defaults->setObject("kept", "value");
+    EXPECT_FALSE(defaults->synchronizeAndWait());
+    EXPECT_FALSE(defaults->synchronize());  // the failure is known
+    NSDispatchWaitForBackgroundWork();
     NimbravaSetAtomicWriteInterruption(nullptr);
+    EXPECT_TRUE(defaults->synchronizeAndWait());
     EXPECT_TRUE(defaults->synchronize());
     EXPECT_EQ(reloaded()->stringForKey("value"), "kept");
 }
@@ -234,6 +250,7 @@ TEST_F(NSUserDefaultsTest, RegisteredDefaultsAreAFallbackNeverWritten) {
     EXPECT_EQ(defaults->integerForKey("volume"), 7);
 
     defaults->setObject("stored", "other");
+    ASSERT_TRUE(defaults->synchronizeAndWait());
     auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
     EXPECT_EQ(file, PlistValue::dictionary({{"other", "stored"}}));
     EXPECT_TRUE(reloaded()->objectForKey("name").isNull());
@@ -272,6 +289,7 @@ TEST_F(NSUserDefaultsTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverOverwrit
     defaults->setObject("in memory", "key");
     EXPECT_EQ(defaults->stringForKey("key"), "in memory");
     EXPECT_FALSE(defaults->synchronize());
+    EXPECT_FALSE(defaults->synchronizeAndWait());
     EXPECT_EQ(NimbravaTest::readFile(path), "{broken");
 
     // The next launch, able to move it, keeps it aside and starts afresh.
@@ -299,7 +317,7 @@ TEST_F(NSUserDefaultsTest, AValueNestedTooDeeplyIsRefusedAndTheRestKeepsBeingSav
     EXPECT_NE(logged[0].find("\"too deep\""), std::string::npos) << logged[0];
     EXPECT_TRUE(defaults->objectForKey("too deep").isNull());
     defaults->setObject("saved", "after");
-    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_TRUE(defaults->synchronizeAndWait());
 
     auto again = reloaded();
     EXPECT_FALSE(again->lastLoadProblem());
@@ -312,12 +330,17 @@ TEST_F(NSUserDefaultsTest, AValueNestedTooDeeplyIsRefusedAndTheRestKeepsBeingSav
 TEST_F(NSUserDefaultsTest, TwoCopiesOfTheDefaultsKeepEachOthersKeys) {
     auto first = NSNew<NSUserDefaults>();
     auto second = NSNew<NSUserDefaults>();  // read the file before the first one wrote
-    first->setObject("first", "a");
-    second->setObject("second", "b");
-    first->setObject("first", "shared");
-    second->setObject("second", "shared");  // its own change wins
-    second->removeObjectForKey("a");
-    EXPECT_TRUE(first->synchronize());  // takes in the other's changes
+    // Each change saved before the next, as two processes' saves interleave.
+    auto set = [](const std::shared_ptr<NSUserDefaults>& defaults, const PlistValue& value, const std::string& key) {
+        defaults->setObject(value, key);
+        EXPECT_TRUE(defaults->synchronizeAndWait());
+    };
+    set(first, "first", "a");
+    set(second, "second", "b");
+    set(first, "first", "shared");
+    set(second, "second", "shared");  // its own change wins
+    set(second, PlistValue(), "a");
+    EXPECT_TRUE(first->synchronizeAndWait());  // takes in the other's changes
     for (const auto& defaults : {first, second, reloaded()}) {
         EXPECT_TRUE(defaults->objectForKey("a").isNull());
         EXPECT_EQ(defaults->stringForKey("b"), "second");
@@ -329,14 +352,141 @@ TEST_F(NSUserDefaultsTest, TwoProcessesWritingAtOnceLoseNothing) {
     constexpr int perProcess = 20;
     auto codes = NimbravaTest::runInChildProcesses(2, [](int process) {
         auto defaults = NSNew<NSUserDefaults>();
-        for (int i = 0; i < perProcess; ++i) defaults->setInteger(i, "p" + std::to_string(process) + "-" + std::to_string(i));
-        return defaults->synchronize() ? 0 : 1;
+        // A save per change, so that the two processes' saves interleave.
+        for (int i = 0; i < perProcess; ++i) {
+            defaults->setInteger(i, "p" + std::to_string(process) + "-" + std::to_string(i));
+            if (!defaults->synchronizeAndWait()) return 1;
+        }
+        return 0;
     });
     ASSERT_EQ(codes, (std::vector<int>{0, 0}));
     auto values = reloaded()->dictionaryRepresentation();
     EXPECT_EQ(values.size(), 2u * perProcess);
     EXPECT_EQ(values["p1-19"].integerValue(), 19);
     EXPECT_TRUE(logged.empty());
+}
+
+// MARK: - The held-back save
+
+// Counts the saves that reach their rename, and those made on the main thread.
+struct SaveCount {
+    std::atomic<int> saves{0};
+    std::atomic<int> onMainThread{0};
+    void install() {
+        NimbravaSetAtomicWriteInterruption([this](const std::string&) {
+            ++saves;
+            if (NSThread::isMainThread()) ++onMainThread;
+            return true;
+        });
+    }
+};
+
+TEST_F(NSUserDefaultsTest, ChangesAreHeldBackAndSavedTogetherOffTheMainThread) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    SaveCount count;
+    count.install();
+    defaults->setObject("a", "one");
+    loop->advance(NSUserDefaults::writeDelay / 2);
+    defaults->setObject("b", "two");
+    defaults->setInteger(3, "three");
+    defaults->removeObjectForKey("one");
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(count.saves, 0);
+    EXPECT_FALSE(std::filesystem::exists(preferencesPath()));
+    EXPECT_EQ(defaults->stringForKey("two"), "b");  // reads see what is held back
+
+    // The delay runs from the first change: later ones join its save, they do not put it off.
+    loop->advance(NSUserDefaults::writeDelay / 2);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(count.saves, 1);
+    EXPECT_EQ(count.onMainThread, 0);
+    auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
+    EXPECT_EQ(file, PlistValue::dictionary({{"two", "b"}, {"three", 3}}));
+
+    // The next change starts a new delay.
+    defaults->setBool(true, "four");
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(count.saves, 2);
+    EXPECT_TRUE(NSNew<NSUserDefaults>()->boolForKey("four"));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(NSUserDefaultsTest, SynchronizeStartsTheSaveAtOnceWithoutWaitingForIt) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    const auto pendingBefore = loop->pendingCount();
+    defaults->setObject("now", "key");
+    EXPECT_EQ(loop->pendingCount(), pendingBefore + 1);
+
+    // The save is held at its rename until synchronize has returned.
+    std::atomic<bool> returned{false}, heldUntilReturn{false};
+    NimbravaSetAtomicWriteInterruption([&](const std::string&) {
+        for (int i = 0; i < 5000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        heldUntilReturn = returned.load();
+        return true;
+    });
+    EXPECT_TRUE(defaults->synchronize());
+    returned = true;
+    EXPECT_EQ(loop->pendingCount(), pendingBefore);  // the held-back save was taken over
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_TRUE(heldUntilReturn);
+
+    // A reader after the save sees the data: another defaults object and another process.
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "now");
+    auto codes = NimbravaTest::runInChildProcesses(
+        1, [](int) { return NSNew<NSUserDefaults>()->stringForKey("key") == "now" ? 0 : 1; });
+    EXPECT_EQ(codes, std::vector<int>{0});
+}
+
+TEST_F(NSUserDefaultsTest, AFailedHeldBackSaveKeepsTheOldFileAndTheValues) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    const std::string before = savedThenCut(*defaults);
+    defaults->setObject("second", "value");
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(NimbravaTest::readFile(preferencesPath()), before);
+    EXPECT_EQ(defaults->stringForKey("value"), "second");
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_FALSE(defaults->synchronize());  // the failure is known; the save is tried again
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(logged.size(), 1u);  // and not reported again
+
+    NimbravaSetAtomicWriteInterruption(nullptr);
+    defaults->setObject("third", "other");
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_TRUE(defaults->synchronize());
+    auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
+    EXPECT_EQ(file, PlistValue::dictionary({{"value", "second"}, {"other", "third"}}));
+}
+
+TEST_F(NSUserDefaultsTest, WhatIsHeldBackIsSavedWhenTheDefaultsGoAway) {
+    auto loop = NSRunLoop::mainRunLoop();
+    const auto pendingBefore = loop->pendingCount();
+    NSNew<NSUserDefaults>()->setObject("destroyed", "own");
+    EXPECT_EQ(loop->pendingCount(), pendingBefore);  // its scheduled save went with it, done
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("own"), "destroyed");
+
+    NSUserDefaults::standardUserDefaults()->setObject("saved", "shared");
+    EXPECT_TRUE(NSUserDefaults::saveStandardUserDefaults());
+    EXPECT_EQ(loop->pendingCount(), pendingBefore);
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("shared"), "saved");
+
+    NSUserDefaults::standardUserDefaults()->setObject("reset", "shared");
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("shared"), "reset");
+}
+
+TEST_F(NSUserDefaultsTest, ANormalExitSavesWhatIsHeldBack) {
+    auto codes = NimbravaTest::runInChildProcesses(1, [](int) -> int {
+        NSUserDefaults::standardUserDefaults()->setObject("at exit", "key");
+        std::exit(0);
+    });
+    ASSERT_EQ(codes, std::vector<int>{0});
+    EXPECT_EQ(reloaded()->stringForKey("key"), "at exit");
 }
 
 }  // namespace

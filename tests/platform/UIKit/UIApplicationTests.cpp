@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
+#include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
@@ -74,6 +76,28 @@ TEST_F(Application, StateTransitionsTellTheDelegateAndPost) {
                           "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
                           "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
                           "UIApplicationWillTerminateNotification"}));
+}
+
+TEST_F(Application, BackgroundAndTerminationSaveTheHeldBackDefaults) {
+    NimbravaTest::ScopedTemporaryHome home;
+    NSUserDefaults::resetStandardUserDefaults();
+    auto app = UIApplication::sharedApplication();
+    app->finishLaunching();
+    const std::string path = home.path() + "/Library/Preferences/preferences.json";
+    struct Step {
+        const char* what;
+        std::function<void()> transition;
+    } steps[] = {
+        {"background", [&] { app->enterBackground(); }},
+        {"terminate", [&] { app->terminate(); }},
+    };
+    for (const auto& step : steps) {
+        NSUserDefaults::standardUserDefaults()->setObject(step.what, "last");
+        step.transition();
+        // Saved before the transition returned: no clock moved, no queue waited for.
+        EXPECT_NE(NimbravaTest::readFile(path).find(step.what), std::string::npos) << step.what;
+    }
+    NSUserDefaults::resetStandardUserDefaults();
 }
 
 TEST_F(Application, KeyWindowAndItsFallback) {

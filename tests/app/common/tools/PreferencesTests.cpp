@@ -49,7 +49,7 @@ TEST_F(PreferencesTest, SwitchesStoreTheClosedSenseUnderTheirKeysAndReachTheDisk
     for (const auto& c : cases) {
         c.update(true);
         EXPECT_TRUE(c.read()) << c.key;
-        // A fresh reader of the file sees the value: it was written at once.
+        // A fresh reader of the file sees the value: the reset saved it.
         NSUserDefaults::resetStandardUserDefaults();
         EXPECT_TRUE(defaults()->boolForKey(c.key)) << c.key;
         c.update(false);
@@ -101,6 +101,7 @@ TEST_F(PreferencesTest, TheSavedPasswordLivesInTheKeychainOnly) {
     QZCUserDefaultsTools::savePhone("13800138000", "s3cret-pw");
     EXPECT_EQ(QZCUserDefaultsTools::phone(), "13800138000");
     EXPECT_EQ(QZCUserDefaultsTools::pwd(), "s3cret-pw");
+    ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronizeAndWait());
     std::string onDisk = NimbravaTest::readFile(home.path() + "/Library/Preferences/preferences.json");
     EXPECT_EQ(onDisk.find("s3cret-pw"), std::string::npos);
     QZCUserDefaultsTools::savePhone("13800138000", "second");

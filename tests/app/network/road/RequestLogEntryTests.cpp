@@ -149,6 +149,8 @@ TEST_F(RequestLogEntryTest, AFullRunLeavesNoSecretInTheLogOrTheUserDefaults) {
     ASSERT_TRUE(waitFor([] { return !SAUserInfo::exitsToken(); }));
     loop->runUntilIdle();
 
+    // What the user defaults hold back is scanned too.
+    ASSERT_TRUE(NSUserDefaults::standardUserDefaults()->synchronizeAndWait());
     std::filesystem::path logs = std::filesystem::path(NSHomeDirectory()) / "Documents" / "RequestManageLOG";
     ASSERT_TRUE(std::filesystem::exists(logs));
     std::vector<std::filesystem::path> scanned;
