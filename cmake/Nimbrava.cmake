@@ -43,7 +43,15 @@ function(nimbrava_test label)
     target_include_directories(${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   target_link_libraries(${_name} PRIVATE ${ARG_LINKS} NimbravaTestSupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${_name} PRIVATE ${NIMBRAVA_PLATFORM_PCH} <gtest/gtest.h>)
+  # One precompiled header serves every test binary: it holds only standard and test-framework headers.
+  if(NOT TARGET NimbravaTestPch)
+    # An executable, so that it is compiled with the test binaries' flags (position-independent executable code).
+    file(WRITE ${CMAKE_BINARY_DIR}/NimbravaTestPch.cpp "int main() { return 0; }\n")
+    add_executable(NimbravaTestPch ${CMAKE_BINARY_DIR}/NimbravaTestPch.cpp)
+    target_link_libraries(NimbravaTestPch PRIVATE GTest::gtest)
+    target_precompile_headers(NimbravaTestPch PRIVATE ${NIMBRAVA_PLATFORM_PCH} <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${_name} REUSE_FROM NimbravaTestPch)
   add_test(NAME ${_name} COMMAND ${_name})
   set_tests_properties(${_name} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
