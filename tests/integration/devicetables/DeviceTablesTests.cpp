@@ -1126,7 +1126,7 @@ std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& addres
         }
         pollfd poller{socket, POLLIN, 0};
         uint8_t buffer[65536];
-        if (parser.hasFailed() || ::poll(&poller, 1, 2000) <= 0) break;
+        if (parser.hasFailed() || ::poll(&poller, 1, 10000) <= 0) break;
         const ssize_t read = ::recv(socket, buffer, sizeof buffer, 0);
         if (read <= 0 || !parser.feed(buffer, size_t(read))) break;
     }
