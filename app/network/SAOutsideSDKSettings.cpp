@@ -31,6 +31,7 @@ bool SAOutsideSDKSettings::readFrom(const PlistValue& object, SAOutsideSDKSettin
         {"shopAppID", &SAOutsideSDKSettings::shopAppID},
         {"shopUserAgent", &SAOutsideSDKSettings::shopUserAgent},
         {"shopAppSecret", &SAOutsideSDKSettings::shopAppSecret},
+        {"ownAdShopScheme", &SAOutsideSDKSettings::ownAdShopScheme},
         {"wxOpenBaseURL", &SAOutsideSDKSettings::wxOpenBaseURL},
         {"payReferrer", &SAOutsideSDKSettings::payReferrer},
         {"wxPayCheckURL", &SAOutsideSDKSettings::wxPayCheckURL},

@@ -25,6 +25,8 @@ struct SAOutsideSDKSettings {
     std::string shopAppID;
     std::string shopUserAgent;  // secret
     std::string shopAppSecret;  // secret
+    // The bare scheme of the shopping application the own advertisement links to.
+    std::string ownAdShopScheme;
     // The WeChat open platform's base address (its token path is "/sns/oauth2/access_token").
     std::string wxOpenBaseURL;
     // The domain registered for web payment, "<domain>://", and the pay service's check address.

@@ -1,19 +1,29 @@
 #include "shell/SAADViewController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSCharacterSet.h"
+#include "Foundation/NSString.h"
 #include "Foundation/NSThread.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
+#include "QuartzCore/CABasicAnimation.h"
+#include "QuartzCore/CAMediaTimingFunction.h"
+#include "QuartzCore/CAShapeLayer.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIBezierPath.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
+#include "shell/NBVOwnADView.h"
 #include "shell/SAADSort.h"
 #include "shell/SAOnMain.h"
 #include "shell/SAThridSdkConfig.h"
@@ -178,6 +188,7 @@ void SAADViewController::mainLogin() {
         if (page._clickedTimeOut) loop->cancelScheduledBlock(*page._clickedTimeOut);
         page._timeOut.reset();
         page._clickedTimeOut.reset();
+        if (page._ownAdImageView) page._ownAdImageView->invalidate();
         page._ownAdImageView.reset();
         // Several sources report their end more than once; the window changes hands once.
         if (page._handedOver) return;
@@ -203,7 +214,38 @@ UIImageView::Ptr SAADViewController::adBottomView(bool hideBackground) {
     return strip;
 }
 
-std::shared_ptr<NBVOwnADView> SAADViewController::ownAdImageView() { return _ownAdImageView; }
+std::shared_ptr<NBVOwnADView> SAADViewController::ownAdImageView() {
+    if (_ownAdImageView) return _ownAdImageView;
+    auto adView = NSAlloc<NBVOwnADView>();
+    adView->initWithFrame(screenBounds());
+    auto weak = NSWeak(this);
+    adView->setTimeOutHandler([weak] {
+        if (auto page = weak.lock()) page->mainLogin();
+    });
+    adView->setClickHandler([weak](const std::string& deepLink, const std::string&) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (auto url = ownAdOpenableURL(deepLink)) UIApplication::sharedApplication()->openURL(url);
+        page->mainLogin();
+    });
+    _ownAdImageView = adView;
+    return _ownAdImageView;
+}
+
+std::shared_ptr<NSURL> SAADViewController::ownAdOpenableURL(const std::string& deepLink) {
+    if (deepLink.empty()) return nullptr;
+    const std::string encoded =
+        NSString::stringByAddingPercentEncodingWithAllowedCharacters(deepLink, NSCharacterSet::URLQueryAllowedCharacterSet());
+    auto url = NSURL::URLWithString(encoded);
+    if (!url) return nullptr;
+    // The shopping application's links carry parameters; whether it is there is asked of its bare scheme.
+    const std::string shopScheme = SAThridSdkConfig::ownAdShopScheme();
+    auto probe = url;
+    if (!shopScheme.empty() && deepLink.rfind(shopScheme + "://", 0) == 0)
+        probe = NSURL::URLWithString(shopScheme + "://");
+    auto application = UIApplication::sharedApplication();
+    return probe && application->canOpenURL(probe) ? url : nullptr;
+}
 
 std::shared_ptr<UIWindow> SAADViewController::pageWindow() {
     if (auto window = view()->window()) return window;
@@ -308,4 +350,74 @@ void SAADViewController::splashDidDismissLp(BaiduMobAdSplash&) { mainLogin(); }
 BUDAnimationTool& BUDAnimationTool::sharedInstance() {
     static BUDAnimationTool tool;
     return tool;
+}
+
+namespace {
+
+// Tells the tool when the shrinking mask has run.
+class BUDMaskDelegate : public CAAnimationDelegate {
+public:
+    explicit BUDMaskDelegate(std::function<void()> stopped) : _stopped(std::move(stopped)) {}
+    void animationDidStop(CAAnimation&, bool) override {
+        if (auto stopped = std::exchange(_stopped, nullptr)) stopped();
+    }
+
+private:
+    std::function<void()> _stopped;
+};
+
+CGPath circlePath(CGPoint centre, CGFloat radius) {
+    return UIBezierPath::bezierPathWithOvalInRect(
+               CGRectMake(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius))->CGPath();
+}
+
+}  // namespace
+
+void BUDAnimationTool::transitionFromView(const std::shared_ptr<UIView>& fromView,
+                                          const std::shared_ptr<UIView>& toView, std::function<void()> completion) {
+    if (isAnimationStart || !fromView || !toView) return;
+    isAnimationStart = true;
+    splashView = fromView;
+    zoomOutView = toView;
+    splashCompletion = std::move(completion);
+
+    const CGSize size = toView->frame().size;
+    const CGRect screen = UIScreen::mainScreen()->bounds();
+    resultFrame = CGRectMake(screen.size.width - size.width - 16, screen.size.height - size.height - 100, size.width,
+                             size.height);
+    const CGPoint centre = CGPointMake(CGRectGetMidX(resultFrame), CGRectGetMidY(resultFrame));
+    const CGRect half = CGRectMake(centre.x - size.width / 4, centre.y - size.height / 4, size.width / 2,
+                                   size.height / 2);
+    toView->setFrame(half);
+
+    const CGRect bounds = fromView->bounds();
+    const CGFloat diagonal = std::hypot(bounds.size.width, bounds.size.height);
+    const CGPoint halfCentre = fromView->convertPointFromView(centre, nullptr);
+    const CGPath from = circlePath(CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), diagonal);
+    const CGPath to = circlePath(halfCentre, std::min(half.size.width, half.size.height) / 2);
+
+    auto mask = NSNew<CAShapeLayer>();
+    mask->setPath(to);
+    fromView->layer()->setMask(mask);
+    auto shrink = CABasicAnimation::animationWithKeyPath("path");
+    shrink->setFromValue(CAValue(from));
+    shrink->setToValue(CAValue(to));
+    shrink->setDuration(maskDuration);
+    shrink->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut));
+    shrink->setDelegate(std::make_shared<BUDMaskDelegate>([] { sharedInstance().maskAnimationDidStop(); }));
+    mask->addAnimation(shrink, "path");
+}
+
+void BUDAnimationTool::maskAnimationDidStop() {
+    if (auto completion = std::exchange(splashCompletion, nullptr)) completion();
+    if (auto view = zoomOutView.lock()) {
+        const CGRect target = resultFrame;
+        std::weak_ptr<UIView> weak = view;
+        UIView::animateWithDuration(moveDuration, [weak, target] {
+            if (auto view = weak.lock()) view->setFrame(target);
+        });
+    }
+    splashView.reset();
+    zoomOutView.reset();
+    isAnimationStart = false;
 }

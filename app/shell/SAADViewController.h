@@ -61,7 +61,10 @@ public:
     UIImageView::Ptr adBottomView(bool hideBackground = true);
     // The launch storyboard's snapshot; nil without one.
     static std::shared_ptr<UIImage> getDefaultImage();
+    // Made on the first call; nothing of the page asks for it, so "ownAd" shows no advertisement.
     std::shared_ptr<NBVOwnADView> ownAdImageView();
+    // The deep link to open for a click on the own advertisement: nil when the system cannot open it.
+    static std::shared_ptr<NSURL> ownAdOpenableURL(const std::string& deepLink);
 
     // "chuanshanjia"
     void splashAdLoadSuccess(BUSplashAd&) override;
@@ -117,9 +120,25 @@ private:
     UIView::Ptr _baiduContainer;
 };
 
-// Keeps the splash page alive while a shrunken "chuanshanjia" advertisement stays after the hand-over.
+// Keeps the splash page alive while a shrunken "chuanshanjia" advertisement stays after the hand-over,
+// and offers the shrinking transition into that small view (nothing calls it yet): the splash masked by a
+// circle shrinking over 1 s into the small view at half size, then the small view grown to its place at
+// the bottom right over 0.5 s. A call while one runs does nothing.
 class BUDAnimationTool {
 public:
+    static constexpr NSTimeInterval maskDuration = 1;
+    static constexpr NSTimeInterval moveDuration = 0.5;
     static BUDAnimationTool& sharedInstance();
     std::shared_ptr<UIViewController> splashContainerVC;
+    std::weak_ptr<UIView> splashView;
+    std::weak_ptr<UIView> zoomOutView;
+    CGRect resultFrame{};
+    bool isAnimationStart = false;
+    std::function<void()> splashCompletion;
+
+    void transitionFromView(const std::shared_ptr<UIView>& fromView, const std::shared_ptr<UIView>& toView,
+                            std::function<void()> completion);
+
+private:
+    void maskAnimationDidStop();
 };

@@ -31,3 +31,4 @@ std::string SAThridSdkConfig::qqAppSecret() { return sdk().qqAppSecret; }
 std::string SAThridSdkConfig::shopAppID() { return sdk().shopAppID; }
 std::string SAThridSdkConfig::shopUserAgent() { return sdk().shopUserAgent; }
 std::string SAThridSdkConfig::shopAppSecret() { return sdk().shopAppSecret; }
+std::string SAThridSdkConfig::ownAdShopScheme() { return sdk().ownAdShopScheme; }

@@ -30,4 +30,6 @@ public:
     static std::string shopAppID();
     static std::string shopUserAgent();
     static std::string shopAppSecret();
+    // The shopping application whose deep links the own advertisement may carry (its bare scheme).
+    static std::string ownAdShopScheme();
 };

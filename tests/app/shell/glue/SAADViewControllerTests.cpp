@@ -6,11 +6,18 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/NSUserDefaults.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
 #include "network/SAAppSettings.h"
+#include "QuartzCore/CAShapeLayer.h"
+#include "SDWebImage/SDImageCache.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "shell/NBVOwnADView.h"
 #include "shell/SAADViewController.h"
 #include "shell/SAThridSdkConfig.h"
 #include "support/KeyWindowTest.h"
@@ -277,6 +284,162 @@ TEST_F(SAADViewControllerTest, TheDebugNoteShowsOnlyWithTheSwitch) {
     BaiduMobAdSplash::lastCreatedForTesting()->sendEventForTesting(BaiduMobAdSplash::LoadFail);
     loop->advance(0.5);
     EXPECT_EQ(hudText(), "美数" + NSLocalizedString("AD", ""));
+}
+
+// The own advertisement: a picture that loads starts the count at once; each second lowers it and the
+// time-out runs once when it reaches 1; nothing after.
+class NBVOwnADViewTest : public SAADViewControllerTest {
+protected:
+    void SetUp() override {
+        SAADViewControllerTest::SetUp();
+        SDImageCache::sharedImageCache()->clearMemory();
+        view = NSAlloc<NBVOwnADView>();
+        view->initWithFrame(CGRectMake(0, 0, 375, 667));
+        view->setTimeOutHandler([this] { ++timeOuts; });
+        view->setClickHandler([this](const std::string& link, const std::string& web) { clicks.push_back({link, web}); });
+    }
+    void TearDown() override {
+        view.reset();
+        SDImageCache::sharedImageCache()->clearMemory();
+        SAADViewControllerTest::TearDown();
+    }
+    std::string picture() const {
+        return "file://" + NSBundle::mainBundle()->pathForResource("icon_logo_begin@2x", "png", "images");
+    }
+    // The picture is read on a background queue; its arrival is posted to the main queue.
+    void load(const std::string& url) {
+        view->setImgUrl(url);
+        loop->runUntil([this] { return view->isCounting() || timeOuts > 0; }, 5);
+    }
+    NBVOwnADView::Ptr view;
+    int timeOuts = 0;
+    std::vector<std::pair<std::string, std::string>> clicks;
+};
+
+TEST_F(NBVOwnADViewTest, TheCountStartsWithThePictureAndEndsOnceAtOne) {
+    EXPECT_EQ(view->skipButton()->titleForState(UIControlStateNormal), NSString::stringWithFormat(NSLocalizedString("jumpad", ""), 5));
+    EXPECT_EQ(view->adLabel()->frame().origin, CGPointMake(16, 38));
+    EXPECT_TRUE(view->detailLabel()->isHidden());
+    EXPECT_EQ(view->skipButton()->frame().origin.y, 52);
+    EXPECT_EQ(CGRectGetMaxX(view->skipButton()->frame()), 375 - 16);
+    load(picture());
+    ASSERT_TRUE(view->isCounting());
+    EXPECT_EQ(view->count(), 4) << "the first tick comes at once";
+    loop->advance(1);
+    EXPECT_EQ(view->count(), 3);
+    EXPECT_EQ(timeOuts, 0);
+    loop->advance(2);
+    EXPECT_EQ(view->count(), 1);
+    EXPECT_EQ(view->skipButton()->titleForState(UIControlStateNormal), NSString::stringWithFormat(NSLocalizedString("jumpad", ""), 1));
+    EXPECT_EQ(timeOuts, 1);
+    EXPECT_FALSE(view->isCounting());
+    loop->advance(5);
+    view->skipAction();
+    view->tapAction();
+    EXPECT_EQ(timeOuts, 1);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(NBVOwnADViewTest, APictureThatDoesNotLoadEndsAtOnce) {
+    load("file:///nonexistent/own-ad.png");
+    EXPECT_EQ(timeOuts, 1);
+    EXPECT_FALSE(view->isCounting());
+}
+
+TEST_F(NBVOwnADViewTest, SkipAndTapStopTheCount) {
+    load(picture());
+    view->skipAction();
+    EXPECT_EQ(timeOuts, 1);
+    EXPECT_FALSE(view->isCounting());
+
+    view = NSAlloc<NBVOwnADView>();
+    view->initWithFrame(CGRectMake(0, 0, 375, 667));
+    view->setTimeOutHandler([this] { ++timeOuts; });
+    view->setClickHandler([this](const std::string& link, const std::string& web) { clicks.push_back({link, web}); });
+    view->setAdUrl("shop://item?id=7@^@https://localhost/item/7");
+    load(picture());
+    view->tapAction();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], (std::pair<std::string, std::string>{"shop://item?id=7", "https://localhost/item/7"}));
+    loop->advance(5);
+    EXPECT_EQ(timeOuts, 1) << "the tap ended the count";
+}
+
+TEST_F(NBVOwnADViewTest, TheAddressTextSplitsIntoDeepLinkAndWebAddress) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        {"app://a@^@https://b", "app://a", "https://b"},
+        {"https://only", "https://only", "https://only"},
+        {"app://a@^@mid@^@https://c", "app://a", "https://c"},
+        {"", "", ""},
+    };
+    for (const auto& [text, link, web] : cases) {
+        view->setAdUrl(text);
+        EXPECT_EQ(view->deepLink(), link) << text;
+        EXPECT_EQ(view->webURL(), web) << text;
+    }
+}
+
+// The page makes the view only when asked; its time-out leaves and drops it; a click opens the deep
+// link only when the system can, the shopping application asked by its bare scheme.
+TEST_F(NBVOwnADViewTest, ThePagesOwnAdvertisementLeavesAndOpensWhatTheSystemCan) {
+    configure(R"({"baidu": 1})");
+    show();
+    auto adView = page->ownAdImageView();
+    ASSERT_TRUE(adView);
+    EXPECT_EQ(page->ownAdImageView(), adView);
+    adView->skipAction();
+    loop->runUntilIdle();
+    EXPECT_EQ(handOvers.size(), 1u);
+    EXPECT_FALSE(page->ownAdImageView() == adView) << "dropped when the page left";
+
+    auto app = UIApplication::sharedApplication();
+    EXPECT_FALSE(SAADViewController::ownAdOpenableURL("unknownapp://x"));
+    EXPECT_FALSE(SAADViewController::ownAdOpenableURL(""));
+    auto opened = SAADViewController::ownAdOpenableURL("https://localhost/a b");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->absoluteString(), "https://localhost/a%20b");
+    const std::string shop = SAThridSdkConfig::ownAdShopScheme();
+    ASSERT_FALSE(shop.empty());
+    EXPECT_FALSE(SAADViewController::ownAdOpenableURL(shop + "://item?id=1"));
+    app->registerOpenableURLScheme(shop);
+    EXPECT_TRUE(SAADViewController::ownAdOpenableURL(shop + "://item?id=1"));
+
+    auto second = page->ownAdImageView();
+    second->setAdUrl(shop + "://item?id=1@^@https://localhost/item/1");
+    second->tapAction();
+    loop->runUntilIdle();
+    ASSERT_FALSE(app->openedURLs().empty());
+    EXPECT_EQ(app->openedURLs().back()->absoluteString(), shop + "://item?id=1");
+}
+
+// The shrinking transition: the small view at half size round its final place, the mask's circle shrunk
+// over 1 s, then the completion once and the small view at its place; a call meanwhile does nothing.
+TEST_F(SAADViewControllerTest, TheZoomOutTransitionShrinksThenMovesTheSmallView) {
+    auto& tool = BUDAnimationTool::sharedInstance();
+    auto splash = NSAlloc<UIView>();
+    splash->initWithFrame(UIScreen::mainScreen()->bounds());
+    window->addSubview(splash);
+    auto small = NSAlloc<UIView>();
+    small->initWithFrame(CGRectMake(0, 0, 120, 200));
+    window->addSubview(small);
+    int completions = 0;
+    tool.transitionFromView(splash, small, [&] { ++completions; });
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGRect final = CGRectMake(screen.width - 120 - 16, screen.height - 200 - 100, 120, 200);
+    EXPECT_EQ(tool.resultFrame, final);
+    EXPECT_EQ(small->frame(), CGRectMake(CGRectGetMidX(final) - 30, CGRectGetMidY(final) - 50, 60, 100));
+    EXPECT_TRUE(splash->layer()->mask());
+    EXPECT_TRUE(tool.isAnimationStart);
+    tool.transitionFromView(splash, small, [&] { completions += 10; });
+    loop->advance(0.5);
+    EXPECT_EQ(completions, 0);
+    loop->advance(0.6);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(tool.isAnimationStart);
+    loop->advance(0.6);
+    EXPECT_EQ(small->frame(), final);
+    splash->removeFromSuperview();
+    small->removeFromSuperview();
 }
 
 }  // namespace
