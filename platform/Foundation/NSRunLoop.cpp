@@ -1,18 +1,24 @@
 #include "Foundation/NSRunLoop.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoopSources.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSTimer.h"
 
@@ -22,6 +28,191 @@ constexpr int64_t kNever = INT64_MAX;
 std::chrono::steady_clock::time_point steadyTime(int64_t uptime) {
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(uptime));
 }
+
+// The descriptor sources, kept beside the one main run loop.
+struct DescriptorSources {
+    struct Source {
+        int fd;
+        short events;
+        std::shared_ptr<std::function<void(short)>> handler;  // kept alive while it runs
+    };
+    std::mutex mutex;
+    std::map<NSRunLoopSourceID, Source> sources;
+    NSRunLoopSourceID nextSource = 1;
+    std::atomic<bool> any{false};
+    int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // written by wake() while the main thread polls
+    std::atomic<bool> polling{false};                      // set under the run loop's lock
+    uint64_t served = 0;                                   // checks made by the main thread
+    // The host loop's watcher.
+    std::condition_variable watcherWake;
+    int watchFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // ends the watcher's poll when the sources change
+    bool watcherStarted = false;
+    std::function<void()> hostWakeUp;
+    uint64_t servedAtWake = UINT64_MAX;
+
+    static DescriptorSources& shared() {
+        static auto* made = new DescriptorSources();  // never destroyed, as the run loop
+        return *made;
+    }
+    static void signal(int fd) {
+        uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
+    }
+    static void drain(int fd) {
+        uint64_t count;
+        [[maybe_unused]] auto got = ::read(fd, &count, sizeof count);
+    }
+    // Under the lock: the poll list, `first` leading, and the sources' ids in the same order.
+    void pollList(int first, std::vector<pollfd>& fds, std::vector<NSRunLoopSourceID>& ids) const {
+        fds.push_back({first, POLLIN, 0});
+        for (const auto& [id, source] : sources) {
+            fds.push_back({source.fd, source.events, 0});
+            ids.push_back(id);
+        }
+    }
+    // Under the lock.
+    void changed() {
+        any = !sources.empty();
+        if (!watcherStarted) return;
+        signal(watchFd);
+        watcherWake.notify_all();
+    }
+
+    void setHostWakeUp(std::function<void()> handler) {
+        std::lock_guard lock(mutex);
+        hostWakeUp = std::move(handler);
+        if (hostWakeUp && !watcherStarted) {
+            watcherStarted = true;
+            std::thread([this] {
+                pthread_setname_np(pthread_self(), "nimbrava.sources");
+                watch();
+            }).detach();
+        }
+        changed();
+    }
+
+    // Wakes the host when a source is ready, then waits for the main thread to check them before polling again.
+    void watch() {
+        std::unique_lock lock(mutex);
+        std::vector<pollfd> fds;
+        std::vector<NSRunLoopSourceID> ids;
+        for (;;) {
+            watcherWake.wait(lock, [&] { return hostWakeUp && !sources.empty() && served != servedAtWake; });
+            fds.clear();
+            ids.clear();
+            pollList(watchFd, fds, ids);
+            lock.unlock();
+            ::poll(fds.data(), fds.size(), -1);
+            if (fds[0].revents) drain(watchFd);
+            lock.lock();
+            bool ready = std::any_of(fds.begin() + 1, fds.end(), [](const pollfd& p) { return p.revents != 0; });
+            if (!ready || !hostWakeUp) continue;
+            servedAtWake = served;
+            auto handler = hostWakeUp;
+            lock.unlock();
+            handler();
+            lock.lock();
+        }
+    }
+
+    // Main thread: polls for up to the timeout (negative: no limit; for a wait the caller set `polling`)
+    // and calls the handlers of the ready sources.
+    void service(int64_t timeoutNanoseconds) {
+        std::vector<pollfd> fds;
+        std::vector<NSRunLoopSourceID> ids;
+        {
+            std::lock_guard lock(mutex);
+            pollList(wakeFd, fds, ids);
+            ++served;
+            if (watcherStarted) watcherWake.notify_all();
+        }
+        timespec span{};
+        if (timeoutNanoseconds > 0) {
+            span.tv_sec = time_t(timeoutNanoseconds / 1000000000);
+            span.tv_nsec = long(timeoutNanoseconds % 1000000000);
+        }
+        ::ppoll(fds.data(), fds.size(), timeoutNanoseconds < 0 ? nullptr : &span, nullptr);
+        polling = false;
+        if (fds[0].revents) drain(wakeFd);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const short events = fds[i + 1].revents;
+            if (!events) continue;
+            std::shared_ptr<std::function<void(short)>> handler;
+            {
+                std::lock_guard lock(mutex);
+                auto found = sources.find(ids[i]);
+                // Gone, or moved to another descriptor, by an earlier handler of this round.
+                if (found == sources.end() || found->second.fd != fds[i + 1].fd) continue;
+                handler = found->second.handler;
+            }
+            (*handler)(events);
+        }
+    }
+};
+
+// A pass's check of the sources, without waiting.
+void checkSources() {
+    auto& sources = DescriptorSources::shared();
+    if (sources.any && NSThread::isMainThread()) sources.service(0);
+}
+
+// Main thread, the run loop's lock held: waits until its generation leaves `seen` or the steady-clock time
+// `until` (kNever: no limit), polling the descriptor sources meanwhile when there are any.
+template <class State>
+void waitForChange(State& state, std::unique_lock<std::mutex>& lock, int64_t until, uint64_t seen) {
+    auto changed = [&] { return state.generation != seen; };
+    auto& sources = DescriptorSources::shared();
+    if (!sources.any) {
+        if (until >= kNever - 1)
+            state.wake.wait(lock, changed);
+        else
+            state.wake.wait_until(lock, steadyTime(until), changed);
+        return;
+    }
+    if (changed()) return;
+    sources.polling = true;  // under the lock: a post after this point signals the poll
+    lock.unlock();
+    int64_t timeout = -1;
+    if (until < kNever - 1)
+        timeout = std::max<int64_t>(
+            until - std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1), 0);
+    sources.service(timeout);
+    lock.lock();
+}
+
+}  // namespace
+
+NSRunLoopSourceID NSRunLoopAddDescriptorSource(int fd, short events, std::function<void(short)> handler) {
+    if (fd < 0 || !handler) return 0;
+    auto& s = DescriptorSources::shared();
+    std::lock_guard lock(s.mutex);
+    NSRunLoopSourceID id = s.nextSource++;
+    s.sources[id] = {fd, events, std::make_shared<std::function<void(short)>>(std::move(handler))};
+    s.changed();
+    return id;
+}
+
+void NSRunLoopSetDescriptorSourceEvents(NSRunLoopSourceID source, short events) {
+    auto& s = DescriptorSources::shared();
+    std::lock_guard lock(s.mutex);
+    auto found = s.sources.find(source);
+    if (found == s.sources.end() || found->second.events == events) return;
+    found->second.events = events;
+    s.changed();
+}
+
+void NSRunLoopRemoveDescriptorSource(NSRunLoopSourceID source) {
+    std::shared_ptr<std::function<void(short)>> dropped;  // released outside the lock
+    auto& s = DescriptorSources::shared();
+    std::lock_guard lock(s.mutex);
+    auto found = s.sources.find(source);
+    if (found == s.sources.end()) return;
+    dropped = std::move(found->second.handler);
+    s.sources.erase(found);
+    s.changed();
+}
+
+namespace {
 }  // namespace
 
 struct NSRunLoop::State {
@@ -125,6 +316,7 @@ void NSRunLoop::wake() {
         handler = _state->wakeUpHandler;
     }
     _state->wake.notify_all();
+    if (auto& sources = DescriptorSources::shared(); sources.polling) DescriptorSources::signal(sources.wakeFd);
     if (handler) handler();
 }
 
@@ -262,6 +454,7 @@ bool NSRunLoop::notifyBeforeWaiting() {
 
 NSUInteger NSRunLoop::runUntilIdle() {
     if (!NSThread::isMainThread()) return 0;
+    checkSources();
     NSUInteger count = 0;
     for (;;) {
         int64_t now = NSClock::uptimeNanoseconds();
@@ -319,8 +512,7 @@ void NSRunLoop::run() {
             return;
         }
         if (!_state->posted.empty()) continue;
-        uint64_t seen = _state->generation;
-        _state->wake.wait(lock, [&] { return _state->generation != seen; });
+        waitForChange(*_state, lock, kNever, _state->generation);
     }
 }
 
@@ -349,12 +541,7 @@ void NSRunLoop::runUntilUptime(int64_t deadline) {
         int64_t until = deadline;
         if (!_state->mainAgenda.empty()) until = std::min(until, _state->mainAgenda.begin()->first.first);
         if (until <= now) continue;
-        uint64_t seen = _state->generation;
-        auto changed = [&] { return _state->generation != seen; };
-        if (until >= kNever - 1)
-            _state->wake.wait(lock, changed);
-        else
-            _state->wake.wait_until(lock, steadyTime(until), changed);
+        waitForChange(*_state, lock, until, _state->generation);
     }
 }
 
@@ -387,6 +574,7 @@ NSUInteger NSRunLoop::runDue() {
         posted = _state->posted.size();
         before = _state->nextSeq;
     }
+    checkSources();
     int64_t now = NSClock::uptimeNanoseconds();
     NSUInteger count = 0;
     for (; posted > 0 && runOnePosted(); --posted) ++count;
@@ -410,9 +598,8 @@ bool NSRunLoop::runUntil(const std::function<bool()>& condition, NSTimeInterval 
         auto until = end;
         if (!NSClock::isManual() && !_state->mainAgenda.empty())
             until = std::min(until, steadyTime(_state->mainAgenda.begin()->first.first));
-        uint64_t seen = _state->generation;
-        bool woken = _state->wake.wait_until(lock, until, [&] { return _state->generation != seen; });
-        if (!woken && std::chrono::steady_clock::now() >= end) {
+        waitForChange(*_state, lock, until.time_since_epoch() / std::chrono::nanoseconds(1), _state->generation);
+        if (std::chrono::steady_clock::now() >= end) {
             lock.unlock();
             runUntilIdle();
             return condition();
@@ -440,6 +627,7 @@ void NSRunLoop::removeBeforeWaitingObserver(ObserverID observer) {
 }
 
 void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {
+    DescriptorSources::shared().setHostWakeUp(handler);
     std::lock_guard lock(_state->mutex);
     _state->wakeUpHandler = std::move(handler);
 }

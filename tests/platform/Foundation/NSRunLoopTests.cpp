@@ -7,12 +7,15 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <poll.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSRunLoopSources.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSTimer.h"
 
@@ -302,6 +305,69 @@ TEST_F(NSRunLoopTest, PerformOnMainThreadWaitsForTheMainThreadWhenAsked) {
     EXPECT_TRUE(returned);
 }
 
+// A pipe whose read end is a descriptor source of the main run loop.
+struct PipeSource {
+    int fds[2] = {-1, -1};
+    NSRunLoopSourceID source = 0;
+    std::vector<std::pair<bool, short>> calls;  // on the main thread?, events
+    std::function<void()> also;
+    PipeSource() {
+        EXPECT_EQ(pipe(fds), 0);
+        source = NSRunLoopAddDescriptorSource(fds[0], POLLIN, [this](short events) {
+            calls.emplace_back(NSThread::isMainThread(), events);
+            char byte;
+            EXPECT_EQ(read(fds[0], &byte, 1), 1);
+            if (also) also();
+        });
+    }
+    ~PipeSource() {
+        NSRunLoopRemoveDescriptorSource(source);
+        close(fds[0]);
+        close(fds[1]);
+    }
+    void poke() const { EXPECT_EQ(write(fds[1], "x", 1), 1); }
+};
+
+TEST_F(NSRunLoopTest, RunUntilWakesForAReadyDescriptorAndCallsItsHandlerOnTheMainThread) {
+    PipeSource pipe;
+    std::thread writer([&] { pipe.poke(); });
+    EXPECT_TRUE(loop->runUntil([&] { return !pipe.calls.empty(); }, 10));
+    writer.join();
+    ASSERT_EQ(pipe.calls.size(), 1u);
+    EXPECT_TRUE(pipe.calls[0].first);
+    EXPECT_TRUE(pipe.calls[0].second & POLLIN);
+    EXPECT_DOUBLE_EQ(elapsed(), 0) << "the manual clock stands still";
+
+    // A pass checks the sources without waiting; a removed source is not called again.
+    pipe.poke();
+    loop->runUntilIdle();
+    EXPECT_EQ(pipe.calls.size(), 2u);
+    NSRunLoopRemoveDescriptorSource(pipe.source);
+    pipe.poke();
+    loop->runUntilIdle();
+    EXPECT_EQ(pipe.calls.size(), 2u);
+}
+
+TEST_F(NSRunLoopTest, PostedWorkEndsAWaitOnDescriptors) {
+    PipeSource pipe;
+    bool ran = false;
+    std::thread poster([&] { dispatch_async(dispatch_get_main_queue(), [&] { ran = true; }); });
+    EXPECT_TRUE(loop->runUntil([&] { return ran; }, 10));
+    poster.join();
+    EXPECT_TRUE(pipe.calls.empty());
+}
+
+TEST_F(NSRunLoopTest, AHandlerMayRemoveASourceThatIsReadyInTheSameRound) {
+    PipeSource first, second;  // first is checked first
+    first.also = [&] { NSRunLoopRemoveDescriptorSource(second.source); };
+    first.poke();
+    second.poke();
+    loop->runUntilIdle();
+    loop->runUntilIdle();
+    EXPECT_EQ(first.calls.size(), 1u);
+    EXPECT_TRUE(second.calls.empty());
+}
+
 TEST(NSThread, TheMainThreadIsTheThreadRunningMain) {
     EXPECT_TRUE(NSThread::isMainThread());
     EXPECT_EQ(NSThread::currentThread(), NSThread::currentThread());
@@ -364,6 +430,19 @@ TEST_F(NSRunLoopRealClock, StopBeforeRunEndsTheNextRunAtOnce) {
     EXPECT_EQ(ran, 0);
     loop->runUntilDate(NSDate::distantPast());  // a date already past: one pass
     EXPECT_EQ(ran, 1);
+}
+
+TEST_F(NSRunLoopRealClock, AHostLoopIsWokenWhenADescriptorIsReadyAndRunDueCallsTheHandler) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto woken = dispatch_semaphore_create(0);
+    loop->setWakeUpHandler([woken] { dispatch_semaphore_signal(woken); });
+    PipeSource pipe;
+    pipe.poke();
+    // The host waits on its own events (here: for the wake-up), then runs one pass.
+    ASSERT_EQ(dispatch_semaphore_wait(woken, dispatch_time(DISPATCH_TIME_NOW, 10 * int64_t(NSEC_PER_SEC))), 0);
+    loop->runDue();
+    ASSERT_EQ(pipe.calls.size(), 1u);
+    EXPECT_TRUE(pipe.calls[0].first);
 }
 
 TEST_F(NSRunLoopRealClock, AGlobalQueueDelayIsHandedOverWhileTheMainThreadWaits) {
