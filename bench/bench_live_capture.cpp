@@ -120,6 +120,8 @@ void Bare_RecordRemux(benchmark::State& state) {
     const std::string path = scratch("bare.mp4");
     const std::vector<uint8_t> sets = parameterSets(all.front().bytes);
     for (auto _ : state) {
+        // A new file each time, as ours makes: rewriting one in place has the file system flush it at close.
+        std::filesystem::remove(path);
         AVFormatContext* output = nullptr;
         avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str());
         AVStream* stream = avformat_new_stream(output, nullptr);

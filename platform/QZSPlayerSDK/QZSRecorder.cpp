@@ -74,9 +74,11 @@ struct QZSRecorder::Muxer {
 
     static int writePacket(void* opaque, uint8_t* data, int size) {
         auto* self = static_cast<Muxer*>(opaque);
-        const off_t at = ::lseek(self->file, 0, SEEK_CUR);
-        const size_t limit = writeLimit.load();
-        if (limit && at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+        // Only a test's limit needs the offset: a seek per write is a system call the muxer does not need.
+        if (const size_t limit = writeLimit.load()) {
+            const off_t at = ::lseek(self->file, 0, SEEK_CUR);
+            if (at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+        }
         size_t done = 0;
         while (done < size_t(size)) {
             const ssize_t count = ::write(self->file, data + done, size_t(size) - done);
@@ -198,10 +200,10 @@ bool QZSRecorder::finish() {
         return false;
     }
     _muxer.reset();
-    const bool synced = ::fsync(_file) == 0;
-    ::close(_file);
+    // Closed, not forced to the disk: a sync guards only against a power cut and cost three times the remux.
+    const bool closed = ::close(_file) == 0;
     _file = -1;
-    if (!synced) return false;
+    if (!closed) return false;
     _finished = true;
     return true;
 }
