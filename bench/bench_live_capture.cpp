@@ -7,6 +7,9 @@
 // - Snapshot: the player SDK's snapshot of a window playing a simulated device of a local cloud instance
 //   (playSnapshotChannel, written off the main thread, timed until the file is in place), beside a bare libpng
 //   encode of a picture of the same size to a file.
+// - FrameWhileRecording: one unit of the same video through a window's pipeline (its live controls, the
+//   decoder thread, the scaler and render target, until drawn) while the window records, beside the same
+//   window not recording: what a recording adds to each frame.
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +33,12 @@ extern "C" {
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "H264Encoder.h"
+#include "QZSPlayerSDK/QZSFrameScaler.h"
+#include "QZSPlayerSDK/QZSLiveControls.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSPlayerSDK/QZSRecorder.h"
+#include "QZSPlayerSDK/QZSRenderTarget.h"
+#include "QZSPlayerSDK/QZSVideoDecoder.h"
 #include "TestPicture.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -113,6 +120,8 @@ void Bare_RecordRemux(benchmark::State& state) {
     const std::string path = scratch("bare.mp4");
     const std::vector<uint8_t> sets = parameterSets(all.front().bytes);
     for (auto _ : state) {
+        // A new file each time, as ours makes: rewriting one in place has the file system flush it at close.
+        std::filesystem::remove(path);
         AVFormatContext* output = nullptr;
         avformat_alloc_output_context2(&output, nullptr, "mp4", path.c_str());
         AVStream* stream = avformat_new_stream(output, nullptr);
@@ -225,9 +234,71 @@ void Bare_Snapshot(benchmark::State& state) {
     }
 }
 
+// --- FrameWhileRecording --------------------------------------------------------------------------------
+
+// A window's frame path as its connection wires it: the unit to the live controls (which record it), then
+// decoded, kept for snapshots, scaled and drawn.
+void runWindowFrames(benchmark::State& state, bool recording) {
+    auto view = std::make_shared<UIView>();
+    view->initWithFrame(CGRectMake(0, 0, kWidth / 2, kHeight / 2));
+    auto target = QZSRenderTarget::make(view);
+    QZSFrameScaler scaler;
+    int recordState = 0;
+    QZSLiveControls::Receivers receivers;
+    receivers.record = [&](int state, const NSDictionary&) { recordState = state; };
+    QZSLiveControls controls(1, std::move(receivers));
+    QZSVideoDecoder decoder([&](const AVFrame& frame) {
+        controls.keepFrame(frame);
+        target->present(scaler.scale(frame, target->targetWidth(), target->targetHeight()));
+    });
+    decoder.setIdleHandler([] { dispatch_async(dispatch_get_main_queue(), [] {}); });
+    auto loop = NSRunLoop::mainRunLoop();
+    const auto& all = units();
+    uint64_t time = 0, expected = 0;
+    // One round decoded first, as a window plays before it records: the recorder takes the picture's size.
+    for (const Unit& unit : all) {
+        controls.videoUnit(unit.bytes, unit.keyframe, time += 40'000);
+        decoder.submit(unit.bytes, unit.keyframe);
+        ++expected;
+        loop->runUntil([&] { return decoder.idle() && target->drawnCount() >= expected; }, 10);
+    }
+    const std::string path = scratch(recording ? "window-recording.mp4" : "window-not-recording.mp4");
+    std::filesystem::remove(path);
+    if (recording) {
+        controls.requestRecord(path);
+        controls.handleRequests();
+        if (recordState != 1) {
+            state.SkipWithError("not recording");
+            return;
+        }
+    }
+    size_t index = 0;
+    for (auto _ : state) {
+        const Unit& unit = all[index];
+        index = (index + 1) % all.size();
+        controls.videoUnit(unit.bytes, unit.keyframe, time += 40'000);
+        decoder.submit(unit.bytes, unit.keyframe);
+        ++expected;
+        loop->runUntil([&] { return decoder.idle() && target->drawnCount() >= expected; }, 10);
+    }
+    if (recording) {
+        controls.requestRecordStop();
+        controls.handleRequests();
+        if (recordState != 4) state.SkipWithError("the recording did not finish");
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void Ours_FrameWhileRecording(benchmark::State& state) { runWindowFrames(state, true); }
+void Bare_FrameWhileRecording(benchmark::State& state) { runWindowFrames(state, false); }
+
 }  // namespace
 
 BENCHMARK(Bare_RecordRemux)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_RecordRemux)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+// "Bare" here is the same window not recording.
+BENCHMARK(Bare_FrameWhileRecording)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Ours_FrameWhileRecording)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -252,8 +252,10 @@ void SARTVideoPreviewViewController::stopDoubleTalkChannel(int channel) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setChatSdkDelegate(weakAs<ChatEventDelegate>());
     const bool pressed = isPressActive();
-    // A start the device has not answered yet has no panel, but its microphone is open all the same.
-    const bool running = (talkView && talkView->talkType() == 0) || pressed || (!talkView && chatID > 0);
+    // A start the device has not answered yet has no panel, and a panel opened after the device's modes
+    // changed may show the one-way page over the page's own two-way talk: either way the microphone is open
+    // until the running id is stopped (the SDK ignores an id it stopped already).
+    const bool running = (talkView && talkView->talkType() == 0) || pressed || chatID > 0;
     if (running) {
         if (pressed) {
             if (talkView) talkView->setIsLongGes(false);

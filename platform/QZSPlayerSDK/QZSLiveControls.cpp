@@ -2,6 +2,7 @@
 
 #include "AVFoundation/AVAudioStream.h"
 #include "QZSRecorder.h"
+#include "QZSTalkAudio.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -109,6 +110,7 @@ void QZSLiveControls::handleRequests() {
     if (talk) {
         _talkActive = true;
         _talkStarted = false;
+        _talkDue = 0;
         if (!AVMicrophone::authorized()) endTalk(3, {{"code", kNoMicrophone}});
     }
     if (talkStop) {
@@ -157,14 +159,23 @@ void QZSLiveControls::videoUnit(const std::vector<uint8_t>& unit, bool keyframe,
             if (_receivers.record) _receivers.record(6, {{"code", kRecordWriteFailed}});
         }
     }
-    if (_talkActive) {
+    if (_talkActive) sendDueTalk(timestamp);
+}
+
+void QZSLiveControls::sendDueTalk(uint64_t streamTime) {
+    constexpr uint64_t kPacket = QZSTalkAudio::kPacketMicroseconds;
+    // After a gap or a stream clock that went back the talk starts over rather than sending a burst.
+    constexpr uint64_t kMostBehind = 5 * kPacket;
+    if (_talkDue == 0 || streamTime + kPacket < _talkDue || streamTime > _talkDue + kMostBehind) _talkDue = streamTime;
+    while (_talkActive && _talkDue <= streamTime) {
         const std::vector<int16_t> samples = AVMicrophone::read(kTalkSamplesPerFrame);
         if (samples.empty()) {
             endTalk(3, {{"code", kNoMicrophone}});
-        } else {
-            _talkTimestamp += 1'000'000 * kTalkSamplesPerFrame / AVAudioStreamOutput::kSampleRate;
-            if (_receivers.sendTalk && !_receivers.sendTalk(samples, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
+            return;
         }
+        _talkTimestamp += kPacket;
+        _talkDue += kPacket;
+        if (_receivers.sendTalk && !_receivers.sendTalk(samples, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
     }
 }
 
@@ -175,10 +186,8 @@ void QZSLiveControls::deviceAudio(const std::vector<uint8_t>& payload) {
         if (_receivers.chat) _receivers.chat(1, {});
     }
     if (!_sound || payload.size() < 2) return;
-    std::vector<int16_t> samples(payload.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(uint16_t(payload[2 * i]) | uint16_t(payload[2 * i + 1]) << 8);
-    AVAudioStreamOutput::play("QZSPlayerSDK window " + std::to_string(_window), samples.data(), samples.size());
+    QZSTalkAudio::decode(payload.data(), payload.size(), &_heard);
+    AVAudioStreamOutput::play("QZSPlayerSDK window " + std::to_string(_window), _heard.data(), _heard.size());
 }
 
 void QZSLiveControls::talkRefused() {

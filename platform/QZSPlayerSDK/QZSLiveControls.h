@@ -27,8 +27,9 @@ public:
         std::function<bool(const std::vector<int16_t>& samples, uint64_t timestamp)> sendTalk;
         std::function<void(const std::string& line)> log;
     };
-    // Samples of microphone sent with each video frame the device sends (40 ms at 8000 a second).
-    static constexpr size_t kTalkSamplesPerFrame = 320;
+    // Samples of microphone in each talk packet (20 ms at 8000 a second); a video unit sends the packets
+    // its stream time has made due.
+    static constexpr size_t kTalkSamplesPerFrame = 160;
 
     QZSLiveControls(int window, Receivers receivers);
     ~QZSLiveControls();
@@ -67,6 +68,7 @@ public:
 private:
     void stopRecording(int state, bool keep);
     void endTalk(int state, const NSDictionary& json);
+    void sendDueTalk(uint64_t streamTime);
 
     const int _window;
     Receivers _receivers;
@@ -86,4 +88,7 @@ private:
     bool _talkActive = false;
     bool _talkStarted = false;
     uint64_t _talkTimestamp = 0;
+    // Talk paced by the device's stream clock: the stream time of the next packet due; 0 before the first.
+    uint64_t _talkDue = 0;
+    std::vector<int16_t> _heard;  // the device's sound, decoded
 };

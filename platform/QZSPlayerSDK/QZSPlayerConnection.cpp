@@ -5,6 +5,7 @@
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "QZSTalkAudio.h"
 
 using LocalCloud::StreamFrame;
 using LocalCloud::StreamFrameKind;
@@ -63,11 +64,7 @@ void QZSPlayerConnection::makeLiveControls() {
         frame.channel = uint8_t(std::min(_target.channel, 255));
         frame.stream = _target.stream;
         frame.timestamp = timestamp;
-        frame.payload.reserve(samples.size() * 2);
-        for (const int16_t sample : samples) {
-            frame.payload.push_back(uint8_t(uint16_t(sample) & 0xff));
-            frame.payload.push_back(uint8_t(uint16_t(sample) >> 8));
-        }
+        QZSTalkAudio::encode(samples.data(), samples.size(), &frame.payload);
         return !_link.aborted() && _link.send(frame);
     };
     receivers.log = _receivers.log;

@@ -26,6 +26,7 @@ extern "C" {
 namespace {
 
 // Writes the bytes next to the path and renames them into place, so a reader never sees half a picture.
+// Not forced to the disk: that guards only against a power cut, and cost more than the whole encode.
 bool writeReplacing(const std::string& path, const NSData& bytes) {
     std::string temporary = path + ".XXXXXX";
     const int file = ::mkstemp(temporary.data());
@@ -41,7 +42,6 @@ bool writeReplacing(const std::string& path, const NSData& bytes) {
         }
         done += size_t(count);
     }
-    written = written && ::fsync(file) == 0;
     written = ::close(file) == 0 && written;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

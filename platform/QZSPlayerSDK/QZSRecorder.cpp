@@ -39,6 +39,8 @@ std::vector<uint8_t> parameterSets(const std::vector<uint8_t>& unit) {
     i = nextStart(0, &codeLength);
     while (i < size) {
         const size_t body = i + codeLength;
+        // The sets come before the pictures' slices: the rest of a large keyframe need not be read.
+        if (body < size && (unit[body] & 0x1f) >= 1 && (unit[body] & 0x1f) <= 5) break;
         size_t nextLength = 0;
         const size_t end = nextStart(body, &nextLength);
         if (body < end) {
@@ -61,10 +63,12 @@ struct QZSRecorder::Muxer {
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     AVStream* stream = nullptr;
+    AVPacket* packet = nullptr;  // reused by every write
     int file = -1;
     int64_t written = 0;  // the highest offset reached, for the test's limit
 
     ~Muxer() {
+        av_packet_free(&packet);
         if (format) avformat_free_context(format);
         if (io) {
             av_freep(&io->buffer);
@@ -74,9 +78,11 @@ struct QZSRecorder::Muxer {
 
     static int writePacket(void* opaque, uint8_t* data, int size) {
         auto* self = static_cast<Muxer*>(opaque);
-        const off_t at = ::lseek(self->file, 0, SEEK_CUR);
-        const size_t limit = writeLimit.load();
-        if (limit && at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+        // Only a test's limit needs the offset: a seek per write is a system call the muxer does not need.
+        if (const size_t limit = writeLimit.load()) {
+            const off_t at = ::lseek(self->file, 0, SEEK_CUR);
+            if (at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+        }
         size_t done = 0;
         while (done < size_t(size)) {
             const ssize_t count = ::write(self->file, data + done, size_t(size) - done);
@@ -134,6 +140,8 @@ bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int hei
     }
     muxer->format->pb = muxer->io;
     muxer->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Written in whole buffers: the muxer would otherwise hand every picture to its own write.
+    muxer->format->flush_packets = 0;
     muxer->stream = avformat_new_stream(muxer->format, nullptr);
     if (!muxer->stream) return false;
     AVCodecParameters* parameters = muxer->stream->codecpar;
@@ -166,9 +174,9 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     // Pictures keep their order: a clock that stands or goes back moves on by one frame time.
     int64_t pts = timestampMicroseconds >= _firstTimestamp ? int64_t(timestampMicroseconds - _firstTimestamp) : 0;
     if (pts <= _lastPts) pts = _lastPts + 40'000;
-    AVPacket* packet = av_packet_alloc();
+    if (!_muxer->packet) _muxer->packet = av_packet_alloc();
+    AVPacket* packet = _muxer->packet;
     if (!packet || av_new_packet(packet, int(unit.size())) < 0) {
-        av_packet_free(&packet);
         _failed = true;
         return false;
     }
@@ -178,8 +186,9 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     packet->duration = 40'000;
     if (keyframe) packet->flags |= AV_PKT_FLAG_KEY;
     av_packet_rescale_ts(packet, AVRational{1, 1'000'000}, _muxer->stream->time_base);
+    // The muxer takes the packet's data and leaves it blank for the next write.
     const int result = av_interleaved_write_frame(_muxer->format, packet);
-    av_packet_free(&packet);
+    av_packet_unref(packet);
     if (result < 0 || _muxer->io->error < 0) {
         _failed = true;
         return false;
@@ -198,10 +207,10 @@ bool QZSRecorder::finish() {
         return false;
     }
     _muxer.reset();
-    const bool synced = ::fsync(_file) == 0;
-    ::close(_file);
+    // Closed, not forced to the disk: a sync guards only against a power cut and cost three times the remux.
+    const bool closed = ::close(_file) == 0;
     _file = -1;
-    if (!synced) return false;
+    if (!closed) return false;
     _finished = true;
     return true;
 }

@@ -225,6 +225,7 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     body["basicInfo"] = faults.basicInfo;
     if (faults.reconnectAfterFrames) body["reconnectAfterFrames"] = *faults.reconnectAfterFrames;
     body["refuseTalk"] = faults.refuseTalk;
+    body["silentTalk"] = faults.silentTalk;
     control("POST", "/__control/device_fault", body);
 }
 

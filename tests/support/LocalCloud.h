@@ -52,6 +52,7 @@ struct DeviceFaults {
     bool basicInfo = false;                   // asks for the phone's basic information before the first frame
     std::optional<int> reconnectAfterFrames{};  // video frames sent before it asks for a new connection and closes
     bool refuseTalk = false;                  // refuses talk audio instead of playing it back
+    bool silentTalk = false;                  // takes talk audio and never answers it
 };
 
 class LocalCloud {

@@ -482,6 +482,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
             while (auto frame = incoming.nextFrame()) {
                 if (frame->kind == StreamFrameKind::Talk) {
+                    if (fault.silentTalk) continue;
                     out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, fault.refuseTalk));
                     continue;
                 }

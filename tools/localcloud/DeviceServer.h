@@ -80,6 +80,7 @@ struct DeviceFaults {
     std::optional<int> reconnectAfterFrames{};  // video frames it sends before it asks for a new connection
                                                 // ({"event": "reconnect"}) and closes
     bool refuseTalk = false;                 // answers talk audio with {"talk": "refused"} instead of playing it
+    bool silentTalk = false;                 // takes talk audio and neither plays it back nor refuses it
 };
 
 class DeviceServer {

@@ -781,6 +781,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                 faults.reconnectAfterFrames =
                     int(std::clamp(integer(params, "reconnectAfterFrames", 0), 0ll, 1'000'000'000ll));
             faults.refuseTalk = flag(params, "refuseTalk");
+            faults.silentTalk = flag(params, "silentTalk");
             _devices->setFaults(text(params, "serial", true), faults);
             answer = ok();
         } else if (post && what == "device_channel" && _devices) {

@@ -341,6 +341,31 @@ TEST_F(QZSPlayerSDKLiveTest, TalkReachesTheDeviceWhichPlaysItBackIntoTheWindowsS
     EXPECT_EQ(receiver->chat().size(), 2u);
 }
 
+// 20 ms packets as the stream's time makes them due: a second of the device's video carries a second of talk
+// whatever the packet and frame sizes, so the device's speaker neither starves nor falls behind.
+TEST_F(QZSPlayerSDKLiveTest, TalkKeepsTimeWithTheStream) {
+    const std::string serial = addDevice();
+    play(5, serial);
+    sdk->playerControlSoundChannel(5, true);
+    const int chat = sdk->startTalk(infoFor(serial), 0);
+    ASSERT_GE(chat, 1);
+    ASSERT_TRUE(waitForChat(1));
+    const std::string source = "QZSPlayerSDK window 5";
+    ASSERT_TRUE(waitForPictures(5, 5));
+    AVAudioStreamOutput::clearRecord();
+    const uint64_t from = sdk->decodedCount(5);
+    ASSERT_TRUE(waitForPictures(5, 50));
+    const double pictures = double(sdk->decodedCount(5) - from);
+    const double samples = double(AVAudioStreamOutput::playedSamples(source).size());
+    // 25 pictures a second, 8000 samples a second, a few packets on their way. A loaded decoder may drop
+    // late pictures, never add any: more samples a picture is allowed, up to twice.
+    const double expected = pictures * 8000 / 25;
+    EXPECT_GE(samples, expected - 6 * 160) << pictures << " pictures";
+    EXPECT_LE(samples, 2 * expected) << pictures << " pictures";
+    sdk->stopTalk(chat);
+    ASSERT_TRUE(waitForChat(4));
+}
+
 TEST_F(QZSPlayerSDKLiveTest, TalkFailuresComeAsChatEvents) {
     NimbravaTest::DeviceFaults refusing;
     refusing.refuseTalk = true;

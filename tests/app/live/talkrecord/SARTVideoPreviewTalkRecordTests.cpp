@@ -43,6 +43,9 @@ class LiveTalkRecordTest : public LivePageTest {
 protected:
     void SetUp() override {
         LivePageTest::SetUp();
+        // The suite's service keeps device settings: the camera's talk mode another test chose would reach
+        // the page whenever its answer came, before or after a talk starts.
+        cloud->setDeviceSetting(kRelayCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "TWO_WAY"}});
         AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusAuthorized);
         AVAudioStreamOutput::clearRecord();
     }
@@ -61,6 +64,12 @@ protected:
         if (!waitForPlaying(1)) return nullptr;
         loop->runUntilIdle();
         return page->selectedWindow();
+    }
+    // The page on a camera of its own with these faults, playing; its window.
+    SAVideoView::Ptr openFaulty(const std::string& serial, const DeviceFaults& faults) {
+        cloud->addDevice(device(serial, "IPC", "ROROZEDA2"));
+        cloud->setDeviceFaults(serial, faults);
+        return openPlaying(serial, "ROROZEDA2");
     }
     UIButton::Ptr talkButton() const { return page->controlBox->getControlBtnWithTag(2); }
     std::string source(const SAVideoView::Ptr& view) const {
@@ -173,21 +182,21 @@ TEST_F(LiveTalkRecordTest, ADeviceWithBothModesGetsTwoWayBeforeTheStartAndAtIt) 
     EXPECT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait));
 }
 
-// Off for now: on a loaded machine the player's talk start sometimes gives the page no chat id within the wait.
-// To be found with the talk-end case below before both are switched on again.
-TEST_F(LiveTalkRecordTest, DISABLED_TheGuardStopsAStartTheDeviceNeverAnswered) {
-    const auto view = openPlaying(kRelayCamera, "ROROZEDA2");
+// The device takes the talk audio and never plays it back, so no chat event comes before the guard: a device
+// that echoed could start the talk before any test could stop the page hearing of it.
+TEST_F(LiveTalkRecordTest, TheGuardStopsAStartTheDeviceNeverAnswered) {
+    DeviceFaults faults;
+    faults.silentTalk = true;
+    const auto view = openFaulty("LIVECAMTALK1", faults);
     ASSERT_TRUE(view);
     page->startDoubleTalkVideoView(view);
-    ASSERT_TRUE(waitFor([&] { return page->chatID > 0; }, kWait));
-    // Another receiver takes the chat events: for the page the device is silent.
-    struct Deaf : ChatEventDelegate {
-        void ChatEventCallBackChannel(int, int, const NSDictionary&) override {}
-    };
-    auto deaf = std::make_shared<Deaf>();
-    sdk->setChatSdkDelegate(deaf);
+    ASSERT_TRUE(waitFor([&] { return page->chatID != 0; }, kWait)) << hudText();
+    ASSERT_GT(page->chatID, 0) << hudText();
+    // Time for the talk's packets to reach the device and for an answer it will not give.
+    ASSERT_TRUE(pictures(view, 10));
     loop->advance(SARTVideoPreviewViewController::kTalkGuard - 0.5);
     EXPECT_TRUE(page->chatID > 0);
+    EXPECT_FALSE(page->talkView) << "no start event";
     loop->advance(1);
     EXPECT_EQ(hudText(), L("tvm_talking_fail_reset"));
     EXPECT_FALSE(view->isTalking());
@@ -241,16 +250,16 @@ TEST_F(LiveTalkRecordTest, RefusalsAndFailedRepliesEndTheStartWithTheirTexts) {
 }
 
 TEST_F(LiveTalkRecordTest, ADeviceThatRefusesTalkClearsTheWindowWithItsCode) {
-    cloud->addDevice(device("LIVECAMTALK0", "IPC", "ROROZEDA2"));
     DeviceFaults faults;
     faults.refuseTalk = true;
-    cloud->setDeviceFaults("LIVECAMTALK0", faults);
-    const auto view = openPlaying("LIVECAMTALK0", "ROROZEDA2");
+    const auto view = openFaulty("LIVECAMTALK0", faults);
     ASSERT_TRUE(view);
     page->startDoubleTalkVideoView(view);
-    ASSERT_TRUE(waitFor([&] { return page->chatID > 0; }, kWait));
-    ASSERT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait));
-    EXPECT_EQ(hudText(), SAVideoTool::getConnectDetailCode(PlistValue(1004LL)));
+    // The started talk's id lasts only until the refusal, which a loaded main thread may take in the same
+    // turn: the refusal's text is what stays.
+    const std::string refused = SAVideoTool::getConnectDetailCode(PlistValue(1004LL));
+    ASSERT_TRUE(waitFor([&] { return hudText() == refused; }, kWait)) << hudText();
+    EXPECT_EQ(page->chatID, 0);
     EXPECT_FALSE(view->isTalking());
     EXPECT_FALSE(talkButton()->isSelected());
     EXPECT_FALSE(page->talkView);
@@ -291,9 +300,7 @@ TEST_F(LiveTalkRecordTest, AOneWayDeviceOpensThePanelAndHoldToTalkMutesTheDevice
     loop->advance(0.1);
 }
 
-// Off for now: on a loaded machine the talk's end sometimes never reaches the page (its chat id stays set after
-// the window let the talk go). To be found before it is switched on again.
-TEST_F(LiveTalkRecordTest, DISABLED_LeavingTheWindowEndsItsTalk) {
+TEST_F(LiveTalkRecordTest, LeavingTheWindowEndsItsTalk) {
     const auto view = openPlaying(kRelayCamera, "ROROZEDA2");
     ASSERT_TRUE(view);
     page->startDoubleTalkVideoView(view);
@@ -302,6 +309,24 @@ TEST_F(LiveTalkRecordTest, DISABLED_LeavingTheWindowEndsItsTalk) {
     EXPECT_FALSE(page->talkView);
     EXPECT_FALSE(view->isTalking());
     EXPECT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait));
+}
+
+// The device's modes read one-way by the time its start event opens the panel: the page's own two-way talk
+// runs under the one-way page all the same, and leaving the window stops it.
+TEST_F(LiveTalkRecordTest, LeavingTheWindowEndsATalkUnderAOneWayPanel) {
+    const auto view = openPlaying(kRelayCamera, "ROROZEDA2");
+    ASSERT_TRUE(view);
+    page->startDoubleTalkVideoView(view);
+    ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kWait));
+    const int running = page->chatID;
+    ASSERT_GT(running, 0);
+    view->setSupportChatType(2);
+    page->creatTalkViewVideoView(view);
+    ASSERT_EQ(page->talkView->talkType(), 1);
+    page->releaseRecordAndAudioNlocalChannel(page->selectLocalChannel, false);
+    EXPECT_FALSE(page->talkView);
+    EXPECT_FALSE(view->isTalking());
+    EXPECT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait)) << "the stop event of talk " << running;
 }
 
 // ---- Recordings and snapshots ----
