@@ -35,6 +35,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "LivePageBench.h"
 #include "PlayerBench.h"
+#include "RecorderBench.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "live/SAAllConnectViewController.h"
 #include "support/LocalCloud.h"
@@ -50,7 +51,6 @@ using PlayerBench::Window;
 
 constexpr double kScale = 2;
 constexpr int kLandscape = 1;
-const std::string kDevicePassword = "bench-password-1";
 
 // The page open on the recorder, every window with the player pipeline on its video view.
 struct PlayingSplit {
@@ -200,39 +200,9 @@ void Bare_IFrameOnly16Split(benchmark::State& state) {
 
 // --- Against a simulated recorder ------------------------------------------------------------------------
 
-NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
-        NimbravaTest::SimulatedDevice device;
-        device.serial = "BENCHNVR0016";
-        device.password = kDevicePassword;
-        device.name = "Bench NVR";
-        device.deviceType = "NVR";
-        device.channels = kWindows;
-        made->addDevice(device);
-        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
-        return made;
-    }();
-    return *shared;
-}
-
-std::string connectInfo() {
-    return nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud().devicePort())}, {"user", "admin"},
-                          {"password", kDevicePassword}, {"protocol", "REDERIRE1"}, {"channel_count", kWindows},
-                          {"code", 1000}, {"msg", "success"}, {"sn", "BENCHNVR0016"}}
-        .dump(4);
-}
-
-class PlayingCounter : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 9) ++playing;
-        if (state != 1 && state != 14 && state != 9) ++failed;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<int> playing{0}, failed{0};
-};
+using RecorderBench::cloud;
+using RecorderBench::connectInfo;
+using RecorderBench::PlayingCounter;
 
 // Resident memory added while 16 windows on these views play for two seconds; negative when they did not.
 double playSixteen(const std::vector<UIView::Ptr>& views, double before) {

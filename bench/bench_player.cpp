@@ -51,6 +51,7 @@ extern "C" {
 #include "QZSPlayerSDK/QZSVideoDecoder.h"
 #include "TestPicture.h"
 #include "PlayerBench.h"
+#include "RecorderBench.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -58,7 +59,7 @@ namespace {
 
 constexpr int kViewWidth = 320, kViewHeight = 180;
 constexpr int kWindows = 16;
-const std::string kDevicePassword = "bench-password-1";
+using RecorderBench::kDevicePassword;
 
 using PlayerBench::BareWindow;
 using PlayerBench::Unit;
@@ -120,41 +121,9 @@ void Bare_Frame1Window(benchmark::State& state) { runBare(state, 1); }
 
 // --- Against a simulated device --------------------------------------------------------------------------
 
-// A local cloud instance with one 16-channel device; kept for the process.
-NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
-        NimbravaTest::SimulatedDevice device;
-        device.serial = "BENCHNVR0001";
-        device.password = kDevicePassword;
-        device.name = "Bench NVR";
-        device.deviceType = "NVR";
-        device.channels = kWindows;
-        made->addDevice(device);
-        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
-        return made;
-    }();
-    return *shared;
-}
-
-std::string connectInfo() {
-    return nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud().devicePort())}, {"user", "admin"},
-                          {"password", kDevicePassword}, {"protocol", "REDERIRE1"}, {"channel_count", kWindows},
-                          {"code", 1000}, {"msg", "success"}, {"sn", "BENCHNVR0001"}}
-        .dump(4);
-}
-
-// Counts the windows whose first picture was drawn.
-class PlayingCounter : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 9) ++playing;
-        if (state != 1 && state != 14 && state != 9) ++failed;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<int> playing{0}, failed{0};
-};
+using RecorderBench::cloud;
+using RecorderBench::connectInfo;
+using RecorderBench::PlayingCounter;
 
 void Ours_FirstPicture(benchmark::State& state) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -186,7 +155,7 @@ void Bare_FirstPicture(benchmark::State& state) {
         const auto bytes = LocalCloud::encodeStreamFrame(frame);
         return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     };
-    const std::string hello = nlohmann::json{{"sn", "BENCHNVR0001"}, {"channel", 1}, {"stream", "sub"}}.dump();
+    const std::string hello = nlohmann::json{{"sn", RecorderBench::kSerial}, {"channel", 1}, {"stream", "sub"}}.dump();
     const std::string auth = nlohmann::json{{"user", "admin"}, {"password", kDevicePassword}}.dump();
     for (auto _ : state) {
         const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
