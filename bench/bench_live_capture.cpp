@@ -195,7 +195,7 @@ void Ours_Snapshot(benchmark::State& state) {
                        {"code", 1000}, {"msg", "success"}, {"sn", "BENCHCAM0002"}}
             .dump(4);
     auto loop = NSRunLoop::mainRunLoop();
-    sdk->deviceConnect(info, 1, view, 1, 1, 0);
+    sdk->deviceConnect(info, 1, view, 0, 1, 0);
     if (!loop->runUntil([&] { return counter->playing > 0 || counter->failed > 0; }, 10) || counter->failed) {
         state.SkipWithError("no picture");
         sdk->disconnect(1);

@@ -50,35 +50,21 @@ extern "C" {
 #include "QZSPlayerSDK/QZSRenderTarget.h"
 #include "QZSPlayerSDK/QZSVideoDecoder.h"
 #include "TestPicture.h"
+#include "PlayerBench.h"
+#include "RecorderBench.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kSourceWidth = 640, kSourceHeight = 360;
 constexpr int kViewWidth = 320, kViewHeight = 180;
 constexpr int kWindows = 16;
-const std::string kDevicePassword = "bench-password-1";
+using RecorderBench::kDevicePassword;
 
-struct Unit {
-    std::vector<uint8_t> bytes;
-    bool keyframe;
-};
-
-const std::vector<Unit>& units() {
-    static const std::vector<Unit> made = [] {
-        av_log_set_level(AV_LOG_ERROR);
-        LocalCloud::H264Encoder encoder({kSourceWidth, kSourceHeight, 25, 50, 0});
-        std::vector<Unit> all;
-        for (int i = 0; i < 50; ++i) {
-            const auto picture =
-                LocalCloud::drawTestPicture({"Channel 1", "BENCH0001", 12 * 3600, uint64_t(i)}, kSourceWidth, kSourceHeight);
-            for (auto& unit : encoder.encode(picture)) all.push_back({std::move(unit.bytes), unit.keyframe});
-        }
-        return all;
-    }();
-    return made;
-}
+using PlayerBench::BareWindow;
+using PlayerBench::Unit;
+using PlayerBench::Window;
+using PlayerBench::units;
 
 std::shared_ptr<UIView> makeView() {
     auto view = std::make_shared<UIView>();
@@ -87,19 +73,6 @@ std::shared_ptr<UIView> makeView() {
 }
 
 // --- Ours: the window's pipeline as the SDK wires it --------------------------------------------------------
-
-struct Window {
-    explicit Window(const UIView::Ptr& v) : view(v), target(QZSRenderTarget::make(v)) {
-        decoder = std::make_unique<QZSVideoDecoder>([this](const AVFrame& frame) {
-            target->present(scaler.scale(frame, target->targetWidth(), target->targetHeight()));
-        });
-        decoder->setIdleHandler([] { dispatch_async(dispatch_get_main_queue(), [] {}); });
-    }
-    UIView::Ptr view;
-    std::shared_ptr<QZSRenderTarget> target;
-    QZSFrameScaler scaler;
-    std::unique_ptr<QZSVideoDecoder> decoder;
-};
 
 void runOurs(benchmark::State& state, int windows) {
     auto loop = NSRunLoop::mainRunLoop();
@@ -130,57 +103,9 @@ void Ours_Frame1Window(benchmark::State& state) { runOurs(state, 1); }
 
 // --- Bare: libavcodec, libswscale and Cairo on one thread ---------------------------------------------------
 
-struct BareWindow {
-    BareWindow() {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        context = avcodec_alloc_context3(codec);
-        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-        context->thread_count = 1;
-        avcodec_open2(context, codec, nullptr);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-        picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewWidth, kViewHeight);
-        target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewWidth, kViewHeight);
-    }
-    ~BareWindow() {
-        sws_freeContext(scaler);
-        cairo_surface_destroy(picture);
-        cairo_surface_destroy(target);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-    }
-    void decode(const Unit& unit) {
-        av_new_packet(packet, int(unit.bytes.size()));
-        std::memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) == 0) {
-            scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), kViewWidth,
-                                          kViewHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            cairo_surface_flush(picture);
-            uint8_t* planes[1] = {cairo_image_surface_get_data(picture)};
-            int strides[1] = {cairo_image_surface_get_stride(picture)};
-            sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-            cairo_surface_mark_dirty(picture);
-            cairo_t* cr = cairo_create(target);
-            cairo_set_source_surface(cr, picture, 0, 0);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            av_frame_unref(frame);
-        }
-    }
-    AVCodecContext* context = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    cairo_surface_t* picture = nullptr;
-    cairo_surface_t* target = nullptr;
-};
-
 void runBare(benchmark::State& state, int windows) {
     std::vector<std::unique_ptr<BareWindow>> all;
-    for (int i = 0; i < windows; ++i) all.push_back(std::make_unique<BareWindow>());
+    for (int i = 0; i < windows; ++i) all.push_back(std::make_unique<BareWindow>(kViewWidth, kViewHeight));
     const auto& frames = units();
     size_t index = 0;
     for (auto _ : state) {
@@ -196,41 +121,9 @@ void Bare_Frame1Window(benchmark::State& state) { runBare(state, 1); }
 
 // --- Against a simulated device --------------------------------------------------------------------------
 
-// A local cloud instance with one 16-channel device; kept for the process.
-NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
-        NimbravaTest::SimulatedDevice device;
-        device.serial = "BENCHNVR0001";
-        device.password = kDevicePassword;
-        device.name = "Bench NVR";
-        device.deviceType = "NVR";
-        device.channels = kWindows;
-        made->addDevice(device);
-        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
-        return made;
-    }();
-    return *shared;
-}
-
-std::string connectInfo() {
-    return nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud().devicePort())}, {"user", "admin"},
-                          {"password", kDevicePassword}, {"protocol", "REDERIRE1"}, {"channel_count", kWindows},
-                          {"code", 1000}, {"msg", "success"}, {"sn", "BENCHNVR0001"}}
-        .dump(4);
-}
-
-// Counts the windows whose first picture was drawn.
-class PlayingCounter : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 9) ++playing;
-        if (state != 1 && state != 14 && state != 9) ++failed;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<int> playing{0}, failed{0};
-};
+using RecorderBench::cloud;
+using RecorderBench::connectInfo;
+using RecorderBench::PlayingCounter;
 
 void Ours_FirstPicture(benchmark::State& state) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -241,7 +134,7 @@ void Ours_FirstPicture(benchmark::State& state) {
     auto loop = NSRunLoop::mainRunLoop();
     for (auto _ : state) {
         const int before = counter->playing;
-        sdk->deviceConnect(info, 1, view, 1, 1, 0);
+        sdk->deviceConnect(info, 1, view, 0, 1, 0);
         if (!loop->runUntil([&] { return counter->playing > before || counter->failed > 0; }, 10) || counter->failed) {
             state.SkipWithError("no picture");
             break;
@@ -262,7 +155,7 @@ void Bare_FirstPicture(benchmark::State& state) {
         const auto bytes = LocalCloud::encodeStreamFrame(frame);
         return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     };
-    const std::string hello = nlohmann::json{{"sn", "BENCHNVR0001"}, {"channel", 1}, {"stream", "sub"}}.dump();
+    const std::string hello = nlohmann::json{{"sn", RecorderBench::kSerial}, {"channel", 1}, {"stream", "sub"}}.dump();
     const std::string auth = nlohmann::json{{"user", "admin"}, {"password", kDevicePassword}}.dump();
     for (auto _ : state) {
         const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -307,14 +200,7 @@ void Bare_FirstPicture(benchmark::State& state) {
     }
 }
 
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0;
-}
+using PlayerBench::residentMegabytes;
 
 void Memory16Windows(benchmark::State& state) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -327,7 +213,7 @@ void Memory16Windows(benchmark::State& state) {
         for (int ch = 1; ch <= kWindows; ++ch) views.push_back(makeView());
         loop->runUntilIdle();
         const double before = residentMegabytes();
-        for (int ch = 1; ch <= kWindows; ++ch) sdk->deviceConnect(info, ch, views[size_t(ch - 1)], ch, 1, 0);
+        for (int ch = 1; ch <= kWindows; ++ch) sdk->deviceConnect(info, ch, views[size_t(ch - 1)], ch - 1, 1, 0);
         if (!loop->runUntil([&] { return counter->playing == kWindows || counter->failed > 0; }, 20) ||
             counter->failed) {
             state.SkipWithError("not every window played");

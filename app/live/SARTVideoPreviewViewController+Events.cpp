@@ -14,6 +14,7 @@
 #include "common/tools/NBVTimeOutTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "common/tools/ToolBox.h"
+#include "live/SARTVideoPreviewLeaving.h"
 #include "live/SARTVideoPreviewViewController.h"
 #include "network/SABaseModel.h"
 #include "network/devicelink/SADeviceSendCmdRequest.h"
@@ -40,6 +41,7 @@ bool readsAs(const PlistValue& value, long long code) {
 void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) {
     auto page = self<SARTVideoPreviewViewController>();
     dispatch_async(dispatch_get_main_queue(), [page, channel, withEventState, msg = PlistValue(withMsg)] {
+        if (SARTVideoPreviewLeaving::hasLeft(page)) return;
         const auto [window, position] = page->windowOfLocalChannel(channel);
         const unsigned state = unsigned(withEventState);
         const auto release = [&, position = position] { page->releaseRecordAndAudioNlocalChannel(position, false); };

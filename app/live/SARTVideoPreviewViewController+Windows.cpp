@@ -10,6 +10,7 @@
 #include "UIKit/UINavigationController.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/tools/SAVideoTool.h"
+#include "live/SARTVideoPreviewLeaving.h"
 #include "live/SARTVideoPreviewViewController.h"
 #include "shell/SAVideoADView.h"
 
@@ -187,6 +188,12 @@ void SARTVideoPreviewViewController::back() {
             if (path) sdk->playSnapshotChannel(window->nLocalChannelNumber(), *path, 0);
         }
     for (int channel = 1; channel <= 16; ++channel) sdk->disconnect(channel);
+    // The windows stay in the shared manager: their loading rings would spin on after the page, and the
+    // player's events still queued for it would show them again.
+    SARTVideoPreviewLeaving::markLeft(self<SARTVideoPreviewViewController>());
+    if (allConnectViewCManager)
+        for (const auto& window : allConnectViewCManager->videosArray)
+            while (window->existLSProgressHUDOnView()) window->areaStopTimerAndProgress();
     if (refreshVoidBlock()) refreshVoidBlock()();
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(!isLand);
 }

@@ -63,7 +63,7 @@ void DevicePreviewController::viewDidLoad() {
     _videoView->setNLocalChannelNumber(1);
     auto channel = NSNew<SAChannelModel>();
     channel->deviceSn = _device.serial;
-    channel->channelId = std::to_string(_device.channel);
+    channel->channelId = std::to_string(_device.channel - 1);  // the service numbers channels from 0
     channel->accessProtocol = _device.accessProtocol;
     channel->devicePwd = _device.password;
     _videoView->setChannelModel(channel);
@@ -91,7 +91,7 @@ void DevicePreviewController::connect() {
     sdk->setConnectDelegate(std::weak_ptr<ConnectDelegate>(NSWeak(this)));
     const int stream = _videoView->streamBtnType() == "HD" ? 0 : _device.stream;
     _connected = sdk->deviceConnect(connectInfoFor(_device), _videoView->nLocalChannelNumber(), _videoView->videoView(),
-                                    _device.channel, stream, 0) == 0;
+                                    _device.channel - 1, stream, 0) == 0;
     if (!_connected) showFailure(NSLocalizedString("tvm_connect_fail", ""));
 }
 

@@ -47,7 +47,9 @@ std::optional<QZSDeviceTarget> QZSDeviceTarget::make(const std::string& connectI
         target.port = endpointPort;
         target.relayed = true;
     }
-    target.channel = remoteChannel < 1 ? 1 : remoteChannel;
+    // Remote channels count from 0, the device's streams from 1; a negative one names no stream and the
+    // device refuses it.
+    target.channel = remoteChannel < 0 ? 0 : remoteChannel + 1;
     target.stream = stream == 0 ? LocalCloud::StreamKind::Main : LocalCloud::StreamKind::Sub;
     json hello = {{"sn", target.serial},
                   {"channel", target.channel},

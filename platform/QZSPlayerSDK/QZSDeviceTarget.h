@@ -14,13 +14,14 @@ struct QZSDeviceTarget {
     std::string host;
     int port = 0;
     bool relayed = false;  // reached through the configured endpoint rather than at its own address
-    int channel = 1;       // the device's channel, 1 to its channel count
+    int channel = 1;       // the device's stream channel, 1 to its channel count (remote channel + 1)
     LocalCloud::StreamKind stream = LocalCloud::StreamKind::Sub;
     std::string hello;     // JSON payloads of the handshake
     std::string auth;
 
-    // Nothing for a text that is not a JSON object. Remote channel 0 names the device's first channel (a
-    // camera's one channel is numbered 0); stream 0 is the main stream, any other the sub stream.
+    // Nothing for a text that is not a JSON object. Remote channel n (from 0, as the service numbers a
+    // device's channels; a camera's one channel is 0) is the device's stream channel n + 1; stream 0 is the
+    // main stream, any other the sub stream.
     static std::optional<QZSDeviceTarget> make(const std::string& connectInfo, int remoteChannel, int stream,
                                                const std::string& endpointHost, int endpointPort);
 

@@ -188,7 +188,7 @@ std::shared_ptr<QZSPreconnectionProbe> QZSPlayerSDK::startProbeLocked(const std:
     auto replaced = std::move(_probe);
     std::vector<std::pair<std::string, QZSDeviceTarget>> devices;
     const auto add = [&](const std::string& serial, const std::string& text) {
-        if (auto target = QZSDeviceTarget::make(text, 1, 1, _endpointHost, _endpointPort)) {
+        if (auto target = QZSDeviceTarget::make(text, 0, 1, _endpointHost, _endpointPort)) {
             devices.emplace_back(serial, *target);
             _preconnectionResults.erase(serial);
         }

@@ -45,15 +45,6 @@ protected:
         const NSUInteger frame = &CAAnimationTicker::isRunning && CAAnimationTicker::isRunning() ? 1 : 0;
         return loop->pendingCount() - frame;
     }
-    // The first live page of a process starts one process-wide item that outlives every page (it appears
-    // by the service clients' teardown at the latest); it is no test's, so the first test of the process
-    // that opened one counts it as there from the start. Called in that test's teardown.
-    void countProcessWideLiveItem() {
-        static bool counted = false;
-        if (counted) return;
-        counted = true;
-        _pendingAtStart = std::max(_pendingAtStart, pending()) + 1;
-    }
     // Seconds since the test began, to the microsecond, so that times compare as written.
     double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
 

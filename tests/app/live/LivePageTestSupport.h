@@ -103,7 +103,6 @@ protected:
         // The player's connect time-outs of windows let go before their first picture run out.
         loop->advance(sdk->connectTimeout() + 1);
         cloud->reset();
-        countProcessWideLiveItem();
         window->render();
         loop->advance(1);
         ServiceClientTest::TearDown();

@@ -394,7 +394,7 @@ TEST_F(SARTVideoPreviewPageTest, TheTwentyChannelPageTurnInTheCallRecord) {
 }
 
 TEST_F(SARTVideoPreviewPageTest, LeavingSavesCoversOfPlayingWindowsThenLetsEveryChannelGo) {
-    cloud->setChannelOnline(kSmallRecorder, 3, false);
+    cloud->setChannelOnline(kSmallRecorder, 4, false);  // the stream of remote channel 3
     std::vector<SAChannelModel::Ptr> all;
     for (int i = 0; i < 4; ++i) all.push_back(channel(kSmallRecorder, i, "ROROZEDA2", true));
     for (const auto& model : all) {
@@ -418,7 +418,7 @@ TEST_F(SARTVideoPreviewPageTest, LeavingSavesCoversOfPlayingWindowsThenLetsEvery
         ASSERT_TRUE(path);
         EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(*path) == (i != 3); }, 5)) << i;
     }
-    cloud->setChannelOnline(kSmallRecorder, 3, true);
+    cloud->setChannelOnline(kSmallRecorder, 4, true);
 }
 
 TEST_F(SARTVideoPreviewPageTest, ReleaseIgnoresWindowsThatDoNotPlay) {

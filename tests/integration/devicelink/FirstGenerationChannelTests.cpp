@@ -118,7 +118,8 @@ protected:
         view->initWithFrame(CGRectMake(0, 0, 160, 90));
         views.push_back(view);
         receiver->forget(ch);
-        if (sdk->deviceConnect(info(password), ch, view, deviceChannel, 1, 0) != 0)
+        // Remote channels count from 0.
+        if (sdk->deviceConnect(info(password), ch, view, deviceChannel - 1, 1, 0) != 0)
             return ::testing::AssertionFailure() << "not started";
         if (!loop->runUntil([&] { return receiver->hasState(ch, 14) || receiver->hasState(ch, 11); }, kWait))
             return ::testing::AssertionFailure() << "no answer to the handshake";

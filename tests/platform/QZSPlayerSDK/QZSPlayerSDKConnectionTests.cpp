@@ -221,7 +221,7 @@ public:  // the case tables reach the helpers through the fixture
     void connectScripted(int ch, const ScriptedDevice& device, const std::string& serial = "SCRIPTED") {
         scriptedViews.push_back(makeView(160, 90));
         ASSERT_EQ(sdk->deviceConnect(connectInfo(serial, kPassword, "127.0.0.1", device.port()), ch,
-                                     scriptedViews.back(), 1, 1, 0),
+                                     scriptedViews.back(), 0, 1, 0),
                   0);
     }
     // The last event's msg: {"code": code}, or empty for a code below 0.
@@ -277,7 +277,7 @@ TEST_F(QZSPlayerSDKConnectionTest, PlaysTheDevicesPictureIntoTheViewAtItsSize) {
     std::vector<UIView::Ptr> views;
     for (const auto& c : cases) {
         views.push_back(makeView(c.width, c.height));
-        ASSERT_EQ(sdk->deviceConnect(infoFor(serial), c.ch, views.back(), 1, c.stream, 0), 0);
+        ASSERT_EQ(sdk->deviceConnect(infoFor(serial), c.ch, views.back(), 0, c.stream, 0), 0);
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -302,58 +302,58 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
         int code;  // of the last event's msg; -1 for none
     };
     const Case cases[] = {
-        {"wrong password", [](auto& t) { return t.infoFor(t.addDevice("W"), "not it"); }, 1, {1, 11}, 11},
+        {"wrong password", [](auto& t) { return t.infoFor(t.addDevice("W"), "not it"); }, 0, {1, 11}, 11},
         {"wrong user",
          [](auto& t) {
              return connectInfo(t.addDevice("U"), kPassword, "127.0.0.1", t.cloud().devicePort(), "guest");
          },
-         1, {1, 11}, 11},
+         0, {1, 11}, 11},
         {"device offline",
          [](auto& t) {
              const std::string serial = t.addDevice("O");
              t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.offline = true; }));
              return t.infoFor(serial);
          },
-         1, {1, 2}, 1001},
-        {"no such serial", [](auto& t) { return t.infoFor("NOSUCHDEVICE"); }, 1, {1, 2}, 1001},
+         0, {1, 2}, 1001},
+        {"no such serial", [](auto& t) { return t.infoFor("NOSUCHDEVICE"); }, 0, {1, 2}, 1001},
         {"nothing listening",
-         [](auto&) { return connectInfo("ANY", kPassword, "127.0.0.1", NimbravaTest::closedLoopbackPort()); }, 1, {1, 2}, 1001},
+         [](auto&) { return connectInfo("ANY", kPassword, "127.0.0.1", NimbravaTest::closedLoopbackPort()); }, 0, {1, 2}, 1001},
         {"too many connections",
          [](auto& t) {
              const std::string serial = t.addDevice("R");
              t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.refuseAfter = 0; }));
              return t.infoFor(serial);
          },
-         1, {1, 4}, 1004},
-        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 2, {1, 4}, 1006},
+         0, {1, 4}, 1004},
+        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 1, {1, 4}, 1006},  // a camera has channel 0 only
         {"dropped before a picture",
          [](auto& t) {
              const std::string serial = t.addDevice("D");
              t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.dropAfterFrames = 0; }));
              return t.infoFor(serial);
          },
-         1, {1, 14, 2}, 1001},
+         0, {1, 14, 2}, 1001},
         {"channel offline",
          [](auto& t) {
              const std::string serial = t.addDevice("F", 2);
              t.cloud().setChannelOnline(serial, 2, false);
              return t.infoFor(serial);
          },
-         2, {1, 2}, 1005},
+         1, {1, 2}, 1005},  // remote channel 1 is the device's second
         {"ended by the device",
          [](auto& t) {
              const std::string serial = t.addDevice("E");
              t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.endAfterFrames = 40; }));
              return t.infoFor(serial);
          },
-         1, {1, 14, 9, 6}, 6},
+         0, {1, 14, 9, 6}, 6},
         {"dropped while playing",
          [](auto& t) {
              const std::string serial = t.addDevice("P");
              t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.dropAfterFrames = 40; }));
              return t.infoFor(serial);
          },
-         1, {1, 14, 9, 12}, -1},
+         0, {1, 14, 9, 12}, -1},
     };
     int ch = 0;
     for (const auto& c : cases) {
@@ -443,7 +443,7 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
         SCOPED_TRACE(c.name);
         ++ch;
         auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, 1, 1, 0), 0);
+        ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, 0, 1, 0), 0);
         ASSERT_TRUE(waitFor([&] { return recorder->states(ch) == c.waiting; }));
         loop->advance(4.9);
         // Not yet, nor a moment later in real time.
@@ -465,7 +465,7 @@ TEST_F(QZSPlayerSDKConnectionTest, APlayingWindowOutlivesTheTimeOut) {
     const std::string serial = addDevice();
     sdk->setConnectTimeout(2);
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(1, 9));
     loop->advance(30);
     EXPECT_FALSE(loop->runUntil([&] { return recorder->states(1).size() > 3; }, 0.2));
@@ -492,8 +492,27 @@ TEST_F(QZSPlayerSDKConnectionTest, PasswordsAndSlashesReachTheDeviceIntact) {
     // And the service's device, whose password has a quote, a backslash and a slash, lets it in.
     const std::string serial = addDevice();
     auto other = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 2, other, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 2, other, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(2, 9)) << testing::PrintToString(recorder->states(2));
+}
+
+// A recorder's channels are numbered from 0 by the service: each remote channel reaches its own stream, the
+// first two included, and the windows that show them stay apart.
+TEST_F(QZSPlayerSDKConnectionTest, EachRemoteChannelReachesItsOwnDeviceChannel) {
+    ScriptedDevice device(script(0));
+    const std::vector<std::pair<int, int>> windowsAndRemotes = {{1, 0}, {2, 1}, {3, 15}, {17, 2}};
+    std::vector<UIView::Ptr> views;
+    for (const auto& [ch, remote] : windowsAndRemotes) {
+        views.push_back(makeView(160, 90));
+        ASSERT_EQ(sdk->deviceConnect(connectInfo("NVR16", kPassword, "127.0.0.1", device.port()), ch, views.back(),
+                                     remote, 1, 0),
+                  0);
+        // Window 17 is window 1 again.
+        ASSERT_TRUE(waitForState(ch > 16 ? ch - 16 : ch, 14));
+        ASSERT_TRUE(waitFor([&] { return device.hellos().size() == views.size(); }));
+        EXPECT_EQ(json::parse(device.hellos().back())["channel"], remote + 1) << "remote channel " << remote;
+    }
+    for (int ch = 1; ch <= 3; ++ch) sdk->disconnect(ch);
 }
 
 TEST_F(QZSPlayerSDKConnectionTest, OnlyLoopbackIsReachedAndOtherAddressesGoToTheEndpoint) {
@@ -517,7 +536,7 @@ TEST_F(QZSPlayerSDKConnectionTest, OnlyLoopbackIsReachedAndOtherAddressesGoToThe
         SCOPED_TRACE(c.ip);
         ++ch;
         auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(connectInfo("NBV100000001", kPassword, c.ip, c.port), ch, view, 1, 1, 0), 0);
+        ASSERT_EQ(sdk->deviceConnect(connectInfo("NBV100000001", kPassword, c.ip, c.port), ch, view, 0, 1, 0), 0);
         ASSERT_TRUE(waitForState(ch, 14)) << testing::PrintToString(recorder->states(ch));
         EXPECT_EQ(recorder->events(ch)[1].msg.at("result")["mode"].stringValue(), c.mode);
         const auto hello = json::parse(endpoint.hellos().back());
@@ -536,9 +555,9 @@ TEST_F(QZSPlayerSDKConnectionTest, ANewConnectOnABusyWindowEndsTheOldOneWithoutA
     ScriptedDevice first(script(0, encodedUnits(2)));
     const std::string serial = addDevice();
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(connectInfo("FIRST", kPassword, "127.0.0.1", first.port()), 4, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(connectInfo("FIRST", kPassword, "127.0.0.1", first.port()), 4, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(4, 9));
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 4, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 4, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitFor([&] { return recorder->states(4).size() >= 6; }));
     EXPECT_EQ(recorder->states(4), (std::vector<int>{1, 14, 9, 1, 14, 9}));
     EXPECT_TRUE(sdk->isPlaying(4));
@@ -551,7 +570,7 @@ TEST_F(QZSPlayerSDKConnectionTest, DisconnectFromAnyThreadIsFinalAndHarmlessWhen
     const std::string serial = addDevice();
     sdk->disconnect(7);  // idle
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 7, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 7, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(7, 9));
     std::thread([&] { sdk->disconnect(7); }).join();
     const size_t seen = recorder->count();
@@ -578,7 +597,7 @@ TEST_F(QZSPlayerSDKConnectionTest, AReceiverMayDisconnectItsOwnWindowFromTheEven
     auto receiver = std::make_shared<Disconnector>();
     sdk->setConnectDelegate(receiver);
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(connectInfo("SELF", kPassword, "127.0.0.1", device.port()), 2, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(connectInfo("SELF", kPassword, "127.0.0.1", device.port()), 2, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitFor([&] { return !sdk->connectionRecord().empty() &&
                                      sdk->connectionRecord().back() == "disconnect:2"; }));
     sdk->disconnect(2);
@@ -595,7 +614,7 @@ TEST_F(QZSPlayerSDKConnectionTest, SixteenWindowsConnectAndDisconnectInAnyOrder)
     }
     std::mt19937 random(unsigned(testing::UnitTest::GetInstance()->random_seed()));
     std::shuffle(order.begin(), order.end(), random);
-    for (int ch : order) ASSERT_EQ(sdk->deviceConnect(infoFor(serial), ch, views[size_t(ch - 1)], ch, 1, 0), 0);
+    for (int ch : order) ASSERT_EQ(sdk->deviceConnect(infoFor(serial), ch, views[size_t(ch - 1)], ch - 1, 1, 0), 0);
     ASSERT_TRUE(waitFor([&] {
         for (int ch = 1; ch <= 16; ++ch)
             if (!sdk->isPlaying(ch)) return false;
@@ -634,7 +653,7 @@ TEST_F(QZSPlayerSDKConnectionTest, ReceiversAreHeldWeakly) {
     recorder.reset();
     EXPECT_TRUE(weak.expired());
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitFor([&] { return sdk->isPlaying(1); }));
     sdk->disconnect(1);  // its last event may still be on the way until then
     // A receiver set later gets what follows; the last setter wins.
@@ -642,7 +661,7 @@ TEST_F(QZSPlayerSDKConnectionTest, ReceiversAreHeldWeakly) {
     auto other = std::make_shared<Recorder>();
     sdk->setConnectDelegate(other);
     sdk->setConnectDelegate(recorder);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(1, 9));
     EXPECT_EQ(recorder->states(1), (std::vector<int>{1, 14, 9}));
     EXPECT_EQ(other->count(), 0u);
@@ -662,7 +681,7 @@ TEST_F(QZSPlayerSDKConnectionTest, DataRepliesReachTheDataReceiverAndBadOnesAreD
         return sdk->QZSNimbravaSendData(3, 81, reinterpret_cast<const uint8_t*>(text.data()), int(text.size()));
     };
     EXPECT_EQ(send("early"), -1);  // no connection yet
-    ASSERT_EQ(sdk->deviceConnect(connectInfo("DATA", kPassword, "127.0.0.1", device.port()), 3, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(connectInfo("DATA", kPassword, "127.0.0.1", device.port()), 3, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(3, 14));
     std::vector<std::string> logged;
     std::mutex logMutex;
@@ -692,10 +711,10 @@ TEST_F(QZSPlayerSDKConnectionTest, DataRepliesReachTheDataReceiverAndBadOnesAreD
 
 TEST_F(QZSPlayerSDKConnectionTest, BadArgumentsAreRefused) {
     auto view = makeView(160, 90);
-    EXPECT_EQ(sdk->deviceConnect("{}", 0, view, 1, 1, 0), -1);
-    EXPECT_EQ(sdk->deviceConnect("{}", -3, view, 1, 1, 0), -1);
-    EXPECT_EQ(sdk->deviceConnect("{}", 1, nullptr, 1, 1, 0), -1);
-    for (const char* text : {"", "not json", "[1]", "{\"ip\": "}) EXPECT_EQ(sdk->deviceConnect(text, 1, view, 1, 1, 0), -1);
+    EXPECT_EQ(sdk->deviceConnect("{}", 0, view, 0, 1, 0), -1);
+    EXPECT_EQ(sdk->deviceConnect("{}", -3, view, 0, 1, 0), -1);
+    EXPECT_EQ(sdk->deviceConnect("{}", 1, nullptr, 0, 1, 0), -1);
+    for (const char* text : {"", "not json", "[1]", "{\"ip\": "}) EXPECT_EQ(sdk->deviceConnect(text, 1, view, 0, 1, 0), -1);
     EXPECT_FALSE(loop->runUntil([&] { return recorder->count() > 0; }, 0.1));
 }
 
@@ -775,8 +794,8 @@ TEST_F(QZSPlayerSDKConnectionTest, TheSettingsAreKeptAndTheKeysNeverLogged) {
 TEST_F(QZSPlayerSDKConnectionTest, TheForegroundResetLetsGoOfEndedWindowsAndKeepsPlayingOnes) {
     const std::string serial = addDevice();
     auto playing = makeView(160, 90), failed = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, playing, 1, 1, 0), 0);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial, "wrong"), 2, failed, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, playing, 0, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial, "wrong"), 2, failed, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(1, 9));
     ASSERT_TRUE(waitForEnd(2));
     sdk->clearConnectionRecord();
@@ -807,7 +826,7 @@ TEST_F(QZSPlayerSDKConnectionTest, ADeviceWithoutSerialIsFoundByItsAddressThroug
 TEST_F(QZSPlayerSDKConnectionTest, TheDevicesDataChannelAnswersEveryPacketThroughTheDataReceiver) {
     const std::string serial = addDevice();
     auto view = makeView(160, 90);
-    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 5, view, 1, 1, 0), 0);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 5, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(5, 14));
     // The basic-information request (type 5, id 2, extend type 1), then a packet the device does not know.
     const auto word = [](uint32_t value) {

@@ -76,7 +76,8 @@ TEST(QZSDeviceTarget, TheHelloNamesTheDeviceChannelAndStream) {
         int remoteChannel, stream;
         int channel;
         const char* streamName;
-    } cases[] = {{0, 0, 1, "main"}, {1, 1, 1, "sub"}, {4, 1, 4, "sub"}, {-2, 7, 1, "sub"}};
+    } cases[] = {{0, 0, 1, "main"}, {1, 1, 2, "sub"}, {4, 1, 5, "sub"}, {15, 1, 16, "sub"},
+                 {-2, 7, 0, "sub"}};  // a negative one names none: the device refuses it
     for (const auto& c : cases) {
         const auto target = QZSDeviceTarget::make(R"({"ip": "10.10.0.1", "sn": "", "user": "", "password": "p"})",
                                                   c.remoteChannel, c.stream, "127.0.0.1", 1);
