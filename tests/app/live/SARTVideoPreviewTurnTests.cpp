@@ -14,6 +14,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "live/SAGuideVideoLiveViewController.h"
 #include "shell/AppDelegate.h"
+#include "shell/UIViewController+Landscape.h"
 #include "ptz/SARTVideoDirectionControlView.h"
 #include "ptz/SARTVideoLanDirectionControlView.h"
 
@@ -40,6 +41,7 @@ protected:
         STProgressHUD::cancelAfterDismiss();
         SARTVideoPreviewPageTest::TearDown();
         UIApplication::sharedApplication()->setDelegate(nullptr);
+        UIViewController::setRotationHooks({});
         AVCaptureDevice::resetAuthorizationForTesting();
         NSUserDefaults::standardUserDefaults()->setBool(true, "SA_HasShowVideoConttolView");
     }
@@ -233,9 +235,12 @@ TEST_F(SARTVideoPreviewTurnTest, ATurnClosesTheCapturePopUpAndTheCalendar) {
 }
 
 TEST_F(SARTVideoPreviewTurnTest, NoTurnWhileTheGuideShows) {
+    // The application's rotation rules, as its start installs them: the guide is asked while it is on top.
+    Landscape::install();
     NSUserDefaults::standardUserDefaults()->removeObjectForKey("SA_HasShowVideoConttolView");
     ASSERT_TRUE(openPlaying());
     ASSERT_TRUE(page->isGuide);
+    EXPECT_FALSE(page->shouldAutorotate());
     UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
     loop->advance(1);
     EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
