@@ -8,6 +8,7 @@
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "live/SARTVideoPreviewViewController.h"
 #include "ptz/SARTVideoDirectionControlView.h"
@@ -79,8 +80,10 @@ void SARTVideoPreviewViewController::changeOperationButtonStatus(bool land) {
     }
     if (privacyView) {
         // At least its first width, right edge on the page's (44 in from it in landscape, clear of the notch).
+        const CGSize screen = UIScreen::mainScreen()->bounds().size;
+        const CGFloat side = land ? std::max(screen.width, screen.height) : std::min(screen.width, screen.height);
         const CGFloat width = std::max(privacyView->frame().size.width, a(74));
-        const CGFloat right = view()->bounds().size.width - (land ? 44 : 0);
+        const CGFloat right = side - (land ? 44 : 0);
         privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
     }
     as_delayControlView(3, true);
