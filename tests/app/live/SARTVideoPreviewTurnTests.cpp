@@ -239,6 +239,23 @@ TEST_F(SARTVideoPreviewTurnTest, ATurnClosesTheCapturePopUpAndTheCalendar) {
     }
 }
 
+TEST_F(SARTVideoPreviewTurnTest, TurningThePhoneTurnsThePageOnce) {
+    ASSERT_TRUE(openPlaying());
+    const int connects = countOf("deviceConnect:1");
+    // The page asks for the orientations again while it lays out the turn; that joins the turn under way.
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight);
+    EXPECT_TRUE(page->isLand);
+    EXPECT_FALSE(page->panelLanView->isHidden());
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(page->isLand);
+    EXPECT_EQ(countOf("deviceConnect:1"), connects);
+}
+
 TEST_F(SARTVideoPreviewTurnTest, NoTurnWhileTheGuideShows) {
     // The application's rotation rules, as its start installs them: the guide is asked while it is on top.
     Landscape::install();
