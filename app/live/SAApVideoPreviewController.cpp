@@ -195,7 +195,8 @@ void SAApVideoPreviewController::getDeviceHardwareInfo() {
             if (!page) return;
             const auto model = mj_objectWithKeyValues<SABaseModel>(reply);
             if (!model || model->code() != 1000) return;
-            STProgressHUD::dismiss();
+            // A late reply after the page was left must not take away the text that told the user why.
+            if (page->isVisiblePage()) STProgressHUD::dismiss();
             const PlistValue& data = model->data();
             const PlistValue answer = NSJSONSerialization::JSONObjectWithData(
                 std::string_view(data.isString() ? data.stringValue() : std::string()));
@@ -246,6 +247,8 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
     case 8:
         if (!recordingLongEnough() && _recordStartedAt && !_recordTimeCleared) toast("tvm_record_small_fail");
         removeTimeView();
+        // Stopped before a picture was written: nothing records any more, so the window must not say it does.
+        containerView->setIsRecordingVideo(false);
         return;
     default: return;
     }

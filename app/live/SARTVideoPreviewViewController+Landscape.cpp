@@ -117,11 +117,10 @@ void SARTVideoPreviewViewController::viewWillTransitionToSize(CGSize size, UIVie
             w->videoBackView()->setZoomScale(1);
             w->videoBackView()->setDelegate(weakAs<UIScrollViewDelegate>());
         }
-        // The controls' swap to their landscape forms (changeOperationButtonStatus) comes with the operation gating.
+        changeOperationButtonStatus(true);
         coverImageView()->setFrame(CGRectMake(0, 0, L, S));
         if (w) panelLanView->addLongGestureVideoView(w);
-        // The two-way talk indicator follows the talk in progress; without one it goes.
-        if (!panelLanView->soundBtn()->isSelected() && doubleTipView) doubleTipView->removeFromSuperview();
+        keepTalkModeAcrossTurn();
     } else {
         for (const UIView::Ptr& hidden : {UIView::Ptr(landTitleView), UIView::Ptr(lanLeftView), UIView::Ptr(lanRightView)})
             hidden->setHidden(true);
@@ -143,13 +142,14 @@ void SARTVideoPreviewViewController::viewWillTransitionToSize(CGSize size, UIVie
             allConnectViewCManager->setSingleVideoViewSelectChannel(selectLocalChannel);
         else
             allConnectViewCManager->setMoreVideoViewCurrentNumberWithSlide(false);
+        changeOperationButtonStatus(false);
         const CGFloat V = allConnectViewCManager->videosScrollView->frame().size.width;
         coverImageView()->setFrame(CGRectMake(0, 0, V, V * 9 / 16));
         if (doubleTipView) doubleTipView->removeFromSuperview();
         if (panelLanView->singleTipView()) panelLanView->singleTipView()->removeFromSuperview();
     }
-    // What a turn closes: the capture pop-ups, the calendar and the add-channel picker come with their own
-    // views; the split chooser is this page's.
+    // What a turn closes: the capture pop-ups, the calendar and the split chooser.
+    closeWhatATurnLeaves();
     view()->bringSubviewToFront(coverImageView());
     if (w) w->changeConnectTypeFrame();
     if (changeScreenView) changeScreenView->removeFromSuperview();

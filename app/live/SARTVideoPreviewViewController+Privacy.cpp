@@ -222,6 +222,8 @@ void SARTVideoPreviewViewController::getPermissionChannelModel(const SAVideoView
             shown->setIsSupportLocalBack(flag(permission, "localRecord"));
             shown->setIsSupportCloudPZT(flag(permission, "ptz"));
             shown->setIsSupportCloudBack(flag(permission, "cloudRecord"));
+            // A reply for a window no longer selected keeps its permissions but leaves the buttons and strip alone.
+            if (page->selectedWindow() != shown) return STProgressHUD::dismiss();
             page->changePermisionStatusVideo(shown);
             if (channel->accessProtocol != "PUBLICCLOUD") {
                 STProgressHUD::dismiss();
@@ -244,7 +246,10 @@ void SARTVideoPreviewViewController::getPermissionChannelModel(const SAVideoView
                 page->historyView->recoveryBtnFrame();
             }
             STProgressHUD::dismiss();
-            if (!cloud && !local) page->emptyBottomArea(channel, true);
+            if (cloud || local)
+                page->getVideoRecordListWithDate(NSDate::date(), 1);
+            else
+                page->emptyBottomArea(channel, true);
         },
         [failed](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { failed(); });
 }

@@ -70,6 +70,7 @@ void SARTVideoPreviewViewController::setListenStatus(bool on, const SAVideoView:
 void SARTVideoPreviewViewController::voiceButtonStatus(bool on) {
     if (controlBox)
         if (auto talk = controlBox->getControlBtnWithTag(2)) talk->setSelected(on);
+    if (panelLanView) panelLanView->soundBtn()->setSelected(on);
 }
 
 // ---- Starting a talk ----
@@ -311,6 +312,7 @@ void SARTVideoPreviewViewController::creatTalkViewVideoView(const SAVideoView::P
     if (key) key->addSubview(talkView);
     if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand")) {
         talkView->setHidden(true);
+        panelLanView->talkType = int(talkType);
         if (talkType == 0 && doubleTipView && key) key->addSubview(doubleTipView);
     }
 }

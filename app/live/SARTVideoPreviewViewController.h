@@ -299,6 +299,15 @@ public:
     void weakPwdChangeWithModel(const SAChannelModel::Ptr&) {}
     void showCoverImgeView(bool show);
 
+    // ---- What a turn carries across and closes; hold-to-talk hand-over from the landscape panel (+Turn.cpp) ----
+    void changeOperationButtonStatus(bool land);
+    // The title's case of the free slot after the last channel (or of no channels at all).
+    bool showsFreeSlot() const;
+    void keepTalkModeAcrossTurn();
+    void closeWhatATurnLeaves();
+    void changeSingleTalkStausVideoView(const SAVideoView::Ptr& window) override;
+    void lanPanelViewStopTalkChatId(int chatId) override;
+
     // Times the page's players were told to connect through connectVideoViewSingOrMore.
     int connectCount() const { return _connectCount; }
 

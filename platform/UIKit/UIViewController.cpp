@@ -1,6 +1,7 @@
 #include "UIKit/UIViewController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSLog.h"
@@ -551,9 +552,14 @@ UIInterfaceOrientationMask UIWindowScene::allowedInterfaceOrientations() {
 
 namespace {
 
+// The turn whose size change controllers are hearing of: a request their handlers make meanwhile (asking
+// for the orientations again) joins it instead of starting the same turn inside itself.
+std::optional<UIInterfaceOrientation> turningTo;
+
 // A geometry request (systems 16 and later) does not ask shouldAutorotate; the device turning does.
 bool rotateInterface(UIInterfaceOrientation orientation, bool askAutorotate) {
     auto app = UIApplication::sharedApplication();
+    if (turningTo) return *turningTo == orientation;
     if (orientation == app->statusBarOrientation()) return true;
     if (!(UIWindowScene::allowedInterfaceOrientations() & (UIInterfaceOrientationMask(1) << orientation))) return false;
     if (auto controller = orientationController(app->keyWindow());
@@ -567,7 +573,9 @@ bool rotateInterface(UIInterfaceOrientation orientation, bool askAutorotate) {
     std::vector<UIViewController::Ptr> roots;
     for (auto& w : app->windows())
         if (auto r = std::dynamic_pointer_cast<UIViewController>(w->rootViewController())) roots.push_back(r);
+    turningTo = orientation;
     for (auto& r : roots) r->viewWillTransitionToSize(size, *coordinator);
+    turningTo.reset();
     app->setStatusBarOrientation(orientation);
     UIView::animateWithDuration(UIViewController::rotationDuration, [&] {
         UIWindow::updateAllWindows();

@@ -122,6 +122,12 @@ protected:
         open();
         return waitForStatus(3);
     }
+    // Real time for the camera's stream: this many more pictures decoded in the window.
+    bool pictures(uint64_t count) {
+        const int ch = SAApVideoPreviewController::kLocalChannel;
+        const uint64_t from = sdk->decodedCount(ch);
+        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kWait);
+    }
     int countOf(const std::string& op) const {
         int n = 0;
         for (const auto& entry : sdk->connectionRecord()) n += entry == op;
@@ -515,8 +521,7 @@ TEST_F(SAApVideoPreviewPageTest, ASnapshotJustBeforeLeavingShowsNothing) {
     EXPECT_FALSE(page->landScreenCaptureView);
 }
 
-// Off until the finished event after a stop is seen to arrive here; the stop itself is asked.
-TEST_F(SAApVideoPreviewPageTest, DISABLED_RecordingsLongEnoughAreKeptShortOnesDeleted) {
+TEST_F(SAApVideoPreviewPageTest, RecordingsLongEnoughAreKeptShortOnesDeleted) {
     ASSERT_TRUE(openPlaying());
     struct Case {
         double seconds;
@@ -528,6 +533,9 @@ TEST_F(SAApVideoPreviewPageTest, DISABLED_RecordingsLongEnoughAreKeptShortOnesDe
         EXPECT_TRUE(page->videoBtn->isSelected());
         EXPECT_EQ(page->stopRecordType, 1);
         ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+        // Real pictures past the stream's next keyframe, where the file's pictures begin: a file without any
+        // is dropped by the player whatever the counter says.
+        ASSERT_TRUE(pictures(60));
         loop->advance(c.seconds);
         page->videoButtonDidClicked();
         EXPECT_EQ(page->stopRecordType, 2);
@@ -556,6 +564,16 @@ TEST_F(SAApVideoPreviewPageTest, AFinishedEventWhileStillRecordingOnlyRestartsTh
     EXPECT_TRUE(page->containerView->isRecordingVideo());
     EXPECT_FALSE(page->screenCaptureView);
     page->containerView->setIsRecordingVideo(false);
+}
+
+TEST_F(SAApVideoPreviewPageTest, AStopBeforeAnyPictureLeavesTheWindowNotRecording) {
+    ASSERT_TRUE(openPlaying());
+    page->containerView->setIsRecordingVideo(true);
+    page->stopRecordType = 2;
+    page->RecordVideoEventCallBackChannel(1, 8, NSDictionary{});
+    loop->runUntilIdle();
+    EXPECT_FALSE(page->containerView->isRecordingVideo());
+    EXPECT_FALSE(page->screenCaptureView);
 }
 
 TEST_F(SAApVideoPreviewPageTest, PanTiltGoesToTheCameraOverTheHotspot) {
@@ -612,8 +630,7 @@ TEST_F(SAApVideoPreviewPageTest, LandscapeStopsTalkButKeepsRecording) {
 
 // ---- Background, the hotspot check and leaving ----
 
-// Off until the hotspot-loss text is seen to outlive the recording's own outcome on the HUD.
-TEST_F(SAApVideoPreviewPageTest, DISABLED_ForegroundReconnectsOnlyOnTheHotspot) {
+TEST_F(SAApVideoPreviewPageTest, ForegroundReconnectsOnlyOnTheHotspot) {
     ASSERT_TRUE(openPlaying());
     NSNotificationCenter::defaultCenter()->postNotificationName("didEnterBackGround", nullptr);
     EXPECT_EQ(page->containerView->videoStatus(), 0);
@@ -631,6 +648,24 @@ TEST_F(SAApVideoPreviewPageTest, DISABLED_ForegroundReconnectsOnlyOnTheHotspot) 
     EXPECT_EQ(page->stopRecordType, 2) << "the recording was stopped before the window went";
     EXPECT_EQ(hudText(), L("ap_config_wifi_change_tip"));
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(SAApVideoPreviewPageTest, ALateCapabilityReplyLeavesTheHotspotLossText) {
+    cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "ONE_WAY"}});
+    NimbravaTest::ForcedReply late;
+    late.path = "/relay";
+    late.delayMs = 1500;
+    late.times = -1;
+    cloud->force(late);
+    open();
+    ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kWait));
+    joinWifi("HomeWifi");
+    NSNotificationCenter::defaultCenter()->postNotificationName("applicationDidBecomeActive", nullptr);
+    loop->runUntilIdle();
+    ASSERT_EQ(navigation->topViewController(), root);
+    ASSERT_EQ(hudText(), L("ap_config_wifi_change_tip"));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->supportChatType() == 2; }, kWait)) << "the reply came";
+    EXPECT_EQ(hudText(), L("ap_config_wifi_change_tip"));
 }
 
 TEST_F(SAApVideoPreviewPageTest, AHiddenPageStaysWhenTheNetworkChanges) {

@@ -507,4 +507,49 @@ TEST_F(SARTVideoPreviewHistoryTest, TheGuideShowsOnceAndKeepsThePageFromTurning)
     EXPECT_FALSE(window->rootViewController()->presentedViewController());
 }
 
+TEST_F(SARTVideoPreviewHistoryTest, ASharedChannelsStripFollowsThePermittedSources) {
+    struct Case {
+        const char* what;
+        const char* permission;
+        bool listed, cloudSource;
+        size_t records;
+    };
+    const std::vector<Case> cases = {
+        {"cloud only", R"({"cloudRecord":true})", true, true, 3},
+        {"the card only", R"({"localRecord":true})", true, false, 2},
+        {"both", R"({"cloudRecord":true,"localRecord":true})", true, true, 3},
+        {"neither", R"({"voice":true})", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScripts();
+        scriptRecords(true, 3);
+        scriptRecords(false, 2);
+        NimbravaTest::ForcedReply shared;
+        shared.path = "/v1/udms/device/share/shareToMe";
+        shared.body = std::string(R"({"code":1000,"data":[{"shareStatus":"ACCEPT","permission":)") + c.permission + "}]}";
+        shared.times = -1;
+        cloud->force(shared);
+        open(cloudChannel({"cloudstorage", "localstorage"}, "SHARED"));
+        settle();
+        EXPECT_EQ(requestsTo("/cloudstorage/get_record_list").size(), c.listed && c.cloudSource ? 1u : 0u);
+        EXPECT_EQ(requestsTo("/media/get_record_list").size(), c.listed && !c.cloudSource ? 1u : 0u);
+        EXPECT_EQ(requestsTo("/device/get_storage").size(), 0u) << "a shared channel's card is not asked";
+        EXPECT_EQ(page->historyView->dataSource().size(), c.records);
+        if (c.listed) {
+            EXPECT_EQ(page->historyView->getCloudBtnStatus(), c.cloudSource);
+            const auto lists = requestsTo(c.cloudSource ? "/cloudstorage/get_record_list" : "/media/get_record_list");
+            ASSERT_FALSE(lists.empty());
+            EXPECT_EQ(lists[0]["body"]["startTime"].stringValue(), today() + "000000");
+            EXPECT_EQ(lists[0]["body"]["pageStart"].integerValue(), 1);
+        }
+        EXPECT_FALSE(SVProgressHUD::isVisible());
+        EXPECT_FALSE(page->cloudTipView) << "no open-cloud prompt on a shared channel";
+        page->back();
+        loop->advance(1);
+        settle();
+        cloud->reset();
+    }
+}
+
 }  // namespace
