@@ -6,6 +6,7 @@
 #include <map>
 
 #include "TreeView/TreeView.h"
+#include "UIKit/UILabel.h"
 
 namespace {
 
