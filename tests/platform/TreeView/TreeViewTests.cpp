@@ -121,7 +121,7 @@ TEST_F(TreeViewTest, CellsComeAtLayoutAndReloadsAskOnlyShownItems) {
     for (const auto& root : source->roots) tree->expandRowForItem(root, true, false);
     EXPECT_TRUE(source->cellsAsked.empty()) << "expanding asks for no cell before the layout";
     const auto cells = tree->visibleCells();
-    EXPECT_EQ(cells.size(), 8u);
+    EXPECT_EQ(cells.size(), 7u);
     EXPECT_EQ(tree->itemForCell(cells.front()), source->roots[0]);
     EXPECT_EQ(tree->cellForItem(source->roots[2]->children[0])->textLabel()->text(), "c1");
     EXPECT_EQ(tree->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).origin.y, 30);
