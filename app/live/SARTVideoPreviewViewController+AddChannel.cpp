@@ -21,28 +21,7 @@ namespace {
 // A window's record of a chosen leaf: the fields the windows and their connections read.
 SAChannelModel::Ptr windowRecordOf(const SADeviceModel& leaf) {
     auto record = NSNew<SAChannelModel>();
-    record->deviceSn = leaf.deviceSn;
-    record->channelCnt = leaf.channelCnt;
-    record->channelId = leaf.channelId;
-    record->cloudStorageStatus = leaf.cloudStorageStatus;
-    record->accessProtocol = leaf.accessProtocol;
-    record->deviceIp = leaf.deviceIp;
-    record->devicePort = leaf.devicePort;
-    record->devicePwd = leaf.devicePwd;
-    record->setDeviceUser(leaf.deviceUser());
-    record->isBelongtoNVR = leaf.isBelongtoNVR;
-    record->deviceName = leaf.deviceName;
-    record->channelName = leaf.channelName;
-    record->deviceType = leaf.deviceType.empty() ? leaf.channelType : leaf.deviceType;
-    record->channelType = leaf.channelType;
-    record->onlineState = leaf.onlineState;
-    record->channelState = leaf.channelState;
-    record->ability = leaf.ability;
-    record->channelAbility = leaf.channelAbility;
-    record->shareType = leaf.shareType;
-    record->offlineTime = leaf.offlineTime;
-    record->privateEnable = leaf.privateEnable;
-    record->ownType = leaf.ownType;
+    SASelectAddChannelView::copyRecordFields(leaf, *record);
     return record;
 }
 

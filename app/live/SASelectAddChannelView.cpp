@@ -26,30 +26,7 @@ const char* const kCellIdentifier = "SATreeTableViewCell";
 // A new device record with the listed device's own fields (the service's record stays untouched).
 SADeviceModel::Ptr rowOf(const SADeviceModel& device) {
     auto row = NSNew<SADeviceModel>();
-    row->deviceSn = device.deviceSn;
-    row->channelCnt = device.channelCnt;
-    row->channelId = device.channelId;
-    row->cloudStorageStatus = device.cloudStorageStatus;
-    row->accessProtocol = device.accessProtocol;
-    row->deviceIp = device.deviceIp;
-    row->devicePort = device.devicePort;
-    row->devicePwd = device.devicePwd;
-    row->setDeviceUser(device.deviceUser());
-    row->deviceName = device.deviceName;
-    row->channelName = device.channelName;
-    row->deviceType = device.deviceType;
-    row->channelType = device.channelType;
-    row->onlineState = device.onlineState;
-    row->channelState = device.channelState;
-    row->ability = device.ability;
-    row->channelAbility = device.channelAbility;
-    row->currentVersion = device.currentVersion;
-    row->latestVersion = device.latestVersion;
-    row->shareType = device.shareType;
-    row->offlineTime = device.offlineTime;
-    row->privateEnable = device.privateEnable;
-    row->ownType = device.ownType;
-    row->isBelongtoNVR = device.isBelongtoNVR;
+    SASelectAddChannelView::copyRecordFields(device, *row);
     return row;
 }
 
@@ -80,6 +57,33 @@ void removeLeaf(std::vector<SADeviceModel::Ptr>& list, const SADeviceModel::Ptr&
 }
 
 }  // namespace
+
+void SASelectAddChannelView::copyRecordFields(const SADeviceBaseModel& from, SADeviceBaseModel& to) {
+    to.deviceSn = from.deviceSn;
+    to.channelCnt = from.channelCnt;
+    to.channelId = from.channelId;
+    to.cloudStorageStatus = from.cloudStorageStatus;
+    to.accessProtocol = from.accessProtocol;
+    to.deviceIp = from.deviceIp;
+    to.devicePort = from.devicePort;
+    to.devicePwd = from.devicePwd;
+    to.setDeviceUser(from.deviceUser());
+    to.deviceName = from.deviceName;
+    to.channelName = from.channelName;
+    to.deviceType = from.deviceType;
+    to.channelType = from.channelType;
+    to.onlineState = from.onlineState;
+    to.channelState = from.channelState;
+    to.ability = from.ability;
+    to.channelAbility = from.channelAbility;
+    to.currentVersion = from.currentVersion;
+    to.latestVersion = from.latestVersion;
+    to.shareType = from.shareType;
+    to.offlineTime = from.offlineTime;
+    to.privateEnable = from.privateEnable;
+    to.ownType = from.ownType;
+    to.isBelongtoNVR = from.isBelongtoNVR;
+}
 
 SASelectAddChannelView::ShownKeys SASelectAddChannelView::shownKeysOf(const std::vector<SAChannelModel::Ptr>& shown) {
     ShownKeys keys;

@@ -61,6 +61,8 @@ public:
     // Channels of the split, as (serial, channel number), read on the main thread before the build.
     using ShownKeys = std::vector<std::pair<std::string, int>>;
     static ShownKeys shownKeysOf(const std::vector<SAChannelModel::Ptr>& shown);
+    // The record's own fields (never its children or marks), for copies that share nothing with the original.
+    static void copyRecordFields(const SADeviceBaseModel& from, SADeviceBaseModel& to);
     static Built buildTree(const std::vector<SADeviceModel::Ptr>& devices, const ShownKeys& shown);
 
     // Tree view data source and delegate.
