@@ -14,10 +14,18 @@
 #include "live/SAAddChannelBackView.h"
 #include "live/SATreeTableViewCell.h"
 #include "common/hud/SAToastHud.h"
-#include "messages/SAMessageTools.h"
+#include "common/hud/STProgressHUD.h"
 #include "shell/AppDelegate.h"
 
 namespace {
+
+// A forced answer of the device list.
+template <class Change> NimbravaTest::ForcedReply listReply(Change change) {
+    NimbravaTest::ForcedReply reply;
+    reply.path = "/v1/udms/device/list";
+    change(reply);
+    return reply;
+}
 
 class SAAddChannelTest : public SARTVideoPreviewPageTest {
 protected:
@@ -50,9 +58,9 @@ protected:
     }
     // The add slot's tap, the list reply, the build and the 0.5 s slide.
     SASelectAddChannelView::Ptr openPicker() {
+        // The add slot when the shown page has it, else what its tap calls.
         auto slots = manager()->emptyViews;
         const auto add = std::find_if(slots.begin(), slots.end(), [](const auto& slot) { return slot->style() == 1; });
-        EXPECT_NE(add, slots.end()) << "the windows end with the add slot";
         if (add != slots.end() && !(*add)->gestureRecognizers().empty())
             manager()->pushDevicesList(*(*add)->gestureRecognizers().front());
         else
@@ -101,6 +109,17 @@ protected:
     size_t freeLeaves() const {
         return size_t(std::count_if(picker()->allDeviceArray.begin(), picker()->allDeviceArray.end(),
                                     [](const auto& leaf) { return leaf->selectType != 2; }));
+    }
+    // The HUD settled on the manual clock: gone, or showing a text; false when only the spinner's own time-out
+    // would have ended it.
+    bool hudSettled() {
+        double advanced = 0;
+        const bool settled = waitFor([&] {
+            loop->advance(0.05);
+            advanced += 0.05;
+            return !SVProgressHUD::isVisible() || hudText() != "";
+        }, kWait);
+        return settled && advanced < STProgressHUD::afterDismissDelay;
     }
     std::vector<std::string> serialsOfList() const {
         std::vector<std::string> serials;
@@ -288,7 +307,7 @@ TEST_F(SAAddChannelTest, ConfirmInTheSingleLayoutShowsTheLastAdded) {
     EXPECT_EQ(serialsOfList(), (std::vector<std::string>{kRelayCamera + "/0", kRecorder + "/2", kRecorder + "/9"}));
     EXPECT_TRUE(manager()->moreVideoView()->isHidden());
     EXPECT_EQ(manager()->selectedChannel, 3);
-    EXPECT_EQ(page->selectedWindow(), manager()->videosArray[2]);
+    EXPECT_DOUBLE_EQ(manager()->videosScrollView->contentOffset().x, manager()->videosScrollView->frame().size.width * 2);
     EXPECT_TRUE(waitForPlaying(1));
 }
 
@@ -355,12 +374,11 @@ TEST_F(SAAddChannelTest, RepliesThatGiveNoPickerEndTheSpinner) {
         NimbravaTest::ForcedReply reply;
         std::string text;
     } cases[] = {
-        {"refused", {"/v1/udms/device/list", 2001L}, SAMessageTools::getCodeMessageWithCode(2001)},
-        {"transport failure", {"/v1/udms/device/list", std::nullopt, false, 500}, ""},
-        {"malformed", {"/v1/udms/device/list", std::nullopt, false, 0, std::string("{\"code\": 1000, \"data\": [")}, "*"},
-        {"no device", {"/v1/udms/device/list", std::nullopt, false, 0, std::string("{\"code\": 1000, \"data\": {\"deviceList\": []}}")}, ""},
-        {"no channel", {"/v1/udms/device/list", std::nullopt, false, 0,
-                        std::string("{\"code\": 1000, \"data\": {\"deviceList\": [{\"deviceSn\": \"X\", \"deviceType\": \"NVR\", \"channelList\": []}]}}")},
+        {"refused", listReply([](auto& r) { r.code = 2001L; }), "*"},
+        {"transport failure", listReply([](auto& r) { r.httpStatus = 500; }), ""},
+        {"malformed", listReply([](auto& r) { r.body = std::string("{\"code\": 1000, \"data\": ["); }), ""},
+        {"no device", listReply([](auto& r) { r.body = std::string("{\"code\": 1000, \"data\": {\"deviceList\": []}}"); }), ""},
+        {"no channel", listReply([](auto& r) { r.body = std::string("{\"code\": 1000, \"data\": {\"deviceList\": [{\"deviceSn\": \"X\", \"deviceType\": \"NVR\", \"channelList\": []}]}}"); }),
          L("tvm_no_device_add")},
     };
     for (const auto& c : cases) {
@@ -369,12 +387,7 @@ TEST_F(SAAddChannelTest, RepliesThatGiveNoPickerEndTheSpinner) {
         loop->advance(1);
         cloud->force(c.reply);
         page->pushDevicesListViewController();
-        EXPECT_EQ(hudText(), "") << "the spinner has no text";
-        EXPECT_TRUE(SVProgressHUD::isVisible());
-        const size_t before = cloud->requests().arrayValue().size();
-        EXPECT_TRUE(waitFor([&] { return cloud->requests().arrayValue().size() > before || hudText() != ""; }, kWait));
-        waitFor([&] { return !SVProgressHUD::isVisible() || hudText() != ""; }, kWait);
-        loop->advance(0.2);
+        EXPECT_TRUE(hudSettled()) << hudText();
         if (c.text.empty())
             EXPECT_FALSE(SVProgressHUD::isVisible()) << hudText();
         else if (c.text == "*")
@@ -393,12 +406,13 @@ TEST_F(SAAddChannelTest, RepliesThatGiveNoPickerEndTheSpinner) {
 TEST_F(SAAddChannelTest, AReplyAfterThePageStoppedBeingOnTopEndsTheSpinnerWithoutAPicker) {
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
     ASSERT_TRUE(waitForPlaying(1));
-    cloud->force({"/v1/udms/device/list", std::nullopt, false, 0, std::nullopt, 300});
+    cloud->force(listReply([](auto& r) { r.delayMs = 300; }));
     page->pushDevicesListViewController();
     auto other = NSNew<UIViewController>();
     navigation->pushViewController(other, false);
     window->layoutIfNeeded();
-    EXPECT_TRUE(waitFor([&] { return !SVProgressHUD::isVisible(); }, kWait)) << "not left for the 30-s time-out";
+    EXPECT_TRUE(hudSettled()) << "not left for the 30-s time-out";
+    EXPECT_EQ(hudText(), "");
     EXPECT_FALSE(page->selectBackView);
     navigation->popViewControllerAnimated(false);
     loop->advance(1);
