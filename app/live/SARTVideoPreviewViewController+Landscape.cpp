@@ -17,6 +17,7 @@
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
+#include "live/SAAddChannelBackView.h"
 #include "live/SARTVideoPreviewViewController.h"
 
 namespace {
@@ -72,6 +73,7 @@ UIInterfaceOrientation SARTVideoPreviewViewController::preferredInterfaceOrienta
 }
 
 void SARTVideoPreviewViewController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator&) {
+    if (selectBackView) selectBackView->endSelectChannelIsLand(true);
     if (systemAtLeast16()) {
         // A playback page pushed over this one turns on its own (by name: the playback pages build on this one).
         const auto top = SAVideoTool::getCurrentViewController();

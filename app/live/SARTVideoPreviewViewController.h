@@ -23,6 +23,7 @@
 #include "UIKit/UIScrollView.h"
 #include "common/alerts/SAAlertView.h"
 #include "home/SAChannelModel.h"
+#include "home/SADeviceModel.h"
 #include "live/SAAllConnectViewController.h"
 #include "live/SALandPageView.h"
 #include "live/SALandTitleView.h"
@@ -44,6 +45,7 @@
 #include "shell/SABaseViewController.h"
 
 class SAVideoADView;
+class SAAddChannelBackView;
 
 class SARTVideoPreviewViewController : public SABaseViewController,
                                        public RTVideoPreviewPanelDelegate,
@@ -307,6 +309,14 @@ public:
     void closeWhatATurnLeaves();
     void changeSingleTalkStausVideoView(const SAVideoView::Ptr& window) override;
     void lanPanelViewStopTalkChatId(int chatId) override;
+
+    // ---- Adding channels of the account's other devices to the windows (+AddChannel.cpp) ----
+    static constexpr size_t kMaxLiveWindows = 16;  // the player's window channels
+    std::shared_ptr<SAAddChannelBackView> selectBackView;
+    void pushDevicesListViewController() override;
+    void otherGetDeviceListRequest();
+    void addDeviceSourceArray(const std::vector<SADeviceModel::Ptr>& devices);
+    void addChannelsToWindows(const std::vector<SADeviceModel::Ptr>& chosen);
 
     // Times the page's players were told to connect through connectVideoViewSingOrMore.
     int connectCount() const { return _connectCount; }

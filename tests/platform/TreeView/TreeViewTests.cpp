@@ -1,0 +1,147 @@
+// The tree view: children asked by item, expanding and collapsing (one level or a whole branch), levels and
+// parents of shown rows, a tap that tells the delegate and then opens or closes a row with children, and row
+// reloads of shown items only.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TreeView/TreeView.h"
+#include "UIKit/UILabel.h"
+
+namespace {
+
+class Node : public NSObject {
+public:
+    std::string name;
+    std::vector<std::shared_ptr<Node>> children;
+};
+
+std::shared_ptr<Node> node(const std::string& name, std::vector<std::shared_ptr<Node>> children = {}) {
+    auto made = NSNew<Node>();
+    made->name = name;
+    made->children = std::move(children);
+    return made;
+}
+
+class Source : public TreeViewDataSource, public TreeViewDelegate {
+public:
+    std::vector<std::shared_ptr<Node>> roots;
+    std::vector<std::string> calls;
+    std::map<std::string, int> cellsAsked;
+    NSInteger treeViewNumberOfChildrenOfItem(TreeView&, const TreeViewItem& item) override {
+        return item ? NSInteger(std::static_pointer_cast<Node>(item)->children.size()) : NSInteger(roots.size());
+    }
+    TreeViewItem treeViewChildOfItem(TreeView&, NSInteger index, const TreeViewItem& item) override {
+        return item ? std::static_pointer_cast<Node>(item)->children[size_t(index)] : roots[size_t(index)];
+    }
+    UITableViewCell::Ptr treeViewCellForItem(TreeView& tree, const TreeViewItem& item) override {
+        auto cell = tree.dequeueReusableCellWithIdentifier("row");
+        const auto& name = std::static_pointer_cast<Node>(item)->name;
+        ++cellsAsked[name];
+        cell->textLabel()->setText(name);
+        return cell;
+    }
+    CGFloat treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) override { return 30; }
+    void treeViewWillExpandRowForItem(TreeView&, const TreeViewItem& item) override {
+        calls.push_back("expand " + std::static_pointer_cast<Node>(item)->name);
+    }
+    void treeViewWillCollapseRowForItem(TreeView&, const TreeViewItem& item) override {
+        calls.push_back("collapse " + std::static_pointer_cast<Node>(item)->name);
+    }
+    void treeViewDidSelectRowForItem(TreeView&, const TreeViewItem& item) override {
+        calls.push_back("select " + std::static_pointer_cast<Node>(item)->name);
+    }
+};
+
+class TreeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        source = std::make_shared<Source>();
+        source->roots = {node("a", {node("a1"), node("a2", {node("a2x")})}), node("b"), node("c", {node("c1")})};
+        tree = NSAlloc<TreeView>();
+        tree->initWithFrame(CGRectMake(0, 0, 200, 600));
+        tree->registerClass<UITableViewCell>("row");
+        tree->setDataSource(source);
+        tree->setDelegate(source);
+        tree->reloadData();
+    }
+    std::vector<std::string> shown() const {
+        std::vector<std::string> names;
+        for (NSInteger i = 0; i < tree->numberOfRows(); ++i)
+            names.push_back(std::static_pointer_cast<Node>(tree->itemForRow(i))->name);
+        return names;
+    }
+    void tap(const TreeViewItem& item) {
+        const auto row = tree->rowForItem(item);
+        ASSERT_TRUE(row);
+        tree->tableView()->tableDelegate().lock()->didSelectRowAtIndexPath(*tree->tableView(), NSIndexPath::indexPathForRow(*row, 0));
+    }
+    std::shared_ptr<Source> source;
+    TreeView::Ptr tree;
+};
+
+TEST_F(TreeViewTest, ItStartsCollapsedAndExpandsOneLevelOrTheWholeBranch) {
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b", "c"}));
+    auto a = source->roots[0];
+    tree->expandRowForItem(a, false, false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "a1", "a2", "b", "c"}));
+    EXPECT_TRUE(tree->isCellForItemExpanded(a));
+    EXPECT_FALSE(tree->isCellForItemExpanded(a->children[1]));
+    tree->expandRowForItem(a, true, false);  // already open: nothing changes
+    EXPECT_EQ(tree->numberOfRows(), 5);
+    tree->collapseRowForItem(a, false);
+    tree->expandRowForItem(a, true, false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "a1", "a2", "a2x", "b", "c"}));
+    EXPECT_EQ(tree->levelForItem(a->children[1]->children[0]), 2);
+    EXPECT_EQ(tree->parentForItem(a->children[1]->children[0]), a->children[1]);
+    EXPECT_EQ(tree->parentForItem(a), nullptr);
+    // Collapsing hides the whole branch below the row.
+    tree->collapseRowForItem(a, false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(tree->levelForItem(a->children[0]), -1) << "a hidden item has no level";
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"expand a", "collapse a", "expand a", "collapse a"}));
+    // A reload starts collapsed again.
+    tree->expandRowForItem(source->roots[2], false, false);
+    tree->reloadData();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(TreeViewTest, ATapTellsTheDelegateAndTogglesRowsWithChildren) {
+    auto a = source->roots[0], b = source->roots[1];
+    tap(a);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "a1", "a2", "b", "c"}));
+    tap(b);
+    EXPECT_EQ(tree->numberOfRows(), 5) << "a leaf does not open";
+    tap(a);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"select a", "expand a", "select b", "select a", "collapse a"}));
+}
+
+TEST_F(TreeViewTest, CellsComeAtLayoutAndReloadsAskOnlyShownItems) {
+    for (const auto& root : source->roots) tree->expandRowForItem(root, true, false);
+    EXPECT_TRUE(source->cellsAsked.empty()) << "expanding asks for no cell before the layout";
+    const auto cells = tree->visibleCells();
+    EXPECT_EQ(cells.size(), 7u);
+    EXPECT_EQ(tree->itemForCell(cells.front()), source->roots[0]);
+    EXPECT_EQ(tree->cellForItem(source->roots[2]->children[0])->textLabel()->text(), "c1");
+    EXPECT_EQ(tree->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).origin.y, 30);
+    source->cellsAsked.clear();
+    tree->collapseRowForItem(source->roots[2], false);
+    tree->layoutIfNeeded();
+    source->cellsAsked.clear();
+    tree->reloadRowsForItems({source->roots[1], source->roots[2]->children[0]}, UITableViewRowAnimationNone);
+    tree->layoutIfNeeded();
+    EXPECT_EQ(source->cellsAsked, (std::map<std::string, int>{{"b", 1}})) << "a hidden item is skipped";
+}
+
+TEST_F(TreeViewTest, WithoutADataSourceItShowsNothing) {
+    auto empty = NSAlloc<TreeView>();
+    empty->initWithFrame(CGRectMake(0, 0, 100, 100));
+    empty->reloadData();
+    EXPECT_EQ(empty->numberOfRows(), 0);
+    EXPECT_TRUE(empty->visibleCells().empty());
+    EXPECT_FALSE(empty->rowForItem(nullptr));
+    EXPECT_EQ(empty->itemForRow(3), nullptr);
+}
+
+}  // namespace
