@@ -1,0 +1,16 @@
+#pragma once
+// Moves the album of earlier installations, kept per login account in Documents/<account>/NIMBRAVA_*, into
+// the per-user album folders (Documents/<user>/SASS_Capture and SASS_Video). Run off the main thread after
+// each profile; items that cannot move stay for the next run and nothing unmoved is deleted.
+
+#include <string>
+
+class SAAlbumMoveTool {
+public:
+    // The four old folders, in order.
+    static void oldMoveToNewAlbum();
+    // One old folder into the picture (isVideo NO) or the video folder of the signed-in user.
+    static void moveAlbumName(const std::string& name, bool withIsVideo);
+    static bool isExistDirectoryForPath(const std::string& path);
+    static bool createDirectoryForPath(const std::string& path);
+};
