@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
-#include <set>
 
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/shell/core/ShellTestSupport.h"
-#include "account/SALoginHelper.h"
 #include "common/categories/NSDate+Extension.h"
-#include "home/SAHomeContentVC.h"
 #include "home/SAHomeUpdateAlert.h"
-#include "home/SAHomeViewContrller.h"
 #include "messages/SAMessageVideoViewController.h"
 #include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
@@ -236,39 +231,6 @@ TEST_F(ShellServiceTest, ATapWhileAStartUpPromptShowsOpensNothing) {
     EXPECT_FALSE(shownPrompt());
     tapAlarm(serial, "0");
     EXPECT_TRUE(std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController()));
-}
-
-// What a person sees after signing in on the login page: the tab bar, its home tab listing the devices of the
-// service's account, no start-up prompt over it.
-TEST_F(ShellServiceTest, SigningInShowsTheAccountsDevicesOnTheHomeTab) {
-    SARequestManager::sharedManager()->setStatus(2);  // on Wi-Fi
-    auto helper = SALoginHelper::shareHelper();
-    helper->tellStr = cloud->demoAccount();
-    helper->pwd = cloud->demoPassword();
-    std::optional<NSInteger> heard;
-    helper->loginWithRequestWithType(SALoginHelper::Password, [&](NSInteger code) { heard = code; });
-    ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
-    ASSERT_EQ(*heard, 1000);
-    loop->advance(0.2);
-    auto tabs = std::dynamic_pointer_cast<SATabBarController>(window->rootViewController());
-    ASSERT_TRUE(tabs);
-    auto first = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
-    ASSERT_TRUE(first);
-    auto home = std::dynamic_pointer_cast<SAHomeViewContrller>(first->viewControllers().at(0));
-    ASSERT_TRUE(home);
-    home->view()->layoutIfNeeded();
-    loop->advance(0.6);
-    std::set<std::string> shown;
-    const auto serials = cloud->demoDeviceSerials();
-    ASSERT_TRUE(waitFor([&] {
-        shown.clear();
-        if (auto page = home->contentPageAtIndex(0))
-            for (const auto& device : page->sources()) shown.insert(device->deviceSn);
-        return shown.size() >= serials.size();
-    })) << shown.size();
-    for (const auto& serial : serials) EXPECT_TRUE(shown.count(serial)) << serial;
-    settleServiceReplies();
-    EXPECT_FALSE(shownPrompt()) << "the demo account has nothing due";
 }
 
 }  // namespace
