@@ -264,6 +264,7 @@ TEST_F(SAHomeViewContrllerTest, TheRedDotFollowsTheUnreadCount) {
         loop->advance(0.5);
         EXPECT_EQ(home->bgView()->badgeView() != nullptr, c.dot);
     }
+    cloud->reset();
     auto centre = NSNew<SAMessageViewController>();
     stack->pushViewController(centre, false);
     centre->view()->layoutIfNeeded();
