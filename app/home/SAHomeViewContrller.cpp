@@ -329,7 +329,10 @@ void SAHomeViewContrller::nes_getUserInfoFromKVC(const std::string&) {
                 const bool big = SAUserDefaultsTools::getHomeListPicType();
                 page->_switchBtn->setSelected(big);
                 for (const auto& [index, content] : page->_vcs) content->setType(big ? 1 : 0);
-                dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [] { SAAlbumMoveTool::oldMoveToNewAlbum(); });
+                dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                               [user = SAAlbumMoveTool::currentUser(), account = SAAlbumMoveTool::currentAccount()] {
+                                   SAAlbumMoveTool::oldMoveToNewAlbum(user, account);
+                               });
                 if (profile->isSwitchEngineer) {
                     SASwitchAccountTypeManager::sharedInstance()->changeRootViewController(2);
                     return;

@@ -13,27 +13,36 @@ bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string userFolderName() {
+}  // namespace
+
+std::string SAAlbumMoveTool::currentUser() {
     auto model = SAUserInfo::userInfo()->userInfoModel();
     if (model && !model->userId.empty()) return model->userId;
     PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
     return stored.isString() ? stored.stringValue() : std::string();
 }
 
-}  // namespace
+std::string SAAlbumMoveTool::currentAccount() {
+    auto model = SAUserInfo::userInfo()->userInfoModel();
+    return model ? model->account : std::string();
+}
 
-void SAAlbumMoveTool::oldMoveToNewAlbum() {
-    moveAlbumName("NIMBRAVA_Capture", false);
-    moveAlbumName("NIMBRAVA_Video", true);
+void SAAlbumMoveTool::oldMoveToNewAlbum() { oldMoveToNewAlbum(currentUser(), currentAccount()); }
+
+void SAAlbumMoveTool::oldMoveToNewAlbum(const std::string& user, const std::string& account) {
+    moveAlbumName("NIMBRAVA_Capture", false, user, account);
+    moveAlbumName("NIMBRAVA_Video", true, user, account);
     // Downloads were clips, the downloaded photos pictures: each goes where the album lists its kind.
-    moveAlbumName("NIMBRAVA_Download", true);
-    moveAlbumName("NIMBRAVA_Download_Photos", false);
+    moveAlbumName("NIMBRAVA_Download", true, user, account);
+    moveAlbumName("NIMBRAVA_Download_Photos", false, user, account);
 }
 
 void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo) {
-    const std::string user = userFolderName();
-    auto model = SAUserInfo::userInfo()->userInfoModel();
-    const std::string account = model ? model->account : std::string();
+    moveAlbumName(name, withIsVideo, currentUser(), currentAccount());
+}
+
+void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo, const std::string& user,
+                                    const std::string& account) {
     // Both names come from the service: each must stay one folder below Documents.
     if (!SAVideoTool::isSafePathComponent(user) || !SAVideoTool::isSafePathComponent(account)) return;
     const std::string documents = lvPathDocument();

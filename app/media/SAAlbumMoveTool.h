@@ -7,10 +7,16 @@
 
 class SAAlbumMoveTool {
 public:
-    // The four old folders, in order.
+    // The four old folders, in order, for the signed-in profile.
     static void oldMoveToNewAlbum();
+    // The same for a user id and account read beforehand: the profile is the main thread's, the move is not.
+    static void oldMoveToNewAlbum(const std::string& user, const std::string& account);
     // One old folder into the picture (isVideo NO) or the video folder of the signed-in user.
     static void moveAlbumName(const std::string& name, bool withIsVideo);
+    static void moveAlbumName(const std::string& name, bool withIsVideo, const std::string& user, const std::string& account);
+    // The signed-in user's folder name (the profile's id, else the stored one) and account.
+    static std::string currentUser();
+    static std::string currentAccount();
     static bool isExistDirectoryForPath(const std::string& path);
     static bool createDirectoryForPath(const std::string& path);
 };
