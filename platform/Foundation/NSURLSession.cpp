@@ -286,6 +286,8 @@ private:
                 curl_easy_setopt(curl, CURLOPT_READDATA, &internal);
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+                // Without a body there is nothing to rewind, so the handle would resend on a reused connection.
+                if (internal.body.length() == 0) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
             } else if (method == "PUT" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());

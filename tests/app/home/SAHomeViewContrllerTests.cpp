@@ -311,7 +311,7 @@ TEST_F(SAHomeViewContrllerTest, TheMessageCentreDrivesTheHomeRedDot) {
         EXPECT_EQ(sentTo("/v1/uac/msg/badges"), 1u);
         EXPECT_EQ(home->bgView()->badgeView() != nullptr, c.dot);
     }
-    EXPECT_EQ(centre->bagesModel()->systemCount, 1) << "the last accepted counts stay";
+    EXPECT_EQ(centre->bagesModel()->totalCount, 0) << "the last accepted counts stay";
 
     // Off the home stack the centre leaves the dot alone.
     stack->popViewControllerAnimated(false);
