@@ -50,9 +50,9 @@ SAHomeUpdateAlert::Ptr SAHomeViewContrller::promptCard(NSInteger type) {
     return alert;
 }
 
-// Started by hand for now: after the profile it still puts the add-device guide over pages other flows
-// open on the tab bar.
-void SAHomeViewContrller::startAlertChain() {}
+// After every profile answer that keeps the user root: the chain refreshes what it knows and hands out the
+// next due prompt (none once it has ended).
+void SAHomeViewContrller::startAlertChain() { homeAlertManager()->startLoadData(); }
 
 void SAHomeViewContrller::nes_alert() {
     auto weak = NSWeak<SAHomeViewContrller>(this);

@@ -31,6 +31,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "home/SAHomeReplies.h"
 #include "messagecenter/SAMessageBagesModel.h"
+#include "media/SAAlbumMoveTool.h"
 #include "messagecenter/SAMessageViewController.h"
 #include "network/SABaseModel.h"
 #include "network/SADeviceRequestManager.h"
@@ -328,6 +329,10 @@ void SAHomeViewContrller::nes_getUserInfoFromKVC(const std::string&) {
                 const bool big = SAUserDefaultsTools::getHomeListPicType();
                 page->_switchBtn->setSelected(big);
                 for (const auto& [index, content] : page->_vcs) content->setType(big ? 1 : 0);
+                dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+                               [user = SAAlbumMoveTool::currentUser(), account = SAAlbumMoveTool::currentAccount()] {
+                                   SAAlbumMoveTool::oldMoveToNewAlbum(user, account);
+                               });
                 if (profile->isSwitchEngineer) {
                     SASwitchAccountTypeManager::sharedInstance()->changeRootViewController(2);
                     return;

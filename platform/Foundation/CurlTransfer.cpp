@@ -65,6 +65,7 @@ NSError errorFor(CURLcode code) {
         case CURLE_SEND_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
+        case CURLE_SEND_FAIL_REWIND:
             return urlError(NSURLErrorNetworkConnectionLost, "The network connection was lost.");
         default: return urlError(NSURLErrorUnknown, curl_easy_strerror(code));
     }

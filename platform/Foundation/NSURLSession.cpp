@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -61,6 +62,7 @@ struct NSURLSessionTask::Internal {
     std::string url;
     std::string method;
     std::string received;
+    size_t bodySent = 0;  // how much of the body the handle has read (methods that are not idempotent)
     int redirects = 0;
     curl_off_t progressTotal = -1;
 
@@ -241,6 +243,18 @@ private:
         return length;
     }
 
+    // The body of a request that must not be sent twice. Without a seek callback the handle cannot rewind
+    // it, so its own retry of a request whose body went out on a connection that then died fails
+    // (CURLE_SEND_FAIL_REWIND) instead of sending the request again.
+    static size_t onRead(char* buffer, size_t size, size_t count, void* context) {
+        auto* internal = static_cast<Internal*>(context);
+        const size_t left = internal->body.length() - std::min(internal->bodySent, internal->body.length());
+        const size_t length = std::min(left, size * count);
+        if (length) std::memcpy(buffer, internal->body.bytes() + internal->bodySent, length);
+        internal->bodySent += length;
+        return length;
+    }
+
     static int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
         auto* internal = static_cast<Internal*>(context);
         if (downloaded + uploaded != internal->progressTotal) {
@@ -263,7 +277,18 @@ private:
         } else if (method != "GET" || internal.body.length() > 0) {
             if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
             // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
-            if (method == "POST" || method == "PUT" || method == "PATCH" || internal.body.length() > 0) {
+            if (method == "POST" || method == "PATCH") {
+                // The service may have acted on a request whose reply was lost: only the caller may send it again.
+                internal.bodySent = 0;
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+                curl_easy_setopt(curl, CURLOPT_POST, 1L);
+                curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Engine::onRead);
+                curl_easy_setopt(curl, CURLOPT_READDATA, &internal);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
+                if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+                // Without a body there is nothing to rewind, so the handle would resend on a reused connection.
+                if (internal.body.length() == 0) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+            } else if (method == "PUT" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
             }

@@ -264,11 +264,62 @@ TEST_F(SAHomeViewContrllerTest, TheRedDotFollowsTheUnreadCount) {
         loop->advance(0.5);
         EXPECT_EQ(home->bgView()->badgeView() != nullptr, c.dot);
     }
-    stack->pushViewController(NSNew<SAMessageViewController>(), false);
+    cloud->reset();
+    auto centre = NSNew<SAMessageViewController>();
+    stack->pushViewController(centre, false);
+    centre->view()->layoutIfNeeded();
+    ASSERT_TRUE(waitFor([&] { return centre->bagesModel() != nullptr; }, 20)) << "the centre asks when it loads";
     cloud->reset();
     NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationMessageNewReceive);
+    waitFor([&] { return sentTo("/v1/uac/msg/badges") >= 1; }, 20);
     loop->advance(1);
-    EXPECT_EQ(sentTo("/v1/uac/msg/badges"), 0u) << "the message centre drives the dot itself";
+    EXPECT_EQ(sentTo("/v1/uac/msg/badges"), 1u) << "the message centre drives the dot itself";
+}
+
+// While the message centre is on the home stack, its badge replies show or hide the home page's dot; a
+// refusal, a malformed reply and a lost one hide it, and each change of devices or messages asks again.
+TEST_F(SAHomeViewContrllerTest, TheMessageCentreDrivesTheHomeRedDot) {
+    show();
+    auto centre = NSNew<SAMessageViewController>();
+    stack->pushViewController(centre, false);
+    centre->view()->layoutIfNeeded();
+    ASSERT_TRUE(waitFor([&] { return centre->bagesModel() != nullptr; }, 20));
+    loop->advance(1);
+    struct Case {
+        const char* name;
+        const char* notification;
+        ForcedReply reply;
+        bool dot;
+    };
+    const Case cases[] = {
+        {"unread", SANotificationMessageNewReceive,
+         {"/v1/uac/msg/badges", {}, false, 0, std::string(R"({"code":1000,"data":{"totalCount":3,"systemCount":1}})")}, true},
+        {"none", SANotificationMessageChanged,
+         {"/v1/uac/msg/badges", {}, false, 0, std::string(R"({"code":1000,"data":{"totalCount":0}})")}, false},
+        {"refused", SANotificationAddDeviceComplete, {"/v1/uac/msg/badges", 1003L}, false},
+        {"malformed", SANotificationDeleteDeviceComplete, {"/v1/uac/msg/badges", {}, false, 0, std::string("{")}, false},
+        {"dropped", SANotificationMessageNewReceive, {"/v1/uac/msg/badges", {}, false, 0, std::nullopt, 0, true, -1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        home->bgView()->showHomeMessegeRedView();
+        cloud->reset();
+        cloud->force(c.reply);
+        NSNotificationCenter::defaultCenter()->postNotificationName(c.notification);
+        waitFor([&] { return sentTo("/v1/uac/msg/badges") == 1 && false; }, 1.5);
+        loop->advance(0.5);
+        EXPECT_EQ(sentTo("/v1/uac/msg/badges"), 1u);
+        EXPECT_EQ(home->bgView()->badgeView() != nullptr, c.dot);
+    }
+    EXPECT_EQ(centre->bagesModel()->totalCount, 0) << "the last accepted counts stay";
+
+    // Off the home stack the centre leaves the dot alone.
+    stack->popViewControllerAnimated(false);
+    auto elsewhere = NSNew<UINavigationController>();
+    elsewhere->initWithRootViewController(centre);
+    home->bgView()->showHomeMessegeRedView();
+    centre->homeMessegaShow(false);
+    EXPECT_TRUE(home->bgView()->badgeView());
 }
 
 TEST_F(SAHomeViewContrllerTest, ACameraHotspotOpensItsPageLaterOnAppearingAndAtOnceInTheForeground) {
@@ -435,7 +486,6 @@ TEST_F(SAHomeViewContrllerTest, TheStartUpPromptsShowOneAtATimeOverTheTabRoot) {
     ASSERT_TRUE(home);
     home->view()->layoutIfNeeded();
     loop->advance(0.6);
-    home->homeAlertManager()->startLoadData();
     const auto shownCard = [&]() -> SAHomeUpdateAlert::Ptr {
         for (const auto& view : window->subviews())
             if (auto card = std::dynamic_pointer_cast<SAHomeUpdateAlert>(view); card && card->isShow()) return card;

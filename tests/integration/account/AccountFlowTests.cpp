@@ -466,10 +466,9 @@ TEST_F(AccountFlowTest, BindingASocialIdentityWhileSignedOutThenSigningInWithIt)
     EXPECT_FALSE(logins[0]["body"].dictionaryValue().count("password"));
 }
 
-// Off for now: since the home page runs its start-up prompts, an upload answered by a refusal reaches this
-// test as accepted when other tests ran before it in the same process; a second upload of the same token
-// takes the refusal. To be found before it is switched on again.
-TEST_F(AccountFlowTest, DISABLED_ThePushTokenUploadAndTheAgreementLinks) {
+// A refusal and a lost reply are not accepted; a request whose connection died after it went out is not
+// sent again behind the caller's back.
+TEST_F(AccountFlowTest, ThePushTokenUploadAndTheAgreementLinks) {
     // Without a push token nothing is sent and the completion never runs.
     int completions = 0;
     SALoginHelper::shareHelper()->uploadUserInfoComplete([&](bool, const PlistValue&) { ++completions; });
@@ -496,6 +495,7 @@ TEST_F(AccountFlowTest, DISABLED_ThePushTokenUploadAndTheAgreementLinks) {
         SALoginHelper::shareHelper()->uploadUserInfoComplete([&](bool ok, const PlistValue&) { heard = ok; });
         ASSERT_TRUE(waitFor([&] { return heard.has_value(); }));
         EXPECT_EQ(*heard, accepted);
+        EXPECT_EQ(received("/v1/ums/upload_userInfo").size(), 1u) << "sent once";
     }
     auto sent = received("/v1/ums/upload_userInfo");
     ASSERT_FALSE(sent.empty());

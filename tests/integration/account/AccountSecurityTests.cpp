@@ -363,9 +363,7 @@ TEST_F(AccountSecurityTest, APastedPasswordThatDoesNotFitIsRefusedWithTheRule) {
     EXPECT_TRUE(page->submitBtn()->isEnabled());
 }
 
-// Off for now: after the other suites of this binary it waits in vain for a reply now and then; to be found
-// before it is switched on again.
-TEST_F(AccountSecurityTest, DISABLED_ChangingThePasswordRepliesAsATableAndSuccessSignsOut) {
+TEST_F(AccountSecurityTest, ChangingThePasswordRepliesAsATableAndSuccessSignsOut) {
     auto page = push(NSNew<SAChangePwdViewController>());
     type(page->oldPwdTextField(), "Wrong-Pass-9");
     type(page->upPwdTextField(), "lowercase123");
@@ -396,9 +394,10 @@ TEST_F(AccountSecurityTest, DISABLED_ChangingThePasswordRepliesAsATableAndSucces
     cloud->reset();
     cloud->force({.path = "/user/modify_pwd", .drop = true});
     page->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    ASSERT_TRUE(waitFor([&] { return received("/user/modify_pwd").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return received("/user/modify_pwd").size() >= 1; }));
     settle();
     EXPECT_TRUE(SAUserInfo::exitsToken()) << "a lost reply changes nothing";
+    EXPECT_EQ(received("/user/modify_pwd").size(), 1u) << "and the change is not sent again by itself";
 
     page->oldPwdTextField()->setText("");
     type(page->oldPwdTextField(), password);

@@ -5,6 +5,7 @@
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/shell/core/ShellTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
+#include "home/SAHomeUpdateAlert.h"
 #include "messages/SAMessageVideoViewController.h"
 #include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
@@ -35,6 +36,8 @@ protected:
         settings.tenantId = cloud->tenantId();
         settings.clientId = cloud->clientId();
         SAAppSettings::setShared(settings);
+        // A phone on the account: its home page has no bind-phone prompt to hold the taps these tests make.
+        cloud->setAccountState(PlistValue::dictionary({{"phone", "13800000001"}, {"multiBind", false}}));
         dropClients();
     }
     void TearDown() override {
@@ -81,6 +84,38 @@ protected:
         NSDictionary record = answers.reply["data"].dictionaryValue();
         record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
         SAUserInfo::saveToken(record);
+    }
+
+    // The user-mode tab bar as the window's root, taps on notifications routed by the delegate.
+    std::shared_ptr<UINavigationController> showTabs() {
+        auto tabs = NSNew<SATabBarController>();
+        window->setRootViewController(tabs);
+        loop->advance(1);
+        UNUserNotificationCenter::currentNotificationCenter()->setDelegate(delegate);
+        return std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    }
+    // Taps an alarm notification of the device's channel, just after the app came to the front, and waits
+    // until the delegate is done with it.
+    void tapAlarm(const std::string& serial, const PlistValue& channel) {
+        delegate->setComeAppDate(NSDate::date());
+        PlistValue info = PlistValue::dictionary(
+            {{"message_type", "device_alarm_message"},
+             {"message_body", PlistValue::dictionary({{"alarmTime", "2026-12-16 09:00:00"},
+                                                      {"alarmUuid", "uuid-7"},
+                                                      {"messageData", PlistValue::dictionary({{"alarmCategory", "MOTION"},
+                                                                                              {"deviceSn", serial},
+                                                                                              {"deviceName", "Door"},
+                                                                                              {"channelId", channel}})}})}});
+        auto record = UNUserNotificationCenter::currentNotificationCenter()->tapNotificationForTesting(info.dictionaryValue());
+        ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
+        loop->advance(1);
+    }
+    // The start-up prompt card on the window, when one shows.
+    SAHomeUpdateAlert::Ptr shownPrompt() const {
+        for (const auto& view : window->subviews())
+            if (auto card = std::dynamic_pointer_cast<SAHomeUpdateAlert>(view); card && card->isShow() && !card->isHidden())
+                return card;
+        return nullptr;
     }
 
     static LocalCloud* cloud;
@@ -153,12 +188,8 @@ TEST_F(ShellServiceTest, OnlyAnAcceptedUploadCountsForTheAccessToken) {
 
 TEST_F(ShellServiceTest, AnAlarmClipOpensOnlyForADeviceAndChannelOfTheAccount) {
     signIn();
-    auto tabs = NSNew<SATabBarController>();
-    window->setRootViewController(tabs);
-    loop->advance(1);
-    auto center = UNUserNotificationCenter::currentNotificationCenter();
-    center->setDelegate(delegate);
-    auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    auto navigation = showTabs();
+    ASSERT_TRUE(navigation);
     std::string serial = cloud->demoDeviceSerials().front();
     struct Case {
         std::string serial;
@@ -168,18 +199,7 @@ TEST_F(ShellServiceTest, AnAlarmClipOpensOnlyForADeviceAndChannelOfTheAccount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial + " " + c.channel.description());
         navigation->popToRootViewControllerAnimated(false);
-        delegate->setComeAppDate(NSDate::date());
-        PlistValue info = PlistValue::dictionary(
-            {{"message_type", "device_alarm_message"},
-             {"message_body", PlistValue::dictionary({{"alarmTime", "2026-12-16 09:00:00"},
-                                                      {"alarmUuid", "uuid-7"},
-                                                      {"messageData", PlistValue::dictionary({{"alarmCategory", "MOTION"},
-                                                                                              {"deviceSn", c.serial},
-                                                                                              {"deviceName", "Door"},
-                                                                                              {"channelId", c.channel}})}})}});
-        auto record = center->tapNotificationForTesting(info.dictionaryValue());
-        ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
-        loop->advance(1);
+        tapAlarm(c.serial, c.channel);
         auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController());
         EXPECT_EQ(page != nullptr, c.opens);
         if (page) {
@@ -188,6 +208,29 @@ TEST_F(ShellServiceTest, AnAlarmClipOpensOnlyForADeviceAndChannelOfTheAccount) {
             EXPECT_EQ(page->msgModel()->channelId, 0);
         }
     }
+}
+
+// While a start-up prompt is up the tap opens nothing and leaves the prompt; once the chain has ended the
+// same tap opens its page.
+TEST_F(ShellServiceTest, ATapWhileAStartUpPromptShowsOpensNothing) {
+    signIn();
+    SAUserInfo::userInfo()->setIsWeakPwd(true);
+    auto navigation = showTabs();
+    ASSERT_TRUE(navigation);
+    ASSERT_TRUE(waitFor([&] { return shownPrompt() != nullptr; })) << "the weak-password prompt after the profile";
+    auto prompt = shownPrompt();
+    EXPECT_EQ(prompt->type(), 2);
+    const std::string serial = cloud->demoDeviceSerials().front();
+    tapAlarm(serial, "0");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing opened";
+    EXPECT_EQ(shownPrompt(), prompt) << "the prompt stays for its answer";
+
+    // "next time": the chain ends (the guide was seen before).
+    prompt->leftButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    EXPECT_FALSE(shownPrompt());
+    tapAlarm(serial, "0");
+    EXPECT_TRUE(std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController()));
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "Foundation/NSThread.h"
 #include "Foundation/NSURL.h"
@@ -422,6 +430,115 @@ TEST_F(NSURLSessionTest, InvalidatingCancelsRunningTasksAndRefusesNewOnes) {
     own.reset();
     wait(dropped);
     EXPECT_EQ(dropped.errorCode(), NSURLErrorCancelled);
+}
+
+// A plain HTTP server on 127.0.0.1 that keeps connections alive and closes the one a request to "/drop"
+// came on without answering, once per arming: the service got the request, its reply is lost.
+class DroppingServer {
+public:
+    DroppingServer() {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_listener, 8);
+        socklen_t size = sizeof address;
+        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        _port = ntohs(address.sin_port);
+        _acceptor = std::thread([this] {
+            for (;;) {
+                int connection = ::accept(_listener, nullptr, nullptr);
+                if (connection < 0) return;
+                std::lock_guard lock(_mutex);
+                _connections.push_back(connection);
+                _workers.emplace_back([this, connection] { serve(connection); });
+            }
+        });
+    }
+    ~DroppingServer() {
+        ::shutdown(_listener, SHUT_RDWR);
+        ::close(_listener);
+        _acceptor.join();
+        // Only this thread touches the lists now; the workers still take the lock for the record.
+        for (int connection : _connections) ::shutdown(connection, SHUT_RDWR);
+        for (auto& worker : _workers) worker.join();
+        for (int connection : _connections) ::close(connection);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    void arm() { _armed = true; }
+    // "METHOD /path" of every complete request, in arrival order.
+    std::vector<std::string> requests() {
+        std::lock_guard lock(_mutex);
+        return _requests;
+    }
+
+private:
+    void serve(int connection) {
+        std::string buffer;
+        char chunk[4096];
+        for (;;) {
+            size_t end;
+            while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+                ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
+                if (got <= 0) return;
+                buffer.append(chunk, size_t(got));
+            }
+            const std::string head = buffer.substr(0, end);
+            size_t length = 0;
+            if (auto at = head.find("Content-Length: "); at != std::string::npos) length = std::stoul(head.substr(at + 16));
+            while (buffer.size() < end + 4 + length) {
+                ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
+                if (got <= 0) return;
+                buffer.append(chunk, size_t(got));
+            }
+            buffer.erase(0, end + 4 + length);
+            const std::string line = head.substr(0, head.find(" HTTP/"));
+            {
+                std::lock_guard lock(_mutex);
+                _requests.push_back(line);
+            }
+            if (line.find(" /drop") != std::string::npos && _armed.exchange(false)) {
+                ::shutdown(connection, SHUT_RDWR);
+                return;
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
+            ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _armed{false};
+    std::mutex _mutex;
+    std::vector<std::string> _requests;
+    std::vector<int> _connections;
+    std::vector<std::thread> _workers;
+    std::thread _acceptor;
+};
+
+// A request that is not idempotent and whose connection died after it went out is reported lost, never
+// sent again by the transport: the service may have acted on it. One that is idempotent may be tried again.
+TEST_F(NSURLSessionTest, ALostPostIsNotSentAgainOnAFreshConnection) {
+    DroppingServer dropping;
+    for (const char* method : {"POST", "PATCH"}) {
+        SCOPED_TRACE(method);
+        const size_t before = dropping.requests().size();
+        const Outcome warm = load(request(dropping.url("/warm")));  // leaves a connection to reuse
+        EXPECT_EQ(warm.body, "ok");
+        dropping.arm();
+        const Outcome lost = load(request(dropping.url("/drop"), method, "{\"token\":1}"));
+        EXPECT_EQ(lost.errorCode(), NSURLErrorNetworkConnectionLost);
+        const auto seen = dropping.requests();
+        ASSERT_EQ(seen.size(), before + 2);
+        EXPECT_EQ(seen.back(), std::string(method) + " /drop") << "once";
+    }
+    const Outcome warm = load(request(dropping.url("/warm")));
+    EXPECT_EQ(warm.body, "ok");
+    dropping.arm();
+    const Outcome again = load(request(dropping.url("/drop")));
+    EXPECT_FALSE(again.error);
+    EXPECT_EQ(again.body, "ok");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
+#include "home/SAHomeAlertManager.h"
 #include "network/SAAppSettings.h"
 #include "network/SAUserInfo.h"
 #include "shell/AppDelegate.h"
@@ -69,6 +70,8 @@ protected:
         RunLoopTest::SetUp();
         NimbravaRunLoadHooks();
         NSUserDefaults::resetStandardUserDefaults();
+        // The one-time add-device guide counts as seen: a home page opened here shows no prompt of its own.
+        NSUserDefaults::standardUserDefaults()->setBool(true, SAHomeAlertManager::guideShownKey);
         application->resetForTesting();
         UNUserNotificationCenter::resetForTesting();
         ATTrackingManager::resetForTesting();

@@ -1,0 +1,82 @@
+#include "media/SAAlbumMoveTool.h"
+
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVSystemCommon.h"
+#include "account/SAUserInfoModel.h"
+#include "common/tools/SAVideoTool.h"
+#include "network/SAUserInfo.h"
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string SAAlbumMoveTool::currentUser() {
+    auto model = SAUserInfo::userInfo()->userInfoModel();
+    if (model && !model->userId.empty()) return model->userId;
+    PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
+    return stored.isString() ? stored.stringValue() : std::string();
+}
+
+std::string SAAlbumMoveTool::currentAccount() {
+    auto model = SAUserInfo::userInfo()->userInfoModel();
+    return model ? model->account : std::string();
+}
+
+void SAAlbumMoveTool::oldMoveToNewAlbum() { oldMoveToNewAlbum(currentUser(), currentAccount()); }
+
+void SAAlbumMoveTool::oldMoveToNewAlbum(const std::string& user, const std::string& account) {
+    moveAlbumName("NIMBRAVA_Capture", false, user, account);
+    moveAlbumName("NIMBRAVA_Video", true, user, account);
+    // Downloads were clips, the downloaded photos pictures: each goes where the album lists its kind.
+    moveAlbumName("NIMBRAVA_Download", true, user, account);
+    moveAlbumName("NIMBRAVA_Download_Photos", false, user, account);
+}
+
+void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo) {
+    moveAlbumName(name, withIsVideo, currentUser(), currentAccount());
+}
+
+void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo, const std::string& user,
+                                    const std::string& account) {
+    // Both names come from the service: each must stay one folder below Documents.
+    if (!SAVideoTool::isSafePathComponent(user) || !SAVideoTool::isSafePathComponent(account)) return;
+    const std::string documents = lvPathDocument();
+    const std::string old = documents + "/" + account + "/" + name;
+    if (!isExistDirectoryForPath(old)) return;
+    auto manager = NSFileManager::defaultManager();
+    const auto entries = manager->contentsOfDirectoryAtPath(old);
+    const std::string destination = documents + "/" + user + "/" + (withIsVideo ? "SASS_Video" : "SASS_Capture");
+    if (!createDirectoryForPath(destination)) return;
+    for (const auto& entry : entries) {
+        const std::string source = old + "/" + entry, target = destination + "/" + entry;
+        if (!isExistDirectoryForPath(target)) {
+            manager->moveItemAtPath(source, target);  // a failure leaves it for the next run
+            continue;
+        }
+        if (!isExistDirectoryForPath(source)) continue;
+        for (const auto& file : manager->contentsOfDirectoryAtPath(source))
+            if (!withIsVideo || endsWith(file, ".mp4")) manager->moveItemAtPath(source + "/" + file, target + "/" + file);
+    }
+    // Only what the moves emptied goes.
+    for (const auto& entry : manager->contentsOfDirectoryAtPath(old)) {
+        const std::string day = old + "/" + entry;
+        if (isExistDirectoryForPath(day) && manager->contentsOfDirectoryAtPath(day).empty()) manager->removeItemAtPath(day);
+    }
+    if (manager->contentsOfDirectoryAtPath(old).empty()) manager->removeItemAtPath(old);
+}
+
+bool SAAlbumMoveTool::isExistDirectoryForPath(const std::string& path) {
+    bool folder = false;
+    return !path.empty() && NSFileManager::defaultManager()->fileExistsAtPath(path, &folder) && folder;
+}
+
+bool SAAlbumMoveTool::createDirectoryForPath(const std::string& path) {
+    if (path.empty()) return false;
+    if (isExistDirectoryForPath(path)) return true;
+    return NSFileManager::defaultManager()->createDirectoryAtPath(path, true);
+}
