@@ -63,6 +63,9 @@ struct NSURLSessionTask::Internal {
     std::string method;
     std::string received;
     size_t bodySent = 0;  // how much of the body the handle has read (methods that are not idempotent)
+    // Connections a request that must not be sent twice was about to go out on; a second one is refused.
+    int attempts = 0;
+    bool resendRefused = false;
     int redirects = 0;
     curl_off_t progressTotal = -1;
 
@@ -255,6 +258,13 @@ private:
         return length;
     }
 
+    static int onPrerequest(void* context, char*, char*, int, int) {
+        auto* internal = static_cast<Internal*>(context);
+        if (++internal->attempts == 1) return CURL_PREREQFUNC_OK;
+        internal->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+
     static int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
         auto* internal = static_cast<Internal*>(context);
         if (downloaded + uploaded != internal->progressTotal) {
@@ -271,6 +281,9 @@ private:
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, nullptr);
+        internal.attempts = 0;
+        internal.resendRefused = false;
         const std::string& method = internal.method;
         if (method == "HEAD") {
             curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -286,8 +299,10 @@ private:
                 curl_easy_setopt(curl, CURLOPT_READDATA, &internal);
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-                // Without a body there is nothing to rewind, so the handle would resend on a reused connection.
-                if (internal.body.length() == 0) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+                // Without a body there is nothing to rewind, so the handle would resend on another connection
+                // when a reused one died: the second connection it goes to ends the request instead.
+                curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Engine::onPrerequest);
+                curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
             } else if (method == "PUT" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
@@ -352,7 +367,7 @@ private:
             return;
         }
         std::optional<NSError> error = internal->reply.failure();
-        if (!error && result != CURLE_OK) error = errorFor(result);
+        if (!error && result != CURLE_OK) error = errorFor(internal->resendRefused ? CURLE_SEND_FAIL_REWIND : result);
         if (!error) {
             bool follow = false;
             error = nextRedirect(curl, internal->reply, internal->redirects, internal->url, follow);

@@ -396,8 +396,8 @@ TEST_F(SADeviceMoreHelperTest, ThePrivacyCoverKeepsOnlyWhatTheServiceTook) {
         waitFor([&] { return sentTo("/v1/udms/device/privacy_hide_set_param") >= 1 && !SVProgressHUD::isVisible(); }, 3);
         waitFor([] { return false; }, 0.3);
         loop->advance(1.5);
-        // One change sent (a dropped one the client tries once more), never the second tap's.
-        EXPECT_EQ(sentTo("/v1/udms/device/privacy_hide_set_param"), c.fault && c.fault->drop ? 2u : 1u);
+        // One change sent, also when its connection was dropped; never the second tap's.
+        EXPECT_EQ(sentTo("/v1/udms/device/privacy_hide_set_param"), 1u);
         EXPECT_EQ(door->enable, c.kept);
         EXPECT_EQ(reloads, c.kept ? 1 : 0);
         NSNotificationCenter::defaultCenter()->removeObserver(token);
