@@ -39,6 +39,7 @@ extern "C" {
 #include "QZSPlayerSDK/QZSRecorder.h"
 #include "QZSPlayerSDK/QZSRenderTarget.h"
 #include "QZSPlayerSDK/QZSVideoDecoder.h"
+#include "RecorderBench.h"
 #include "TestPicture.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -173,15 +174,7 @@ NimbravaTest::LocalCloud& cloud() {
     return *shared;
 }
 
-class PlayingCounter : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 9) ++playing;
-        if (state != 1 && state != 14 && state != 9) ++failed;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<int> playing{0}, failed{0};
-};
+using RecorderBench::PlayingCounter;
 
 void Ours_Snapshot(benchmark::State& state) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
