@@ -171,9 +171,9 @@ TEST_F(SAAddChannelTest, TheAddSlotOpensATreeWithTheSplitsChannelsMarked) {
 
     // Open look: the white sheet below S x 270/750 over the dimmed backdrop; confirm off until a choice.
     EXPECT_EQ(view->frame().origin.y, S() * 270 / 750);
-    EXPECT_DOUBLE_EQ(page->selectBackView->alpha(), 0.7);
+    EXPECT_NEAR(page->selectBackView->alpha(), 0.7, 1e-6);
     EXPECT_FALSE(page->selectBackView->isHidden());
-    EXPECT_DOUBLE_EQ(view->sureButton()->alpha(), 0.27);
+    EXPECT_NEAR(view->sureButton()->alpha(), 0.27, 1e-6);
     EXPECT_FALSE(view->sureButton()->isUserInteractionEnabled());
     EXPECT_EQ(view->titleLabel()->text(), L("tvm_my_device"));
     picker()->treeView()->tableView()->setContentOffset(CGPointMake(0, 0));
@@ -194,14 +194,14 @@ TEST_F(SAAddChannelTest, MarksFollowLeafTapsGroupMarksAndSelectAll) {
     tapRow(child(kRecorder, 5));
     EXPECT_EQ(child(kRecorder, 5)->selectType, 1);
     EXPECT_EQ(view->selectAddMuArray, (std::vector<SADeviceModel::Ptr>{child(kRecorder, 5)}));
-    EXPECT_DOUBLE_EQ(view->sureButton()->alpha(), 1.0);
+    EXPECT_NEAR(view->sureButton()->alpha(), 1.0, 1e-6);
     EXPECT_TRUE(view->sureButton()->isUserInteractionEnabled());
     EXPECT_EQ(cellOf(child(kRecorder, 5))->selectButton->imageForState(UIControlStateNormal),
               UIImage::imageNamed("device_select_select"));
     tapRow(child(kRecorder, 5));
     EXPECT_EQ(child(kRecorder, 5)->selectType, 0);
     EXPECT_TRUE(view->selectAddMuArray.empty());
-    EXPECT_DOUBLE_EQ(view->sureButton()->alpha(), 0.27);
+    EXPECT_NEAR(view->sureButton()->alpha(), 0.27, 1e-6);
 
     // The group mark takes every free channel, in order, and leaves the shown ones.
     tapGroupMark(row(kSmallRecorder));
@@ -275,10 +275,13 @@ TEST_F(SAAddChannelTest, ConfirmInTheSplitSelectsTheFirstWindowOfThePageWhenTheA
     EXPECT_FALSE(manager()->deviceInfoModelArray[5]->isBelongtoNVR);
     EXPECT_EQ(manager()->selectedChannel, 1);
     EXPECT_EQ(manager()->moreVideoCurrentPage, 1);
-    EXPECT_EQ(manager()->videosArray.size(), 6u);
-    // The next page shows and plays the added channels.
+    EXPECT_EQ(manager()->videosArray.size(), 4u) << "the added channels get their windows when their page shows";
+    // The next page makes, shows and plays the added channels.
     manager()->moreVideoCurrentPage = 2;
     manager()->setMoreVideoViewCurrentNumberWithSlide(true);
+    ASSERT_EQ(manager()->videosArray.size(), 6u);
+    EXPECT_EQ(manager()->videosArray[4]->channelModel()->deviceSn, kSmallRecorder);
+    EXPECT_EQ(manager()->videosArray[5]->channelModel()->deviceSn, kRelayCamera);
     EXPECT_TRUE(waitForPlaying(2));
 }
 
@@ -315,10 +318,21 @@ TEST_F(SAAddChannelTest, ConfirmWithoutAChoiceAndATapOnTheBackdropCloseWithoutAd
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
     ASSERT_TRUE(waitForPlaying(1));
     ASSERT_TRUE(openPicker());
+    // Confirm with nothing chosen adds nothing and closes with the slide.
+    auto first = page->selectBackView;
+    auto firstView = picker();
+    firstView->sureButtonClickMethod(firstView->sureButton());
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_NE(firstView->superview(), nullptr) << "still sliding out";
+    loop->advance(0.6);
+    window->layoutIfNeeded();
+    EXPECT_EQ(firstView->superview(), nullptr);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(manager()->deviceInfoModelArray.size(), 1u);
+    // The backdrop's tap closes at once, without the slide, and drops the choice.
+    ASSERT_TRUE(openPicker());
     auto back = page->selectBackView;
-    confirm();
-    EXPECT_NE(picker()->superview(), nullptr) << "nothing chosen: the picker stays";
-    // The backdrop's tap closes at once, without the slide.
+    EXPECT_NE(back, first);
     tapRow(child(kRecorder, 1));
     ASSERT_FALSE(back->gestureRecognizers().empty());
     back->endSelectChannelIsLand(true);  // what the backdrop's tap calls
@@ -421,6 +435,7 @@ TEST_F(SAAddChannelTest, AReplyAfterThePageStoppedBeingOnTopEndsTheSpinnerWithou
 TEST_F(SAAddChannelTest, NoMoreThanSixteenWindowsSoNoTwoShareAPlayerChannel) {
     const auto all = recorderChannels(14);
     open(all.front(), all, 1);
+    ASSERT_EQ(manager()->currentWindowNumber, 16) << "fourteen channels open in the sixteen-window split";
     ASSERT_TRUE(waitForPlaying(4));
     ASSERT_TRUE(openPicker());
     tapGroupMark(row(kSmallRecorder));
@@ -430,13 +445,20 @@ TEST_F(SAAddChannelTest, NoMoreThanSixteenWindowsSoNoTwoShareAPlayerChannel) {
     auto toast = SAToastHud::shareInstance()->hud();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->label()->text(), NSString::stringWithFormat(L("tvm_add_channel_limit"), 16));
-    manager()->moreVideoCurrentPage = 4;
-    manager()->setMoreVideoViewCurrentNumberWithSlide(true);
-    ASSERT_TRUE(waitForPlaying(4));
+    EXPECT_EQ(manager()->selectedChannel, 16) << "the added fit on the page: the last one is selected";
+    ASSERT_TRUE(waitForPlaying(16));
     // Every layout of the sixteen keeps the player channels of the windows it connects apart.
-    std::set<int> channels;
-    for (const auto& w : manager()->videosArray) channels.insert(w->nLocalChannelNumber());
-    EXPECT_EQ(channels.size(), 16u);
+    const auto playerChannels = [&] {
+        std::set<int> channels;
+        for (const auto& w : manager()->videosArray) channels.insert(w->nLocalChannelNumber());
+        return channels.size();
+    };
+    EXPECT_EQ(playerChannels(), 16u);
+    manager()->moreVideoCurrentPage = 4;
+    manager()->setMoreVideoViewWithWindowNumber(4, true);
+    ASSERT_TRUE(waitForPlaying(4));
+    EXPECT_EQ(shownWindows().back()->channelModel()->deviceSn, kSmallRecorder);
+    EXPECT_EQ(playerChannels(), 16u);
     ASSERT_TRUE(openPicker());
     tapRow(row(kCloudCamera));
     confirm();
