@@ -144,7 +144,7 @@ void Ours_TalkRoundTrip(benchmark::State& state) {
                        {"password", kDevicePassword}, {"protocol", "REDERIRE1"}, {"channel_count", 1},
                        {"code", 1000}, {"msg", "success"}, {"sn", "BENCHCAM0003"}}
             .dump(4);
-    const auto target = QZSDeviceTarget::make(info, 1, 1, "127.0.0.1", cloud().devicePort());
+    const auto target = QZSDeviceTarget::make(info, 0, 1, "127.0.0.1", cloud().devicePort());
     QZSDeviceLink link;
     if (!target || !link.open(target->host, target->port) || !target->sendHandshake(link)) {
         state.SkipWithError("no device");
