@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -62,7 +61,6 @@ struct NSURLSessionTask::Internal {
     std::string url;
     std::string method;
     std::string received;
-    size_t bodySent = 0;  // how much of the body the handle has read (methods that are not idempotent)
     // Connections a request that must not be sent twice was about to go out on; a second one is refused.
     int attempts = 0;
     bool resendRefused = false;
@@ -246,18 +244,6 @@ private:
         return length;
     }
 
-    // The body of a request that must not be sent twice. Without a seek callback the handle cannot rewind
-    // it, so its own retry of a request whose body went out on a connection that then died fails
-    // (CURLE_SEND_FAIL_REWIND) instead of sending the request again.
-    static size_t onRead(char* buffer, size_t size, size_t count, void* context) {
-        auto* internal = static_cast<Internal*>(context);
-        const size_t left = internal->body.length() - std::min(internal->bodySent, internal->body.length());
-        const size_t length = std::min(left, size * count);
-        if (length) std::memcpy(buffer, internal->body.bytes() + internal->bodySent, length);
-        internal->bodySent += length;
-        return length;
-    }
-
     static int onPrerequest(void* context, char*, char*, int, int) {
         auto* internal = static_cast<Internal*>(context);
         if (++internal->attempts == 1) return CURL_PREREQFUNC_OK;
@@ -290,22 +276,16 @@ private:
         } else if (method != "GET" || internal.body.length() > 0) {
             if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
             // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
-            if (method == "POST" || method == "PATCH") {
-                // The service may have acted on a request whose reply was lost: only the caller may send it again.
-                internal.bodySent = 0;
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-                curl_easy_setopt(curl, CURLOPT_POST, 1L);
-                curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Engine::onRead);
-                curl_easy_setopt(curl, CURLOPT_READDATA, &internal);
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
-                if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-                // Without a body there is nothing to rewind, so the handle would resend on another connection
-                // when a reused one died: the second connection it goes to ends the request instead.
-                curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Engine::onPrerequest);
-                curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
-            } else if (method == "PUT" || internal.body.length() > 0) {
+            if (method == "POST" || method == "PATCH" || method == "PUT" || internal.body.length() > 0) {
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
+            }
+            // The service may have acted on a request whose reply was lost: only the caller may send it again.
+            // The handle would resend it on another connection when a reused one died; the second connection
+            // it goes to ends the request instead.
+            if (method == "POST" || method == "PATCH") {
+                curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Engine::onPrerequest);
+                curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
             }
         }
     }
