@@ -19,19 +19,24 @@ inline constexpr int kChannels = 16;
 inline const std::string kSerial = "BENCHNVR0001";
 inline const std::string kDevicePassword = "bench-password-1";
 
+// A local cloud instance for the whole run holding one simulated device, the player SDK pointed at it.
+inline NimbravaTest::LocalCloud* startCloud(const NimbravaTest::SimulatedDevice& device) {
+    static NimbravaTest::ScopedTemporaryHome home;
+    auto* made = new NimbravaTest::LocalCloud();
+    made->addDevice(device);
+    QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
+    return made;
+}
+
 inline NimbravaTest::LocalCloud& cloud() {
     static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
         NimbravaTest::SimulatedDevice device;
         device.serial = kSerial;
         device.password = kDevicePassword;
         device.name = "Bench NVR";
         device.deviceType = "NVR";
         device.channels = kChannels;
-        made->addDevice(device);
-        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
-        return made;
+        return startCloud(device);
     }();
     return *shared;
 }

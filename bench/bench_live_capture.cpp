@@ -161,15 +161,11 @@ void Bare_RecordRemux(benchmark::State& state) {
 
 NimbravaTest::LocalCloud& cloud() {
     static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
         NimbravaTest::SimulatedDevice device;
         device.serial = "BENCHCAM0002";
         device.password = kDevicePassword;
         device.name = "Bench camera";
-        made->addDevice(device);
-        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", made->devicePort());
-        return made;
+        return RecorderBench::startCloud(device);
     }();
     return *shared;
 }

@@ -36,6 +36,7 @@
 #include "QZSPlayerSDK/QZSDeviceTarget.h"
 #include "QZSPlayerSDK/QZSLiveControls.h"
 #include "QZSPlayerSDK/QZSTalkAudio.h"
+#include "RecorderBench.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -103,14 +104,11 @@ void Bare_TalkCodec(benchmark::State& state) {
 
 NimbravaTest::LocalCloud& cloud() {
     static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
         NimbravaTest::SimulatedDevice device;
         device.serial = "BENCHCAM0003";
         device.password = kDevicePassword;
         device.name = "Bench talk camera";
-        made->addDevice(device);
-        return made;
+        return RecorderBench::startCloud(device);
     }();
     return *shared;
 }
