@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Foundation/NSClock.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIDevice.h"
