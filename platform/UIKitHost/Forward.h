@@ -2,3 +2,4 @@
 // The desktop host's types that headers name without needing their definitions.
 
 struct HostOptions;
+class HostScript;

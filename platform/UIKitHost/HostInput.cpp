@@ -26,6 +26,12 @@ HostKeyboard HostKeyboard::firstResponder() {
 
 HostInputRouter::HostInputRouter() = default;
 
+void HostInputRouter::turnScreen() {
+    auto device = UIDevice::currentDevice();
+    device->setOrientation(UIDeviceOrientationIsLandscape(device->orientation()) ? UIDeviceOrientationPortrait
+                                                                                : UIDeviceOrientationLandscapeLeft);
+}
+
 HostInputRouter::~HostInputRouter() {
     if (_wheelLift) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_wheelLift);
 }
@@ -81,13 +87,10 @@ void HostInputRouter::handle(const HostInputEvent& event) {
         case HostInputEvent::Return:
             if (wantsTextInput() && _keyboard.insertText) _keyboard.insertText("\n");
             break;
-        case HostInputEvent::TurnScreen: {
-            auto device = UIDevice::currentDevice();
-            device->setOrientation(UIDeviceOrientationIsLandscape(device->orientation()) ? UIDeviceOrientationPortrait
-                                                                                        : UIDeviceOrientationLandscapeLeft);
+        case HostInputEvent::TurnScreen:
+            turnScreen();
             ++_turns;
             break;
-        }
         case HostInputEvent::Minimized:
             if (_mouseDown) {
                 _mouseDown = false;

@@ -83,6 +83,8 @@ public:
     void setWheelHook(WheelHook hook) { _wheelHook = std::move(hook); }
 
     void handle(const HostInputEvent& event);
+    // Portrait to landscape (held with the home button on the right) or back, as the screen key does.
+    static void turnScreen();
     bool quitRequested() const { return _quit; }
     // How many times the screen key turned the phone.
     int turns() const { return _turns; }

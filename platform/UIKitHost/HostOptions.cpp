@@ -113,6 +113,13 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.openURL = text;
+        } else if (name == "--steps") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--steps needs a file name";
+                return false;
+            }
+            options.stepsPath = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -139,6 +146,10 @@ std::string HostOptions::usage(const std::string& programName) {
            "  --landscape                start in landscape\n"
            "  --system-version X.Y       the phone system version the application sees (default 16.0)\n"
            "  --open-url URL             hand a URL or universal link to the running program (or open with it)\n"
+           "  --steps FILE               after launch, tap and type through the pages as the file's steps say\n"
+           "                             (tap TEXT|#ID|X,Y, swipe left|right|up|down, type TEXT, type-env NAME,\n"
+           "                             wait SECONDS, wait-for TEXT|#ID, turn, dump, timeout SECONDS);\n"
+           "                             with --screenshot the picture follows the last step\n"
            "  --help                     this text\n"
            "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
            "F5 or Ctrl+R turns the phone, Escape quits.\n";

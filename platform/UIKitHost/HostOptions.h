@@ -9,6 +9,8 @@
 //   --landscape                the device held and the interface turned landscape
 //   --system-version X.Y       the phone system version the application's rules see
 //   --open-url URL             hands the URL to the program already running for this home, else opens with it
+//   --steps FILE               a script of a person's taps and typing, run after launch (HostScript.h); with
+//                              --screenshot the picture is taken --screenshot-after seconds after its last step
 //   --help                     the usage text
 //
 // Both "--option value" and "--option=value" are accepted.
@@ -28,6 +30,7 @@ struct HostOptions {
     bool landscape = false;
     std::string systemVersion;  // empty: the default
     std::string openURL;        // empty: none
+    std::string stepsPath;      // empty: none
     static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;
 

@@ -14,6 +14,7 @@
 #include "UIKit/UIWindow.h"
 #include "UIKitHost/HostCompositor.h"
 #include "UIKitHost/HostOptions.h"
+#include "UIKitHost/HostScript.h"
 #include "UIKitHost/HostURLChannel.h"
 
 namespace {
@@ -46,19 +47,31 @@ void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory&
     }
 }
 
-bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error) {
+bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error, const HostScript* script) {
     auto loop = NSRunLoop::mainRunLoop();
-    if (NSClock::isManual()) {
+    // Runs the clock for the seconds, or until `done` answers true.
+    const auto runClock = [&](NSTimeInterval seconds, const std::function<bool()>& done) {
+        if (!NSClock::isManual()) {
+            const auto limit = NSDate::dateWithTimeIntervalSinceNow(seconds);
+            while (!done() && NSDate::date().timeIntervalSince1970() < limit.timeIntervalSince1970())
+                loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(0.04));
+            return;
+        }
         // The manual clock keeps step with real time, so that what other threads post meanwhile (a reply,
         // a device's video) arrives as it would in the window.
         constexpr NSTimeInterval step = 0.04;
-        for (NSTimeInterval run = 0; run < options.screenshotAfter; run += step) {
-            loop->advance(std::min(step, options.screenshotAfter - run));
-            loop->runUntil([] { return false; }, std::min(step, options.screenshotAfter - run));
+        for (NSTimeInterval run = 0; run < seconds && !done(); run += step) {
+            loop->advance(std::min(step, seconds - run));
+            loop->runUntil([] { return false; }, std::min(step, seconds - run));
         }
-    } else {
-        loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(options.screenshotAfter));
+    };
+    std::string failed;
+    if (script) {
+        runClock(script->longestRun() + 1, [script] { return script->finished(); });
+        if (!script->finished()) failed = "--steps did not finish";
+        else if (!script->error().empty()) failed = "--steps, " + script->error();
     }
+    runClock(options.screenshotAfter, [] { return false; });
     loop->runUntilIdle();
     bool shown = false;
     for (auto& window : UIApplication::sharedApplication()->windows()) shown = shown || !window->isHidden();
@@ -71,6 +84,10 @@ bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error) {
     compositor.update();
     if (cairo_surface_write_to_png(compositor.surface(), options.screenshotPath.c_str()) != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + options.screenshotPath;
+        return false;
+    }
+    if (!failed.empty()) {
+        error = failed + " (" + options.screenshotPath + " shows where the steps stopped)";
         return false;
     }
     return true;
@@ -98,12 +115,20 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         std::fprintf(stdout, "%s: handed the URL to the running program\n", name.c_str());
         return 0;
     }
+    std::vector<HostScript::Step> steps;
+    if (!options.stepsPath.empty() && !HostScript::load(options.stepsPath, steps, error)) {
+        std::fprintf(stderr, "%s: --steps: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
+    std::unique_ptr<HostScript> script;
+    if (!options.stepsPath.empty()) script = std::make_unique<HostScript>(std::move(steps));
     if (!options.screenshotPath.empty()) {
         // A picture that depends only on the options: the clock moves only as the run loop advances it,
         // from the real date.
         NSClock::useManualClock(NSClock::now());
         UIKitHostLaunch(options, makeDelegate);
-        if (!UIKitHostWriteScreenshot(options, error)) {
+        if (script) script->start();
+        if (!UIKitHostWriteScreenshot(options, error, script.get())) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
             return 1;
         }
@@ -115,6 +140,12 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         return 1;
     }
     UIKitHostLaunch(options, makeDelegate);
+    if (script) {
+        script->setFinishedHandler([&name, &script] {
+            if (!script->error().empty()) std::fprintf(stderr, "%s: --steps, %s\n", name.c_str(), script->error().c_str());
+        });
+        script->start();
+    }
     HostURLChannel channel;
     if (!channel.listen(&error)) std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return UIKitHostRunWindow(name);

@@ -8,9 +8,12 @@
 // - --screenshot FILE: on the manual clock (reading the real wall time), the main run loop advances by
 //   --screenshot-after seconds, in step with real time so that other threads' posts arrive, and the
 //   picture the window would show (HostCompositor) is written as a PNG; SDL is never started, so this
-//   works without any display. Exit 0, or 1 when no window shows or the file cannot be written.
+//   works without any display. With --steps (HostScript.h) the clock first runs until the last step is
+//   done. Exit 0, or 1 when no window shows, the file cannot be written or a step failed.
 // - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
-//   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed. Exit 0.
+//   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed, the steps of
+//   --steps running in it meanwhile (a failed step is reported on standard error). Exit 0.
+// A --steps file that cannot be read or parsed: a message and exit 2.
 // Main thread (the thread running main()) only.
 
 #include <functional>
@@ -26,8 +29,9 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
 
 // The launch steps alone: options applied, the delegate set, launching finished. For the main and tests.
 void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory& makeDelegate);
-// The headless picture, after the launch; false with a message on error.
-bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error);
+// The headless picture, after the launch and, with a started script, after its last step; false with a
+// message on error (a failed script still leaves the picture of where it stopped).
+bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error, const HostScript* script = nullptr);
 
 // The desktop window: an SDL2 window showing the application's visible windows (HostCompositor) at the
 // screen's scale (scaled down to fit the desktop). One loop waits on SDL events until the main run

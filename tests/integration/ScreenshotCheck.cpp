@@ -1,6 +1,8 @@
 // Checks the first screen's picture of a first run: the first guide page, its pale page in the corners, its
 // blue picture centred in the upper half and the blue page indicator in the bottom band.
-// Usage: screenshot_check FILE
+// With --split N: the portrait live page's video area (the full width, 9:16, below the 64-point bar) is a
+// square grid of N windows, each showing a simulated device's test picture: its red, green and blue bars.
+// Usage: screenshot_check [--split N] FILE
 
 #include <png.h>
 
@@ -43,9 +45,54 @@ bool pale(const unsigned char* p) { return p[0] >= 240 && p[1] >= 240 && p[2] >=
 
 }  // namespace
 
+// Every window of the split shows the test picture's colour bars.
+int checkSplit(const Picture& picture, int windows) {
+    int side = 1;
+    while (side * side < windows) ++side;
+    if (side * side != windows) {
+        std::fprintf(stderr, "--split %d is not a square number of windows\n", windows);
+        return 2;
+    }
+    const double scale = picture.width / 375.0;
+    const double top = 64 * scale, width = picture.width, height = width * 9 / 16;
+    if (top + height > picture.height) {
+        std::fprintf(stderr, "the picture is too short for the video area\n");
+        return 1;
+    }
+    const double cw = width / side, ch = height / side;
+    int playing = 0;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) {
+            long red = 0, green = 0, blue = 0, all = 0;
+            // The inner part of the window, clear of its frame and the selection border.
+            for (int y = int(top + ch * row + ch * 0.1); y < int(top + ch * (row + 1) - ch * 0.1); ++y)
+                for (int x = int(cw * column + cw * 0.1); x < int(cw * (column + 1) - cw * 0.1); ++x) {
+                    const unsigned char* p = picture.at(x, y);
+                    ++all;
+                    red += p[0] > 150 && p[1] < 90 && p[2] < 90;
+                    green += p[1] > 150 && p[0] < 90 && p[2] < 90;
+                    blue += p[2] > 150 && p[0] < 90 && p[1] < 90;
+                }
+            const bool bars = all > 0 && red * 40 > all && green * 40 > all && blue * 40 > all;
+            if (!bars)
+                std::fprintf(stderr, "window %d (row %d, column %d) shows no test picture: red %ld, green %ld, blue %ld of %ld\n",
+                             row * side + column + 1, row + 1, column + 1, red, green, blue, all);
+            playing += bars;
+        }
+    if (playing != windows) return 1;
+    std::printf("live split: %d of %d windows show the test picture\n", playing, windows);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    int split = 0;
+    if (argc == 4 && std::string(argv[1]) == "--split") {
+        split = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--split N] FILE\n", argv[0]);
         return 2;
     }
     Picture picture;
@@ -54,6 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read: %s\n", argv[1], error.c_str());
         return 1;
     }
+    if (split > 0) return checkSplit(picture, split);
     const int w = picture.width, h = picture.height;
     for (auto [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3}, std::pair{w - 3, h - 3}}) {
         const unsigned char* p = picture.at(x, y);

@@ -168,6 +168,10 @@ bool Service::prepare(std::string* error) {
     if (!accountId(_settings.demoAccount) && !createAccount(_settings.demoAccount, _settings.demoPassword))
         return *error = "cannot create the demo account", false;
     const auto owner = accountId(_settings.demoAccount);
+    // Outside tests nobody can read a verification code, so an account without a phone would stop at the
+    // phone-binding prompt after every sign-in: the demo account has a number (tests set their own).
+    if (!_testMode && owner)
+        _store.execute("UPDATE accounts SET phone = ? WHERE id = ? AND phone = ''", {std::string(kDemoPhone), *owner});
     if (_devices && owner) {
         for (const DemoDevice& demo : kDemoDevices) {
             const auto password = _settings.demoDevicePasswords.find(demo.serial);

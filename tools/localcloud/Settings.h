@@ -25,6 +25,9 @@ inline constexpr DemoDevice kDemoDevices[] = {
     {"NBV300000003", "Garden camera", "IPC", "PUBLICCLOUD", 1, ""},
 };
 
+// The demo account's phone number outside test mode.
+inline constexpr const char* kDemoPhone = "13800000000";
+
 // A simulated device the file lists ("devices": [{"serial", "password", ...}]) beside the demo ones; the members
 // left out take these defaults. The values' ranges are the store's (DeviceServer::storeDevice).
 struct SettingsDevice {

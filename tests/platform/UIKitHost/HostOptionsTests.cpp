@@ -29,6 +29,7 @@ TEST(HostOptions, ParsesGoodArguments) {
         {{"--dark", "--landscape"}, [](const HostOptions& o) { return o.dark && o.landscape; }},
         {{"--system-version", "15.4"}, [](const HostOptions& o) { return o.systemVersion == "15.4"; }},
         {{"--system-version=17.2.1"}, [](const HostOptions& o) { return o.systemVersion == "17.2.1"; }},
+        {{"--steps", "live.steps"}, [](const HostOptions& o) { return o.stepsPath == "live.steps"; }},
         // The last one counts.
         {{"--scale", "2", "--scale", "3"}, [](const HostOptions& o) { return *o.scale == 3; }},
     };
@@ -63,6 +64,8 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
         {{"--system-version", "sixteen"}, "--system-version: 'sixteen' is not a version"},
         {{"--system-version", "16..1"}, "--system-version: '16..1'"},
         {{"--system-version", "16."}, "--system-version: '16.'"},
+        {{"--steps="}, "--steps needs a file name"},
+        {{"--steps"}, "--steps needs a value"},
     };
     for (const auto& [arguments, expected] : cases) {
         HostOptions options;
@@ -75,7 +78,7 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
 TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = HostOptions::usage("NimbravaPro");
     for (const char* option : {"--screenshot ", "--screenshot-after", "--size", "--scale", "--dark", "--landscape",
-                               "--system-version", "--help"})
+                               "--system-version", "--steps", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

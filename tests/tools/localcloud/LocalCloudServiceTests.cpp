@@ -560,6 +560,18 @@ TEST(LocalCloudModeTest, ControlPathsAreRefusedWithoutTestMode) {
     EXPECT_THROW(cloud.reset(), std::runtime_error);
 }
 
+TEST(LocalCloudModeTest, OutsideTestModeTheDemoAccountHasAPhoneSoItsSignInIsNotStoppedAtBinding) {
+    for (const bool testMode : {false, true}) {
+        LocalCloud cloud(testMode);
+        CloudClient client(cloud);
+        const std::string token = client.signIn(cloud.demoAccount(), cloud.demoPassword());
+        ASSERT_FALSE(token.empty());
+        EXPECT_EQ(client.account("GET", "/user/info", json::object(), token).data()["phone"],
+                  testMode ? "" : "13800000000")
+            << (testMode ? "test mode" : "scripts/run's mode");
+    }
+}
+
 TEST(LocalCloudModeTest, EachInstanceHasItsOwnFolderAndDemoPassword) {
     LocalCloud first, second;
     EXPECT_NE(first.home(), second.home());

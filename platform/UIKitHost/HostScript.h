@@ -1,0 +1,93 @@
+#pragma once
+// A person's steps, scripted (--steps FILE): the program taps, swipes and types through its real pages as a
+// person would, on whichever clock runs, so a developer reaches a deep page without clicking there by hand.
+// One step a line; blank lines and lines starting with '#' are skipped:
+//
+//   tap TEXT              the first visible view showing TEXT (a label's text, a button's title, an
+//                         accessibility label) that a touch at its centre reaches
+//   tap #IDENTIFIER       the same, by accessibility identifier
+//   tap TEXT near OTHER   of the views that TEXT finds, the one closest to the view that OTHER finds
+//   tap X,Y               the point, in screen points
+//   swipe left|right|up|down   a drag of 260 points across the screen's centre, held still before lifting
+//   swipe up until TEXT|#ID    swipes again until such a view shows
+//   type TEXT             typed key by key into the focused text field
+//   type-env NAME         the value of the environment variable NAME typed (a password stays off the
+//                         command line and out of the file)
+//   wait SECONDS          the clock runs on
+//   wait-for TEXT|#ID     until such a view shows (also "TEXT near OTHER")
+//   turn                  the phone turned between portrait and landscape (as F5)
+//   dump                  the visible views (class, identifier, text, frame) on standard error
+//   timeout SECONDS       how long a later tap or wait-for waits for its view (default 15)
+//
+// The steps run as blocks on the main run loop, one poll every 20 ms of its clock. A step whose view does
+// not show in time fails the script: its line is reported, the rest is dropped.
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "Foundation/NSRunLoop.h"
+#include "UIKit/Forward.h"
+
+class UIEventInjector;
+
+class HostScript {
+public:
+    struct Step {
+        enum Kind { Tap, TapPoint, Swipe, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout };
+        Kind kind = Wait;
+        std::string text;  // the view's text or "#identifier", the typed text, the variable's name
+        CGPoint point{};   // TapPoint; Swipe: the direction as a unit vector
+        double seconds = 0;
+        int line = 0;
+    };
+
+    // Parses the script's text; false with "line N: why" on the first bad line.
+    static bool parse(const std::string& text, std::vector<Step>& steps, std::string& error);
+    // Reads and parses the file.
+    static bool load(const std::string& path, std::vector<Step>& steps, std::string& error);
+
+    explicit HostScript(std::vector<Step> steps);
+    ~HostScript();  // cancels the next poll; a finger still down is cancelled
+    HostScript(const HostScript&) = delete;
+    HostScript& operator=(const HostScript&) = delete;
+
+    // Schedules the first poll.
+    void start();
+    bool finished() const { return _finished; }
+    // Called once, on the main thread, when the last step is done or a step failed.
+    void setFinishedHandler(std::function<void()> handler) { _onFinished = std::move(handler); }
+    // Empty while running and after success; "line N: why" after a failure.
+    const std::string& error() const { return _error; }
+    // How long the clock may have to run for the whole script: every wait, and every find's timeout.
+    double longestRun() const;
+
+    // The first visible view matching TEXT or "#ID" that a touch at its centre reaches, frontmost window
+    // first; its centre in screen points. Null when none.
+    static std::shared_ptr<UIView> findTappable(const std::string& what, CGPoint* screenCentre = nullptr);
+    // The visible views of the shown windows, one a line.
+    static std::string describeVisibleViews();
+
+private:
+    static constexpr double kPoll = 0.02;
+    void poll();
+    // Runs the current step as far as it can now; true when it is done.
+    bool advanceStep(const Step& step, double now);
+    void fail(const Step& step, const std::string& why);
+    void schedule();
+
+    std::vector<Step> _steps;
+    size_t _current = 0;
+    double _stepStart = -1;  // uptime when the current step began
+    int _phase = 0;          // taps and swipes: how far the finger got
+    CGPoint _from{};
+    double _timeout = 15;
+    bool _finished = false;
+    std::string _error;
+    std::unique_ptr<UIEventInjector> _injector;
+    std::function<void()> _onFinished;
+    NSRunLoop::TaskID _next = 0;
+};
