@@ -31,7 +31,7 @@ std::string SAAllConnectViewController::connectTextOf(const PlistValue& entry) {
 }
 
 void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& windows) {
-    if (windows.empty()) return;
+    if (windows.empty() || _pageLeft) return;
     canOperation = false;
     std::vector<SAVideoView::Ptr> cloudWindows, otherWindows;
     PlistValue cloudEntries = PlistValue::array(), otherEntries = PlistValue::array();
@@ -54,6 +54,8 @@ void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& win
     }
     // A newer call's pair is the one that gives operation back.
     const uint64_t round = ++_requestRound;
+    for (const auto* list : {&cloudWindows, &otherWindows})
+        for (const auto& window : *list) _awaitingReply.emplace(window.get(), round);
     publicRequestSuccess = false;
     nimbravaRequestSuccess = false;
     std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
@@ -69,15 +71,17 @@ void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& win
             (cloud ? self->publicRequestSuccess : self->nimbravaRequestSuccess) = true;
             self->canOperationMethod();
         };
-        auto success = [weak, list, finished](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            dispatch_async(dispatch_get_main_queue(), [weak, list, reply, finished] {
-                if (auto self = weak.lock()) self->connectVideoView(list, reply);
+        auto success = [weak, list, round, finished](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            dispatch_async(dispatch_get_main_queue(), [weak, list, round, reply, finished] {
+                if (auto self = weak.lock()) self->connectVideoView(self->takeAwaited(list, round), reply);
                 finished();
             });
         };
-        auto failure = [list, finished](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            dispatch_async(dispatch_get_main_queue(), [list, finished] {
-                for (const auto& window : list) window->showSingleLabel(NSLocalizedString("tvm_connect_fail", ""));
+        auto failure = [weak, list, round, finished](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            dispatch_async(dispatch_get_main_queue(), [weak, list, round, finished] {
+                if (auto self = weak.lock())
+                    for (const auto& window : self->takeAwaited(list, round))
+                        if (window) window->showSingleLabel(NSLocalizedString("tvm_connect_fail", ""));
                 finished();
             });
         };
@@ -94,7 +98,8 @@ void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& win
 void SAAllConnectViewController::connectVideoView(const std::vector<SAVideoView::Ptr>& windows, const PlistValue& response) {
     const PlistValue data = response["data"];
     if (!data.isArray()) {
-        for (const auto& window : windows) window->showSingleLabel(NSLocalizedString("tvm_connect_fail", ""));
+        for (const auto& window : windows)
+            if (window) window->showSingleLabel(NSLocalizedString("tvm_connect_fail", ""));
         return;
     }
     const auto& entries = data.arrayValue();
@@ -102,6 +107,7 @@ void SAAllConnectViewController::connectVideoView(const std::vector<SAVideoView:
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     for (size_t i = 0; i < entries.size() && i < windows.size(); ++i) {
         const auto& window = windows[i];
+        if (!window) continue;  // let go since it was asked for
         const PlistValue& entry = entries[i];
         const int code = int(entry["code"].integerValue());
         if (entry.isDictionary() && code == kUsableCode) {
@@ -127,6 +133,23 @@ void SAAllConnectViewController::connectVideoView(const std::vector<SAVideoView:
             window->setConnectErrorCode(code + 10000);
         }
     }
+}
+
+std::vector<SAVideoView::Ptr> SAAllConnectViewController::takeAwaited(const std::vector<SAVideoView::Ptr>& windows,
+                                                                     uint64_t round) {
+    std::vector<SAVideoView::Ptr> awaited;
+    for (const auto& window : windows)
+        awaited.push_back(window && _awaitingReply.erase({window.get(), round}) ? window : nullptr);
+    return awaited;
+}
+
+bool SAAllConnectViewController::isLettingGo(const SAVideoView::Ptr& window) const {
+    return window && _lettingGo.count(window.get());
+}
+
+void SAAllConnectViewController::letGoAllWindows() {
+    _awaitingReply.clear();
+    _pageLeft = true;
 }
 
 void SAAllConnectViewController::canOperationMethod() {
@@ -166,8 +189,33 @@ void SAAllConnectViewController::resetChannelSlots() {
     for (int slot = 0; slot < 16; ++slot) allChannelArray.push_back(std::to_string(slot));
 }
 
+void SAAllConnectViewController::runSweep(std::vector<int> channels, std::vector<SAVideoView::Ptr> letGo,
+                                          std::function<void()> done) {
+    for (const auto& window : letGo) {
+        ++_lettingGo[window.get()];
+        std::erase_if(_awaitingReply, [&](const auto& awaited) { return awaited.first == window.get(); });
+    }
+    // One queue for every sweep: the blocks of two sweeps running at once could finish in any order, and the
+    // older one's resets would land on the newer layout's windows after it had connected them.
+    static const dispatch_queue_t sweeps = dispatch_queue_create("SAAllConnectViewController.sweep", DISPATCH_QUEUE_SERIAL);
+    std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
+    dispatch_async(sweeps, [weak, channels = std::move(channels), letGo = std::move(letGo), done = std::move(done)] {
+        for (const int channel : channels) QZSPlayerSDK::shareInstanceSDK()->disconnect(channel);
+        // Every event of the ended connections was queued before this block.
+        dispatch_async(dispatch_get_main_queue(), [weak, letGo, done] {
+            auto self = weak.lock();
+            if (!self) return;
+            for (const auto& window : letGo) {
+                const auto marked = self->_lettingGo.find(window.get());
+                if (marked != self->_lettingGo.end() && --marked->second <= 0) self->_lettingGo.erase(marked);
+            }
+            done();
+        });
+    });
+}
+
 void SAAllConnectViewController::moreVideoSweep(int windowNumber, bool slide, const std::vector<SAVideoView::Ptr>&) {
-    // The list, page and channels as they are now: the blocks may finish in any order.
+    // The list, page and channels as they are now.
     const std::vector<SAVideoView::Ptr> windows = videosArray;
     const int n = windowNumber, p = moreVideoCurrentPage;
     const int first = (p - 1) * n, end = std::min(p * n, int(windows.size()));
@@ -175,41 +223,43 @@ void SAAllConnectViewController::moreVideoSweep(int windowNumber, bool slide, co
     for (int i = std::max(0, first); i < end; ++i) pageSlots[size_t(slotOf(windows[size_t(i)]->nLocalChannelNumber()))] = true;
     std::vector<int> toDisconnect;
     std::vector<size_t> stopped;
+    std::vector<SAVideoView::Ptr> letGo;
     for (size_t i = 0; i < windows.size(); ++i) {
         const bool shares = pageSlots[size_t(slotOf(windows[i]->nLocalChannelNumber()))];
         if (shares && !slide) continue;
         toDisconnect.push_back(windows[i]->nLocalChannelNumber());
         stopped.push_back(i);
+        letGo.push_back(windows[i]);
     }
+    const uint64_t sweep = ++_sweepRound;
+    // Set by the owner for this layout alone (a turn of the phone re-lays out without reconnecting).
+    const bool changeScreen = isChangeScreen;
     std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
-    // The disconnects run before the page's windows are connected again (the SDK keeps each channel's calls
-    // in order), so none of them can end a connection made after it.
-    dispatch_async(dispatch_get_global_queue(0, 0), [weak, windows, toDisconnect, stopped, first, end, n] {
-        for (const int channel : toDisconnect) QZSPlayerSDK::shareInstanceSDK()->disconnect(channel);
-        dispatch_async(dispatch_get_main_queue(), [weak, windows, stopped, first, end, n] {
-            auto self = weak.lock();
-            if (!self) return;
-            for (const size_t i : stopped)
-                if (i < self->videosArray.size() && self->videosArray[i] == windows[i]) windows[i]->setVideoStatus(1);
-            std::vector<SAVideoView::Ptr> idle;
-            auto sdk = QZSPlayerSDK::shareInstanceSDK();
-            for (int i = std::max(0, first); i < end; ++i) {
-                const auto& window = windows[size_t(i)];
-                if (connectedOrConnecting(*window)) {
-                    if (!(n >= 5 && window->isRecordingVideo()))
-                        sdk->playerSetStreamIFrameOnlyLocalChannel(window->nLocalChannelNumber(), n >= 5);
-                } else {
-                    idle.push_back(window);
-                }
+    runSweep(std::move(toDisconnect), std::move(letGo), [weak, windows, stopped, first, end, n, sweep, changeScreen] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const size_t i : stopped)
+            if (i < self->videosArray.size() && self->videosArray[i] == windows[i]) windows[i]->setVideoStatus(1);
+        // A layout asked for meanwhile connects its own page and opens the guards when its sweep ends.
+        if (sweep != self->_sweepRound) return;
+        std::vector<SAVideoView::Ptr> idle;
+        auto sdk = QZSPlayerSDK::shareInstanceSDK();
+        for (int i = std::max(0, first); i < end; ++i) {
+            const auto& window = windows[size_t(i)];
+            if (connectedOrConnecting(*window)) {
+                if (!(n >= 5 && window->isRecordingVideo()))
+                    sdk->playerSetStreamIFrameOnlyLocalChannel(window->nLocalChannelNumber(), n >= 5);
+            } else {
+                idle.push_back(window);
             }
-            if (!self->isChangeScreen) self->getMts(idle);
-            if (self->_moreVideoView) self->_moreVideoView->setScrollEnabled(true);
-            self->_isChangeSingle = false;
-            self->isChangeScreen = false;
-            NSRunLoop::mainRunLoop()->cancelScheduledBlock(self->_singleGuard);
-            self->_singleGuard = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kLayoutGuardSeconds, [weak] {
-                if (auto again = weak.lock()) again->limitMoreScreenChangeSingleScreen();
-            });
+        }
+        if (!changeScreen) self->getMts(idle);
+        if (self->_moreVideoView) self->_moreVideoView->setScrollEnabled(true);
+        self->_isChangeSingle = false;
+        self->isChangeScreen = false;
+        NSRunLoop::mainRunLoop()->cancelScheduledBlock(self->_singleGuard);
+        self->_singleGuard = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kLayoutGuardSeconds, [weak] {
+            if (auto again = weak.lock()) again->limitMoreScreenChangeSingleScreen();
         });
     });
 }
@@ -224,47 +274,48 @@ void SAAllConnectViewController::singlePageSweep(int d) {
         for (size_t j = 0; j + 1 < size_t(d) && j < windows.size(); ++j) left.push_back(j);
     }
     std::vector<int> channels;
-    for (const size_t j : left) channels.push_back(windows[j]->nLocalChannelNumber());
+    std::vector<SAVideoView::Ptr> letGo;
+    for (const size_t j : left) {
+        channels.push_back(windows[j]->nLocalChannelNumber());
+        letGo.push_back(windows[j]);
+    }
     std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
-    dispatch_async(dispatch_get_global_queue(0, 0), [weak, windows, left, channels, d, direction] {
-        for (const int channel : channels) QZSPlayerSDK::shareInstanceSDK()->disconnect(channel);
-        dispatch_async(dispatch_get_main_queue(), [weak, windows, left, d, direction] {
-            auto self = weak.lock();
-            if (!self) return;
-            for (const size_t j : left) {
-                const auto& window = windows[j];
-                window->videoBackView()->setZoomScale(1);
-                window->setVideoStatus(1);
-                if (direction == 0) {
-                    window->videoView()->setFrame(window->bounds());
-                    window->videoBackView()->setFrame(window->bounds());
-                }
+    runSweep(std::move(channels), std::move(letGo), [weak, windows, left, d, direction] {
+        auto self = weak.lock();
+        if (!self) return;
+        for (const size_t j : left) {
+            const auto& window = windows[j];
+            window->videoBackView()->setZoomScale(1);
+            window->setVideoStatus(1);
+            if (direction == 0) {
+                window->videoView()->setFrame(window->bounds());
+                window->videoBackView()->setFrame(window->bounds());
             }
-            if (d >= 1 && size_t(d) <= windows.size()) {
-                const auto& window = windows[size_t(d - 1)];
-                if (connectedOrConnecting(*window))
-                    window->setConnectInfoTVSizeWindowNumber(1);
-                else
-                    self->getMts({window});
-            }
-            self->selectedChannel = d;
-            self->tell(self->operationVideoDelegate,
-                       [&](auto& delegate) { delegate.changeNavTitleContentChannel(d, self->currentWindowNumber); });
-        });
+        }
+        if (d >= 1 && size_t(d) <= windows.size()) {
+            const auto& window = windows[size_t(d - 1)];
+            if (connectedOrConnecting(*window))
+                window->setConnectInfoTVSizeWindowNumber(1);
+            else
+                self->getMts({window});
+        }
+        self->selectedChannel = d;
+        self->tell(self->operationVideoDelegate,
+                   [&](auto& delegate) { delegate.changeNavTitleContentChannel(d, self->currentWindowNumber); });
     });
 }
 
 void SAAllConnectViewController::switchSweep(const SAVideoView::Ptr& window, std::function<void()> then) {
     _isChnageMore = false;
+    std::vector<SAVideoView::Ptr> others;
     for (const auto& other : videosArray)
-        if (other != window) other->setVideoStatus(1);
+        if (other != window) {
+            other->setVideoStatus(1);
+            others.push_back(other);
+        }
     const int kept = slotOf(window->nLocalChannelNumber()) + 1;
-    std::weak_ptr<SAAllConnectViewController> weak = std::static_pointer_cast<SAAllConnectViewController>(shared_from_this());
-    dispatch_async(dispatch_get_global_queue(0, 0), [weak, kept, then = std::move(then)] {
-        for (int channel = 1; channel <= 16; ++channel)
-            if (channel != kept) QZSPlayerSDK::shareInstanceSDK()->disconnect(channel);
-        dispatch_async(dispatch_get_main_queue(), [weak, then] {
-            if (weak.lock()) then();
-        });
-    });
+    std::vector<int> channels;
+    for (int channel = 1; channel <= 16; ++channel)
+        if (channel != kept) channels.push_back(channel);
+    runSweep(std::move(channels), std::move(others), std::move(then));
 }

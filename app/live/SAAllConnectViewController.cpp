@@ -137,6 +137,7 @@ void SAAllConnectViewController::setCloudSDKInit() {
     _moreVideoView->setHidden(true);
     _isChnageMore = true;
     _isChangeSingle = true;
+    _pageLeft = false;
     bordView = NSAlloc<UIView>();
     bordView->initWithFrame(window->bounds());
     bordView->layer()->setBorderWidth(1);

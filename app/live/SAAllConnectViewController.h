@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/NSRunLoop.h"
@@ -86,6 +89,12 @@ public:
     std::string filterLocalChannelHaveArray(const std::vector<std::string>& used) const;
     // A reply entry as the player's connect text: pretty-printed JSON, slashes and backslashes as they are.
     static std::string connectTextOf(const PlistValue& entry);
+    // Whether a sweep is letting the window go: until its disconnects have returned, whatever the player
+    // still reports of the window belongs to the connection being ended.
+    bool isLettingGo(const SAVideoView::Ptr& window) const;
+    // The live page left: realtime replies still on their way connect nothing, and nothing connects until
+    // the next page's setCloudSDKInit.
+    void letGoAllWindows();
 
     // Gestures.
     void pushDevicesList(UIGestureRecognizer& gesture);
@@ -162,6 +171,12 @@ private:
     void singlePageSweep(int d);
     // Before the single layout at the window: every other channel is let go, then `then` on the main queue.
     void switchSweep(const SAVideoView::Ptr& window, std::function<void()> then);
+    // Runs the disconnects off the main thread, one sweep after another, then `done` on the main queue: a later
+    // sweep's connects follow every earlier sweep's disconnects, and the completions come in the order the
+    // sweeps began. The windows let go are marked from now until `done`; their late replies are dropped.
+    void runSweep(std::vector<int> channels, std::vector<SAVideoView::Ptr> letGo, std::function<void()> done);
+    // The request's windows whose replies are still wanted, in place (the others empty); each is taken once.
+    std::vector<SAVideoView::Ptr> takeAwaited(const std::vector<SAVideoView::Ptr>& windows, uint64_t round);
     template <class Delegate, class Call> void tell(const std::weak_ptr<Delegate>& delegate, Call call) {
         if (auto receiver = delegate.lock()) call(*receiver);
     }
@@ -175,4 +190,11 @@ private:
     std::weak_ptr<SAVideoView> _pendingTapWindow;
     NSRunLoop::TaskID _singleGuard = 0, _moreGuard = 0;
     uint64_t _requestRound = 0;
+    // Windows with a realtime request in flight, by request round.
+    std::set<std::pair<const SAVideoView*, uint64_t>> _awaitingReply;
+    // Windows being let go, with the number of sweeps letting each go.
+    std::map<const SAVideoView*, int> _lettingGo;
+    // The newest split sweep: an older one's completion leaves the page to it.
+    uint64_t _sweepRound = 0;
+    bool _pageLeft = false;
 };

@@ -43,6 +43,8 @@ void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int 
     dispatch_async(dispatch_get_main_queue(), [page, channel, withEventState, msg = PlistValue(withMsg)] {
         if (SARTVideoPreviewLeaving::hasLeft(page)) return;
         const auto [window, position] = page->windowOfLocalChannel(channel);
+        // Queued before a sweep's disconnect returned: the window's state is the sweep's now.
+        if (page->allConnectViewCManager && page->allConnectViewCManager->isLettingGo(window)) return;
         const unsigned state = unsigned(withEventState);
         const auto release = [&, position = position] { page->releaseRecordAndAudioNlocalChannel(position, false); };
         const auto showError = [&, window = window](const char* key) {

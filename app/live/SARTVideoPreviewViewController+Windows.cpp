@@ -187,6 +187,8 @@ void SARTVideoPreviewViewController::back() {
             // The SDK takes the picture at the call, so the disconnects below cannot lose it.
             if (path) sdk->playSnapshotChannel(window->nLocalChannelNumber(), *path, 0);
         }
+    // A realtime reply still on its way would connect a window of the page that left.
+    if (allConnectViewCManager) allConnectViewCManager->letGoAllWindows();
     for (int channel = 1; channel <= 16; ++channel) sdk->disconnect(channel);
     // The windows stay in the shared manager: their loading rings would spin on after the page, and the
     // player's events still queued for it would show them again.

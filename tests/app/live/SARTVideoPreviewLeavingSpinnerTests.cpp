@@ -59,4 +59,23 @@ TEST_F(SARTVideoPreviewLeavingSpinnerTest, LeavingAPlayingPageLeavesNothingAnima
     EXPECT_EQ(CAAnimationTicker::animatingLayerCount(), 0u);
 }
 
+// The camera's connect information comes only after the page was left: it connects nothing.
+TEST_F(SARTVideoPreviewLeavingSpinnerTest, ARealtimeReplyAfterLeavingConnectsNothing) {
+    NimbravaTest::ForcedReply late;
+    late.path = "/v1/udms/device/media/get_qmv_realtime_url";
+    late.delayMs = 1000;
+    cloud->force(late);
+    open(channel(kRelayCamera, 0, "ROROZEDA2", false));
+    ASSERT_FALSE(manager()->canOperation) << "the realtime request is on its way";
+    page->back();
+    ASSERT_TRUE(waitFor([&] {
+        loop->advance(0.1);
+        return manager()->canOperation;
+    }, kWait)) << "the reply came";
+    loop->advance(1);
+    EXPECT_EQ(countOf("deviceConnect:1"), 0);
+    EXPECT_FALSE(sdk->isPlaying(1));
+}
+
 }  // namespace
+
