@@ -290,11 +290,18 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
             if (fromView) fromView->setTransform(CGAffineTransformMakeTranslation(width, 0));
         });
     }
-    std::weak_ptr<UINavigationController> weak = me;
-    afterDelay(transitionDuration, [weak, end] {
+    finishTransitionAfter(transitionDuration, end);
+}
+
+// The delay holds the end weakly: an end that a newer transition ran early lets go of its controllers and
+// views at once, not when the delay runs out.
+void UINavigationController::finishTransitionAfter(NSTimeInterval seconds, const std::shared_ptr<std::function<void()>>& end) {
+    std::weak_ptr<UINavigationController> weak = self<UINavigationController>();
+    std::weak_ptr<std::function<void()>> pending = end;
+    afterDelay(seconds, [weak, pending] {
         auto me = weak.lock();
-        if (!me || me->_transition != end) return;
-        me->finishTransitionNow();
+        auto end = pending.lock();
+        if (me && end && me->_transition == end) me->finishTransitionNow();
     });
 }
 
@@ -399,11 +406,7 @@ void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
                 updateStatusBarAppearance();
             };
             _transition = end;
-            std::weak_ptr<UINavigationController> weak = me;
-            dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(duration * 1e9)), dispatch_get_main_queue(), [weak, end] {
-                auto nav = weak.lock();
-                if (nav && nav->_transition == end) nav->finishTransitionNow();
-            });
+            finishTransitionAfter(duration, end);
             break;
         }
     }

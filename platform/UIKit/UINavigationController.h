@@ -80,6 +80,7 @@ private:
     void transition(const UIViewController::Ptr& from, const UIViewController::Ptr& to, Kind kind, bool animated,
                     Controllers removed, Controllers stack);
     void finishTransitionNow();
+    void finishTransitionAfter(NSTimeInterval seconds, const std::shared_ptr<std::function<void()>>& end);
     void layoutContainer();
     void updateBar();
     void updateTabBar();

@@ -421,6 +421,26 @@ TEST_F(SARTVideoPreviewPageTest, LeavingSavesCoversOfPlayingWindowsThenLetsEvery
     cloud->setChannelOnline(kSmallRecorder, 4, true);
 }
 
+// Left while its leaving still slides out, a page and its windows go as soon as the next page opens: pages left
+// and opened one after another do not pile up.
+TEST_F(SARTVideoPreviewPageTest, ALeftPageAndItsWindowsGoWhenTheNextOpens) {
+    std::vector<SAChannelModel::Ptr> all;
+    for (int i = 0; i < 4; ++i) all.push_back(channel(kSmallRecorder, i, "ROROZEDA2", true));
+    open(all.front(), all, 1);
+    ASSERT_TRUE(waitForPlaying(4));
+    std::weak_ptr<SARTVideoPreviewViewController> left = page;
+    std::vector<std::weak_ptr<SAVideoView>> leftWindows(manager()->videosArray.begin(), manager()->videosArray.end());
+    page->back();
+    ASSERT_TRUE(navigation->isTransitioning());
+    page.reset();
+    open(all.front(), all, 1);
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_TRUE(left.expired());
+    for (size_t i = 0; i < leftWindows.size(); ++i) EXPECT_TRUE(leftWindows[i].expired()) << "window " << i + 1;
+    EXPECT_TRUE(waitForPlaying(4));
+}
+
 TEST_F(SARTVideoPreviewPageTest, ReleaseIgnoresWindowsThatDoNotPlay) {
     open(channel(kRelayCamera, 0, "ROROZEDA2", false));
     const auto window = page->selectedWindow();

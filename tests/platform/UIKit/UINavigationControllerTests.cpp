@@ -429,6 +429,34 @@ TEST_F(Navigation, AnInteractivePopGivenUpTurnsTheAppearanceBack) {
     EXPECT_EQ(b->view()->superview(), nullptr);
 }
 
+// A pop that the next push finishes early lets the popped page go at once, not when the pop's time would
+// have run out (a page left and another opened quickly must not pile up).
+TEST_F(Navigation, APopFinishedEarlyLetsThePoppedPageGoAtOnce) {
+    const std::vector<std::pair<const char*, std::function<void(UINavigationController&)>>> pops{
+        {"animated pop", [](UINavigationController& nav) { nav.popViewControllerAnimated(true); }},
+        {"interactive pop", [&](UINavigationController&) { UIEventInjector(window).pan({5, 300}, {300, 300}, 10, 0.05); }},
+    };
+    for (const auto& [name, pop] : pops) {
+        SCOPED_TRACE(name);
+        auto a = make("A", log, "Home");
+        auto nav = navigationWith(a);
+        std::weak_ptr<UIViewController> left;
+        {
+            auto b = make("B", log, "Detail");
+            nav->pushViewController(b, false);
+            advance(0.1);
+            left = b;
+            pop(*nav);
+        }
+        ASSERT_TRUE(nav->isTransitioning());
+        nav->pushViewController(make("C", log, "More"), false);
+        NSRunLoop::mainRunLoop()->runUntilIdle();
+        EXPECT_TRUE(left.expired());
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+        advance(1);
+    }
+}
+
 }  // namespace
 
 namespace {
