@@ -194,8 +194,10 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     }
     const CGRect oldOwn = rs.hasRects ? rs.ownRect : CGRectNull, oldSubtree = rs.hasRects ? rs.subtreeRect : CGRectNull;
     if (measure || own) {
-        rs.ownRect = visible ? deviceRect(h, v.bounds(), ownExtent(layer, v)) : CGRectNull;
+        // Most layers draw nothing beyond their bounds: one rectangle serves for both then.
+        const CGRect extent = visible ? ownExtent(layer, v) : CGRectNull;
         rs.boundsRect = visible ? deviceRect(h, v.bounds(), v.bounds()) : CGRectNull;
+        rs.ownRect = !visible ? CGRectNull : extent == v.bounds() ? rs.boundsRect : deviceRect(h, v.bounds(), extent);
     }
     const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
     CGRect shownBelow = shown;
