@@ -202,6 +202,7 @@ public:
         _records.reserve(16);
         _order.reserve(8);
         _items.reserve(8);
+        _expr.terms.reserve(8);  // both sides of a constraint's two-term attributes
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
