@@ -204,10 +204,10 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
         const CGRect b = v.bounds(), extent = visible ? ownExtent(layer, v) : CGRectNull;
         const bool known = visible && !Rect::isNull(ownFor);
         rs.boundsRect = !visible ? CGRectNull : known && ownFor == b ? ownDevice : deviceRect(h, b, b);
-        rs.ownRect = !visible                 ? CGRectNull
-                     : extent == b            ? rs.boundsRect
+        rs.ownRect = !visible                    ? CGRectNull
+                     : extent == b               ? rs.boundsRect
                      : known && extent == ownFor ? ownDevice
-                                              : deviceRect(h, b, extent);
+                                                 : deviceRect(h, b, extent);
     }
     const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
     CGRect shownBelow = shown;

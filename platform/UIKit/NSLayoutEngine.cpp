@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -902,9 +902,9 @@ private:
     bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
     int _implied = 0;       // required constraints implied by others (see removesImplied)
     Solver _solver;
-    NodeArena _arena;  // before what it holds
+    NodeArena _arena;                                               // before what it holds
     std::pmr::unordered_map<const NSObject*, Vars> _vars{&_arena};  // elements stay put: include() hands out pointers
-    std::pmr::vector<UIView*> _order{&_arena};  // placed views, parents first
+    std::pmr::vector<UIView*> _order{&_arena};                      // placed views, parents first
     std::pmr::vector<UILayoutGuide*> _guides{&_arena};
     const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
