@@ -39,14 +39,14 @@ CATransform3D localTransform(const CALayer& v, const CALayer* parent, bool root)
     if (root) return CATransform3DMakeTranslation(-b.origin.x, -b.origin.y, 0);
     CGPoint anchor{b.origin.x + v.anchorPoint().x * b.size.width, b.origin.y + v.anchorPoint().y * b.size.height};
     CATransform3D t;
-    if (CATransform3DIsIdentity(v.transform())) {
+    if (CALayerAccess::transformIsIdentity(v)) {
         t = CATransform3DMakeTranslation(v.position().x - anchor.x, v.position().y - anchor.y, v.zPosition());
     } else {
         t = CATransform3DMakeTranslation(-anchor.x, -anchor.y, 0);
         t = CATransform3DConcat(t, v.transform());
         t = CATransform3DConcat(t, CATransform3DMakeTranslation(v.position().x, v.position().y, v.zPosition()));
     }
-    if (parent && !CATransform3DIsIdentity(parent->sublayerTransform())) {
+    if (parent && !CALayerAccess::sublayerTransformIsIdentity(*parent)) {
         CGRect pb = parent->bounds();
         CGPoint c{pb.origin.x + parent->anchorPoint().x * pb.size.width, pb.origin.y + parent->anchorPoint().y * pb.size.height};
         t = CATransform3DConcat(t, CATransform3DMakeTranslation(-c.x, -c.y, 0));

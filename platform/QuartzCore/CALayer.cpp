@@ -134,7 +134,7 @@ CATransform3D CALayer::transformToSuperlayer() const {
 }
 
 CGRect CALayer::frame() const {
-    if (CATransform3DIsIdentity(_transform))
+    if (_transformIsIdentity)
         return CGRectMake(_position.x - _anchorPoint.x * _bounds.size.width,
                           _position.y - _anchorPoint.y * _bounds.size.height, _bounds.size.width, _bounds.size.height);
     CATransform3D t = CATransform3DMakeTranslation(-_anchorPoint.x * _bounds.size.width,

@@ -96,6 +96,9 @@ struct CALayerAccess {
         return *l._render;
     }
     static CALayerRenderState* renderIfAny(const CALayer& l) { return l._render.get(); }
+    // The transforms' identity, kept as they are set: asked for every layer of every frame.
+    static bool transformIsIdentity(const CALayer& l) { return l._transformIsIdentity; }
+    static bool sublayerTransformIsIdentity(const CALayer& l) { return l._sublayerTransformIsIdentity; }
     static uint8_t& dirty(CALayer& l) { return l._dirty; }
     static bool& descendantDirty(CALayer& l) { return l._descendantDirty; }
     static bool needsDisplay(const CALayer& l) { return l._needsDisplay; }

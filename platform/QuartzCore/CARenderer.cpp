@@ -179,8 +179,14 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     bool own = dirty & kCADirtyOwn;
     // A store holding a background the layer no longer presents is drawn again.
     if (rs.storeBackground && rs.store && !CALayerBackgroundInStore(rs, v)) CALayerAccess::setNeedsDisplayQuietly(layer);
+    // The device rectangle of what the layer may draw, once worked out here (ownFor: of which extent).
+    CGRect ownFor = CGRectNull, ownDevice = CGRectNull;
     if (visible && CALayerAccess::needsDisplay(layer)) {
-        CGRect extent = CGRectIsInfinite(shown) ? CGRectNull : deviceRect(h, v.bounds(), ownExtent(layer, v));
+        CGRect extent = CGRectNull;
+        if (!CGRectIsInfinite(shown)) {
+            ownFor = ownExtent(layer, v);
+            extent = ownDevice = deviceRect(h, v.bounds(), ownFor);
+        }
         if (Rect::isNull(extent) || Rect::intersects(extent, shown)) {
             if (mayDrawOnTarget(layer, v, rs, shown)) {
                 rs.deferredDisplay = true;
@@ -194,8 +200,14 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     }
     const CGRect oldOwn = rs.hasRects ? rs.ownRect : CGRectNull, oldSubtree = rs.hasRects ? rs.subtreeRect : CGRectNull;
     if (measure || own) {
-        rs.ownRect = visible ? deviceRect(h, v.bounds(), ownExtent(layer, v)) : CGRectNull;
-        rs.boundsRect = visible ? deviceRect(h, v.bounds(), v.bounds()) : CGRectNull;
+        // Most layers draw nothing beyond their bounds: one rectangle serves for both then.
+        const CGRect b = v.bounds(), extent = visible ? ownExtent(layer, v) : CGRectNull;
+        const bool known = visible && !Rect::isNull(ownFor);
+        rs.boundsRect = !visible ? CGRectNull : known && ownFor == b ? ownDevice : deviceRect(h, b, b);
+        rs.ownRect = !visible                    ? CGRectNull
+                     : extent == b               ? rs.boundsRect
+                     : known && extent == ownFor ? ownDevice
+                                                 : deviceRect(h, b, extent);
     }
     const bool replicates = dynamic_cast<CAReplicatorLayer*>(&layer) != nullptr;
     CGRect shownBelow = shown;

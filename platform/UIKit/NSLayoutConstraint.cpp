@@ -98,19 +98,18 @@ void NSLayoutConstraint::deactivateConstraints(const std::vector<Ptr>& constrain
 
 void NSLayoutConstraint::markLayout() const {
     if (!installedView()) return;
-    // The views that place the items.
-    for (auto& item : {firstItem(), secondItem()}) {
+    // The views that place the items; both items of most constraints have the same one, marked once.
+    auto placing = [](const Item& item) -> std::shared_ptr<UIView> {
         auto view = NSLayoutEngine::viewOfItem(item);
-        if (!view) continue;
+        if (!view) return nullptr;
         // An item that is not its own view is a guide.
-        if (!NSLayoutEngine::isRoot(*view) || view.get() != item.get()) {
-            if (auto root = NSLayoutEngine::rootFor(view)) root->setNeedsLayout();
-        } else if (auto super = view->superview()) {
-            if (auto root = NSLayoutEngine::rootFor(super)) root->setNeedsLayout();
-        } else {
-            view->setNeedsLayout();
-        }
-    }
+        if (!NSLayoutEngine::isRoot(*view) || view.get() != item.get()) return NSLayoutEngine::rootFor(view);
+        if (auto super = view->superview()) return NSLayoutEngine::rootFor(super);
+        return view;
+    };
+    auto first = placing(firstItem());
+    if (first) first->setNeedsLayout();
+    if (auto second = placing(secondItem()); second && second != first) second->setNeedsLayout();
 }
 
 void NSLayoutConstraint::setConstant(CGFloat constant) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,6 +74,56 @@ UILayoutGuide* asGuide(NSObject* item) {
 const UILayoutGuide* asGuide(const NSObject* item) {
     return item && kindOf(*item).guide ? static_cast<const UILayoutGuide*>(item) : nullptr;
 }
+
+// The memory of one system's maps and lists. Pages build and drop many small systems (one per row of a
+// table), each of some twenty small nodes: a small system's fit in the buffer it carries, and what is
+// given back (a removed constraint's record, a map's old buckets) is reused by size, so a kept system
+// that keeps changing holds no more than it once needed at most. Larger blocks go to the heap.
+class NodeArena final : public std::pmr::memory_resource {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena() override {
+        for (void* chunk : _chunks) ::operator delete(chunk);
+    }
+
+private:
+    static constexpr size_t kGrain = alignof(std::max_align_t), kClasses = 32;  // reused sizes up to 512 bytes
+    static constexpr size_t kChunk = 4096;
+    static bool pooled(size_t bytes, size_t alignment) { return alignment <= kGrain && bytes <= kGrain * kClasses; }
+
+    void* do_allocate(size_t bytes, size_t alignment) override {
+        if (!pooled(bytes, alignment)) return ::operator new(bytes, std::align_val_t(alignment));
+        const size_t cls = std::max<size_t>(1, (bytes + kGrain - 1) / kGrain) - 1;
+        if (void* block = _free[cls]) {
+            _free[cls] = *static_cast<void**>(block);
+            return block;
+        }
+        const size_t size = (cls + 1) * kGrain;
+        if (size > size_t(_end - _next)) {
+            auto* chunk = static_cast<std::byte*>(::operator new(kChunk));
+            _chunks.push_back(chunk);
+            _next = chunk, _end = chunk + kChunk;
+        }
+        void* block = _next;
+        _next += size;
+        return block;
+    }
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override {
+        if (!pooled(bytes, alignment)) return ::operator delete(block, bytes, std::align_val_t(alignment));
+        const size_t cls = std::max<size_t>(1, (bytes + kGrain - 1) / kGrain) - 1;
+        *static_cast<void**>(block) = _free[cls];
+        _free[cls] = block;
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    alignas(std::max_align_t) std::byte _buffer[3072];
+    std::byte* _next = _buffer;
+    std::byte* _end = _buffer + sizeof _buffer;
+    void* _free[kClasses] = {};
+    std::vector<void*> _chunks;
+};
 
 enum class Role { Root, Placed, Fixed, SafeArea, Guide };
 
@@ -150,6 +202,7 @@ public:
         _records.reserve(16);
         _order.reserve(8);
         _items.reserve(8);
+        _expr.terms.reserve(8);  // both sides of a constraint's two-term attributes
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
@@ -849,15 +902,16 @@ private:
     bool _demoted = false;  // a required constraint is met at 999: any change is for a new system
     int _implied = 0;       // required constraints implied by others (see removesImplied)
     Solver _solver;
-    std::unordered_map<const NSObject*, Vars> _vars;  // elements stay put: include() hands out pointers
-    std::vector<UIView*> _order;  // placed views, parents first
-    std::vector<UILayoutGuide*> _guides;
+    NodeArena _arena;                                               // before what it holds
+    std::pmr::unordered_map<const NSObject*, Vars> _vars{&_arena};  // elements stay put: include() hands out pointers
+    std::pmr::vector<UIView*> _order{&_arena};                      // placed views, parents first
+    std::pmr::vector<UILayoutGuide*> _guides{&_arena};
     const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
     std::vector<bool> _fixed;  // by variable
-    std::vector<Vars*> _items;  // every item, parents first
-    std::vector<std::pair<UIView*, Vars*>> _natural;
-    std::unordered_map<const NSLayoutConstraint*, Record> _records;
+    std::pmr::vector<Vars*> _items{&_arena};  // every item, parents first
+    std::pmr::vector<std::pair<UIView*, Vars*>> _natural{&_arena};
+    std::pmr::unordered_map<const NSLayoutConstraint*, Record> _records{&_arena};
     Expr _expr;  // update()'s and addConstraint()'s, reused
     std::map<const UIView*, CGFloat> _widths;
     std::optional<Solver::Variable> _frameWidth, _frameHeight;  // a root whose constraints size its content

@@ -303,6 +303,11 @@ struct NSLayoutSolver::Tableau {
             addRow(holder, row, coefficient);
             if (restricted(holder) && r.constant < -kEpsilon) infeasible.push_back(holder);
         }
+        // No row holds symbol now: its column keeps the room for when symbol is in rows again.
+        if (kinds[symbol] != Kind::Dummy && columns[symbol].empty()) {
+            holders.clear();
+            columns[symbol].swap(holders);
+        }
         if (double c = objective[symbol]; c != 0) {
             objective[symbol] = 0;
             addToObjective(row, c);

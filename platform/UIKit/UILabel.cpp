@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UIKit/NSShadow.h"
@@ -32,28 +34,47 @@ NSAttributedString recoloured(const NSAttributedString& text, const UIColor::Ptr
 // the key holds alone (the colour, as resolved now, only where it is drawn; measuring leaves it unset).
 struct PlainKey {
     std::string text;
+    size_t textHash = 0;
     UIFont::Ptr font;
     std::optional<CGColor> color;
     NSTextAlignment alignment;
     NSInteger lines;
     NSLineBreakMode mode;
     CGSize bounds;
-    bool matches(const PlainKey& o) const {
-        return text == o.text && alignment == o.alignment && lines == o.lines && mode == o.mode &&
-               bounds == o.bounds && (font == o.font || font->isEqual(o.font)) && color == o.color;
-    }
 };
+// A lookup of the label's own text and font: every label measured or drawn asks, and most find their
+// entry, so the text is copied only into a key that is added, and entries of other texts are passed
+// over by the text's hash.
+struct PlainProbe {
+    std::string_view text;
+    size_t textHash;
+    const UIFont::Ptr& font;
+    std::optional<CGColor> color;
+    NSTextAlignment alignment;
+    NSInteger lines;
+    NSLineBreakMode mode;
+    CGSize bounds;
+    bool matches(const PlainKey& o) const {
+        return textHash == o.textHash && text == o.text && alignment == o.alignment && lines == o.lines &&
+               mode == o.mode && bounds == o.bounds && (font == o.font || font->isEqual(o.font)) && color == o.color;
+    }
+    PlainKey key() const { return {std::string(text), textHash, font, color, alignment, lines, mode, bounds}; }
+};
+PlainProbe plainProbe(const std::string& text, const UIFont::Ptr& font, std::optional<CGColor> color,
+                      NSTextAlignment alignment, NSInteger lines, NSLineBreakMode mode, CGSize bounds) {
+    return {text, std::hash<std::string_view>{}(text), font, color, alignment, lines, mode, bounds};
+}
 template <class Value>
 class PlainCache {
 public:
-    const Value* find(const PlainKey& key) const {
+    const Value* find(const PlainProbe& probe) const {
         for (auto& entry : _entries)
-            if (entry.first.matches(key)) return &entry.second;
+            if (probe.matches(entry.first)) return &entry.second;
         return nullptr;
     }
-    void add(PlainKey key, Value value) {
-        if (_entries.size() < kCapacity) _entries.emplace_back(std::move(key), std::move(value));
-        else _entries[_next++ % kCapacity] = {std::move(key), std::move(value)};
+    void add(const PlainProbe& probe, Value value) {
+        if (_entries.size() < kCapacity) _entries.emplace_back(probe.key(), std::move(value));
+        else _entries[_next++ % kCapacity] = {probe.key(), std::move(value)};
     }
 
 private:
@@ -279,15 +300,15 @@ void UILabel::drawTextInRect(CGRect rect) {
     bool plain = _plainText && !_shadowColor && _enabled && !(_highlighted && _highlightedTextColor) &&
                  !(_adjustsFontSizeToFitWidth && _minimumScaleFactor > 0 && _minimumScaleFactor < 1);
     if (plain) {
-        PlainKey key{_attributedText.string(), _font, _textColor->CGColor(), _textAlignment, _numberOfLines, _lineBreakMode,
-                     rect.size};
+        PlainProbe key = plainProbe(_attributedText.string(), _font, _textColor->CGColor(), _textAlignment,
+                                    _numberOfLines, _lineBreakMode, rect.size);
         auto* found = plainLayouts().find(key);
         std::shared_ptr<const NSTextLayout> shared;
         if (found) {
             shared = *found;
         } else {
             shared = std::make_shared<const NSTextLayout>(layoutForRect(rect, nullptr));
-            plainLayouts().add(std::move(key), shared);
+            plainLayouts().add(key, shared);
         }
         shared->drawVerticallyCentredInRect(context, rect);
         return;
@@ -318,11 +339,12 @@ CGFloat UILabel::roundUp(CGFloat value) const {
 
 CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const {
     if (_attributedText.length() == 0) return {bounds.origin, CGSizeZero};
-    PlainKey key;
     bool plain = _plainText && !_shadowColor;
+    std::optional<PlainProbe> key;
     if (plain) {
-        key = {_attributedText.string(), _font, std::nullopt, _textAlignment, numberOfLines, _lineBreakMode, bounds.size};
-        if (const CGSize* used = plainMeasures().find(key))
+        key.emplace(plainProbe(_attributedText.string(), _font, std::nullopt, _textAlignment, numberOfLines,
+                               _lineBreakMode, bounds.size));
+        if (const CGSize* used = plainMeasures().find(*key))
             return {bounds.origin, {roundUp(used->width), roundUp(used->height)}};
     }
     NSTextLayout::Container container;
@@ -331,7 +353,7 @@ CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const 
     container.lineBreakMode = _lineBreakMode;
     NSTextLayout layout(textForDrawing(), container);
     CGSize used = layout.usedSize();
-    if (plain) plainMeasures().add(std::move(key), used);
+    if (key) plainMeasures().add(*key, used);
     return {bounds.origin, {roundUp(used.width), roundUp(used.height)}};
 }
 

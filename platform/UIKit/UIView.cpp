@@ -527,12 +527,13 @@ CATransform3D childToRoot(const CALayer& child, const CALayer& parent, const CAT
 }
 
 // The insets of a view at `mine` (its bounds in the window) from the safe rect it lies in.
+// Every view of a window asks this on each update pass: each rectangle is standardized once, not per edge.
 UIEdgeInsets insetsWithin(CGRect mine, CGRect safe) {
     auto clampTo = [](CGFloat v, CGFloat limit) { return std::clamp<CGFloat>(v, 0, std::max<CGFloat>(0, limit)); };
-    return {clampTo(CGRectGetMinY(safe) - CGRectGetMinY(mine), mine.size.height),
-            clampTo(CGRectGetMinX(safe) - CGRectGetMinX(mine), mine.size.width),
-            clampTo(CGRectGetMaxY(mine) - CGRectGetMaxY(safe), mine.size.height),
-            clampTo(CGRectGetMaxX(mine) - CGRectGetMaxX(safe), mine.size.width)};
+    const CGRect m = CGRectStandardize(mine), s = CGRectStandardize(safe);
+    return {clampTo(s.origin.y - m.origin.y, mine.size.height), clampTo(s.origin.x - m.origin.x, mine.size.width),
+            clampTo((m.origin.y + m.size.height) - (s.origin.y + s.size.height), mine.size.height),
+            clampTo((m.origin.x + m.size.width) - (s.origin.x + s.size.width), mine.size.width)};
 }
 }  // namespace
 

@@ -148,22 +148,22 @@ void UIWindow::updateAllWindows() {
         if (!window->isHidden()) window->updatePass();
 }
 
+namespace {
+bool anyNeedsLayout(const CALayer& layer) {
+    if (layer.needsLayout()) return true;
+    for (auto& sub : layer.sublayers())
+        if (anyNeedsLayout(*sub)) return true;
+    return false;
+}
+}  // namespace
+
 void UIWindow::updatePass() {
     auto keep = self<UIWindow>();
     // Layout may change geometry and so safe areas; a few rounds settle it.
     for (int round = 0; round < 4; ++round) {
         updateSafeAreaInTree();
         layoutIfNeeded();
-        if (!layer()->needsLayout()) {
-            bool pending = false;
-            std::function<void(const CALayer&)> check = [&](const CALayer& l) {
-                if (l.needsLayout()) pending = true;
-                for (auto& s : l.sublayers())
-                    if (!pending) check(*s);
-            };
-            check(*layer());
-            if (!pending) break;
-        }
+        if (!anyNeedsLayout(*layer())) break;
     }
 }
 
