@@ -76,11 +76,10 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    size_t start = 0;
-    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-    return text.substr(start);
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    return text;
 }
 
 bool isLoopbackHost(const std::string& host) {
@@ -146,18 +145,22 @@ void Response::reset() {
 }
 
 void Response::headerLine(const char* bytes, size_t length) {
-    std::string line(bytes, length);
-    if (line.rfind("HTTP/", 0) == 0) {
+    // Every line of every reply passes here: read in place, copied only into the fields kept.
+    const std::string_view line(bytes, length);
+    if (line.starts_with("HTTP/")) {
         _headers.clear();  // a new response (after a redirect or a 100 Continue)
         const size_t space = line.find(' ');
-        _status = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+        _status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1)).c_str());
         _redirecting = false;
     } else if (trimmed(line).empty()) {
         _redirecting = _status >= 300 && _status < 400 && hasLocation();
-    } else if (auto colon = line.find(':'); colon != std::string::npos) {
-        std::string name = trimmed(line.substr(0, colon)), value = trimmed(line.substr(colon + 1));
-        auto& slot = _headers[name];
-        slot = slot.isNull() ? PlistValue(value) : PlistValue(slot.stringValue() + ", " + value);
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        auto& slot = _headers[std::string(trimmed(line.substr(0, colon)))];
+        if (slot.isNull())
+            slot = PlistValue(value);
+        else
+            slot = PlistValue(slot.stringValue() + ", " + std::string(value));
     }
 }
 

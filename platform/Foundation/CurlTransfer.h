@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -27,7 +28,7 @@ NSError tooLong();
 NSError insecure();
 
 std::string lowercased(std::string text);
-std::string trimmed(std::string text);
+std::string_view trimmed(std::string_view text);
 // 127.0.0.0/8 written as four decimal parts, ::1, or localhost.
 bool isLoopbackHost(const std::string& host);
 

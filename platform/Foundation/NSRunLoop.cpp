@@ -73,6 +73,9 @@ struct DescriptorSources {
     // Under the lock.
     void changed() {
         any = !sources.empty();
+        // A wake-up for sources that all went away before the main thread checked them is owed nothing:
+        // the next sources must wake the host again.
+        if (sources.empty()) servedAtWake = UINT64_MAX;
         if (!watcherStarted) return;
         signal(watchFd);
         watcherWake.notify_all();
@@ -81,6 +84,7 @@ struct DescriptorSources {
     void setHostWakeUp(std::function<void()> handler) {
         std::lock_guard lock(mutex);
         hostWakeUp = std::move(handler);
+        servedAtWake = UINT64_MAX;  // a new host has not been woken yet
         if (hostWakeUp && !watcherStarted) {
             watcherStarted = true;
             std::thread([this] {

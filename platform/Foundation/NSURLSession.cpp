@@ -58,6 +58,8 @@ struct NSURLSessionTask::Internal {
     CURL* curl = nullptr;
     curl_slist* headerList = nullptr;
     CurlTransfer::Response reply;
+    // Made when the final response's header fields ended; dropped when another line comes after them.
+    std::shared_ptr<NSURLResponse> finalResponse;
     std::string url;
     std::string method;
     std::string received;
@@ -66,6 +68,7 @@ struct NSURLSessionTask::Internal {
     bool resendRefused = false;
     int redirects = 0;
     curl_off_t progressTotal = -1;
+    bool namedCAFile = false;
 
     // What the main thread learns while the task runs (its response once the headers are in, and that bytes
     // came), in at most one posted block at a time.
@@ -173,6 +176,8 @@ private:
             for (auto& internal : removed) drop(internal->curl);
             if (stop) {
                 while (!running.empty()) drop(running.begin()->first);
+                for (auto& idle : idleHandles) curl_easy_cleanup(idle.first);
+                idleHandles.clear();
                 return;
             }
             for (auto& internal : added)
@@ -198,7 +203,38 @@ private:
         auto found = running.find(curl);
         if (found == running.end()) return;
         curl_multi_remove_handle(multi, curl);
-        running.erase(found);  // the handle goes with its task's state
+        Internal& internal = *found->second;
+        // The handle stays with the worker for the next task; nothing of this task's may be read through it.
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, nullptr);
+        internal.curl = nullptr;
+        curl_slist_free_all(internal.headerList);
+        internal.headerList = nullptr;
+        if (idleHandles.size() < size_t(perHost) * 4)
+            idleHandles.push_back({curl, internal.namedCAFile});
+        else
+            curl_easy_cleanup(curl);
+        running.erase(found);
+    }
+
+    // A handle with the session's lasting options: a reused one keeps them from its first task. One that
+    // was given a CA file is not reused for the system's store, which only a fresh handle has.
+    CURL* takeHandle(bool namedCAFile) {
+        while (!idleHandles.empty()) {
+            auto [curl, named] = idleHandles.back();
+            idleHandles.pop_back();
+            if (namedCAFile || !named) return curl;
+            curl_easy_cleanup(curl);
+        }
+        CURL* curl = curl_easy_init();
+        if (!curl) return nullptr;
+        curl_easy_setopt(curl, CURLOPT_SHARE, share);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+        return curl;
     }
 
     static size_t onHeader(char* bytes, size_t size, size_t count, void* context) {
@@ -206,11 +242,13 @@ private:
         const size_t length = size * count;
         internal->reply.headerLine(bytes, length);
         internal->noteProgress();
+        internal->finalResponse = nullptr;
         const bool ended = length <= 2 && (length == 0 || bytes[0] == '\r' || bytes[0] == '\n');
         if (ended && internal->reply.status() >= 200 && !internal->reply.redirecting()) {
+            internal->finalResponse = internal->reply.make(internal->curl, internal->url);
             {
                 std::lock_guard lock(internal->progressMutex);
-                internal->headersResponse = internal->reply.make(internal->curl, internal->url);
+                internal->headersResponse = internal->finalResponse;
             }
             internal->markProgress();
         }
@@ -291,7 +329,11 @@ private:
     }
 
     void start(const std::shared_ptr<Internal>& internal) {
-        CURL* curl = curl_easy_init();
+        Options options;
+        options.trustedCertificatesFile =
+            trustedCertificatesFile.empty() ? defaultTrustedCertificatesFile() : trustedCertificatesFile;
+        internal->namedCAFile = !options.trustedCertificatesFile.empty();
+        CURL* curl = takeHandle(internal->namedCAFile);
         if (!curl) {
             post(internal, {}, nullptr, urlError(NSURLErrorUnknown, "The connection could not be made."));
             return;
@@ -301,22 +343,15 @@ private:
         internal->url = internal->request->URL()->absoluteString();
         internal->method = internal->request->HTTPMethod();
         internal->noteProgress();
-        Options options;
         // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
         options.idleSeconds = long(std::clamp(internal->idleTimeout * 2, 60.0, double(INT_MAX)));
         options.maximumContentLength = maximumContentLength;
-        options.trustedCertificatesFile = trustedCertificatesFile;
         setCommonOptions(curl, options);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                          long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2))));
-        curl_easy_setopt(curl, CURLOPT_SHARE, share);
         curl_easy_setopt(curl, CURLOPT_PRIVATE, internal.get());
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, internal.get());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Engine::onBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, internal.get());
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, internal.get());
         internal->reply.setMaximumContentLength(maximumContentLength);
 
@@ -361,6 +396,7 @@ private:
                 }
                 curl_multi_remove_handle(multi, curl);
                 internal->reply.reset();
+                internal->finalResponse = nullptr;
                 internal->received.clear();
                 internal->bytesReceived = 0;
                 prepare(*internal);
@@ -369,7 +405,7 @@ private:
             }
         }
         std::shared_ptr<NSURLResponse> response;
-        if (!error) response = internal->reply.make(curl, internal->url);
+        if (!error) response = internal->finalResponse ? internal->finalResponse : internal->reply.make(curl, internal->url);
         NSData data;
         if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
         post(internal, std::move(data), std::move(response), std::move(error));
@@ -388,6 +424,7 @@ private:
     std::thread worker;
     std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
     std::vector<CURL*> progressed;                       // the worker's
+    std::vector<std::pair<CURL*, bool>> idleHandles;     // the worker's: finished tasks' handles, CA file named
 };
 
 namespace {

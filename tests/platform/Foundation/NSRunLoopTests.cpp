@@ -445,6 +445,22 @@ TEST_F(NSRunLoopRealClock, AHostLoopIsWokenWhenADescriptorIsReadyAndRunDueCallsT
     EXPECT_TRUE(pipe.calls[0].first);
 }
 
+TEST_F(NSRunLoopRealClock, AHostWokenForSourcesThatWentAwayUncheckedIsWokenForTheNextOnes) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto woken = dispatch_semaphore_create(0);
+    loop->setWakeUpHandler([woken] { dispatch_semaphore_signal(woken); });
+    {
+        PipeSource gone;
+        gone.poke();
+        ASSERT_EQ(dispatch_semaphore_wait(woken, dispatch_time(DISPATCH_TIME_NOW, 10 * int64_t(NSEC_PER_SEC))), 0);
+    }  // removed before any pass checked it
+    PipeSource next;
+    next.poke();
+    ASSERT_EQ(dispatch_semaphore_wait(woken, dispatch_time(DISPATCH_TIME_NOW, 10 * int64_t(NSEC_PER_SEC))), 0);
+    loop->runDue();
+    EXPECT_EQ(next.calls.size(), 1u);
+}
+
 TEST_F(NSRunLoopRealClock, AGlobalQueueDelayIsHandedOverWhileTheMainThreadWaits) {
     // The main thread is blocked on the semaphore, not running its loop: the hand-off thread must
     // deliver the delayed block on time by itself.

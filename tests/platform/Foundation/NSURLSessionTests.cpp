@@ -178,6 +178,38 @@ TEST_F(NSURLSessionTest, EveryMethodSendsItsBodyAndFields) {
     EXPECT_EQ(head.body, "");
 }
 
+TEST_F(NSURLSessionTest, NothingOfATaskReachesTheNextOnTheSameSession) {
+    // The worker hands a finished task's transfer handle to the next task: each pair is one task, then the next.
+    struct Case {
+        std::string method, body, token, type;
+    };
+    const std::vector<Case> cases{
+        {"POST", "{\"a\":1}", "t1", "application/json"},
+        {"GET", "", "", ""},
+        {"PUT", "{\"b\":2}", "t2", ""},
+        {"HEAD", "", "", ""},
+        {"PATCH", "{\"c\":3}", "", "text/plain"},
+        {"DELETE", "", "t3", ""},
+        {"POST", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.body);
+        auto r = request(server.url("/echo"), c.method, c.body);
+        if (!c.token.empty()) r->setValueForHTTPHeaderField(c.token, "X-Token");
+        if (!c.type.empty()) r->setValueForHTTPHeaderField(c.type, "Content-Type");
+        const Outcome outcome = load(r);
+        auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+        ASSERT_TRUE(http);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Method"), c.method);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Token"), c.token);
+        if (!c.type.empty()) EXPECT_EQ(http->valueForHTTPHeaderField("X-Type"), c.type);
+        EXPECT_EQ(outcome.body, c.method == "HEAD" ? "" : c.body);
+    }
+    // Still one connection for all of them.
+    std::lock_guard lock(portsMutex);
+    EXPECT_EQ(ports.size(), 1u);
+}
+
 TEST_F(NSURLSessionTest, RequestFieldsReplaceByNameAndAnEmptyValueRemoves) {
     auto r = request(server.url("/echo"));
     r->setValueForHTTPHeaderField("one", "X-Token");
