@@ -21,12 +21,13 @@ public:
         auto item = _tree->itemForRow(indexPath.row);
         return source && item && source->treeViewCanEditRowForItem(*_tree, item);
     }
-    // Asked for every row at each reload: no copy of the item.
+    // Asked for every row at each reload: no copy of the item, and an expiry check instead of a lock (main
+    // thread only, so the delegate cannot go between the check and the call).
     CGFloat heightForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
         const NSInteger row = indexPath.row;
-        auto delegate = _tree->_delegate.lock();
-        if (!delegate || row < 0 || row >= _tree->numberOfRows() || !_tree->_rows[size_t(row)].item) return table.rowHeight();
-        return delegate->treeViewHeightForRowForItem(*_tree, _tree->_rows[size_t(row)].item);
+        if (_tree->_delegate.expired() || row < 0 || row >= _tree->numberOfRows() || !_tree->_rows[size_t(row)].item)
+            return table.rowHeight();
+        return _tree->_delegateObject->treeViewHeightForRowForItem(*_tree, _tree->_rows[size_t(row)].item);
     }
     void didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
         table.deselectRowAtIndexPath(indexPath, false);

@@ -54,7 +54,10 @@ public:
     void initWithFrame(CGRect frame) override;
 
     void setDataSource(std::weak_ptr<TreeViewDataSource> dataSource) { _dataSource = std::move(dataSource); }
-    void setDelegate(std::weak_ptr<TreeViewDelegate> delegate) { _delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<TreeViewDelegate> delegate) {
+        _delegateObject = delegate.lock().get();
+        _delegate = std::move(delegate);
+    }
     const UITableView::Ptr& tableView() const { return _table; }
 
     template <class T> void registerClass(const std::string& identifier) { _table->registerClass<T>(identifier); }
@@ -97,6 +100,7 @@ private:
     std::shared_ptr<TableBridge> _bridge;
     std::weak_ptr<TreeViewDataSource> _dataSource;
     std::weak_ptr<TreeViewDelegate> _delegate;
+    TreeViewDelegate* _delegateObject = nullptr;  // _delegate's object while it lives, for the per-row height
     Rows _rows;
     // Row by item, made at the first look-up after the rows change (a tap, not the reload).
     mutable std::unordered_map<const NSObject*, size_t> _rowIndex;
