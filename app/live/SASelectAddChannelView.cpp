@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
@@ -127,6 +128,7 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
             if (shownWhole) row->selectType = 2;
             built.rows.push_back(row);
             built.leaves.push_back(row);
+            built.shown.push_back({row, nullptr, 0, false});
             continue;
         }
         int online = 0;
@@ -143,6 +145,8 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
         if (!row->children.empty()) {
             if (allShown) row->selectType = 2;
             built.rows.push_back(row);
+            built.shown.push_back({row, nullptr, 0, true});
+            for (const auto& entry : row->children) built.shown.push_back({entry, row, 1, false});
         }
     }
     return built;
@@ -151,6 +155,8 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
 void SASelectAddChannelView::creatUI() {
     const CGFloat width = bounds().size.width, height = bounds().size.height;
     std::weak_ptr<SASelectAddChannelView> weak = self<SASelectAddChannelView>();
+    // Asked for every row at each reload; S cannot change while the picker shows (a size change closes it).
+    _rowHeight = S750(120);
 
     _titleLabel = NSNew<UILabel>();
     _titleLabel->setText(NSLocalizedString("tvm_my_device", ""));
@@ -229,15 +235,22 @@ void SASelectAddChannelView::getReloadData() {
 }
 
 void SASelectAddChannelView::applyBuilt(Built built) {
-    deviceSourceArray = std::move(built.rows);
-    allDeviceArray = std::move(built.leaves);
+    // Freeing thousands of records costs more than showing the new ones: the last references of the tree
+    // shown before go to a queue of their own (the few its cells still hold go when the cells are reused).
+    auto previous = std::make_shared<Built>();
+    previous->rows = std::exchange(deviceSourceArray, std::move(built.rows));
+    previous->leaves = std::exchange(allDeviceArray, std::move(built.leaves));
     _built = true;
     updateAllButton();
-    _treeView->reloadData();
+    // Every group opened whole, as the build laid the rows out.
     isExpend = true;
-    for (const auto& row : deviceSourceArray)
-        if (!row->children.empty()) _treeView->expandRowForItem(row, true, false);
+    previous->shown = _treeView->reloadData(std::move(built.shown));
     isExpend = false;
+    // One queue for every drop: several threads freeing at once would fight over the allocator, the main
+    // thread included.
+    static const auto dropQueue = dispatch_queue_create("SASelectAddChannelView.drop", DISPATCH_QUEUE_SERIAL);
+    if (!previous->shown.empty() || !previous->rows.empty())
+        dispatch_async(dropQueue, [previous] { Built dropped = std::move(*previous); });
     auto keep = self<SASelectAddChannelView>();
     if (showCallBack) showCallBack(deviceSourceArray);
 }
@@ -392,7 +405,7 @@ UITableViewCell::Ptr SASelectAddChannelView::treeViewCellForItem(TreeView& treeV
     return cell;
 }
 
-CGFloat SASelectAddChannelView::treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) { return S750(120); }
+CGFloat SASelectAddChannelView::treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) { return _rowHeight; }
 
 void SASelectAddChannelView::setArrow(const TreeViewItem& item, bool expanded) {
     for (const auto& visible : _treeView->tableView()->visibleCells())

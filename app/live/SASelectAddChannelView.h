@@ -54,9 +54,11 @@ public:
     const TreeView::Ptr& treeView() const { return _treeView; }
     const UIButton::Ptr& sureButton() const { return _sureButton; }
 
-    // The tree, built from copies: what the background step makes from the inputs.
+    // The tree, built from copies: what the background step makes from the inputs, with the tree view's rows
+    // of it opened whole (every group expanded), so the main queue only swaps them in.
     struct Built {
         std::vector<SADeviceModel::Ptr> rows, leaves;
+        TreeView::Rows shown;
     };
     // Channels of the split, as (serial, channel number), read on the main thread before the build.
     using ShownKeys = std::vector<std::pair<std::string, int>>;
@@ -74,7 +76,8 @@ public:
     void treeViewWillCollapseRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewDidSelectRowForItem(TreeView& treeView, const TreeViewItem& item) override;
 
-    // The main-queue step of the build: the rows shown, every group expanded, then showCallBack.
+    // The main-queue step of the build: the rows shown, every group expanded, then showCallBack. A tree shown
+    // before is dropped on a global queue.
     void applyBuilt(Built built);
 
 private:
@@ -86,5 +89,6 @@ private:
     UILabel::Ptr _titleLabel, _allLabel;
     UIButton::Ptr _allButton, _sureButton;
     TreeView::Ptr _treeView;
+    CGFloat _rowHeight = 0;
     bool _built = false;
 };

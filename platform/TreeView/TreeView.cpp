@@ -21,10 +21,13 @@ public:
         auto item = _tree->itemForRow(indexPath.row);
         return source && item && source->treeViewCanEditRowForItem(*_tree, item);
     }
+    // Asked for every row at each reload: no copy of the item, and an expiry check instead of a lock (main
+    // thread only, so the delegate cannot go between the check and the call).
     CGFloat heightForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
-        auto delegate = _tree->_delegate.lock();
-        auto item = _tree->itemForRow(indexPath.row);
-        return delegate && item ? delegate->treeViewHeightForRowForItem(*_tree, item) : table.rowHeight();
+        const NSInteger row = indexPath.row;
+        if (_tree->_delegate.expired() || row < 0 || row >= _tree->numberOfRows() || !_tree->_rows[size_t(row)].item)
+            return table.rowHeight();
+        return _tree->_delegateObject->treeViewHeightForRowForItem(*_tree, _tree->_rows[size_t(row)].item);
     }
     void didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
         table.deselectRowAtIndexPath(indexPath, false);
@@ -53,8 +56,8 @@ UITableViewCell::Ptr TreeView::dequeueReusableCellWithIdentifier(const std::stri
     return _table->dequeueReusableCellWithIdentifier(identifier, NSIndexPath::indexPathForRow(std::max<NSInteger>(_askingRow, 0), 0));
 }
 
-std::vector<TreeView::Row> TreeView::childRows(const TreeViewItem& parent, int level, bool expandAll) {
-    std::vector<Row> rows;
+TreeView::Rows TreeView::childRows(const TreeViewItem& parent, int level, bool expandAll) {
+    Rows rows;
     auto source = _dataSource.lock();
     if (!source) return rows;
     const NSInteger count = source->treeViewNumberOfChildrenOfItem(*this, parent);
@@ -72,6 +75,7 @@ std::vector<TreeView::Row> TreeView::childRows(const TreeViewItem& parent, int l
 }
 
 void TreeView::rowsChanged() {
+    _rowIndexValid = false;
     _table->reloadData();
     setNeedsLayout();
 }
@@ -79,6 +83,12 @@ void TreeView::rowsChanged() {
 void TreeView::reloadData() {
     _rows = childRows(nullptr, 0, false);
     rowsChanged();
+}
+
+TreeView::Rows TreeView::reloadData(Rows rows) {
+    std::swap(_rows, rows);
+    rowsChanged();
+    return rows;
 }
 
 void TreeView::expandRowForItem(const TreeViewItem& item, bool expandChildren, bool) {
@@ -120,9 +130,18 @@ void TreeView::reloadRowsForItems(const std::vector<TreeViewItem>& items, UITabl
 
 std::optional<NSInteger> TreeView::rowForItem(const TreeViewItem& item) const {
     if (!item) return std::nullopt;
-    for (size_t i = 0; i < _rows.size(); ++i)
-        if (_rows[i].item == item) return NSInteger(i);
-    return std::nullopt;
+    // The data source asking about the row whose cell it makes.
+    if (_askingRow >= 0 && _askingRow < numberOfRows() && _rows[size_t(_askingRow)].item == item) return _askingRow;
+    if (!_rowIndexValid) {
+        _rowIndex.clear();
+        _rowIndex.reserve(_rows.size());
+        // emplace keeps the first row of an item shown twice.
+        for (size_t i = 0; i < _rows.size(); ++i) _rowIndex.emplace(_rows[i].item.get(), i);
+        _rowIndexValid = true;
+    }
+    const auto found = _rowIndex.find(item.get());
+    if (found == _rowIndex.end()) return std::nullopt;
+    return NSInteger(found->second);
 }
 
 int TreeView::levelForItem(const TreeViewItem& item) const {

@@ -3,12 +3,15 @@
 // which items are expanded and shows the expanded items' children below them, one level deeper. A tap on a
 // row tells the delegate, then expands or collapses the row when its item has children. Items are told apart
 // by identity. Expanding and collapsing only rebuild the tree's own row list; the table reloads once at the
-// next layout, so expanding hundreds of rows in a row costs one reload. Main thread only.
+// next layout, so expanding hundreds of rows in a row costs one reload. Like the table, the tree asks for
+// cells of the visible rows only. A host that knows its tree can make the shown rows (TreeView::Rows) off
+// the main thread and show them with one reload. Main thread only, apart from making Rows.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Foundation/NSObject.h"
@@ -39,10 +42,22 @@ public:
 class TreeView : public UIView {
 public:
     using Ptr = std::shared_ptr<TreeView>;
+    // One shown row: the item, its parent (nil at the top), its level and whether its children follow it.
+    struct Row {
+        TreeViewItem item, parent;
+        int level = 0;
+        bool expanded = false;
+    };
+    // Shown rows, top to bottom; an expanded row's children (and theirs) follow it one level deeper.
+    using Rows = std::vector<Row>;
+
     void initWithFrame(CGRect frame) override;
 
     void setDataSource(std::weak_ptr<TreeViewDataSource> dataSource) { _dataSource = std::move(dataSource); }
-    void setDelegate(std::weak_ptr<TreeViewDelegate> delegate) { _delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<TreeViewDelegate> delegate) {
+        _delegateObject = delegate.lock().get();
+        _delegate = std::move(delegate);
+    }
     const UITableView::Ptr& tableView() const { return _table; }
 
     template <class T> void registerClass(const std::string& identifier) { _table->registerClass<T>(identifier); }
@@ -52,6 +67,9 @@ public:
 
     // Asks the data source for the top level again; every item starts collapsed.
     void reloadData();
+    // Shows these rows as they are (they must agree with the data source), with no delegate call; returns the
+    // rows they replace, so that the caller can drop a large tree's last references where it likes.
+    [[nodiscard]] Rows reloadData(Rows rows);
     // Shows the item's children (and, with expandChildren, theirs, down the whole branch).
     void expandRowForItem(const TreeViewItem& item, bool expandChildren, bool animated);
     void expandRowForItem(const TreeViewItem& item) { expandRowForItem(item, false, true); }
@@ -73,13 +91,8 @@ public:
     void layoutSubviews() override;
 
 private:
-    struct Row {
-        TreeViewItem item, parent;
-        int level = 0;
-        bool expanded = false;
-    };
     class TableBridge;
-    std::vector<Row> childRows(const TreeViewItem& parent, int level, bool expandAll);
+    Rows childRows(const TreeViewItem& parent, int level, bool expandAll);
     void rowsChanged();
     void didTapRow(NSInteger row);
 
@@ -87,6 +100,10 @@ private:
     std::shared_ptr<TableBridge> _bridge;
     std::weak_ptr<TreeViewDataSource> _dataSource;
     std::weak_ptr<TreeViewDelegate> _delegate;
-    std::vector<Row> _rows;
+    TreeViewDelegate* _delegateObject = nullptr;  // _delegate's object while it lives, for the per-row height
+    Rows _rows;
+    // Row by item, made at the first look-up after the rows change (a tap, not the reload).
+    mutable std::unordered_map<const NSObject*, size_t> _rowIndex;
+    mutable bool _rowIndexValid = false;
     NSInteger _askingRow = -1;
 };

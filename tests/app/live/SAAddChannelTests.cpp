@@ -532,15 +532,22 @@ TEST(SAAddChannelBuildTest, TheTreeIsBuiltFromCopiesAndHandedOverFinished) {
     EXPECT_EQ(built.rows[2]->selectType, 2) << "every child shown marks the group";
 }
 
-TEST(SAAddChannelBuildTest, ThePickerShowsNoRowUntilTheBuildIsHandedOver) {
+// A recorder of four channels, numbered 0 to 3, as the service lists it.
+SADeviceModel::Ptr fourChannelRecorder(const std::string& serial) {
     auto device = NSNew<SADeviceModel>();
-    device->deviceSn = "R1";
+    device->deviceSn = serial;
     device->deviceType = "NVR";
+    device->channelCnt = "4";
     for (int i = 0; i < 4; ++i) {
         auto c = NSNew<SAChannelModel>();
         c->channelId = std::to_string(i);
         device->channelList.push_back(c);
     }
+    return device;
+}
+
+TEST(SAAddChannelBuildTest, ThePickerShowsNoRowUntilTheBuildIsHandedOver) {
+    auto device = fourChannelRecorder("R1");
     auto view = NSAlloc<SASelectAddChannelView>();
     view->initWithFrame(CGRectMake(0, 0, 375, 500));
     view->allDeviceSourceArray = {device};
@@ -559,6 +566,49 @@ TEST(SAAddChannelBuildTest, ThePickerShowsNoRowUntilTheBuildIsHandedOver) {
     ASSERT_EQ(shownRows.size(), 1u);
     EXPECT_EQ(view->treeView()->numberOfRows(), 5) << "the group expanded with its channels";
     EXPECT_TRUE(device->children.empty());
+}
+
+TEST(SAAddChannelBuildTest, ANewBuildReplacesTheShownTreeAndThePreviousOneIsFreed) {
+    std::vector<SADeviceModel::Ptr> devices;
+    for (int d = 0; d < 30; ++d) devices.push_back(fourChannelRecorder("R" + std::to_string(d)));
+    auto view = NSAlloc<SASelectAddChannelView>();
+    view->initWithFrame(CGRectMake(0, 0, 375, 500));
+    view->allDeviceSourceArray = devices;
+    int shows = 0;
+    view->showCallBack = [&](const std::vector<SADeviceModel::Ptr>&) { ++shows; };
+    view->creatUI();
+    auto loop = NSRunLoop::mainRunLoop();
+    ASSERT_TRUE(loop->runUntil([&] { return view->isBuilt(); }, 20));
+    std::weak_ptr<SADeviceModel> oldRow = view->deviceSourceArray.back();
+    std::weak_ptr<SADeviceModel> oldLeaf = view->allDeviceArray.back();
+
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {{"R29", 2}}));
+    EXPECT_EQ(shows, 2);
+    const auto tree = view->treeView();
+    ASSERT_EQ(tree->numberOfRows(), 30 * 5) << "every group open";
+    const auto last = view->deviceSourceArray.back();
+    EXPECT_NE(last, oldRow.lock());
+    EXPECT_EQ(tree->itemForRow(tree->numberOfRows() - 5), last);
+    EXPECT_TRUE(tree->isCellForItemExpanded(last));
+    EXPECT_LE(tree->visibleCells().size(), 10u) << "cells for the rows on screen only";
+    // The new leaves are the ones chosen and keyed.
+    const auto leaf = view->allDeviceArray.back();
+    view->chooseLeaf(leaf);
+    EXPECT_EQ(leaf->selectType, 1);
+    ASSERT_EQ(view->selectDeviceMuDic.size(), 1u);
+    EXPECT_EQ(view->selectDeviceMuDic.begin()->first, view->allDeviceArray.size() - 1);
+    EXPECT_EQ(tree->parentForItem(leaf), last);
+    EXPECT_EQ(last->selectType, 0);
+    const size_t n = view->allDeviceArray.size();
+    EXPECT_EQ(view->allDeviceArray[n - 2]->selectType, 2) << "channel 2 of the last recorder is in the split";
+    view->chooseLeaf(view->allDeviceArray[n - 4]);
+    view->chooseLeaf(view->allDeviceArray[n - 3]);
+    EXPECT_EQ(last->selectType, 1) << "every free channel of the group chosen";
+    // The old tree is freed off the main thread; the cells let go of what they showed when reused.
+    EXPECT_TRUE(loop->runUntil([&] { return oldLeaf.expired(); }, 20)) << "the previous tree is not kept";
+    tree->tableView()->setContentOffset(CGPointMake(0, tree->tableView()->contentSize().height - tree->frame().size.height));
+    tree->layoutIfNeeded();
+    EXPECT_TRUE(loop->runUntil([&] { return oldRow.expired(); }, 20));
 }
 
 }  // namespace

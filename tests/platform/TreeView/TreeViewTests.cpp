@@ -1,6 +1,6 @@
-// The tree view: children asked by item, expanding and collapsing (one level or a whole branch), levels and
-// parents of shown rows, a tap that tells the delegate and then opens or closes a row with children, and row
-// reloads of shown items only.
+// The tree view: children asked by item, expanding and collapsing (one level or a whole branch), rows made
+// elsewhere shown with one reload, levels and parents of shown rows, a tap that tells the delegate and then
+// opens or closes a row with children, cells for visible rows only, and row reloads of shown items only.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -132,6 +132,53 @@ TEST_F(TreeViewTest, CellsComeAtLayoutAndReloadsAskOnlyShownItems) {
     tree->reloadRowsForItems({source->roots[1], source->roots[2]->children[0]}, UITableViewRowAnimationNone);
     tree->layoutIfNeeded();
     EXPECT_EQ(source->cellsAsked, (std::map<std::string, int>{{"b", 1}})) << "a hidden item is skipped";
+}
+
+TEST_F(TreeViewTest, RowsMadeElsewhereAreShownAsTheyAreAndGiveBackTheOldOnes) {
+    auto a = source->roots[0], c = source->roots[2];
+    TreeView::Rows rows{{a, nullptr, 0, true}, {a->children[0], a, 1, false}, {a->children[1], a, 1, false},
+                        {source->roots[1], nullptr, 0, false}, {c, nullptr, 0, true}, {c->children[0], c, 1, false}};
+    const auto old = tree->reloadData(std::move(rows));
+    ASSERT_EQ(old.size(), 3u) << "the collapsed top level it showed";
+    EXPECT_EQ(old[2].item, c);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "a1", "a2", "b", "c", "c1"}));
+    EXPECT_TRUE(source->calls.empty()) << "no will-expand for rows that come open";
+    EXPECT_TRUE(source->cellsAsked.empty());
+    EXPECT_TRUE(tree->isCellForItemExpanded(c));
+    EXPECT_EQ(tree->levelForItem(c->children[0]), 1);
+    EXPECT_EQ(tree->parentForItem(a->children[1]), a);
+    // They behave as rows opened one by one.
+    tree->collapseRowForItem(a, false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b", "c", "c1"}));
+    EXPECT_EQ(tree->rowForItem(c->children[0]), 3) << "look-ups follow the change";
+    tap(a);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "a1", "a2", "b", "c", "c1"}));
+}
+
+TEST_F(TreeViewTest, ALargeOpenTreeMakesCellsForTheVisibleRowsOnly) {
+    source->roots.clear();
+    TreeView::Rows rows;
+    for (int g = 0; g < 200; ++g) {
+        std::vector<std::shared_ptr<Node>> children;
+        for (int c = 0; c < 16; ++c) children.push_back(node("g" + std::to_string(g) + "c" + std::to_string(c)));
+        source->roots.push_back(node("g" + std::to_string(g), children));
+        rows.push_back({source->roots.back(), nullptr, 0, true});
+        for (const auto& child : children) rows.push_back({child, source->roots.back(), 1, false});
+    }
+    (void)tree->reloadData(std::move(rows));
+    ASSERT_EQ(tree->numberOfRows(), 200 * 17);
+    const auto cells = tree->visibleCells();
+    int asked = 0;
+    for (const auto& [name, count] : source->cellsAsked) asked += count;
+    // 600 points of 30-point rows, and the table's margin beyond the bottom edge.
+    EXPECT_LE(cells.size(), 22u);
+    EXPECT_EQ(size_t(asked), cells.size()) << "one cell asked per visible row, none for the others";
+    EXPECT_EQ(tree->itemForCell(cells.front()), source->roots[0]);
+    const auto last = source->roots.back()->children.back();
+    EXPECT_EQ(tree->rowForItem(last), 200 * 17 - 1);
+    EXPECT_EQ(tree->levelForItem(last), 1);
+    EXPECT_EQ(tree->parentForItem(last), source->roots.back());
+    EXPECT_EQ(tree->cellForItem(last), nullptr) << "not on screen";
 }
 
 TEST_F(TreeViewTest, WithoutADataSourceItShowsNothing) {
