@@ -62,19 +62,21 @@ void Ours_TalkCodec(benchmark::State& state) {
     frame.channel = 1;
     frame.stream = LocalCloud::StreamKind::Sub;
     LocalCloud::StreamParser parser;
+    // Kept from packet to packet as the window's link and connection keep them.
+    std::vector<uint8_t> wire;
+    LocalCloud::StreamFrame echoed;
     std::vector<int16_t> heard;
     uint64_t time = 0;
     for (auto _ : state) {
         frame.timestamp = time += QZSTalkAudio::kPacketMicroseconds;
         QZSTalkAudio::encode(samples.data(), samples.size(), &frame.payload);
-        const std::vector<uint8_t> wire = LocalCloud::encodeStreamFrame(frame);
+        LocalCloud::encodeStreamFrame(frame, &wire);
         parser.feed(wire);
-        auto echoed = parser.nextFrame();
-        if (!echoed) {
+        if (!parser.nextFrame(&echoed)) {
             state.SkipWithError("no frame");
             break;
         }
-        QZSTalkAudio::decode(echoed->payload.data(), echoed->payload.size(), &heard);
+        QZSTalkAudio::decode(echoed.payload.data(), echoed.payload.size(), &heard);
         benchmark::DoNotOptimize(heard.data());
     }
     if (heard != samples) state.SkipWithError("the samples changed on the way");

@@ -61,13 +61,13 @@ bool QZSDeviceLink::open(const std::string& host, int port) {
 }
 
 bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
-    std::vector<uint8_t> bytes;
+    std::lock_guard lock(_sendMutex);
+    std::vector<uint8_t>& bytes = _sendBuffer;
     try {
-        bytes = LocalCloud::encodeStreamFrame(frame);
+        LocalCloud::encodeStreamFrame(frame, &bytes);
     } catch (const std::exception&) {
         return false;
     }
-    std::lock_guard lock(_sendMutex);
     size_t sent = 0;
     while (sent < bytes.size()) {
         if (_aborted) return false;
@@ -90,10 +90,7 @@ bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
 QZSDeviceLink::Read QZSDeviceLink::next(LocalCloud::StreamFrame* frame) {
     while (true) {
         if (_aborted) return Read::Aborted;
-        if (auto parsed = _parser.nextFrame()) {
-            *frame = std::move(*parsed);
-            return Read::Frame;
-        }
+        if (_parser.nextFrame(frame)) return Read::Frame;
         if (_parser.hasFailed()) return Read::Broken;
         pollfd pollers[2] = {{_socket, POLLIN, 0}, {_wake, POLLIN, 0}};
         const int ready = ::poll(pollers, 2, -1);

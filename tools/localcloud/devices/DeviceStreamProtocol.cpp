@@ -1,16 +1,17 @@
 #include "DeviceStreamProtocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace LocalCloud {
 
 namespace {
 
-void putBigEndian(std::vector<uint8_t>& out, uint64_t value, int bytes)
+void putBigEndian(uint8_t* out, uint64_t value, int bytes)
 {
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        out[i] = static_cast<uint8_t>(value);
 }
 
 uint64_t readBigEndian(const uint8_t* bytes, int count)
@@ -29,7 +30,7 @@ bool isKnownKind(uint8_t kind)
 
 }  // namespace
 
-std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadLimit)
+void encodeStreamFrame(const StreamFrame& frame, std::vector<uint8_t>* out, size_t payloadLimit)
 {
     if (frame.payload.size() > payloadLimit)
         throw std::invalid_argument("stream frame payload of " + std::to_string(frame.payload.size()) +
@@ -42,18 +43,25 @@ std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadL
         throw std::invalid_argument("stream frame has an unknown stream");
     if (frame.dataType != 0 && frame.kind != StreamFrameKind::Data)
         throw std::invalid_argument("only a data frame has a data type");
+    out->resize(kStreamHeaderSize + frame.payload.size());
+    uint8_t* header = out->data();
+    putBigEndian(header, kStreamMagic, 4);
+    header[4] = kStreamVersion;
+    header[5] = static_cast<uint8_t>(frame.kind);
+    header[6] = frame.channel;
+    header[7] = static_cast<uint8_t>(frame.stream);
+    putBigEndian(header + 8, frame.flags, 2);
+    putBigEndian(header + 10, frame.dataType, 2);
+    putBigEndian(header + 12, frame.timestamp, 8);
+    putBigEndian(header + 20, frame.payload.size(), 4);
+    if (!frame.payload.empty())
+        std::memcpy(header + kStreamHeaderSize, frame.payload.data(), frame.payload.size());
+}
+
+std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadLimit)
+{
     std::vector<uint8_t> out;
-    out.reserve(kStreamHeaderSize + frame.payload.size());
-    putBigEndian(out, kStreamMagic, 4);
-    out.push_back(kStreamVersion);
-    out.push_back(static_cast<uint8_t>(frame.kind));
-    out.push_back(frame.channel);
-    out.push_back(static_cast<uint8_t>(frame.stream));
-    putBigEndian(out, frame.flags, 2);
-    putBigEndian(out, frame.dataType, 2);
-    putBigEndian(out, frame.timestamp, 8);
-    putBigEndian(out, frame.payload.size(), 4);
-    out.insert(out.end(), frame.payload.begin(), frame.payload.end());
+    encodeStreamFrame(frame, &out, payloadLimit);
     return out;
 }
 
@@ -108,6 +116,12 @@ bool StreamParser::takeHeader()
         return fail("stream frame payload of " + std::to_string(length) + " bytes is over the limit of " +
                     std::to_string(_payloadLimit));
     _current = StreamFrame {};
+    // The buffer a reader gave back serves again when it fits, but a small frame never keeps a large one.
+    if (_spare.capacity() >= length && _spare.capacity() <= std::max<size_t>(2 * length, 64 * 1024)) {
+        _current.payload = std::move(_spare);
+        _current.payload.clear();
+        _spare = {};
+    }
     _current.kind = static_cast<StreamFrameKind>(_header[5]);
     _current.channel = _header[6];
     _current.stream = static_cast<StreamKind>(_header[7]);
@@ -128,6 +142,23 @@ std::optional<StreamFrame> StreamParser::nextFrame()
     StreamFrame frame = std::move(_ready.front());
     _ready.pop_front();
     return frame;
+}
+
+bool StreamParser::nextFrame(StreamFrame* frame)
+{
+    if (_ready.empty())
+        return false;
+    StreamFrame& ready = _ready.front();
+    std::swap(frame->payload, ready.payload);
+    frame->kind = ready.kind;
+    frame->channel = ready.channel;
+    frame->stream = ready.stream;
+    frame->flags = ready.flags;
+    frame->timestamp = ready.timestamp;
+    frame->dataType = ready.dataType;
+    _spare = std::move(ready.payload);
+    _ready.pop_front();
+    return true;
 }
 
 }  // namespace LocalCloud
