@@ -40,6 +40,5 @@ private:
     int _wake = -1;
     std::atomic<bool> _aborted{false};
     std::mutex _sendMutex;
-    std::vector<uint8_t> _sendBuffer;  // a frame's bytes on their way, kept for the next (under _sendMutex)
     LocalCloud::StreamParser _parser;
 };

@@ -10,6 +10,8 @@
 
 #include <png.h>
 
+#include "Foundation/NSDispatch.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
@@ -33,6 +35,8 @@ QZSSnapshotWriter::~QZSSnapshotWriter() {
 }
 
 void QZSSnapshotWriter::submit(AVFrame* frame, std::string path, Failure failed) {
+    // Background work as the dispatch pool's is: a test's wait for it covers the snapshot.
+    NSDispatchBeginOutsideWork();
     std::lock_guard lock(_mutex);
     _jobs.push_back({frame, std::move(path), std::move(failed)});
     if (!_thread.joinable()) _thread = std::thread([this] { run(); });
@@ -52,6 +56,8 @@ void QZSSnapshotWriter::run() {
         const bool written = write(*job.frame, job.path, &why);
         av_frame_free(&job.frame);
         if (!written && job.failed) job.failed(why);
+        job.failed = nullptr;
+        NSDispatchEndOutsideWork();
         lock.lock();
     }
 }

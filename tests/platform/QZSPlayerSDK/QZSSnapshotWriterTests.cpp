@@ -148,4 +148,14 @@ TEST_F(QZSSnapshotWriterTest, ItsThreadWritesEverySnapshotSubmittedBeforeItEnds)
     EXPECT_NE(failureThreads.front(), std::this_thread::get_id());
 }
 
+// Tests wait for background work before they clean up or begin: a snapshot on its way is part of it.
+TEST_F(QZSSnapshotWriterTest, TheWaitForBackgroundWorkCoversASnapshotOnItsWay) {
+    QZSSnapshotWriter writer;
+    for (int i = 0; i < 3; ++i)
+        writer.submit(av_frame_clone(frame), folder + "/shot" + std::to_string(i) + ".png", nullptr);
+    NSDispatchWaitForBackgroundWork();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/shot" + std::to_string(i) + ".png")) << i;
+}
+
 }  // namespace

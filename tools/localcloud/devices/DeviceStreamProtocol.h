@@ -43,8 +43,9 @@ struct StreamFrame {
 // The header and payload of one frame; throws std::invalid_argument for a payload over the limit or an
 // unknown flag, so a writer cannot send what a parser must refuse.
 std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadLimit = kStreamPayloadLimit);
-// The same into *out, replacing what it held: a writer that keeps its buffer allocates once.
-void encodeStreamFrame(const StreamFrame& frame, std::vector<uint8_t>* out, size_t payloadLimit = kStreamPayloadLimit);
+// Only the header, checked the same way: a writer that sends the payload from where it lies copies nothing.
+void encodeStreamHeader(const StreamFrame& frame, uint8_t (&header)[kStreamHeaderSize],
+                        size_t payloadLimit = kStreamPayloadLimit);
 
 // Fed the bytes of a connection in pieces of any size, it yields whole frames in order. The first bad header
 // stops it for good with an error; nothing past the limit is ever allocated.
@@ -66,7 +67,7 @@ public:
     size_t pendingBytes() const { return _inPayload ? kStreamHeaderSize + _current.payload.size() : _headerFill; }
 
 private:
-    bool takeHeader();
+    bool takeHeader(const uint8_t* header);
 
     size_t _payloadLimit;
     uint8_t _header[kStreamHeaderSize] = {};

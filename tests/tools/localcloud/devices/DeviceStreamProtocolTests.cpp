@@ -210,16 +210,19 @@ TEST(DeviceStreamProtocol, RandomBytesNeverCrashOrOverAllocate)
     }
 }
 
-// A writer and a reader that keep their buffers, as a player's link does, see the same bytes and frames.
-TEST(DeviceStreamProtocol, KeptBuffersGiveTheSameBytesAndFrames)
+// A writer that sends the header and the payload where it lies, and a reader that keeps its frame, as a
+// player's link does, see the same bytes and frames.
+TEST(DeviceStreamProtocol, HeaderBesideThePayloadAndAKeptFrameGiveTheSameBytesAndFrames)
 {
     const auto frames = sampleFrames();
-    std::vector<uint8_t> kept(100000, 0xEE);  // held more before: replaced, never appended to
     std::vector<uint8_t> bytes;
     for (const auto& frame : frames) {
-        encodeStreamFrame(frame, &kept);
-        EXPECT_EQ(kept, encodeStreamFrame(frame));
-        bytes.insert(bytes.end(), kept.begin(), kept.end());
+        uint8_t header[kStreamHeaderSize];
+        encodeStreamHeader(frame, header);
+        std::vector<uint8_t> pieces(header, header + kStreamHeaderSize);
+        pieces.insert(pieces.end(), frame.payload.begin(), frame.payload.end());
+        EXPECT_EQ(pieces, encodeStreamFrame(frame));
+        bytes.insert(bytes.end(), pieces.begin(), pieces.end());
     }
     std::mt19937 random(20261217);
     for (int round = 0; round < 20; ++round) {
