@@ -169,14 +169,13 @@ void QZSLiveControls::sendDueTalk(uint64_t streamTime) {
     constexpr uint64_t kMostBehind = 5 * kPacket;
     if (_talkDue == 0 || streamTime + kPacket < _talkDue || streamTime > _talkDue + kMostBehind) _talkDue = streamTime;
     while (_talkActive && _talkDue <= streamTime) {
-        std::vector<int16_t>& samples = _spoken;
-        if (!AVMicrophone::read(kTalkSamplesPerFrame, &samples) || samples.empty()) {
+        if (!AVMicrophone::read(kTalkSamplesPerFrame, &_spoken) || _spoken.empty()) {
             endTalk(3, {{"code", kNoMicrophone}});
             return;
         }
         _talkTimestamp += kPacket;
         _talkDue += kPacket;
-        if (_receivers.sendTalk && !_receivers.sendTalk(samples, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
+        if (_receivers.sendTalk && !_receivers.sendTalk(_spoken, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
     }
 }
 
