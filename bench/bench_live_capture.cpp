@@ -6,7 +6,9 @@
 //   beside a bare libavformat MP4 muxer writing the same units.
 // - Snapshot: the player SDK's snapshot of a window playing a simulated device of a local cloud instance
 //   (playSnapshotChannel, written off the main thread, timed until the file is in place), beside a bare libpng
-//   encode of a picture of the same size to a file.
+//   encode to a file of a picture of the same video as libavcodec decodes it, already RGB: the same kind of
+//   PNG (8-bit RGB, libpng's default compression and filters) of the same kind of picture. "png_bytes" is
+//   the file's size on each side.
 // - FrameWhileRecording: one unit of the same video through a window's pipeline (its live controls, the
 //   decoder thread, the scaler and render target, until drawn) while the window records, beside the same
 //   window not recording: what a recording adds to each frame.
@@ -26,6 +28,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libswscale/swscale.h>
 }
 #include <nlohmann/json.hpp>
 #include <png.h>
@@ -80,6 +83,11 @@ std::string scratch(const char* name) {
 bool exists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
+}
+
+double fileBytes(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? double(info.st_size) : 0;
 }
 
 // --- RecordRemux ----------------------------------------------------------------------------------------
@@ -199,28 +207,71 @@ void Ours_Snapshot(benchmark::State& state) {
             state.SkipWithError("no snapshot");
             break;
         }
-        while (!exists(path)) loop->runUntil([&] { return exists(path); }, 0.001);
+        // Looked at often: the wait adds no more than a fraction of the encode.
+        while (!exists(path)) loop->runUntil([&] { return exists(path); }, 0.0002);
     }
+    state.counters["png_bytes"] = fileBytes(path);
     sdk->disconnect(1);
     loop->runUntilIdle();
 }
 
+// The last picture of the bench's video as bare libavcodec decodes it (a picture between keyframes, as a
+// live window's newest mostly is), made RGB by libswscale; empty when it cannot be decoded.
+std::vector<uint8_t> decodedRGBPicture() {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::vector<uint8_t> rgb;
+    auto take = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), kWidth,
+                                                kHeight, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            rgb.resize(size_t(kWidth) * kHeight * 3);
+            uint8_t* planes[1] = {rgb.data()};
+            int strides[1] = {kWidth * 3};
+            if (!scaler || sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != kHeight)
+                rgb.clear();
+            sws_freeContext(scaler);
+            av_frame_unref(frame);
+        }
+    };
+    if (context && avcodec_open2(context, codec, nullptr) == 0) {
+        for (const Unit& unit : units()) {
+            av_new_packet(packet, int(unit.bytes.size()));
+            std::memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
+            avcodec_send_packet(context, packet);
+            av_packet_unref(packet);
+            take();
+        }
+        avcodec_send_packet(context, nullptr);
+        take();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    return rgb;
+}
+
 void Bare_Snapshot(benchmark::State& state) {
-    // A picture of the window's size with the test picture's detail, so the encoder has as much to do.
-    const auto picture = LocalCloud::drawTestPicture({"Channel 1", "BENCH0002", 12 * 3600, 0}, kWidth, kHeight);
-    const int stride = picture.stride > 0 ? picture.stride : kWidth * 4;
+    const std::vector<uint8_t> picture = decodedRGBPicture();
+    if (picture.empty()) {
+        state.SkipWithError("no picture");
+        return;
+    }
     const std::string path = scratch("bare.png");
     for (auto _ : state) {
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = kWidth;
         image.height = kHeight;
-        image.format = PNG_FORMAT_BGRA;
-        if (!png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), stride, nullptr)) {
+        image.format = PNG_FORMAT_RGB;
+        if (!png_image_write_to_file(&image, path.c_str(), 0, picture.data(), kWidth * 3, nullptr)) {
             state.SkipWithError("no png");
             break;
         }
     }
+    state.counters["png_bytes"] = fileBytes(path);
 }
 
 // --- FrameWhileRecording --------------------------------------------------------------------------------

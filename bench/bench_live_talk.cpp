@@ -62,19 +62,24 @@ void Ours_TalkCodec(benchmark::State& state) {
     frame.channel = 1;
     frame.stream = LocalCloud::StreamKind::Sub;
     LocalCloud::StreamParser parser;
+    // Kept from packet to packet as the window's connection keeps them.
+    uint8_t header[LocalCloud::kStreamHeaderSize];
+    LocalCloud::StreamFrame echoed;
     std::vector<int16_t> heard;
     uint64_t time = 0;
     for (auto _ : state) {
         frame.timestamp = time += QZSTalkAudio::kPacketMicroseconds;
         QZSTalkAudio::encode(samples.data(), samples.size(), &frame.payload);
-        const std::vector<uint8_t> wire = LocalCloud::encodeStreamFrame(frame);
-        parser.feed(wire);
-        auto echoed = parser.nextFrame();
-        if (!echoed) {
+        // The link hands the socket the header and the payload from where they lie; the parser takes them
+        // as the pieces they are.
+        LocalCloud::encodeStreamHeader(frame, header);
+        parser.feed(header, sizeof header);
+        parser.feed(frame.payload);
+        if (!parser.nextFrame(&echoed)) {
             state.SkipWithError("no frame");
             break;
         }
-        QZSTalkAudio::decode(echoed->payload.data(), echoed->payload.size(), &heard);
+        QZSTalkAudio::decode(echoed.payload.data(), echoed.payload.size(), &heard);
         benchmark::DoNotOptimize(heard.data());
     }
     if (heard != samples) state.SkipWithError("the samples changed on the way");

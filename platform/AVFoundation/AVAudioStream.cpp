@@ -49,19 +49,26 @@ bool AVMicrophone::authorized() {
 }
 
 std::vector<int16_t> AVMicrophone::read(size_t count) {
-    if (!authorized()) return {};
+    std::vector<int16_t> samples;
+    read(count, &samples);
+    return samples;
+}
+
+bool AVMicrophone::read(size_t count, std::vector<int16_t>* samples) {
+    samples->clear();
+    if (!authorized()) return false;
     auto& shared = state();
     std::lock_guard lock(shared.mutex);
-    std::vector<int16_t> samples(count);
+    samples->resize(count);
     for (size_t i = 0; i < count; ++i, ++shared.microphonePosition) {
         if (!shared.microphone.empty()) {
-            samples[i] = shared.microphone[shared.microphonePosition % shared.microphone.size()];
+            (*samples)[i] = shared.microphone[shared.microphonePosition % shared.microphone.size()];
         } else {
             const double t = double(shared.microphonePosition) / AVAudioStreamOutput::kSampleRate;
-            samples[i] = int16_t(std::lround(2000 * std::sin(2 * std::numbers::pi * 400 * t)));
+            (*samples)[i] = int16_t(std::lround(2000 * std::sin(2 * std::numbers::pi * 400 * t)));
         }
     }
-    return samples;
+    return true;
 }
 
 void AVMicrophone::setSamplesForTesting(std::vector<int16_t> samples) {

@@ -27,6 +27,8 @@ public:
     static bool authorized();
     // The next count samples; empty when the audio capture is not authorised.
     static std::vector<int16_t> read(size_t count);
+    // The same into *samples, its room kept; false (and empty) when not authorised.
+    static bool read(size_t count, std::vector<int16_t>* samples);
     // What the microphone hears from now on (repeated); empty for the tone.
     static void setSamplesForTesting(std::vector<int16_t> samples);
 };

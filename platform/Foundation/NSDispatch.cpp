@@ -45,7 +45,19 @@ public:
 
     void waitUntilIdle() {
         std::unique_lock lock(_mutex);
-        _idle.wait(lock, [&] { return _jobs.empty() && _running == 0; });
+        _idle.wait(lock, [&] { return _jobs.empty() && _running == 0 && _outside == 0; });
+    }
+
+    void beginOutside() {
+        std::lock_guard lock(_mutex);
+        ++_outside;
+    }
+    void endOutside() {
+        {
+            std::lock_guard lock(_mutex);
+            if (_outside > 0) --_outside;
+        }
+        _idle.notify_all();
     }
 
 private:
@@ -72,6 +84,7 @@ private:
     std::deque<std::function<void()>> _jobs;
     int _threads = 0;
     int _running = 0;
+    int _outside = 0;  // announced work on other threads
 };
 
 // Something a thread can wait on with a dispatch time-out.
@@ -120,6 +133,8 @@ bool waitUntil(const std::shared_ptr<Waitable>& waitable, std::unique_lock<std::
 }  // namespace
 
 void NSDispatchWaitForBackgroundWork() { Pool::shared().waitUntilIdle(); }
+void NSDispatchBeginOutsideWork() { Pool::shared().beginOutside(); }
+void NSDispatchEndOutsideWork() { Pool::shared().endOutside(); }
 
 void NSDispatchInternal::manualClockDidMove() {
     std::vector<std::shared_ptr<Waitable>> waiting;

@@ -143,8 +143,13 @@ long dispatch_source_testcancel(const dispatch_source_t& source);
 unsigned long dispatch_source_get_data(const dispatch_source_t& source);
 
 // Tests: waits until the threads behind the global and custom queues have run everything submitted to
-// them, including what that work submits in turn. Work it posts to the main queue is then waiting there.
+// them, including what that work submits in turn, and until the work announced below has ended. Work it
+// posts to the main queue is then waiting there.
 void NSDispatchWaitForBackgroundWork();
+// Work a library runs on a thread of its own instead of the pool, announced so that the wait above covers
+// it: begun when it is handed over, ended once it has run. Any thread.
+void NSDispatchBeginOutsideWork();
+void NSDispatchEndOutsideWork();
 
 namespace NSDispatchInternal {
 // The run loop calls this after it moves the manual clock, so bounded waits see their deadline.

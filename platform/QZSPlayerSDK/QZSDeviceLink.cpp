@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,19 +62,36 @@ bool QZSDeviceLink::open(const std::string& host, int port) {
 }
 
 bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
-    std::vector<uint8_t> bytes;
+    uint8_t header[LocalCloud::kStreamHeaderSize];
     try {
-        bytes = LocalCloud::encodeStreamFrame(frame);
+        LocalCloud::encodeStreamHeader(frame, header);
     } catch (const std::exception&) {
         return false;
     }
+    // The header and the payload from where they lie, in one call: nothing is copied into a frame's bytes.
+    iovec pieces[2] = {{header, sizeof header},
+                       {const_cast<uint8_t*>(frame.payload.data()), frame.payload.size()}};
+    iovec* piece = pieces;
+    size_t left = frame.payload.empty() ? 1 : 2;
     std::lock_guard lock(_sendMutex);
-    size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (left > 0) {
         if (_aborted) return false;
-        const ssize_t count = ::send(_socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        msghdr message{};
+        message.msg_iov = piece;
+        message.msg_iovlen = left;
+        const ssize_t count = ::sendmsg(_socket, &message, MSG_NOSIGNAL);
         if (count > 0) {
-            sent += size_t(count);
+            // Past what went: whole pieces, then into the one it stopped in.
+            size_t sent = size_t(count);
+            while (left > 0 && sent >= piece->iov_len) {
+                sent -= piece->iov_len;
+                ++piece;
+                --left;
+            }
+            if (left > 0) {
+                piece->iov_base = static_cast<uint8_t*>(piece->iov_base) + sent;
+                piece->iov_len -= sent;
+            }
             continue;
         }
         if (count < 0 && errno == EINTR) continue;
@@ -90,10 +108,7 @@ bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
 QZSDeviceLink::Read QZSDeviceLink::next(LocalCloud::StreamFrame* frame) {
     while (true) {
         if (_aborted) return Read::Aborted;
-        if (auto parsed = _parser.nextFrame()) {
-            *frame = std::move(*parsed);
-            return Read::Frame;
-        }
+        if (_parser.nextFrame(frame)) return Read::Frame;
         if (_parser.hasFailed()) return Read::Broken;
         pollfd pollers[2] = {{_socket, POLLIN, 0}, {_wake, POLLIN, 0}};
         const int ready = ::poll(pollers, 2, -1);

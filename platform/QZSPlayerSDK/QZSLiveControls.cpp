@@ -22,7 +22,8 @@ NSDictionary fileInfo(const std::string& path) { return {{"result", NSDictionary
 
 }  // namespace
 
-QZSLiveControls::QZSLiveControls(int window, Receivers receivers) : _window(window), _receivers(std::move(receivers)) {}
+QZSLiveControls::QZSLiveControls(int window, Receivers receivers)
+    : _soundSource("QZSPlayerSDK window " + std::to_string(window)), _receivers(std::move(receivers)) {}
 
 QZSLiveControls::~QZSLiveControls() {
     close();
@@ -168,14 +169,13 @@ void QZSLiveControls::sendDueTalk(uint64_t streamTime) {
     constexpr uint64_t kMostBehind = 5 * kPacket;
     if (_talkDue == 0 || streamTime + kPacket < _talkDue || streamTime > _talkDue + kMostBehind) _talkDue = streamTime;
     while (_talkActive && _talkDue <= streamTime) {
-        const std::vector<int16_t> samples = AVMicrophone::read(kTalkSamplesPerFrame);
-        if (samples.empty()) {
+        if (!AVMicrophone::read(kTalkSamplesPerFrame, &_spoken) || _spoken.empty()) {
             endTalk(3, {{"code", kNoMicrophone}});
             return;
         }
         _talkTimestamp += kPacket;
         _talkDue += kPacket;
-        if (_receivers.sendTalk && !_receivers.sendTalk(samples, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
+        if (_receivers.sendTalk && !_receivers.sendTalk(_spoken, _talkTimestamp)) endTalk(3, {{"code", kTalkLinkEnded}});
     }
 }
 
@@ -187,7 +187,7 @@ void QZSLiveControls::deviceAudio(const std::vector<uint8_t>& payload) {
     }
     if (!_sound || payload.size() < 2) return;
     QZSTalkAudio::decode(payload.data(), payload.size(), &_heard);
-    AVAudioStreamOutput::play("QZSPlayerSDK window " + std::to_string(_window), _heard.data(), _heard.size());
+    AVAudioStreamOutput::play(_soundSource, _heard.data(), _heard.size());
 }
 
 void QZSLiveControls::talkRefused() {

@@ -70,7 +70,7 @@ private:
     void endTalk(int state, const NSDictionary& json);
     void sendDueTalk(uint64_t streamTime);
 
-    const int _window;
+    const std::string _soundSource;  // the window's name for its sound
     Receivers _receivers;
     std::atomic<bool> _paused{false}, _keyFramesOnly{false}, _sound{false};
 
@@ -90,5 +90,6 @@ private:
     uint64_t _talkTimestamp = 0;
     // Talk paced by the device's stream clock: the stream time of the next packet due; 0 before the first.
     uint64_t _talkDue = 0;
-    std::vector<int16_t> _heard;  // the device's sound, decoded
+    std::vector<int16_t> _heard;   // the device's sound, decoded
+    std::vector<int16_t> _spoken;  // the microphone's packet on its way
 };

@@ -58,14 +58,13 @@ void QZSPlayerConnection::makeLiveControls() {
     receivers.chat = [this](int state, const NSDictionary& json) {
         if (_receivers.chat) give([&] { _receivers.chat(state, json); });
     };
+    _talkFrame.kind = StreamFrameKind::Talk;
+    _talkFrame.channel = uint8_t(std::min(_target.channel, 255));
+    _talkFrame.stream = _target.stream;
     receivers.sendTalk = [this](const std::vector<int16_t>& samples, uint64_t timestamp) {
-        StreamFrame frame;
-        frame.kind = StreamFrameKind::Talk;
-        frame.channel = uint8_t(std::min(_target.channel, 255));
-        frame.stream = _target.stream;
-        frame.timestamp = timestamp;
-        QZSTalkAudio::encode(samples.data(), samples.size(), &frame.payload);
-        return !_link.aborted() && _link.send(frame);
+        _talkFrame.timestamp = timestamp;
+        QZSTalkAudio::encode(samples.data(), samples.size(), &_talkFrame.payload);
+        return !_link.aborted() && _link.send(_talkFrame);
     };
     receivers.log = _receivers.log;
     _live = std::make_unique<QZSLiveControls>(_receivers.window, std::move(receivers));
@@ -163,8 +162,9 @@ void QZSPlayerConnection::run() {
         }
         return;
     }
+    // One frame for every read: the link's parser takes its buffer back for the next.
+    StreamFrame frame;
     while (!_ended) {
-        StreamFrame frame;
         switch (_link.next(&frame)) {
             case QZSDeviceLink::Read::Frame:
                 if (!handleFrame(frame)) return;

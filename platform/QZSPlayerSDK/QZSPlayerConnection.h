@@ -87,6 +87,7 @@ private:
     QZSDeviceTarget _target;
     Receivers _receivers;
     QZSDeviceLink _link;
+    LocalCloud::StreamFrame _talkFrame;  // the talk packet on its way, on the connection thread
     std::shared_ptr<QZSRenderTarget> _renderTarget;
     QZSFrameScaler _scaler;
     std::unique_ptr<QZSLiveControls> _live;

@@ -1,67 +1,24 @@
 // The live operations of the SDK's windows: drawing size, pause, key frames only, sound, snapshots,
 // recording and talk. Each reaches the window's connection; what needs the stream is carried out on its thread.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
-#include "Foundation/NSData.h"
 #include "Foundation/NSDispatch.h"
-#include "ImageIO/CGImageDestination.h"
 #include "QZSDeviceTarget.h"
-#include "QZSFrameScaler.h"
 #include "QZSPlayerConnection.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "QZSSnapshotWriter.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 namespace {
-
-// Writes the bytes next to the path and renames them into place, so a reader never sees half a picture.
-// Not forced to the disk: that guards only against a power cut, and cost more than the whole encode.
-bool writeReplacing(const std::string& path, const NSData& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int file = ::mkstemp(temporary.data());
-    if (file < 0) return false;
-    size_t done = 0;
-    bool written = true;
-    while (done < bytes.length()) {
-        const ssize_t count = ::write(file, bytes.bytes() + done, bytes.length() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            written = false;
-            break;
-        }
-        done += size_t(count);
-    }
-    written = ::close(file) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// The picture as PNG bytes, at its own size; empty when it cannot be made.
-std::optional<NSData> pngOf(const AVFrame& frame) {
-    QZSFrameScaler scaler;
-    const CGImageRef image = scaler.scale(frame, frame.width, frame.height);
-    if (!image) return std::nullopt;
-    NSData data;
-    auto destination = CGImageDestinationCreateWithData(&data, kUTTypePNG, 1);
-    if (!destination) return std::nullopt;
-    CGImageDestinationAddImage(destination, image);
-    if (!CGImageDestinationFinalize(destination)) return std::nullopt;
-    return data;
-}
 
 std::string recordingName(const std::string& folder, const std::string& prefix) {
     const std::time_t now = std::time(nullptr);
@@ -78,6 +35,12 @@ std::string recordingName(const std::string& folder, const std::string& prefix) 
 }
 
 }  // namespace
+
+std::shared_ptr<QZSSnapshotWriter> QZSPlayerSDK::snapshotWriter() {
+    std::lock_guard lock(_mutex);
+    if (!_snapshotWriter) _snapshotWriter = std::make_shared<QZSSnapshotWriter>();
+    return _snapshotWriter;
+}
 
 std::shared_ptr<QZSPlayerConnection> QZSPlayerSDK::connection(int ch) const {
     const int index = windowIndex(ch);
@@ -134,12 +97,8 @@ int QZSPlayerSDK::playSnapshotChannel(int ch, const std::string& withWritePath, 
     AVFrame* frame = window->live().newestFrame();
     if (!frame) return -1;
     std::weak_ptr<QZSPlayerSDK> weak = std::static_pointer_cast<QZSPlayerSDK>(shared_from_this());
-    dispatch_async(dispatch_get_global_queue(0, 0), [frame, withWritePath, weak, ch]() mutable {
-        const auto png = pngOf(*frame);
-        av_frame_free(&frame);
-        const bool written = png && writeReplacing(withWritePath, *png);
-        if (!written)
-            if (auto self = weak.lock()) self->log("window " + std::to_string(ch) + ": the snapshot could not be written");
+    snapshotWriter()->submit(frame, withWritePath, [weak, ch](const std::string& why) {
+        if (auto self = weak.lock()) self->log("window " + std::to_string(ch) + ": the snapshot could not be written: " + why);
     });
     return 0;
 }

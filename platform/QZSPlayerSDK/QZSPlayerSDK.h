@@ -222,6 +222,8 @@ private:
     void chatEvent(int ch, int state, const NSDictionary& json);
     // The window's connection, or nullptr.
     std::shared_ptr<class QZSPlayerConnection> connection(int ch) const;
+    // The writer of the windows' snapshots, made with the first.
+    std::shared_ptr<class QZSSnapshotWriter> snapshotWriter();
     // Starts a probe round of these serials (all when empty) and returns the round it replaces, to be
     // stopped by the caller outside the lock.
     std::shared_ptr<class QZSPreconnectionProbe> startProbeLocked(const std::vector<std::string>& serials);
@@ -256,4 +258,6 @@ private:
     std::weak_ptr<ChatEventDelegate> _chatDelegate;
     int _lastChatId = 0;
     std::vector<int> _openChats;  // ids given by startTalk and not stopped
+    // Last, so it is gone first: what it still writes finds no SDK to log to.
+    std::shared_ptr<class QZSSnapshotWriter> _snapshotWriter;
 };

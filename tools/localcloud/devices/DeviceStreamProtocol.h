@@ -43,6 +43,9 @@ struct StreamFrame {
 // The header and payload of one frame; throws std::invalid_argument for a payload over the limit or an
 // unknown flag, so a writer cannot send what a parser must refuse.
 std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadLimit = kStreamPayloadLimit);
+// Only the header, checked the same way: a writer that sends the payload from where it lies copies nothing.
+void encodeStreamHeader(const StreamFrame& frame, uint8_t (&header)[kStreamHeaderSize],
+                        size_t payloadLimit = kStreamPayloadLimit);
 
 // Fed the bytes of a connection in pieces of any size, it yields whole frames in order. The first bad header
 // stops it for good with an error; nothing past the limit is ever allocated.
@@ -55,13 +58,16 @@ public:
     bool feed(const std::vector<uint8_t>& bytes) { return feed(bytes.data(), bytes.size()); }
 
     std::optional<StreamFrame> nextFrame();
+    // The next frame into *frame, or false. The payload buffer *frame held is kept for a later frame, so a
+    // reader that keeps its frame allocates nothing per frame once the buffers have grown.
+    bool nextFrame(StreamFrame* frame);
     bool hasFailed() const { return !_error.empty(); }
     const std::string& error() const { return _error; }
     // Bytes of a frame begun but not finished: a connection that ends with some is cut short.
     size_t pendingBytes() const { return _inPayload ? kStreamHeaderSize + _current.payload.size() : _headerFill; }
 
 private:
-    bool takeHeader();
+    bool takeHeader(const uint8_t* header);
 
     size_t _payloadLimit;
     uint8_t _header[kStreamHeaderSize] = {};
@@ -70,6 +76,7 @@ private:
     size_t _payloadLength = 0;
     StreamFrame _current;
     std::deque<StreamFrame> _ready;
+    std::vector<uint8_t> _spare;  // a reader's last payload buffer, for the next frame
     std::string _error;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace LocalCloud;
@@ -207,4 +208,67 @@ TEST(DeviceStreamProtocol, RandomBytesNeverCrashOrOverAllocate)
             EXPECT_LE(frame->payload.size(), 1024u);
         EXPECT_LE(parser.pendingBytes(), kStreamHeaderSize + 1024);
     }
+}
+
+// A writer that sends the header and the payload where it lies, and a reader that keeps its frame, as a
+// player's link does, see the same bytes and frames.
+TEST(DeviceStreamProtocol, HeaderBesideThePayloadAndAKeptFrameGiveTheSameBytesAndFrames)
+{
+    const auto frames = sampleFrames();
+    std::vector<uint8_t> bytes;
+    for (const auto& frame : frames) {
+        uint8_t header[kStreamHeaderSize];
+        encodeStreamHeader(frame, header);
+        std::vector<uint8_t> pieces(header, header + kStreamHeaderSize);
+        pieces.insert(pieces.end(), frame.payload.begin(), frame.payload.end());
+        EXPECT_EQ(pieces, encodeStreamFrame(frame));
+        bytes.insert(bytes.end(), pieces.begin(), pieces.end());
+    }
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 20; ++round) {
+        StreamParser parser;
+        StreamFrame frame {StreamFrameKind::Video, 9, StreamKind::Sub, kStreamFlagKeyframe, 77, {5, 5, 5}, 0};
+        std::vector<StreamFrame> got;
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t piece = std::min(bytes.size() - at, static_cast<size_t>(random() % 5000));
+            ASSERT_TRUE(parser.feed(bytes.data() + at, piece)) << parser.error();
+            at += piece;
+            while (parser.nextFrame(&frame))
+                got.push_back(frame);
+        }
+        EXPECT_EQ(got, frames) << "round " << round;
+        EXPECT_FALSE(parser.nextFrame(&frame));
+    }
+}
+
+// Packets of one size through one frame take turns between two buffers; a small frame after a large one
+// does not keep the large one's room.
+TEST(DeviceStreamProtocol, AReaderThatKeepsItsFrameReusesItsBuffers)
+{
+    StreamParser parser;
+    StreamFrame frame;
+    std::vector<const uint8_t*> seen;
+    for (int i = 0; i < 50; ++i) {
+        const StreamFrame talk {StreamFrameKind::Talk, 1, StreamKind::Sub, 0, uint64_t(i), std::vector<uint8_t>(320, uint8_t(i))};
+        ASSERT_TRUE(parser.feed(encodeStreamFrame(talk)));
+        ASSERT_TRUE(parser.nextFrame(&frame));
+        ASSERT_EQ(frame, talk);
+        if (std::find(seen.begin(), seen.end(), frame.payload.data()) == seen.end())
+            seen.push_back(frame.payload.data());
+    }
+    EXPECT_LE(seen.size(), 2u);
+
+    const StreamFrame video {StreamFrameKind::Video, 1, StreamKind::Sub, 0, 0, std::vector<uint8_t>(1 << 20, 7)};
+    const StreamFrame talk {StreamFrameKind::Talk, 1, StreamKind::Sub, 0, 1, {1, 2}};
+    ASSERT_TRUE(parser.feed(encodeStreamFrame(video)));
+    ASSERT_TRUE(parser.feed(encodeStreamFrame(talk)));
+    ASSERT_TRUE(parser.nextFrame(&frame));
+    ASSERT_EQ(frame, video);
+    ASSERT_TRUE(parser.nextFrame(&frame));
+    ASSERT_EQ(frame, talk);
+    const StreamFrame next {StreamFrameKind::Talk, 1, StreamKind::Sub, 0, 2, {3, 4}};
+    ASSERT_TRUE(parser.feed(encodeStreamFrame(next)));
+    ASSERT_TRUE(parser.nextFrame(&frame));
+    EXPECT_EQ(frame, next);
+    EXPECT_LT(frame.payload.capacity(), size_t(1 << 20));
 }
