@@ -29,6 +29,9 @@ void AVAudioStreamOutput::play(const std::string& source, const int16_t* samples
     std::lock_guard lock(shared.mutex);
     auto& record = shared.played[source];
     record.insert(record.end(), samples, samples + count);
+    // Trimmed in steps of half a record, so the copy down is rare.
+    if (record.size() > kRecordedSamples + kRecordedSamples / 2)
+        record.erase(record.begin(), record.end() - static_cast<std::ptrdiff_t>(kRecordedSamples));
 }
 
 std::vector<int16_t> AVAudioStreamOutput::playedSamples(const std::string& source) {
