@@ -257,7 +257,10 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat rightInset = inset ? a(50) + 44 : a(50);
     lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
     view()->addSubview(lanRightView);
-    // The columns show only in landscape.
+    // The columns show only in landscape; they keep to the page's middle and sides when it turns.
+    lanLeftView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    lanRightView->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleTopMargin |
+                                      UIViewAutoresizingFlexibleBottomMargin);
     lanLeftView->setHidden(true);
     lanRightView->setHidden(true);
 
