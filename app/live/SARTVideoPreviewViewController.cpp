@@ -247,7 +247,8 @@ void SARTVideoPreviewViewController::setUI() {
     landPageView->setFrame(CGRectMake((longS - 50) / 2, shortS - (shortS * 108 / 750 - 24) / 2 - 24, 50, 24));
     view()->addSubview(landPageView);
 
-    const CGFloat middle = pageHeight / 2;
+    // The columns show only in landscape: placed on the turned page, as the page label is.
+    const CGFloat middle = shortS / 2;
     lanLeftView = NSNew<SARTVideoLanLeftView>();
     lanLeftView->delegate = weakAs<VideoLanLeftViewDelegate>();
     lanLeftView->setFrame(CGRectMake(inset ? a(50) + 44 : a(50), middle - a(111) / 2, a(44), a(111)));
@@ -255,9 +256,8 @@ void SARTVideoPreviewViewController::setUI() {
     lanRightView = NSNew<SARTVideoLanRightView>();
     lanRightView->delegate = weakAs<VideoLanRightViewDelegate>();
     const CGFloat rightInset = inset ? a(50) + 44 : a(50);
-    lanRightView->setFrame(CGRectMake(pageWidth - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
+    lanRightView->setFrame(CGRectMake(longS - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
     view()->addSubview(lanRightView);
-    // The columns show only in landscape.
     lanLeftView->setHidden(true);
     lanRightView->setHidden(true);
 

@@ -72,6 +72,13 @@ TEST_F(SARTVideoPreviewLandscapeTest, OneChannelTurnsToFullScreenAndBackWithoutR
     EXPECT_EQ(w->videoBackView()->zoomScale(), 1);
     EXPECT_EQ(page->viewForZoomingInScrollView(*w->videoBackView()), w->videoView());
     EXPECT_EQ(page->panelLanView->currentVideoView(), w);
+    // The side columns stand in the middle of the turned page, as far in from either side.
+    const CGRect bounds = page->view()->bounds(), left = page->lanLeftView->frame(), right = page->lanRightView->frame();
+    EXPECT_EQ(bounds.size, sides());
+    EXPECT_DOUBLE_EQ(CGRectGetMidY(left), CGRectGetMidY(bounds));
+    EXPECT_DOUBLE_EQ(CGRectGetMidY(right), CGRectGetMidY(bounds));
+    EXPECT_GE(CGRectGetMinX(left), lvAdaptedWidth(50));
+    EXPECT_DOUBLE_EQ(CGRectGetWidth(bounds) - CGRectGetMaxX(right), CGRectGetMinX(left));
     page->as_delayControlView(3, true);
     saveScreen("live_landscape_single.png");
 

@@ -18,6 +18,7 @@
 #include "ptz/SARTVideoDirectionControlView.h"
 #include "ptz/SARTVideoLanDirectionControlView.h"
 #include "support/KeyWindowTest.h"
+#include "support/Pixels.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
 
@@ -321,6 +322,34 @@ TEST_F(SAPTZPanelsTest, ACancelledDragStopsTheHeadToo) {
     loop->advance(0.3);
     EXPECT_EQ(codes().back(), 12);
     EXPECT_EQ(shown->quadNum(), 0);
+}
+
+// Each pad arrow points its own way: the right arrow is the left one mirrored and the down arrow the up one
+// flipped, in the grey, pressed and over-video sets alike (a copy of the other side would pass any size check).
+TEST_F(SAPTZPanelsTest, ThePadArrowsPointTheirOwnWay) {
+    using NimbravaTest::pixelAt;
+    struct Pair { const char *one, *other; bool sideways; };
+    for (const Pair& pair : {Pair{"rt_pzt_arrow_l", "rt_pzt_arrow_r", true}, Pair{"rt_pzt_arrow_u", "rt_pzt_arrow_d", false},
+                             Pair{"rt_pzt_arrow_left", "rt_pzt_arrow_right", true},
+                             Pair{"rt_pzt_arrow_up", "rt_pzt_arrow_down", false},
+                             Pair{"rt_pzt_arrow_l_w", "rt_pzt_arrow_r_w", true},
+                             Pair{"rt_pzt_arrow_u_w", "rt_pzt_arrow_d_w", false}}) {
+        SCOPED_TRACE(pair.other);
+        const auto one = UIImage::imageNamed(pair.one), other = UIImage::imageNamed(pair.other);
+        ASSERT_TRUE(one && other);
+        const size_t w = NimbravaTest::pixelWidth(one), h = NimbravaTest::pixelHeight(one);
+        ASSERT_EQ(NimbravaTest::pixelWidth(other), w);
+        ASSERT_EQ(NimbravaTest::pixelHeight(other), h);
+        size_t mismatches = 0, differences = 0;
+        for (size_t y = 0; y < h; ++y)
+            for (size_t x = 0; x < w; ++x) {
+                const auto mirrored = pair.sideways ? pixelAt(one, w - 1 - x, y) : pixelAt(one, x, h - 1 - y);
+                if (!pixelAt(other, x, y).near(mirrored)) ++mismatches;
+                if (!pixelAt(other, x, y).near(pixelAt(one, x, y))) ++differences;
+            }
+        EXPECT_EQ(mismatches, 0u);
+        EXPECT_GT(differences, 0u);
+    }
 }
 
 }  // namespace
