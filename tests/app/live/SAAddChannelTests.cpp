@@ -58,6 +58,8 @@ protected:
     }
     // The add slot's tap, the list reply, the build and the 0.5 s slide.
     SASelectAddChannelView::Ptr openPicker() {
+        // The page keeps a closed picker until the list reply makes the next one: wait for that one.
+        const auto before = page->selectBackView;
         // The add slot when the shown page has it, else what its tap calls.
         auto slots = manager()->emptyViews;
         const auto add = std::find_if(slots.begin(), slots.end(), [](const auto& slot) { return slot->style() == 1; });
@@ -65,7 +67,7 @@ protected:
             manager()->pushDevicesList(*(*add)->gestureRecognizers().front());
         else
             page->pushDevicesListViewController();
-        EXPECT_TRUE(waitFor([&] { return picker() && picker()->isBuilt(); }, kWait));
+        EXPECT_TRUE(waitFor([&] { return page->selectBackView != before && picker() && picker()->isBuilt(); }, kWait));
         loop->advance(0.6);
         window->layoutIfNeeded();
         return picker();

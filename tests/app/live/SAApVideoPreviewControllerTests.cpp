@@ -118,9 +118,17 @@ protected:
                           << page->containerView->statusLabel()->text() << "\"";
         return reached;
     }
+    // Playing, and the capability reply in: that reply dismisses the HUD, so one still on its way under load
+    // would take away a text the test reads later.
     bool openPlaying() {
         open();
-        return waitForStatus(3);
+        if (!waitForStatus(3)) return false;
+        const bool answered = waitFor([&] {
+            return !relayed("dev_get_hwinfo").empty() &&
+                   SASecondTransmission::sharedManager()->sessionManager()->tasks().empty();
+        }, kWait);
+        if (!answered) ADD_FAILURE() << "no capability reply";
+        return answered;
     }
     // Real time for the camera's stream: this many more pictures decoded in the window.
     bool pictures(uint64_t count) {

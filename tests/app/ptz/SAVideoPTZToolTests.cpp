@@ -3,6 +3,7 @@
 // (fetched, renewed after 3012/3013, released), the refusal 3040 and a refused token.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ protected:
             commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue())));
         return commands;
     }
+    // The relay commands on their way, in the order they were sent: replies come in on the main run loop, so
+    // right after a call nothing of it has completed yet.
+    static std::vector<PlistValue> sending() {
+        std::vector<PlistValue> commands;
+        for (const auto& task : SASecondTransmission::sharedManager()->sessionManager()->tasks()) {
+            const PlistValue envelope = NSJSONSerialization::JSONObjectWithData(task->originalRequest()->HTTPBody());
+            commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(envelope["data"].stringValue())));
+        }
+        return commands;
+    }
     // Waits until the service has seen `count` requests and their replies came home.
     bool settle(size_t count) {
         return LivePanelsTest::settle([&] { return cloud().requests().count() >= count; });
@@ -97,7 +108,9 @@ TEST_F(SAVideoPTZToolTest, TheFirstCloudPressFetchesATokenThenMovesWithIt) {
 
     // With the token held a press is one start, its release one stop.
     cloud().reset();
+    // One step at a time: two requests in flight may reach the service in either order.
     tool->controlYZT(1, view, 120, nullptr);
+    ASSERT_TRUE(settle(1));
     tool->stopControlVideoView(view, 120, 1);
     ASSERT_TRUE(settle(2));
     EXPECT_EQ(paths(), (std::vector<std::string>{kMoveStart, kMoveStop}));
@@ -161,11 +174,13 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
     tool->controlYZT(10, view, 9, nullptr);
     tool->stopControlVideoView(view, 9, 10);
     ASSERT_TRUE(settle(4));
-    const auto commands = bodies(kCommand);
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(std::string_view(commands[1]["data"].stringValue()))["method"]
-                  .stringValue(),
-              "ptz_fi_stop");
+    // Sent back to back, the requests may reach the service in either order.
+    std::vector<std::string> methods;
+    for (const auto& body : bodies(kCommand))
+        methods.push_back(
+            NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue()))["method"].stringValue());
+    std::sort(methods.begin(), methods.end());
+    EXPECT_EQ(methods, (std::vector<std::string>{"ptz_fi_start", "ptz_fi_stop"}));
     EXPECT_EQ(bodies(kMoveStop).size(), 1u);
 }
 
@@ -266,7 +281,8 @@ TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
 TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     auto view = channelWindow(kSecondCamera, "ROROZEDA2");
     SADevicePTZSendCmdRequest::setPtzToken("not-for-the-relay");
-    // One step at a time, so the relay sees them in order.
+    // One step at a time; within a step the order is the one sent, as two requests in flight may reach the
+    // relay in either order.
     const std::vector<std::function<void()>> steps = {
         [&] { tool->controlYZT(1, view, 0, nullptr); },
         [&] { tool->controlYZT(2, view, 0, nullptr); },  // dragged from up to left without a release
@@ -276,12 +292,21 @@ TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
         [&] { tool->controlYZT(5, view, 77, nullptr); },
     };
     const size_t sentAfter[] = {1, 3, 4, 5, 6, 7};
+    std::vector<PlistValue> commands;
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i]();
+        for (const auto& command : sending()) commands.push_back(command);
         ASSERT_TRUE(settle(sentAfter[i])) << i;
     }
-    const auto commands = relayed();
     ASSERT_EQ(commands.size(), 7u);
+    // The relay got the same commands, in whatever order they arrived.
+    const auto texts = [](const std::vector<PlistValue>& list) {
+        std::vector<std::string> found;
+        for (const auto& command : list) found.push_back(NSJSONSerialization::stringWithJSONObject(command, 0).value_or(""));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(texts(relayed()), texts(commands));
     const std::vector<std::pair<std::string, NSDictionary>> expected = {
         {"ptz_move_start", {{"panLeft", 0LL}, {"tiltUp", 4LL}, {"zoomIn", 0LL}, {"channelid", 0LL}}},
         {"ptz_move_stop", {{"channelid", 0LL}}},
