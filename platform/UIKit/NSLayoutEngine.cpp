@@ -950,9 +950,13 @@ bool NSLayoutEngine::isRoot(const UIView& view) {
     return view.translatesAutoresizingMaskIntoConstraints() || view._superview.expired();
 }
 
+UIView* NSLayoutEngine::rootOf(UIView* view) {
+    while (view && !isRoot(*view)) view = view->superviewIfAlive();
+    return view;
+}
+
 std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& view) {
-    UIView* current = view.get();
-    while (current && !isRoot(*current)) current = current->superviewIfAlive();
+    UIView* current = rootOf(view.get());
     if (current == view.get()) return view;
     return current ? current->self<UIView>() : nullptr;
 }
@@ -960,6 +964,12 @@ std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& v
 std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObject>& item) {
     if (asView(item.get())) return std::static_pointer_cast<UIView>(item);
     if (auto* guide = asGuide(item.get())) return guide->owningView();
+    return nullptr;
+}
+
+UIView* NSLayoutEngine::viewOfItem(const NSObject* item) {
+    if (auto* view = asView(item)) return const_cast<UIView*>(view);
+    if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
     return nullptr;
 }
 
