@@ -55,11 +55,13 @@ std::string itemName(const std::shared_ptr<NSObject>& item) {
 
 // Where an activated constraint lives: the items' nearest common ancestor.
 std::shared_ptr<UIView> installationView(const NSLayoutConstraint& c) {
-    auto first = NSLayoutEngine::viewOfItem(c.firstItem());
-    auto second = NSLayoutEngine::viewOfItem(c.secondItem());
+    const auto firstItem = c.firstItem(), secondItem = c.secondItem();
+    UIView* first = NSLayoutEngine::viewOfItem(firstItem.get());
+    UIView* second = NSLayoutEngine::viewOfItem(secondItem.get());
     if (!first) return nullptr;
-    if (c.secondItem() && !second) return nullptr;
-    return NSLayoutEngine::commonAncestor(first, second);
+    if (secondItem && !second) return nullptr;
+    UIView* common = NSLayoutEngine::commonAncestor(first, second);
+    return common ? common->self<UIView>() : nullptr;
 }
 }  // namespace
 

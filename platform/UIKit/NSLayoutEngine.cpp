@@ -973,8 +973,7 @@ UIView* NSLayoutEngine::viewOfItem(const NSObject* item) {
     return nullptr;
 }
 
-std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIView>& a,
-                                                       const std::shared_ptr<UIView>& b) {
+UIView* NSLayoutEngine::commonAncestor(UIView* a, UIView* b) {
     if (!a) return b;
     if (!b) return a;
     auto holds = [](const UIView* view, const UIView* ancestor) {
@@ -982,9 +981,18 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
             if (view == ancestor) return true;
         return false;
     };
-    for (UIView* v = a.get(); v; v = v->superviewIfAlive())
-        if (holds(b.get(), v)) return v == a.get() ? a : v->self<UIView>();
+    for (UIView* v = a; v; v = v->superviewIfAlive())
+        if (holds(b, v)) return v;
     return nullptr;
+}
+
+std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIView>& a,
+                                                       const std::shared_ptr<UIView>& b) {
+    UIView* common = commonAncestor(a.get(), b.get());
+    if (!common) return nullptr;
+    if (common == a.get()) return a;
+    if (common == b.get()) return b;
+    return common->self<UIView>();
 }
 
 namespace {

@@ -29,6 +29,7 @@ public:
     static UIView* rootOf(UIView* view);
     // The nearest common ancestor (or self) of two views; nil when in different trees.
     static std::shared_ptr<UIView> commonAncestor(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b);
+    static UIView* commonAncestor(UIView* a, UIView* b);
 
     // Runs updateConstraints where asked, solves and sets frames under root.
     static void layoutSubtree(UIView& root);
