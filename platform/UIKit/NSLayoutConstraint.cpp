@@ -55,11 +55,13 @@ std::string itemName(const std::shared_ptr<NSObject>& item) {
 
 // Where an activated constraint lives: the items' nearest common ancestor.
 std::shared_ptr<UIView> installationView(const NSLayoutConstraint& c) {
-    auto first = NSLayoutEngine::viewOfItem(c.firstItem());
-    auto second = NSLayoutEngine::viewOfItem(c.secondItem());
+    const auto firstItem = c.firstItem(), secondItem = c.secondItem();
+    UIView* first = NSLayoutEngine::viewOfItem(firstItem.get());
+    UIView* second = NSLayoutEngine::viewOfItem(secondItem.get());
     if (!first) return nullptr;
-    if (c.secondItem() && !second) return nullptr;
-    return NSLayoutEngine::commonAncestor(first, second);
+    if (secondItem && !second) return nullptr;
+    UIView* common = NSLayoutEngine::commonAncestor(first, second);
+    return common ? common->self<UIView>() : nullptr;
 }
 }  // namespace
 
@@ -97,19 +99,22 @@ void NSLayoutConstraint::deactivateConstraints(const std::vector<Ptr>& constrain
 }
 
 void NSLayoutConstraint::markLayout() const {
-    if (!installedView()) return;
+    if (_installedView.expired()) return;
     // The views that place the items; both items of most constraints have the same one, marked once.
-    auto placing = [](const Item& item) -> std::shared_ptr<UIView> {
-        auto view = NSLayoutEngine::viewOfItem(item);
+    // Raw pointers: the items are held here and marking calls nothing back, and every view's count
+    // taken and dropped was most of the cost of activating a page's constraints.
+    auto placing = [](const NSObject* item) -> UIView* {
+        UIView* view = NSLayoutEngine::viewOfItem(item);
         if (!view) return nullptr;
         // An item that is not its own view is a guide.
-        if (!NSLayoutEngine::isRoot(*view) || view.get() != item.get()) return NSLayoutEngine::rootFor(view);
-        if (auto super = view->superview()) return NSLayoutEngine::rootFor(super);
+        if (!NSLayoutEngine::isRoot(*view) || view != item) return NSLayoutEngine::rootOf(view);
+        if (auto super = view->superview()) return NSLayoutEngine::rootOf(super.get());
         return view;
     };
-    auto first = placing(firstItem());
+    const Item firstHeld = firstItem(), secondHeld = secondItem();
+    UIView* first = placing(firstHeld.get());
     if (first) first->setNeedsLayout();
-    if (auto second = placing(secondItem()); second && second != first) second->setNeedsLayout();
+    if (UIView* second = placing(secondHeld.get()); second && second != first) second->setNeedsLayout();
 }
 
 void NSLayoutConstraint::setConstant(CGFloat constant) {

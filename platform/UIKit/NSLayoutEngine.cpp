@@ -27,7 +27,18 @@ using Solver = NSLayoutSolver;
 
 // Priorities become weights far enough apart that a higher priority outweighs many lower ones.
 double weightFor(UILayoutPriority priority) {
-    return std::pow(10.0, std::clamp<double>(priority, 1, 999) / 100.0);
+    // Pages use a few priorities over and over (hugging, resistance, 999): the last ones are kept.
+    struct Kept {
+        UILayoutPriority priority = -1;
+        double weight = 0;
+    };
+    thread_local Kept kept[4];
+    thread_local unsigned next = 0;
+    for (const Kept& k : kept)
+        if (k.priority == priority) return k.weight;
+    double weight = std::pow(10.0, std::clamp<double>(priority, 1, 999) / 100.0);
+    kept[next++ % 4] = {priority, weight};
+    return weight;
 }
 double strength(UILayoutPriority priority) {
     return priority >= UILayoutPriorityRequired ? NSLayoutSolver::Required : weightFor(priority);
@@ -737,7 +748,8 @@ private:
     // Adds item.attribute × scale to expr; false for an attribute it cannot stand for.
     bool addAttribute(Expr& expr, NSObject* item, const Vars& v, NSLayoutAttribute attribute, double scale) {
         auto* view = asView(item);
-        UIEdgeInsets margins = view ? view->layoutMargins() : UIEdgeInsetsZero;
+        // A view's margins walk its superviews: read only for the attributes that use them.
+        UIEdgeInsets margins = view && readsMargins(attribute) ? view->layoutMargins() : UIEdgeInsetsZero;
         if (view == &_root && _frameWidth) {
             // Which of the content's lengths the constraints reach.
             switch (attribute) {
@@ -809,10 +821,8 @@ private:
         return false;
     }
 
-    static bool readsItems(NSLayoutAttribute attribute) {
+    static bool readsMargins(NSLayoutAttribute attribute) {
         switch (attribute) {
-        case NSLayoutAttributeFirstBaseline:
-        case NSLayoutAttributeLastBaseline:
         case NSLayoutAttributeLeftMargin:
         case NSLayoutAttributeRightMargin:
         case NSLayoutAttributeTopMargin:
@@ -824,16 +834,25 @@ private:
         default: return false;
         }
     }
+    static bool readsItems(NSLayoutAttribute attribute) {
+        if (readsMargins(attribute)) return true;
+        switch (attribute) {
+        case NSLayoutAttributeFirstBaseline:
+        case NSLayoutAttributeLastBaseline: return true;
+        default: return false;
+        }
+    }
 
     // The constraint as terms of the solver, its items included; false when it plays no part here.
-    bool expression(NSLayoutConstraint& c, Expr& expr) {
-        auto first = c.firstItem();
+    bool expression(NSLayoutConstraint& c, Expr& expr) { return expression(c, expr, c.firstItem(), c.secondItem()); }
+    // The same with the items the caller holds (each lock of a weak item is an atomic round trip).
+    bool expression(NSLayoutConstraint& c, Expr& expr, const std::shared_ptr<NSObject>& first,
+                    const std::shared_ptr<NSObject>& second) {
         // Between items placed elsewhere (or fixed): for another root's system.
-        if (!placesItem(first.get()) && !placesItem(c.secondItem().get())) return false;
+        if (!placesItem(first.get()) && !placesItem(second.get())) return false;
         const Vars* v1 = include(first.get());
         if (!v1 || !addAttribute(expr, first.get(), *v1, c.firstAttribute(), 1)) return false;
         if (c.secondAttribute() != NSLayoutAttributeNotAnAttribute) {
-            auto second = c.secondItem();
             const Vars* v2 = include(second.get());
             if (!v2 || !addAttribute(expr, second.get(), *v2, c.secondAttribute(), -c.multiplier())) return false;
         }
@@ -847,8 +866,9 @@ private:
         Record& record = _records[&c];
         record.constraint = c.self<NSLayoutConstraint>();
         record.priority = c.priority();
-        record.first = c.firstItem().get();
-        record.second = c.secondItem().get();
+        const auto first = c.firstItem(), second = c.secondItem();
+        record.first = first.get();
+        record.second = second.get();
         record.seen = true;
         record.readsItems = readsItems(c.firstAttribute()) || readsItems(c.secondAttribute());
         bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
@@ -856,7 +876,7 @@ private:
         Expr& expr = _expr;
         expr.terms.clear();
         expr.constant = 0;
-        bool inPlay = expression(c, expr);
+        bool inPlay = expression(c, expr, first, second);
         record.reachesContentWidth = _contentWidthSet;
         record.reachesContentHeight = _contentHeightSet;
         _contentWidthSet = _contentWidthSet || widthSet;
@@ -930,9 +950,13 @@ bool NSLayoutEngine::isRoot(const UIView& view) {
     return view.translatesAutoresizingMaskIntoConstraints() || view._superview.expired();
 }
 
+UIView* NSLayoutEngine::rootOf(UIView* view) {
+    while (view && !isRoot(*view)) view = view->superviewIfAlive();
+    return view;
+}
+
 std::shared_ptr<UIView> NSLayoutEngine::rootFor(const std::shared_ptr<UIView>& view) {
-    UIView* current = view.get();
-    while (current && !isRoot(*current)) current = current->superviewIfAlive();
+    UIView* current = rootOf(view.get());
     if (current == view.get()) return view;
     return current ? current->self<UIView>() : nullptr;
 }
@@ -943,8 +967,13 @@ std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObjec
     return nullptr;
 }
 
-std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIView>& a,
-                                                       const std::shared_ptr<UIView>& b) {
+UIView* NSLayoutEngine::viewOfItem(const NSObject* item) {
+    if (auto* view = asView(item)) return const_cast<UIView*>(view);
+    if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
+    return nullptr;
+}
+
+UIView* NSLayoutEngine::commonAncestor(UIView* a, UIView* b) {
     if (!a) return b;
     if (!b) return a;
     auto holds = [](const UIView* view, const UIView* ancestor) {
@@ -952,9 +981,18 @@ std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIV
             if (view == ancestor) return true;
         return false;
     };
-    for (UIView* v = a.get(); v; v = v->superviewIfAlive())
-        if (holds(b.get(), v)) return v == a.get() ? a : v->self<UIView>();
+    for (UIView* v = a; v; v = v->superviewIfAlive())
+        if (holds(b, v)) return v;
     return nullptr;
+}
+
+std::shared_ptr<UIView> NSLayoutEngine::commonAncestor(const std::shared_ptr<UIView>& a,
+                                                       const std::shared_ptr<UIView>& b) {
+    UIView* common = commonAncestor(a.get(), b.get());
+    if (!common) return nullptr;
+    if (common == a.get()) return a;
+    if (common == b.get()) return b;
+    return common->self<UIView>();
 }
 
 namespace {

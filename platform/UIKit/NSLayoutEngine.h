@@ -23,8 +23,13 @@ public:
     static std::shared_ptr<UIView> rootFor(const std::shared_ptr<UIView>& view);
     // The view an item stands in: the view, or a guide's owning view.
     static std::shared_ptr<UIView> viewOfItem(const std::shared_ptr<NSObject>& item);
+    // The same without taking counts, for an item the caller holds.
+    static UIView* viewOfItem(const NSObject* item);
+    // rootFor without taking counts.
+    static UIView* rootOf(UIView* view);
     // The nearest common ancestor (or self) of two views; nil when in different trees.
     static std::shared_ptr<UIView> commonAncestor(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b);
+    static UIView* commonAncestor(UIView* a, UIView* b);
 
     // Runs updateConstraints where asked, solves and sets frames under root.
     static void layoutSubtree(UIView& root);

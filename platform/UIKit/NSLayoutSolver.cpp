@@ -131,8 +131,14 @@ struct NSLayoutSolver::Tableau {
     // By symbol: the basic symbols whose rows hold it (not kept for dummies, which are in many rows and
     // never enter: the few operations on them look at every row).
     std::vector<std::vector<Symbol>> columns;
-    std::vector<uint32_t> stamps;     // by symbol, for holdersOf
-    std::vector<size_t> compacted;    // by symbol: a column's length when last compacted
+    // By symbol, what few operations read, in one list (one push a symbol rather than four).
+    struct Aside {
+        Symbol partner = kInvalid;  // the other error of an optional equality
+        size_t owner = kInvalid;    // the constraint of an optional equality's errors
+        size_t compacted = 0;       // a column's length when last compacted
+        uint32_t stamp = 0;         // for holdersOf
+    };
+    std::vector<Aside> asides;
     uint32_t generation = 0;
     // The objective's coefficients by symbol: it reaches most symbols, and a dense list substitutes a row
     // in the row's length rather than the objective's.
@@ -142,8 +148,6 @@ struct NSLayoutSolver::Tableau {
     Row spareRow;                    // room for the next add's row
     std::vector<Symbol> infeasible;  // basic restricted symbols gone negative, for the dual simplex
     std::vector<Tag> constraints;
-    std::vector<Symbol> partners;  // by symbol: the other error of an optional equality
-    std::vector<size_t> owners;    // by symbol: the constraint of an optional equality's errors
 
     // Room for the symbols of a small system (a cell's, a row's) up front: most systems are built anew
     // for a few views, and growing the by-symbol lists one doubling at a time was a good part of adding.
@@ -154,10 +158,7 @@ struct NSLayoutSolver::Tableau {
         kinds.reserve(kTypicalSymbols);
         rows.reserve(kTypicalSymbols);
         columns.reserve(kTypicalSymbols);
-        partners.reserve(kTypicalSymbols);
-        owners.reserve(kTypicalSymbols);
-        stamps.reserve(kTypicalSymbols);
-        compacted.reserve(kTypicalSymbols);
+        asides.reserve(kTypicalSymbols);
         objective.reserve(kTypicalSymbols);
         constraints.reserve(kTypicalSymbols / 2);
     }
@@ -174,10 +175,7 @@ struct NSLayoutSolver::Tableau {
         if (symbol < columns.size()) columns[symbol].clear();
         else columns.emplace_back();
         basic.push_back(0);
-        partners.push_back(kInvalid);
-        owners.push_back(kInvalid);
-        stamps.push_back(0);
-        compacted.push_back(0);
+        asides.emplace_back();
         objective.push_back(0);
         return symbol;
     }
@@ -187,15 +185,12 @@ struct NSLayoutSolver::Tableau {
         kinds.clear();
         externals.clear();
         basic.clear();
-        stamps.clear();
-        compacted.clear();
+        asides.clear();
         generation = 0;
         objective.clear();
         needsOptimizing = false;
         infeasible.clear();
         constraints.clear();
-        partners.clear();
-        owners.clear();
     }
     // Tableaus of systems gone, for the next ones: pages build and drop many small systems, and most of
     // a small system's allocations were its rows' and columns' cells. Large ones are not kept.
@@ -211,14 +206,14 @@ struct NSLayoutSolver::Tableau {
         // A column no one reads is kept within four times what it holds: what left the basis and what is
         // listed twice goes, without reading the rows (a row's search per entry is most of a pivot's cost
         // in long chains); a row that lost the symbol stays listed until holdersOf reads the column.
-        if (column.size() > 4 * compacted[symbol] + 64) compacted[symbol] = dropLeftBasis(column);
+        if (column.size() > 4 * asides[symbol].compacted + 64) asides[symbol].compacted = dropLeftBasis(column);
     }
     size_t dropLeftBasis(std::vector<Symbol>& column) {
         nextGeneration();
         size_t kept = 0;
         for (Symbol holder : column)
-            if (basic[holder] && stamps[holder] != generation) {
-                stamps[holder] = generation;
+            if (basic[holder] && asides[holder].stamp != generation) {
+                asides[holder].stamp = generation;
                 column[kept++] = holder;
             }
         column.resize(kept);
@@ -226,7 +221,7 @@ struct NSLayoutSolver::Tableau {
     }
     void nextGeneration() {
         if (++generation == 0) {
-            std::fill(stamps.begin(), stamps.end(), 0);
+            for (Aside& aside : asides) aside.stamp = 0;
             generation = 1;
         }
     }
@@ -238,12 +233,12 @@ struct NSLayoutSolver::Tableau {
         nextGeneration();
         size_t kept = 0;
         for (Symbol holder : column)
-            if (basic[holder] && stamps[holder] != generation && rows[holder].find(symbol) != rows[holder].cells.end()) {
-                stamps[holder] = generation;
+            if (basic[holder] && asides[holder].stamp != generation && rows[holder].find(symbol) != rows[holder].cells.end()) {
+                asides[holder].stamp = generation;
                 column[kept++] = holder;
             }
         column.resize(kept);
-        compacted[symbol] = kept;
+        asides[symbol].compacted = kept;
         return column;
     }
     // The row becomes symbol's; row is left with what symbol's place held (room for cells to come).
@@ -396,7 +391,7 @@ struct NSLayoutSolver::Tableau {
             // An equality's error gone negative trades places with its partner: the move an edit of a
             // stay wants, in one pivot of a short column (the least ratio may name a slack in every row
             // of a chain). The primal pass that follows puts right what that leaves to optimise.
-            if (Symbol partner = partners[leaving]; partner != kInvalid && rows[leaving].coefficientFor(partner) > kEpsilon) {
+            if (Symbol partner = asides[leaving].partner; partner != kInvalid && rows[leaving].coefficientFor(partner) > kEpsilon) {
                 if (!swapWithPartner(leaving)) pivot(leaving, partner, nullptr);
                 needsOptimizing = true;
                 continue;
@@ -423,8 +418,8 @@ struct NSLayoutSolver::Tableau {
     // has to list it again. The row x = k + r + y becomes y = -k - r + x, stored under x's symbol with
     // x under y's: the constraint's tag follows them.
     bool swapWithPartner(Symbol leaving) {
-        Symbol partner = partners[leaving];
-        size_t owner = owners[leaving];
+        Symbol partner = asides[leaving].partner;
+        size_t owner = asides[leaving].owner;
         Row& row = rows[leaving];
         auto at = row.find(partner);
         if (owner == kInvalid || at == row.cells.end() || at->second != 1.0) return false;
@@ -605,8 +600,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     } else if (!required) {
         marker = t.newSymbol(Kind::Error);
         other = t.newSymbol(Kind::Error);
-        t.partners[marker] = other;
-        t.partners[other] = marker;
+        t.asides[marker].partner = other;
+        t.asides[other].partner = marker;
         row.add(marker, -1.0);
         row.add(other, 1.0);
     } else {
@@ -646,7 +641,8 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, 
     // Each add keeps the tableau feasible; the optimum of the optional constraints is sought once, when
     // a value is read.
     t.needsOptimizing = true;
-    if (other != kInvalid && t.partners[marker] == other) t.owners[marker] = t.owners[other] = t.constraints.size();
+    if (other != kInvalid && t.asides[marker].partner == other)
+        t.asides[marker].owner = t.asides[other].owner = t.constraints.size();
     t.constraints.push_back(tag);
     return {t.constraints.size() - 1};
 }
