@@ -156,21 +156,14 @@ bool StreamParser::takeHeader(const uint8_t* header)
                       ((flags & ~kStreamKnownFlags) == 0) &
                       ((dataType == 0) | (kind == static_cast<uint8_t>(StreamFrameKind::Data))) &
                       (length <= _payloadLimit);
-    if (!good) {
-        _error = headerFault(header, _payloadLimit);
-        return false;
-    }
-    if (_currentDone) {
-        // The finished frame nobody read yet waits behind the older ones.
-        _ready.push_back(std::move(_current));
-        _current.payload = {};
-        _currentDone = false;
-    }
-    // The buffer a reader gave back serves again when it fits, but a small frame never keeps a large one.
-    if (_spare.capacity() >= length && _spare.capacity() <= std::max<size_t>(2 * length, 64 * 1024)) {
-        _current.payload = std::move(_spare);
-        _spare = {};
-    }
+    if (!good) [[unlikely]]
+        return refuseHeader(header);
+    if (_currentDone) [[unlikely]]
+        queueCurrent();
+    // _current holds no buffer here. The one a reader gave back serves again when it fits, but a small frame
+    // never keeps a large one.
+    if (_spare.capacity() >= length && _spare.capacity() <= std::max<size_t>(2 * length, 64 * 1024))
+        _current.payload.swap(_spare);
     if (_current.payload.size() >= length)
         _current.payload.resize(length);
     else
@@ -187,6 +180,20 @@ bool StreamParser::takeHeader(const uint8_t* header)
     _inPayload = true;
     _headerFill = 0;
     return true;
+}
+
+bool StreamParser::refuseHeader(const uint8_t* header)
+{
+    _error = headerFault(header, _payloadLimit);
+    return false;
+}
+
+void StreamParser::queueCurrent()
+{
+    // The finished frame nobody read yet waits behind the older ones.
+    _ready.push_back(std::move(_current));
+    _current.payload = {};
+    _currentDone = false;
 }
 
 std::optional<StreamFrame> StreamParser::nextFrame()

@@ -68,6 +68,8 @@ public:
 
 private:
     bool takeHeader(const uint8_t* header);
+    [[gnu::cold, gnu::noinline]] bool refuseHeader(const uint8_t* header);
+    [[gnu::cold, gnu::noinline]] void queueCurrent();
 
 
     size_t _payloadLimit;
