@@ -1,35 +1,44 @@
 #include "DeviceStreamProtocol.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace LocalCloud {
 
 namespace {
 
-void putBigEndian(uint8_t* out, uint64_t value, int bytes)
+uint16_t byteSwap(uint16_t value) { return __builtin_bswap16(value); }
+uint32_t byteSwap(uint32_t value) { return __builtin_bswap32(value); }
+uint64_t byteSwap(uint64_t value) { return __builtin_bswap64(value); }
+
+template <typename T>
+void storeBigEndian(uint8_t* out, T value)
 {
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
-        out[i] = static_cast<uint8_t>(value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = byteSwap(value);
+    std::memcpy(out, &value, sizeof value);
 }
 
-uint64_t readBigEndian(const uint8_t* bytes, int count)
+template <typename T>
+T loadBigEndian(const uint8_t* bytes)
 {
-    uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | bytes[i];
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = byteSwap(value);
     return value;
 }
 
 bool isKnownKind(uint8_t kind)
 {
-    return kind >= static_cast<uint8_t>(StreamFrameKind::Hello) &&
-           kind <= static_cast<uint8_t>(StreamFrameKind::Control);
+    return static_cast<uint8_t>(kind - static_cast<uint8_t>(StreamFrameKind::Hello)) <=
+           static_cast<uint8_t>(StreamFrameKind::Control) - static_cast<uint8_t>(StreamFrameKind::Hello);
 }
 
-}  // namespace
-
-void encodeStreamHeader(const StreamFrame& frame, uint8_t (&header)[kStreamHeaderSize], size_t payloadLimit)
+// The checks one by one, only once the combined check failed, for the message of the first that fails.
+[[gnu::cold, gnu::noinline]] void refuseFrame(const StreamFrame& frame, size_t payloadLimit)
 {
     if (frame.payload.size() > payloadLimit)
         throw std::invalid_argument("stream frame payload of " + std::to_string(frame.payload.size()) +
@@ -40,17 +49,50 @@ void encodeStreamHeader(const StreamFrame& frame, uint8_t (&header)[kStreamHeade
         throw std::invalid_argument("stream frame has an unknown kind");
     if (frame.stream != StreamKind::Main && frame.stream != StreamKind::Sub)
         throw std::invalid_argument("stream frame has an unknown stream");
-    if (frame.dataType != 0 && frame.kind != StreamFrameKind::Data)
-        throw std::invalid_argument("only a data frame has a data type");
-    putBigEndian(header, kStreamMagic, 4);
+    throw std::invalid_argument("only a data frame has a data type");
+}
+
+[[gnu::cold, gnu::noinline]] std::string headerFault(const uint8_t* header, size_t payloadLimit)
+{
+    if (loadBigEndian<uint32_t>(header) != kStreamMagic)
+        return "bad stream magic";
+    if (header[4] != kStreamVersion)
+        return "unsupported stream version " + std::to_string(header[4]);
+    if (!isKnownKind(header[5]))
+        return "unknown stream frame kind " + std::to_string(header[5]);
+    if (header[7] > static_cast<uint8_t>(StreamKind::Sub))
+        return "unknown stream " + std::to_string(header[7]);
+    if ((loadBigEndian<uint16_t>(header + 8) & ~kStreamKnownFlags) != 0)
+        return "unknown stream frame flags";
+    if (loadBigEndian<uint16_t>(header + 10) != 0 && header[5] != static_cast<uint8_t>(StreamFrameKind::Data))
+        return "reserved stream header bytes are not zero";
+    const uint32_t length = loadBigEndian<uint32_t>(header + 20);
+    if (length > payloadLimit)
+        return "stream frame payload of " + std::to_string(length) + " bytes is over the limit of " +
+               std::to_string(payloadLimit);
+    return "bad stream header";
+}
+
+}  // namespace
+
+void encodeStreamHeader(const StreamFrame& frame, uint8_t (&header)[kStreamHeaderSize], size_t payloadLimit)
+{
+    // One branch for a good frame; the same checks as the parser's, so a writer cannot send what it refuses.
+    const bool good = (frame.payload.size() <= payloadLimit) & ((frame.flags & ~kStreamKnownFlags) == 0) &
+                      isKnownKind(static_cast<uint8_t>(frame.kind)) &
+                      (static_cast<uint8_t>(frame.stream) <= static_cast<uint8_t>(StreamKind::Sub)) &
+                      ((frame.dataType == 0) | (frame.kind == StreamFrameKind::Data));
+    if (!good)
+        refuseFrame(frame, payloadLimit);
+    storeBigEndian(header, kStreamMagic);
     header[4] = kStreamVersion;
     header[5] = static_cast<uint8_t>(frame.kind);
     header[6] = frame.channel;
     header[7] = static_cast<uint8_t>(frame.stream);
-    putBigEndian(header + 8, frame.flags, 2);
-    putBigEndian(header + 10, frame.dataType, 2);
-    putBigEndian(header + 12, frame.timestamp, 8);
-    putBigEndian(header + 20, frame.payload.size(), 4);
+    storeBigEndian(header + 8, frame.flags);
+    storeBigEndian(header + 10, frame.dataType);
+    storeBigEndian(header + 12, frame.timestamp);
+    storeBigEndian(header + 20, static_cast<uint32_t>(frame.payload.size()));
 }
 
 std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadLimit)
@@ -67,31 +109,36 @@ std::vector<uint8_t> encodeStreamFrame(const StreamFrame& frame, size_t payloadL
 bool StreamParser::feed(const uint8_t* bytes, size_t size)
 {
     while (size > 0 && !hasFailed()) {
-        if (!_inPayload && _headerFill == 0 && size >= kStreamHeaderSize) {
+        if (_inPayload) {
+            const size_t take = std::min(size, _payloadLength - _payloadFill);
+            std::vector<uint8_t>& payload = _current.payload;
+            // A kept buffer already the frame's size is written in place, a smaller one grows as bytes come.
+            if (payload.size() == _payloadLength)
+                std::memcpy(payload.data() + _payloadFill, bytes, take);
+            else
+                payload.insert(payload.end(), bytes, bytes + take);
+            _payloadFill += take;
+            bytes += take;
+            size -= take;
+        } else if (_headerFill == 0 && size >= kStreamHeaderSize) {
             // A whole header in the piece is read where it lies.
             const uint8_t* header = bytes;
             bytes += kStreamHeaderSize;
             size -= kStreamHeaderSize;
             if (!takeHeader(header))
                 break;
-        } else if (!_inPayload) {
-            size_t take = std::min(size, kStreamHeaderSize - _headerFill);
+        } else {
+            const size_t take = std::min(size, kStreamHeaderSize - _headerFill);
             std::copy(bytes, bytes + take, _header + _headerFill);
             _headerFill += take;
             bytes += take;
             size -= take;
             if (_headerFill == kStreamHeaderSize && !takeHeader(_header))
                 break;
-        } else {
-            size_t take = std::min(size, _payloadLength - _current.payload.size());
-            _current.payload.insert(_current.payload.end(), bytes, bytes + take);
-            bytes += take;
-            size -= take;
         }
-        if (_inPayload && _current.payload.size() == _payloadLength) {
-            _ready.push_back(std::move(_current));
-            _current = StreamFrame {};
+        if (_inPayload && _payloadFill == _payloadLength) {
             _inPayload = false;
+            _currentDone = true;
         }
     }
     return !hasFailed();
@@ -99,65 +146,82 @@ bool StreamParser::feed(const uint8_t* bytes, size_t size)
 
 bool StreamParser::takeHeader(const uint8_t* header)
 {
-    auto fail = [this](std::string message) {
-        _error = std::move(message);
-        return false;
-    };
-    if (readBigEndian(header, 4) != kStreamMagic)
-        return fail("bad stream magic");
-    if (header[4] != kStreamVersion)
-        return fail("unsupported stream version " + std::to_string(header[4]));
-    if (!isKnownKind(header[5]))
-        return fail("unknown stream frame kind " + std::to_string(header[5]));
-    if (header[7] > static_cast<uint8_t>(StreamKind::Sub))
-        return fail("unknown stream " + std::to_string(header[7]));
-    uint16_t flags = static_cast<uint16_t>(readBigEndian(header + 8, 2));
-    if ((flags & ~kStreamKnownFlags) != 0)
-        return fail("unknown stream frame flags");
-    const auto dataType = static_cast<uint16_t>(readBigEndian(header + 10, 2));
-    if (dataType != 0 && header[5] != static_cast<uint8_t>(StreamFrameKind::Data))
-        return fail("reserved stream header bytes are not zero");
-    uint64_t length = readBigEndian(header + 20, 4);
-    if (length > _payloadLimit)
-        return fail("stream frame payload of " + std::to_string(length) + " bytes is over the limit of " +
-                    std::to_string(_payloadLimit));
-    // _current was emptied when the last frame was taken. The buffer a reader gave back serves again when
-    // it fits, but a small frame never keeps a large one.
-    if (_spare.capacity() >= length && _spare.capacity() <= std::max<size_t>(2 * length, 64 * 1024)) {
-        _current.payload = std::move(_spare);
+    const uint8_t kind = header[5];
+    const uint16_t flags = loadBigEndian<uint16_t>(header + 8);
+    const uint16_t dataType = loadBigEndian<uint16_t>(header + 10);
+    const uint32_t length = loadBigEndian<uint32_t>(header + 20);
+    // One branch for a good header; the message is made only for a bad one.
+    const bool good = (loadBigEndian<uint32_t>(header) == kStreamMagic) & (header[4] == kStreamVersion) &
+                      isKnownKind(kind) & (header[7] <= static_cast<uint8_t>(StreamKind::Sub)) &
+                      ((flags & ~kStreamKnownFlags) == 0) &
+                      ((dataType == 0) | (kind == static_cast<uint8_t>(StreamFrameKind::Data))) &
+                      (length <= _payloadLimit);
+    if (!good) [[unlikely]]
+        return refuseHeader(header);
+    if (_currentDone) [[unlikely]]
+        queueCurrent();
+    // _current holds no buffer here. The one a reader gave back serves again when it fits, but a small frame
+    // never keeps a large one.
+    if (_spare.capacity() >= length && _spare.capacity() <= std::max<size_t>(2 * length, 64 * 1024))
+        _current.payload.swap(_spare);
+    if (_current.payload.size() >= length)
+        _current.payload.resize(length);
+    else
         _current.payload.clear();
-        _spare = {};
-    }
-    _current.kind = static_cast<StreamFrameKind>(header[5]);
+    _current.kind = static_cast<StreamFrameKind>(kind);
     _current.channel = header[6];
     _current.stream = static_cast<StreamKind>(header[7]);
     _current.flags = flags;
     _current.dataType = dataType;
-    _current.timestamp = readBigEndian(header + 12, 8);
+    _current.timestamp = loadBigEndian<uint64_t>(header + 12);
     _current.payload.reserve(length);
     _payloadLength = length;
+    _payloadFill = 0;
     _inPayload = true;
     _headerFill = 0;
     return true;
 }
 
+bool StreamParser::refuseHeader(const uint8_t* header)
+{
+    _error = headerFault(header, _payloadLimit);
+    return false;
+}
+
+void StreamParser::queueCurrent()
+{
+    // The finished frame nobody read yet waits behind the older ones.
+    _ready.push_back(std::move(_current));
+    _current.payload = {};
+    _currentDone = false;
+}
+
 std::optional<StreamFrame> StreamParser::nextFrame()
 {
-    if (_ready.empty())
+    if (!_ready.empty()) {
+        StreamFrame frame = std::move(_ready.front());
+        _ready.pop_front();
+        return frame;
+    }
+    if (!_currentDone)
         return std::nullopt;
-    StreamFrame frame = std::move(_ready.front());
-    _ready.pop_front();
-    return frame;
+    _currentDone = false;
+    return std::move(_current);
 }
 
 bool StreamParser::nextFrame(StreamFrame* frame)
 {
-    if (_ready.empty())
+    const bool queued = !_ready.empty();
+    if (!queued && !_currentDone)
         return false;
+    // The finished frame's buffer goes to the reader, the reader's comes back for a later frame.
     std::vector<uint8_t> given = std::move(frame->payload);
-    *frame = std::move(_ready.front());
-    _ready.pop_front();
+    *frame = std::move(queued ? _ready.front() : _current);
     _spare = std::move(given);
+    if (queued)
+        _ready.pop_front();
+    else
+        _currentDone = false;
     return true;
 }
 

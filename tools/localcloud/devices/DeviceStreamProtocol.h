@@ -64,17 +64,24 @@ public:
     bool hasFailed() const { return !_error.empty(); }
     const std::string& error() const { return _error; }
     // Bytes of a frame begun but not finished: a connection that ends with some is cut short.
-    size_t pendingBytes() const { return _inPayload ? kStreamHeaderSize + _current.payload.size() : _headerFill; }
+    size_t pendingBytes() const { return _inPayload ? kStreamHeaderSize + _payloadFill : _headerFill; }
 
 private:
     bool takeHeader(const uint8_t* header);
+    [[gnu::cold, gnu::noinline]] bool refuseHeader(const uint8_t* header);
+    [[gnu::cold, gnu::noinline]] void queueCurrent();
+
 
     size_t _payloadLimit;
     uint8_t _header[kStreamHeaderSize] = {};
     size_t _headerFill = 0;
     bool _inPayload = false;
     size_t _payloadLength = 0;
+    size_t _payloadFill = 0;
+    // A finished frame stays in _current until it is read or the next header comes, so a reader that keeps
+    // up never goes through the queue; _ready holds only frames older than that one.
     StreamFrame _current;
+    bool _currentDone = false;
     std::deque<StreamFrame> _ready;
     std::vector<uint8_t> _spare;  // a reader's last payload buffer, for the next frame
     std::string _error;

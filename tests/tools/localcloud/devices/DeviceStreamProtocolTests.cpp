@@ -272,3 +272,89 @@ TEST(DeviceStreamProtocol, AReaderThatKeepsItsFrameReusesItsBuffers)
     EXPECT_EQ(frame, next);
     EXPECT_LT(frame.payload.capacity(), size_t(1 << 20));
 }
+
+// A reader that keeps up takes each frame without a queue, and a buffer it gave back of the next frame's size
+// is written in place; frames read that way, read only after several are in, and fed whole or in small
+// pieces, are the same frames, and a frame written in place never shows what its buffer held before.
+TEST(DeviceStreamProtocol, FramesReadAsTheyComeOrAfterOthersAreTheSame)
+{
+    std::vector<StreamFrame> frames;
+    for (const size_t size : {320, 320, 100, 320, 0, 70000, 320, 320, 2}) {
+        StreamFrame talk {StreamFrameKind::Talk, 1, StreamKind::Sub, 0, frames.size(), std::vector<uint8_t>(size)};
+        for (size_t i = 0; i < size; ++i)
+            talk.payload[i] = static_cast<uint8_t>(i * 13 + frames.size());
+        frames.push_back(std::move(talk));
+    }
+    struct Case {
+        const char* name;
+        size_t piece;       // 0: the header and the payload as two pieces
+        size_t readEvery;   // frames fed before the reader takes what is in
+    };
+    const Case cases[] = {
+        {"kept up, header and payload", 0, 1},
+        {"kept up, bytes of 7", 7, 1},
+        {"kept up, single bytes", 1, 1},
+        {"every third, header and payload", 0, 3},
+        {"every third, bytes of 100", 100, 3},
+        {"all at the end, bytes of 4096", 4096, frames.size()},
+    };
+    for (const auto& test : cases) {
+        StreamParser parser;
+        StreamFrame frame {StreamFrameKind::Video, 9, StreamKind::Main, 0, 0, std::vector<uint8_t>(320, 0xEE)};
+        std::vector<StreamFrame> got;
+        for (size_t index = 0; index < frames.size(); ++index) {
+            uint8_t header[kStreamHeaderSize];
+            encodeStreamHeader(frames[index], header);
+            const auto& payload = frames[index].payload;
+            if (test.piece == 0) {
+                ASSERT_TRUE(parser.feed(header, sizeof header));
+                ASSERT_TRUE(parser.feed(payload));
+            } else {
+                std::vector<uint8_t> bytes(header, header + sizeof header);
+                bytes.insert(bytes.end(), payload.begin(), payload.end());
+                for (size_t at = 0; at < bytes.size(); at += test.piece) {
+                    const size_t piece = std::min(test.piece, bytes.size() - at);
+                    ASSERT_TRUE(parser.feed(bytes.data() + at, piece));
+                    if (at + piece < bytes.size()) {
+                        EXPECT_EQ(parser.pendingBytes(), (at + piece) % (kStreamHeaderSize + payload.size()));
+                        if (test.readEvery == 1) {
+                            EXPECT_FALSE(parser.nextFrame(&frame)) << test.name;
+                        }
+                    }
+                }
+            }
+            if ((index + 1) % test.readEvery == 0)
+                while (parser.nextFrame(&frame))
+                    got.push_back(frame);
+        }
+        while (parser.nextFrame(&frame))
+            got.push_back(frame);
+        EXPECT_EQ(got, frames) << test.name;
+        EXPECT_EQ(parser.pendingBytes(), 0u) << test.name;
+    }
+    // The value-returning read sees the same frames, whichever way they waited.
+    StreamParser parser;
+    ASSERT_TRUE(parser.feed(concatenated({frames[0], frames[1]})));
+    ASSERT_TRUE(parser.feed(concatenated({frames[2]})));
+    std::vector<StreamFrame> got = drained(parser);
+    ASSERT_TRUE(parser.feed(concatenated({frames[3]})));
+    for (auto& frame : drained(parser))
+        got.push_back(std::move(frame));
+    EXPECT_EQ(got, std::vector<StreamFrame>(frames.begin(), frames.begin() + 4));
+}
+
+// A bad header after a finished frame nobody read stops the stream and leaves that frame readable.
+TEST(DeviceStreamProtocol, AFrameFinishedBeforeABadHeaderStaysReadable)
+{
+    const StreamFrame talk {StreamFrameKind::Talk, 1, StreamKind::Sub, 0, 3, {1, 2, 3, 4}};
+    StreamParser parser;
+    StreamFrame frame;
+    ASSERT_TRUE(parser.feed(encodeStreamFrame(talk)));
+    auto bad = encodeStreamFrame(talk);
+    bad[0] = 'X';
+    EXPECT_FALSE(parser.feed(bad));
+    EXPECT_EQ(parser.error(), "bad stream magic");
+    ASSERT_TRUE(parser.nextFrame(&frame));
+    EXPECT_EQ(frame, talk);
+    EXPECT_FALSE(parser.nextFrame(&frame));
+}
