@@ -93,6 +93,9 @@ struct NSURLSessionTask::Internal {
 
 // One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
 // live tasks and the invalidation belong to the main thread.
+// libcurl's own limit on a kept connection's idle seconds, for the requests it may send again.
+constexpr long kCurlDefaultConnectionAge = 118;
+
 struct NSURLSession::Engine {
     using Internal = NSURLSessionTask::Internal;
 
@@ -101,6 +104,7 @@ struct NSURLSession::Engine {
         maximumContentLength = configuration.maximumContentLength;
         trustedCertificatesFile = configuration.trustedCertificatesFile;
         additionalHeaders = configuration.HTTPAdditionalHeaders;
+        unrepeatableConnectionAge = std::max(0L, configuration.unrepeatableRequestConnectionAge);
     }
     ~Engine() { stop(true); }
 
@@ -161,6 +165,7 @@ struct NSURLSession::Engine {
     uint64_t maximumContentLength = 0;
     std::string trustedCertificatesFile;
     std::vector<std::pair<std::string, std::string>> additionalHeaders;
+    long unrepeatableConnectionAge = 2;
 
 private:
     void run() {
@@ -306,6 +311,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, nullptr);
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kCurlDefaultConnectionAge);
         internal.attempts = 0;
         internal.resendRefused = false;
         const std::string& method = internal.method;
@@ -320,10 +326,12 @@ private:
             }
             // The service may have acted on a request whose reply was lost: only the caller may send it again.
             // The handle would resend it on another connection when a reused one died; the second connection
-            // it goes to ends the request instead.
+            // it goes to ends the request instead. So it takes no connection idle long enough for the server to
+            // have closed it: over TLS a closed one still looks alive to the handle until a request is written.
             if (method == "POST" || method == "PATCH") {
                 curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Engine::onPrerequest);
                 curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
+                curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, unrepeatableConnectionAge);
             }
         }
     }
@@ -612,6 +620,7 @@ std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(
         copy->maximumContentLength = configuration->maximumContentLength;
         copy->HTTPAdditionalHeaders = configuration->HTTPAdditionalHeaders;
         copy->trustedCertificatesFile = configuration->trustedCertificatesFile;
+        copy->unrepeatableRequestConnectionAge = configuration->unrepeatableRequestConnectionAge;
     }
     session->_configuration = copy;
     session->_engine = std::make_shared<Engine>(*copy);

@@ -118,6 +118,10 @@ public:
     std::vector<std::pair<std::string, std::string>> HTTPAdditionalHeaders;
     // PEM file of the certificate authorities trusted; empty: the process default.
     std::string trustedCertificatesFile;
+    // Whole seconds a kept connection may have been idle and still carry a POST or PATCH (reused while idle
+    // for less than one second more). Such a request is never sent twice, so it must not go on a connection
+    // the server may have closed meanwhile; kept below the usual servers' idle time-outs (5 s and more).
+    long unrepeatableRequestConnectionAge = 2;
 
     // The process default for sessions and connections that name no file; empty: the system's store.
     static void setDefaultTrustedCertificatesFile(std::string path);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -548,6 +550,43 @@ private:
     std::vector<std::thread> _workers;
     std::thread _acceptor;
 };
+
+// Whether a connection to the port was closed by its server and still waits for our side to close it.
+bool closedByServer(int port) {
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const auto colon = remote.rfind(':');
+            if (colon == std::string::npos || state != "08") continue;  // CLOSE_WAIT
+            if (std::stoi(remote.substr(colon + 1), nullptr, 16) == port) return true;
+        }
+    }
+    return false;
+}
+
+// A POST is never sent twice, so it must not take a kept connection the server has closed meanwhile: over TLS
+// such a connection still looks alive until the request is written, and the request would be lost.
+TEST_F(NSURLSessionTest, APostAfterTheServerClosedAnIdleConnectionGoesOnAFreshOne) {
+    server.server().set_keep_alive_timeout(1);
+    configuration->unrepeatableRequestConnectionAge = 0;  // reused only while idle under a second
+    const std::string url = server.url("/echo");
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    const Outcome first = load(request(url, "POST", "{\"n\":1}"));
+    ASSERT_FALSE(first.error);
+    // The server's idle close is its own, in real time: looked for every 10 ms, for 10 s at most.
+    bool closed = false;
+    for (int look = 0; look < 1000 && !(closed = closedByServer(port)); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(closed) << "the server kept the connection";
+    const Outcome second = load(request(url, "PATCH", "{\"n\":2}"));
+    EXPECT_FALSE(second.error) << second.errorCode();
+    EXPECT_NE(second.body.find("{\"n\":2}"), std::string::npos) << second.body;
+}
 
 // A request that is not idempotent and whose connection died after it went out is reported lost, never
 // sent again by the transport: the service may have acted on it. One that is idempotent may be tried again.
