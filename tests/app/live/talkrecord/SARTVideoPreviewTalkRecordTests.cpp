@@ -300,6 +300,58 @@ TEST_F(LiveTalkRecordTest, AOneWayDeviceOpensThePanelAndHoldToTalkMutesTheDevice
     loop->advance(0.1);
 }
 
+// A recorder's channel in a split, chosen and pressed with the touches a mouse gives: the finger wobbles a point
+// or two while it is held. The press talks to the chosen window until the finger lifts.
+TEST_F(LiveTalkRecordTest, HoldToTalkOnARecorderWindowOfASplitTalksUntilTheMouseLifts) {
+    cloud->setDeviceSetting(kSmallRecorder, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "ONE_WAY"}});
+    std::vector<SAChannelModel::Ptr> all;
+    for (int i = 0; i < 4; ++i) all.push_back(channel(kSmallRecorder, i, "ROROZEDA2", true));
+    open(all.front(), all, 1);
+    ASSERT_TRUE(waitForPlaying(4));
+    const auto chosen = manager()->videosArray[2];
+    ASSERT_TRUE(waitFor([&] { return chosen->supportChatType() == 2; }, kWait));
+    loop->runUntilIdle();
+    const auto centre = [](const UIView::Ptr& view) {
+        const CGRect b = view->bounds();
+        return view->convertPointToView(CGPointMake(CGRectGetMidX(b), CGRectGetMidY(b)), nullptr);
+    };
+    input->tap(centre(chosen));
+    loop->advance(0.5);  // past a second tap's time
+    ASSERT_EQ(page->selectedWindow(), chosen);
+    cloud->reset();
+    input->tap(centre(talkButton()));
+    loop->advance(0.5);
+    ASSERT_TRUE(page->talkView) << hudText();
+    ASSERT_EQ(page->talkView->talkType(), 1);
+
+    const CGPoint at = centre(page->talkView->singleTalkBtn());
+    UIEventInjector mouse;  // as the desktop's: the frontmost window that takes the touch
+    mouse.touchDown(at);
+    for (const CGPoint wobble : {CGPointMake(1, 0), CGPointMake(1, 1), CGPointMake(0, 2), CGPointMake(-1, 1)}) {
+        loop->advance(0.1);
+        mouse.touchMove(CGPointMake(at.x + wobble.x, at.y + wobble.y));
+    }
+    loop->advance(0.3);
+    ASSERT_TRUE(page->talkView && page->talkView->isLongGes()) << hudText();
+    ASSERT_TRUE(waitFor([&] { return page->chatID > 0 || !page->talkView; }, kWait));
+    ASSERT_TRUE(page->talkView) << hudText();
+    // The start event of the chosen window's channel (the panel hears no other) takes the busy spinner away.
+    ASSERT_TRUE(waitFor([&] { return !SVProgressHUD::isVisible() || !page->talkView; }, kWait)) << hudText();
+    loop->runUntilIdle();
+    ASSERT_TRUE(page->talkView) << hudText();
+    EXPECT_TRUE(page->talkView->isLongGes());
+    EXPECT_NE(hudText(), L("tvm_talking_fail_reset"));
+    EXPECT_FALSE(sdk->isSoundOn(chosen->nLocalChannelNumber())) << "muted while held";
+
+    mouse.touchMove(CGPointMake(at.x + 1, at.y));
+    mouse.touchUp();
+    loop->runUntilIdle();
+    ASSERT_TRUE(page->talkView) << "the one-way panel stays for the next press";
+    EXPECT_FALSE(page->talkView->isLongGes());
+    EXPECT_TRUE(sdk->isSoundOn(chosen->nLocalChannelNumber())) << "the sound is back after the release";
+    EXPECT_TRUE(waitFor([&] { return page->talkView->chatID() == 0; }, kWait)) << "the talk was stopped";
+}
+
 TEST_F(LiveTalkRecordTest, LeavingTheWindowEndsItsTalk) {
     const auto view = openPlaying(kRelayCamera, "ROROZEDA2");
     ASSERT_TRUE(view);
