@@ -91,11 +91,11 @@ struct NSURLSessionTask::Internal {
     }
 };
 
-// One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
-// live tasks and the invalidation belong to the main thread.
 // libcurl's own limit on a kept connection's idle seconds, for the requests it may send again.
 constexpr long kCurlDefaultConnectionAge = 118;
 
+// One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
+// live tasks and the invalidation belong to the main thread.
 struct NSURLSession::Engine {
     using Internal = NSURLSessionTask::Internal;
 

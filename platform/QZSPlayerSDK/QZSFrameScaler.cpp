@@ -27,7 +27,7 @@ CGRect QZSFrameScaler::fittedRect(int sourceWidth, int sourceHeight, int targetW
 
 CGImageRef QZSFrameScaler::scale(const AVFrame& frame, int targetWidth, int targetHeight) {
     if (frame.width <= 0 || frame.height <= 0 || targetWidth <= 0 || targetHeight <= 0) return nullptr;
-    if (targetWidth > 8192 || targetHeight > 8192) return nullptr;
+    if (targetWidth > kLargestSide || targetHeight > kLargestSide) return nullptr;
     const bool sameSource = frame.width == _sourceWidth && frame.height == _sourceHeight && frame.format == _sourceFormat;
     const bool sameTarget = targetWidth == _targetWidth && targetHeight == _targetHeight;
     if (!sameTarget || !_bitmap) {

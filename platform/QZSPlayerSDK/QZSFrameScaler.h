@@ -15,6 +15,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 class QZSFrameScaler {
 public:
+    // The largest side in pixels of a picture drawn or written; larger targets are refused.
+    static constexpr int kLargestSide = 8192;
+
     QZSFrameScaler() = default;
     ~QZSFrameScaler();
     QZSFrameScaler(const QZSFrameScaler&) = delete;

@@ -11,19 +11,13 @@
 #include <png.h>
 
 #include "Foundation/NSDispatch.h"
+#include "QZSFrameScaler.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
-
-namespace {
-
-// The largest side a window draws (QZSFrameScaler); a snapshot takes no larger picture.
-constexpr int kLargestSide = 8192;
-
-}  // namespace
 
 QZSSnapshotWriter::~QZSSnapshotWriter() {
     {
@@ -69,7 +63,8 @@ bool QZSSnapshotWriter::write(const AVFrame& frame, const std::string& path, std
     };
     const int width = frame.width, height = frame.height;
     if (width <= 0 || height <= 0) return fail("the picture is empty");
-    if (width > kLargestSide || height > kLargestSide) return fail("the picture is too large");
+    // No larger picture than a window draws.
+    if (width > QZSFrameScaler::kLargestSide || height > QZSFrameScaler::kLargestSide) return fail("the picture is too large");
     SwsContext* context = sws_getContext(width, height, AVPixelFormat(frame.format), width, height, AV_PIX_FMT_RGB24,
                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context) return fail("the picture's format cannot be converted");
