@@ -149,6 +149,8 @@ void UINavigationBar::setScrollEdgeAppearance(UINavigationBarAppearance::Ptr app
 }
 
 void UINavigationBar::setBackgroundExtension(CGFloat extension) {
+    // The container sets it on each of its layouts.
+    if (extension == _backgroundExtension) return;
     _backgroundExtension = extension;
     setNeedsLayout();
 }

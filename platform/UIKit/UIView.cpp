@@ -206,6 +206,10 @@ void UIView::removeFromSuperview() {
 void UIView::bringSubviewToFront(const Ptr& view) {
     auto it = std::find(_subviews.begin(), _subviews.end(), view);
     if (it == _subviews.end()) return;
+    // Already in front: moving it again would ask for this view's layout, so a layoutSubviews that keeps a
+    // view in front would run again every frame.
+    const auto& layers = layer()->sublayers();
+    if (*it == _subviews.back() && !layers.empty() && layers.back() == view->layer()) return;
     _subviews.erase(it);
     _subviews.push_back(view);
     placeLayer(view, NSInteger(_subviews.size()) - 1);

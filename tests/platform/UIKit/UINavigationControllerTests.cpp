@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerTestSupport.h"
+#include "QuartzCore/CARenderer.h"
 #include "UIKit/UIBarButtonItemView.h"
 #include "UIKit/UIBarLabel.h"
 #include "UIKit/UIEventInjector.h"
@@ -176,6 +177,18 @@ TEST_F(Navigation, HidingTheBar) {
     nav->setNavigationBarHidden(false, true);
     advance(1);
     EXPECT_FALSE(nav->navigationBar()->isHidden());
+}
+
+TEST_F(Navigation, AFrameWithNothingChangedLaysOutAndDrawsNothing) {
+    auto nav = navigationWith(make("A", log, "Home"));
+    nav->pushViewController(make("B", log, "Detail"), false);
+    window->render();
+    // The container keeps its bar in front on each layout; that alone asks for no other layout.
+    EXPECT_FALSE(nav->view()->layer()->needsLayout());
+    EXPECT_FALSE(nav->navigationBar()->layer()->needsLayout());
+    window->render();
+    EXPECT_EQ(window->renderer()->stats().layersDisplayed, 0u);
+    EXPECT_EQ(window->renderer()->stats().pixelsRecomposed, 0u);
 }
 
 TEST_F(Navigation, NewBarsCopyTheAppearancePrototype) {

@@ -275,6 +275,31 @@ TEST(UIView, AutoresizingFollowsTheSuperviewsSize) {
     EXPECT_EQ(child->frame().size.width, 0);
 }
 
+TEST(UIView, BringingTheFrontViewToTheFrontLeavesTheLayoutDone) {
+    auto root = makeLogging(1, nullptr);
+    auto back = UIView::viewWithFrame(CGRectZero), front = UIView::viewWithFrame(CGRectZero);
+    root->addSubview(back);
+    root->addSubview(front);
+    root->layoutIfNeeded();
+    root->layouts = 0;
+    root->bringSubviewToFront(front);
+    root->layoutIfNeeded();
+    EXPECT_EQ(root->layouts, 0);
+    EXPECT_EQ(root->subviews(), (std::vector<UIView::Ptr>{back, front}));
+
+    // A layer that is no view's above it: the view's layer still goes on top.
+    auto extra = CALayer::layer();
+    root->layer()->addSublayer(extra);
+    root->layoutIfNeeded();
+    root->layouts = 0;
+    root->bringSubviewToFront(front);
+    EXPECT_EQ(root->layer()->sublayers().back(), front->layer());
+    root->bringSubviewToFront(back);
+    EXPECT_EQ(root->subviews(), (std::vector<UIView::Ptr>{front, back}));
+    root->layoutIfNeeded();
+    EXPECT_EQ(root->layouts, 1);
+}
+
 TEST(UIView, LayoutIsDeferredMergedForcedAndRunBeforeRendering) {
     auto window = makeWindow();
     auto view = makeLogging(1, nullptr);
