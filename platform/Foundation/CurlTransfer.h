@@ -40,6 +40,7 @@ struct Options {
     long idleSeconds = 60;               // connecting, or without a byte, as a real-time safety limit
     uint64_t maximumContentLength = 0;   // decoded body bytes
     std::string trustedCertificatesFile; // empty: the process default, else the system's store
+    bool operator==(const Options&) const = default;
 };
 // http(s) only, redirects not followed by curl, any content coding, no proxy for loopback, TLS peer and
 // host name always verified against the CA file chosen, an announced length past the cap refused.

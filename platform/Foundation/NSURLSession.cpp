@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <thread>
 
@@ -69,6 +71,7 @@ struct NSURLSessionTask::Internal {
     int redirects = 0;
     curl_off_t progressTotal = -1;
     bool namedCAFile = false;
+    CurlTransfer::Options applied;  // the lasting options on the handle, which go back with it
 
     // What the main thread learns while the task runs (its response once the headers are in, and that bytes
     // came), in at most one posted block at a time.
@@ -93,6 +96,9 @@ struct NSURLSessionTask::Internal {
 
 // libcurl's own limit on a kept connection's idle seconds, for the requests it may send again.
 constexpr long kCurlDefaultConnectionAge = 118;
+// How long the worker stays awake after a completion for the request it may bring (real time, not the run
+// loop's clock, which tests hold still).
+constexpr std::chrono::microseconds kFollowUpWait{50};
 
 // One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
 // live tasks and the invalidation belong to the main thread.
@@ -132,7 +138,7 @@ struct NSURLSession::Engine {
                 return;
             }
         }
-        curl_multi_wakeup(multi);
+        rouse();
     }
 
     void withdraw(std::shared_ptr<Internal> internal) {
@@ -142,7 +148,7 @@ struct NSURLSession::Engine {
             if (!worker.joinable() || stopping) return;
             removals.push_back(std::move(internal));
         }
-        curl_multi_wakeup(multi);
+        rouse();
     }
 
     // Any thread but the worker's. With join, waits for the worker to let its transfers go.
@@ -151,7 +157,7 @@ struct NSURLSession::Engine {
             std::lock_guard lock(mutex);
             stopping = true;
         }
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) rouse();
         if (join && worker.joinable()) {
             worker.join();
             curl_multi_cleanup(multi);
@@ -168,20 +174,33 @@ struct NSURLSession::Engine {
     long unrepeatableConnectionAge = 2;
 
 private:
+    // After work was queued: wakes the worker only when it sleeps, or is about to. Its flag and ours are
+    // both sequentially consistent, so one of us sees the other's: it does not sleep past this work.
+    void rouse() {
+        workPending = true;
+        if (sleeping) curl_multi_wakeup(multi);
+    }
+
     void run() {
         for (;;) {
             std::vector<std::shared_ptr<Internal>> added, removed;
             bool stop = false;
+            workPending = false;  // before the look at the queues: what comes later sets it again
             {
                 std::lock_guard lock(mutex);
                 added.swap(adds);
                 removed.swap(removals);
                 stop = stopping;
             }
+            if (completedAt) {
+                // Whether the caller answered the last completion with a request soon enough to be waited for.
+                chained = !added.empty() && std::chrono::steady_clock::now() - *completedAt <= kFollowUpWait;
+                completedAt.reset();
+            }
             for (auto& internal : removed) drop(internal->curl);
             if (stop) {
                 while (!running.empty()) drop(running.begin()->first);
-                for (auto& idle : idleHandles) curl_easy_cleanup(idle.first);
+                for (auto& idle : idleHandles) curl_easy_cleanup(idle.curl);
                 idleHandles.clear();
                 return;
             }
@@ -200,8 +219,35 @@ private:
                 tellMain(found->second.get());
             }
             progressed.clear();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (completedInRound) {
+                completedAt = std::chrono::steady_clock::now();
+                awaitFollowUp();
+            }
+            completedInRound = false;
+            if (workPending) continue;
+            sleeping = true;
+            if (!workPending) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            sleeping = false;
         }
+    }
+
+    // A completion often makes the caller send the next request at once (a chain of requests): after one,
+    // the worker stays awake a moment for it, sparing a sleep and a wake-up on both sides, but only while the
+    // caller has been answering that soon, and not while other transfers wait to be served. It keeps the
+    // processor: yielding it made a loaded machine's scheduler hand it back late, later than a wake-up.
+    void awaitFollowUp() {
+        if (!chained || !running.empty()) return;
+        const auto until = std::chrono::steady_clock::now() + kFollowUpWait;
+        while (!workPending && std::chrono::steady_clock::now() < until)
+            for (int i = 0; i < 32 && !workPending; ++i) pause();
+    }
+
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
     }
 
     void drop(CURL* curl) {
@@ -217,21 +263,26 @@ private:
         curl_slist_free_all(internal.headerList);
         internal.headerList = nullptr;
         if (idleHandles.size() < size_t(perHost) * 4)
-            idleHandles.push_back({curl, internal.namedCAFile});
+            idleHandles.push_back({curl, internal.namedCAFile, std::move(internal.applied)});
         else
             curl_easy_cleanup(curl);
         running.erase(found);
     }
 
-    // A handle with the session's lasting options: a reused one keeps them from its first task. One that
-    // was given a CA file is not reused for the system's store, which only a fresh handle has.
-    CURL* takeHandle(bool namedCAFile) {
+    // A handle with the session's lasting options: a reused one keeps them from its first task, and `applied`
+    // says which of the common options it has (none for a fresh one). One that was given a CA file is not
+    // reused for the system's store, which only a fresh handle has.
+    CURL* takeHandle(bool namedCAFile, std::optional<Options>& applied) {
         while (!idleHandles.empty()) {
-            auto [curl, named] = idleHandles.back();
+            IdleHandle idle = std::move(idleHandles.back());
             idleHandles.pop_back();
-            if (namedCAFile || !named) return curl;
-            curl_easy_cleanup(curl);
+            if (namedCAFile || !idle.namedCAFile) {
+                applied = std::move(idle.applied);
+                return idle.curl;
+            }
+            curl_easy_cleanup(idle.curl);
         }
+        applied.reset();
         CURL* curl = curl_easy_init();
         if (!curl) return nullptr;
         curl_easy_setopt(curl, CURLOPT_SHARE, share);
@@ -341,7 +392,8 @@ private:
         options.trustedCertificatesFile =
             trustedCertificatesFile.empty() ? defaultTrustedCertificatesFile() : trustedCertificatesFile;
         internal->namedCAFile = !options.trustedCertificatesFile.empty();
-        CURL* curl = takeHandle(internal->namedCAFile);
+        std::optional<Options> applied;
+        CURL* curl = takeHandle(internal->namedCAFile, applied);
         if (!curl) {
             post(internal, {}, nullptr, urlError(NSURLErrorUnknown, "The connection could not be made."));
             return;
@@ -354,7 +406,9 @@ private:
         // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
         options.idleSeconds = long(std::clamp(internal->idleTimeout * 2, 60.0, double(INT_MAX)));
         options.maximumContentLength = maximumContentLength;
-        setCommonOptions(curl, options);
+        // Transfers leave these as they were set; each costs copies inside the handle.
+        if (applied != options) setCommonOptions(curl, options);
+        internal->applied = std::move(options);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                          long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2))));
         curl_easy_setopt(curl, CURLOPT_PRIVATE, internal.get());
@@ -366,9 +420,11 @@ private:
         auto fields = internal->request->allHTTPHeaderFields();
         for (const auto& [name, value] : additionalHeaders)
             if (internal->request->valueForHTTPHeaderField(name).empty()) fields.emplace_back(name, value);
+        auto breaksLine = [](char c) { return c == '\r' || c == '\n'; };
         for (const auto& [name, value] : fields) {
             // A line break in a field would start a field of its own.
-            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            if (std::any_of(name.begin(), name.end(), [&](char c) { return breaksLine(c) || c == ':'; }) ||
+                std::any_of(value.begin(), value.end(), breaksLine))
                 continue;
             internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());
         }
@@ -417,6 +473,7 @@ private:
         NSData data;
         if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
         post(internal, std::move(data), std::move(response), std::move(error));
+        completedInRound = true;
         drop(curl);
     }
 
@@ -427,12 +484,22 @@ private:
     std::vector<std::shared_ptr<Internal>> adds;
     std::vector<std::shared_ptr<Internal>> removals;
     bool stopping = false;
+    std::atomic<bool> workPending{false};
+    std::atomic<bool> sleeping{false};
+    bool completedInRound = false;  // the worker's
+    bool chained = false;           // the worker's
+    std::optional<std::chrono::steady_clock::time_point> completedAt;  // the worker's
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     std::thread worker;
     std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
     std::vector<CURL*> progressed;                       // the worker's
-    std::vector<std::pair<CURL*, bool>> idleHandles;     // the worker's: finished tasks' handles, CA file named
+    struct IdleHandle {
+        CURL* curl;
+        bool namedCAFile;
+        Options applied;
+    };
+    std::vector<IdleHandle> idleHandles;  // the worker's: finished tasks' handles
 };
 
 namespace {
