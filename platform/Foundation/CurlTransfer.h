@@ -65,7 +65,10 @@ public:
     const std::optional<NSError>& failure() const { return _failure; }
     void setFailure(NSError error) { _failure = std::move(error); }
 
-    std::shared_ptr<NSHTTPURLResponse> make(CURL* curl, const std::string& fallbackURL) const;
+    // `known`, when given, is an address without a base whose text is `fallbackURL`: the response takes it
+    // when the handle ended there, instead of reading the same text again.
+    std::shared_ptr<NSHTTPURLResponse> make(CURL* curl, const std::string& fallbackURL,
+                                            const std::shared_ptr<NSURL>& known = nullptr) const;
 
 private:
     bool hasLocation() const;

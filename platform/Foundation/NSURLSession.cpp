@@ -63,6 +63,7 @@ struct NSURLSessionTask::Internal {
     // Made when the final response's header fields ended; dropped when another line comes after them.
     std::shared_ptr<NSURLResponse> finalResponse;
     std::string url;
+    std::shared_ptr<NSURL> knownURL;  // the request's own address while `url` is its text
     std::string method;
     std::string received;
     // Connections a request that must not be sent twice was about to go out on; a second one is refused.
@@ -301,7 +302,7 @@ private:
         internal->finalResponse = nullptr;
         const bool ended = length <= 2 && (length == 0 || bytes[0] == '\r' || bytes[0] == '\n');
         if (ended && internal->reply.status() >= 200 && !internal->reply.redirecting()) {
-            internal->finalResponse = internal->reply.make(internal->curl, internal->url);
+            internal->finalResponse = internal->reply.make(internal->curl, internal->url, internal->knownURL);
             {
                 std::lock_guard lock(internal->progressMutex);
                 internal->headersResponse = internal->finalResponse;
@@ -400,7 +401,9 @@ private:
         }
         internal->curl = curl;
         internal->progressed = &progressed;
-        internal->url = internal->request->URL()->absoluteString();
+        const auto& address = internal->request->URL();
+        internal->url = address->absoluteString();
+        if (!address->baseURL()) internal->knownURL = address;
         internal->method = internal->request->HTTPMethod();
         internal->noteProgress();
         // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
@@ -453,6 +456,7 @@ private:
             if (!error && follow) {
                 // Each address of the chain passes the same rules as the first.
                 ++internal->redirects;
+                internal->knownURL = nullptr;
                 const long status = internal->reply.status();
                 if (status == 303 || ((status == 301 || status == 302) && internal->method == "POST")) {
                     if (internal->method != "HEAD") internal->method = "GET";
@@ -469,7 +473,9 @@ private:
             }
         }
         std::shared_ptr<NSURLResponse> response;
-        if (!error) response = internal->finalResponse ? internal->finalResponse : internal->reply.make(curl, internal->url);
+        if (!error)
+            response = internal->finalResponse ? internal->finalResponse
+                                               : internal->reply.make(curl, internal->url, internal->knownURL);
         NSData data;
         if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
         post(internal, std::move(data), std::move(response), std::move(error));
