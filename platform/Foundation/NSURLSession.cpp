@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -97,9 +96,6 @@ struct NSURLSessionTask::Internal {
 
 // libcurl's own limit on a kept connection's idle seconds, for the requests it may send again.
 constexpr long kCurlDefaultConnectionAge = 118;
-// How long the worker stays awake after a completion for the request it may bring (real time, not the run
-// loop's clock, which tests hold still).
-constexpr std::chrono::microseconds kFollowUpWait{50};
 
 // One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
 // live tasks and the invalidation belong to the main thread.
@@ -193,11 +189,6 @@ private:
                 removed.swap(removals);
                 stop = stopping;
             }
-            if (completedAt) {
-                // Whether the caller answered the last completion with a request soon enough to be waited for.
-                chained = !added.empty() && std::chrono::steady_clock::now() - *completedAt <= kFollowUpWait;
-                completedAt.reset();
-            }
             for (auto& internal : removed) drop(internal->curl);
             if (stop) {
                 while (!running.empty()) drop(running.begin()->first);
@@ -220,35 +211,11 @@ private:
                 tellMain(found->second.get());
             }
             progressed.clear();
-            if (completedInRound) {
-                completedAt = std::chrono::steady_clock::now();
-                awaitFollowUp();
-            }
-            completedInRound = false;
             if (workPending) continue;
             sleeping = true;
             if (!workPending) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
             sleeping = false;
         }
-    }
-
-    // A completion often makes the caller send the next request at once (a chain of requests): after one,
-    // the worker stays awake a moment for it, sparing a sleep and a wake-up on both sides, but only while the
-    // caller has been answering that soon, and not while other transfers wait to be served. It keeps the
-    // processor: yielding it made a loaded machine's scheduler hand it back late, later than a wake-up.
-    void awaitFollowUp() {
-        if (!chained || !running.empty()) return;
-        const auto until = std::chrono::steady_clock::now() + kFollowUpWait;
-        while (!workPending && std::chrono::steady_clock::now() < until)
-            for (int i = 0; i < 32 && !workPending; ++i) pause();
-    }
-
-    static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__)
-        asm volatile("yield");
-#endif
     }
 
     void drop(CURL* curl) {
@@ -479,7 +446,6 @@ private:
         NSData data;
         if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
         post(internal, std::move(data), std::move(response), std::move(error));
-        completedInRound = true;
         drop(curl);
     }
 
@@ -492,9 +458,6 @@ private:
     bool stopping = false;
     std::atomic<bool> workPending{false};
     std::atomic<bool> sleeping{false};
-    bool completedInRound = false;  // the worker's
-    bool chained = false;           // the worker's
-    std::optional<std::chrono::steady_clock::time_point> completedAt;  // the worker's
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     std::thread worker;
