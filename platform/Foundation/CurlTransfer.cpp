@@ -179,13 +179,15 @@ bool Response::hasLocation() const {
                        [](const auto& header) { return lowercased(header.first) == "location"; });
 }
 
-std::shared_ptr<NSHTTPURLResponse> Response::make(CURL* curl, const std::string& fallbackURL) const {
+std::shared_ptr<NSHTTPURLResponse> Response::make(CURL* curl, const std::string& fallbackURL,
+                                                  const std::shared_ptr<NSURL>& known) const {
     char* effective = nullptr;
     curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const std::string_view address = effective ? std::string_view(effective) : std::string_view(fallbackURL);
     auto response = NSAlloc<NSHTTPURLResponse>();
-    response->initWithURL(NSURL::URLWithString(effective ? effective : fallbackURL), status, _headers);
+    response->initWithURL(known && address == fallbackURL ? known : NSURL::URLWithString(address), status, _headers);
     return response;
 }
 

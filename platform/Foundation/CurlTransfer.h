@@ -40,6 +40,7 @@ struct Options {
     long idleSeconds = 60;               // connecting, or without a byte, as a real-time safety limit
     uint64_t maximumContentLength = 0;   // decoded body bytes
     std::string trustedCertificatesFile; // empty: the process default, else the system's store
+    bool operator==(const Options&) const = default;
 };
 // http(s) only, redirects not followed by curl, any content coding, no proxy for loopback, TLS peer and
 // host name always verified against the CA file chosen, an announced length past the cap refused.
@@ -64,7 +65,10 @@ public:
     const std::optional<NSError>& failure() const { return _failure; }
     void setFailure(NSError error) { _failure = std::move(error); }
 
-    std::shared_ptr<NSHTTPURLResponse> make(CURL* curl, const std::string& fallbackURL) const;
+    // `known`, when given, is an address without a base whose text is `fallbackURL`: the response takes it
+    // when the handle ended there, instead of reading the same text again.
+    std::shared_ptr<NSHTTPURLResponse> make(CURL* curl, const std::string& fallbackURL,
+                                            const std::shared_ptr<NSURL>& known = nullptr) const;
 
 private:
     bool hasLocation() const;

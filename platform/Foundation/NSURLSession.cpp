@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <thread>
 
@@ -61,6 +62,7 @@ struct NSURLSessionTask::Internal {
     // Made when the final response's header fields ended; dropped when another line comes after them.
     std::shared_ptr<NSURLResponse> finalResponse;
     std::string url;
+    std::shared_ptr<NSURL> knownURL;  // the request's own address while `url` is its text
     std::string method;
     std::string received;
     // Connections a request that must not be sent twice was about to go out on; a second one is refused.
@@ -69,6 +71,7 @@ struct NSURLSessionTask::Internal {
     int redirects = 0;
     curl_off_t progressTotal = -1;
     bool namedCAFile = false;
+    CurlTransfer::Options applied;  // the lasting options on the handle, which go back with it
 
     // What the main thread learns while the task runs (its response once the headers are in, and that bytes
     // came), in at most one posted block at a time.
@@ -132,7 +135,7 @@ struct NSURLSession::Engine {
                 return;
             }
         }
-        curl_multi_wakeup(multi);
+        rouse();
     }
 
     void withdraw(std::shared_ptr<Internal> internal) {
@@ -142,7 +145,7 @@ struct NSURLSession::Engine {
             if (!worker.joinable() || stopping) return;
             removals.push_back(std::move(internal));
         }
-        curl_multi_wakeup(multi);
+        rouse();
     }
 
     // Any thread but the worker's. With join, waits for the worker to let its transfers go.
@@ -151,7 +154,7 @@ struct NSURLSession::Engine {
             std::lock_guard lock(mutex);
             stopping = true;
         }
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) rouse();
         if (join && worker.joinable()) {
             worker.join();
             curl_multi_cleanup(multi);
@@ -168,10 +171,18 @@ struct NSURLSession::Engine {
     long unrepeatableConnectionAge = 2;
 
 private:
+    // After work was queued: wakes the worker only when it sleeps, or is about to. Its flag and ours are
+    // both sequentially consistent, so one of us sees the other's: it does not sleep past this work.
+    void rouse() {
+        workPending = true;
+        if (sleeping) curl_multi_wakeup(multi);
+    }
+
     void run() {
         for (;;) {
             std::vector<std::shared_ptr<Internal>> added, removed;
             bool stop = false;
+            workPending = false;  // before the look at the queues: what comes later sets it again
             {
                 std::lock_guard lock(mutex);
                 added.swap(adds);
@@ -181,7 +192,7 @@ private:
             for (auto& internal : removed) drop(internal->curl);
             if (stop) {
                 while (!running.empty()) drop(running.begin()->first);
-                for (auto& idle : idleHandles) curl_easy_cleanup(idle.first);
+                for (auto& idle : idleHandles) curl_easy_cleanup(idle.curl);
                 idleHandles.clear();
                 return;
             }
@@ -200,7 +211,10 @@ private:
                 tellMain(found->second.get());
             }
             progressed.clear();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (workPending) continue;
+            sleeping = true;
+            if (!workPending) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            sleeping = false;
         }
     }
 
@@ -217,21 +231,26 @@ private:
         curl_slist_free_all(internal.headerList);
         internal.headerList = nullptr;
         if (idleHandles.size() < size_t(perHost) * 4)
-            idleHandles.push_back({curl, internal.namedCAFile});
+            idleHandles.push_back({curl, internal.namedCAFile, std::move(internal.applied)});
         else
             curl_easy_cleanup(curl);
         running.erase(found);
     }
 
-    // A handle with the session's lasting options: a reused one keeps them from its first task. One that
-    // was given a CA file is not reused for the system's store, which only a fresh handle has.
-    CURL* takeHandle(bool namedCAFile) {
+    // A handle with the session's lasting options: a reused one keeps them from its first task, and `applied`
+    // says which of the common options it has (none for a fresh one). One that was given a CA file is not
+    // reused for the system's store, which only a fresh handle has.
+    CURL* takeHandle(bool namedCAFile, std::optional<Options>& applied) {
         while (!idleHandles.empty()) {
-            auto [curl, named] = idleHandles.back();
+            IdleHandle idle = std::move(idleHandles.back());
             idleHandles.pop_back();
-            if (namedCAFile || !named) return curl;
-            curl_easy_cleanup(curl);
+            if (namedCAFile || !idle.namedCAFile) {
+                applied = std::move(idle.applied);
+                return idle.curl;
+            }
+            curl_easy_cleanup(idle.curl);
         }
+        applied.reset();
         CURL* curl = curl_easy_init();
         if (!curl) return nullptr;
         curl_easy_setopt(curl, CURLOPT_SHARE, share);
@@ -250,7 +269,7 @@ private:
         internal->finalResponse = nullptr;
         const bool ended = length <= 2 && (length == 0 || bytes[0] == '\r' || bytes[0] == '\n');
         if (ended && internal->reply.status() >= 200 && !internal->reply.redirecting()) {
-            internal->finalResponse = internal->reply.make(internal->curl, internal->url);
+            internal->finalResponse = internal->reply.make(internal->curl, internal->url, internal->knownURL);
             {
                 std::lock_guard lock(internal->progressMutex);
                 internal->headersResponse = internal->finalResponse;
@@ -341,20 +360,25 @@ private:
         options.trustedCertificatesFile =
             trustedCertificatesFile.empty() ? defaultTrustedCertificatesFile() : trustedCertificatesFile;
         internal->namedCAFile = !options.trustedCertificatesFile.empty();
-        CURL* curl = takeHandle(internal->namedCAFile);
+        std::optional<Options> applied;
+        CURL* curl = takeHandle(internal->namedCAFile, applied);
         if (!curl) {
             post(internal, {}, nullptr, urlError(NSURLErrorUnknown, "The connection could not be made."));
             return;
         }
         internal->curl = curl;
         internal->progressed = &progressed;
-        internal->url = internal->request->URL()->absoluteString();
+        const auto& address = internal->request->URL();
+        internal->url = address->absoluteString();
+        if (!address->baseURL()) internal->knownURL = address;
         internal->method = internal->request->HTTPMethod();
         internal->noteProgress();
         // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
         options.idleSeconds = long(std::clamp(internal->idleTimeout * 2, 60.0, double(INT_MAX)));
         options.maximumContentLength = maximumContentLength;
-        setCommonOptions(curl, options);
+        // Transfers leave these as they were set; each costs copies inside the handle.
+        if (applied != options) setCommonOptions(curl, options);
+        internal->applied = std::move(options);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
                          long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2))));
         curl_easy_setopt(curl, CURLOPT_PRIVATE, internal.get());
@@ -366,9 +390,11 @@ private:
         auto fields = internal->request->allHTTPHeaderFields();
         for (const auto& [name, value] : additionalHeaders)
             if (internal->request->valueForHTTPHeaderField(name).empty()) fields.emplace_back(name, value);
+        auto breaksLine = [](char c) { return c == '\r' || c == '\n'; };
         for (const auto& [name, value] : fields) {
             // A line break in a field would start a field of its own.
-            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            if (std::any_of(name.begin(), name.end(), [&](char c) { return breaksLine(c) || c == ':'; }) ||
+                std::any_of(value.begin(), value.end(), breaksLine))
                 continue;
             internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());
         }
@@ -397,6 +423,7 @@ private:
             if (!error && follow) {
                 // Each address of the chain passes the same rules as the first.
                 ++internal->redirects;
+                internal->knownURL = nullptr;
                 const long status = internal->reply.status();
                 if (status == 303 || ((status == 301 || status == 302) && internal->method == "POST")) {
                     if (internal->method != "HEAD") internal->method = "GET";
@@ -413,7 +440,9 @@ private:
             }
         }
         std::shared_ptr<NSURLResponse> response;
-        if (!error) response = internal->finalResponse ? internal->finalResponse : internal->reply.make(curl, internal->url);
+        if (!error)
+            response = internal->finalResponse ? internal->finalResponse
+                                               : internal->reply.make(curl, internal->url, internal->knownURL);
         NSData data;
         if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
         post(internal, std::move(data), std::move(response), std::move(error));
@@ -427,12 +456,19 @@ private:
     std::vector<std::shared_ptr<Internal>> adds;
     std::vector<std::shared_ptr<Internal>> removals;
     bool stopping = false;
+    std::atomic<bool> workPending{false};
+    std::atomic<bool> sleeping{false};
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     std::thread worker;
     std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
     std::vector<CURL*> progressed;                       // the worker's
-    std::vector<std::pair<CURL*, bool>> idleHandles;     // the worker's: finished tasks' handles, CA file named
+    struct IdleHandle {
+        CURL* curl;
+        bool namedCAFile;
+        Options applied;
+    };
+    std::vector<IdleHandle> idleHandles;  // the worker's: finished tasks' handles
 };
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 // MARK: - UTF-8
 
@@ -271,6 +272,73 @@ size_t tooDeepAt(std::string_view text) {
 }
 }  // namespace
 
+namespace {
+// Builds the value from the reader's events, without the library's own tree in between: what
+// PlistValueFromJSON(nlohmann::json::parse(text)) gives, a later duplicate key winning as there.
+struct PlistBuilder {
+    using json = nlohmann::json;
+    struct Frame {
+        bool object;
+        NSDictionary dictionary;
+        NSArray array;
+        std::string key;
+    };
+    std::vector<Frame> open;
+    PlistValue result;
+    bool parseError = false;  // else the reader stopped for a number out of range
+    size_t errorByte = 0;
+
+    bool put(PlistValue value) {
+        if (open.empty()) {
+            result = std::move(value);
+        } else if (Frame& frame = open.back(); frame.object) {
+            frame.dictionary.insert_or_assign(std::move(frame.key), std::move(value));
+        } else {
+            frame.array.push_back(std::move(value));
+        }
+        return true;
+    }
+    bool close() {
+        Frame frame = std::move(open.back());
+        open.pop_back();
+        return put(frame.object ? PlistValue(std::move(frame.dictionary)) : PlistValue(std::move(frame.array)));
+    }
+
+    bool null() { return put(PlistValue()); }
+    bool boolean(bool value) { return put(value); }
+    bool number_integer(json::number_integer_t value) { return put(static_cast<long long>(value)); }
+    bool number_unsigned(json::number_unsigned_t value) {
+        if (value > static_cast<unsigned long long>(INT64_MAX)) return put(static_cast<double>(value));
+        return put(static_cast<long long>(value));
+    }
+    bool number_float(json::number_float_t value, const json::string_t&) { return put(static_cast<double>(value)); }
+    bool string(json::string_t& value) { return put(std::move(value)); }
+    bool binary(json::binary_t& bytes) { return put(NSData(std::vector<uint8_t>(bytes.begin(), bytes.end()))); }
+    bool start_object(std::size_t) {
+        open.push_back({true, {}, {}, {}});
+        return true;
+    }
+    bool key(json::string_t& name) {
+        open.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t size) {
+        open.push_back({false, {}, {}, {}});
+        if (size != std::size_t(-1)) open.back().array.reserve(size);
+        return true;
+    }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        if (const auto* parse = dynamic_cast<const json::parse_error*>(&error)) {
+            parseError = true;
+            errorByte = parse->byte;
+        }
+        return false;
+    }
+};
+}  // namespace
+
 std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::string* problem) {
     auto report = [&](std::string what) {
         if (problem) *problem = std::move(what);
@@ -282,15 +350,16 @@ std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::str
         return report("Invalid value around character " + std::to_string(at) + ".");
     if (size_t at = tooDeepAt(text); at != std::string_view::npos)
         return report("Too many nested arrays or dictionaries around character " + std::to_string(at) + ".");
+    PlistBuilder builder;
     try {
-        return PlistValueFromJSON(nlohmann::json::parse(text.begin(), text.end()));
-    } catch (const nlohmann::json::parse_error& error) {
-        // The library's own message quotes the input, which may hold secrets; give only the position.
-        size_t at = error.byte > 0 ? error.byte - 1 : 0;
-        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return report("No value.");
-        if (at >= text.size()) return report("Unexpected end of file around character " + std::to_string(at) + ".");
-        return report("Invalid value around character " + std::to_string(at) + ".");
+        if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.result);
     } catch (const nlohmann::json::exception&) {
         return report("Number out of range.");
     }
+    if (!builder.parseError) return report("Number out of range.");
+    // The library's own message quotes the input, which may hold secrets; give only the position.
+    size_t at = builder.errorByte > 0 ? builder.errorByte - 1 : 0;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return report("No value.");
+    if (at >= text.size()) return report("Unexpected end of file around character " + std::to_string(at) + ".");
+    return report("Invalid value around character " + std::to_string(at) + ".");
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "Foundation/NSError.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -217,6 +219,51 @@ TEST(PlistJSON, ConversionToNlohmannNeverHoldsInvalidUTF8) {
     EXPECT_NO_THROW(json.dump());
     EXPECT_EQ(json.dump(), "{\"d\":\"\xef\xbf\xbd\",\"k\xef\xbf\xbd\":\"v\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"}");
     EXPECT_EQ(PlistJSONValidUTF8("ok é 😀"), "ok é 😀");
+}
+
+// The text reader builds values as the library reads, with no tree of the library's in between: the value, or
+// the problem, is the one the library's tree gives (a later duplicate key wins, past 64 bits a real).
+TEST(PlistJSON, TextReaderGivesWhatTheLibrarysTreeGives) {
+    auto throughTree = [](std::string_view text, std::string& problem) -> std::optional<PlistValue> {
+        try {
+            return PlistValueFromJSON(nlohmann::json::parse(text.begin(), text.end()));
+        } catch (const nlohmann::json::parse_error& error) {
+            size_t at = error.byte > 0 ? error.byte - 1 : 0;
+            if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+                problem = "No value.";
+            else if (at >= text.size())
+                problem = "Unexpected end of file around character " + std::to_string(at) + ".";
+            else
+                problem = "Invalid value around character " + std::to_string(at) + ".";
+        } catch (const nlohmann::json::exception&) {
+            problem = "Number out of range.";
+        }
+        return std::nullopt;
+    };
+    const char* texts[] = {
+        R"({"code":1000,"msg":"ok","data":{"has":true,"list":[1,2.5,"x",null,{"a":[[],{}]}]}})",
+        R"({"a":1,"b":2,"a":{"c":3},"c":[1],"c":[2,3]})",
+        "[18446744073709551615,18446744073709551616,9223372036854775807,9223372036854775808,-9223372036854775808]",
+        "[-0,0.0,1E+2,-1e-300,3.5e10]",
+        R"(["\u00e9\ud83d\ude00","\u0000",""])",
+        "  7 ", "true", "null", R"("text")",
+        "", "  ", "{", "[1,]", R"({"a":})", "[1] x", "[1e400]", "[-1e400]", "[\"bad \xff\"]", "[01]", "{\"a\" 1}",
+        "[1,2", R"({"k":"v")", "tru", "[.5]",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string expectedProblem, problem;
+        auto expected = throughTree(text, expectedProblem);
+        auto value = PlistValueFromJSONText(text, &problem);
+        ASSERT_EQ(value.has_value(), expected.has_value());
+        if (value) {
+            EXPECT_EQ(*value, *expected);
+            EXPECT_EQ(value->isInteger(), expected->isInteger());
+            EXPECT_EQ(value->isReal(), expected->isReal());
+        } else {
+            EXPECT_EQ(problem, expectedProblem);
+        }
+    }
 }
 
 }  // namespace

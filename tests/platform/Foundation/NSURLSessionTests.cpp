@@ -410,6 +410,30 @@ TEST_F(NSURLSessionTest, TheSharedSessionTrustsTheProcessDefault) {
     NSURLSessionConfiguration::setDefaultTrustedCertificatesFile("");
 }
 
+// A finished task's handle keeps the common options it was given for the next task only while they are the
+// same: a changed process default reaches the next task on the same handle, kept connection or not.
+TEST_F(NSURLSessionTest, AReusedHandleTakesTheProcessDefaultAsItIsNow) {
+    NimbravaTest::TestCertificates stranger({"localhost"}, "Stranger CA");
+    auto own = NSURLSession::sessionWithConfiguration(NSURLSessionConfiguration::defaultSessionConfiguration());
+    struct Step {
+        std::string caFile;
+        long code;
+    };
+    const Step steps[] = {{server.caFile(), 0},
+                          {server.caFile(), 0},
+                          {stranger.caFile(), NSURLErrorServerCertificateUntrusted},
+                          {server.caFile(), 0}};
+    for (const auto& step : steps) {
+        NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(step.caFile);
+        Outcome outcome;
+        start(request(server.url("/echo"), "POST", "body"), outcome, own);
+        wait(outcome);
+        EXPECT_EQ(outcome.errorCode(), step.code);
+        if (!step.code) EXPECT_EQ(outcome.body, "body");
+    }
+    NSURLSessionConfiguration::setDefaultTrustedCertificatesFile("");
+}
+
 TEST_F(NSURLSessionTest, TransportFailuresComeOnceAndWithoutHalfABody) {
     configuration->maximumContentLength = 1024;
     struct Case {
