@@ -532,6 +532,7 @@ TEST(SAAddChannelBuildTest, TheTreeIsBuiltFromCopiesAndHandedOverFinished) {
     EXPECT_EQ(shed->deviceName, "Shed") << "a one-channel recorder's entry keeps the device name";
     EXPECT_EQ(shed->selectType, 2);
     EXPECT_EQ(built.rows[2]->selectType, 2) << "every child shown marks the group";
+    EXPECT_EQ(built.taken, 3u) << "the leaves already in the split, counted by the build";
 }
 
 // A recorder of four channels, numbered 0 to 3, as the service lists it.
@@ -568,6 +569,48 @@ TEST(SAAddChannelBuildTest, ThePickerShowsNoRowUntilTheBuildIsHandedOver) {
     ASSERT_EQ(shownRows.size(), 1u);
     EXPECT_EQ(view->treeView()->numberOfRows(), 5) << "the group expanded with its channels";
     EXPECT_TRUE(device->children.empty());
+}
+
+TEST(SAAddChannelBuildTest, ARecordKeptPastItsTreeStaysWhole) {
+    const std::vector<SADeviceModel::Ptr> devices{fourChannelRecorder("R1"), fourChannelRecorder("R2")};
+    SADeviceModel::Ptr kept;
+    std::weak_ptr<SADeviceModel> otherLeaf, otherRow;
+    {
+        auto built = SASelectAddChannelView::buildTree(devices, {});
+        kept = built.leaves.back();
+        otherLeaf = built.leaves.front();
+        otherRow = built.rows.front();
+    }
+    EXPECT_TRUE(otherLeaf.expired());
+    EXPECT_TRUE(otherRow.expired());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->deviceSn, "R2");
+    EXPECT_EQ(kept->channelId, "3");
+    kept->channelName = "a name longer than a short string keeps inside itself";
+    EXPECT_EQ(kept->channelName, "a name longer than a short string keeps inside itself");
+    EXPECT_EQ(kept->self<SADeviceModel>(), kept);
+}
+
+TEST(SAAddChannelBuildTest, SelectAllCountsTheLeavesInTheSplitOfTheTreeShown) {
+    const std::vector<SADeviceModel::Ptr> devices{fourChannelRecorder("R1"), fourChannelRecorder("R2")};
+    auto view = NSAlloc<SASelectAddChannelView>();
+    view->initWithFrame(CGRectMake(0, 0, 375, 500));
+    view->allDeviceSourceArray = devices;
+    view->creatUI();
+    ASSERT_TRUE(NSRunLoop::mainRunLoop()->runUntil([&] { return view->isBuilt(); }, 20));
+    auto chooseAllBut = [&](size_t left) {
+        for (size_t i = left; i < view->allDeviceArray.size(); ++i) view->chooseLeaf(view->allDeviceArray[i]);
+    };
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {{"R1", 0}}));
+    chooseAllBut(1);
+    EXPECT_TRUE(view->allButton()->isSelected()) << "every leaf not in the split chosen";
+    view->selectDeviceMuDic.clear();
+    view->selectAddMuArray.clear();
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {}));
+    chooseAllBut(1);
+    EXPECT_FALSE(view->allButton()->isSelected()) << "the new tree has no leaf in the split";
+    view->chooseLeaf(view->allDeviceArray[0]);
+    EXPECT_TRUE(view->allButton()->isSelected());
 }
 
 TEST(SAAddChannelBuildTest, ANewBuildReplacesTheShownTreeAndThePreviousOneIsFreed) {
