@@ -293,8 +293,8 @@ void SASelectAddChannelView::getReloadData() {
 
 void SASelectAddChannelView::applyBuilt(Built built) {
     // Destroying thousands of records costs more than showing the new ones: the last references of the tree
-    // shown before go to a queue of their own (the few its cells still hold go when the cells are reused),
-    // and its memory goes back as a few blocks.
+    // shown before go to a queue of their own (its cells let go of theirs as the reload takes them off the
+    // screen), and its memory goes back as a few blocks.
     auto previous = std::make_shared<Built>();
     previous->rows = std::exchange(deviceSourceArray, std::move(built.rows));
     previous->leaves = std::exchange(allDeviceArray, std::move(built.leaves));
@@ -479,4 +479,13 @@ void SASelectAddChannelView::treeViewWillCollapseRowForItem(TreeView&, const Tre
 void SASelectAddChannelView::treeViewDidSelectRowForItem(TreeView&, const TreeViewItem& item) {
     // Group rows are left to the tree, which expands or collapses them.
     chooseLeaf(std::dynamic_pointer_cast<SADeviceModel>(item));
+}
+
+void SASelectAddChannelView::treeViewDidEndDisplayingCell(TreeView&, const UITableViewCell::Ptr& cell) {
+    // A cell off the screen holds nothing of the tree: a replaced tree's last references, and with them its
+    // freeing, stay with the queue that drops it, off the main thread.
+    auto row = NSDynamicCast<SATreeTableViewCell>(cell);
+    if (!row) return;
+    row->currentModel.reset();
+    row->selectButtonClickAction = nullptr;
 }

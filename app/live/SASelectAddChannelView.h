@@ -77,6 +77,7 @@ public:
     void treeViewWillExpandRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewWillCollapseRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewDidSelectRowForItem(TreeView& treeView, const TreeViewItem& item) override;
+    void treeViewDidEndDisplayingCell(TreeView& treeView, const UITableViewCell::Ptr& cell) override;
 
     // The main-queue step of the build: the rows shown, every group expanded, then showCallBack. A tree shown
     // before is dropped on a global queue.

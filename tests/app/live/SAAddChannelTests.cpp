@@ -649,11 +649,14 @@ TEST(SAAddChannelBuildTest, ANewBuildReplacesTheShownTreeAndThePreviousOneIsFree
     view->chooseLeaf(view->allDeviceArray[n - 4]);
     view->chooseLeaf(view->allDeviceArray[n - 3]);
     EXPECT_EQ(last->selectType, 1) << "every free channel of the group chosen";
-    // The old tree is freed off the main thread; the cells let go of what they showed when reused.
+    // The old tree is freed off the main thread; the cells let go of what they showed as they leave the screen.
     EXPECT_TRUE(loop->runUntil([&] { return oldLeaf.expired(); }, 20)) << "the previous tree is not kept";
-    tree->tableView()->setContentOffset(CGPointMake(0, tree->tableView()->contentSize().height - tree->frame().size.height));
-    tree->layoutIfNeeded();
     EXPECT_TRUE(loop->runUntil([&] { return oldRow.expired(); }, 20));
+    // Nor do the cells that showed a tree replaced since, before any of them is reused.
+    std::weak_ptr<SADeviceModel> firstRow = view->deviceSourceArray.front();
+    ASSERT_FALSE(tree->visibleCells().empty());
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {}));
+    EXPECT_TRUE(loop->runUntil([&] { return firstRow.expired(); }, 20)) << "the cells hold none of the replaced tree";
 }
 
 }  // namespace
