@@ -1,6 +1,8 @@
 #include "live/SASelectAddChannelView.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -24,15 +26,68 @@ CGFloat S750(CGFloat n) {
 
 const char* const kCellIdentifier = "SATreeTableViewCell";
 
+// The records of one built tree in a few large blocks, in the order the rows show them: dropping a tree frees
+// a handful of blocks rather than thousands of records (each a trip through the allocator's lock, which the
+// main thread needs meanwhile), and a walk down the rows reads memory in order. Every record's control block
+// holds the blocks, so they go with the last record or weak reference, wherever it is kept.
+class TreeBlocks {
+public:
+    TreeBlocks() = default;
+    TreeBlocks(const TreeBlocks&) = delete;
+    TreeBlocks& operator=(const TreeBlocks&) = delete;
+    ~TreeBlocks() {
+        for (void* block : _blocks) ::operator delete(block);
+    }
+    // The building thread only.
+    void* take(size_t bytes, size_t alignment) {
+        size_t room = size_t(_end - _next);
+        void* at = _next;
+        if (!_next || !std::align(alignment, bytes, at, room)) {
+            const size_t size = std::max(kBlock, bytes + alignment);
+            _next = static_cast<std::byte*>(::operator new(size));
+            _blocks.push_back(_next);
+            _end = _next + size;
+            at = _next;
+            room = size;
+            std::align(alignment, bytes, at, room);
+        }
+        _next = static_cast<std::byte*>(at) + bytes;
+        return at;
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(256) << 10;
+    std::vector<void*> _blocks;
+    std::byte* _next = nullptr;
+    std::byte* _end = nullptr;
+};
+
+template <class T> struct TreeAllocator {
+    using value_type = T;
+    std::shared_ptr<TreeBlocks> blocks;
+    explicit TreeAllocator(std::shared_ptr<TreeBlocks> made) : blocks(std::move(made)) {}
+    template <class U> TreeAllocator(const TreeAllocator<U>& other) : blocks(other.blocks) {}
+    T* allocate(size_t n) { return static_cast<T*>(blocks->take(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) noexcept {}
+    template <class U> bool operator==(const TreeAllocator<U>& other) const { return blocks == other.blocks; }
+};
+
+SADeviceModel::Ptr newRecord(const TreeAllocator<SADeviceModel>& in) {
+    auto record = std::allocate_shared<SADeviceModel>(in);
+    record->init();
+    return record;
+}
+
 // A new device record with the listed device's own fields (the service's record stays untouched).
-SADeviceModel::Ptr rowOf(const SADeviceModel& device) {
-    auto row = NSNew<SADeviceModel>();
+SADeviceModel::Ptr rowOf(const SADeviceModel& device, const TreeAllocator<SADeviceModel>& in) {
+    auto row = newRecord(in);
     SASelectAddChannelView::copyRecordFields(device, *row);
     return row;
 }
 
-SADeviceModel::Ptr channelEntryOf(const SADeviceModel& device, const SAChannelModel& channel, bool single) {
-    auto entry = NSNew<SADeviceModel>();
+SADeviceModel::Ptr channelEntryOf(const SADeviceModel& device, const SAChannelModel& channel, bool single,
+                                  const TreeAllocator<SADeviceModel>& in) {
+    auto entry = newRecord(in);
     entry->onlineState = channel.channelState;
     entry->channelState = channel.channelState;
     entry->isShowSelect = false;
@@ -97,6 +152,7 @@ SASelectAddChannelView::ShownKeys SASelectAddChannelView::shownKeysOf(const std:
 SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vector<SADeviceModel::Ptr>& devices,
                                                                 const ShownKeys& shown) {
     Built built;
+    const TreeAllocator<SADeviceModel> in(std::make_shared<TreeBlocks>());
     for (const auto& device : devices) {
         if (!device) continue;
         std::vector<SAChannelModel::Ptr> channels;
@@ -113,7 +169,7 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
             }
             if (channels.size() > 1) shownChannels.insert(number);
         }
-        auto row = rowOf(*device);
+        auto row = rowOf(*device, in);
         row->selectType = 0;
         if (single && device->deviceType == "IPC") {
             const auto& only = *channels.front();
@@ -125,7 +181,7 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
             row->offlineTime = only.offlineTime;
             row->shareType = only.shareType;
             row->channelCnt = "0";
-            if (shownWhole) row->selectType = 2;
+            if (shownWhole) row->selectType = 2, ++built.taken;
             built.rows.push_back(row);
             built.leaves.push_back(row);
             built.shown.push_back({row, nullptr, 0, false});
@@ -134,8 +190,9 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
         int online = 0;
         bool allShown = true;
         for (const auto& channel : channels) {
-            auto entry = channelEntryOf(*device, *channel, single);
+            auto entry = channelEntryOf(*device, *channel, single, in);
             if (shownWhole || shownChannels.count(NSString::intValue(channel->channelId))) entry->selectType = 2;
+            built.taken += entry->selectType == 2;
             allShown = allShown && entry->selectType == 2;
             online += entry->channelState == "ONLINE";
             row->children.push_back(entry);
@@ -235,11 +292,13 @@ void SASelectAddChannelView::getReloadData() {
 }
 
 void SASelectAddChannelView::applyBuilt(Built built) {
-    // Freeing thousands of records costs more than showing the new ones: the last references of the tree
-    // shown before go to a queue of their own (the few its cells still hold go when the cells are reused).
+    // Destroying thousands of records costs more than showing the new ones: the last references of the tree
+    // shown before go to a queue of their own (its cells let go of theirs as the reload takes them off the
+    // screen), and its memory goes back as a few blocks.
     auto previous = std::make_shared<Built>();
     previous->rows = std::exchange(deviceSourceArray, std::move(built.rows));
     previous->leaves = std::exchange(allDeviceArray, std::move(built.leaves));
+    _takenLeaves = built.taken;
     _built = true;
     updateAllButton();
     // Every group opened whole, as the build laid the rows out.
@@ -341,10 +400,9 @@ void SASelectAddChannelView::allButtonClick(const UIButton::Ptr& sender) {
 
 void SASelectAddChannelView::updateAllButton() {
     // Leaves already in the split count as taken; counting their marks rather than the split's entries keeps
-    // the button right when the split holds a channel the list no longer has.
-    const size_t shown = size_t(std::count_if(allDeviceArray.begin(), allDeviceArray.end(),
-                                              [](const auto& leaf) { return leaf->selectType == 2; }));
-    if (_allButton) _allButton->setSelected(allDeviceArray.size() == selectDeviceMuDic.size() + shown);
+    // the button right when the split holds a channel the list no longer has. The build counted them (no choice
+    // changes a mark 2), so no call walks thousands of leaves.
+    if (_allButton) _allButton->setSelected(allDeviceArray.size() == selectDeviceMuDic.size() + _takenLeaves);
     sureButtonStatus();
 }
 
@@ -421,4 +479,13 @@ void SASelectAddChannelView::treeViewWillCollapseRowForItem(TreeView&, const Tre
 void SASelectAddChannelView::treeViewDidSelectRowForItem(TreeView&, const TreeViewItem& item) {
     // Group rows are left to the tree, which expands or collapses them.
     chooseLeaf(std::dynamic_pointer_cast<SADeviceModel>(item));
+}
+
+void SASelectAddChannelView::treeViewDidEndDisplayingCell(TreeView&, const UITableViewCell::Ptr& cell) {
+    // A cell off the screen holds nothing of the tree: a replaced tree's last references, and with them its
+    // freeing, stay with the queue that drops it, off the main thread.
+    auto row = NSDynamicCast<SATreeTableViewCell>(cell);
+    if (!row) return;
+    row->currentModel.reset();
+    row->selectButtonClickAction = nullptr;
 }

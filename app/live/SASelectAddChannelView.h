@@ -56,9 +56,11 @@ public:
 
     // The tree, built from copies: what the background step makes from the inputs, with the tree view's rows
     // of it opened whole (every group expanded), so the main queue only swaps them in.
+    // The records are laid out together in a few blocks that go with the last of them.
     struct Built {
         std::vector<SADeviceModel::Ptr> rows, leaves;
         TreeView::Rows shown;
+        size_t taken = 0;  // leaves already in the split (mark 2)
     };
     // Channels of the split, as (serial, channel number), read on the main thread before the build.
     using ShownKeys = std::vector<std::pair<std::string, int>>;
@@ -75,6 +77,7 @@ public:
     void treeViewWillExpandRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewWillCollapseRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewDidSelectRowForItem(TreeView& treeView, const TreeViewItem& item) override;
+    void treeViewDidEndDisplayingCell(TreeView& treeView, const UITableViewCell::Ptr& cell) override;
 
     // The main-queue step of the build: the rows shown, every group expanded, then showCallBack. A tree shown
     // before is dropped on a global queue.
@@ -90,5 +93,6 @@ private:
     UIButton::Ptr _allButton, _sureButton;
     TreeView::Ptr _treeView;
     CGFloat _rowHeight = 0;
+    size_t _takenLeaves = 0;
     bool _built = false;
 };

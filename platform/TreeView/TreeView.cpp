@@ -29,6 +29,9 @@ public:
             return table.rowHeight();
         return _tree->_delegateObject->treeViewHeightForRowForItem(*_tree, _tree->_rows[size_t(row)].item);
     }
+    void didEndDisplayingCell(UITableView&, const UITableViewCell::Ptr& cell, const NSIndexPath&) override {
+        if (!_tree->_delegate.expired()) _tree->_delegateObject->treeViewDidEndDisplayingCell(*_tree, cell);
+    }
     void didSelectRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
         table.deselectRowAtIndexPath(indexPath, false);
         _tree->didTapRow(indexPath.row);

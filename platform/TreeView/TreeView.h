@@ -37,6 +37,8 @@ public:
     virtual void treeViewWillExpandRowForItem(TreeView&, const TreeViewItem&) {}
     virtual void treeViewWillCollapseRowForItem(TreeView&, const TreeViewItem&) {}
     virtual void treeViewDidSelectRowForItem(TreeView&, const TreeViewItem&) {}
+    // A cell left the screen (scrolled off or at a reload), before it waits for reuse.
+    virtual void treeViewDidEndDisplayingCell(TreeView&, const UITableViewCell::Ptr&) {}
 };
 
 class TreeView : public UIView {

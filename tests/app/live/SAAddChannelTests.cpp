@@ -532,6 +532,7 @@ TEST(SAAddChannelBuildTest, TheTreeIsBuiltFromCopiesAndHandedOverFinished) {
     EXPECT_EQ(shed->deviceName, "Shed") << "a one-channel recorder's entry keeps the device name";
     EXPECT_EQ(shed->selectType, 2);
     EXPECT_EQ(built.rows[2]->selectType, 2) << "every child shown marks the group";
+    EXPECT_EQ(built.taken, 3u) << "the leaves already in the split, counted by the build";
 }
 
 // A recorder of four channels, numbered 0 to 3, as the service lists it.
@@ -570,6 +571,48 @@ TEST(SAAddChannelBuildTest, ThePickerShowsNoRowUntilTheBuildIsHandedOver) {
     EXPECT_TRUE(device->children.empty());
 }
 
+TEST(SAAddChannelBuildTest, ARecordKeptPastItsTreeStaysWhole) {
+    const std::vector<SADeviceModel::Ptr> devices{fourChannelRecorder("R1"), fourChannelRecorder("R2")};
+    SADeviceModel::Ptr kept;
+    std::weak_ptr<SADeviceModel> otherLeaf, otherRow;
+    {
+        auto built = SASelectAddChannelView::buildTree(devices, {});
+        kept = built.leaves.back();
+        otherLeaf = built.leaves.front();
+        otherRow = built.rows.front();
+    }
+    EXPECT_TRUE(otherLeaf.expired());
+    EXPECT_TRUE(otherRow.expired());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->deviceSn, "R2");
+    EXPECT_EQ(kept->channelId, "3");
+    kept->channelName = "a name longer than a short string keeps inside itself";
+    EXPECT_EQ(kept->channelName, "a name longer than a short string keeps inside itself");
+    EXPECT_EQ(kept->self<SADeviceModel>(), kept);
+}
+
+TEST(SAAddChannelBuildTest, SelectAllCountsTheLeavesInTheSplitOfTheTreeShown) {
+    const std::vector<SADeviceModel::Ptr> devices{fourChannelRecorder("R1"), fourChannelRecorder("R2")};
+    auto view = NSAlloc<SASelectAddChannelView>();
+    view->initWithFrame(CGRectMake(0, 0, 375, 500));
+    view->allDeviceSourceArray = devices;
+    view->creatUI();
+    ASSERT_TRUE(NSRunLoop::mainRunLoop()->runUntil([&] { return view->isBuilt(); }, 20));
+    auto chooseAllBut = [&](size_t left) {
+        for (size_t i = left; i < view->allDeviceArray.size(); ++i) view->chooseLeaf(view->allDeviceArray[i]);
+    };
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {{"R1", 0}}));
+    chooseAllBut(1);
+    EXPECT_TRUE(view->allButton()->isSelected()) << "every leaf not in the split chosen";
+    view->selectDeviceMuDic.clear();
+    view->selectAddMuArray.clear();
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {}));
+    chooseAllBut(1);
+    EXPECT_FALSE(view->allButton()->isSelected()) << "the new tree has no leaf in the split";
+    view->chooseLeaf(view->allDeviceArray[0]);
+    EXPECT_TRUE(view->allButton()->isSelected());
+}
+
 TEST(SAAddChannelBuildTest, ANewBuildReplacesTheShownTreeAndThePreviousOneIsFreed) {
     std::vector<SADeviceModel::Ptr> devices;
     for (int d = 0; d < 30; ++d) devices.push_back(fourChannelRecorder("R" + std::to_string(d)));
@@ -606,11 +649,14 @@ TEST(SAAddChannelBuildTest, ANewBuildReplacesTheShownTreeAndThePreviousOneIsFree
     view->chooseLeaf(view->allDeviceArray[n - 4]);
     view->chooseLeaf(view->allDeviceArray[n - 3]);
     EXPECT_EQ(last->selectType, 1) << "every free channel of the group chosen";
-    // The old tree is freed off the main thread; the cells let go of what they showed when reused.
+    // The old tree is freed off the main thread; the cells let go of what they showed as they leave the screen.
     EXPECT_TRUE(loop->runUntil([&] { return oldLeaf.expired(); }, 20)) << "the previous tree is not kept";
-    tree->tableView()->setContentOffset(CGPointMake(0, tree->tableView()->contentSize().height - tree->frame().size.height));
-    tree->layoutIfNeeded();
     EXPECT_TRUE(loop->runUntil([&] { return oldRow.expired(); }, 20));
+    // Nor do the cells that showed a tree replaced since, before any of them is reused.
+    std::weak_ptr<SADeviceModel> firstRow = view->deviceSourceArray.front();
+    ASSERT_FALSE(tree->visibleCells().empty());
+    view->applyBuilt(SASelectAddChannelView::buildTree(devices, {}));
+    EXPECT_TRUE(loop->runUntil([&] { return firstRow.expired(); }, 20)) << "the cells hold none of the replaced tree";
 }
 
 }  // namespace

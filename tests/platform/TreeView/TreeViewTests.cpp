@@ -51,6 +51,9 @@ public:
     void treeViewDidSelectRowForItem(TreeView&, const TreeViewItem& item) override {
         calls.push_back("select " + std::static_pointer_cast<Node>(item)->name);
     }
+    void treeViewDidEndDisplayingCell(TreeView&, const UITableViewCell::Ptr& cell) override {
+        calls.push_back("off " + cell->textLabel()->text());
+    }
 };
 
 class TreeViewTest : public ::testing::Test {
@@ -132,6 +135,19 @@ TEST_F(TreeViewTest, CellsComeAtLayoutAndReloadsAskOnlyShownItems) {
     tree->reloadRowsForItems({source->roots[1], source->roots[2]->children[0]}, UITableViewRowAnimationNone);
     tree->layoutIfNeeded();
     EXPECT_EQ(source->cellsAsked, (std::map<std::string, int>{{"b", 1}})) << "a hidden item is skipped";
+}
+
+TEST_F(TreeViewTest, TheDelegateHearsOfEveryCellLeavingTheScreen) {
+    ASSERT_EQ(tree->visibleCells().size(), 3u);
+    tree->collapseRowForItem(source->roots[0], false);  // already closed: nothing leaves
+    EXPECT_TRUE(source->calls.empty());
+    tree->reloadData();
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"off a", "off b", "off c"}));
+    ASSERT_EQ(tree->visibleCells().size(), 3u);
+    source->calls.clear();
+    tree->setFrame(CGRectMake(0, 0, 200, 40));
+    tree->layoutIfNeeded();
+    EXPECT_EQ(source->calls, (std::vector<std::string>{"off c"})) << "the row now below the screen";
 }
 
 TEST_F(TreeViewTest, RowsMadeElsewhereAreShownAsTheyAreAndGiveBackTheOldOnes) {
