@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Foundation/NSLog.h"
+#include "QuartzCore/CATreeWalk.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/NSLayoutSolver.h"
 #include "UIKit/UILayoutGuide.h"
@@ -184,8 +185,9 @@ bool mayHaveConstraints(const UIView& root) {
 }
 
 void updateConstraintsInTree(UIView& view) {
-    for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
-        if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
+    CAChildSnapshot<UIView> subviews(view.subviews());
+    for (size_t i = 0; i < subviews.size(); ++i)
+        if (!NSLayoutEngine::isRoot(*subviews[i])) updateConstraintsInTree(*subviews[i]);
     view.updateConstraintsIfNeeded();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "CoreGraphics/CGBitmapContext.h"
 #include "QuartzCore/CAGradientLayer.h"
+#include "QuartzCore/CATreeWalk.h"
 
 #include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UIGestureRecognizer.h"
@@ -269,6 +270,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     _superviewPointer = newSuperview.get();
     if (newSuperview) {
         index = std::clamp<NSInteger>(index, 0, NSInteger(newSuperview->_subviews.size()));
+        if (newSuperview->_subviews.empty()) newSuperview->_subviews.reserve(4);  // mostly a few, not grown from one
         newSuperview->_subviews.insert(newSuperview->_subviews.begin() + index, self);
         newSuperview->placeLayer(self, index);
     } else {
@@ -289,12 +291,16 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
     if (auto controller = _viewController.lock()) controller->viewWillMoveToWindow(window);
     willMoveToWindow(window);
-    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyWillMoveToWindow(window);
+    CAChildSnapshot<UIView> subviews(_subviews);
+    for (size_t i = 0; i < subviews.size(); ++i) subviews[i]->notifyWillMoveToWindow(window);
 }
 
 void UIView::notifyDidMoveToWindow() {
     didMoveToWindow();
-    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyDidMoveToWindow();
+    {
+        CAChildSnapshot<UIView> subviews(_subviews);
+        for (size_t i = 0; i < subviews.size(); ++i) subviews[i]->notifyDidMoveToWindow();
+    }
     if (auto controller = _viewController.lock()) controller->viewDidMoveToWindow();
 }
 
@@ -589,8 +595,9 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
     }
     // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
     // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
-    for (auto& view : std::vector<Ptr>(_subviews))
-        if (view->superviewIfAlive() != this)
+    CAChildSnapshot<UIView> subviews(_subviews);
+    for (size_t i = 0; i < subviews.size(); ++i)
+        if (UIView* view = subviews[i]; view->superviewIfAlive() != this)
             view->updateSafeAreaInTree();
         else if (!window)
             view->updateSafeAreaInTree(window, windowInsets, safe, CATransform3DIdentity);
