@@ -11,6 +11,7 @@ template <class T>
 class CAChildSnapshot {
 public:
     explicit CAChildSnapshot(const std::vector<std::shared_ptr<T>>& children) {
+        if (children.empty()) return;  // most nodes are leaves: no list to reach
         List* list = shared();
         _list = list ? &list->items : &_own;
         _base = _list->size();
@@ -21,6 +22,7 @@ public:
     CAChildSnapshot& operator=(const CAChildSnapshot&) = delete;
     // One at a time, from the top: a child released here may walk a tree of its own as it goes.
     ~CAChildSnapshot() {
+        if (!_list) return;
         while (_list->size() > _base) {
             std::shared_ptr<T> last = std::move(_list->back());
             _list->pop_back();
@@ -47,7 +49,7 @@ private:
         return &list;
     }
 
-    std::vector<std::shared_ptr<T>>* _list;
+    std::vector<std::shared_ptr<T>>* _list = nullptr;
     std::vector<std::shared_ptr<T>> _own;  // after the thread's list is gone
-    size_t _base, _end;
+    size_t _base = 0, _end = 0;
 };

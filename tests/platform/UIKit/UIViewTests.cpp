@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,51 @@ TEST(UIView, WalksUpStopAtAReleasedSuperview) {
     window->addSubview(leaf);
     EXPECT_EQ(leaf->window(), window);
     EXPECT_EQ(leafLayer->superlayer(), window->layer());
+}
+
+// A walk into the subviews reaches those there when it began, each in turn, whatever a hook on the way
+// does to the list: one the hook lets go lives until the walk is past it, and one it adds is not reached.
+class MovingView : public UIView {
+public:
+    std::vector<int>* reached = nullptr;
+    std::function<void()> onMove;
+    void didMoveToWindow() override {
+        reached->push_back(int(tag()));
+        if (auto hook = std::move(onMove)) hook();
+    }
+};
+
+TEST(UIView, WalksReachTheSubviewsThereWhenTheyBegan) {
+    auto window = NSNew<UIWindow>();
+    auto parent = UIView::viewWithFrame(CGRectMake(0, 0, 20, 20));
+    std::vector<int> reached;
+    auto make = [&](int tag) {
+        auto view = NSNew<MovingView>();
+        view->setTag(tag);
+        view->reached = &reached;
+        return view;
+    };
+    auto first = make(1), added = make(5);
+    std::weak_ptr<UIView> second, third;
+    {
+        auto b = make(2), c = make(3);
+        b->addSubview(make(4));
+        parent->addSubview(first);
+        parent->addSubview(b);
+        parent->addSubview(c);
+        second = b, third = c;
+    }
+    first->onMove = [&] {
+        second.lock()->removeFromSuperview();  // its last holder: only the walk keeps it now
+        third.lock()->removeFromSuperview();
+        parent->addSubview(added);
+    };
+    window->addSubview(parent);
+    // The hook's own moves (2 with 4, 3, 5 into the window), then the walk goes on with 2 and 3.
+    EXPECT_EQ(reached, (std::vector<int>{1, 2, 4, 3, 5, 2, 4, 3}));
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(third.expired());
+    EXPECT_EQ(parent->subviews(), (std::vector<UIView::Ptr>{first, added}));
 }
 
 // A window of the application's own class is a window too; a plain view at the top is not one.
