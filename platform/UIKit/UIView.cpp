@@ -501,6 +501,20 @@ void UIView::invalidateIntrinsicContentSize() {
 }
 
 namespace {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// GCC's bound member functions: the address of the final overrider of drawRect (or layoutSubviews),
+// compared with the base's.
+using DrawRectFunction = void (*)(UIView*, CGRect);
+DrawRectFunction drawRectOf(UIView& view) { return (DrawRectFunction)(view.*(&UIView::drawRect)); }
+using LayoutFunction = void (*)(UIView*);
+LayoutFunction layoutSubviewsOf(UIView& view) { return (LayoutFunction)(view.*(&UIView::layoutSubviews)); }
+#pragma GCC diagnostic pop
+#endif
+}  // namespace
+
+namespace {
 CATransform3D conversion(const UIView& a, const UIView* b);
 CGRect mapRect(CGRect r, const CATransform3D& t);
 
@@ -588,10 +602,22 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
         safeAreaInsetsDidChange();
-        layer()->setNeedsLayout();
-        // Constraints to the safe area are solved by the view that places this one.
-        if (!NSLayoutEngine::isRoot(*this))
-            if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
+        // Layout reads the insets only through the safe-area guide, a controller or a layoutSubviews of the
+        // view's own: a view with none of them (most views of a page past the safe area) lays out the
+        // same, and asks for no second round.
+        bool readByLayout = _safeAreaGuide || !_viewController.expired();
+#if defined(__GNUC__) && !defined(__clang__)
+        static const auto base = layoutSubviewsOf(*UIView::viewWithFrame(CGRectZero));
+        readByLayout = readByLayout || layoutSubviewsOf(*this) != base;
+#else
+        readByLayout = true;
+#endif
+        if (readByLayout) {
+            layer()->setNeedsLayout();
+            // Constraints to the safe area are solved by the view that places this one.
+            if (!NSLayoutEngine::isRoot(*this))
+                if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
+        }
     }
     // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
     // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
@@ -634,16 +660,6 @@ void UIView::setLayoutMargins(UIEdgeInsets margins) {
 
 void UIView::drawRect(CGRect) { _baseDrawRectRan = true; }
 
-namespace {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// GCC's bound member functions: the address of the final overrider of drawRect, compared with the base's.
-using DrawRectFunction = void (*)(UIView*, CGRect);
-DrawRectFunction drawRectOf(UIView& view) { return (DrawRectFunction)(view.*(&UIView::drawRect)); }
-#pragma GCC diagnostic pop
-#endif
-}  // namespace
 
 bool UIView::displayLayer(CALayer& layer) {
     if (&layer != _layer.get()) return false;

@@ -9,7 +9,9 @@
 #include <cairo.h>
 
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewFinder.h"
@@ -496,6 +498,51 @@ TEST(UIView, SafeAreaComesFromTheScreen) {
     NSRunLoop::mainRunLoop()->runUntilIdle();
     EXPECT_EQ(window->safeAreaInsets(), UIEdgeInsetsMake(20, 0, 0, 0));  // the status bar
     EXPECT_FALSE(UIView::viewWithFrame(CGRectZero)->safeAreaInsets().top);
+}
+
+// Tells, when its own insets change, which of the views met before it in the walk were marked for layout.
+class SafeAreaProbe : public UIView {
+public:
+    std::function<void()> onChange;
+    void safeAreaInsetsDidChange() override {
+        if (onChange) onChange();
+    }
+};
+
+TEST(UIView, NewSafeAreaLaysOutOnlyWhatReadsIt) {
+    auto screen = UIScreen::mainScreen();
+    auto window = makeWindow();
+    const CGRect top = CGRectMake(0, 0, 375, 100);
+    auto plain = UIView::viewWithFrame(top);
+    auto guided = UIView::viewWithFrame(top);
+    auto content = UIView::viewWithFrame(CGRectZero);
+    content->setTranslatesAutoresizingMaskIntoConstraints(false);
+    guided->addSubview(content);
+    NSLayoutConstraint::activateConstraints(
+        {content->topAnchor().constraintEqualToAnchor(guided->safeAreaLayoutGuide()->topAnchor()),
+         content->leadingAnchor().constraintEqualToAnchor(guided->leadingAnchor()),
+         content->widthAnchor().constraintEqualToConstant(10), content->heightAnchor().constraintEqualToConstant(10)});
+    std::vector<std::string> log;
+    auto logging = makeLogging(1, &log, top);
+    auto probe = NSAlloc<SafeAreaProbe>();
+    probe->initWithFrame(top);
+    for (auto& view : {plain, guided, UIView::Ptr(logging), UIView::Ptr(probe)}) window->addSubview(view);
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_EQ(content->frame(), CGRectMake(0, 20, 10, 10));
+    std::vector<bool> marked;
+    probe->onChange = [&] {
+        for (auto& view : {plain, guided, UIView::Ptr(logging)}) marked.push_back(view->layer()->needsLayout());
+    };
+    log.clear();
+    screen->setPortraitSafeAreaInsets(UIEdgeInsetsMake(44, 0, 34, 0));
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    // The plain view's layout reads no insets; the guide's constraints and a layoutSubviews of its own do.
+    EXPECT_EQ(marked, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(content->frame(), CGRectMake(0, 44, 10, 10));
+    EXPECT_EQ(log, std::vector<std::string>{"1.layoutSubviews"});
+    EXPECT_EQ(plain->safeAreaInsets(), UIEdgeInsetsMake(44, 0, 0, 0));
+    screen->resetToDefaults();
+    window->setHidden(true);
 }
 
 TEST(UIView, SizeQueriesAndMargins) {
