@@ -10,6 +10,7 @@
 #include "QuartzCore/CARenderer.h"
 #include "QuartzCore/CATransaction.h"
 #include "QuartzCore/CATransition.h"
+#include "QuartzCore/CATreeWalk.h"
 
 CASurfaceRef CASurfaceAdopt(cairo_surface_t* surface) {
     return CASurfaceRef(surface, [](cairo_surface_t* s) { cairo_surface_destroy(s); });
@@ -180,6 +181,7 @@ void CALayer::insertSublayer(const Ptr& layer, size_t index) {
         if (old.get() != this) old->didChange(Change::Hierarchy);
     }
     index = std::min(index, _sublayers.size());
+    if (_sublayers.empty()) _sublayers.reserve(4);  // mostly a few, not grown from one
     _sublayers.insert(_sublayers.begin() + long(index), layer);
     layer->_superlayer = std::static_pointer_cast<CALayer>(shared_from_this());
     layer->_superlayerPointer = this;
@@ -832,7 +834,8 @@ void CALayer::layoutIfNeeded() {
         layoutSublayers();
     }
     _descendantNeedsLayout = false;
-    for (auto& layer : std::vector<Ptr>(_sublayers)) layer->layoutIfNeeded();
+    CAChildSnapshot<CALayer> sublayers(_sublayers);
+    for (size_t i = 0; i < sublayers.size(); ++i) sublayers[i]->layoutIfNeeded();
 }
 
 void CALayer::layoutSublayers() {

@@ -68,6 +68,11 @@ NSAttributedString::NSAttributedString(std::string_view text, const NSAttributes
     if (_length) _runs.push_back({_length, attributes});
 }
 
+NSAttributedString::NSAttributedString(std::string_view text, NSAttributes&& attributes)
+    : _string(TextUnits::sanitizedUtf8(text)), _length(TextUnits::utf16Length(_string)) {
+    if (_length) _runs.push_back({_length, std::move(attributes)});
+}
+
 NSAttributedString NSAttributedString::attributedStringWithAttachment(const std::shared_ptr<NSTextAttachment>& attachment) {
     NSAttributes attributes;
     if (attachment) attributes[NSAttachmentAttributeName] = attachment;

@@ -107,6 +107,7 @@ public:
     NSAttributedString() = default;
     explicit NSAttributedString(std::string_view text);
     NSAttributedString(std::string_view text, const NSAttributes& attributes);
+    NSAttributedString(std::string_view text, NSAttributes&& attributes);  // takes the map over
     static NSAttributedString attributedStringWithAttachment(const std::shared_ptr<NSTextAttachment>& attachment);
 
     const std::string& string() const { return _string; }

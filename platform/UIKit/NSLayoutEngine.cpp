@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Foundation/NSLog.h"
+#include "QuartzCore/CATreeWalk.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/NSLayoutSolver.h"
 #include "UIKit/UILayoutGuide.h"
@@ -129,7 +130,7 @@ private:
     }
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-    alignas(std::max_align_t) std::byte _buffer[3072];
+    alignas(std::max_align_t) std::byte _buffer[6144];
     std::byte* _next = _buffer;
     std::byte* _end = _buffer + sizeof _buffer;
     void* _free[kClasses] = {};
@@ -184,8 +185,11 @@ bool mayHaveConstraints(const UIView& root) {
 }
 
 void updateConstraintsInTree(UIView& view) {
-    for (auto& sub : std::vector<std::shared_ptr<UIView>>(view.subviews()))
-        if (!NSLayoutEngine::isRoot(*sub)) updateConstraintsInTree(*sub);
+    {
+        CAChildSnapshot<UIView> subviews(view.subviews());
+        for (size_t i = 0; i < subviews.size(); ++i)
+            if (!NSLayoutEngine::isRoot(*subviews[i])) updateConstraintsInTree(*subviews[i]);
+    }
     view.updateConstraintsIfNeeded();
 }
 }  // namespace
@@ -928,7 +932,7 @@ private:
     std::pmr::vector<UILayoutGuide*> _guides{&_arena};
     const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
-    std::vector<bool> _fixed;  // by variable
+    std::pmr::vector<bool> _fixed{&_arena};  // by variable
     std::pmr::vector<Vars*> _items{&_arena};  // every item, parents first
     std::pmr::vector<std::pair<UIView*, Vars*>> _natural{&_arena};
     std::pmr::unordered_map<const NSLayoutConstraint*, Record> _records{&_arena};

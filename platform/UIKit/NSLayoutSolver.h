@@ -46,6 +46,7 @@ public:
     // constant > 0, weightBelow where < 0 (both positive). Two opposite inequalities on one length say
     // the same, but their slacks cost nothing, and every pull on the length pivots through them.
     Constraint add(const std::vector<Term>& terms, double constant, double weightAbove, double weightBelow);
+    Constraint add(std::initializer_list<Term> terms, double constant, double weightAbove, double weightBelow);
     void remove(Constraint constraint);
     // The constant of an added constraint, changed in place. False when the new value makes required
     // constraints contradict (or the constraint was redundant): the solver is then unusable and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 thread_local UITraitCollection::Ptr currentCollection;
@@ -62,10 +63,10 @@ UITraitCollection::Ptr UITraitCollection::currentTraitCollection() { return curr
 void UITraitCollection::setCurrentTraitCollection(const Ptr& collection) { currentCollection = collection; }
 
 void UITraitCollection::performAsCurrentTraitCollection(const std::function<void()>& actions) {
-    Ptr previous = currentCollection;
-    currentCollection = self<UITraitCollection>();
+    Ptr& current = currentCollection;  // the thread's slot, looked up once
+    Ptr previous = std::exchange(current, self<UITraitCollection>());
     if (actions) actions();
-    currentCollection = previous;
+    current = std::move(previous);
 }
 
 bool UITraitCollection::containsTraitsInCollection(const Ptr& other) const {

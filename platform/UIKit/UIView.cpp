@@ -6,6 +6,7 @@
 
 #include "CoreGraphics/CGBitmapContext.h"
 #include "QuartzCore/CAGradientLayer.h"
+#include "QuartzCore/CATreeWalk.h"
 
 #include "UIKit/NSLayoutEngine.h"
 #include "UIKit/UIGestureRecognizer.h"
@@ -273,6 +274,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     _superviewPointer = newSuperview.get();
     if (newSuperview) {
         index = std::clamp<NSInteger>(index, 0, NSInteger(newSuperview->_subviews.size()));
+        if (newSuperview->_subviews.empty()) newSuperview->_subviews.reserve(4);  // mostly a few, not grown from one
         newSuperview->_subviews.insert(newSuperview->_subviews.begin() + index, self);
         newSuperview->placeLayer(self, index);
     } else {
@@ -293,12 +295,16 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
     if (auto controller = _viewController.lock()) controller->viewWillMoveToWindow(window);
     willMoveToWindow(window);
-    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyWillMoveToWindow(window);
+    CAChildSnapshot<UIView> subviews(_subviews);
+    for (size_t i = 0; i < subviews.size(); ++i) subviews[i]->notifyWillMoveToWindow(window);
 }
 
 void UIView::notifyDidMoveToWindow() {
     didMoveToWindow();
-    for (auto& view : std::vector<Ptr>(_subviews)) view->notifyDidMoveToWindow();
+    {
+        CAChildSnapshot<UIView> subviews(_subviews);
+        for (size_t i = 0; i < subviews.size(); ++i) subviews[i]->notifyDidMoveToWindow();
+    }
     if (auto controller = _viewController.lock()) controller->viewDidMoveToWindow();
 }
 
@@ -499,6 +505,20 @@ void UIView::invalidateIntrinsicContentSize() {
 }
 
 namespace {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// GCC's bound member functions: the address of the final overrider of drawRect (or layoutSubviews),
+// compared with the base's.
+using DrawRectFunction = void (*)(UIView*, CGRect);
+DrawRectFunction drawRectOf(UIView& view) { return (DrawRectFunction)(view.*(&UIView::drawRect)); }
+using LayoutFunction = void (*)(UIView*);
+LayoutFunction layoutSubviewsOf(UIView& view) { return (LayoutFunction)(view.*(&UIView::layoutSubviews)); }
+#pragma GCC diagnostic pop
+#endif
+}  // namespace
+
+namespace {
 CATransform3D conversion(const UIView& a, const UIView* b);
 CGRect mapRect(CGRect r, const CATransform3D& t);
 
@@ -586,15 +606,28 @@ void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInset
     if (!(insets == _lastSafeAreaInsets)) {
         _lastSafeAreaInsets = insets;
         safeAreaInsetsDidChange();
-        layer()->setNeedsLayout();
-        // Constraints to the safe area are solved by the view that places this one.
-        if (!NSLayoutEngine::isRoot(*this))
-            if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
+        // Layout reads the insets only through the safe-area guide, a controller or a layoutSubviews of the
+        // view's own: a view with none of them (most views of a page past the safe area) lays out the
+        // same, and asks for no second round.
+        bool readByLayout = _safeAreaGuide || !_viewController.expired();
+#if defined(__GNUC__) && !defined(__clang__)
+        static const auto base = layoutSubviewsOf(*UIView::viewWithFrame(CGRectZero));
+        readByLayout = readByLayout || layoutSubviewsOf(*this) != base;
+#else
+        readByLayout = true;
+#endif
+        if (readByLayout) {
+            layer()->setNeedsLayout();
+            // Constraints to the safe area are solved by the view that places this one.
+            if (!NSLayoutEngine::isRoot(*this))
+                if (auto root = NSLayoutEngine::rootFor(self<UIView>())) root->layer()->setNeedsLayout();
+        }
     }
     // A view moved elsewhere by a hook above finds its own window again. The map to the root goes down
     // with the walk (a view whose layer hangs elsewhere finds its own), so each view costs one product.
-    for (auto& view : std::vector<Ptr>(_subviews))
-        if (view->superviewIfAlive() != this)
+    CAChildSnapshot<UIView> subviews(_subviews);
+    for (size_t i = 0; i < subviews.size(); ++i)
+        if (UIView* view = subviews[i]; view->superviewIfAlive() != this)
             view->updateSafeAreaInTree();
         else if (!window)
             view->updateSafeAreaInTree(window, windowInsets, safe, CATransform3DIdentity);
@@ -631,16 +664,6 @@ void UIView::setLayoutMargins(UIEdgeInsets margins) {
 
 void UIView::drawRect(CGRect) { _baseDrawRectRan = true; }
 
-namespace {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// GCC's bound member functions: the address of the final overrider of drawRect, compared with the base's.
-using DrawRectFunction = void (*)(UIView*, CGRect);
-DrawRectFunction drawRectOf(UIView& view) { return (DrawRectFunction)(view.*(&UIView::drawRect)); }
-#pragma GCC diagnostic pop
-#endif
-}  // namespace
 
 bool UIView::displayLayer(CALayer& layer) {
     if (&layer != _layer.get()) return false;

@@ -18,7 +18,7 @@ void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint
         if (old.get() == this) return;
         old->removeConstraint(constraint);
     }
-    if (_constraints.empty()) _constraints.reserve(4);  // a view that holds one mostly holds a few
+    if (_constraints.empty()) _constraints.reserve(8);  // a view that holds one mostly holds several
     _constraints.push_back(constraint);
     constraint->_installedView = self<UIView>();
     constraint->markLayout();

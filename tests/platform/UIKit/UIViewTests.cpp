@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <cairo.h>
 
 #include "Foundation/NSRunLoop.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewFinder.h"
@@ -188,6 +192,51 @@ TEST(UIView, WalksUpStopAtAReleasedSuperview) {
     window->addSubview(leaf);
     EXPECT_EQ(leaf->window(), window);
     EXPECT_EQ(leafLayer->superlayer(), window->layer());
+}
+
+// A walk into the subviews reaches those there when it began, each in turn, whatever a hook on the way
+// does to the list: one the hook lets go lives until the walk is past it, and one it adds is not reached.
+class MovingView : public UIView {
+public:
+    std::vector<int>* reached = nullptr;
+    std::function<void()> onMove;
+    void didMoveToWindow() override {
+        reached->push_back(int(tag()));
+        if (auto hook = std::move(onMove)) hook();
+    }
+};
+
+TEST(UIView, WalksReachTheSubviewsThereWhenTheyBegan) {
+    auto window = NSNew<UIWindow>();
+    auto parent = UIView::viewWithFrame(CGRectMake(0, 0, 20, 20));
+    std::vector<int> reached;
+    auto make = [&](int tag) {
+        auto view = NSNew<MovingView>();
+        view->setTag(tag);
+        view->reached = &reached;
+        return view;
+    };
+    auto first = make(1), added = make(5);
+    std::weak_ptr<UIView> second, third;
+    {
+        auto b = make(2), c = make(3);
+        b->addSubview(make(4));
+        parent->addSubview(first);
+        parent->addSubview(b);
+        parent->addSubview(c);
+        second = b, third = c;
+    }
+    first->onMove = [&] {
+        second.lock()->removeFromSuperview();  // its last holder: only the walk keeps it now
+        third.lock()->removeFromSuperview();
+        parent->addSubview(added);
+    };
+    window->addSubview(parent);
+    // The hook's own moves (2 with 4, 3, 5 into the window), then the walk goes on with 2 and 3.
+    EXPECT_EQ(reached, (std::vector<int>{1, 2, 4, 3, 5, 2, 4, 3}));
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(third.expired());
+    EXPECT_EQ(parent->subviews(), (std::vector<UIView::Ptr>{first, added}));
 }
 
 // A window of the application's own class is a window too; a plain view at the top is not one.
@@ -474,6 +523,51 @@ TEST(UIView, SafeAreaComesFromTheScreen) {
     NSRunLoop::mainRunLoop()->runUntilIdle();
     EXPECT_EQ(window->safeAreaInsets(), UIEdgeInsetsMake(20, 0, 0, 0));  // the status bar
     EXPECT_FALSE(UIView::viewWithFrame(CGRectZero)->safeAreaInsets().top);
+}
+
+// Tells, when its own insets change, which of the views met before it in the walk were marked for layout.
+class SafeAreaProbe : public UIView {
+public:
+    std::function<void()> onChange;
+    void safeAreaInsetsDidChange() override {
+        if (onChange) onChange();
+    }
+};
+
+TEST(UIView, NewSafeAreaLaysOutOnlyWhatReadsIt) {
+    auto screen = UIScreen::mainScreen();
+    auto window = makeWindow();
+    const CGRect top = CGRectMake(0, 0, 375, 100);
+    auto plain = UIView::viewWithFrame(top);
+    auto guided = UIView::viewWithFrame(top);
+    auto content = UIView::viewWithFrame(CGRectZero);
+    content->setTranslatesAutoresizingMaskIntoConstraints(false);
+    guided->addSubview(content);
+    NSLayoutConstraint::activateConstraints(
+        {content->topAnchor().constraintEqualToAnchor(guided->safeAreaLayoutGuide()->topAnchor()),
+         content->leadingAnchor().constraintEqualToAnchor(guided->leadingAnchor()),
+         content->widthAnchor().constraintEqualToConstant(10), content->heightAnchor().constraintEqualToConstant(10)});
+    std::vector<std::string> log;
+    auto logging = makeLogging(1, &log, top);
+    auto probe = NSAlloc<SafeAreaProbe>();
+    probe->initWithFrame(top);
+    for (auto& view : {plain, guided, UIView::Ptr(logging), UIView::Ptr(probe)}) window->addSubview(view);
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    EXPECT_EQ(content->frame(), CGRectMake(0, 20, 10, 10));
+    std::vector<bool> marked;
+    probe->onChange = [&] {
+        for (auto& view : {plain, guided, UIView::Ptr(logging)}) marked.push_back(view->layer()->needsLayout());
+    };
+    log.clear();
+    screen->setPortraitSafeAreaInsets(UIEdgeInsetsMake(44, 0, 34, 0));
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    // The plain view's layout reads no insets; the guide's constraints and a layoutSubviews of its own do.
+    EXPECT_EQ(marked, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(content->frame(), CGRectMake(0, 44, 10, 10));
+    EXPECT_EQ(log, std::vector<std::string>{"1.layoutSubviews"});
+    EXPECT_EQ(plain->safeAreaInsets(), UIEdgeInsetsMake(44, 0, 0, 0));
+    screen->resetToDefaults();
+    window->setHidden(true);
 }
 
 TEST(UIView, SizeQueriesAndMargins) {
