@@ -932,7 +932,7 @@ private:
     std::pmr::vector<UILayoutGuide*> _guides{&_arena};
     const std::vector<std::shared_ptr<NSLayoutConstraint>>* _constraints = nullptr;  // while addConstraints runs
     std::function<void()> _deferred;
-    std::pmr::vector<bool> _fixed{&_arena};  // by variable
+    std::pmr::vector<bool> _fixed{std::pmr::polymorphic_allocator<bool>(&_arena)};  // by variable
     std::pmr::vector<Vars*> _items{&_arena};  // every item, parents first
     std::pmr::vector<std::pair<UIView*, Vars*>> _natural{&_arena};
     std::pmr::unordered_map<const NSLayoutConstraint*, Record> _records{&_arena};

@@ -16,10 +16,10 @@ namespace NimbravaTest {
 // What the service answers, for the next `times` requests whose path ends with `path` (-1: until reset).
 struct ForcedReply {
     std::string path;
-    std::optional<long> code;          // the reply's "code" (the rest of the normal reply kept); nothing: unchanged
+    std::optional<long> code{};        // the reply's "code" (the rest of the normal reply kept); nothing: unchanged
     bool noCode = false;               // a reply without "code"
     int httpStatus = 0;                // an HTTP error status with an empty body instead of the reply
-    std::optional<std::string> body;   // this body, as is (content type text/plain), instead of the reply
+    std::optional<std::string> body{}; // this body, as is (content type text/plain), instead of the reply
     int delayMs = 0;                   // wait before answering
     bool drop = false;                 // close the connection without answering
     int times = 1;
