@@ -979,9 +979,13 @@ std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObjec
 }
 
 UIView* NSLayoutEngine::viewOfItem(const NSObject* item) {
-    if (auto* view = asView(item)) return const_cast<UIView*>(view);
-    if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
-    return nullptr;
+    if (auto* view = asView(item)) [[likely]]
+        return const_cast<UIView*>(view);
+    // Guides are few: their owner's lookup stays out of line, so the view's answer inlines in callers.
+    return [](const NSObject* item) [[gnu::noinline]] -> UIView* {
+        if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
+        return nullptr;
+    }(item);
 }
 
 UIView* NSLayoutEngine::commonAncestor(UIView* a, UIView* b) {
