@@ -56,14 +56,12 @@ struct ItemKind {
 };
 constexpr size_t kKindSlots = 128;
 std::atomic<uintptr_t> kindSlots[kKindSlots];
-ItemKind kindOf(const NSObject& item) {
-    const auto type = reinterpret_cast<uintptr_t>(&typeid(item));
+// The table walk, out of line: the first slot is the type's own nearly always (see kindOf).
+[[gnu::noinline]] ItemKind kindOfSlow(const NSObject& item, uintptr_t type, size_t slot) {
     auto work = [&] {
         return ItemKind{dynamic_cast<const UIView*>(&item) != nullptr,
                         dynamic_cast<const UILayoutGuide*>(&item) != nullptr};
     };
-    static_assert(alignof(std::type_info) >= 4);
-    size_t slot = (type >> 4) % kKindSlots;
     for (size_t probes = 0; probes < kKindSlots; ++probes, slot = (slot + 1) % kKindSlots) {
         uintptr_t held = kindSlots[slot].load(std::memory_order_acquire);
         if (held == 0) {
@@ -75,6 +73,15 @@ ItemKind kindOf(const NSObject& item) {
         if ((held & ~uintptr_t(3)) == type) return {bool(held & 1), bool(held & 2)};
     }
     return work();  // the table is full
+}
+// Asked thousands of times a layout: the hit on the first slot stays inline in the caller.
+inline ItemKind kindOf(const NSObject& item) {
+    static_assert(alignof(std::type_info) >= 4);
+    const auto type = reinterpret_cast<uintptr_t>(&typeid(item));
+    const size_t slot = (type >> 4) % kKindSlots;
+    const uintptr_t held = kindSlots[slot].load(std::memory_order_acquire);
+    if ((held & ~uintptr_t(3)) == type) return {bool(held & 1), bool(held & 2)};
+    return kindOfSlow(item, type, slot);
 }
 UIView* asView(NSObject* item) { return item && kindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
 const UIView* asView(const NSObject* item) {
@@ -972,9 +979,13 @@ std::shared_ptr<UIView> NSLayoutEngine::viewOfItem(const std::shared_ptr<NSObjec
 }
 
 UIView* NSLayoutEngine::viewOfItem(const NSObject* item) {
-    if (auto* view = asView(item)) return const_cast<UIView*>(view);
-    if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
-    return nullptr;
+    if (auto* view = asView(item)) [[likely]]
+        return const_cast<UIView*>(view);
+    // Guides are few: their owner's lookup stays out of line, so the view's answer inlines in callers.
+    return [](const NSObject* item) [[gnu::noinline]] -> UIView* {
+        if (auto* guide = asGuide(item)) return guide->owningView().get();  // a live owner is held by others
+        return nullptr;
+    }(item);
 }
 
 UIView* NSLayoutEngine::commonAncestor(UIView* a, UIView* b) {

@@ -53,12 +53,14 @@ CALayer::Ptr UIView::layerClass() const {
 }
 
 const CALayer::Ptr& UIView::layer() const {
-    if (!_layer) {
-        _layer = layerClass();
-        if (!_layer) _layer = CALayer::layer();
-        auto self = std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(shared_from_this()));
-        _layer->setDelegate(std::static_pointer_cast<CALayerDelegate>(self));
-    }
+    // Read on nearly every call of the view: the making stays out of line, so the read inlines here.
+    if (!_layer) [[unlikely]]
+        [this]() [[gnu::noinline, gnu::cold]] {
+            _layer = layerClass();
+            if (!_layer) _layer = CALayer::layer();
+            auto self = std::const_pointer_cast<UIView>(std::static_pointer_cast<const UIView>(shared_from_this()));
+            _layer->setDelegate(std::static_pointer_cast<CALayerDelegate>(self));
+        }();
     return _layer;
 }
 
