@@ -1,11 +1,13 @@
 // Shared main of every benchmark program. Benchmarks come in pairs named Bare_<case> (the library call or
 // loop that our code stands on) and Ours_<case>; after the run each pair's time ratio is printed, since
-// absolute times change from machine to machine.
+// absolute times change from machine to machine. With --benchmark_repetitions the ratio is of the medians,
+// which a loaded machine moves far less than any one repetition.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -13,9 +15,13 @@ namespace {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                _times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && !_medians.count(run.run_name.str()))
+                _times[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                _times[run.run_name.str()] = run.GetAdjustedRealTime(), _medians.insert(run.run_name.str());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -33,6 +39,7 @@ public:
 
 private:
     std::map<std::string, double> _times;
+    std::set<std::string> _medians;
 };
 
 }  // namespace
