@@ -41,6 +41,9 @@ NSError badReplyError() {
                                     {{NSLocalizedDescriptionKey, "The reply is not a service reply."}});
 }
 
+// The road's own time-out key, which never goes to the service.
+bool carriesTimeout(const PlistValue& params) { return params.isDictionary() && params.contains("satimeoutInterval"); }
+
 NSError tokenRefusedError() {
     return NSError::errorWithDomain(SARequestErrorDomain, SARequestErrorTokenRefused,
                                     {{NSLocalizedDescriptionKey, "The renewed token was refused."}});
@@ -119,16 +122,18 @@ std::optional<NSDictionary> SAServiceRequestManager::road(const std::string& api
         holdForRenewal(netType, apiName, realmId, params, currentReplay(), success, fail, false);
         return std::nullopt;
     }
-    PlistValue parameters = params;
     applyBearerHeader();
     NSTimeInterval timeout = defaultTimeout;
-    if (parameters.isDictionary() && parameters.contains("satimeoutInterval")) {
-        timeout = parameters["satimeoutInterval"].doubleValue();
-        parameters.mutableDictionary().erase("satimeoutInterval");
-    }
+    if (!carriesTimeout(params))
+        return NSDictionary{{"apiNameString", fullPath(apiName, realmId)},
+                            {"timeoutInterval", timeout},
+                            {"parameters", params}};
+    PlistValue parameters = params;
+    timeout = parameters["satimeoutInterval"].doubleValue();
+    parameters.mutableDictionary().erase("satimeoutInterval");
     return NSDictionary{{"apiNameString", fullPath(apiName, realmId)},
                         {"timeoutInterval", timeout},
-                        {"parameters", parameters}};
+                        {"parameters", std::move(parameters)}};
 }
 
 void SAServiceRequestManager::request(const std::string& method, const std::string& apiName,
@@ -149,24 +154,33 @@ void SAServiceRequestManager::send(const std::string& method, const std::string&
     auto self = std::static_pointer_cast<SAServiceRequestManager>(shared_from_this());
     std::string sentToken = currentToken();
     // The blocks hold the client: a reply still reaches its caller after destory dropped the instance.
-    auto onSuccess = [self, method, apiName, realmId, params, replay, sentToken, success, fail](
-                         const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& reply) {
+    // The blocks are handed on, not copied: each holds the request's texts, parameters and both callbacks.
+    AFHTTPSessionManager::Success onSuccess = [self, method, apiName, realmId, params, replay, sentToken,
+                                               success = std::move(success),
+                                               fail](const std::shared_ptr<NSURLSessionDataTask>& task,
+                                                     const PlistValue& reply) {
         self->handleReply(method, apiName, realmId, params, replay, sentToken, task, reply, success, fail);
     };
-    auto onFail = [self, method, apiName, fullPath, params, fail](const std::shared_ptr<NSURLSessionDataTask>& task,
-                                                                  const NSError& error) {
+    AFHTTPSessionManager::Failure onFail = [self, method, apiName, fullPath, params, fail = std::move(fail)](
+                                               const std::shared_ptr<NSURLSessionDataTask>& task,
+                                               const NSError& error) {
         self->handleFailure(method, apiName, fullPath, params, task, error, fail);
     };
-    PlistValue parameters = params;
-    if (parameters.isDictionary()) parameters.mutableDictionary().erase("satimeoutInterval");
+    std::optional<PlistValue> trimmed;
+    if (carriesTimeout(params)) {
+        trimmed = params;
+        trimmed->mutableDictionary().erase("satimeoutInterval");
+    }
+    const PlistValue& parameters = trimmed ? *trimmed : params;
     if (method == "POST") {
-        _sessionManager->dataTaskWithHTTPMethod("POST", fullPath, parameters, timeout, onSuccess, onFail);
+        _sessionManager->dataTaskWithHTTPMethod("POST", fullPath, parameters, timeout, std::move(onSuccess),
+                                                std::move(onFail));
     } else if (method == "GET") {
-        _sessionManager->GET(_baseURL + fullPath, parameters, onSuccess, onFail);
+        _sessionManager->GET(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     } else if (method == "PUT") {
-        _sessionManager->PUT(_baseURL + fullPath, parameters, onSuccess, onFail);
+        _sessionManager->PUT(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     } else {
-        _sessionManager->DELETE(_baseURL + fullPath, parameters, onSuccess, onFail);
+        _sessionManager->DELETE(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     }
 }
 

@@ -167,9 +167,17 @@ private:
     }
 
     void writeString(std::string_view raw) {
-        std::string text = PlistJSONValidUTF8(raw);
+        // Valid text (nearly all of it) is read in place, and runs that need no escape go out whole.
+        std::string repaired;
+        std::string_view text = raw;
+        if (!isValidUTF8(raw)) text = repaired = PlistJSONValidUTF8(raw);
         _out += '"';
-        for (char c : text) {
+        size_t plain = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (!needsEscape(c)) continue;
+            _out.append(text.data() + plain, i - plain);
+            plain = i + 1;
             switch (c) {
             case '"': _out += "\\\""; break;
             case '\\': _out += "\\\\"; break;
@@ -179,19 +187,19 @@ private:
             case '\n': _out += "\\n"; break;
             case '\r': _out += "\\r"; break;
             case '\t': _out += "\\t"; break;
-            default:
-                if (static_cast<uint8_t>(c) < 0x20) {
-                    static const char* digits = "0123456789abcdef";
-                    _out += "\\u00";
-                    _out += digits[(c >> 4) & 15];
-                    _out += digits[c & 15];
-                } else {
-                    _out += c;
-                }
+            default: {
+                static const char* digits = "0123456789abcdef";
+                _out += "\\u00";
+                _out += digits[(c >> 4) & 15];
+                _out += digits[c & 15];
+            }
             }
         }
+        _out.append(text.data() + plain, text.size() - plain);
         _out += '"';
     }
+
+    static bool needsEscape(char c) { return c == '"' || c == '\\' || c == '/' || static_cast<uint8_t>(c) < 0x20; }
 
     bool writeArray(const NSArray& items, int depth) {
         if (depth > PlistJSONMaximumDepth) return fail("nesting too deep");
@@ -337,6 +345,146 @@ struct PlistBuilder {
         return false;
     }
 };
+
+// The common shape of a reply read by hand: plain strings (no escapes), numbers that fit, no byte-order mark.
+// Anything else (and every malformed text) is left to the library's reader, so values and problems stay its.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : _text(text) {}
+
+    std::optional<PlistValue> read() {
+        PlistValue value;
+        if (!value_(value)) return std::nullopt;
+        skipSpace();
+        if (_at != _text.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    std::string_view _text;
+    size_t _at = 0;
+
+    void skipSpace() {
+        while (_at < _text.size()) {
+            char c = _text[_at];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+            ++_at;
+        }
+    }
+    bool take(char c) {
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == c) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
+    bool word(std::string_view name) {
+        if (_text.substr(_at, name.size()) != name) return false;
+        _at += name.size();
+        return true;
+    }
+    bool string_(std::string& out) {
+        if (!take('"')) return false;
+        size_t start = _at;
+        bool wide = false;
+        for (; _at < _text.size(); ++_at) {
+            auto c = static_cast<uint8_t>(_text[_at]);
+            if (c == '"') break;
+            if (c == '\\' || c < 0x20) return false;
+            if (c >= 0x80) wide = true;
+        }
+        if (_at == _text.size()) return false;
+        std::string_view raw = _text.substr(start, _at - start);
+        if (wide && !isValidUTF8(raw)) return false;
+        out.assign(raw);
+        ++_at;
+        return true;
+    }
+    bool number(PlistValue& out) {
+        size_t start = _at;
+        if (_at < _text.size() && _text[_at] == '-') ++_at;
+        auto digits = [&] {
+            size_t from = _at;
+            while (_at < _text.size() && _text[_at] >= '0' && _text[_at] <= '9') ++_at;
+            return _at - from;
+        };
+        size_t whole = _at;
+        if (digits() == 0) return false;
+        if (_text[whole] == '0' && _at - whole > 1) return false;
+        bool integral = true;
+        if (_at < _text.size() && _text[_at] == '.') {
+            ++_at;
+            if (digits() == 0) return false;
+            integral = false;
+        }
+        if (_at < _text.size() && (_text[_at] == 'e' || _text[_at] == 'E')) {
+            ++_at;
+            if (_at < _text.size() && (_text[_at] == '+' || _text[_at] == '-')) ++_at;
+            if (digits() == 0) return false;
+            integral = false;
+        }
+        const char* first = _text.data() + start;
+        const char* last = _text.data() + _at;
+        if (integral) {
+            long long value = 0;
+            auto [end, error] = std::from_chars(first, last, value);
+            if (error != std::errc() || end != last) return false;
+            out = value;
+            return true;
+        }
+        double value = 0;
+        auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last || !std::isfinite(value)) return false;
+        out = value;
+        return true;
+    }
+    bool value_(PlistValue& out) {
+        skipSpace();
+        if (_at >= _text.size()) return false;
+        switch (_text[_at]) {
+        case '{': {
+            ++_at;
+            NSDictionary dictionary;
+            if (!take('}')) {
+                do {
+                    std::string key;
+                    PlistValue item;
+                    if (!string_(key) || !take(':') || !value_(item)) return false;
+                    dictionary.insert_or_assign(std::move(key), std::move(item));
+                } while (take(','));
+                if (!take('}')) return false;
+            }
+            out = std::move(dictionary);
+            return true;
+        }
+        case '[': {
+            ++_at;
+            NSArray array;
+            if (!take(']')) {
+                do {
+                    PlistValue item;
+                    if (!value_(item)) return false;
+                    array.push_back(std::move(item));
+                } while (take(','));
+                if (!take(']')) return false;
+            }
+            out = std::move(array);
+            return true;
+        }
+        case '"': {
+            std::string text;
+            if (!string_(text)) return false;
+            out = std::move(text);
+            return true;
+        }
+        case 't': out = true; return word("true");
+        case 'f': out = false; return word("false");
+        case 'n': out = PlistValue(); return word("null");
+        default: return number(out);
+        }
+    }
+};
 }  // namespace
 
 std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::string* problem) {
@@ -350,6 +498,7 @@ std::optional<PlistValue> PlistValueFromJSONText(std::string_view text, std::str
         return report("Invalid value around character " + std::to_string(at) + ".");
     if (size_t at = tooDeepAt(text); at != std::string_view::npos)
         return report("Too many nested arrays or dictionaries around character " + std::to_string(at) + ".");
+    if (auto plain = PlainReader(text).read()) return plain;
     PlistBuilder builder;
     try {
         if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.result);

@@ -249,6 +249,12 @@ TEST(PlistJSON, TextReaderGivesWhatTheLibrarysTreeGives) {
         "  7 ", "true", "null", R"("text")",
         "", "  ", "{", "[1,]", R"({"a":})", "[1] x", "[1e400]", "[-1e400]", "[\"bad \xff\"]", "[01]", "{\"a\" 1}",
         "[1,2", R"({"k":"v")", "tru", "[.5]",
+        // Around the hand reader's edge: what it takes, and what it leaves to the library.
+        " \t\r\n{ \"a\" : [ 1 , -2 , 3.25 , -0.5e-3 , 1E2 ] , \"b\" : { } , \"c\" : [ ] }\n",
+        "{\"é\":\"naïve 😀\",\"e\":\"\"}", "\xef\xbb\xbf{\"bom\":1}", R"({"k":"a\"b"})", R"(["a\/b","\n"])",
+        "[\"tab\there\"]", "{\"\xff\":1}", "[-]", "[1.]", "[1e]", "[-01]", "[00]", "[1e-400]", "[2.5E+308]",
+        "[-9223372036854775809]", "[truex]", "[nul]", "{\"a\":1,}", "{,}", "[,1]", "{\"a\"}", "{1:2}", "[1 2]",
+        "[true,false,null]", "-5", "1.5", "[[[[[]]]]]",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
