@@ -212,7 +212,7 @@ SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vecto
 void SASelectAddChannelView::creatUI() {
     const CGFloat width = bounds().size.width, height = bounds().size.height;
     std::weak_ptr<SASelectAddChannelView> weak = self<SASelectAddChannelView>();
-    // Asked for every row at each reload; S cannot change while the picker shows (a size change closes it).
+    // S cannot change while the picker shows (a size change closes it).
     _rowHeight = S750(120);
 
     _titleLabel = NSNew<UILabel>();
@@ -249,6 +249,8 @@ void SASelectAddChannelView::creatUI() {
     _treeView->initWithFrame(CGRectMake(0, titleBottom + S750(23), width, height - S750(188) - titleBottom));
     _treeView->registerClass<SATreeTableViewCell>(kCellIdentifier);
     _treeView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
+    // One height for every row: the table is not asked thousands of times at each reload.
+    _treeView->setRowHeight(_rowHeight);
     _treeView->setBackgroundColor(UIColor::clearColor());
     _treeView->tableView()->setBackgroundColor(UIColor::clearColor());
     _treeView->setDataSource(std::static_pointer_cast<TreeViewDataSource>(self<SASelectAddChannelView>()));
@@ -462,8 +464,6 @@ UITableViewCell::Ptr SASelectAddChannelView::treeViewCellForItem(TreeView& treeV
     };
     return cell;
 }
-
-CGFloat SASelectAddChannelView::treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) { return _rowHeight; }
 
 void SASelectAddChannelView::setArrow(const TreeViewItem& item, bool expanded) {
     for (const auto& visible : _treeView->tableView()->visibleCells())

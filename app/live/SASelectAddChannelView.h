@@ -73,7 +73,6 @@ public:
     NSInteger treeViewNumberOfChildrenOfItem(TreeView& treeView, const TreeViewItem& item) override;
     TreeViewItem treeViewChildOfItem(TreeView& treeView, NSInteger index, const TreeViewItem& item) override;
     UITableViewCell::Ptr treeViewCellForItem(TreeView& treeView, const TreeViewItem& item) override;
-    CGFloat treeViewHeightForRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewWillExpandRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewWillCollapseRowForItem(TreeView& treeView, const TreeViewItem& item) override;
     void treeViewDidSelectRowForItem(TreeView& treeView, const TreeViewItem& item) override;

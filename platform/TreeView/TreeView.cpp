@@ -24,6 +24,7 @@ public:
     // Asked for every row at each reload: no copy of the item, and an expiry check instead of a lock (main
     // thread only, so the delegate cannot go between the check and the call).
     CGFloat heightForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) override {
+        if (_tree->_fixedRowHeight > 0) return _tree->_fixedRowHeight;
         const NSInteger row = indexPath.row;
         if (_tree->_delegate.expired() || row < 0 || row >= _tree->numberOfRows() || !_tree->_rows[size_t(row)].item)
             return table.rowHeight();
@@ -48,6 +49,12 @@ void TreeView::initWithFrame(CGRect frame) {
     _table->setDataSource(_bridge);
     _table->setDelegate(_bridge);
     addSubview(_table);
+}
+
+void TreeView::setRowHeight(CGFloat height) {
+    _fixedRowHeight = std::max<CGFloat>(0, height);
+    // The table reloads: the heights asked before no longer hold.
+    _table->setRowHeight(_fixedRowHeight > 0 ? _fixedRowHeight : UITableViewCell::defaultHeight);
 }
 
 void TreeView::layoutSubviews() {

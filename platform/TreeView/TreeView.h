@@ -66,6 +66,10 @@ public:
     // Inside treeViewCellForItem: a kept or new cell of the identifier for the row being asked.
     UITableViewCell::Ptr dequeueReusableCellWithIdentifier(const std::string& identifier);
     void setSeparatorStyle(UITableViewCellSeparatorStyle style) { _table->setSeparatorStyle(style); }
+    // Every row this high, as the table's rowHeight: the delegate is no longer asked row by row (thousands of
+    // calls at each reload of a large tree). 0, the default, asks the delegate.
+    void setRowHeight(CGFloat height);
+    CGFloat rowHeight() const { return _fixedRowHeight; }
 
     // Asks the data source for the top level again; every item starts collapsed.
     void reloadData();
@@ -103,6 +107,7 @@ private:
     std::weak_ptr<TreeViewDataSource> _dataSource;
     std::weak_ptr<TreeViewDelegate> _delegate;
     TreeViewDelegate* _delegateObject = nullptr;  // _delegate's object while it lives, for the per-row height
+    CGFloat _fixedRowHeight = 0;
     Rows _rows;
     // Row by item, made at the first look-up after the rows change (a tap, not the reload).
     mutable std::unordered_map<const NSObject*, size_t> _rowIndex;

@@ -28,6 +28,7 @@ public:
     std::vector<std::shared_ptr<Node>> roots;
     std::vector<std::string> calls;
     std::map<std::string, int> cellsAsked;
+    int heightsAsked = 0;
     NSInteger treeViewNumberOfChildrenOfItem(TreeView&, const TreeViewItem& item) override {
         return item ? NSInteger(std::static_pointer_cast<Node>(item)->children.size()) : NSInteger(roots.size());
     }
@@ -41,7 +42,10 @@ public:
         cell->textLabel()->setText(name);
         return cell;
     }
-    CGFloat treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) override { return 30; }
+    CGFloat treeViewHeightForRowForItem(TreeView&, const TreeViewItem&) override {
+        ++heightsAsked;
+        return 30;
+    }
     void treeViewWillExpandRowForItem(TreeView&, const TreeViewItem& item) override {
         calls.push_back("expand " + std::static_pointer_cast<Node>(item)->name);
     }
@@ -195,6 +199,25 @@ TEST_F(TreeViewTest, ALargeOpenTreeMakesCellsForTheVisibleRowsOnly) {
     EXPECT_EQ(tree->levelForItem(last), 1);
     EXPECT_EQ(tree->parentForItem(last), source->roots.back());
     EXPECT_EQ(tree->cellForItem(last), nullptr) << "not on screen";
+}
+
+TEST_F(TreeViewTest, AFixedRowHeightServesEveryRowWithoutAskingTheDelegate) {
+    tree->expandRowForItem(source->roots[0], true, false);
+    tree->layoutIfNeeded();
+    EXPECT_GT(source->heightsAsked, 0);
+    EXPECT_EQ(tree->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)).origin.y, 30);
+    tree->setRowHeight(50);
+    source->heightsAsked = 0;
+    tree->expandRowForItem(source->roots[2], false, false);
+    tree->layoutIfNeeded();
+    EXPECT_EQ(source->heightsAsked, 0);
+    EXPECT_EQ(tree->rowHeight(), 50);
+    EXPECT_EQ(tree->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(6, 0)),
+              CGRectMake(0, 300, 200, 50)) << "the last row, c1";
+    tree->setRowHeight(0);
+    tree->layoutIfNeeded();
+    EXPECT_GT(source->heightsAsked, 0) << "asked again";
+    EXPECT_EQ(tree->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(6, 0)).origin.y, 180);
 }
 
 TEST_F(TreeViewTest, WithoutADataSourceItShowsNothing) {
