@@ -193,6 +193,11 @@ TEST_F(SATalkViewTest, APressLocksTheSwitchAndTheReleaseBeforeTheAddressEndsTheT
 
 TEST_F(SATalkViewTest, APressTheSystemCancelsEndsAsARelease) {
     open(kSecondCamera, "ROROZEDA2", 2);
+    // The address comes after the cancel, whatever the machine's speed (a quick one started the talk first).
+    NimbravaTest::ForcedReply slow;
+    slow.path = kQmvRealtime;
+    slow.delayMs = 600;
+    cloud().force(slow);
     press();
     ASSERT_TRUE(panel->isLongGes());
     input->touchCancel();
