@@ -41,8 +41,14 @@ NSError badReplyError() {
                                     {{NSLocalizedDescriptionKey, "The reply is not a service reply."}});
 }
 
-// The road's own time-out key, which never goes to the service.
-bool carriesTimeout(const PlistValue& params) { return params.isDictionary() && params.contains("satimeoutInterval"); }
+// The parameters without the road's own time-out key, which never goes to the service; nothing when they
+// carry none, so the caller's are sent as they are (most do not: no copy).
+std::optional<PlistValue> withoutTimeoutKey(const PlistValue& params) {
+    if (!params.isDictionary() || !params.contains("satimeoutInterval")) return std::nullopt;
+    PlistValue trimmed = params;
+    trimmed.mutableDictionary().erase("satimeoutInterval");
+    return trimmed;
+}
 
 NSError tokenRefusedError() {
     return NSError::errorWithDomain(SARequestErrorDomain, SARequestErrorTokenRefused,
@@ -123,17 +129,11 @@ std::optional<NSDictionary> SAServiceRequestManager::road(const std::string& api
         return std::nullopt;
     }
     applyBearerHeader();
-    NSTimeInterval timeout = defaultTimeout;
-    if (!carriesTimeout(params))
-        return NSDictionary{{"apiNameString", fullPath(apiName, realmId)},
-                            {"timeoutInterval", timeout},
-                            {"parameters", params}};
-    PlistValue parameters = params;
-    timeout = parameters["satimeoutInterval"].doubleValue();
-    parameters.mutableDictionary().erase("satimeoutInterval");
+    auto trimmed = withoutTimeoutKey(params);
+    const NSTimeInterval timeout = trimmed ? params["satimeoutInterval"].doubleValue() : defaultTimeout;
     return NSDictionary{{"apiNameString", fullPath(apiName, realmId)},
                         {"timeoutInterval", timeout},
-                        {"parameters", std::move(parameters)}};
+                        {"parameters", trimmed ? std::move(*trimmed) : params}};
 }
 
 void SAServiceRequestManager::request(const std::string& method, const std::string& apiName,
@@ -166,11 +166,7 @@ void SAServiceRequestManager::send(const std::string& method, const std::string&
                                                const NSError& error) {
         self->handleFailure(method, apiName, fullPath, params, task, error, fail);
     };
-    std::optional<PlistValue> trimmed;
-    if (carriesTimeout(params)) {
-        trimmed = params;
-        trimmed->mutableDictionary().erase("satimeoutInterval");
-    }
+    const auto trimmed = withoutTimeoutKey(params);
     const PlistValue& parameters = trimmed ? *trimmed : params;
     if (method == "POST") {
         _sessionManager->dataTaskWithHTTPMethod("POST", fullPath, parameters, timeout, std::move(onSuccess),
