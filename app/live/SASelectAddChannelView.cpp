@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -29,45 +30,17 @@ const char* const kCellIdentifier = "SATreeTableViewCell";
 // The records of one built tree in a few large blocks, in the order the rows show them: dropping a tree frees
 // a handful of blocks rather than thousands of records (each a trip through the allocator's lock, which the
 // main thread needs meanwhile), and a walk down the rows reads memory in order. Every record's control block
-// holds the blocks, so they go with the last record or weak reference, wherever it is kept.
-class TreeBlocks {
-public:
-    TreeBlocks() = default;
-    TreeBlocks(const TreeBlocks&) = delete;
-    TreeBlocks& operator=(const TreeBlocks&) = delete;
-    ~TreeBlocks() {
-        for (void* block : _blocks) ::operator delete(block);
-    }
-    // The building thread only.
-    void* take(size_t bytes, size_t alignment) {
-        size_t room = size_t(_end - _next);
-        void* at = _next;
-        if (!_next || !std::align(alignment, bytes, at, room)) {
-            const size_t size = std::max(kBlock, bytes + alignment);
-            _next = static_cast<std::byte*>(::operator new(size));
-            _blocks.push_back(_next);
-            _end = _next + size;
-            at = _next;
-            room = size;
-            std::align(alignment, bytes, at, room);
-        }
-        _next = static_cast<std::byte*>(at) + bytes;
-        return at;
-    }
-
-private:
-    static constexpr size_t kBlock = size_t(256) << 10;
-    std::vector<void*> _blocks;
-    std::byte* _next = nullptr;
-    std::byte* _end = nullptr;
-};
+// holds the blocks, so they go with the last record or weak reference, wherever it is kept. Filled by the
+// building thread only.
+using TreeBlocks = std::pmr::monotonic_buffer_resource;
+constexpr size_t kTreeBlock = size_t(256) << 10;
 
 template <class T> struct TreeAllocator {
     using value_type = T;
     std::shared_ptr<TreeBlocks> blocks;
     explicit TreeAllocator(std::shared_ptr<TreeBlocks> made) : blocks(std::move(made)) {}
     template <class U> TreeAllocator(const TreeAllocator<U>& other) : blocks(other.blocks) {}
-    T* allocate(size_t n) { return static_cast<T*>(blocks->take(n * sizeof(T), alignof(T))); }
+    T* allocate(size_t n) { return static_cast<T*>(blocks->allocate(n * sizeof(T), alignof(T))); }
     void deallocate(T*, size_t) noexcept {}
     template <class U> bool operator==(const TreeAllocator<U>& other) const { return blocks == other.blocks; }
 };
@@ -152,7 +125,7 @@ SASelectAddChannelView::ShownKeys SASelectAddChannelView::shownKeysOf(const std:
 SASelectAddChannelView::Built SASelectAddChannelView::buildTree(const std::vector<SADeviceModel::Ptr>& devices,
                                                                 const ShownKeys& shown) {
     Built built;
-    const TreeAllocator<SADeviceModel> in(std::make_shared<TreeBlocks>());
+    const TreeAllocator<SADeviceModel> in(std::make_shared<TreeBlocks>(kTreeBlock));
     for (const auto& device : devices) {
         if (!device) continue;
         std::vector<SAChannelModel::Ptr> channels;
