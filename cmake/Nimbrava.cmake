@@ -42,7 +42,7 @@ function(nimbrava_test label)
   if(ARG_RECURSIVE)
     target_include_directories(${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  target_link_libraries(${_name} PRIVATE ${ARG_LINKS} NimbravaTestSupport GTest::gtest GTest::gmock)
+  target_link_libraries(${_name} PRIVATE ${ARG_LINKS} NimbravaTestSupport GTest::gtest GTest::gmock NimbravaAllocator)
   # One precompiled header serves every test binary: it holds only standard and test-framework headers.
   if(NOT TARGET NimbravaTestPch)
     # An executable, so that it is compiled with the test binaries' flags (position-independent executable code).
