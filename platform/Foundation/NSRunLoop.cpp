@@ -244,6 +244,7 @@ struct NSRunLoop::State {
     bool stopRequested = false;
     bool helperStarted = false;
     std::function<void()> wakeUpHandler;
+    std::atomic<bool> hasWakeUpHandler{false};  // spares a post the second lock while no host loop listens
     std::vector<std::pair<ObserverID, std::shared_ptr<std::function<void()>>>> observers;
     ObserverID nextObserver = 1;
 
@@ -315,7 +316,7 @@ void NSRunLoop::addTimer(const std::shared_ptr<NSTimer>& timer, const NSRunLoopM
 
 void NSRunLoop::wake() {
     std::function<void()> handler;
-    {
+    if (_state->hasWakeUpHandler) {
         std::lock_guard lock(_state->mutex);
         handler = _state->wakeUpHandler;
     }
@@ -633,6 +634,7 @@ void NSRunLoop::removeBeforeWaitingObserver(ObserverID observer) {
 void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {
     DescriptorSources::shared().setHostWakeUp(handler);
     std::lock_guard lock(_state->mutex);
+    _state->hasWakeUpHandler = bool(handler);
     _state->wakeUpHandler = std::move(handler);
 }
 

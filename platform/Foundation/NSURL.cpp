@@ -84,7 +84,11 @@ std::string NSURL::absoluteString() const { return _resolved->string(); }
 
 std::shared_ptr<NSURL> NSURL::absoluteURL() const {
     if (!_baseURL) return std::const_pointer_cast<NSURL>(std::static_pointer_cast<const NSURL>(shared_from_this()));
-    return URLWithString(absoluteString());
+    // The resolved parts are what the absolute text reads as: shared, not read again.
+    auto url = NSAlloc<NSURL>();
+    url->_relativeString = absoluteString();
+    url->_relative = url->_resolved = _resolved;
+    return url;
 }
 
 std::string NSURL::scheme() const { return _resolved->scheme.value_or(""); }

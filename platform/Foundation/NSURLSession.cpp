@@ -64,7 +64,7 @@ struct NSURLSessionTask::Internal {
     std::string url;
     std::shared_ptr<NSURL> knownURL;  // the request's own address while `url` is its text
     std::string method;
-    std::string received;
+    std::vector<uint8_t> received;  // moved into the completion's data
     // Connections a request that must not be sent twice was about to go out on; a second one is refused.
     int attempts = 0;
     bool resendRefused = false;
@@ -300,7 +300,7 @@ private:
         internal->noteProgress();
         if (internal->reply.redirecting()) return length;
         if (!internal->reply.acceptBody(length)) return 0;
-        internal->received.append(bytes, length);
+        internal->received.insert(internal->received.end(), bytes, bytes + length);
         internal->bytesReceived += int64_t(length);
         internal->markProgress();
         return length;
@@ -444,7 +444,7 @@ private:
             response = internal->finalResponse ? internal->finalResponse
                                                : internal->reply.make(curl, internal->url, internal->knownURL);
         NSData data;
-        if (!error) data = NSData(std::vector<uint8_t>(internal->received.begin(), internal->received.end()));
+        if (!error) data = NSData(std::move(internal->received));
         post(internal, std::move(data), std::move(response), std::move(error));
         drop(curl);
     }
@@ -598,7 +598,10 @@ void NSURLSessionTask::resume() {
         complete(_internal, {}, nullptr, *refused, Origin::Caller);
         return;
     }
+    // The worker first, so it starts the transfer while the time-outs are set; its outcome is posted and
+    // cannot run before this returns.
     _internal->lastProgress = NSClock::uptimeNanoseconds();
+    engine->submit(_internal);
     watchIdle(_internal);
     std::weak_ptr<Internal> weak = _internal;
     _internal->resourceTimer = NSRunLoop::mainRunLoop()->scheduleBlock(
@@ -608,7 +611,6 @@ void NSURLSessionTask::resume() {
                 complete(internal, {}, nullptr, timedOutError(), Origin::Timer);
             }
         });
-    engine->submit(_internal);
 }
 
 int64_t NSURLSessionTask::countOfBytesReceived() const { return _internal ? _internal->bytesReceived.load() : 0; }

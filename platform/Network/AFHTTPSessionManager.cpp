@@ -93,7 +93,7 @@ std::shared_ptr<NSURLSessionDataTask> AFHTTPSessionManager::dataTaskWithHTTPMeth
         return nullptr;
     }
     NSError error;
-    auto request = _requestSerializer->requestWithMethod(method, url->absoluteString(), parameters, &error);
+    auto request = _requestSerializer->requestWithMethod(method, url->absoluteURL(), parameters, &error);
     if (!request) {
         failLater(failure, error);
         return nullptr;

@@ -81,7 +81,13 @@ std::shared_ptr<NSMutableURLRequest> AFHTTPRequestSerializer::requestWithMethod(
                                                                                 const std::string& URLString,
                                                                                 const PlistValue& parameters,
                                                                                 NSError* error) const {
-    auto url = NSURL::URLWithString(URLString);
+    return requestWithMethod(method, NSURL::URLWithString(URLString), parameters, error);
+}
+
+std::shared_ptr<NSMutableURLRequest> AFHTTPRequestSerializer::requestWithMethod(const std::string& method,
+                                                                                std::shared_ptr<NSURL> url,
+                                                                                const PlistValue& parameters,
+                                                                                NSError* error) const {
     if (!url || url->scheme().empty() || method.empty()) {
         setError(error, NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorBadURL,
                                                  {{NSLocalizedDescriptionKey, "bad URL"}}));

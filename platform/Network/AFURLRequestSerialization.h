@@ -33,6 +33,9 @@ public:
     // parameters add nothing.
     std::shared_ptr<NSMutableURLRequest> requestWithMethod(const std::string& method, const std::string& URLString,
                                                            const PlistValue& parameters, NSError* error) const;
+    // The same for an address already read (the session manager's, against its base URL).
+    std::shared_ptr<NSMutableURLRequest> requestWithMethod(const std::string& method, std::shared_ptr<NSURL> url,
+                                                           const PlistValue& parameters, NSError* error) const;
 
     // The query text of parameters: keys sorted, nested dictionaries as a[b]=v, arrays as a[]=v, values
     // percent-encoded.

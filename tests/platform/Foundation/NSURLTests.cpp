@@ -104,6 +104,16 @@ TEST(NSURL, ResolvesAgainstABase) {
         ASSERT_TRUE(url);
         EXPECT_EQ(url->absoluteString(), c.expected);
         EXPECT_EQ(url->relativeString(), c.reference);
+        // The absolute URL stands alone and reads as its text read afresh.
+        auto absolute = url->absoluteURL();
+        auto reread = NSURL::URLWithString(c.expected);
+        ASSERT_TRUE(absolute && reread);
+        EXPECT_FALSE(absolute->baseURL());
+        EXPECT_TRUE(absolute->isEqualToURL(*reread));
+        EXPECT_EQ(absolute->path(), reread->path());
+        EXPECT_EQ(absolute->query(), reread->query());
+        EXPECT_EQ(absolute->fragment(), reread->fragment());
+        EXPECT_EQ(absolute->host(), reread->host());
     }
     auto relative = NSURL::URLWithString("img/a%20b.png", NSURL::URLWithString("https://cdn.example.com/app/"));
     ASSERT_TRUE(relative);
