@@ -21,7 +21,7 @@ CGRect QZSFrameScaler::fittedRect(int sourceWidth, int sourceHeight, int targetW
     if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return CGRectZero;
     const double factor = std::min(double(targetWidth) / sourceWidth, double(targetHeight) / sourceHeight);
     int width = std::clamp(int(std::lround(sourceWidth * factor)), 1, targetWidth);
-    // libswscale writes packed pictures of an odd width without its vector code, at about three times the
+    // libswscale writes packed pictures of an odd width without its vector code, at two to three times the
     // cost: an odd width gives its last column to the bars.
     if (width > 1 && width % 2) --width;
     const int height = std::clamp(int(std::lround(sourceHeight * factor)), 1, targetHeight);
