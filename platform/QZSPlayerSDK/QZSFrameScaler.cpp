@@ -20,7 +20,10 @@ QZSFrameScaler::~QZSFrameScaler() {
 CGRect QZSFrameScaler::fittedRect(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
     if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return CGRectZero;
     const double factor = std::min(double(targetWidth) / sourceWidth, double(targetHeight) / sourceHeight);
-    const int width = std::clamp(int(std::lround(sourceWidth * factor)), 1, targetWidth);
+    int width = std::clamp(int(std::lround(sourceWidth * factor)), 1, targetWidth);
+    // libswscale writes packed pictures of an odd width without its vector code, at two to three times the
+    // cost: an odd width gives its last column to the bars.
+    if (width > 1 && width % 2) --width;
     const int height = std::clamp(int(std::lround(sourceHeight * factor)), 1, targetHeight);
     return CGRectMake((targetWidth - width) / 2, (targetHeight - height) / 2, width, height);
 }
@@ -49,8 +52,10 @@ CGImageRef QZSFrameScaler::scale(const AVFrame& frame, int targetWidth, int targ
     if (!sameSource || !sameTarget || !_context) {
         _picture = fittedRect(frame.width, frame.height, targetWidth, targetHeight);
         sws_freeContext(_context);
+        // Area averaging: windows show the picture shrunk, which it does as well as the bilinear filter
+        // at about half the work; enlarging is bilinear either way.
         _context = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), int(_picture.size.width),
-                                  int(_picture.size.height), AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                  int(_picture.size.height), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
         if (_context) ++_contextsMade;
         _sourceWidth = frame.width;
         _sourceHeight = frame.height;

@@ -132,7 +132,9 @@ TEST(QZSFrameScaler, FitsTheSourceInsideTheTargetCentred) {
     } cases[] = {
         {640, 360, 320, 180, CGRectMake(0, 0, 320, 180)},   // same aspect: no bars
         {640, 360, 200, 200, CGRectMake(0, 43, 200, 113)},  // wider: bars above and below
-        {360, 640, 200, 200, CGRectMake(43, 0, 113, 200)},  // taller: bars left and right
+        {360, 640, 200, 200, CGRectMake(44, 0, 112, 200)},  // taller: bars left and right, the odd column theirs
+        {640, 360, 167, 94, CGRectMake(0, 0, 166, 94)},     // an odd width gives its last column to a bar
+        {640, 360, 93, 100, CGRectMake(0, 24, 92, 52)},     // the height keeps the rounded aspect
         {640, 360, 1280, 720, CGRectMake(0, 0, 1280, 720)}, // enlarged
         {4000, 10, 100, 100, CGRectMake(0, 49, 100, 1)},    // never thinner than a pixel
         {640, 360, 0, 100, CGRectZero},
