@@ -119,11 +119,11 @@ void setCommonOptions(CURL* curl, const Options& options) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "NimbravaPro");
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.idleSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.idleSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalMilliseconds);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                      curl_off_t(std::min<uint64_t>(options.maximumContentLength, uint64_t(INT64_MAX))));
     // Never switched off, whoever asks: a CA file only chooses whom to trust.

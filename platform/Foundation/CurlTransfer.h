@@ -39,12 +39,16 @@ std::string defaultTrustedCertificatesFile();
 struct Options {
     long idleSeconds = 60;               // connecting, or without a byte, as a real-time safety limit
     uint64_t maximumContentLength = 0;   // decoded body bytes
+    long totalMilliseconds = 0;          // the whole transfer, as a real-time safety limit; 0: none
     std::string trustedCertificatesFile; // empty: the process default, else the system's store
     bool operator==(const Options&) const = default;
 };
 // http(s) only, redirects not followed by curl, any content coding, no proxy for loopback, TLS peer and
-// host name always verified against the CA file chosen, an announced length past the cap refused.
+// host name always verified against the CA file chosen, an announced length past the cap refused. The
+// user agent is the caller's to send (userAgent).
 void setCommonOptions(CURL* curl, const Options& options);
+
+inline constexpr const char* userAgent = "NimbravaPro";
 
 // One response of a redirect chain at a time.
 class Response {

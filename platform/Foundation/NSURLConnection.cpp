@@ -119,6 +119,7 @@ struct NSURLConnection::Transfer {
         const auto deadline = std::chrono::steady_clock::now() + transfer->resourceTimeout;
         WriteContext write{transfer.get(), curl, owner};
         setCommonOptions(curl, options);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::onBody);

@@ -96,6 +96,8 @@ struct NSURLSessionTask::Internal {
 
 // libcurl's own limit on a kept connection's idle seconds, for the requests it may send again.
 constexpr long kCurlDefaultConnectionAge = 118;
+// Up to this, curl sends a body in one write with the request's head.
+constexpr size_t kBodyInHead = 64 * 1024;
 
 // One multi handle on one worker thread. Tasks come and go through the queues under the lock; the list of
 // live tasks and the invalidation belong to the main thread.
@@ -256,7 +258,6 @@ private:
         curl_easy_setopt(curl, CURLOPT_SHARE, share);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Engine::onBody);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
         return curl;
     }
@@ -322,37 +323,38 @@ private:
         return internal->abort ? 1 : 0;
     }
 
-    // The request's method, body and header fields on the handle, for the address in internal.url.
+    // The request's method, body and header fields on the handle, for the address in internal.url. Each
+    // option once, with this request's value: the handle still has the last task's.
     void prepare(Internal& internal) {
         CURL* curl = internal.curl;
+        const std::string& method = internal.method;
+        const bool head = method == "HEAD";
+        const bool sends = !head && (method != "GET" || internal.body.length() > 0);
+        // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
+        const bool carriesBody =
+            sends && (method == "POST" || method == "PATCH" || method == "PUT" || internal.body.length() > 0);
+        // The service may have acted on a request whose reply was lost: only the caller may send it again.
+        // The handle would resend it on another connection when a reused one died; the second connection
+        // it goes to ends the request instead. So it takes no connection idle long enough for the server to
+        // have closed it: over TLS a closed one still looks alive to the handle until a request is written.
+        const bool unrepeatable = sends && (method == "POST" || method == "PATCH");
         curl_easy_setopt(curl, CURLOPT_URL, internal.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, nullptr);
-        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kCurlDefaultConnectionAge);
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, sends && method != "POST" ? method.c_str() : nullptr);
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);  // and no longer HEAD
+        if (head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        if (carriesBody) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
+        }
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, unrepeatable ? &Engine::onPrerequest : nullptr);
+        if (unrepeatable) curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, unrepeatable ? unrepeatableConnectionAge : kCurlDefaultConnectionAge);
+        // Bytes that come are told by the header and body callbacks. Bytes sent count only for a body that may
+        // take a while to go; a smaller one leaves with the request's head. Curl calls a progress callback
+        // about a dozen times even for a small request.
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, internal.body.length() > kBodyInHead ? 0L : 1L);
         internal.attempts = 0;
         internal.resendRefused = false;
-        const std::string& method = internal.method;
-        if (method == "HEAD") {
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        } else if (method != "GET" || internal.body.length() > 0) {
-            if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-            // Methods that carry a body say so even when it is empty (Content-Length: 0), or a server may wait for one.
-            if (method == "POST" || method == "PATCH" || method == "PUT" || internal.body.length() > 0) {
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(internal.body.length()));
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, internal.body.bytes());
-            }
-            // The service may have acted on a request whose reply was lost: only the caller may send it again.
-            // The handle would resend it on another connection when a reused one died; the second connection
-            // it goes to ends the request instead. So it takes no connection idle long enough for the server to
-            // have closed it: over TLS a closed one still looks alive to the handle until a request is written.
-            if (method == "POST" || method == "PATCH") {
-                curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Engine::onPrerequest);
-                curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
-                curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, unrepeatableConnectionAge);
-            }
-        }
     }
 
     void start(const std::shared_ptr<Internal>& internal) {
@@ -376,12 +378,11 @@ private:
         // Real-time limits only as a safety net: the time-outs that count run on the main run loop's clock.
         options.idleSeconds = long(std::clamp(internal->idleTimeout * 2, 60.0, double(INT_MAX)));
         options.maximumContentLength = maximumContentLength;
+        options.totalMilliseconds =
+            long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2)));
         // Transfers leave these as they were set; each costs copies inside the handle.
         if (applied != options) setCommonOptions(curl, options);
         internal->applied = std::move(options);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                         long(std::clamp((internal->resourceTimeout + 60) * 1000, 60000.0, double(LONG_MAX / 2))));
-        curl_easy_setopt(curl, CURLOPT_PRIVATE, internal.get());
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, internal.get());
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, internal.get());
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, internal.get());
@@ -391,15 +392,21 @@ private:
         for (const auto& [name, value] : additionalHeaders)
             if (internal->request->valueForHTTPHeaderField(name).empty()) fields.emplace_back(name, value);
         auto breaksLine = [](char c) { return c == '\r' || c == '\n'; };
+        bool namedAgent = false;
         for (const auto& [name, value] : fields) {
             // A line break in a field would start a field of its own.
             if (std::any_of(name.begin(), name.end(), [&](char c) { return breaksLine(c) || c == ':'; }) ||
                 std::any_of(value.begin(), value.end(), breaksLine))
                 continue;
+            namedAgent = namedAgent || strcasecmp(name.c_str(), "User-Agent") == 0;
             internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());
         }
-        // No "Expect: 100-continue" wait before larger bodies.
-        internal->headerList = curl_slist_append(internal->headerList, "Expect:");
+        // A field of the list rather than the handle's own agent, which curl would write out twice a request.
+        if (!namedAgent)
+            internal->headerList = curl_slist_append(internal->headerList, (std::string("User-Agent: ") + userAgent).c_str());
+        // No "Expect: 100-continue" wait before larger bodies; curl asks for one only past 1 KiB (1 MiB in
+        // newer releases), and each field in the list is looked through for every header it may add.
+        if (internal->body.length() > 1024) internal->headerList = curl_slist_append(internal->headerList, "Expect:");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, internal->headerList);
         prepare(*internal);
         running.emplace(curl, internal);

@@ -52,6 +52,8 @@ protected:
             response.set_header("X-Type", request.get_header_value("Content-Type"));
             response.set_header("X-Token", request.get_header_value("X-Token"));
             response.set_header("X-Agent", request.get_header_value("X-Agent"));
+            response.set_header("X-User-Agent", request.get_header_value("User-Agent"));
+            response.set_header("X-Expect", request.get_header_value("Expect"));
             response.set_content(request.body, "text/plain");
         };
         http.Get("/echo", echo);
@@ -231,6 +233,49 @@ TEST_F(NSURLSessionTest, RequestFieldsReplaceByNameAndAnEmptyValueRemoves) {
     ASSERT_TRUE(http);
     EXPECT_EQ(http->valueForHTTPHeaderField("X-Token"), "two");
     EXPECT_EQ(http->valueForHTTPHeaderField("X-Agent"), "session");
+}
+
+TEST_F(NSURLSessionTest, TheAppsAgentGoesUnlessTheRequestOrSessionNamesOne) {
+    struct Case {
+        std::string requestAgent, sessionAgent, sent;
+    };
+    const std::vector<Case> cases{
+        {"", "", "NimbravaPro"},
+        {"Tester/1", "", "Tester/1"},
+        {"", "Session/2", "Session/2"},
+        {"Tester/1", "Session/2", "Tester/1"},
+        {"bad\r\nX-Token: injected", "", "NimbravaPro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requestAgent + " " + c.sessionAgent);
+        session.reset();  // a session keeps the configuration it was made with
+        configuration->HTTPAdditionalHeaders.clear();
+        if (!c.sessionAgent.empty()) configuration->HTTPAdditionalHeaders = {{"user-agent", c.sessionAgent}};
+        auto r = request(server.url("/echo"), "POST", "{}");
+        if (!c.requestAgent.empty()) r->setValueForHTTPHeaderField(c.requestAgent, "User-Agent");
+        const Outcome outcome = load(r);
+        auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+        ASSERT_TRUE(http);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-User-Agent"), c.sent);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Token"), "");
+    }
+}
+
+TEST_F(NSURLSessionTest, NoBodyWaitsForAHundredContinue) {
+    // Small bodies go with the request's head, larger ones without asking the server first.
+    for (size_t length : {size_t(10), size_t(1025), size_t(2 * 1024 * 1024)}) {
+        SCOPED_TRACE(length);
+        const std::string body(length, 'x');
+        auto r = request(server.url("/echo"), "POST", body);
+        r->setValueForHTTPHeaderField("application/octet-stream", "Content-Type");
+        const Outcome outcome = load(r);
+        EXPECT_EQ(outcome.errorCode(), 0);
+        auto http = NSDynamicCast<NSHTTPURLResponse>(outcome.response);
+        ASSERT_TRUE(http);
+        EXPECT_EQ(outcome.status(), 200);
+        EXPECT_EQ(http->valueForHTTPHeaderField("X-Expect"), "");
+        EXPECT_EQ(outcome.body.size(), length);
+    }
 }
 
 TEST_F(NSURLSessionTest, ARequestWithoutProgressTimesOutOnTheRunLoopClock) {
