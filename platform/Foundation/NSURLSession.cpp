@@ -348,7 +348,8 @@ private:
         }
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, unrepeatable ? &Engine::onPrerequest : nullptr);
         if (unrepeatable) curl_easy_setopt(curl, CURLOPT_PREREQDATA, &internal);
-        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, unrepeatable ? unrepeatableConnectionAge : kCurlDefaultConnectionAge);
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN,
+                         unrepeatable ? unrepeatableConnectionAge : kCurlDefaultConnectionAge);
         // Bytes that come are told by the header and body callbacks. Bytes sent count only for a body that may
         // take a while to go; a smaller one leaves with the request's head. Curl calls a progress callback
         // about a dozen times even for a small request.
@@ -402,10 +403,12 @@ private:
             internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());
         }
         // A field of the list rather than the handle's own agent, which curl would write out twice a request.
-        if (!namedAgent)
-            internal->headerList = curl_slist_append(internal->headerList, (std::string("User-Agent: ") + userAgent).c_str());
-        // No "Expect: 100-continue" wait before larger bodies; curl asks for one only past 1 KiB (1 MiB in
-        // newer releases), and each field in the list is looked through for every header it may add.
+        if (!namedAgent) {
+            const std::string agent = std::string("User-Agent: ") + userAgent;
+            internal->headerList = curl_slist_append(internal->headerList, agent.c_str());
+        }
+        // No "Expect: 100-continue" wait before larger bodies. Curl asks for one only past a size (1 KiB in old
+        // releases, 1 MiB now), and looks through every field of the list for each header it may add itself.
         if (internal->body.length() > 1024) internal->headerList = curl_slist_append(internal->headerList, "Expect:");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, internal->headerList);
         prepare(*internal);
