@@ -2,8 +2,10 @@
 // The fields that a device record and a channel record share, as the device service fills them and
 // the application marks them. Records are shared: a page that changes one changes it for every holder.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,17 @@
 class SADeviceBaseModel : public NSObject {
 public:
     using Ptr = std::shared_ptr<SADeviceBaseModel>;
+    // Ability names. A record can take its lists from a memory resource of its owner's (a picker's tree keeps
+    // thousands of records in a few blocks, so dropping the tree frees blocks, not every record's lists).
+    using Abilities = std::pmr::vector<std::string>;
+
+    SADeviceBaseModel() = default;
+    // The record's ability lists draw from `lists`, which must outlive the record.
+    explicit SADeviceBaseModel(std::pmr::memory_resource* lists) : ability(lists), channelAbility(lists) {}
+
+    static bool hasAbility(const Abilities& list, const char* name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    }
 
     // The number of channels of the device, as decimal text.
     std::string channelCnt;
@@ -72,8 +85,8 @@ public:
     std::string channelType;  // the kind of device behind a channel, same words
     std::string onlineState;  // "ONLINE" or "OFFLINE"
     std::string channelState; // "ONLINE"; anything else is offline
-    std::vector<std::string> ability;
-    std::vector<std::string> channelAbility;
+    Abilities ability;
+    Abilities channelAbility;
     std::string currentVersion;
     std::string latestVersion;
     std::string shareType;    // "INIT", "SHARING" (this account shares it), "SHARED" (shared to it)

@@ -27,9 +27,9 @@ CGFloat S750(CGFloat n) {
 
 const char* const kCellIdentifier = "SATreeTableViewCell";
 
-// The records of one built tree in a few large blocks, in the order the rows show them: dropping a tree frees
-// a handful of blocks rather than thousands of records (each a trip through the allocator's lock, which the
-// main thread needs meanwhile), and a walk down the rows reads memory in order. Every record's control block
+// The records of one built tree and their ability lists in a few large blocks, in the order the rows show them:
+// dropping a tree frees a handful of blocks rather than thousands of records and lists (each a trip through the
+// allocator's lock, which the main thread needs meanwhile), and a walk down the rows reads memory in order. Every record's control block
 // holds the blocks, so they go with the last record or weak reference, wherever it is kept. Filled by the
 // building thread only.
 using TreeBlocks = std::pmr::monotonic_buffer_resource;
@@ -46,7 +46,8 @@ template <class T> struct TreeAllocator {
 };
 
 SADeviceModel::Ptr newRecord(const TreeAllocator<SADeviceModel>& in) {
-    auto record = std::allocate_shared<SADeviceModel>(in);
+    // The ability lists too: a record of the tree frees nothing of its own.
+    auto record = std::allocate_shared<SADeviceModel>(in, in.blocks.get());
     record->init();
     return record;
 }
