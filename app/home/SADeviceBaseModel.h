@@ -17,7 +17,8 @@
 #include "MJExtension/MJExtension.h"
 
 // The heap, as std::allocator takes it, or a memory resource of the list's owner. A list keeps its own through
-// assignments and swaps, and a copy made from it takes the heap.
+// assignments (lists of two owners are never swapped), and a copy made from it takes the heap; a list moved
+// into a new one takes the owner's resource along.
 template <class T> struct SAListAllocator {
     using value_type = T;
     using propagate_on_container_copy_assignment = std::false_type;
