@@ -2,9 +2,13 @@
 // The fields that a device record and a channel record share, as the device service fills them and
 // the application marks them. Records are shared: a page that changes one changes it for every holder.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,9 +16,50 @@
 #include "Foundation/NSString.h"
 #include "MJExtension/MJExtension.h"
 
+// The heap, as std::allocator takes it, or a memory resource of the list's owner. A list keeps its own through
+// assignments (lists of two owners are never swapped), and a copy made from it takes the heap; a list moved
+// into a new one takes the owner's resource along.
+template <class T> struct SAListAllocator {
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::false_type;
+    std::pmr::memory_resource* resource = nullptr;
+
+    SAListAllocator() noexcept = default;
+    explicit SAListAllocator(std::pmr::memory_resource* from) noexcept : resource(from) {}
+    template <class U> SAListAllocator(const SAListAllocator<U>& other) noexcept : resource(other.resource) {}
+    T* allocate(size_t n) {
+        if (resource) return static_cast<T*>(resource->allocate(n * sizeof(T), alignof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (resource)
+            resource->deallocate(p, n * sizeof(T), alignof(T));
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    SAListAllocator select_on_container_copy_construction() const noexcept { return {}; }
+    template <class U> bool operator==(const SAListAllocator<U>& other) const noexcept {
+        return resource == other.resource;
+    }
+};
+
 class SADeviceBaseModel : public NSObject {
 public:
     using Ptr = std::shared_ptr<SADeviceBaseModel>;
+    // Ability names. A record can take its lists from a memory resource of its owner's (a picker's tree keeps
+    // thousands of records in a few blocks, so dropping the tree frees blocks, not every record's lists).
+    using Abilities = std::vector<std::string, SAListAllocator<std::string>>;
+
+    SADeviceBaseModel() = default;
+    // The record's ability lists draw from `lists`, which must outlive the record.
+    explicit SADeviceBaseModel(std::pmr::memory_resource* lists)
+        : ability(SAListAllocator<std::string>(lists)), channelAbility(SAListAllocator<std::string>(lists)) {}
+
+    static bool hasAbility(const Abilities& list, const char* name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    }
 
     // The number of channels of the device, as decimal text.
     std::string channelCnt;
@@ -24,8 +69,6 @@ public:
     std::string channelId;
     // The state of the channel's cloud-storage service; "OPEN" is active.
     std::string cloudStorageStatus;
-    // The privacy cover of the channel: true = on.
-    bool enable = false;
     // Unread alarm messages of the channel.
     int64_t unreadCount = 0;
     // "PUBLICCLOUD", "REDERIRE1" or "ROROZEDA2": the command channel, and whether the device is pre-connected.
@@ -44,6 +87,8 @@ public:
     bool isNVR = false;
     // Set by the application only: the record reaches the camera over the camera's own hotspot.
     bool isApwifi = false;
+    // The privacy cover of the channel: true = on.
+    bool enable = false;
     // What the tree-style pickers keep: sub-records, their selection state (0 none) and online children.
     std::vector<std::shared_ptr<SADeviceBaseModel>> children;
     int32_t selectType = 0;
@@ -72,16 +117,16 @@ public:
     std::string channelType;  // the kind of device behind a channel, same words
     std::string onlineState;  // "ONLINE" or "OFFLINE"
     std::string channelState; // "ONLINE"; anything else is offline
-    std::vector<std::string> ability;
-    std::vector<std::string> channelAbility;
+    Abilities ability;
+    Abilities channelAbility;
     std::string currentVersion;
     std::string latestVersion;
     std::string shareType;    // "INIT", "SHARING" (this account shares it), "SHARED" (shared to it)
     std::string offlineTime;  // "yyyy-MM-dd HH:mm:ss"
     std::string url;
-    bool privateEnable = false;
     std::string weakPwd;
     std::string ownType;
+    bool privateEnable = false;
     bool userReload = false;
 
     static void mj_describe(MJKeyValues<SADeviceBaseModel>& map) {

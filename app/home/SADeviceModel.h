@@ -12,6 +12,7 @@
 class SADeviceModel : public SADeviceBaseModel {
 public:
     using Ptr = std::shared_ptr<SADeviceModel>;
+    using SADeviceBaseModel::SADeviceBaseModel;
 
     std::vector<SAChannelModel::Ptr> channelList;
     // An NVR or DVR section shows every channel; the synthetic camera section always does.

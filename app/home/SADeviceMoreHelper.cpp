@@ -39,9 +39,7 @@
 
 namespace {
 
-bool has(const std::vector<std::string>& list, const char* value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+constexpr auto has = &SADeviceBaseModel::hasAbility;
 
 bool hasStorage(const SADeviceBaseModel& model) {
     return has(model.ability, "localstorage") || has(model.ability, "cloudstorage");

@@ -18,9 +18,7 @@ namespace {
 
 UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-bool contains(const std::vector<std::string>& list, const char* value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+constexpr auto contains = &SADeviceBaseModel::hasAbility;
 
 constexpr CGFloat kPrivateWidth = 44, kPrivateHeight = 24, kButton = 24, kShareHeight = 18;
 

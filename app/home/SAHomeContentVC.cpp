@@ -50,9 +50,7 @@ constexpr NSTimeInterval kEndRefreshDelay = 20;
 
 CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
 
-bool has(const std::vector<std::string>& list, const char* value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+constexpr auto has = &SADeviceBaseModel::hasAbility;
 
 using SAHomeReplies::acceptedReply;
 

@@ -27,11 +27,12 @@ CGFloat S750(CGFloat n) {
 
 const char* const kCellIdentifier = "SATreeTableViewCell";
 
-// The records of one built tree in a few large blocks, in the order the rows show them: dropping a tree frees
-// a handful of blocks rather than thousands of records (each a trip through the allocator's lock, which the
-// main thread needs meanwhile), and a walk down the rows reads memory in order. Every record's control block
-// holds the blocks, so they go with the last record or weak reference, wherever it is kept. Filled by the
-// building thread only.
+// The records of one built tree and their ability lists in a few large blocks, in the order the rows show
+// them: dropping a tree frees a handful of blocks rather than thousands of records and lists (each a trip
+// through the allocator's lock, which the main thread needs meanwhile), and a walk down the rows reads memory
+// in order. Every record's control block holds the blocks, so they go with the last record or weak reference,
+// wherever it is kept. Filled by the building thread, and after the hand-over by the main thread only (a list
+// changed there).
 using TreeBlocks = std::pmr::monotonic_buffer_resource;
 constexpr size_t kTreeBlock = size_t(256) << 10;
 
@@ -46,7 +47,8 @@ template <class T> struct TreeAllocator {
 };
 
 SADeviceModel::Ptr newRecord(const TreeAllocator<SADeviceModel>& in) {
-    auto record = std::allocate_shared<SADeviceModel>(in);
+    // The ability lists too, so that dropping the tree frees none of them one by one.
+    auto record = std::allocate_shared<SADeviceModel>(in, in.blocks.get());
     record->init();
     return record;
 }

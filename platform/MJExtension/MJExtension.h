@@ -33,7 +33,7 @@ template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
     using Element = T;
 };
 template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {
+template <class T, class Allocator> struct IsVector<std::vector<T, Allocator>> : std::true_type {
     using Element = T;
 };
 

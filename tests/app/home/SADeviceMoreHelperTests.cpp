@@ -40,7 +40,7 @@ std::vector<std::string> keysOf(const std::vector<NSDictionary>& items) {
 }
 
 SAChannelModel::Ptr channel(const std::string& serial, const std::string& protocol,
-                            std::vector<std::string> abilities = {}, bool nvrChannel = false,
+                            SADeviceBaseModel::Abilities abilities = {}, bool nvrChannel = false,
                             const std::string& shareType = "INIT") {
     auto record = NSNew<SAChannelModel>();
     record->deviceSn = serial;
@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(SADeviceMoreHelperTest, OwnMenusFollowProtocolAbilitiesAndPlace) {
-    const std::vector<std::string> storage = {"localstorage"};
+    const SADeviceBaseModel::Abilities storage = {"localstorage"};
     struct Case {
         const char* name;
         SAChannelModel::Ptr record;

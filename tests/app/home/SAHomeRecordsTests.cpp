@@ -111,7 +111,7 @@ TEST(SADeviceRecords, ADeviceCopyKeepsItsIdentityAndNoCredentialsOrChannels) {
     EXPECT_EQ(copied->deviceName, "Recorder");
     EXPECT_EQ(copied->deviceType, "NVR");
     EXPECT_EQ(copied->onlineState, "ONLINE");
-    EXPECT_EQ(copied->ability, std::vector<std::string>{"physicalcover"});
+    EXPECT_EQ(copied->ability, SADeviceBaseModel::Abilities{"physicalcover"});
     EXPECT_EQ(copied->channelCnt, "16");
     EXPECT_EQ(copied->accessProtocol, "ROROZEDA2");
     EXPECT_TRUE(copied->channelList.empty());

@@ -591,6 +591,33 @@ TEST(SAAddChannelBuildTest, ARecordKeptPastItsTreeStaysWhole) {
     EXPECT_EQ(kept->self<SADeviceModel>(), kept);
 }
 
+TEST(SAAddChannelBuildTest, TheTreesAbilityListsGoWithItsBlocksAndAWindowsRecordTakesItsOwn) {
+    auto device = fourChannelRecorder("R1");
+    device->ability = {"talk", "ptz"};
+    for (const auto& channel : device->channelList) channel->channelAbility = {"physicalcover"};
+    SADeviceModel::Ptr kept;
+    auto window = NSNew<SAChannelModel>();
+    {
+        auto built = SASelectAddChannelView::buildTree({device}, {});
+        kept = built.leaves.back();
+        SASelectAddChannelView::copyRecordFields(*kept, *window);
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->ability.get_allocator().resource, nullptr) << "the tree's record draws its lists from the tree";
+    EXPECT_NE(kept->channelAbility.get_allocator().resource, nullptr);
+    EXPECT_EQ(device->ability.get_allocator().resource, nullptr) << "the service's record keeps the heap";
+    EXPECT_EQ(window->ability.get_allocator().resource, nullptr) << "the window's record holds nothing of the tree";
+    EXPECT_EQ(window->channelAbility.get_allocator().resource, nullptr);
+    const SADeviceBaseModel::Abilities copy = kept->ability;
+    EXPECT_EQ(copy.get_allocator().resource, nullptr) << "a copy of the tree's list takes the heap";
+    kept->ability.push_back("an ability name longer than a short string keeps inside itself");
+    EXPECT_EQ(kept->ability.size(), 3u);
+    EXPECT_EQ(kept->channelAbility, SADeviceBaseModel::Abilities{"physicalcover"});
+    kept.reset();  // the tree's last record, and with it its blocks
+    EXPECT_EQ(window->ability, (SADeviceBaseModel::Abilities{"talk", "ptz"}));
+    EXPECT_EQ(window->channelAbility, SADeviceBaseModel::Abilities{"physicalcover"});
+}
+
 TEST(SAAddChannelBuildTest, SelectAllCountsTheLeavesInTheSplitOfTheTreeShown) {
     const std::vector<SADeviceModel::Ptr> devices{fourChannelRecorder("R1"), fourChannelRecorder("R2")};
     auto view = NSAlloc<SASelectAddChannelView>();

@@ -395,7 +395,7 @@ TEST_F(LivePageActionsTest, SharedNvrAndUncoveredChannelsNeverShowTheCoverButton
     struct Case {
         const char* what;
         const char* shareType;
-        std::vector<std::string> ability;
+        SADeviceBaseModel::Abilities ability;
     };
     for (const Case& c : {Case{"shared", "SHARED", {"physicalcover"}}, Case{"without the ability", "INIT", {}}}) {
         SCOPED_TRACE(c.what);

@@ -88,7 +88,7 @@ TEST_F(SARTVideoPreviewPageTest, TheBottomAreaFollowsTheEntryChannel) {
         const char* serial;
         const char* protocol;
         const char* shareType;
-        std::vector<std::string> ability;
+        SADeviceBaseModel::Abilities ability;
         bool menuShown, bottomShown, footerShown, shareShown, setShown;
     };
     const std::vector<Case> cases = {

@@ -72,7 +72,7 @@ TEST(SARTVideoPreviewRecordList, ClampingFilteringTheLastDuplicateAndDisplayOrde
 class SARTVideoPreviewHistoryTest : public SARTVideoPreviewPageTest {
 protected:
     // An own cloud camera's only channel with both sources.
-    SAChannelModel::Ptr cloudChannel(std::vector<std::string> ability = {"cloudstorage", "localstorage"},
+    SAChannelModel::Ptr cloudChannel(SADeviceBaseModel::Abilities ability = {"cloudstorage", "localstorage"},
                                      const std::string& shareType = "INIT") {
         auto entry = channel(kCloudCamera, 0, "PUBLICCLOUD", false);
         entry->ability = std::move(ability);
