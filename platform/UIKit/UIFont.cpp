@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "UIKit/PangoTextEngine.h"
 
@@ -101,11 +102,16 @@ const UIFont::Face* faceNamed(const std::string& name) {
 
 // The system face nearest the weight, upright.
 const UIFont::Face* systemFace(UIFontWeight weight) {
-    const UIFont::Face* best = &Faces[0];
-    for (const auto& face : Faces) {
-        if (face.family != SystemFamily || face.italic) continue;
-        if (std::fabs(face.weight - weight) < std::fabs(best->weight - weight)) best = &face;
-    }
+    // Those faces picked out once: every label asks, and they are a few of a long table.
+    static const auto upright = [] {
+        std::vector<const UIFont::Face*> found;
+        for (const auto& face : Faces)
+            if (face.family == SystemFamily && !face.italic) found.push_back(&face);
+        return found;
+    }();
+    const UIFont::Face* best = upright.front();
+    for (const UIFont::Face* face : upright)
+        if (std::fabs(face->weight - weight) < std::fabs(best->weight - weight)) best = face;
     return best;
 }
 

@@ -255,8 +255,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     auto oldWindow = window();
     auto newWindow = newSuperview ? newSuperview->window() : nullptr;
     bool windowChanges = oldWindow != newWindow;
-    auto oldTint = tintColor();
-    auto oldStyle = effectiveUserInterfaceStyle();
+    const Inherited before = inherited();
 
     if (old) old->willRemoveSubview(self);
     willMoveToSuperview(newSuperview);
@@ -289,8 +288,12 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
         newSuperview->didAddSubview(self);
         newSuperview->setNeedsLayout();
     }
-    if (!oldTint->isEqual(tintColor())) tintColorDidChangeInTree(true, true);
-    traitsChangedInTree(oldStyle);
+    // The same holder and mode give the same colour: most moves change neither.
+    const Inherited after = inherited();
+    if ((after.tint != before.tint || after.mode != before.mode) &&
+        !resolvedTint(before.tint, before.mode)->isEqual(resolvedTint(after.tint, after.mode)))
+        tintColorDidChangeInTree(true, true);
+    if (after.style != before.style) traitsChangedInTree(before.style);
     setNeedsLayout();
 }
 
@@ -358,6 +361,13 @@ void UIView::updateBackgroundColorOfLayer() {
 
 // Traits.
 
+// The style of a tree without overrides: its window's screen's (no reference taken, asked on every move).
+UIUserInterfaceStyle UIView::screenStyle(const UIView& top) {
+    static const UIScreen* const main = UIScreen::mainScreen().get();
+    auto window = top._isWindow ? static_cast<const UIWindow*>(&top) : nullptr;
+    return (window && window->_screen ? window->_screen.get() : main)->userInterfaceStyle();
+}
+
 UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
     const UIView* v = this;
     for (;;) {
@@ -366,8 +376,22 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
         if (!super) break;
         v = super;
     }
-    auto window = v->_isWindow ? static_cast<const UIWindow*>(v) : nullptr;
-    return (window ? window->screen() : UIScreen::mainScreen())->userInterfaceStyle();
+    return screenStyle(*v);
+}
+
+UIView::Inherited UIView::inherited() const {
+    Inherited found;
+    const UIView* top = this;
+    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
+        if (!found.tint && v->_tintColor) found.tint = v->_tintColor;
+        if (found.mode == UIViewTintAdjustmentModeAutomatic) found.mode = v->_tintAdjustmentMode;
+        if (found.style == UIUserInterfaceStyleUnspecified) found.style = v->_overrideUserInterfaceStyle;
+        top = v;
+    }
+    if (found.mode == UIViewTintAdjustmentModeAutomatic) found.mode = UIViewTintAdjustmentModeNormal;
+    if (found.style == UIUserInterfaceStyleUnspecified)
+        found.style = screenStyle(*top);
+    return found;
 }
 
 UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
@@ -410,7 +434,7 @@ void UIView::setContentMode(UIViewContentMode mode) {
 // Tint.
 
 namespace {
-UIColor::Ptr systemTintColor() {
+const UIColor::Ptr& systemTintColor() {
     static const auto color = UIColor::colorWithRed(0, 122.0 / 255, 1, 1);
     return color;
 }
@@ -422,11 +446,17 @@ UIColor::Ptr dimmedColor(const UIColor::Ptr& color) {
 }
 }  // namespace
 
+UIColor::Ptr UIView::resolvedTint(const UIColor::Ptr& color, UIViewTintAdjustmentMode mode) {
+    const UIColor::Ptr& own = color ? color : systemTintColor();
+    return mode == UIViewTintAdjustmentModeDimmed ? dimmedColor(own) : own;
+}
+
 UIColor::Ptr UIView::tintColor() const {
-    UIColor::Ptr color;
-    for (const UIView* v = this; v && !color; v = v->superviewIfAlive()) color = v->_tintColor;
-    if (!color) color = systemTintColor();
-    return tintAdjustmentMode() == UIViewTintAdjustmentModeDimmed ? dimmedColor(color) : color;
+    const UIColor::Ptr* color = nullptr;
+    for (const UIView* v = this; v && !color; v = v->superviewIfAlive())
+        if (v->_tintColor) color = &v->_tintColor;
+    static const UIColor::Ptr none;
+    return resolvedTint(color ? *color : none, tintAdjustmentMode());
 }
 
 void UIView::setTintColor(UIColor::Ptr color) {
