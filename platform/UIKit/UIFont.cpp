@@ -110,8 +110,10 @@ const UIFont::Face* systemFace(UIFontWeight weight) {
         return found;
     }();
     const UIFont::Face* best = upright.front();
-    for (const UIFont::Face* face : upright)
+    for (const UIFont::Face* face : upright) {
+        if (face->weight == weight) return face;  // no nearer one (each weight is there once)
         if (std::fabs(face->weight - weight) < std::fabs(best->weight - weight)) best = face;
+    }
     return best;
 }
 
@@ -252,6 +254,7 @@ const UIFont::Metrics& UIFont::metrics() const {
 }
 
 bool UIFont::isEqual(const std::shared_ptr<const NSObject>& other) const {
+    if (other.get() == this) return true;  // most comparisons are of one shared object with itself
     auto font = std::dynamic_pointer_cast<const UIFont>(other);
     return font && font->_face == _face && font->_pointSize == _pointSize && font->_weight == _weight &&
            font->_monospacedDigits == _monospacedDigits;

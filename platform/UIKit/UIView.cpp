@@ -361,11 +361,12 @@ void UIView::updateBackgroundColorOfLayer() {
 
 // Traits.
 
-// The style of a tree without overrides: its window's screen's (no reference taken, asked on every move).
-UIUserInterfaceStyle UIView::screenStyle(const UIView& top) {
+// The screen of a tree whose top is the given view: its window's (no reference taken: asked on every move
+// and every drawing).
+const UIScreen& UIView::screenOf(const UIView& top) {
     static const UIScreen* const main = UIScreen::mainScreen().get();
     auto window = top._isWindow ? static_cast<const UIWindow*>(&top) : nullptr;
-    return (window && window->_screen ? window->_screen.get() : main)->userInterfaceStyle();
+    return window && window->_screen ? *window->_screen : *main;
 }
 
 UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
@@ -376,7 +377,7 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
         if (!super) break;
         v = super;
     }
-    return screenStyle(*v);
+    return screenOf(*v).userInterfaceStyle();
 }
 
 UIView::Inherited UIView::inherited() const {
@@ -390,16 +391,27 @@ UIView::Inherited UIView::inherited() const {
     }
     if (found.mode == UIViewTintAdjustmentModeAutomatic) found.mode = UIViewTintAdjustmentModeNormal;
     if (found.style == UIUserInterfaceStyleUnspecified)
-        found.style = screenStyle(*top);
+        found.style = screenOf(*top).userInterfaceStyle();
     return found;
 }
 
 UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
-    auto w = window();
-    return (w ? w->screen() : UIScreen::mainScreen())->traitCollectionWithStyle(style);
+    const UIView* top = this;
+    while (const UIView* super = top->superviewIfAlive()) top = super;
+    return screenOf(*top).traitCollectionWithStyle(style);
 }
 
-UITraitCollection::Ptr UIView::traitCollection() const { return traitsWithStyle(effectiveUserInterfaceStyle()); }
+UITraitCollection::Ptr UIView::traitCollection() const {
+    // The style and the screen in one walk.
+    UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
+    const UIView* top = this;
+    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
+        if (style == UIUserInterfaceStyleUnspecified) style = v->_overrideUserInterfaceStyle;
+        top = v;
+    }
+    const UIScreen& screen = screenOf(*top);
+    return screen.traitCollectionWithStyle(style == UIUserInterfaceStyleUnspecified ? screen.userInterfaceStyle() : style);
+}
 
 void UIView::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
     if (style == _overrideUserInterfaceStyle) return;

@@ -461,7 +461,7 @@ private:
         UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
     };
     Inherited inherited() const;
-    static UIUserInterfaceStyle screenStyle(const UIView& top);
+    static const UIScreen& screenOf(const UIView& top);
     static UIColor::Ptr resolvedTint(const UIColor::Ptr& color, UIViewTintAdjustmentMode mode);
     void traitsChangedInTree(UIUserInterfaceStyle previousStyle);
     UITraitCollection::Ptr traitsWithStyle(UIUserInterfaceStyle style) const;
