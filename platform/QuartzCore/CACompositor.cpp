@@ -597,8 +597,20 @@ bool contains(CGRect outer, CGRect inner) {
 // A short list of device rectangles kept on the stack (the compositor makes no allocations for it).
 struct RectList {
     static constexpr size_t capacity = 64;
-    CGRect rects[capacity];
+    // Not cleared on making, nor copied past count: lists are made and copied for every layer with
+    // sublayers, and most hold a few rectangles.
+    union {
+        CGRect rects[capacity];
+    };
     size_t count = 0;
+    RectList() {}
+    RectList(const RectList& other) : count(other.count) { std::copy_n(other.rects, count, rects); }
+    RectList& operator=(const RectList& other) {
+        if (this == &other) return *this;
+        count = other.count;
+        std::copy_n(other.rects, count, rects);
+        return *this;
+    }
     bool push(CGRect r) {
         if (count == capacity) return false;
         rects[count++] = r;
