@@ -702,15 +702,15 @@ private:
             return includeFixed(item, _root.convertRectFromView(guide->layoutFrame(), owner));
         }
         if (auto* view = asView(item)) {
-            auto parent = view->superview();
-            const Vars* p = include(parent.get());
+            UIView* parent = view->superviewIfAlive();  // held by its own parent or owner meanwhile
+            const Vars* p = include(parent);
             if (!p) return nullptr;
             CGRect frame = view->frame();
             Vars& v = _vars.emplace(item, newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y}))
                           .first->second;
             v.item = item->weak_from_this();
             v.view = view;
-            v.parent = parent.get();
+            v.parent = parent;
             v.parentVars = p;
             _order.push_back(view);
             _items.push_back(&v);

@@ -156,14 +156,14 @@ bool UIView::isDescendantOfView(const Ptr& view) const {
 void UIView::addSubview(const Ptr& view) {
     if (!view) return;
     NSInteger end = NSInteger(_subviews.size());
-    if (view->superview().get() == this) --end;
+    if (view->superviewIfAlive() == this) --end;
     insertSubview(view, end);
 }
 
 void UIView::insertSubview(const Ptr& view, NSInteger index) {
     // A view is never inside itself (the platform raises).
     if (!view || isDescendantOfView(view)) return;
-    if (view->superview().get() == this) {
+    if (view->superviewIfAlive() == this) {
         _subviews.erase(std::find(_subviews.begin(), _subviews.end(), view));
         index = std::clamp<NSInteger>(index, 0, NSInteger(_subviews.size()));
         _subviews.insert(_subviews.begin() + index, view);
