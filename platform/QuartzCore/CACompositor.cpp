@@ -597,8 +597,20 @@ bool contains(CGRect outer, CGRect inner) {
 // A short list of device rectangles kept on the stack (the compositor makes no allocations for it).
 struct RectList {
     static constexpr size_t capacity = 64;
-    CGRect rects[capacity];
+    // Not cleared on making, nor copied past count: lists are made and copied for every layer with
+    // sublayers, and most hold a few rectangles.
+    union {
+        CGRect rects[capacity];
+    };
     size_t count = 0;
+    RectList() {}
+    RectList(const RectList& other) : count(other.count) { std::copy_n(other.rects, count, rects); }
+    RectList& operator=(const RectList& other) {
+        if (this == &other) return *this;
+        count = other.count;
+        std::copy_n(other.rects, count, rects);
+        return *this;
+    }
     bool push(CGRect r) {
         if (count == capacity) return false;
         rects[count++] = r;
@@ -670,13 +682,20 @@ CGRect lendingRect(const CALayer& layer, const CALayer& v, const Homography& h, 
     return CGRectMake(x0, y0, x1 - x0, y1 - y0);
 }
 
+// Whether nothing of the layer's subtree reaches the pass's clip: its opaque rectangles and those it lends lie
+// within its subtree's rectangle (current under culling), so they need not be worked out.
+bool outsideClip(const CALayer& layer, const Pass& pass) {
+    auto* rs = CALayerAccess::renderIfAny(layer);
+    return rs && rs->hasRects && !Rect::intersects(rs->subtreeRect, pass.clip);
+}
+
 // Adds the opaque rectangles of the layer's sublayers (any order: all lie over the layer's parent),
 // within `within`, and of theirs below `depth` more levels; false when the list is full.
 bool addLentRects(const CALayer& layer, const CALayer& v, const Homography& h, CGRect within, int depth,
                   const Pass& pass, RectList& rects) {
     for (const auto& sub : layer.sublayers()) {
         const CALayer& sv = CALayerAccess::renderValues(*sub);
-        if (sv.isHidden() || sv.opacity() <= 0.001f) continue;
+        if (sv.isHidden() || sv.opacity() <= 0.001f || outsideClip(*sub, pass)) continue;
         Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
         CGRect r = Rect::intersection(opaqueDeviceRect(*sub, hs, pass), within);
         if (!Rect::isNull(r) && !Rect::isEmpty(r) && Rect::intersects(r, pass.clip) && !rects.push(r)) return false;
@@ -696,7 +715,7 @@ Occlusion occlusion(const std::vector<CALayer*>& order, const Homography& h, con
     RectList rects;
     for (size_t i = order.size(); i-- > 0;) {
         const CALayer& sv = CALayerAccess::renderValues(*order[i]);
-        if (sv.isHidden()) continue;
+        if (sv.isHidden() || outsideClip(*order[i], pass)) continue;
         Homography hs = concat(fromTransform(localTransform(sv, &v, false)), h);
         CGRect r = opaqueDeviceRect(*order[i], hs, pass);
         if (!Rect::isNull(r) && Rect::intersects(r, pass.clip)) {

@@ -53,15 +53,13 @@ std::string itemName(const std::shared_ptr<NSObject>& item) {
     return name;
 }
 
-// Where an activated constraint lives: the items' nearest common ancestor.
-std::shared_ptr<UIView> installationView(const NSLayoutConstraint& c) {
-    const auto firstItem = c.firstItem(), secondItem = c.secondItem();
+// Where an activated constraint lives: the items' nearest common ancestor (alive while the items are held).
+UIView* installationView(const NSLayoutConstraint::Item& firstItem, const NSLayoutConstraint::Item& secondItem) {
     UIView* first = NSLayoutEngine::viewOfItem(firstItem.get());
     UIView* second = NSLayoutEngine::viewOfItem(secondItem.get());
     if (!first) return nullptr;
     if (secondItem && !second) return nullptr;
-    UIView* common = NSLayoutEngine::commonAncestor(first, second);
-    return common ? common->self<UIView>() : nullptr;
+    return NSLayoutEngine::commonAncestor(first, second);
 }
 }  // namespace
 
@@ -143,7 +141,8 @@ void NSLayoutConstraint::setActive(bool active) {
         if (auto view = installedView()) view->removeConstraint(self<NSLayoutConstraint>());
         return;
     }
-    auto view = installationView(*this);
+    const Item first = firstItem(), second = secondItem();
+    UIView* view = installationView(first, second);
     if (!view) {
         NSLogMessage("NSLayoutConstraint: cannot activate " + description() + ": its items have no common ancestor");
         return;

@@ -169,10 +169,14 @@ struct Vars {
     UILayoutPriority naturalPriorities[2][2] = {};
 };
 
+// A constraint's terms: two sides of an attribute each, and an attribute is at most two terms.
 struct Expr {
-    std::vector<Solver::Term> terms;
+    static constexpr size_t kMostTerms = 4;
+    Solver::Term terms[kMostTerms];
+    size_t count = 0;
     double constant = 0;
-    void add(Solver::Variable v, double c) { terms.push_back({v, c}); }
+    void add(Solver::Variable v, double c) { terms[count++] = {v, c}; }
+    void clear() { count = 0, constant = 0; }
 };
 
 // Whether a system of the root could hold a constraint: one installed in its subtree down to the next
@@ -224,7 +228,6 @@ public:
         _records.reserve(16);
         _order.reserve(8);
         _items.reserve(8);
-        _expr.terms.reserve(8);  // both sides of a constraint's two-term attributes
         Vars v = newVars({0, 0});
         v.role = Role::Root;
         v.item = root.weak_from_this();
@@ -402,8 +405,7 @@ public:
                 double constant = -c->constant();
                 if (record.readsItems) {
                     Expr& expr = _expr;
-                    expr.terms.clear();
-                    expr.constant = 0;
+                    expr.clear();
                     if (!expression(*c, expr)) return false;
                     constant = expr.constant;
                 }
@@ -700,15 +702,15 @@ private:
             return includeFixed(item, _root.convertRectFromView(guide->layoutFrame(), owner));
         }
         if (auto* view = asView(item)) {
-            auto parent = view->superview();
-            const Vars* p = include(parent.get());
+            UIView* parent = view->superviewIfAlive();  // held by its own parent or owner meanwhile
+            const Vars* p = include(parent);
             if (!p) return nullptr;
             CGRect frame = view->frame();
             Vars& v = _vars.emplace(item, newVars({p->currentOrigin.x + frame.origin.x, p->currentOrigin.y + frame.origin.y}))
                           .first->second;
             v.item = item->weak_from_this();
             v.view = view;
-            v.parent = parent.get();
+            v.parent = parent;
             v.parentVars = p;
             _order.push_back(view);
             _items.push_back(&v);
@@ -885,8 +887,7 @@ private:
         bool widthSet = _contentWidthSet, heightSet = _contentHeightSet;
         _contentWidthSet = _contentHeightSet = false;
         Expr& expr = _expr;
-        expr.terms.clear();
-        expr.constant = 0;
+        expr.clear();
         bool inPlay = expression(c, expr, first, second);
         record.reachesContentWidth = _contentWidthSet;
         record.reachesContentHeight = _contentHeightSet;
@@ -897,7 +898,7 @@ private:
         auto relation = c.relation() == NSLayoutRelationEqual           ? Solver::Relation::Equal
                         : c.relation() == NSLayoutRelationLessThanOrEqual ? Solver::Relation::LessOrEqual
                                                                           : Solver::Relation::GreaterOrEqual;
-        record.handle = _solver.add(expr.terms, expr.constant, relation, strength(c.priority()));
+        record.handle = _solver.add(expr.terms, expr.count, expr.constant, relation, strength(c.priority()));
         if (_solver.isRedundant(record.handle)) ++_implied;
         if (record.handle) return true;
         if (_built) return false;
@@ -920,7 +921,7 @@ private:
             NSLogMessage("Unable to simultaneously satisfy constraints; breaking " + c.description() +
                          " (met at priority 999)" + (others.empty() ? "" : "; it conflicts with some of: " + others));
         }
-        record.handle = _solver.add(expr.terms, expr.constant, relation, weightFor(999));
+        record.handle = _solver.add(expr.terms, expr.count, expr.constant, relation, weightFor(999));
         _demoted = true;
         return true;
     }

@@ -566,6 +566,11 @@ NSLayoutSolver::Constraint NSLayoutSolver::add(std::initializer_list<Term> terms
     return add(terms.begin(), terms.size(), constant, relation, weight, weight);
 }
 
+NSLayoutSolver::Constraint NSLayoutSolver::add(const Term* terms, size_t count, double constant, Relation relation,
+                                               double weight) {
+    return add(terms, count, constant, relation, weight, weight);
+}
+
 NSLayoutSolver::Constraint NSLayoutSolver::add(std::initializer_list<Term> terms, double constant, double weightAbove,
                                                double weightBelow) {
     return add(terms.begin(), terms.size(), constant, Relation::Equal, weightAbove, weightBelow);

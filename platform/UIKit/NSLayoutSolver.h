@@ -42,6 +42,7 @@ public:
     // solver then holds what it held before the call).
     Constraint add(const std::vector<Term>& terms, double constant, Relation relation, double weight);
     Constraint add(std::initializer_list<Term> terms, double constant, Relation relation, double weight);
+    Constraint add(const Term* terms, size_t count, double constant, Relation relation, double weight);
     // An optional equality whose error weighs differently on each side: weightAbove where terms +
     // constant > 0, weightBelow where < 0 (both positive). Two opposite inequalities on one length say
     // the same, but their slacks cost nothing, and every pull on the length pivots through them.

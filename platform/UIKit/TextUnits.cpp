@@ -27,9 +27,15 @@ size_t sequenceLength(std::string_view text, size_t at) {
 }  // namespace
 
 std::string sanitizedUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    // Most text is well formed: known so after one scan, and copied whole.
     size_t at = 0;
+    while (at < text.size())
+        if (size_t length = sequenceLength(text, at)) at += length;
+        else break;
+    if (at == text.size()) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(text.substr(0, at));
     while (at < text.size()) {
         size_t length = sequenceLength(text, at);
         if (length) {

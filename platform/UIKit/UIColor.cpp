@@ -210,6 +210,7 @@ void UIColor::setFill() const { CGContextSetFillColorWithColor(UIGraphicsGetCurr
 void UIColor::setStroke() const { CGContextSetStrokeColorWithColor(UIGraphicsGetCurrentContext(), CGColor()); }
 
 bool UIColor::isEqual(const std::shared_ptr<const NSObject>& other) const {
+    if (other.get() == this) return true;  // most comparisons are of one shared object with itself
     auto color = std::dynamic_pointer_cast<const UIColor>(other);
     if (!color) return false;
     if (_provider || color->_provider) return color.get() == this;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "UIKit/PangoTextEngine.h"
 
@@ -101,10 +102,17 @@ const UIFont::Face* faceNamed(const std::string& name) {
 
 // The system face nearest the weight, upright.
 const UIFont::Face* systemFace(UIFontWeight weight) {
-    const UIFont::Face* best = &Faces[0];
-    for (const auto& face : Faces) {
-        if (face.family != SystemFamily || face.italic) continue;
-        if (std::fabs(face.weight - weight) < std::fabs(best->weight - weight)) best = &face;
+    // Those faces picked out once: every label asks, and they are a few of a long table.
+    static const auto upright = [] {
+        std::vector<const UIFont::Face*> found;
+        for (const auto& face : Faces)
+            if (face.family == SystemFamily && !face.italic) found.push_back(&face);
+        return found;
+    }();
+    const UIFont::Face* best = upright.front();
+    for (const UIFont::Face* face : upright) {
+        if (face->weight == weight) return face;  // no nearer one (each weight is there once)
+        if (std::fabs(face->weight - weight) < std::fabs(best->weight - weight)) best = face;
     }
     return best;
 }
@@ -246,6 +254,7 @@ const UIFont::Metrics& UIFont::metrics() const {
 }
 
 bool UIFont::isEqual(const std::shared_ptr<const NSObject>& other) const {
+    if (other.get() == this) return true;  // most comparisons are of one shared object with itself
     auto font = std::dynamic_pointer_cast<const UIFont>(other);
     return font && font->_face == _face && font->_pointSize == _pointSize && font->_weight == _weight &&
            font->_monospacedDigits == _monospacedDigits;

@@ -331,7 +331,8 @@ void UILabel::drawTextInRect(CGRect rect) {
 
 CGFloat UILabel::roundUp(CGFloat value) const {
     auto w = window();
-    CGFloat scale = (w && w->screen() ? w->screen() : UIScreen::mainScreen())->scale();
+    auto screen = w ? w->screen() : nullptr;
+    CGFloat scale = (screen ? screen : UIScreen::mainScreen())->scale();
     if (scale <= 0) scale = 1;
     // A hair of tolerance, so sizes that are whole pixels already stay as they are.
     return std::ceil(value * scale - 1e-6) / scale;

@@ -156,14 +156,14 @@ bool UIView::isDescendantOfView(const Ptr& view) const {
 void UIView::addSubview(const Ptr& view) {
     if (!view) return;
     NSInteger end = NSInteger(_subviews.size());
-    if (view->superview().get() == this) --end;
+    if (view->superviewIfAlive() == this) --end;
     insertSubview(view, end);
 }
 
 void UIView::insertSubview(const Ptr& view, NSInteger index) {
     // A view is never inside itself (the platform raises).
     if (!view || isDescendantOfView(view)) return;
-    if (view->superview().get() == this) {
+    if (view->superviewIfAlive() == this) {
         _subviews.erase(std::find(_subviews.begin(), _subviews.end(), view));
         index = std::clamp<NSInteger>(index, 0, NSInteger(_subviews.size()));
         _subviews.insert(_subviews.begin() + index, view);
@@ -255,8 +255,7 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
     auto oldWindow = window();
     auto newWindow = newSuperview ? newSuperview->window() : nullptr;
     bool windowChanges = oldWindow != newWindow;
-    auto oldTint = tintColor();
-    auto oldStyle = effectiveUserInterfaceStyle();
+    const Inherited before = inherited();
 
     if (old) old->willRemoveSubview(self);
     willMoveToSuperview(newSuperview);
@@ -289,8 +288,12 @@ void UIView::moveToSuperview(const Ptr& newSuperview, NSInteger index) {
         newSuperview->didAddSubview(self);
         newSuperview->setNeedsLayout();
     }
-    if (!oldTint->isEqual(tintColor())) tintColorDidChangeInTree(true, true);
-    traitsChangedInTree(oldStyle);
+    // The same holder and mode give the same colour: most moves change neither.
+    const Inherited after = inherited();
+    if ((after.tint != before.tint || after.mode != before.mode) &&
+        !resolvedTint(before.tint, before.mode)->isEqual(resolvedTint(after.tint, after.mode)))
+        tintColorDidChangeInTree(true, true);
+    if (after.style != before.style) traitsChangedInTree(before.style);
     setNeedsLayout();
 }
 
@@ -358,6 +361,14 @@ void UIView::updateBackgroundColorOfLayer() {
 
 // Traits.
 
+// The screen of a tree whose top is the given view: its window's (no reference taken: asked on every move
+// and every drawing).
+const UIScreen& UIView::screenOf(const UIView& top) {
+    static const UIScreen* const main = UIScreen::mainScreen().get();
+    auto window = top._isWindow ? static_cast<const UIWindow*>(&top) : nullptr;
+    return window && window->_screen ? *window->_screen : *main;
+}
+
 UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
     const UIView* v = this;
     for (;;) {
@@ -366,16 +377,41 @@ UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
         if (!super) break;
         v = super;
     }
-    auto window = v->_isWindow ? static_cast<const UIWindow*>(v) : nullptr;
-    return (window ? window->screen() : UIScreen::mainScreen())->userInterfaceStyle();
+    return screenOf(*v).userInterfaceStyle();
+}
+
+UIView::Inherited UIView::inherited() const {
+    Inherited found;
+    const UIView* top = this;
+    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
+        if (!found.tint && v->_tintColor) found.tint = v->_tintColor;
+        if (found.mode == UIViewTintAdjustmentModeAutomatic) found.mode = v->_tintAdjustmentMode;
+        if (found.style == UIUserInterfaceStyleUnspecified) found.style = v->_overrideUserInterfaceStyle;
+        top = v;
+    }
+    if (found.mode == UIViewTintAdjustmentModeAutomatic) found.mode = UIViewTintAdjustmentModeNormal;
+    if (found.style == UIUserInterfaceStyleUnspecified)
+        found.style = screenOf(*top).userInterfaceStyle();
+    return found;
 }
 
 UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
-    auto w = window();
-    return (w ? w->screen() : UIScreen::mainScreen())->traitCollectionWithStyle(style);
+    const UIView* top = this;
+    while (const UIView* super = top->superviewIfAlive()) top = super;
+    return screenOf(*top).traitCollectionWithStyle(style);
 }
 
-UITraitCollection::Ptr UIView::traitCollection() const { return traitsWithStyle(effectiveUserInterfaceStyle()); }
+UITraitCollection::Ptr UIView::traitCollection() const {
+    // The style and the screen in one walk.
+    UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
+    const UIView* top = this;
+    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
+        if (style == UIUserInterfaceStyleUnspecified) style = v->_overrideUserInterfaceStyle;
+        top = v;
+    }
+    const UIScreen& screen = screenOf(*top);
+    return screen.traitCollectionWithStyle(style == UIUserInterfaceStyleUnspecified ? screen.userInterfaceStyle() : style);
+}
 
 void UIView::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
     if (style == _overrideUserInterfaceStyle) return;
@@ -410,7 +446,7 @@ void UIView::setContentMode(UIViewContentMode mode) {
 // Tint.
 
 namespace {
-UIColor::Ptr systemTintColor() {
+const UIColor::Ptr& systemTintColor() {
     static const auto color = UIColor::colorWithRed(0, 122.0 / 255, 1, 1);
     return color;
 }
@@ -422,11 +458,17 @@ UIColor::Ptr dimmedColor(const UIColor::Ptr& color) {
 }
 }  // namespace
 
+UIColor::Ptr UIView::resolvedTint(const UIColor::Ptr& color, UIViewTintAdjustmentMode mode) {
+    const UIColor::Ptr& own = color ? color : systemTintColor();
+    return mode == UIViewTintAdjustmentModeDimmed ? dimmedColor(own) : own;
+}
+
 UIColor::Ptr UIView::tintColor() const {
-    UIColor::Ptr color;
-    for (const UIView* v = this; v && !color; v = v->superviewIfAlive()) color = v->_tintColor;
-    if (!color) color = systemTintColor();
-    return tintAdjustmentMode() == UIViewTintAdjustmentModeDimmed ? dimmedColor(color) : color;
+    const UIColor::Ptr* color = nullptr;
+    for (const UIView* v = this; v && !color; v = v->superviewIfAlive())
+        if (v->_tintColor) color = &v->_tintColor;
+    static const UIColor::Ptr none;
+    return resolvedTint(color ? *color : none, tintAdjustmentMode());
 }
 
 void UIView::setTintColor(UIColor::Ptr color) {

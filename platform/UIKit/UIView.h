@@ -453,6 +453,16 @@ private:
     void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot);
     void scheduleUpdate() const;
     UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
+    // What the view takes from up the tree, in one walk: the tint colour set nearest (null for the
+    // system's), the tint adjustment mode and the interface style.
+    struct Inherited {
+        UIColor::Ptr tint;
+        UIViewTintAdjustmentMode mode = UIViewTintAdjustmentModeAutomatic;
+        UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
+    };
+    Inherited inherited() const;
+    static const UIScreen& screenOf(const UIView& top);
+    static UIColor::Ptr resolvedTint(const UIColor::Ptr& color, UIViewTintAdjustmentMode mode);
     void traitsChangedInTree(UIUserInterfaceStyle previousStyle);
     UITraitCollection::Ptr traitsWithStyle(UIUserInterfaceStyle style) const;
 

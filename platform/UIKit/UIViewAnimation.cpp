@@ -130,14 +130,19 @@ void springParameters(NSTimeInterval duration, CGFloat ratio, CGFloat* stiffness
 // Runs a block with implicit animations of views off (and the layer's own actions too).
 void runWithoutActions(const std::function<void()>& actions) {
     if (!actions) return;
-    AnimationBlock block;
-    block.disabled = true;
-    blocks().push_back(std::move(block));
+    // Outside every block views animate nothing already: no disabled block to stand on top (every view
+    // made runs this once).
+    const bool inBlock = !blocks().empty();
+    if (inBlock) {
+        AnimationBlock block;
+        block.disabled = true;
+        blocks().push_back(std::move(block));
+    }
     CATransaction::begin();
     CATransaction::setDisableActions(true);
     actions();
     CATransaction::commit();
-    blocks().pop_back();
+    if (inBlock) blocks().pop_back();
 }
 
 CATransition::Ptr transitionForOptions(UIViewAnimationOptions options) {
