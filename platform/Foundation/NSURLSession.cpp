@@ -392,12 +392,10 @@ private:
         auto fields = internal->request->allHTTPHeaderFields();
         for (const auto& [name, value] : additionalHeaders)
             if (internal->request->valueForHTTPHeaderField(name).empty()) fields.emplace_back(name, value);
-        auto breaksLine = [](char c) { return c == '\r' || c == '\n'; };
         bool namedAgent = false;
         for (const auto& [name, value] : fields) {
             // A line break in a field would start a field of its own.
-            if (std::any_of(name.begin(), name.end(), [&](char c) { return breaksLine(c) || c == ':'; }) ||
-                std::any_of(value.begin(), value.end(), breaksLine))
+            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
                 continue;
             namedAgent = namedAgent || strcasecmp(name.c_str(), "User-Agent") == 0;
             internal->headerList = curl_slist_append(internal->headerList, (name + ": " + value).c_str());

@@ -63,12 +63,7 @@ std::string NSAttributeValue::description() const {
 
 NSAttributedString::NSAttributedString(std::string_view text) : NSAttributedString(text, {}) {}
 
-NSAttributedString::NSAttributedString(std::string_view text, const NSAttributes& attributes)
-    : _string(TextUnits::sanitizedUtf8(text)), _length(TextUnits::utf16Length(_string)) {
-    if (_length) _runs.push_back({_length, attributes});
-}
-
-NSAttributedString::NSAttributedString(std::string_view text, NSAttributes&& attributes)
+NSAttributedString::NSAttributedString(std::string_view text, NSAttributes attributes)
     : _string(TextUnits::sanitizedUtf8(text)), _length(TextUnits::utf16Length(_string)) {
     if (_length) _runs.push_back({_length, std::move(attributes)});
 }

@@ -106,8 +106,7 @@ class NSAttributedString {
 public:
     NSAttributedString() = default;
     explicit NSAttributedString(std::string_view text);
-    NSAttributedString(std::string_view text, const NSAttributes& attributes);
-    NSAttributedString(std::string_view text, NSAttributes&& attributes);  // takes the map over
+    NSAttributedString(std::string_view text, NSAttributes attributes);
     static NSAttributedString attributedStringWithAttachment(const std::shared_ptr<NSTextAttachment>& attachment);
 
     const std::string& string() const { return _string; }

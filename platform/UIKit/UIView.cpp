@@ -369,16 +369,19 @@ const UIScreen& UIView::screenOf(const UIView& top) {
     return window && window->_screen ? *window->_screen : *main;
 }
 
-UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const {
-    const UIView* v = this;
-    for (;;) {
-        if (v->_overrideUserInterfaceStyle != UIUserInterfaceStyleUnspecified) return v->_overrideUserInterfaceStyle;
-        const UIView* super = v->superviewIfAlive();
-        if (!super) break;
-        v = super;
+// The style the view or one above it overrides, else its screen's, and that screen: one walk up.
+std::pair<UIUserInterfaceStyle, const UIScreen*> UIView::styleAndScreen() const {
+    UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
+    const UIView* top = this;
+    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
+        if (style == UIUserInterfaceStyleUnspecified) style = v->_overrideUserInterfaceStyle;
+        top = v;
     }
-    return screenOf(*v).userInterfaceStyle();
+    const UIScreen& screen = screenOf(*top);
+    return {style == UIUserInterfaceStyleUnspecified ? screen.userInterfaceStyle() : style, &screen};
 }
+
+UIUserInterfaceStyle UIView::effectiveUserInterfaceStyle() const { return styleAndScreen().first; }
 
 UIView::Inherited UIView::inherited() const {
     Inherited found;
@@ -396,21 +399,12 @@ UIView::Inherited UIView::inherited() const {
 }
 
 UITraitCollection::Ptr UIView::traitsWithStyle(UIUserInterfaceStyle style) const {
-    const UIView* top = this;
-    while (const UIView* super = top->superviewIfAlive()) top = super;
-    return screenOf(*top).traitCollectionWithStyle(style);
+    return styleAndScreen().second->traitCollectionWithStyle(style);
 }
 
 UITraitCollection::Ptr UIView::traitCollection() const {
-    // The style and the screen in one walk.
-    UIUserInterfaceStyle style = UIUserInterfaceStyleUnspecified;
-    const UIView* top = this;
-    for (const UIView* v = this; v; v = v->superviewIfAlive()) {
-        if (style == UIUserInterfaceStyleUnspecified) style = v->_overrideUserInterfaceStyle;
-        top = v;
-    }
-    const UIScreen& screen = screenOf(*top);
-    return screen.traitCollectionWithStyle(style == UIUserInterfaceStyleUnspecified ? screen.userInterfaceStyle() : style);
+    const auto [style, screen] = styleAndScreen();
+    return screen->traitCollectionWithStyle(style);
 }
 
 void UIView::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {

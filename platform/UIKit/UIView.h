@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "CoreGraphics/CGAffineTransform.h"
 #include "Foundation/NSObjCRuntime.h"
@@ -453,6 +454,7 @@ private:
     void updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot);
     void scheduleUpdate() const;
     UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
+    std::pair<UIUserInterfaceStyle, const UIScreen*> styleAndScreen() const;
     // What the view takes from up the tree, in one walk: the tint colour set nearest (null for the
     // system's), the tint adjustment mode and the interface style.
     struct Inherited {
