@@ -16,6 +16,7 @@
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSUserDefaults.h"
 #include "GDTMobSDK/GDTMobSDK.h"
+#include "Network/AFHTTPSessionManager.h"
 #include "MSAdSDK/MSAdSDK.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIApplication.h"
@@ -27,6 +28,8 @@
 #include "UserNotifications/UNUserNotificationCenter.h"
 #include "home/SAHomeAlertManager.h"
 #include "network/SAAppSettings.h"
+#include "network/SADeviceRequestManager.h"
+#include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/NimbravaLoadHooks.h"
@@ -88,11 +91,13 @@ protected:
         input = std::make_unique<UIEventInjector>(window);
     }
     void TearDown() override {
+        settleRequests();
         if (_savedSettings) SAAppSettings::setShared(*_savedSettings);
         input.reset();
         window->setRootViewController(nullptr);
         window->setHidden(true);
-        loop->advance(2);
+        // Long enough for the longest error notice a late failure shows.
+        loop->advance(5);
         SAUserInfo::clearUserToken();
         loop->advance(1);
         application->resetForTesting();
@@ -121,6 +126,13 @@ protected:
     }
     // A loopback port nobody serves: every request fails at once.
     void pointServicesAtNobody() { pointServicesAt("https://127.0.0.1:9"); }
+    // Under load a failed request's reply can come after the test's last step; its error notice and timer
+    // must come in while the clock still moves.
+    void settleRequests() {
+        loop->runUntil([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
+                                   SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); },
+                       10);
+    }
     // The phone held upright, the interface in portrait.
     void uprightScreen() {
         UIDevice::currentDevice()->resetForTesting();
