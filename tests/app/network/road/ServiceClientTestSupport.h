@@ -26,6 +26,12 @@
 
 namespace NimbravaTest {
 
+// Whether neither client has a request out.
+inline bool serviceClientsIdle() {
+    return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
+           SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty();
+}
+
 // What a caller's blocks heard.
 struct Answers {
     int successes = 0;
@@ -92,9 +98,7 @@ protected:
     void TearDown() override {
         SARequestManager::cancelRequest();
         SADeviceRequestManager::cancelRequest();
-        loop->runUntil([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
-                                   SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); },
-                       10);
+        loop->runUntil(serviceClientsIdle, 10);
         SAUserInfo::clearUserToken();
         dropClients();
         SAReNewTokenTools::resetForTesting();

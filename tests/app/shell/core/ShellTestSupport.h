@@ -16,7 +16,6 @@
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSUserDefaults.h"
 #include "GDTMobSDK/GDTMobSDK.h"
-#include "Network/AFHTTPSessionManager.h"
 #include "MSAdSDK/MSAdSDK.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIApplication.h"
@@ -26,10 +25,9 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
+#include "app/network/road/ServiceClientTestSupport.h"
 #include "home/SAHomeAlertManager.h"
 #include "network/SAAppSettings.h"
-#include "network/SADeviceRequestManager.h"
-#include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/NimbravaLoadHooks.h"
@@ -129,9 +127,7 @@ protected:
     // Under load a failed request's reply can come after the test's last step; its error notice and timer
     // must come in while the clock still moves.
     void settleRequests() {
-        loop->runUntil([] { return SARequestManager::sharedManager()->sessionManager()->tasks().empty() &&
-                                   SADeviceRequestManager::sharedManager()->sessionManager()->tasks().empty(); },
-                       10);
+        loop->runUntil(NimbravaTest::serviceClientsIdle, 10);
     }
     // The phone held upright, the interface in portrait.
     void uprightScreen() {
