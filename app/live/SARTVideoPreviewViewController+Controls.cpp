@@ -5,9 +5,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSUserDefaults.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
-#include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SARTVideoPreviewViewController.h"
