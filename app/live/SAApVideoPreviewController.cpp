@@ -1,6 +1,7 @@
 #include "live/SAApVideoPreviewController.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
@@ -225,7 +226,6 @@ void SAApVideoPreviewController::RecordVideoEventCallBackChannel(int, int withEv
         if (auto page = weak.lock()) page->handleRecordEvent(withEventState, info);
     });
 }
-
 
 void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary& infoDictionary) {
     const PlistValue info(infoDictionary);

@@ -10,7 +10,6 @@
 // +Controls.cpp (layout, rotation and the controls).
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Foundation/NSRunLoop.h"
