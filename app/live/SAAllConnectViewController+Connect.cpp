@@ -10,6 +10,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
 #include "network/requests/SAVideoRequest.h"
+#include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
 
@@ -224,11 +225,16 @@ void SAAllConnectViewController::moreVideoSweep(int windowNumber, bool slide, co
     std::vector<int> toDisconnect;
     std::vector<size_t> stopped;
     std::vector<SAVideoView::Ptr> letGo;
+    // Channel 1 stays with the cloud playback page while it shows.
+    const bool playbackShown =
+        std::dynamic_pointer_cast<SAVideoPlayBackViewController>(SAVideoTool::getCurrentViewController()) != nullptr;
     for (size_t i = 0; i < windows.size(); ++i) {
-        const bool shares = pageSlots[size_t(slotOf(windows[i]->nLocalChannelNumber()))];
+        const int channel = windows[i]->nLocalChannelNumber();
+        const bool shares = pageSlots[size_t(slotOf(channel))];
         if (shares && !slide) continue;
-        toDisconnect.push_back(windows[i]->nLocalChannelNumber());
         stopped.push_back(i);
+        if (!shares && channel == 1 && playbackShown) continue;
+        toDisconnect.push_back(channel);
         letGo.push_back(windows[i]);
     }
     const uint64_t sweep = ++_sweepRound;

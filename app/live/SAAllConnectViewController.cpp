@@ -13,6 +13,7 @@
 #include "UIKit/UILongPressGestureRecognizer.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITapGestureRecognizer.h"
+#include "live/SALiveScreen.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ SAAllConnectViewController::Ptr SAAllConnectViewController::shareAllVideoManageV
 
 CGRect SAAllConnectViewController::pagerFrame() const {
     if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"))
-        return CGRectMake(0, 0, screenHeight, screenWidth);
+        return CGRectMake(_widthForIphoneX1, 0, screenHeight - _widthForIphoneX2, screenWidth);
     return CGRectMake(0, 0, screenWidth, screenWidth * 0.0625 * 9);
 }
 
@@ -113,6 +114,9 @@ void SAAllConnectViewController::setCloudSDKInit() {
     const CGRect screen = UIScreen::mainScreen()->bounds();
     screenWidth = std::min(screen.size.width, screen.size.height);
     screenHeight = std::max(screen.size.width, screen.size.height);
+    const bool inset = SALiveScreen::hasBottomInset();
+    _widthForIphoneX1 = inset ? 44 : 0;
+    _widthForIphoneX2 = inset ? 88 : 0;
     scrollIndex = 0;
     const CGFloat width = view()->bounds().size.width;
     const CGRect frame = CGRectMake(0, 0, width, width * 9 / 16);

@@ -186,6 +186,8 @@ private:
     bool _isChnageMore = false;
     double _lastContentOffsetX = 0;
     int _scrollDirection = 0;
+    // The landscape pager's left offset and its width less than the long side, beside a phone's sensor housing.
+    int _widthForIphoneX1 = 0, _widthForIphoneX2 = 0;
     NSRunLoop::TaskID _pendingTap = 0;
     std::weak_ptr<SAVideoView> _pendingTapWindow;
     NSRunLoop::TaskID _singleGuard = 0, _moreGuard = 0;

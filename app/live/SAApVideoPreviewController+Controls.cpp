@@ -19,6 +19,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "common/tools/ToolBox.h"
 #include "live/SAApVideoPreviewController.h"
+#include "live/SALiveScreen.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 #include "playback/SAApPlayBackController.h"
 #include "ptz/SARTVideoDirectionControlView.h"
@@ -39,11 +40,7 @@ CGFloat longSide() {
     return std::max(size.width, size.height);
 }
 
-bool hasBottomInset() {
-    if (!NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({11, 0, 0})) return false;
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    return window && window->safeAreaInsets().bottom > 0;
-}
+using SALiveScreen::hasBottomInset;
 
 UIImage::Ptr image(const char* name) { return name ? UIImage::imageNamed(name) : nullptr; }
 
@@ -425,6 +422,7 @@ void SAApVideoPreviewController::stopVideo() {
     containerView->setIsRecordingVideo(false);
     stopRecordType = 2;
     QZSPlayerSDK::shareInstanceSDK()->playRecordChannel(kLocalChannel, "", "", false);
+    if (_recordTimerView) _recordTimerView->takeOffView(true);
 }
 
 void SAApVideoPreviewController::showRecordView() {

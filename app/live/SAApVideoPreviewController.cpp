@@ -1,9 +1,9 @@
 #include "live/SAApVideoPreviewController.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "Foundation/NSBundle.h"
-#include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNotificationCenter.h"
@@ -25,7 +25,7 @@ std::string L(const char* key) { return NSLocalizedString(key, ""); }
 
 void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
 
-constexpr double kShortestRecording = 5;  // seconds; shorter recordings are not kept
+CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
@@ -168,6 +168,7 @@ void SAApVideoPreviewController::handleVideoEvent(int state, const NSDictionary&
     case 8: failWithKey("tvm_decode_fail", true); return;
     case 9: {
         containerView->stopConnectTimer();
+        containerView->hiddenSceneImage();
         containerView->setVideoStatus(3);
         const auto& zoom = containerView->videoBackView();
         zoom->setDelegate(weakAs<UIScrollViewDelegate>());
@@ -226,17 +227,12 @@ void SAApVideoPreviewController::RecordVideoEventCallBackChannel(int, int withEv
     });
 }
 
-bool SAApVideoPreviewController::recordingLongEnough() const {
-    return _recordStartedAt && !_recordTimeCleared && NSClock::uptime() - *_recordStartedAt > kShortestRecording;
-}
-
 void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary& infoDictionary) {
     const PlistValue info(infoDictionary);
     switch (state) {
     case 1:
         containerView->setIsRecordingVideo(true);
-        _recordStartedAt = NSClock::uptime();
-        _recordTimeCleared = false;
+        recordTimerView()->startOnView(containerView, s(30));
         return;
     case 3: containerView->setIsRecordingVideo(false); return;
     case 4: break;
@@ -245,7 +241,7 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
         removeTimeView();
         return;
     case 8:
-        if (!recordingLongEnough() && _recordStartedAt && !_recordTimeCleared) toast("tvm_record_small_fail");
+        if (!recordTimerView()->judgeBeforeTime() && recordTimerView()->timeInterval() != 0) toast("tvm_record_small_fail");
         removeTimeView();
         // Stopped before a picture was written: nothing records any more, so the window must not say it does.
         containerView->setIsRecordingVideo(false);
@@ -254,12 +250,12 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
     }
     // Finished while the page still counts the recording as running: only its time starts again.
     if (stopRecordType == 1) {
-        _recordTimeCleared = true;
+        recordTimerView()->setTimeInterval(0);
         return;
     }
     const PlistValue& name = info["result"]["file_name"];
     recordVideoPath = name.isString() ? name.stringValue() : std::string();
-    const bool longEnough = recordingLongEnough();
+    const bool longEnough = recordTimerView()->judgeBeforeTime();
     if (longEnough && containerView->isRecordingVideo()) {
         containerView->setIsRecordingVideo(false);
         removeTimeView();
@@ -280,9 +276,16 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
     containerView->setIsRecordingVideo(false);
 }
 
+const SARTRecordVideoTimerView::Ptr& SAApVideoPreviewController::recordTimerView() {
+    if (!_recordTimerView) {
+        _recordTimerView = NSAlloc<SARTRecordVideoTimerView>();
+        _recordTimerView->initWithFrame(CGRectZero);
+    }
+    return _recordTimerView;
+}
+
 void SAApVideoPreviewController::removeTimeView() {
-    _recordStartedAt.reset();
-    _recordTimeCleared = false;
+    if (_recordTimerView) _recordTimerView->takeOffView(false);
 }
 
 // ---- Release, the hotspot check and leaving ----

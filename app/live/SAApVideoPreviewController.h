@@ -10,7 +10,6 @@
 // +Controls.cpp (layout, rotation and the controls).
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Foundation/NSRunLoop.h"
@@ -22,6 +21,7 @@
 #include "common/controls/HSLightButton.h"
 #include "home/SAChannelModel.h"
 #include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
 #include "live/SATalkView.h"
 #include "network/devicelink/SAVideoView.h"
 #include "shell/SABaseViewController.h"
@@ -98,6 +98,8 @@ public:
     void enterForeground();
     void applicationDidBecomeActive();
     void removeTimeView();
+    // The recording badge on the window, made on first use with a zero frame.
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
 
     // ---- Controls ----
     void soundAction(const UIButton::Ptr& sender);
@@ -158,13 +160,9 @@ private:
     SACaptureResultView::Ptr capturePopUp();
     void endPressInProgress();
     void cancelTalkGuard();
-    // Recordings of 5 s or less are too short to keep.
-    bool recordingLongEnough() const;
     template <class T> std::weak_ptr<T> weakAs() { return std::shared_ptr<T>(self<SAApVideoPreviewController>()); }
 
     int _connectCount = 0;
     NSRunLoop::TaskID _talkGuardTask = 0, _captureHideTask = 0;
-    // When the current recording's first record event came, on the run loop's clock (seconds of uptime).
-    std::optional<double> _recordStartedAt;
-    bool _recordTimeCleared = false;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
 };

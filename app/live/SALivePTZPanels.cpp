@@ -105,6 +105,11 @@ void SALivePTZPanels::controlLost(const std::shared_ptr<SAVideoView>& videoView,
     if (delegate) delegate->setPtzButtonSelected(false);
 }
 
+bool SALivePTZPanels::isPortraitPadOpen() const {
+    auto key = UIApplication::sharedApplication()->keyWindow();
+    return _videoDirectionControlView && key && _videoDirectionControlView->superview() == UIView::Ptr(key);
+}
+
 void SALivePTZPanels::creatVideoDirectionControlView() {
     auto view = selectedVideoView();
     if (!view || !view->channelModel()) return;

@@ -50,6 +50,8 @@ public:
     const std::shared_ptr<SARTVideoDirectionControlView>& videoDirectionControlView() const {
         return _videoDirectionControlView;
     }
+    // The portrait panel is on the key window.
+    bool isPortraitPadOpen() const;
     // Shows a new portrait panel for the selected window (nothing without one).
     void creatVideoDirectionControlView();
     // The panel's settings button: the PTZ page of the window's channel.

@@ -82,6 +82,21 @@ void SARTRecordVideoTimerView::stop() {
 
 void SARTRecordVideoTimerView::stopNoNeedSetTimerZero() { stop(); }
 
+void SARTRecordVideoTimerView::startOnView(const UIView::Ptr& window, CGFloat height) {
+    if (!window) return;
+    window->addSubview(self<UIView>());
+    start();
+    const CGFloat width = fittingWidth();
+    setFrame(CGRectMake((window->bounds().size.width - width) / 2, s(10), width, height));
+    setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+}
+
+void SARTRecordVideoTimerView::takeOffView(bool keepCounting) {
+    setFrame(CGRectZero);
+    if (!keepCounting) stopNoNeedSetTimerZero();
+    removeFromSuperview();
+}
+
 void SARTRecordVideoTimerView::updateDate() {
     _timeInterval += 1;
     _timeLab->setText(SACommonTools::convertTimeToString(_timeInterval));

@@ -25,6 +25,11 @@ public:
     // Stops counting and shows "00:00".
     void stop();
     void stopNoNeedSetTimerZero();
+    // Laid centred at the top of the recorded window (10 adapted points down, the given height) and counting
+    // from 0.
+    void startOnView(const UIView::Ptr& window, CGFloat height);
+    // Off its window with a zero frame; the counter goes on only with keepCounting.
+    void takeOffView(bool keepCounting);
     // One tick: a second more, the dot blinks.
     void updateDate();
     // Whether the recording is long enough to keep.

@@ -19,6 +19,7 @@
 #include "common/tools/SACommonTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "home/SAChannelModel.h"
+#include "live/SALiveScreen.h"
 #include "live/SALiveTalkStart.h"
 #include "network/devicelink/SAVideoView.h"
 
@@ -32,11 +33,7 @@ void setImages(const UIButton::Ptr& button, const char* normal, const char* sele
     button->setImage(UIImage::imageNamed(disabled), UIControlStateDisabled);
 }
 
-bool hasBottomInset() {
-    if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) < 11) return false;
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    return window && window->safeAreaInsets().bottom > 0;
-}
+using SALiveScreen::hasBottomInset;
 
 }  // namespace
 

@@ -5,9 +5,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSUserDefaults.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
-#include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SARTVideoPreviewViewController.h"
@@ -133,14 +131,13 @@ void SARTVideoPreviewViewController::clickControlItemWithType(NSInteger type, bo
     // Pan-tilt: the panel's presence decides, not the new state.
     if (refusedUnlessPlaying(window, button)) return;
     const auto& panel = ptzPanels()->videoDirectionControlView();
-    auto key = UIApplication::sharedApplication()->keyWindow();
-    const bool open = panel && key && panel->superview() == UIView::Ptr(key);
-    if (open) {
+    if (ptzPanels()->isPortraitPadOpen()) {
         SAVideoPTZTool::shareInstance()->releaseTokenVideoView(window);
         panel->hideAlertview();
         if (button) button->setSelected(false);
         return;
     }
+    if (window->isTalking()) stopDoubleTalkChannel(selectLocalChannel);
     if (generations(window->channelModel()))
         creatVideoDirectionControlView();
     else
@@ -161,6 +158,12 @@ void SARTVideoPreviewViewController::clickLanPanelItemWithType(NSInteger type, b
         return;
     case 3:
         if (refusedUnlessPlaying(window, panelLanView->soundBtn())) return;
+        // In hold-to-talk mode a tap only explains; the talk ends when the finger lifts.
+        if (!select && talkView && talkView->talkType() == 1) {
+            errorText("Long_press_to_open_intercom");
+            panelLanView->soundBtn()->setSelected(true);
+            return;
+        }
         talkFromButton(window, select);
         return;
     default:
@@ -174,6 +177,7 @@ void SARTVideoPreviewViewController::clickLanPanelItemWithType(NSInteger type, b
         ptzPanels()->resetPtzNumber();
         return;
     }
+    if (window->isTalking()) stopDoubleTalkChannel(selectLocalChannel);
     if (generations(window->channelModel()))
         view()->addSubview(lanCloudControlView());
     else
@@ -198,10 +202,13 @@ void SARTVideoPreviewViewController::pauseFromPanel(const SAVideoView::Ptr& wind
 void SARTVideoPreviewViewController::switchStream(const SAVideoView::Ptr& window, bool hd, bool fromLandscape) {
     window->setIsChangeStream(window->isRecordingVideo());
     if (window->channelModel() && window->channelModel()->accessProtocol == "REDERIRE1") {
-        // The device toggles its stream and says which it sends; its answer sets the buttons.
+        // The device toggles its stream and only acknowledges the packet; its basic information, asked for
+        // right after on the same channel, says which stream it sends now and sets the buttons.
         releaseRecordAndAudioNlocalChannel(selectLocalChannel, true);
         SAOneSendData::RemoteWithDeviceSetFrameParamLocalChannel(window->nLocalChannelNumber(),
                                                                  window->streamBtnType() == "SD" ? 1 : 2);
+        QZSPlayerSDK::shareInstanceSDK()->setNimbravaSendDataDelegate(weakAs<NimbravaSendDataDelegate>());
+        SAOneSendData::sendRemoteGetBasicInfo(window->nLocalChannelNumber());
         return;
     }
     releaseRecordAndAudioNlocalChannel(selectLocalChannel, false);

@@ -99,8 +99,9 @@ void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int 
             return;
         case 9: {
             if (!window) return;
-            // The picture plays: the connecting indicator goes.
+            // The picture plays: the connecting indicator and the saved picture over it go.
             window->areaStopTimerAndProgress();
+            window->hiddenSceneImage();
             window->setVideoStatus(3);
             page->configVideoPrivacyView();
             page->chenNetworkState();
@@ -114,8 +115,7 @@ void SARTVideoPreviewViewController::VideoEventCallBackChannel(int channel, int 
                 page->panelView()->playBtn()->setSelected(window->isVideoPause());
             }
             if (window->isVideoPause()) QZSPlayerSDK::shareInstanceSDK()->livePauseChannel(window->nLocalChannelNumber(), true);
-            // A recording that a stream switch ended starts again with the recording pages.
-            if (window->isChangeStream()) window->setIsChangeStream(false);
+            page->restartRecordingAfterStreamChange(window);
             if (window->channelModel() && window->channelModel()->accessProtocol == "REDERIRE1") {
                 QZSPlayerSDK::shareInstanceSDK()->setNimbravaSendDataDelegate(page->weakAs<NimbravaSendDataDelegate>());
                 SAOneSendData::sendRemoteGetBasicInfo(window->nLocalChannelNumber());
@@ -175,12 +175,10 @@ void SARTVideoPreviewViewController::nimbravaSendDataCallBackChannel(int channel
             page->nimbravaOneDeviceInfoDict = *data->afterDict();
             const auto quality = data->afterDict()->find("MobileQuality");
             const bool hd = quality != data->afterDict()->end() && NSString::intValue(quality->second) == 1;
-            if (window) {
-                window->setStreamBtnType(hd ? "HD" : "SD");
-                if (window->isChangeStream()) window->setIsChangeStream(false);
-            }
+            if (window) window->setStreamBtnType(hd ? "HD" : "SD");
             page->panelView()->streamBtn()->setSelected(hd);
             page->panelLanView->streamBtn()->setSelected(hd);
+            if (window) page->restartRecordingAfterStreamChange(window);
         }
     });
 }

@@ -202,6 +202,15 @@ void SARTVideoPreviewViewController::recordVideoMethodOpen(bool open, const SAVi
     sdk->playRecordChannel(number, folder, name, true);
 }
 
+void SARTVideoPreviewViewController::restartRecordingAfterStreamChange(const SAVideoView::Ptr& window) {
+    if (!window || !window->isChangeStream()) return;
+    if (controlBox)
+        if (auto record = controlBox->getControlBtnWithTag(1)) record->setSelected(true);
+    if (lanRightView) lanRightView->downBtn()->setSelected(true);
+    window->setIsChangeStream(false);
+    recordVideoMethodOpen(true, window);
+}
+
 void SARTVideoPreviewViewController::RecordVideoEventCallBackChannel(int channel, int withEventState,
                                                                      const NSDictionary& recordInfo) {
     auto weak = weakAs<SARTVideoPreviewViewController>();
@@ -235,11 +244,7 @@ void SARTVideoPreviewViewController::RecordVideoEventCallBackChannel(int channel
         switch (withEventState) {
         case 1: {
             window->setIsRecordingVideo(true);
-            window->addSubview(timer);
-            timer->start();
-            const CGFloat width = timer->fittingWidth();
-            timer->setFrame(CGRectMake((window->bounds().size.width - width) / 2, lvAdaptedWidth(10), width, 30));
-            timer->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+            timer->startOnView(window, 30);
             break;
         }
         case 3:
@@ -302,13 +307,9 @@ void SARTVideoPreviewViewController::removeTimeView() {
     if (more && !more->isHidden() && allConnectViewCManager->currentWindowNumber >= 5)
         if (auto window = std::dynamic_pointer_cast<SAVideoView>(_recordTimerView->superview()))
             QZSPlayerSDK::shareInstanceSDK()->playerSetStreamIFrameOnlyLocalChannel(window->nLocalChannelNumber(), true);
-    _recordTimerView->setFrame(CGRectZero);
-    _recordTimerView->stopNoNeedSetTimerZero();
-    _recordTimerView->removeFromSuperview();
+    _recordTimerView->takeOffView(false);
 }
 
 void SARTVideoPreviewViewController::otherRemoveTimeView() {
-    if (!_recordTimerView) return;
-    _recordTimerView->setFrame(CGRectZero);
-    _recordTimerView->removeFromSuperview();
+    if (_recordTimerView) _recordTimerView->takeOffView(true);
 }

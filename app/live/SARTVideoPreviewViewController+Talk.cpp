@@ -241,7 +241,15 @@ void SARTVideoPreviewViewController::dismissProgressHUD() {
 
 // ---- Stopping ----
 
-bool SARTVideoPreviewViewController::isPressActive() const { return talkView && talkView->isLongGes(); }
+bool SARTVideoPreviewViewController::isPressActive() const {
+    return (talkView && talkView->isLongGes()) || (panelLanView && panelLanView->isLongGes);
+}
+
+void SARTVideoPreviewViewController::endPress() {
+    if (panelLanView) panelLanView->isLongGes = false;
+    if (talkView) talkView->setIsLongGes(false);
+    startOrientationNotifications();
+}
 
 void SARTVideoPreviewViewController::stopDoubleTalkChannel(int channel) {
     if (allConnectViewCManager && channel >= 1 && size_t(channel) <= allConnectViewCManager->videosArray.size()) {
@@ -258,15 +266,13 @@ void SARTVideoPreviewViewController::stopDoubleTalkChannel(int channel) {
     // until the running id is stopped (the SDK ignores an id it stopped already).
     const bool running = (talkView && talkView->talkType() == 0) || pressed || chatID > 0;
     if (running) {
-        if (pressed) {
-            if (talkView) talkView->setIsLongGes(false);
-            startOrientationNotifications();
-        }
+        if (pressed) endPress();
         if (chatID > 0) sdk->stopTalk(chatID);
     }
     _talkWindow.reset();
     removeTalkView();
     if (doubleTipView) doubleTipView->removeFromSuperview();
+    if (panelLanView && panelLanView->singleTipView()) panelLanView->singleTipView()->removeFromSuperview();
 }
 
 void SARTVideoPreviewViewController::stopTalkDelegateCallBackType(NSInteger type, int chatId) {
@@ -282,10 +288,7 @@ void SARTVideoPreviewViewController::stopTalkDelegateCallBackType(NSInteger type
         removeTalkView();
         return;
     }
-    if (pressed) {
-        if (talkView) talkView->setIsLongGes(false);
-        startOrientationNotifications();
-    }
+    if (pressed) endPress();
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setChatSdkDelegate(weakAs<ChatEventDelegate>());
     if (chatId > 0) sdk->stopTalk(chatId);

@@ -12,6 +12,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "live/SARTVideoPreviewLeaving.h"
 #include "live/SARTVideoPreviewViewController.h"
+#include "ptz/SARTVideoDirectionControlView.h"
 #include "shell/SAVideoADView.h"
 
 namespace {
@@ -175,6 +176,13 @@ void SARTVideoPreviewViewController::changePage() {
 }
 
 void SARTVideoPreviewViewController::back() {
+    // With the portrait pad open, back only closes the pad.
+    if (_ptzPanels && _ptzPanels->isPortraitPadOpen()) {
+        _ptzPanels->videoDirectionControlView()->hideAlertview();
+        if (controlBox)
+            if (auto ptz = controlBox->getControlBtnWithTag(3)) ptz->setSelected(false);
+        return;
+    }
     if (allConnectViewCManager && allConnectViewCManager->backRefresh)
         NSNotificationCenter::defaultCenter()->postNotificationName("SANotificationDeleteDeviceComplete");
     releaseRecordAndAudioNlocalChannel(selectLocalChannel, false);

@@ -27,6 +27,8 @@
 #include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "Lottie/LOTAnimationView.h"
+#include "live/SALiveScreen.h"
+#include "ptz/SARTVideoDirectionControlView.h"
 #include "shell/SAVideoADView.h"
 
 namespace {
@@ -45,11 +47,7 @@ CGFloat longSide() {
 
 int systemMajorVersion() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()); }
 
-bool hasBottomInset() {
-    if (systemMajorVersion() < 11) return false;
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    return window && window->safeAreaInsets().bottom > 0;
-}
+using SALiveScreen::hasBottomInset;
 
 UIButton::Ptr navigationButton(const char* image, std::function<void()> action) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -538,8 +536,12 @@ void SARTVideoPreviewViewController::viewWillAppear(bool animated) {
 
 void SARTVideoPreviewViewController::viewWillDisappear(bool animated) {
     SABaseViewController::viewWillDisappear(animated);
+    // The pad and the pop-ups live on the key window: left there, they would cover the next page.
+    if (_ptzPanels)
+        if (const auto& pad = _ptzPanels->videoDirectionControlView()) pad->hideAlertview();
     if (controlBox)
         if (auto ptz = controlBox->getControlBtnWithTag(3)) ptz->setSelected(false);
+    hideCaptureViewMethod();
     UIApplication::sharedApplication()->setIdleTimerDisabled(false);
     if (alertView) alertView->removeFromSuperview();
     alertView = nullptr;

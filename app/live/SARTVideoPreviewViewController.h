@@ -220,6 +220,8 @@ public:
     void dismissProgressHUD();
     void captureVideoView(const SAVideoView::Ptr& window);
     void recordVideoMethodOpen(bool open, const SAVideoView::Ptr& withSAVideoView);
+    // A recording that a stream switch stopped (isChangeStream) starts again, in a new file, on the new stream.
+    void restartRecordingAfterStreamChange(const SAVideoView::Ptr& window);
     void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& recordInfo) override;
     void showRecordView();
     void removeTimeView();
@@ -370,7 +372,10 @@ private:
     void scheduleCaptureHide();
     // The pop-up of the orientation, placed for the result and added to the main window.
     SACaptureResultView::Ptr showCaptureView(bool isVideo);
+    // A hold-to-talk press is down, on the talk panel or the landscape panel.
     bool isPressActive() const;
+    // Both press flags cleared and the turns followed again.
+    void endPress();
     std::weak_ptr<SAVideoView> _talkWindow;  // the window the page's own talk started on
     std::string _recordStartPath;  // folder and name prefix the running recording was started with
     NSRunLoop::TaskID _talkGuardTask = 0, _hideCaptureTask = 0;

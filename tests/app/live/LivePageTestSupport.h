@@ -81,7 +81,8 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
-        if (page && navigation->topViewController() == page) page->back();
+        // A first back only closes an open pan-tilt pad.
+        for (int taps = 0; taps < 2 && page && navigation->topViewController() == page; ++taps) page->back();
         for (int ch = 1; ch <= 16; ++ch) sdk->disconnect(ch);
         auto manager = SAAllConnectViewController::shareAllVideoManageVC();
         manager->operationVideoDelegate.reset();

@@ -11,6 +11,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "PLXMacros/LVCGCommon.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UINavigationController.h"
@@ -559,6 +560,32 @@ TEST_F(SAApVideoPreviewPageTest, RecordingsLongEnoughAreKeptShortOnesDeleted) {
             EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
         }
     }
+}
+
+// The hotspot page's recording shows the live page's timer badge: on the window from the first record event,
+// counting on the clock, gone when the recording stops.
+TEST_F(SAApVideoPreviewPageTest, ARecordingShowsItsTimerBadgeOnTheWindow) {
+    ASSERT_TRUE(openPlaying());
+    page->videoButtonDidClicked();
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    const auto badge = page->recordTimerView();
+    ASSERT_EQ(badge->superview(), page->containerView);
+    const CGRect frame = badge->frame();
+    EXPECT_DOUBLE_EQ(frame.origin.y, lvAdaptedWidth(10));
+    EXPECT_DOUBLE_EQ(frame.size.height, lvAdaptedWidth(30));
+    EXPECT_GE(frame.size.width, lvAdaptedWidth(54));
+    EXPECT_NEAR(CGRectGetMidX(frame), page->containerView->bounds().size.width / 2, 0.5);
+    loop->advance(3);
+    EXPECT_DOUBLE_EQ(badge->timeInterval(), 3);
+    EXPECT_EQ(badge->timeLab()->text(), "00:03");
+    saveScreen("ap_record_badge.png");
+    page->videoButtonDidClicked();
+    ASSERT_TRUE(waitFor([&] {
+        loop->runUntilIdle();
+        return !page->containerView->isRecordingVideo() && !badge->superview();
+    }, kWait)) << "taken off when the recording ends";
+    EXPECT_FALSE(badge->link()) << "and stopped";
+    EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
 }
 
 TEST_F(SAApVideoPreviewPageTest, AFinishedEventWhileStillRecordingOnlyRestartsTheTime) {

@@ -6,6 +6,7 @@
 
 #include "network/SADeviceRequestManager.h"
 
+#include "AVFoundation/AVCaptureDevice.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/tools/NBVTimeOutTools.h"
 #include "live/SAVideoPrivacyShowView.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-const std::string kCoverCamera = "LIVECOVER1", kStuckCamera = "LIVESTUCK1", kPasswordCamera = "LIVEPWD001";
+const std::string kCoverCamera = "LIVECOVER1", kStuckCamera = "LIVESTUCK1", kPasswordCamera = "LIVEPWD001",
+                  kFirstGenerationCamera = "LIVEFIRST1";
 
 class LivePageActionsTest : public SARTVideoPreviewPageTest {
 protected:
@@ -31,6 +33,7 @@ protected:
         cloud->addDevice(device(kCoverCamera, "IPC", "PUBLICCLOUD"));
         cloud->addDevice(device(kStuckCamera, "IPC", "ROROZEDA2"));
         cloud->addDevice(weakPasswordDevice());
+        cloud->addDevice(device(kFirstGenerationCamera, "IPC", "REDERIRE1"));
     }
     // Its password is of one kind of character, so the page offers to change it.
     static SimulatedDevice weakPasswordDevice() {
@@ -247,6 +250,26 @@ TEST_F(LivePageActionsTest, StreamSwitchReconnectsOnlyTheSelectedWindowWithTheOt
     EXPECT_TRUE(page->panelView()->streamBtn()->isSelected());
     ASSERT_TRUE(waitFor([&] { return connects() >= 2; }, kWait));
     ASSERT_TRUE(waitForPlaying(1));
+}
+
+// A first-generation camera switches its own stream: the page asks for its basic information after the switch,
+// and the stream it reports sets both buttons.
+TEST_F(LivePageActionsTest, AFirstGenerationCameraSwitchesItsStreamAndTheButtonsFollowIt) {
+    const auto window = playingWindow(channel(kFirstGenerationCamera, 0, "REDERIRE1", false));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return window->streamBtnType() == "HD"; }, kWait)) << "the basic information at play";
+    ASSERT_TRUE(page->panelView()->streamBtn()->isSelected());
+    sdk->clearConnectionRecord();
+    tapPanel(2, page->panelView()->streamBtn());
+    ASSERT_TRUE(waitFor([&] { return window->streamBtnType() == "SD"; }, kWait)) << "the device's new stream";
+    EXPECT_FALSE(page->panelView()->streamBtn()->isSelected());
+    EXPECT_FALSE(page->panelLanView->streamBtn()->isSelected());
+    EXPECT_EQ(countOf("disconnect:" + std::to_string(window->nLocalChannelNumber())), 0) << "the device switches itself";
+    EXPECT_EQ(window->videoStatus(), 3);
+    tapLandscape(2, page->panelLanView->streamBtn());
+    ASSERT_TRUE(waitFor([&] { return window->streamBtnType() == "HD"; }, kWait));
+    EXPECT_TRUE(page->panelView()->streamBtn()->isSelected());
+    EXPECT_TRUE(page->panelLanView->streamBtn()->isSelected());
 }
 
 TEST_F(LivePageActionsTest, SettingsOpenTheGenerationsPageAndRetitleOnReturn) {
@@ -555,6 +578,72 @@ TEST_F(LivePageActionsTest, TalkClosesAnOpenPanTiltPanelFirst) {
     EXPECT_FALSE(page->lanCloudControlView()->superview());
     EXPECT_FALSE(page->panelLanView->fullBtn()->isSelected());
     NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
+}
+
+// Pan-tilt and talk do not run together either way: opening the pad ends a running talk first.
+TEST_F(LivePageActionsTest, OpeningPanTiltEndsARunningTalkFirst) {
+    AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusAuthorized);
+    struct Reset {
+        ~Reset() {
+            AVCaptureDevice::resetAuthorizationForTesting();
+            NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
+        }
+    } reset;
+    cloud->setDeviceSetting(kRelayCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "TWO_WAY"}});
+    const auto window = playingWindow(channel(kRelayCamera, 0, "ROROZEDA2", false));
+    ASSERT_TRUE(window);
+    struct Case {
+        const char* name;
+        bool landscape;
+    };
+    for (const Case c : {Case{"portrait", false}, Case{"landscape", true}}) {
+        SCOPED_TRACE(c.name);
+        NSUserDefaults::standardUserDefaults()->setBool(c.landscape, "GYLand");
+        tapControl(2);
+        ASSERT_TRUE(waitFor([&] { return window->isTalking() && page->chatID > 0; }, kWait)) << "the talk runs";
+        const int chat = page->chatID;
+        if (c.landscape)
+            tapLandscape(4, page->panelLanView->fullBtn());
+        else
+            tapControl(3);
+        EXPECT_FALSE(window->isTalking());
+        EXPECT_FALSE(control(2)->isSelected());
+        EXPECT_FALSE(page->talkView);
+        EXPECT_TRUE(c.landscape ? page->lanCloudControlView()->superview() != nullptr
+                                : page->ptzPanels()->isPortraitPadOpen());
+        EXPECT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait)) << "the device's talk " << chat << " ended";
+        page->closeCloudHandle(window);
+    }
+}
+
+// The pad lives on the key window: back first only closes it, and no page pushed over the live page finds it
+// or a capture pop-up still up.
+TEST_F(LivePageActionsTest, BackClosesAnOpenPadFirstAndAPushedPageTakesNothingAlong) {
+    const auto window = playingWindow(channel(kRelayCamera, 0, "ROROZEDA2", false));
+    ASSERT_TRUE(window);
+    tapControl(3);
+    ASSERT_TRUE(page->ptzPanels()->isPortraitPadOpen());
+    page->back();
+    EXPECT_EQ(navigation->topViewController(), page) << "the page stays";
+    EXPECT_FALSE(page->ptzPanels()->isPortraitPadOpen());
+    EXPECT_FALSE(control(3)->isSelected());
+    EXPECT_EQ(countOf("disconnect:" + std::to_string(window->nLocalChannelNumber())), 0);
+
+    tapControl(3);
+    ASSERT_TRUE(page->ptzPanels()->isPortraitPadOpen());
+    page->recordVideoPath = "/nowhere/shown.mp4";
+    page->showRecordView();
+    ASSERT_TRUE(page->isCaptureViewShown());
+    page->shareBtnAction();
+    ASSERT_NE(navigation->topViewController(), page) << "the share page";
+    EXPECT_FALSE(page->ptzPanels()->isPortraitPadOpen());
+    EXPECT_FALSE(control(3)->isSelected());
+    EXPECT_FALSE(page->isCaptureViewShown());
+    const auto keyWindow = UIApplication::sharedApplication()->keyWindow();
+    for (const auto& view : keyWindow->subviews()) {
+        EXPECT_FALSE(std::dynamic_pointer_cast<SARTVideoDirectionControlView>(view));
+        EXPECT_FALSE(std::dynamic_pointer_cast<SACaptureResultView>(view));
+    }
 }
 
 // ---- Password prompts ----

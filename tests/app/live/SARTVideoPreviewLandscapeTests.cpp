@@ -98,6 +98,41 @@ TEST_F(SARTVideoPreviewLandscapeTest, OneChannelTurnsToFullScreenAndBackWithoutR
     EXPECT_TRUE(sdk->isPlaying(1));
 }
 
+// On a phone with a bottom safe-area inset the landscape pagers stand clear of the sensor housing: 44 points in
+// from the left, 88 narrower than the long side.
+TEST_F(SARTVideoPreviewLandscapeTest, TheLandscapePagersKeepClearOfTheSensorHousing) {
+    struct Screen {
+        ~Screen() {
+            UIScreen::mainScreen()->setPortraitSafeAreaInsets({});
+            UIScreen::mainScreen()->setPortraitSize({375, 667});
+        }
+    } screen;
+    UIScreen::mainScreen()->setPortraitSize({375, 812});
+    UIScreen::mainScreen()->setPortraitSafeAreaInsets({44, 0, 34, 0});
+    window->layoutIfNeeded();
+    ASSERT_GT(window->safeAreaInsets().bottom, 0);
+    struct Case {
+        const char* name;
+        size_t channels;
+    };
+    for (const Case c : {Case{"one window", 1}, Case{"the 4-split", 4}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<SAChannelModel::Ptr> all;
+        for (size_t i = 0; i < c.channels; ++i) all.push_back(channel(kSmallRecorder, int(i), "ROROZEDA2", true));
+        open(all.front(), c.channels > 1 ? all : std::vector<SAChannelModel::Ptr>{}, c.channels > 1 ? 1 : 0);
+        ASSERT_TRUE(waitForPlaying(c.channels));
+        turn(1);
+        ASSERT_TRUE(landscape());
+        const auto& pager = c.channels > 1 ? manager()->moreVideoView() : manager()->videosScrollView;
+        EXPECT_EQ(pager->frame(), CGRectMake(44, 0, 812 - 88, 375));
+        turn(0);
+        EXPECT_EQ(pager->frame(), CGRectMake(0, 0, 375, 375 * 9.0 / 16));
+        page->back();
+        loop->advance(1);
+        page.reset();
+    }
+}
+
 TEST_F(SARTVideoPreviewLandscapeTest, ASplitTurnsWithItsGridAndDoesNotZoom) {
     const auto all = recorderChannels(4);
     open(all.front(), all, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LivePageTestSupport.h"
+#include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
 
@@ -94,6 +95,39 @@ TEST_F(SARTVideoPreviewLayoutSwitchTest, WindowsThatStayShownAreNotConnectedAgai
         }
         std::printf("layout %d: %d connects, realtime requests %d + %d\n", step.windows, connects, cloudFamily,
                     otherFamily);
+    }
+}
+
+// While the cloud playback page shows over the live page, a split sweep leaves channel 1 connected for it.
+TEST_F(SARTVideoPreviewLayoutSwitchTest, ASweepUnderTheCloudPlaybackPageKeepsChannelOne) {
+    const auto all = recorderChannels(8);
+    open(all.front(), all, 1);
+    manager()->setMoreVideoViewWithWindowNumber(4, false);
+    ASSERT_TRUE(waitForPlaying(4));
+    settle();
+    struct Case {
+        const char* name;
+        bool playbackShown;
+        int disconnects;
+    };
+    for (const Case c : {Case{"the playback page shows", true, 0}, Case{"the live page shows", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        manager()->moreVideoCurrentPage = 1;
+        manager()->setMoreVideoViewWithWindowNumber(4, false);
+        ASSERT_TRUE(waitForPlaying(4));
+        settle();
+        if (c.playbackShown) navigation->pushViewController(NSNew<SAVideoPlayBackViewController>(), false);
+        sdk->clearConnectionRecord();
+        manager()->moreVideoCurrentPage = 2;
+        manager()->setMoreVideoViewWithWindowNumber(4, false);
+        settle();
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
+        EXPECT_EQ(countOf("disconnect:1"), c.disconnects);
+        for (int ch = 2; ch <= 4; ++ch) EXPECT_EQ(countOf("disconnect:" + std::to_string(ch)), 1) << ch;
+        EXPECT_EQ(manager()->videosArray[0]->videoStatus(), 1) << "off the page all the same";
+        if (c.playbackShown) navigation->popToViewController(page, false);
+        settle();
     }
 }
 

@@ -190,6 +190,41 @@ TEST_F(SARTVideoPreviewTurnTest, HoldToTalkInLandscapeShowsItsTipAndHandsTheTalk
     EXPECT_FALSE(tip->superview());
 }
 
+// In hold-to-talk mode the landscape talk button's tap only explains: the talk stays on for the next press. A stop
+// from the page during a press ends the press and takes its tip away.
+TEST_F(SARTVideoPreviewTurnTest, HoldToTalkKeepsItsTalkOnATapAndAStopEndsThePress) {
+    const auto view = openPlaying("ONE_WAY");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return view->supportChatType() == 2; }, kWait));
+    turn(1);
+    const auto& sound = page->panelLanView->soundBtn();
+    page->panelLanView->talkLongPress(UIGestureRecognizerStateBegan);
+    ASSERT_TRUE(waitFor([&] { return page->chatID > 0; }, kWait));
+    page->panelLanView->talkLongPress(UIGestureRecognizerStateEnded);
+    ASSERT_TRUE(waitFor([&] { return page->panelLanView->chatID == 0; }, kWait));
+    ASSERT_TRUE(page->talkView);
+    ASSERT_EQ(page->talkView->talkType(), 1);
+    ASSERT_TRUE(sound->isSelected());
+
+    page->panelLanView->btnAction(sound);
+    EXPECT_EQ(hudText(), L("Long_press_to_open_intercom"));
+    EXPECT_TRUE(sound->isSelected());
+    EXPECT_TRUE(view->isTalking());
+    EXPECT_TRUE(page->talkView);
+
+    page->panelLanView->talkLongPress(UIGestureRecognizerStateBegan);
+    const auto tip = page->panelLanView->singleTipView();
+    ASSERT_TRUE(waitFor([&] { return tip->superview() == keyWindow(); }, kWait));
+    ASSERT_TRUE(page->panelLanView->isLongGes);
+    page->stopDoubleTalkChannel(page->selectLocalChannel);
+    EXPECT_FALSE(page->panelLanView->isLongGes) << "the press ended";
+    EXPECT_FALSE(tip->superview());
+    EXPECT_FALSE(view->isTalking());
+    EXPECT_TRUE(waitFor([&] { return page->chatID == 0; }, kWait)) << "the device's talk stopped";
+    page->panelLanView->talkLongPress(UIGestureRecognizerStateEnded);
+    EXPECT_FALSE(tip->superview());
+}
+
 TEST_F(SARTVideoPreviewTurnTest, AHoldToTalkRefusedTheMicrophoneEndsThePagesTalk) {
     const auto view = openPlaying("ONE_WAY");
     ASSERT_TRUE(view);

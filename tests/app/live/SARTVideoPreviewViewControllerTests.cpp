@@ -21,6 +21,7 @@ using namespace LivePage;
 using NimbravaTest::Answers;
 using NimbravaTest::DeviceFaults;
 using NimbravaTest::LocalCloud;
+using NimbravaTest::Pixel;
 using NimbravaTest::SimulatedDevice;
 
 using SARTVideoPreviewPageTest = LivePageTest;
@@ -439,6 +440,57 @@ TEST_F(SARTVideoPreviewPageTest, ALeftPageAndItsWindowsGoWhenTheNextOpens) {
     EXPECT_TRUE(left.expired());
     for (size_t i = 0; i < leftWindows.size(); ++i) EXPECT_TRUE(leftWindows[i].expired()) << "window " << i + 1;
     EXPECT_TRUE(waitForPlaying(4));
+}
+
+// The window's picture on screen, sampled on a grid of its frame.
+std::vector<Pixel> windowSamples(const UIWindow::Ptr& screen, const SAVideoView::Ptr& view) {
+    screen->layoutIfNeeded();
+    const auto picture = screen->snapshotBitmap(1);
+    const CGRect frame = view->convertRectToView(view->bounds(), screen);
+    std::vector<Pixel> samples;
+    for (int row = 1; row < 45; ++row)
+        for (int column = 1; column < 80; ++column)
+            samples.push_back(NimbravaTest::pixelAtPoint(picture, frame.origin.x + frame.size.width * column / 80,
+                                                         frame.origin.y + frame.size.height * row / 45));
+    return samples;
+}
+
+// A camera opened again shows its saved picture only until the first picture of the stream is drawn; then the
+// window shows the device's moving picture, its clock running, not the picture kept from the last visit.
+TEST_F(SARTVideoPreviewPageTest, AReopenedCameraPlaysLiveOverItsSavedPicture) {
+    const auto model = channel(kRelayCamera, 0, "ROROZEDA2", false);
+    const auto scene = SAVideoTool::getScenePathDeviceSn(model->deviceSn, model->channelId, true);
+    ASSERT_TRUE(scene);
+    std::filesystem::remove(*scene);
+    open(model);
+    ASSERT_TRUE(waitForPlaying(1));
+    page->back();
+    NSDispatchWaitForBackgroundWork();
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(*scene); }, kWait)) << "leaving saved the picture";
+    loop->advance(1);
+    page.reset();
+
+    open(channel(kRelayCamera, 0, "ROROZEDA2", false));
+    const auto view = page->selectedWindow();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->sceneImageV()->isHidden()) << "the saved picture while connecting";
+    ASSERT_TRUE(waitForPlaying(1));
+    EXPECT_TRUE(view->sceneImageV()->isHidden()) << "gone with the first picture";
+    const auto decoded = [&] { return sdk->decodedCount(view->nLocalChannelNumber()); };
+    uint64_t from = decoded();
+    ASSERT_TRUE(waitFor([&] { return decoded() >= from + 5; }, kWait));
+    loop->runUntilIdle();
+    const auto first = windowSamples(window, view);
+    // A second and more of the device's clock later.
+    from = decoded();
+    ASSERT_TRUE(waitFor([&] { return decoded() >= from + 30; }, kWait));
+    loop->runUntilIdle();
+    const auto later = windowSamples(window, view);
+    // The test picture's bars stand still; its clock, line and square move. A picture laid over it never changes.
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i) changed += !first[i].near(later[i], 8);
+    EXPECT_GT(changed, 0u) << "the window's picture moves with the device's";
+    saveScreen("live_reopened_camera.png");
 }
 
 TEST_F(SARTVideoPreviewPageTest, ReleaseIgnoresWindowsThatDoNotPlay) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,63 @@ TEST_F(LiveTalkRecordTest, RecordingsLongerThanFiveSecondsAreKeptShorterOnesDele
             EXPECT_FALSE(view->isRecordingVideo());
         }
         loop->advance(2);
+    }
+}
+
+// A recording that runs while the stream is switched goes on in a new file once the new stream plays: after the
+// reconnect of a second-generation camera, after the basic information of a first-generation one.
+TEST_F(LiveTalkRecordTest, ARecordingGoesOnInANewFileAfterAStreamSwitch) {
+    struct Case {
+        std::string serial, protocol;
+    };
+    for (const Case& c : {Case{kRelayCamera, "ROROZEDA2"}, Case{"LIVEFIRST2", "REDERIRE1"}}) {
+        SCOPED_TRACE(c.protocol);
+        cloud->addDevice(device(c.serial, "IPC", c.protocol));
+        const auto view = openPlaying(c.serial, c.protocol);
+        ASSERT_TRUE(view);
+        if (c.protocol == "REDERIRE1") {
+            ASSERT_TRUE(waitFor([&] { return view->streamBtnType() == "HD"; }, kWait)) << "the basic information";
+        }
+        const auto recordings = [] {
+            std::set<std::string> files;
+            const NSArray place = SAVideoTool::getSaveRecordPath();
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(place.at(0).stringValue(), error))
+                if (entry.path().extension() == ".mp4") files.insert(entry.path().string());
+            return files;
+        };
+        const auto before = recordings();
+        const auto record = page->controlBox->getControlBtnWithTag(1);
+        record->setSelected(true);
+        page->clickControlItemWithType(1, true);
+        ASSERT_TRUE(waitFor([&] { return view->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(pictures(view, 60));
+        loop->advance(6);
+
+        page->panelView()->streamBtn()->setSelected(false);
+        page->clickItemWithType(2, false);
+        ASSERT_TRUE(waitFor([&] {
+            loop->runUntilIdle();
+            return view->isRecordingVideo() && page->stopRecordType == 1 && view->streamBtnType() == "SD";
+        }, kWait)) << "recording again on the new stream";
+        EXPECT_TRUE(record->isSelected());
+        EXPECT_TRUE(page->lanRightView->downBtn()->isSelected());
+        EXPECT_FALSE(view->isChangeStream());
+        EXPECT_EQ(page->recordTimerView()->superview(), view);
+
+        ASSERT_TRUE(pictures(view, 60));
+        loop->advance(6);
+        record->setSelected(false);
+        page->clickControlItemWithType(1, false);
+        ASSERT_TRUE(waitFor([&] {
+            loop->runUntilIdle();
+            return !view->isRecordingVideo() && recordings().size() >= before.size() + 2;
+        }, kWait)) << "both parts are kept, each in its own file";
+        page->hideCaptureViewMethod();
+        page->back();
+        NSDispatchWaitForBackgroundWork();
+        loop->advance(1);
+        page.reset();
     }
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The live page reached as a person reaches it, headless: a local cloud service (test mode, its own ports) with a
-# sixteen-channel recorder on the demo account, the program on a fresh home signing in through the login page,
-# opening the recorder's card on the home page ("Preview all") and taking the picture of its playing 16-split
-# (--steps STEPS --screenshot OUTPUT), which CHECKER checks.
-# Usage: LiveSplitSteps.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT
+# A --steps script walked headless as a person walks it: a local cloud service (test mode, its own ports) with a
+# sixteen-channel recorder "Lobby DVR" beside the demo devices, the program on a fresh home running STEPS from its
+# first run (the guide, the sign-in page with the demo account) and taking the picture at their end
+# (--screenshot OUTPUT). Every step must find its view; CHECK, when given, are CHECKER's options for the picture
+# (e.g. --split 16), else the picture need only exist.
+# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [CHECK...]
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
+shift 6
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
 cloud_log="$home/localcloud.log"
 "$localcloud" --home "$home/localcloud" --port 0 --device-port 0 --test-mode >"$cloud_log" 2>&1 &
@@ -44,4 +46,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$
   >"$home/program.log" 2>&1
 status=$?
 if [[ $status -ne 0 ]]; then echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"; exit 1; fi
-"$checker" --split 16 "$output" || exit 1
+if [[ $# -gt 0 ]]; then
+  "$checker" "$@" "$output" || exit 1
+elif [[ ! -s "$output" ]]; then
+  echo "no picture at $output"; exit 1
+fi
