@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "app/network/requests/DeviceRequestOperations.h"
 #include "app/network/road/ServiceClientTestSupport.h"
@@ -1093,8 +1093,8 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
 
 // The first frames a device sends after a hello and login made of a live address's members: nothing when the
 // connection fails or goes quiet for two seconds.
-std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& address, int count) {
-    std::vector<::LocalCloud::StreamFrame> frames;
+std::vector<::DeviceStream::StreamFrame> framesAfterLogin(const PlistValue& address, int count) {
+    std::vector<::DeviceStream::StreamFrame> frames;
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -1110,15 +1110,15 @@ std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& addres
                                {"stream", "sub"}};
     const nlohmann::json login{{"user", address["user"].stringValue()},
                                {"password", address["password"].stringValue()}};
-    for (const auto& [kind, payload] : {std::pair{::LocalCloud::StreamFrameKind::Hello, hello.dump()},
-                                        std::pair{::LocalCloud::StreamFrameKind::Auth, login.dump()}}) {
-        ::LocalCloud::StreamFrame frame;
+    for (const auto& [kind, payload] : {std::pair{::DeviceStream::StreamFrameKind::Hello, hello.dump()},
+                                        std::pair{::DeviceStream::StreamFrameKind::Auth, login.dump()}}) {
+        ::DeviceStream::StreamFrame frame;
         frame.kind = kind;
         frame.payload.assign(payload.begin(), payload.end());
-        const auto bytes = ::LocalCloud::encodeStreamFrame(frame);
+        const auto bytes = ::DeviceStream::encodeStreamFrame(frame);
         ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
-    ::LocalCloud::StreamParser parser;
+    ::DeviceStream::StreamParser parser;
     while (int(frames.size()) < count) {
         if (auto frame = parser.nextFrame()) {
             frames.push_back(std::move(*frame));
@@ -1147,9 +1147,9 @@ TEST_F(DeviceTablesTest, ALiveAddressOpensTheChannelsStream) {
         ASSERT_EQ(reply["data"][0]["code"].integerValue(), 1000) << reply.description();
         const auto frames = framesAfterLogin(reply["data"][0], 2);
         ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(frames[0].kind, ::LocalCloud::StreamFrameKind::Control);
+        EXPECT_EQ(frames[0].kind, ::DeviceStream::StreamFrameKind::Control);
         EXPECT_EQ(nlohmann::json::parse(frames[0].payload.begin(), frames[0].payload.end()).value("result", -1), 0);
-        EXPECT_EQ(frames[1].kind, ::LocalCloud::StreamFrameKind::Video);
+        EXPECT_EQ(frames[1].kind, ::DeviceStream::StreamFrameKind::Video);
         EXPECT_TRUE(frames[1].isKeyframe());
     }
 }
