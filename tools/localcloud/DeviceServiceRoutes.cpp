@@ -5,6 +5,7 @@
 #include "DeviceServiceStore.h"
 #include "Secrets.h"
 #include "deviceservice/DeviceServiceMembers.h"
+#include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
 
@@ -46,6 +47,8 @@ nlohmann::json Service::connectInfo(const DeviceRow& device, int channel, long l
 }
 
 bool Service::prepareDeviceService(std::string* error) {
+    DeviceServiceStore tables(_store);
+    if (!ShareStore(_store, tables).migrate()) return *error = "cannot rewrite the stored share permissions", false;
     static const std::string kSeeded = "device_service_seeded";
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
     const auto demo = accountId(_settings.demoAccount);
@@ -74,10 +77,12 @@ bool Service::prepareDeviceService(std::string* error) {
         DeviceRecord record{seed.serial, seed.name, seed.type, seed.protocol, "admin", seed.channels, seed.online, ""};
         if (!_devices->storeDevice(seed.account, record, randomPassword(20), error)) return false;
     }
+    // Live view, talk, its recordings and its alarm messages; its head stays the owner's.
+    const json permission = {{"view", true}, {"voice", true}, {"localRecord", true},
+                             {"ptz", false}, {"cloudRecord", false}, {"alarmMsg", true}};
     _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
-                   "share_time) VALUES (?, ?, ?, ?, 'LIVE,PLAYBACK', 'SHARED', ?)",
-                   {randomDigits(12), std::string("NBV500000005"), *sharer, *demo, localTime(-86400)});
-    DeviceServiceStore tables(_store);
+                   "share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?)",
+                   {randomDigits(12), std::string("NBV500000005"), *sharer, *demo, permission.dump(), localTime(-86400)});
     for (int channel = 0; channel < 16; ++channel)
         tables.renameChannel("NBV400000004", channel, "Office " + std::to_string(channel + 1));
     const struct {

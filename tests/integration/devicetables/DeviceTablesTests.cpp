@@ -45,6 +45,14 @@ const std::string kSharedCamera = "NBV500000005";
 // The second-generation NVR of the settings file, whose stream login the service knows.
 const std::string kDemoRecorder = "NBV200000002";
 
+// A share's permission set as the sharing pages send it: all six rights, the named ones granted.
+NSDictionary permissionSet(std::initializer_list<std::string> granted) {
+    NSDictionary set;
+    for (const std::string right : {"view", "voice", "localRecord", "ptz", "cloudRecord", "alarmMsg"})
+        set[right] = std::find(granted.begin(), granted.end(), right) != granted.end();
+    return set;
+}
+
 const auto stored = NimbravaTest::withCloud;
 const auto scene = NimbravaTest::sceneOfType;
 
@@ -473,7 +481,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         // Sharing.
         {"share add",
          S::addShareWithParame,
-         fixed({{"deviceSn", kCloudCamera}, {"account", kFriend}, {"permission", "LIVE"}}),
+         fixed({{"deviceSn", kCloudCamera}, {"account", kFriend}, {"permission", permissionSet({"view"})}}),
          {"shareNumber"},
          [](const PlistValue& data, Walk& walk) { walk.shareNumber = data["shareNumber"].stringValue(); }},
         {"my shares",
@@ -488,7 +496,8 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"share permission",
          S::setUpdatePermissionWithParame,
          [](const Walk& walk) {
-             return NSDictionary{{"shareNumber", walk.shareNumber}, {"permission", "LIVE,PLAYBACK"}};
+             return NSDictionary{{"shareNumber", walk.shareNumber},
+                                 {"permission", permissionSet({"view", "localRecord", "cloudRecord"})}};
          },
          {}},
         {"share detail",
@@ -497,7 +506,9 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
              return NSDictionary{{"shareNumber", walk.shareNumber}};
          },
          {"shareNumber", "permission"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["permission"].stringValue(), "LIVE,PLAYBACK"); }},
+         [](const PlistValue& data, Walk&) {
+             EXPECT_EQ(data["permission"], PlistValue(permissionSet({"view", "localRecord", "cloudRecord"})));
+         }},
         {"shared to me",
          S::getshareToMeWithParame,
          fixed({}),
@@ -505,7 +516,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          [](const PlistValue& data, Walk&) { EXPECT_EQ(data[0]["deviceSn"].stringValue(), kSharedCamera); }},
         {"share code",
          S::creatShareQrWithParame,
-         fixed({{"deviceSn", kRecorder}, {"permission", "LIVE"}}),
+         fixed({{"deviceSn", kRecorder}, {"permission", permissionSet({"view"})}}),
          {"shareToken"},
          [](const PlistValue& data, Walk& walk) { walk.shareToken = data["shareToken"].stringValue(); }},
         {"share code detail",
@@ -1042,7 +1053,7 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     porch.accessProtocol = "PUBLICCLOUD";
     cloud->addDevice(porch);
     signInDemo();
-    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", "LIVE"}};
+    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", permissionSet({"view"})}};
     const PlistValue first = send(SAShareRequest::addShareWithParame, share);
     ASSERT_EQ(first["code"].integerValue(), 1000) << first.description();
     EXPECT_EQ(send(SAShareRequest::addShareWithParame, share)["code"].integerValue(), 3008);
@@ -1077,7 +1088,7 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
     cloud->addDevice(shed);
     signInDemo();
     const PlistValue code =
-        send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", "LIVE"}});
+        send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", permissionSet({"view"})}});
     ASSERT_EQ(code["code"].integerValue(), 1000);
     const NSDictionary token{{"shareToken", code["data"]["shareToken"]}};
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1001);

@@ -9,16 +9,17 @@ namespace LocalCloud {
 
 void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
-    // A channel setting: the get path answers it (or its fallback), the set path stores the named members.
+    // A channel setting: the get path answers it (or its fallback) to whoever reaches the device, the set path
+    // stores the named members for its owner only.
     const auto channelSetting = [&](const std::string& getPath, const std::string& setPath, const std::string& key,
-                                    std::vector<std::string> members, json fallback, bool ownerOnly) {
+                                    std::vector<std::string> members, json fallback) {
         onDevice(getPath, [this, tables, key, fallback](Call& call) -> json {
             const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
             return ok(tables->setting(device.serial, channelOf(call.params, device), key, fallback));
         });
         if (setPath.empty()) return;
-        onDevice(setPath, [this, tables, key, members, fallback, ownerOnly](Call& call) -> json {
-            const DeviceRow device = reachable(*tables, call.accountId, call.params, ownerOnly);
+        onDevice(setPath, [this, tables, key, members, fallback](Call& call) -> json {
+            const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
             const int channel = channelOf(call.params, device);
             json value = tables->setting(device.serial, channel, key, fallback);
             for (const auto& member : members) {
@@ -34,17 +35,17 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         });
     };
     channelSetting("/v1/udms/device/privacy_hide_get_param", "/v1/udms/device/privacy_hide_set_param", "privacy",
-                   {"enable"}, {{"enable", false}}, false);
+                   {"enable"}, {{"enable", false}});
     channelSetting("/v1/udms/device/get_audio_param", "/v1/udms/device/set_audio_param", "audio", {"enable"},
-                   {{"enable", true}}, false);
+                   {{"enable", true}});
     channelSetting("/v1/udms/device/media/get_record_model", "/v1/udms/device/media/set_record_model", "record",
-                   {"type", "time"}, {{"type", "ALL_DAY"}, {"time", "60"}}, false);
+                   {"type", "time"}, {{"type", "ALL_DAY"}, {"time", "60"}});
     channelSetting("/v1/udms/device/get_screen_overturn", "/v1/udms/device/control_screen_overturn", "overturn",
-                   {"overTurn", "rotation"}, {{"overTurn", false}, {"rotation", 0}}, false);
+                   {"overTurn", "rotation"}, {{"overTurn", false}, {"rotation", 0}});
     channelSetting("/v1/udms/device/get_storage", "", "storage",
-                   {}, {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}}, false);
+                   {}, {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
     onDevice("/v1/udms/device/set_led_status", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const int channel = channelOf(call.params, device);
         const std::string status = textOrNumber(call.params, "status", true);
         tables->setSetting(device.serial, channel, "led", {{"status", status}});
@@ -93,7 +94,7 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         });
     }
     onDevice("/v1/udms/device/control_stream_snapshot", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "view");
         const int channel = channelOf(call.params, device);
         if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
         return ok({{"url", downloadURL("snapshot-" + device.serial + "-" + std::to_string(channel) + ".jpg")}});
@@ -102,7 +103,8 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
     // reach (offline, or not a cloud device) answers 3208 in the device's words, the service itself says 1000.
     const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
     onDevice("/v1/udms/trans_cmd", [this, tables, commands](Call& call) -> json {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        DeviceAccess how = DeviceAccess::None;
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false, &how);
         const int channel = channelOf(call.params, device);
         // The command comes as one-line JSON text, or (the reboot of an NVR channel) as the object itself.
         json command = call.params.value("data", json());
@@ -112,6 +114,14 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         }
         if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
             throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");
+        // A share's receiver may ask the device, and steer its head with "ptz"; what changes the device is the owner's.
+        if (how == DeviceAccess::Shared) {
+            const std::string method = command["method"].get<std::string>();
+            if (DeviceCommands::steersHead(method))
+                permitted(*tables, call.accountId, call.params, "ptz");
+            else if (!DeviceCommands::onlyReads(method))
+                REFUSE(kNotYoursCode, "only the device's owner may do this");
+        }
         const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
         json answer;
         if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)

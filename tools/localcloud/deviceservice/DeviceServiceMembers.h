@@ -1,7 +1,8 @@
 #pragma once
 // What the device service's modules share: reading their request members, and whether the account may
 // reach the device a request names. Every path but the three start-up ones needs a session; a device (or
-// channel) the account neither owns nor has been shared is refused with 3007, whatever the operation.
+// channel) the account neither owns nor has been shared is refused with 3007, whatever the operation; a
+// receiver of a share gets what its permission grants and reads, never a change of the device's settings.
 #include <chrono>
 #include <string>
 #include <utility>
@@ -12,12 +13,15 @@
 #include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Service.h"
+#include "ShareStore.h"
 
 namespace LocalCloud {
 
 using json = nlohmann::json;
 
 inline constexpr long long kDeviceOfflineCode = 3004;
+// Also what an account that may not ask is told: a share's receiver for what the share does not grant or only
+// the owner may do.
 inline constexpr long long kNotYoursCode = 3007;
 inline constexpr long long kSharedAlreadyCode = 3008;
 inline constexpr size_t kListLimit = 256;
@@ -87,17 +91,28 @@ inline std::vector<long long> ids(const json& params, const char* name) {
     return out;
 }
 
-// The device the request names, when the account may reach it (owners only, when asked).
+// The device the request names, when the account may reach it: its own or shared to it, or (when asked)
+// its own only.
 inline DeviceRow reachable(DeviceServiceStore& tables, long long accountId, const json& params, bool ownerOnly,
-                    DeviceAccess* how = nullptr) {
+                           DeviceAccess* how = nullptr) {
     const std::string serial = text(params, "deviceSn", true, 64);
     const DeviceAccess access = tables.access(accountId, serial);
-    if (access == DeviceAccess::None || (ownerOnly && access != DeviceAccess::Owner))
-        throw Refusal(kNotYoursCode, "the device is not this account's");
+    if (access == DeviceAccess::None) throw Refusal(kNotYoursCode, "the device is not this account's");
+    if (ownerOnly && access != DeviceAccess::Owner) throw Refusal(kNotYoursCode, "only the device's owner may do this");
     const auto found = tables.device(serial);
     if (!found) throw Refusal(kNotYoursCode, "the device is not this account's");
     if (how) *how = access;
     return *found;
+}
+
+// The device when the account owns it or the share in force grants `right` (one of kShareRights); 3007 for a
+// receiver whose share does not.
+inline DeviceRow permitted(DeviceServiceStore& tables, long long accountId, const json& params, const char* right) {
+    DeviceAccess how = DeviceAccess::None;
+    DeviceRow device = reachable(tables, accountId, params, false, &how);
+    if (how == DeviceAccess::Shared && !ShareStore::grants(tables.sharePermission(accountId, device.serial), right))
+        throw Refusal(kNotYoursCode, std::string("the share does not grant \"") + right + "\"");
+    return device;
 }
 
 inline int channelOf(const json& params, const DeviceRow& device, const char* name = "channelId") {

@@ -28,7 +28,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             for (const auto& item : listOf(call.params, "deviceChannels", true)) {
                 const json entry = objectAt(item, "deviceChannels");
                 try {
-                    const DeviceRow device = reachable(*tables, call.accountId, entry, false);
+                    const DeviceRow device = permitted(*tables, call.accountId, entry, "view");
                     entries.push_back(connectInfo(device, channelOf(entry, device), integer(entry, "streamId", 0)));
                 } catch (const Refusal& refusal) {
                     // Each channel answers for itself: one refused leaves the others usable.
@@ -40,18 +40,18 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         });
     }
     onDevice("/v1/udms/device/media/get_voice_url", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "voice");
         return ok(connectInfo(device, channelOf(call.params, device), 0));
     });
     onDevice("/v1/udms/ptz/get_control_token", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "ptz");
         const int channel = channelOf(call.params, device);
         const std::string token = randomToken(16);
         tables->setSetting(device.serial, channel, "ptzToken", sha256Hex(token));
         return ok({{"controlToken", token}, {"expireTime", 60}});
     });
     const auto controlled = [tables](long long accountId, const json& params, bool release) {
-        const DeviceRow device = reachable(*tables, accountId, params, false);
+        const DeviceRow device = permitted(*tables, accountId, params, "ptz");
         const int channel = channelOf(params, device);
         if (!release && tables->setting(device.serial, channel, "ptzToken", "") !=
                             json(sha256Hex(text(params, "controlToken", true, 256))))
@@ -95,8 +95,10 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     // -- Playback from the device's storage or the cloud --
     for (const std::string base : {"/v1/udms/device/cloudstorage/", "/v1/udms/device/media/"}) {
         const bool cloud = base.find("cloudstorage") != std::string::npos;
+        // What a share's receiver needs to play this source back.
+        const char* const right = cloud ? "cloudRecord" : "localRecord";
         onDevice(base + "get_record_mask", [=, this](Call& call) -> json {
-            const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+            const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
             const int channel = channelOf(call.params, device);
             const long long year = integer(call.params, "year", 0), month = integer(call.params, "month", 0);
             if (year < 1970 || year > 9999 || month < 1 || month > 12) throw Refusal(kBadParameter, "no such month");
@@ -107,7 +109,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             return ok({{"year", year}, {"month", month}, {"mask", mask}, {"bitmap", mask}});
         });
         onDevice(base + "get_record_list", [=, this](Call& call) -> json {
-            const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+            const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
             const int channel = channelOf(call.params, device);
             const std::string start = textOrNumber(call.params, "startTime", true);
             textOrNumber(call.params, "endTime", true);
@@ -138,7 +140,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         for (const char* name : {"get_playback_url_byfile", "get_playback_url_bytime"}) {
             const bool byFile = std::string(name).find("byfile") != std::string::npos;
             onDevice(base + name, [=, this](Call& call) -> json {
-                const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+                const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
                 const int channel = channelOf(call.params, device);
                 if (byFile) {
                     text(call.params, "fileName", true, 256);

@@ -10,16 +10,18 @@ namespace LocalCloud {
 
 void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
-    const auto alarmsOf = [this, tables](long long accountId) {
+    // The account's alarm messages leave out those of a device shared to it without "alarmMsg".
+    const std::string granted = ShareStore::alarmsGranted();
+    const auto alarmsOf = [this, tables, granted](long long accountId) {
         std::vector<json> list;
         for (const auto& row : _store.query(std::string("SELECT ") + DeviceServiceStore::alarmColumns() +
-                                                " FROM alarm_messages WHERE account_id = ? ORDER BY id DESC",
+                                                " FROM alarm_messages WHERE account_id = ?" + granted + " ORDER BY id DESC",
                                             {accountId}))
             list.push_back(tables->alarmJson(row));
         return list;
     };
     onDevice("/v1/uac/msg/badges", TABLE {
-        const auto alarms = _store.query("SELECT COUNT(*) FROM alarm_messages WHERE account_id = ? AND unread = 1",
+        const auto alarms = _store.query("SELECT COUNT(*) FROM alarm_messages WHERE account_id = ? AND unread = 1" + granted,
                                          {call.accountId});
         const auto personal = _store.query("SELECT COUNT(*) FROM personal_messages WHERE account_id = ? AND unread = 1",
                                            {call.accountId});
@@ -32,7 +34,7 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         for (auto& item : alarmsOf(call.accountId)) {
             if (!seen.insert(item["alarmCategory"].get<std::string>()).second) continue;
             const auto unread = _store.query("SELECT COUNT(*) FROM alarm_messages WHERE account_id = ? AND category = ? "
-                                             "AND unread = 1",
+                                             "AND unread = 1" + granted,
                                              {call.accountId, item["alarmCategory"].get<std::string>()});
             item["unreadCount"] = Store::integer(unread[0], 0);
             items.push_back(item);
@@ -47,7 +49,7 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         std::set<std::pair<std::string, long long>> channels;
         for (const auto& item : listOf(call.params, "devices", false)) {
             const json entry = objectAt(item, "devices");
-            const DeviceRow device = reachable(*tables, call.accountId, entry, false);
+            const DeviceRow device = permitted(*tables, call.accountId, entry, "alarmMsg");
             channels.insert({device.serial, entry.contains("channelId") ? channelOf(entry, device) : -1});
         }
         json items = json::array(), days = json::object();
@@ -65,9 +67,9 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         }
         return ok({{"items", items}, {"dayCount", days}});
     });
-    const auto ownAlarm = [this, tables](long long accountId, const json& params) {
+    const auto ownAlarm = [this, tables, granted](long long accountId, const json& params) {
         const auto rows = _store.query(std::string("SELECT ") + DeviceServiceStore::alarmColumns() +
-                                           " FROM alarm_messages WHERE account_id = ? AND uuid = ?",
+                                           " FROM alarm_messages WHERE account_id = ? AND uuid = ?" + granted,
                                        {accountId, text(params, "alarmUuid", true, 64)});
         if (rows.empty()) throw Refusal(kNotFound, "no such alarm message");
         return tables->alarmJson(rows[0]);
@@ -93,7 +95,7 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         });
     }
     onDevice("/v1/uac/alarm_msg/badges", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "alarmMsg");
         const long long channel = channelOf(call.params, device);
         const auto rows = _store.query("SELECT COUNT(*) FROM alarm_messages WHERE account_id = ? AND serial = ? AND "
                                        "channel = ? AND unread = 1",
@@ -101,7 +103,7 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         return ok({{"unreadCount", Store::integer(rows[0], 0)}});
     });
     onDevice("/v1/uac/alarm_msg/date_mask", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "alarmMsg");
         const std::string month = textOrNumber(call.params, "yearMonth", true);
         texts(call.params, "alarmCategories");
         std::string mask(31, '0');
@@ -115,25 +117,27 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         }
         return ok({{"yearMonth", month}, {"mask", mask}});
     });
-    const auto alarmOfChannel = [tables, ownAlarm](long long accountId, const json& params) {
-        const DeviceRow device = reachable(*tables, accountId, params, false);
+    // An alarm's clip is played back from its source too: a receiver needs that source's right besides "alarmMsg".
+    const auto alarmOfChannel = [tables, ownAlarm](long long accountId, const json& params, const char* source) {
+        const DeviceRow device = permitted(*tables, accountId, params, "alarmMsg");
+        if (source) permitted(*tables, accountId, params, source);
         channelOf(params, device);
         const json alarm = ownAlarm(accountId, params);
         if (alarm["deviceSn"] != device.serial) throw Refusal(kNotFound, "no such alarm message of the device");
         return std::make_pair(device, alarm);
     };
     onDevice("/v1/udms/device/cloudstorage/get_playback_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params);
+        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, "cloudRecord");
         return ok({{"url", downloadURL("clip-" + alarm["alarmUuid"].get<std::string>() + ".mp4")},
                    {"startTime", alarm["alarmTime"]}, {"stopTime", alarm["stopTime"]}});
     });
     onDevice("/v1/udms/device/cloudstorage/get_image_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params);
+        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, nullptr);
         return ok({{"url", downloadURL("picture-" + alarm["alarmUuid"].get<std::string>() + ".jpg")},
                    {"encryptIv", ""}, {"workingKey", ""}});
     });
     onDevice("/v1/udms/device/media/get_playback_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params);
+        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, "localRecord");
         json info = connectInfo(device, alarm["channelId"].get<int>(), 0);
         info["startTime"] = alarm["alarmTime"];
         info["stopTime"] = alarm["stopTime"];
