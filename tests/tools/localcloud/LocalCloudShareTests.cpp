@@ -99,7 +99,7 @@ protected:
 LocalCloud* LocalCloudShareTest::_shared = nullptr;
 
 TEST_F(LocalCloudShareTest, ThePermissionTravelsAsADictionaryOfTruthValues) {
-    parties.share({{"view", true}, {"ptz", 1}, {"voice", 0}});
+    ASSERT_FALSE(parties.share({{"view", true}, {"ptz", 1}, {"voice", 0}}).empty());
     const json given = rights({"view", "ptz"});
     const auto& camera = parties.camera;
     EXPECT_EQ(parties.asOwner("/v1/udms/device/share/myShare", json::object()).data()[0]["permission"], given);
@@ -138,7 +138,7 @@ TEST_F(LocalCloudShareTest, ANewShareWithoutASetGrantsLiveViewOnly) {
 }
 
 TEST_F(LocalCloudShareTest, SetsThatAreNotDictionariesOfTruthValuesAnswer1001AndChangeNothing) {
-    parties.share(rights({"view"}));
+    ASSERT_FALSE(parties.share(rights({"view"})).empty());
     const std::vector<json> bad = {"LIVE,PLAYBACK", json::array({"view"}), 7, {{"admin", true}},
                                    {{"view", "yes"}}, {{"view", nullptr}}, {{"ptz", json::object()}}};
     const std::string other = "other" + parties.camera + "@example.test";
@@ -165,7 +165,7 @@ TEST_F(LocalCloudShareTest, SetsThatAreNotDictionariesOfTruthValuesAnswer1001And
 // Each operation on the device is refused to a receiver whose share withholds its right (3007, as for an account
 // that may not ask) and answered once the share grants that right alone; the owner needs no share.
 TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
-    parties.share(rights({}));
+    ASSERT_FALSE(parties.share(rights({})).empty());
     const std::string camera = parties.camera;
     const json channel = parties.channel();
     const auto with = [&](const json& extra) { return parties.channel(extra); };
@@ -210,7 +210,7 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
 
 // A pan-tilt token taken while the share granted "ptz" moves nothing once the owner withdrew it.
 TEST_F(LocalCloudShareTest, AWithdrawnPanTiltRightStopsTheTokenTakenBefore) {
-    parties.share(rights({"view", "ptz"}));
+    ASSERT_FALSE(parties.share(rights({"view", "ptz"})).empty());
     const json channel = parties.channel();
     const CloudReply token = parties.asReceiver("/v1/udms/ptz/get_control_token", channel);
     ASSERT_EQ(token.code(), 1000);
@@ -226,7 +226,7 @@ TEST_F(LocalCloudShareTest, AWithdrawnPanTiltRightStopsTheTokenTakenBefore) {
 
 // Whatever the share grants, the receiver reads the device's settings and changes none of them.
 TEST_F(LocalCloudShareTest, SettingsChangesAreTheOwnersAlone) {
-    parties.share(rights(kRights));
+    ASSERT_FALSE(parties.share(rights(kRights)).empty());
     const std::string camera = parties.camera;
     const json channel = parties.channel();
     const auto with = [&](const json& extra) { return parties.channel(extra); };
@@ -288,7 +288,7 @@ TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAl
     {
         LocalCloud first(true, home);
         Parties parties(first);
-        parties.share(rights({"view"}));
+        ASSERT_FALSE(parties.share(rights({"view"})).empty());
         camera = parties.camera;
         receiver = parties.receiver;
     }
@@ -306,7 +306,10 @@ TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAl
     CloudClient client(cloud);
     const std::string token = client.signIn(receiver, "Receiver-Pass-1");
     const auto post = [&](const std::string& path, const json& body) { return client.call("POST", path, body, token); };
-    const json share = post("/v1/udms/device/share/shareToMe", {{"deviceSn", camera}}).data()[0];
+    const CloudReply shares = post("/v1/udms/device/share/shareToMe", {{"deviceSn", camera}});
+    ASSERT_EQ(shares.code(), 1000) << shares.body;
+    ASSERT_EQ(shares.data().size(), 1u) << shares.body;
+    const json share = shares.data()[0];
     EXPECT_EQ(share["permission"], rights({"view", "localRecord", "cloudRecord"}));
 
     const auto shown = [&] {
