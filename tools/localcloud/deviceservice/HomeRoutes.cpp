@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DeviceServiceMembers.h"
+#include "SceneStore.h"
 #include "Secrets.h"
 
 namespace LocalCloud {
@@ -37,15 +38,10 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const auto beforeSignIn = [&](const std::string& path, Handler handler) {
         _deviceRoutes[{"POST", path}] = Route{false, std::move(handler)};
     };
-    const auto sceneOf = [tables, this](long long accountId, const json& params) {
-        const long long scene = integer(params, "sceneId", 0);
-        if (_store.query("SELECT 1 FROM scenes WHERE id = ? AND account_id = ?", {scene, accountId}).empty())
-            throw Refusal(kNotFound, "no such scene");
-        return scene;
-    };
+    const auto scenes = std::make_shared<SceneStore>(_store);
     // The channels of a scene request, each checked before anything is stored.
     const auto sceneChannels = [tables](long long accountId, const json& params) {
-        std::vector<std::pair<std::string, int>> channels;
+        SceneStore::Channels channels;
         for (const auto& item : listOf(params, "devices", false)) {
             const json entry = objectAt(item, "devices");
             const DeviceRow device = reachable(*tables, accountId, entry, false);
@@ -53,80 +49,34 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         }
         return channels;
     };
-    const auto sceneJson = [this](const Store::Row& row) {
-        const long long id = Store::integer(row, 0);
-        const auto count = _store.query("SELECT COUNT(*) FROM scene_channels WHERE scene_id = ?", {id});
-        return json{{"sceneId", std::to_string(id)},
-                    {"sceneName", Store::text(row, 1)},
-                    {"sort", std::to_string(Store::integer(row, 2))},
-                    {"channelNum", std::to_string(Store::integer(count[0], 0))}};
-    };
 
     // -- Scenes --
-    onDevice("/v1/udms/scene/list", TABLE {
-        json scenes = json::array();
-        for (const auto& row : _store.query("SELECT id, name, sort FROM scenes WHERE account_id = ? ORDER BY sort, id",
-                                            {call.accountId}))
-            scenes.push_back(sceneJson(row));
-        return ok(scenes);
-    });
+    onDevice("/v1/udms/scene/list", TABLE { return ok(scenes->scenesOf(call.accountId)); });
     for (const bool adding : {true, false}) {
         onDevice(adding ? "/v1/udms/scene/add" : "/v1/udms/scene/update", [=, this](Call& call) -> json {
-            const long long existing = adding ? 0 : sceneOf(call.accountId, call.params);
+            const long long existing = adding ? 0 : scenes->ownScene(call.accountId, call.params);
             const std::string name = sceneName(call.params, adding);
-            if (adding && Store::integer(_store.query("SELECT COUNT(*) FROM scenes WHERE account_id = ?",
-                                                      {call.accountId})[0], 0) >= kSceneLimit)
+            if (adding && scenes->count(call.accountId) >= kSceneLimit)
                 REFUSE(kSceneLimitCode, "an account holds at most 100 scenes");
             const bool replacesChannels = adding || call.params.contains("devices");
             const auto channels = sceneChannels(call.accountId, call.params);
-            long long scene = existing;
-            const bool stored = _store.transaction([&] {
-                if (adding) {
-                    const auto last = _store.query("SELECT COALESCE(MAX(sort), 0) + 1 FROM scenes WHERE account_id = ?",
-                                                   {call.accountId});
-                    if (_store.execute("INSERT INTO scenes (account_id, name, sort) VALUES (?, ?, ?)",
-                                       {call.accountId, name, Store::integer(last[0], 0)}) != 1)
-                        return false;
-                    scene = Store::integer(_store.query("SELECT last_insert_rowid()")[0], 0);
-                } else if (!name.empty() && _store.execute("UPDATE scenes SET name = ? WHERE id = ?", {name, scene}) != 1) {
-                    return false;
-                }
-                if (replacesChannels) {
-                    _store.execute("DELETE FROM scene_channels WHERE scene_id = ?", {scene});
-                    for (const auto& [serial, channel] : channels)
-                        if (_store.execute("INSERT OR IGNORE INTO scene_channels (scene_id, serial, channel) VALUES (?, "
-                                           "?, ?)",
-                                           {scene, serial, (long long)channel}) < 0)
-                            return false;
-                }
-                return true;
-            });
-            if (!stored) REFUSE(500, "cannot store the scene");
+            const long long scene = scenes->store(call.accountId, existing, name, replacesChannels, channels);
+            if (scene == 0) REFUSE(500, "cannot store the scene");
             return ok({{"sceneId", std::to_string(scene)}});
         });
     }
     onDevice("/v1/udms/scene/channel_list", TABLE {
-        const long long scene = sceneOf(call.accountId, call.params);
         json channels = json::array();
-        for (const auto& row : _store.query("SELECT serial, channel FROM scene_channels WHERE scene_id = ? ORDER BY "
-                                            "rowid",
-                                            {scene})) {
-            const std::string serial = Store::text(row, 0);
+        for (const auto& [serial, channel] : scenes->channelsOf(scenes->ownScene(call.accountId, call.params))) {
             const auto device = tables->device(serial);
             // A channel whose device went away or is no longer shared drops out of the scene's list.
             if (!device || tables->access(call.accountId, serial) == DeviceAccess::None) continue;
-            const int channel = int(Store::integer(row, 1));
             if (channel < device->channels) channels.push_back(tables->channelJson(*device, channel));
         }
         return ok({{"channelList", channels}});
     });
     onDevice("/v1/udms/scene/delete", TABLE {
-        const long long scene = sceneOf(call.accountId, call.params);
-        const bool deleted = _store.transaction([&] {
-            return _store.execute("DELETE FROM scene_channels WHERE scene_id = ?", {scene}) >= 0 &&
-                   _store.execute("DELETE FROM scenes WHERE id = ?", {scene}) == 1;
-        });
-        if (!deleted) REFUSE(500, "cannot delete the scene");
+        if (!scenes->remove(scenes->ownScene(call.accountId, call.params))) REFUSE(500, "cannot delete the scene");
         return ok();
     });
     onDevice("/v1/udms/scene/order", TABLE {
@@ -135,31 +85,14 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             const json entry = objectAt(item, "scenes");
             const long long sort = integer(entry, "sort", -1);
             if (sort < 0) throw Refusal(kBadParameter, "\"sort\" must be a whole number from 0");
-            order.emplace_back(sceneOf(call.accountId, entry), sort);
+            order.emplace_back(scenes->ownScene(call.accountId, entry), sort);
         }
-        const bool sorted = _store.transaction([&] {
-            for (const auto& [scene, sort] : order)
-                if (_store.execute("UPDATE scenes SET sort = ? WHERE id = ?", {sort, scene}) != 1) return false;
-            return true;
-        });
-        if (!sorted) REFUSE(500, "cannot store the order");
+        if (!scenes->reorder(order)) REFUSE(500, "cannot store the order");
         return ok();
     });
     onDevice("/v1/udms/scene/device_list", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
-        const int channel = channelOf(call.params, device);
-        json scenes = json::array();
-        for (const auto& row : _store.query("SELECT id, name, sort FROM scenes WHERE account_id = ? ORDER BY sort, id",
-                                            {call.accountId})) {
-            json scene = sceneJson(row);
-            const bool belongs = !_store.query("SELECT 1 FROM scene_channels WHERE scene_id = ? AND serial = ? AND "
-                                               "channel = ?",
-                                               {Store::integer(row, 0), device.serial, (long long)channel})
-                                      .empty();
-            scene["belongStatus"] = belongs ? "BELONG" : "NOT_BELONG";
-            scenes.push_back(scene);
-        }
-        return ok(scenes);
+        return ok(scenes->scenesOf(call.accountId, device.serial, channelOf(call.params, device)));
     });
     onDevice("/v1/udms/scene/add_device_scenes", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
@@ -169,17 +102,9 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             const json entry = objectAt(item, "scenes");
             const std::string action = text(entry, "action", true, 16);
             if (action != "ADD" && action != "REMOVE") throw Refusal(kBadParameter, "\"action\" must be ADD or REMOVE");
-            changes.emplace_back(sceneOf(call.accountId, entry), action == "ADD");
+            changes.emplace_back(scenes->ownScene(call.accountId, entry), action == "ADD");
         }
-        const bool changed = _store.transaction([&] {
-            for (const auto& [scene, add] : changes)
-                if (_store.execute(add ? "INSERT OR IGNORE INTO scene_channels (scene_id, serial, channel) VALUES (?, ?, ?)"
-                                       : "DELETE FROM scene_channels WHERE scene_id = ? AND serial = ? AND channel = ?",
-                                   {scene, device.serial, channel}) < 0)
-                    return false;
-            return true;
-        });
-        if (!changed) REFUSE(500, "cannot store the scenes of the device");
+        if (!scenes->changeChannel(device.serial, channel, changes)) REFUSE(500, "cannot store the scenes of the device");
         return ok();
     });
 
