@@ -31,7 +31,7 @@
 
 #include "AVFoundation/AVAudioStream.h"
 #include "AVFoundation/AVCaptureDevice.h"
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "QZSPlayerSDK/QZSDeviceLink.h"
 #include "QZSPlayerSDK/QZSDeviceTarget.h"
 #include "QZSPlayerSDK/QZSLiveControls.h"
@@ -57,14 +57,14 @@ std::vector<int16_t> packetSamples() {
 
 void Ours_TalkCodec(benchmark::State& state) {
     const std::vector<int16_t> samples = packetSamples();
-    LocalCloud::StreamFrame frame;
-    frame.kind = LocalCloud::StreamFrameKind::Talk;
+    DeviceStream::StreamFrame frame;
+    frame.kind = DeviceStream::StreamFrameKind::Talk;
     frame.channel = 1;
-    frame.stream = LocalCloud::StreamKind::Sub;
-    LocalCloud::StreamParser parser;
+    frame.stream = DeviceStream::StreamKind::Sub;
+    DeviceStream::StreamParser parser;
     // Kept from packet to packet as the window's connection keeps them.
-    uint8_t header[LocalCloud::kStreamHeaderSize];
-    LocalCloud::StreamFrame echoed;
+    uint8_t header[DeviceStream::kStreamHeaderSize];
+    DeviceStream::StreamFrame echoed;
     std::vector<int16_t> heard;
     uint64_t time = 0;
     for (auto _ : state) {
@@ -72,7 +72,7 @@ void Ours_TalkCodec(benchmark::State& state) {
         QZSTalkAudio::encode(samples.data(), samples.size(), &frame.payload);
         // The link hands the socket the header and the payload from where they lie; the parser takes them
         // as the pieces they are.
-        LocalCloud::encodeStreamHeader(frame, header);
+        DeviceStream::encodeStreamHeader(frame, header);
         parser.feed(header, sizeof header);
         parser.feed(frame.payload);
         if (!parser.nextFrame(&echoed)) {
@@ -153,7 +153,7 @@ void Ours_TalkRoundTrip(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    LocalCloud::StreamFrame frame;
+    DeviceStream::StreamFrame frame;
     bool accepted = false;
     for (int i = 0; i < 100 && !accepted; ++i) {
         if (link.next(&frame) != QZSDeviceLink::Read::Frame) break;
@@ -166,8 +166,8 @@ void Ours_TalkRoundTrip(benchmark::State& state) {
     // The window's talk as its connection runs it: the packets a video unit makes due go out on the link.
     QZSLiveControls::Receivers receivers;
     receivers.sendTalk = [&](const std::vector<int16_t>& samples, uint64_t timestamp) {
-        LocalCloud::StreamFrame talk;
-        talk.kind = LocalCloud::StreamFrameKind::Talk;
+        DeviceStream::StreamFrame talk;
+        talk.kind = DeviceStream::StreamFrameKind::Talk;
         talk.channel = uint8_t(target->channel);
         talk.stream = target->stream;
         talk.timestamp = timestamp;
@@ -189,7 +189,7 @@ void Ours_TalkRoundTrip(benchmark::State& state) {
         bool echoed = false;
         while (!echoed) {
             if (link.next(&frame) != QZSDeviceLink::Read::Frame) break;
-            if (frame.kind != LocalCloud::StreamFrameKind::Talk) continue;  // the device's video goes on
+            if (frame.kind != DeviceStream::StreamFrameKind::Talk) continue;  // the device's video goes on
             controls.deviceAudio(frame.payload);
             echoed = true;
         }
@@ -237,7 +237,7 @@ void Bare_TalkRoundTrip(benchmark::State& state) {
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     // A talk frame's bytes: its header and the packet's samples.
-    std::vector<uint8_t> bytes(LocalCloud::kStreamHeaderSize + kSamples * 2, 0x5a);
+    std::vector<uint8_t> bytes(DeviceStream::kStreamHeaderSize + kSamples * 2, 0x5a);
     std::vector<uint8_t> back(bytes.size());
     std::vector<double> times;
     times.reserve(4096);

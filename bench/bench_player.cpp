@@ -41,7 +41,7 @@ extern "C" {
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "H264Encoder.h"
@@ -145,14 +145,14 @@ void Ours_FirstPicture(benchmark::State& state) {
 }
 
 void Bare_FirstPicture(benchmark::State& state) {
-    using LocalCloud::StreamFrame;
-    using LocalCloud::StreamFrameKind;
+    using DeviceStream::StreamFrame;
+    using DeviceStream::StreamFrameKind;
     const int port = cloud().devicePort();
     const auto sendFrame = [](int socket, StreamFrameKind kind, const std::string& payload) {
         StreamFrame frame;
         frame.kind = kind;
         frame.payload.assign(payload.begin(), payload.end());
-        const auto bytes = LocalCloud::encodeStreamFrame(frame);
+        const auto bytes = DeviceStream::encodeStreamFrame(frame);
         return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     };
     const std::string hello = nlohmann::json{{"sn", RecorderBench::kSerial}, {"channel", 1}, {"stream", "sub"}}.dump();
@@ -172,7 +172,7 @@ void Bare_FirstPicture(benchmark::State& state) {
             avcodec_open2(context, codec, nullptr);
             AVPacket* packet = av_packet_alloc();
             AVFrame* frame = av_frame_alloc();
-            LocalCloud::StreamParser parser;
+            DeviceStream::StreamParser parser;
             uint8_t buffer[64 * 1024];
             while (!pictured) {
                 pollfd poller{socket, POLLIN, 0};

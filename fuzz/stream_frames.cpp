@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 2;
     size -= 2;
 
-    LocalCloud::StreamParser whole(limit);
+    DeviceStream::StreamParser whole(limit);
     const bool wholeGood = whole.feed(data, size);
-    std::vector<LocalCloud::StreamFrame> expected;
+    std::vector<DeviceStream::StreamFrame> expected;
     while (auto frame = whole.nextFrame()) expected.push_back(std::move(*frame));
 
-    LocalCloud::StreamParser pieces(limit);
-    std::vector<LocalCloud::StreamFrame> got;
-    LocalCloud::StreamFrame kept;
+    DeviceStream::StreamParser pieces(limit);
+    std::vector<DeviceStream::StreamFrame> got;
+    DeviceStream::StreamFrame kept;
     bool good = true;
     for (size_t at = 0; at < size; at += step) {
         const size_t piece = size - at < step ? size - at : step;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got != expected || good != wholeGood || pieces.error() != whole.error()) std::abort();
     // A stream stopped by a bad header keeps what of it came, which depends on the pieces.
     if ((wholeGood && pieces.pendingBytes() != whole.pendingBytes()) ||
-        pieces.pendingBytes() > LocalCloud::kStreamHeaderSize + limit)
+        pieces.pendingBytes() > DeviceStream::kStreamHeaderSize + limit)
         std::abort();
     return 0;
 }

@@ -8,7 +8,8 @@ rule a line, `FROM -> TO ...`:
     rules allow, and so on;
   - FROM a file (`app/common/tools/SAVideoTool.cpp`): that one file may also include the TO folders.
 A folder is the first level below a layer (`platform/UIKit`, `app/settings`); a file may always include
-its own folder. Includes that name nothing in the tree (the standard library, Debian's headers) are not
+its own folder. No layer includes `tools/` (the local cloud service and its devices stand for the peers the
+program talks to), whether by a path or by a name an include directory finds there. Includes that name nothing in the tree (the standard library, Debian's headers) are not
 looked at. A file rule must name a file that exists and a folder it does include, so the exceptions
 cannot outlive their reason.
 
@@ -107,20 +108,39 @@ def folder_of(path):
     return parts[0] + "/" + parts[1] if len(parts) > 2 and parts[0] in LAYERS else None
 
 
-def resolve(root, including, bracket, name):
-    """The tree folder an include reaches, or None for a header from outside the tree."""
+TOOLS = "tools"
+
+
+def tools_files(root):
+    """The source files under tools/, as tree paths."""
+    found = []
+    for folder, dirs, files in os.walk(os.path.join(root, TOOLS)):
+        dirs.sort()
+        found += [os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                  for name in sorted(files) if name.endswith(SOURCE_SUFFIXES)]
+    return found
+
+
+def resolve(root, including, bracket, name, tools=()):
+    """The tree folder an include reaches, TOOLS for a file under tools/, or None for a header from outside
+    the tree."""
     candidates = []
     if bracket == '"':
         candidates.append(os.path.normpath(os.path.join(os.path.dirname(including), name)))
     candidates += [os.path.normpath(os.path.join(layer, name)) for layer in LAYERS]
     for candidate in candidates:
         if not candidate.startswith("..") and os.path.isfile(os.path.join(root, candidate)):
-            return folder_of(candidate.replace(os.sep, "/"))
+            candidate = candidate.replace(os.sep, "/")
+            return TOOLS if candidate.startswith(TOOLS + "/") else folder_of(candidate)
     first = name.split("/")[0]
     if "/" in name:
         for layer in LAYERS:
             if os.path.isdir(os.path.join(root, layer, first)):
                 return layer + "/" + first
+    # A name that only an include directory below tools/ finds.
+    suffix = "/" + os.path.normpath(name).replace(os.sep, "/")
+    if any(tool.endswith(suffix) for tool in tools):
+        return TOOLS
     return None
 
 
@@ -170,13 +190,18 @@ def source_files(root):
 
 def check(root, rules, rules_name):
     problems, used = [], {path: set() for path in rules.files}
+    tools = tools_files(root)
     for path in source_files(root):
         source = folder_of(path)
         if source is None:
             continue
         for number, bracket, name in includes_of(os.path.join(root, path)):
-            target = resolve(root, path, bracket, name)
+            target = resolve(root, path, bracket, name, tools)
             if target is None:
+                continue
+            if target == TOOLS:
+                spelled = f"<{name}>" if bracket == "<" else f'"{name}"'
+                problems.append(f"{path}:{number}: {spelled} is in tools/; no layer includes tools/")
                 continue
             if path in used and target != source:
                 used[path].update({target, target.split("/")[0]})

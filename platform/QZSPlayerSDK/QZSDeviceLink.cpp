@@ -61,10 +61,10 @@ bool QZSDeviceLink::open(const std::string& host, int port) {
     return !_aborted;
 }
 
-bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
-    uint8_t header[LocalCloud::kStreamHeaderSize];
+bool QZSDeviceLink::send(const DeviceStream::StreamFrame& frame) {
+    uint8_t header[DeviceStream::kStreamHeaderSize];
     try {
-        LocalCloud::encodeStreamHeader(frame, header);
+        DeviceStream::encodeStreamHeader(frame, header);
     } catch (const std::exception&) {
         return false;
     }
@@ -105,7 +105,7 @@ bool QZSDeviceLink::send(const LocalCloud::StreamFrame& frame) {
     return true;
 }
 
-QZSDeviceLink::Read QZSDeviceLink::next(LocalCloud::StreamFrame* frame) {
+QZSDeviceLink::Read QZSDeviceLink::next(DeviceStream::StreamFrame* frame) {
     while (true) {
         if (_aborted) return Read::Aborted;
         if (_parser.nextFrame(frame)) return Read::Frame;

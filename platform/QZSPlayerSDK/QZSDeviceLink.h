@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 
 class QZSDeviceLink {
 public:
@@ -24,10 +24,10 @@ public:
     // here, so nothing leaves the machine). False when nothing listens there or the link was aborted.
     bool open(const std::string& host, int port);
     // The whole frame, or false (peer gone, aborted, or a device that stops reading for seconds).
-    bool send(const LocalCloud::StreamFrame& frame);
+    bool send(const DeviceStream::StreamFrame& frame);
     // The next whole frame into *frame, or why there is none: Woken once after any number of wake()
     // calls, Closed when the peer closed between frames, Broken for a reset, a cut frame or bad bytes.
-    Read next(LocalCloud::StreamFrame* frame);
+    Read next(DeviceStream::StreamFrame* frame);
     void wake();
     void abort();
     bool aborted() const { return _aborted.load(); }
@@ -40,5 +40,5 @@ private:
     int _wake = -1;
     std::atomic<bool> _aborted{false};
     std::mutex _sendMutex;
-    LocalCloud::StreamParser _parser;
+    DeviceStream::StreamParser _parser;
 };

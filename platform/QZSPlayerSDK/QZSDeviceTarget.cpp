@@ -50,7 +50,7 @@ std::optional<QZSDeviceTarget> QZSDeviceTarget::make(const std::string& connectI
     // Remote channels count from 0, the device's streams from 1; a negative one names no stream and the
     // device refuses it.
     target.channel = remoteChannel < 0 ? 0 : remoteChannel + 1;
-    target.stream = stream == 0 ? LocalCloud::StreamKind::Main : LocalCloud::StreamKind::Sub;
+    target.stream = stream == 0 ? DeviceStream::StreamKind::Main : DeviceStream::StreamKind::Sub;
     json hello = {{"sn", target.serial},
                   {"channel", target.channel},
                   {"stream", stream == 0 ? "main" : "sub"}};
@@ -63,17 +63,17 @@ std::optional<QZSDeviceTarget> QZSDeviceTarget::make(const std::string& connectI
 }
 
 bool QZSDeviceTarget::sendHandshake(QZSDeviceLink& link) const {
-    LocalCloud::StreamFrame frame;
-    frame.kind = LocalCloud::StreamFrameKind::Hello;
+    DeviceStream::StreamFrame frame;
+    frame.kind = DeviceStream::StreamFrameKind::Hello;
     frame.payload.assign(hello.begin(), hello.end());
     if (!link.send(frame)) return false;
-    frame.kind = LocalCloud::StreamFrameKind::Auth;
+    frame.kind = DeviceStream::StreamFrameKind::Auth;
     frame.payload.assign(auth.begin(), auth.end());
     return link.send(frame);
 }
 
-std::optional<int> QZSHandshakeResult(const LocalCloud::StreamFrame& frame) {
-    if (frame.kind != LocalCloud::StreamFrameKind::Control) return std::nullopt;
+std::optional<int> QZSHandshakeResult(const DeviceStream::StreamFrame& frame) {
+    if (frame.kind != DeviceStream::StreamFrameKind::Control) return std::nullopt;
     const json answer = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
     if (!answer.is_object()) return std::nullopt;
     const auto result = answer.find("result");

@@ -15,7 +15,7 @@ struct QZSDeviceTarget {
     int port = 0;
     bool relayed = false;  // reached through the configured endpoint rather than at its own address
     int channel = 1;       // the device's stream channel, 1 to its channel count (remote channel + 1)
-    LocalCloud::StreamKind stream = LocalCloud::StreamKind::Sub;
+    DeviceStream::StreamKind stream = DeviceStream::StreamKind::Sub;
     std::string hello;     // JSON payloads of the handshake
     std::string auth;
 
@@ -30,7 +30,7 @@ struct QZSDeviceTarget {
 };
 
 // The device's answer to the handshake ({"result": n} in a control frame), or nothing for another frame.
-std::optional<int> QZSHandshakeResult(const LocalCloud::StreamFrame& frame);
+std::optional<int> QZSHandshakeResult(const DeviceStream::StreamFrame& frame);
 
 // A failing answer (or no device at all, -1) as the video event reporting it: its state and message.
 struct QZSConnectFailure {

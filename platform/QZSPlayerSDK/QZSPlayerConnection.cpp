@@ -7,8 +7,8 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "QZSTalkAudio.h"
 
-using LocalCloud::StreamFrame;
-using LocalCloud::StreamFrameKind;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
 
 std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceTarget& target, const UIView::Ptr& view,
                                                                 double timeoutSeconds, Receivers receivers) {

@@ -75,7 +75,7 @@ private:
     void post(Command command);
     // Runs the commands posted so far; false once the connection has ended.
     bool handleCommands();
-    bool handleFrame(LocalCloud::StreamFrame& frame);
+    bool handleFrame(DeviceStream::StreamFrame& frame);
     bool checkDecoding();
     // Gives the event unless stopped; a terminal one ends the connection.
     void emit(int state, const NSDictionary& msg);
@@ -87,7 +87,7 @@ private:
     QZSDeviceTarget _target;
     Receivers _receivers;
     QZSDeviceLink _link;
-    LocalCloud::StreamFrame _talkFrame;  // the talk packet on its way, on the connection thread
+    DeviceStream::StreamFrame _talkFrame;  // the talk packet on its way, on the connection thread
     std::shared_ptr<QZSRenderTarget> _renderTarget;
     QZSFrameScaler _scaler;
     std::unique_ptr<QZSLiveControls> _live;

@@ -61,7 +61,7 @@ std::optional<int> QZSPreconnectionProbe::probe(const QZSDeviceTarget& target) {
         false);
     std::optional<int> result;
     if (link->open(target.host, target.port) && target.sendHandshake(*link)) {
-        LocalCloud::StreamFrame frame;
+        DeviceStream::StreamFrame frame;
         QZSDeviceLink::Read read;
         while ((read = link->next(&frame)) == QZSDeviceLink::Read::Woken) {
         }

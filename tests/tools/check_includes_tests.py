@@ -46,6 +46,7 @@ TREE = {
     "app/common/categories/Cat.h": '#include "Foundation/NSObject.h"\n',
     "app/network/Request.h": '#include "common/tools/Tool.h"\n',
     "app/shell/Shell.h": '#include "network/Request.h"\n#include "common/categories/Cat.h"\n',
+    "tools/service/devices/Frames.h": '#include "common/tools/Tool.h"\n',
 }
 
 
@@ -91,6 +92,12 @@ class CheckIncludesTests(unittest.TestCase):
              "app/network/Request.h:1: \"../shell/Shell.h\" is in app/shell"),
             ("spaces around the hash", "app/common/categories/Cat.h", '  #  include "shell/Shell.h"\n',
              "app/common/categories/Cat.h:1:"),
+            ("a stand-in reaches tools by a name an include directory finds", "platform/UIKit/UIFont.h",
+             '#include "Frames.h"\n', 'platform/UIKit/UIFont.h:1: "Frames.h" is in tools/; no layer includes tools/'),
+            ("the application reaches tools by a path", "app/network/Request.h",
+             '#include "../../tools/service/devices/Frames.h"\n', "app/network/Request.h:1:"),
+            ("a path below an include directory of tools", "frameworks/PLXKit/Kit.h", "#include <devices/Frames.h>\n",
+             "frameworks/PLXKit/Kit.h:1:"),
         ]
         for what, path, text, expected in cases:
             with self.subTest(what):

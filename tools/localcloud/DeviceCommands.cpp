@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "PanTilt.h"
 #include "Secrets.h"
@@ -47,13 +48,19 @@ std::string textParam(const json& param, const char* name, size_t limit) {
 
 // A setting the device reads with one command and changes with another: the change merges the given members
 // into what is kept (the pages send back the last result with their changes) and the read answers the whole.
-void setting(std::map<std::string, Command>& table, const std::string& get, const std::string& set,
-             const std::string& key, std::function<json(const Context&)> fallback) {
-    table[get] = [key, fallback](Context& context) {
+struct Table {
+    std::map<std::string, Command> commands;
+    std::set<std::string> reads;  // the commands that only ask the device
+};
+
+void setting(Table& table, const std::string& get, const std::string& set, const std::string& key,
+             std::function<json(const Context&)> fallback) {
+    table.reads.insert(get);
+    table.commands[get] = [key, fallback](Context& context) {
         return context.tables.setting(context.device.serial, context.channel, key, fallback(context));
     };
     if (set.empty()) return;
-    table[set] = [key, fallback](Context& context) {
+    table.commands[set] = [key, fallback](Context& context) {
         const json given = objectParam(context);
         json value = context.tables.setting(context.device.serial, context.channel, key, fallback(context));
         if (!value.is_object()) value = json::object();
@@ -85,9 +92,9 @@ json hardwareInfo(const Context& context) {
     return info;
 }
 
-const std::map<std::string, Command>& commands() {
-    static const std::map<std::string, Command> table = [] {
-        std::map<std::string, Command> t;
+const Table& commands() {
+    static const Table table = [] {
+        Table t;
         const auto constant = [](json value) { return [value](const Context&) { return value; }; };
         setting(t, "mdetect_get_param", "mdetect_set_param", "cmd:mdetect",
                 constant({{"enable", false}, {"sensitivity", 2}}));
@@ -106,7 +113,7 @@ const std::map<std::string, Command>& commands() {
         setting(t, "dev_get_indicatorled", "", "led", constant({{"status", "1"}}));
         setting(t, "storage_get_info", "", "storage",
                 constant({{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}}));
-        t["storage_format"] = [](Context& context) {
+        t.commands["storage_format"] = [](Context& context) {
             json storage = context.tables.setting(context.device.serial, context.channel, "storage", json::object());
             if (!storage.is_object()) storage = json::object();
             storage["usedSize"] = 0;
@@ -117,13 +124,15 @@ const std::map<std::string, Command>& commands() {
             context.tables.setSetting(context.device.serial, context.channel, "cmd:storage_format", {{"progress", 100}});
             return json::object();
         };
-        t["storage_format_get_progress"] = [](Context& context) {
+        t.reads.insert({"storage_format_get_progress", "dev_get_hwinfo", "image_get_ability", "channels_features_get",
+                         "ifconfig_get_inet", "ifconfig_wifi_list_ap", "account_get_users"});
+        t.commands["storage_format_get_progress"] = [](Context& context) {
             return context.tables.setting(context.device.serial, context.channel, "cmd:storage_format",
                                           json{{"progress", 0}});
         };
-        t["dev_get_hwinfo"] = [](Context& context) { return hardwareInfo(context); };
-        t["image_get_ability"] = constant({{"dncut", true}, {"ircut", true}, {"wdr", false}, {"mirror", true}});
-        t["channels_features_get"] = [](Context& context) {
+        t.commands["dev_get_hwinfo"] = [](Context& context) { return hardwareInfo(context); };
+        t.commands["image_get_ability"] = constant({{"dncut", true}, {"ircut", true}, {"wdr", false}, {"mirror", true}});
+        t.commands["channels_features_get"] = [](Context& context) {
             json channels = json::array();
             for (int channel = 0; channel < context.device.channels; ++channel)
                 channels.push_back({{"channelid", channel}, {"features", json::array({"talk", "ptz", "storage"})}});
@@ -134,14 +143,14 @@ const std::map<std::string, Command>& commands() {
                                      {"bPtzSupport", info.value("bPtzSupport", json(false))}}});
             return json{{"channels", channels}, {"all", all}};
         };
-        t["ifconfig_get_inet"] = [](Context& context) {
+        t.commands["ifconfig_get_inet"] = [](Context& context) {
             json inet = {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},
                          {"mac", "02:4e:42:56:00:01"}, {"dhcp", true}, {"ssid", ""}};
             const json wifi = context.tables.setting(context.device.serial, -1, "cmd:wifi", json::object());
             if (wifi.is_object() && wifi.contains("ssid")) inet["ssid"] = wifi["ssid"];
             return inet;
         };
-        t["ifconfig_wifi_list_ap"] = constant(
+        t.commands["ifconfig_wifi_list_ap"] = constant(
             {{"aplist", json::array({{{"ssid", "Home-5G"}, {"signal", 82}, {"encrypt", "WPA2"}},
                                      {{"ssid", "Guest"}, {"signal", 40}, {"encrypt", "NONE"}}})}});
         const auto joinWifi = [](Context& context) {
@@ -150,14 +159,14 @@ const std::map<std::string, Command>& commands() {
             context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"ssid", ssid}});
             return json::object();
         };
-        t["ifconfig_wifi_connect"] = joinWifi;
-        t["ifconfig_wifi_apconfig"] = joinWifi;
-        t["dev_reboot"] = constant(json::object());
-        t["account_get_users"] = [](Context& context) {
+        t.commands["ifconfig_wifi_connect"] = joinWifi;
+        t.commands["ifconfig_wifi_apconfig"] = joinWifi;
+        t.commands["dev_reboot"] = constant(json::object());
+        t.commands["account_get_users"] = [](Context& context) {
             return json{{"users", json::array({{{"name", context.device.user}, {"level", "Administrator"}}})}};
         };
         // The login of the device changes; the user name stays.
-        t["account_modify_user"] = [](Context& context) {
+        t.commands["account_modify_user"] = [](Context& context) {
             const json given = objectParam(context);
             if (textParam(given, "name", 64) != context.device.user) throw Invalid{"no such user"};
             const std::string password = textParam(given, "passwd", 64);
@@ -197,6 +206,13 @@ int DeviceCommands::channelOfCommand(const DeviceRow& device, const json& comman
     return channel >= 0 && channel < device.channels ? int(channel) : -1;
 }
 
+bool DeviceCommands::onlyReads(const std::string& method) { return commands().reads.count(method) != 0; }
+
+// Pan-tilt commands are taken by their prefix; only a move start changes the head (PanTilt.h).
+bool DeviceCommands::steersHead(const std::string& method) {
+    return !commands().commands.count(method) && method.rfind("ptz_", 0) == 0 && method.size() <= 64;
+}
+
 bool DeviceCommands::loginMatches(const std::string& serial, const std::string& user, const std::string& password) {
     const auto rows = _store.query("SELECT user, password_hash FROM devices WHERE serial = ?", {serial});
     if (rows.empty()) return false;
@@ -208,10 +224,9 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
         return refusal(command, kCommandInvalidParams, "Invalid request");
     const std::string method = command["method"].get<std::string>();
-    const auto& table = commands();
+    const auto& table = commands().commands;
     auto found = table.find(method);
-    // Pan-tilt commands are taken by their prefix; only a move start changes the head (PanTilt.h).
-    const bool panTilt = found == table.end() && method.rfind("ptz_", 0) == 0 && method.size() <= 64;
+    const bool panTilt = steersHead(method);
     if (found == table.end() && !panTilt) return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());

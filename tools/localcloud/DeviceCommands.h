@@ -37,6 +37,10 @@ public:
     // The channel a relayed command names in its "param" ("channelid", a number or its text; 0 when absent);
     // -1 when it names none the device has.
     static int channelOfCommand(const DeviceRow& device, const nlohmann::json& command);
+    // Whether a command only asks the device (a share's receiver may send it), and whether it steers the
+    // pan-tilt head (the receiver needs the share's "ptz"); any other changes the device.
+    static bool onlyReads(const std::string& method);
+    static bool steersHead(const std::string& method);
     // Whether user and password are the device's login; the hash is checked even for a wrong user.
     bool loginMatches(const std::string& serial, const std::string& user, const std::string& password);
     // A refusal as the device words it.

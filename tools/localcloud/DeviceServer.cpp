@@ -21,7 +21,7 @@ extern "C" {
 
 #include "DataChannel.h"
 #include "DeviceServiceStore.h"
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "H264Encoder.h"
 #include "PacedWriter.h"
 #include "PanTilt.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
-// speaking the framed protocol of devices/DeviceStreamProtocol.h. The handshake, which the player side follows:
+// speaking the devices' framed protocol (DeviceStream/DeviceStreamProtocol.h). The handshake, which the player side follows:
 //
 //   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
 //                      "stream": "main" | "sub"}
@@ -39,10 +39,17 @@
 #include <string>
 #include <vector>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "Store.h"
 
 namespace LocalCloud {
+
+// The devices speak the framed protocol the player side speaks too (platform/DeviceStream).
+using DeviceStream::encodeStreamFrame;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
+using DeviceStream::StreamKind;
+using DeviceStream::StreamParser;
 
 struct DeviceFacts;
 

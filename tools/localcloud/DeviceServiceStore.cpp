@@ -121,6 +121,12 @@ DeviceAccess DeviceServiceStore::access(long long accountId, const std::string& 
     return shared.empty() ? DeviceAccess::None : DeviceAccess::Shared;
 }
 
+std::string DeviceServiceStore::sharePermission(long long accountId, const std::string& serial) {
+    const auto rows = _store.query("SELECT permission FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'SHARED'",
+                                   {serial, accountId});
+    return rows.empty() ? std::string() : Store::text(rows[0], 0);
+}
+
 std::vector<std::pair<DeviceRow, DeviceAccess>> DeviceServiceStore::devicesOf(long long accountId) {
     std::vector<std::pair<DeviceRow, DeviceAccess>> list;
     const auto rows = _store.query(

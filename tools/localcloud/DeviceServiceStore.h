@@ -37,6 +37,8 @@ public:
 
     std::optional<DeviceRow> device(const std::string& serial);
     DeviceAccess access(long long accountId, const std::string& serial);
+    // The permission set, as kept, of the share in force that gives the device to the account; empty when none.
+    std::string sharePermission(long long accountId, const std::string& serial);
     // The devices the account owns, then those shared to it, each once, in a stable order.
     std::vector<std::pair<DeviceRow, DeviceAccess>> devicesOf(long long accountId);
 

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@
 #include "Store.h"
 
 namespace LocalCloud {
+
+class DeviceServiceStore;
+struct DeviceRow;
 
 // The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
 inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
@@ -74,9 +78,19 @@ private:
     void control(const httplib::Request& request, httplib::Response& response);
     const Route* route(const std::string& method, const std::string& path) const;
     void addRoutes();
-    // The device service's request tables and their demo state (DeviceServiceRoutes.cpp).
+    // The device service's request tables and their demo state (DeviceServiceRoutes.cpp), a module a file
+    // under deviceservice/, each over the service's own tables.
     void addDeviceServiceRoutes();
+    void addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     bool prepareDeviceService(std::string* error);
+    // A device's stream password where the service knows it, and the connect info of one of its channels.
+    std::string streamPassword(const std::string& serial);
+    json connectInfo(const DeviceRow& device, int channel, long long stream);
     // The advertising list and the push service (ShellRoutes.cpp).
     void addShellRoutes();
     // The command relay of second-generation devices (RelayRoutes.cpp).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NSBundle.h"
+#include "MJExtension/MJExtension.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
@@ -15,6 +16,7 @@
 #include "live/SARTVideoPreviewViewController.h"
 #include "messages/SAMessageVideoViewController.h"
 #include "network/SANotificationNames.h"
+#include "network/requests/SAHomeModuleRequest.h"
 #include "playback/SAFirstPlayBackController.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "settings/SADeviceSetVC.h"
@@ -235,6 +237,24 @@ TEST_F(SADeviceMoreHelperTest, ASharedDeviceGetsTheMenuOfItsOwnShareOnly) {
         }
         closeMenu();
     }
+}
+
+// The camera another account shares with the demo account, its record from the service's own device list and
+// its menu from the service's own share record, nothing forced: the share's playback and alarm rights show.
+TEST_F(SADeviceMoreHelperTest, ASharedDevicesMenuFollowsTheServicesOwnShare) {
+    NimbravaTest::Answers list;
+    SAHomeModuleRequest::getDeviceListWithParame({}, list.success(), list.fail());
+    ASSERT_TRUE(waitFor([&] { return list.answered() == 1; }, 10));
+    SAChannelModel::Ptr shared;
+    for (const auto& device : mj_objectArrayWithKeyValuesArray<SADeviceModel>(list.reply["data"]["deviceList"]))
+        if (device->shareType == "SHARED" && !device->channelList.empty()) shared = device->channelList[0];
+    ASSERT_TRUE(shared);
+    openMenu(shared);
+    ASSERT_TRUE(menu());
+    EXPECT_EQ(keysOf(menu()->sets()), (std::vector<std::string>{"ShareDetail", "PlayBack", "DeviceDetail", "AlarmMessage"}));
+    const PlistValue permission = helper->shareDict().at("permission");
+    EXPECT_TRUE(permission["localRecord"].boolValue());
+    EXPECT_FALSE(permission["ptz"].boolValue());
 }
 
 TEST_F(SADeviceMoreHelperTest, EachKeyOpensItsPageWithItsProperties) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "app/network/requests/DeviceRequestOperations.h"
 #include "app/network/road/ServiceClientTestSupport.h"
@@ -44,6 +44,14 @@ const std::string kRecorder = "NBV400000004";
 const std::string kSharedCamera = "NBV500000005";
 // The second-generation NVR of the settings file, whose stream login the service knows.
 const std::string kDemoRecorder = "NBV200000002";
+
+// A share's permission set as the sharing pages send it: all six rights, the named ones granted.
+NSDictionary permissionSet(std::initializer_list<std::string> granted) {
+    NSDictionary set;
+    for (const std::string right : {"view", "voice", "localRecord", "ptz", "cloudRecord", "alarmMsg"})
+        set[right] = std::find(granted.begin(), granted.end(), right) != granted.end();
+    return set;
+}
 
 const auto stored = NimbravaTest::withCloud;
 const auto scene = NimbravaTest::sceneOfType;
@@ -473,7 +481,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         // Sharing.
         {"share add",
          S::addShareWithParame,
-         fixed({{"deviceSn", kCloudCamera}, {"account", kFriend}, {"permission", "LIVE"}}),
+         fixed({{"deviceSn", kCloudCamera}, {"account", kFriend}, {"permission", permissionSet({"view"})}}),
          {"shareNumber"},
          [](const PlistValue& data, Walk& walk) { walk.shareNumber = data["shareNumber"].stringValue(); }},
         {"my shares",
@@ -488,7 +496,8 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"share permission",
          S::setUpdatePermissionWithParame,
          [](const Walk& walk) {
-             return NSDictionary{{"shareNumber", walk.shareNumber}, {"permission", "LIVE,PLAYBACK"}};
+             return NSDictionary{{"shareNumber", walk.shareNumber},
+                                 {"permission", permissionSet({"view", "localRecord", "cloudRecord"})}};
          },
          {}},
         {"share detail",
@@ -497,7 +506,9 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
              return NSDictionary{{"shareNumber", walk.shareNumber}};
          },
          {"shareNumber", "permission"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["permission"].stringValue(), "LIVE,PLAYBACK"); }},
+         [](const PlistValue& data, Walk&) {
+             EXPECT_EQ(data["permission"], PlistValue(permissionSet({"view", "localRecord", "cloudRecord"})));
+         }},
         {"shared to me",
          S::getshareToMeWithParame,
          fixed({}),
@@ -505,7 +516,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          [](const PlistValue& data, Walk&) { EXPECT_EQ(data[0]["deviceSn"].stringValue(), kSharedCamera); }},
         {"share code",
          S::creatShareQrWithParame,
-         fixed({{"deviceSn", kRecorder}, {"permission", "LIVE"}}),
+         fixed({{"deviceSn", kRecorder}, {"permission", permissionSet({"view"})}}),
          {"shareToken"},
          [](const PlistValue& data, Walk& walk) { walk.shareToken = data["shareToken"].stringValue(); }},
         {"share code detail",
@@ -1042,7 +1053,7 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     porch.accessProtocol = "PUBLICCLOUD";
     cloud->addDevice(porch);
     signInDemo();
-    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", "LIVE"}};
+    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", permissionSet({"view"})}};
     const PlistValue first = send(SAShareRequest::addShareWithParame, share);
     ASSERT_EQ(first["code"].integerValue(), 1000) << first.description();
     EXPECT_EQ(send(SAShareRequest::addShareWithParame, share)["code"].integerValue(), 3008);
@@ -1077,7 +1088,7 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
     cloud->addDevice(shed);
     signInDemo();
     const PlistValue code =
-        send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", "LIVE"}});
+        send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", permissionSet({"view"})}});
     ASSERT_EQ(code["code"].integerValue(), 1000);
     const NSDictionary token{{"shareToken", code["data"]["shareToken"]}};
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1001);
@@ -1093,8 +1104,8 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
 
 // The first frames a device sends after a hello and login made of a live address's members: nothing when the
 // connection fails or goes quiet for two seconds.
-std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& address, int count) {
-    std::vector<::LocalCloud::StreamFrame> frames;
+std::vector<::DeviceStream::StreamFrame> framesAfterLogin(const PlistValue& address, int count) {
+    std::vector<::DeviceStream::StreamFrame> frames;
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -1110,15 +1121,15 @@ std::vector<::LocalCloud::StreamFrame> framesAfterLogin(const PlistValue& addres
                                {"stream", "sub"}};
     const nlohmann::json login{{"user", address["user"].stringValue()},
                                {"password", address["password"].stringValue()}};
-    for (const auto& [kind, payload] : {std::pair{::LocalCloud::StreamFrameKind::Hello, hello.dump()},
-                                        std::pair{::LocalCloud::StreamFrameKind::Auth, login.dump()}}) {
-        ::LocalCloud::StreamFrame frame;
+    for (const auto& [kind, payload] : {std::pair{::DeviceStream::StreamFrameKind::Hello, hello.dump()},
+                                        std::pair{::DeviceStream::StreamFrameKind::Auth, login.dump()}}) {
+        ::DeviceStream::StreamFrame frame;
         frame.kind = kind;
         frame.payload.assign(payload.begin(), payload.end());
-        const auto bytes = ::LocalCloud::encodeStreamFrame(frame);
+        const auto bytes = ::DeviceStream::encodeStreamFrame(frame);
         ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
-    ::LocalCloud::StreamParser parser;
+    ::DeviceStream::StreamParser parser;
     while (int(frames.size()) < count) {
         if (auto frame = parser.nextFrame()) {
             frames.push_back(std::move(*frame));
@@ -1147,9 +1158,9 @@ TEST_F(DeviceTablesTest, ALiveAddressOpensTheChannelsStream) {
         ASSERT_EQ(reply["data"][0]["code"].integerValue(), 1000) << reply.description();
         const auto frames = framesAfterLogin(reply["data"][0], 2);
         ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(frames[0].kind, ::LocalCloud::StreamFrameKind::Control);
+        EXPECT_EQ(frames[0].kind, ::DeviceStream::StreamFrameKind::Control);
         EXPECT_EQ(nlohmann::json::parse(frames[0].payload.begin(), frames[0].payload.end()).value("result", -1), 0);
-        EXPECT_EQ(frames[1].kind, ::LocalCloud::StreamFrameKind::Video);
+        EXPECT_EQ(frames[1].kind, ::DeviceStream::StreamFrameKind::Video);
         EXPECT_TRUE(frames[1].isKeyframe());
     }
 }

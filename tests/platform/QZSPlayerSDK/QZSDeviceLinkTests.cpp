@@ -13,9 +13,9 @@
 
 namespace {
 
-using LocalCloud::StreamFrame;
-using LocalCloud::StreamFrameKind;
-using LocalCloud::StreamKind;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
+using DeviceStream::StreamKind;
 
 TEST(QZSDeviceLink, FramesLargerThanTheSocketTakesAtOnceArriveWholeAndInOrder) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -34,7 +34,7 @@ TEST(QZSDeviceLink, FramesLargerThanTheSocketTakesAtOnceArriveWholeAndInOrder) {
     std::vector<StreamFrame> sent;
     std::vector<uint8_t> video(3 * 1024 * 1024);
     for (size_t i = 0; i < video.size(); ++i) video[i] = uint8_t(i * 131 + i / 7);
-    sent.push_back({StreamFrameKind::Video, 1, StreamKind::Sub, LocalCloud::kStreamFlagKeyframe, 40000, video});
+    sent.push_back({StreamFrameKind::Video, 1, StreamKind::Sub, DeviceStream::kStreamFlagKeyframe, 40000, video});
     sent.push_back({StreamFrameKind::Talk, 1, StreamKind::Sub, 0, 20000, std::vector<uint8_t>(320, 9)});
     sent.push_back({StreamFrameKind::Control, 1, StreamKind::Sub, 0, 1, {}});
 
@@ -42,7 +42,7 @@ TEST(QZSDeviceLink, FramesLargerThanTheSocketTakesAtOnceArriveWholeAndInOrder) {
     std::thread device([&] {
         const int peer = ::accept(listener, nullptr, nullptr);
         if (peer < 0) return;
-        LocalCloud::StreamParser parser;
+        DeviceStream::StreamParser parser;
         uint8_t buffer[8192];
         while (received.size() < sent.size()) {
             const ssize_t count = ::recv(peer, buffer, sizeof buffer, 0);

@@ -10,15 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSDispatch.h"
 
 namespace NimbravaTest {
 
 namespace {
 
-using LocalCloud::StreamFrame;
-using LocalCloud::StreamFrameKind;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
 
 constexpr int kWaitMs = 10'000;
 
@@ -38,10 +38,10 @@ bool sendFrame(int socket, StreamFrameKind kind, std::vector<uint8_t> payload, b
     StreamFrame frame;
     frame.kind = kind;
     frame.channel = 1;
-    frame.stream = LocalCloud::StreamKind::Sub;
-    frame.flags = keyframe ? LocalCloud::kStreamFlagKeyframe : 0;
+    frame.stream = DeviceStream::StreamKind::Sub;
+    frame.flags = keyframe ? DeviceStream::kStreamFlagKeyframe : 0;
     frame.payload = std::move(payload);
-    const auto bytes = LocalCloud::encodeStreamFrame(frame);
+    const auto bytes = DeviceStream::encodeStreamFrame(frame);
     // A blocking send on loopback takes the whole frame or fails.
     return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
@@ -51,7 +51,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 }
 
 // The next frame within the bound; nothing when the peer closes, the bytes are bad or time runs out.
-std::optional<StreamFrame> receive(int socket, LocalCloud::StreamParser& parser, const std::atomic<bool>& stopping,
+std::optional<StreamFrame> receive(int socket, DeviceStream::StreamParser& parser, const std::atomic<bool>& stopping,
                                    int waitMs = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (!stopping) {
@@ -140,7 +140,7 @@ void ScriptedDevice::serve() {
 }
 
 void ScriptedDevice::session(int socket) {
-    LocalCloud::StreamParser parser;
+    DeviceStream::StreamParser parser;
     const auto hello = receive(socket, parser, _stopping);
     const auto auth = hello ? receive(socket, parser, _stopping) : std::nullopt;
     if (!auth) return;

@@ -20,16 +20,16 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "tools/localcloud/devices/H264TestDecoder.h"
 
 using nlohmann::json;
 using Cloud = NimbravaTest::LocalCloud;
-using ::LocalCloud::StreamFrame;
-using ::LocalCloud::StreamFrameKind;
-using ::LocalCloud::StreamKind;
+using ::DeviceStream::StreamFrame;
+using ::DeviceStream::StreamFrameKind;
+using ::DeviceStream::StreamKind;
 
 namespace {
 
@@ -56,7 +56,7 @@ public:
         StreamFrame frame;
         frame.kind = kind;
         frame.payload.assign(payload.begin(), payload.end());
-        sendBytes(::LocalCloud::encodeStreamFrame(frame));
+        sendBytes(::DeviceStream::encodeStreamFrame(frame));
     }
     void hello(const std::string& serial, int channel = 1, const std::string& stream = "sub") {
         sendFrame(StreamFrameKind::Hello, json{{"sn", serial}, {"channel", channel}, {"stream", stream}}.dump());
@@ -126,7 +126,7 @@ public:
 
 private:
     int _socket = -1;
-    ::LocalCloud::StreamParser _parser;
+    ::DeviceStream::StreamParser _parser;
 };
 
 // A data frame holding one setting packet.
@@ -134,7 +134,7 @@ std::vector<uint8_t> dataFrame(const std::vector<uint8_t>& packet) {
     StreamFrame frame;
     frame.kind = StreamFrameKind::Data;
     frame.payload = packet;
-    return ::LocalCloud::encodeStreamFrame(frame);
+    return ::DeviceStream::encodeStreamFrame(frame);
 }
 
 class LocalCloudDeviceTest : public testing::Test {
@@ -253,7 +253,7 @@ TEST_F(LocalCloudDeviceTest, PanTiltWordsShiftThePicture) {
     std::vector<uint8_t> bytes;
     for (uint8_t command : {3, 23, 3, 23}) {  // left twice, each stopped
         turn.payload = {command, 0, 0, 120};
-        const auto frame = ::LocalCloud::encodeStreamFrame(turn);
+        const auto frame = ::DeviceStream::encodeStreamFrame(turn);
         bytes.insert(bytes.end(), frame.begin(), frame.end());
     }
     client.sendBytes(bytes);
@@ -566,7 +566,7 @@ TEST_F(LocalCloudDeviceTest, TheDataChannelAnswersEveryPacketInOrder) {
     // Three packets in one write, and a talk frame the device plays back as its own audio, in its place.
     std::vector<uint8_t> bytes;
     for (const auto& frame : {dataFrame(basic), dataFrame(sdCard), dataFrame({0x01, 0x02}),
-                              ::LocalCloud::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
+                              ::DeviceStream::encodeStreamFrame({StreamFrameKind::Talk, 3, StreamKind::Sub, 0, 0, {9}}),
                               dataFrame(basic)})
         bytes.insert(bytes.end(), frame.begin(), frame.end());
     client.sendBytes(bytes);
@@ -680,7 +680,7 @@ TEST_F(LocalCloudDeviceTest, MalformedClientFramesCloseTheConnectionWithoutHarm)
         frame.kind = StreamFrameKind::Hello;
         const std::string text = json{{"sn", serial}, {"channel", 1}, {"stream", "sub"}}.dump();
         frame.payload.assign(text.begin(), text.end());
-        return ::LocalCloud::encodeStreamFrame(frame);
+        return ::DeviceStream::encodeStreamFrame(frame);
     };
     struct Case {
         const char* name;

@@ -28,6 +28,11 @@ constexpr AVPixelFormat kPictureFormat = std::endian::native == std::endian::lit
 
 }  // namespace
 
+using DeviceStream::kStreamFlagKeyframe;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
+using DeviceStream::StreamKind;
+
 StreamSize streamSizeOf(StreamKind stream)
 {
     return stream == StreamKind::Main ? StreamSize {1280, 720} : StreamSize {640, 360};

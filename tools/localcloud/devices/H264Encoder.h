@@ -2,7 +2,7 @@
 // A channel's H.264 encoder: libavcodec with libx264, tuned for live view (zerolatency, no B-frames, so every
 // picture in gives its access unit out at once) with a fixed keyframe interval. Not thread-safe; one per stream.
 
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 #include "TestPicture.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct StreamSize {
 };
 
 // The sizes a simulated channel streams at.
-StreamSize streamSizeOf(StreamKind stream);
+StreamSize streamSizeOf(DeviceStream::StreamKind stream);
 
 struct EncodedAccessUnit {
     std::vector<uint8_t> bytes;  // Annex B: start codes, with the parameter sets before every keyframe
@@ -26,7 +26,8 @@ struct EncodedAccessUnit {
 };
 
 // An access unit as the video frame of a channel's stream; its timestamp follows the frame number at the rate.
-StreamFrame videoStreamFrame(const EncodedAccessUnit& unit, uint8_t channel, StreamKind stream, int framesPerSecond);
+DeviceStream::StreamFrame videoStreamFrame(const EncodedAccessUnit& unit, uint8_t channel, DeviceStream::StreamKind stream,
+                                           int framesPerSecond);
 
 struct H264EncoderSettings {
     int width = 640;

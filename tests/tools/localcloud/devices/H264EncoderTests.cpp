@@ -12,6 +12,7 @@ extern "C" {
 #include <bit>
 #include <cstdlib>
 
+using namespace DeviceStream;
 using namespace LocalCloud;
 using LocalCloudTest::Decoder;
 

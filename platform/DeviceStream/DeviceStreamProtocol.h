@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace LocalCloud {
+namespace DeviceStream {
 
 enum class StreamFrameKind : uint8_t { Hello = 1, Auth = 2, Video = 3, Data = 4, Talk = 5, Control = 6 };
 
@@ -87,4 +87,4 @@ private:
     std::string _error;
 };
 
-}  // namespace LocalCloud
+}  // namespace DeviceStream

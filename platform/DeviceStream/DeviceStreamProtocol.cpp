@@ -1,11 +1,11 @@
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
 
-namespace LocalCloud {
+namespace DeviceStream {
 
 namespace {
 
@@ -225,4 +225,4 @@ bool StreamParser::nextFrame(StreamFrame* frame)
     return true;
 }
 
-}  // namespace LocalCloud
+}  // namespace DeviceStream

@@ -1,11 +1,11 @@
-#include "DeviceStreamProtocol.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-using namespace LocalCloud;
+using namespace DeviceStream;
 
 namespace {
 

@@ -1,0 +1,136 @@
+// The device service's message and cloud storage modules, answered from their stores: the demo account's
+// alarm and personal messages with their counts, the push switches, and a cloud storage plan from its order to
+// a channel and back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "support/LocalCloud.h"
+#include "tools/localcloud/CloudClient.h"
+
+using nlohmann::json;
+using namespace NimbravaTest;
+
+namespace {
+
+// The demo account's seeded messages change here, so each test has an instance of its own.
+class LocalCloudModuleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        token = client.signIn(cloud.demoAccount(), cloud.demoPassword());
+        ASSERT_FALSE(token.empty());
+    }
+    CloudReply post(const std::string& path, const json& body = json::object()) {
+        return client.call("POST", path, body, token);
+    }
+    json alarms(const json& body = {{"pageSize", 100}}) { return post("/v1/uac/alarm_msg/list", body).data()["items"]; }
+    long long unread() { return post("/v1/uac/msg/badges").data()["alarmCount"].get<long long>(); }
+
+    LocalCloud cloud;
+    CloudClient client{cloud};
+    std::string token;
+};
+
+TEST_F(LocalCloudModuleTest, AlarmMessagesPageAndCountAndAreMarkedReadOrDeleted) {
+    const json all = alarms();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(unread(), 3);
+    // Newest first, pages continue below the last identifier seen.
+    const json first = alarms({{"pageSize", 2}});
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]["id"], all[0]["id"]);
+    const json next = alarms({{"pageSize", 2}, {"pageStartId", first[1]["id"]}});
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]["id"], all[2]["id"]);
+
+    std::set<std::string> categories;
+    const CloudReply categoryList = post("/v1/uac/alarm_msg/category_list");
+    for (const auto& item : categoryList.data()["items"]) {
+        categories.insert(item["alarmCategory"].get<std::string>());
+        EXPECT_GE(item["unreadCount"].get<long long>(), 0);
+    }
+    EXPECT_EQ(categories.size(), 5u);
+
+    // The newest (a cover alarm) and the motion alarm are unread: one by its identifier, one by its category.
+    ASSERT_EQ(all[0]["readStatus"], "UNREAD");
+    ASSERT_EQ(post("/v1/uac/alarm_msg/update", {{"msgIdList", json::array({all[0]["id"]})}}).code(), 1000);
+    EXPECT_EQ(post("/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", all[0]["alarmUuid"]}}).data()["readStatus"], "READ");
+    EXPECT_EQ(unread(), 2);
+    ASSERT_EQ(post("/v1/uac/alarm_msg/update", {{"alarmCategories", json::array({"MOTION_DETECTION"})}}).code(), 1000);
+    EXPECT_EQ(unread(), 1);
+
+    ASSERT_EQ(post("/v1/uac/alarm_msg/delete", {{"msgIdList", json::array({all[1]["id"]})}}).code(), 1000);
+    EXPECT_EQ(alarms().size(), 4u);
+    EXPECT_EQ(post("/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", all[1]["alarmUuid"]}}).code(), 1002);
+    ASSERT_EQ(post("/v1/uac/alarm_msg/delete").code(), 1000);
+    EXPECT_TRUE(alarms().empty());
+    EXPECT_EQ(unread(), 0);
+}
+
+TEST_F(LocalCloudModuleTest, PersonalMessagesAndPushSwitches) {
+    const json items = post("/v1/uac/personal_msg/list", {{"pageSize", 20}}).data()["items"];
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["readStatus"], "UNREAD");
+    EXPECT_EQ(post("/v1/uac/msg/badges").data()["personalCount"], 1);
+    ASSERT_EQ(post("/v1/uac/personal_msg/update_by_uuid", {{"msgId", items[0]["msgId"]}}).code(), 1000);
+    EXPECT_EQ(post("/v1/uac/msg/badges").data()["personalCount"], 0);
+    ASSERT_EQ(post("/v1/uac/personal_msg/delete", {{"msgIdList", json::array({items[0]["id"]})}}).code(), 1000);
+    EXPECT_TRUE(post("/v1/uac/personal_msg/list", {{"pageSize", 20}}).data()["items"].empty());
+
+    const json on = {{"alarmSwitch", true}, {"userSwitch", true}, {"noticeSwitch", true}, {"offlineSwitch", true}};
+    EXPECT_EQ(post("/v1/mns/get_switch").data(), on);
+    // A switch left out keeps its value.
+    ASSERT_EQ(post("/v1/mns/modify_switch", {{"noticeSwitch", false}}).code(), 1000);
+    ASSERT_EQ(post("/v1/mns/modify_switch", {{"offlineSwitch", "0"}}).code(), 1000);
+    json changed = on;
+    changed["noticeSwitch"] = false;
+    changed["offlineSwitch"] = false;
+    EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
+    EXPECT_EQ(post("/v1/mns/modify_switch", {{"alarmSwitch", "maybe"}}).code(), 1001);
+    EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
+}
+
+TEST_F(LocalCloudModuleTest, ACloudStoragePlanGoesFromOrderToChannelAndBack) {
+    const json camera = {{"deviceSn", "NBV300000003"}, {"channelId", 0}};
+    json purchase = camera;
+    purchase["tenantStorageId"] = "CS30";
+    purchase["amount"] = 2;
+    const CloudReply ordered = post("/v1/udms/cloud_storage_package/purchase", purchase);
+    ASSERT_EQ(ordered.code(), 1000) << ordered.body;
+    const json number = {{"orderNumber", ordered.data()["orderNumber"]}};
+    const json info = post("/v1/udms/cloud_storage_package/order/info", number).data();
+    EXPECT_EQ(info["orderStatus"], "UNPAID");
+    EXPECT_EQ(info["packageName"], "30-day loop");
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/order/list", {{"pageSize", 20}}).data()[0]["orderNumber"],
+              number["orderNumber"]);
+
+    ASSERT_EQ(post("/v1/udms/cloud_storage_package/order/pay", number).code(), 1000);
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/order/pay", number).code(), 1001);
+    const json packages = post("/v1/udms/cloud_storage_package/list", {{"status", "UNUSED"}}).data();
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/get_enabled", camera).data()["enable"], false);
+
+    json bind = camera;
+    bind["packageId"] = packages[0]["packageId"];
+    ASSERT_EQ(post("/v1/udms/cloud_storage_package/enable", bind).code(), 1000);
+    const json enabled = post("/v1/udms/cloud_storage_package/get_enabled", camera).data();
+    EXPECT_EQ(enabled["enable"], true);
+    EXPECT_EQ(enabled["package"]["packageId"], packages[0]["packageId"]);
+    EXPECT_EQ(post("/v1/udms/device/get_cloud_storage_status", camera).data()["status"], "OPEN");
+    ASSERT_EQ(post("/v1/udms/cloud_storage_package/unbind_channel", bind).code(), 1000);
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/get_enabled", camera).data()["enabled"], false);
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/list", {{"status", "UNUSED"}}).data().size(), 1u);
+
+    // Another account's order and package are not this one's; an unknown plan is none.
+    cloud.setAccount("stranger@example.test", "Stranger-Pass-1");
+    const std::string stranger = client.signIn("stranger@example.test", "Stranger-Pass-1");
+    EXPECT_EQ(client.call("POST", "/v1/udms/cloud_storage_package/order/pay", number, stranger).code(), 3007);
+    EXPECT_EQ(client.call("POST", "/v1/udms/cloud_storage_package/enable", bind, stranger).code(), 3007);
+    purchase["tenantStorageId"] = "CS999";
+    EXPECT_EQ(post("/v1/udms/cloud_storage_package/purchase", purchase).code(), 1002);
+}
+
+}  // namespace

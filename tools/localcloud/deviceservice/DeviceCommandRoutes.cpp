@@ -1,0 +1,137 @@
+// The device commands module: channel settings, the light, encryption, firmware, reboot and reset, snapshots
+// and the transparent commands relayed to cloud devices.
+#include <memory>
+
+#include "DeviceCommands.h"
+#include "DeviceServiceMembers.h"
+
+namespace LocalCloud {
+
+void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
+    const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
+    // A channel setting: the get path answers it (or its fallback) to whoever reaches the device, the set path
+    // stores the named members for its owner only.
+    const auto channelSetting = [&](const std::string& getPath, const std::string& setPath, const std::string& key,
+                                    std::vector<std::string> members, json fallback) {
+        onDevice(getPath, [this, tables, key, fallback](Call& call) -> json {
+            const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+            return ok(tables->setting(device.serial, channelOf(call.params, device), key, fallback));
+        });
+        if (setPath.empty()) return;
+        onDevice(setPath, [this, tables, key, members, fallback](Call& call) -> json {
+            const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+            const int channel = channelOf(call.params, device);
+            json value = tables->setting(device.serial, channel, key, fallback);
+            for (const auto& member : members) {
+                if (!call.params.contains(member) || call.params[member].is_null())
+                    throw Refusal(kBadParameter, "\"" + member + "\" is missing");
+                const json& given = call.params[member];
+                if (given.is_structured() || (given.is_string() && given.get<std::string>().size() > 256))
+                    throw Refusal(kBadParameter, "\"" + member + "\" must be a short text, number or flag");
+                value[member] = given;
+            }
+            if (!tables->setSetting(device.serial, channel, key, value)) REFUSE(500, "cannot store the setting");
+            return ok();
+        });
+    };
+    channelSetting("/v1/udms/device/privacy_hide_get_param", "/v1/udms/device/privacy_hide_set_param", "privacy",
+                   {"enable"}, {{"enable", false}});
+    channelSetting("/v1/udms/device/get_audio_param", "/v1/udms/device/set_audio_param", "audio", {"enable"},
+                   {{"enable", true}});
+    channelSetting("/v1/udms/device/media/get_record_model", "/v1/udms/device/media/set_record_model", "record",
+                   {"type", "time"}, {{"type", "ALL_DAY"}, {"time", "60"}});
+    channelSetting("/v1/udms/device/get_screen_overturn", "/v1/udms/device/control_screen_overturn", "overturn",
+                   {"overTurn", "rotation"}, {{"overTurn", false}, {"rotation", 0}});
+    channelSetting("/v1/udms/device/get_storage", "", "storage",
+                   {}, {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
+    onDevice("/v1/udms/device/set_led_status", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
+        const std::string status = textOrNumber(call.params, "status", true);
+        tables->setSetting(device.serial, channel, "led", {{"status", status}});
+        return ok();
+    });
+    onDevice("/v1/udms/device/encrypt_get_params", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        json channels = json::array();
+        for (int channel = 0; channel < device.channels; ++channel)
+            channels.push_back({{"channelId", channel},
+                                {"enable", tables->setting(device.serial, channel, "encrypt", "false")}});
+        return ok({{"enable", tables->setting(device.serial, 0, "encrypt", "false")}, {"channels", channels}});
+    });
+    onDevice("/v1/udms/device/encrypt_set_params", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
+        tables->setSetting(device.serial, channel, "encrypt", truth(call.params, "enable") ? "true" : "false");
+        return ok();
+    });
+    onDevice("/v1/udms/device/firmware/get_version", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const json version = tables->setting(device.serial, -1, "firmware", json::object());
+        const std::string current = version.value("currentVersion", "V1.2.0"), latest = version.value("latestVersion", "V1.3.0");
+        return ok({{"deviceSn", device.serial}, {"currentVersion", current}, {"latestVersion", latest},
+                   {"isNeedUpgrade", current != latest}, {"upgradeDesc", "Stability fixes."}});
+    });
+    onDevice("/v1/udms/device/firmware/upgrade_version", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
+        // The simulated upgrade is over at once: the next status query reports it done.
+        tables->setSetting(device.serial, -1, "firmware", {{"currentVersion", "V1.3.0"}, {"latestVersion", "V1.3.0"}});
+        return ok();
+    });
+    onDevice("/v1/udms/device/firmware/get_upgrade_status", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const json version = tables->setting(device.serial, -1, "firmware", json::object());
+        const bool done = version.value("currentVersion", "") == "V1.3.0";
+        return ok({{"status", done ? "SUCCESS" : "INIT"}, {"progress", done ? 100 : 0}});
+    });
+    for (const char* path : {"/v1/udms/device/control_reboot", "/v1/udms/device/set_default_factory"}) {
+        onDevice(path, TABLE {
+            const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+            if (call.params.contains("channelId")) channelOf(call.params, device);
+            if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
+            return ok();
+        });
+    }
+    onDevice("/v1/udms/device/control_stream_snapshot", TABLE {
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "view");
+        const int channel = channelOf(call.params, device);
+        if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
+        return ok({{"url", downloadURL("snapshot-" + device.serial + "-" + std::to_string(channel) + ".jpg")}});
+    });
+    // The device service relays a command to a cloud device that keeps its connection to it; a device it cannot
+    // reach (offline, or not a cloud device) answers 3208 in the device's words, the service itself says 1000.
+    const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
+    onDevice("/v1/udms/trans_cmd", [this, tables, commands](Call& call) -> json {
+        DeviceAccess how = DeviceAccess::None;
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false, &how);
+        const int channel = channelOf(call.params, device);
+        // The command comes as one-line JSON text, or (the reboot of an NVR channel) as the object itself.
+        json command = call.params.value("data", json());
+        if (command.is_string()) {
+            if (command.get<std::string>().size() > 65536) throw Refusal(kBadParameter, "\"data\" is too long");
+            command = json::parse(command.get<std::string>(), nullptr, false);
+        }
+        if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
+            throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");
+        // A share's receiver may ask the device, and steer its head with "ptz"; what changes the device is the owner's.
+        if (how == DeviceAccess::Shared) {
+            const std::string method = command["method"].get<std::string>();
+            if (DeviceCommands::steersHead(method))
+                permitted(*tables, call.accountId, call.params, "ptz");
+            else if (!DeviceCommands::onlyReads(method))
+                REFUSE(kNotYoursCode, "only the device's owner may do this");
+        }
+        const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
+        json answer;
+        if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)
+            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the device is offline");
+        else if (!tables->channel(device.serial, channel).online)
+            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the channel is offline");
+        else
+            answer = commands->answer(device, channel, command);
+        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+    });
+}
+
+}  // namespace LocalCloud

@@ -1,0 +1,268 @@
+// The home module: scenes, the device list and its changes, the device details and the start-up paths
+// (agreement links, app version, weather, service centre, the protocol query before adding).
+#include <memory>
+
+#include "DeviceServiceMembers.h"
+#include "SceneStore.h"
+#include "Secrets.h"
+
+namespace LocalCloud {
+
+namespace {
+
+constexpr long long kSceneLimitCode = 3030;
+constexpr long long kSceneLimit = 100;
+constexpr size_t kSceneNameCharacters = 10;
+
+// A scene name: 1 to 10 characters once trimmed, no control characters; else 1001.
+std::string sceneName(const json& params, bool required) {
+    std::string name = text(params, "sceneName", required, 64);
+    if (!required && name.empty()) return name;
+    const auto first = name.find_first_not_of(" \t\r\n");
+    const auto last = name.find_last_not_of(" \t\r\n");
+    name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+    size_t characters = 0;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) throw Refusal(kBadParameter, "\"sceneName\" holds a control character");
+        if ((c & 0xc0) != 0x80) ++characters;
+    }
+    if (characters == 0) throw Refusal(kBadParameter, "\"sceneName\" is empty");
+    if (characters > kSceneNameCharacters) throw Refusal(kBadParameter, "\"sceneName\" is longer than 10 characters");
+    return name;
+}
+
+}  // namespace
+
+void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
+    const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
+    const auto beforeSignIn = [&](const std::string& path, Handler handler) {
+        _deviceRoutes[{"POST", path}] = Route{false, std::move(handler)};
+    };
+    const auto scenes = std::make_shared<SceneStore>(_store);
+    // The channels of a scene request, each checked before anything is stored.
+    const auto sceneChannels = [tables](long long accountId, const json& params) {
+        SceneStore::Channels channels;
+        for (const auto& item : listOf(params, "devices", false)) {
+            const json entry = objectAt(item, "devices");
+            const DeviceRow device = reachable(*tables, accountId, entry, false);
+            channels.emplace_back(device.serial, channelOf(entry, device));
+        }
+        return channels;
+    };
+
+    // -- Scenes --
+    onDevice("/v1/udms/scene/list", TABLE { return ok(scenes->scenesOf(call.accountId)); });
+    for (const bool adding : {true, false}) {
+        onDevice(adding ? "/v1/udms/scene/add" : "/v1/udms/scene/update", [=, this](Call& call) -> json {
+            const long long existing = adding ? 0 : scenes->ownScene(call.accountId, call.params);
+            const std::string name = sceneName(call.params, adding);
+            if (adding && scenes->count(call.accountId) >= kSceneLimit)
+                REFUSE(kSceneLimitCode, "an account holds at most 100 scenes");
+            const bool replacesChannels = adding || call.params.contains("devices");
+            const auto channels = sceneChannels(call.accountId, call.params);
+            const long long scene = scenes->store(call.accountId, existing, name, replacesChannels, channels);
+            if (scene == 0) REFUSE(500, "cannot store the scene");
+            return ok({{"sceneId", std::to_string(scene)}});
+        });
+    }
+    onDevice("/v1/udms/scene/channel_list", TABLE {
+        json channels = json::array();
+        for (const auto& [serial, channel] : scenes->channelsOf(scenes->ownScene(call.accountId, call.params))) {
+            const auto device = tables->device(serial);
+            // A channel whose device went away or is no longer shared drops out of the scene's list.
+            if (!device || tables->access(call.accountId, serial) == DeviceAccess::None) continue;
+            if (channel < device->channels) channels.push_back(tables->channelJson(*device, channel));
+        }
+        return ok({{"channelList", channels}});
+    });
+    onDevice("/v1/udms/scene/delete", TABLE {
+        if (!scenes->remove(scenes->ownScene(call.accountId, call.params))) REFUSE(500, "cannot delete the scene");
+        return ok();
+    });
+    onDevice("/v1/udms/scene/order", TABLE {
+        std::vector<std::pair<long long, long long>> order;
+        for (const auto& item : listOf(call.params, "scenes", true)) {
+            const json entry = objectAt(item, "scenes");
+            const long long sort = integer(entry, "sort", -1);
+            if (sort < 0) throw Refusal(kBadParameter, "\"sort\" must be a whole number from 0");
+            order.emplace_back(scenes->ownScene(call.accountId, entry), sort);
+        }
+        if (!scenes->reorder(order)) REFUSE(500, "cannot store the order");
+        return ok();
+    });
+    onDevice("/v1/udms/scene/device_list", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        return ok(scenes->scenesOf(call.accountId, device.serial, channelOf(call.params, device)));
+    });
+    onDevice("/v1/udms/scene/add_device_scenes", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const long long channel = channelOf(call.params, device);
+        std::vector<std::pair<long long, bool>> changes;
+        for (const auto& item : listOf(call.params, "scenes", true)) {
+            const json entry = objectAt(item, "scenes");
+            const std::string action = text(entry, "action", true, 16);
+            if (action != "ADD" && action != "REMOVE") throw Refusal(kBadParameter, "\"action\" must be ADD or REMOVE");
+            changes.emplace_back(scenes->ownScene(call.accountId, entry), action == "ADD");
+        }
+        if (!scenes->changeChannel(device.serial, channel, changes)) REFUSE(500, "cannot store the scenes of the device");
+        return ok();
+    });
+
+    // -- Devices --
+    onDevice("/v1/udms/device/list", TABLE {
+        json list = json::array();
+        for (const auto& [device, access] : tables->devicesOf(call.accountId))
+            list.push_back(tables->deviceJson(device, access, streamPassword(device.serial)));
+        return ok({{"deviceList", list}});
+    });
+    onDevice("/v1/udms/device/add", TABLE {
+        const std::string serial = text(call.params, "deviceSn", true, 64);
+        const std::string protocol = text(call.params, "accessProtocol", true, 16);
+        std::string user = text(call.params, "deviceUser", false, 64);
+        std::string password = text(call.params, "devicePassword", false, 256);
+        if (protocol == "PUBLICCLOUD") {
+            // The verification code is checked when the device itself calls in; its stream login stays the service's.
+            text(call.params, "validateCode", false, 64);
+            text(call.params, "ct", false, 64);
+            password = randomPassword(20);
+        }
+        if (user.empty()) user = "admin";
+        if (const auto found = tables->device(serial)) {
+            if (found->ownerId != call.accountId) REFUSE(kNotYoursCode, "the device is bound to another account");
+            REFUSE(kSharedAlreadyCode, "the device is added already");
+        }
+        if (!_devices) REFUSE(500, "no device store");
+        DeviceRecord record{serial, serial, "IPC", protocol, user, 1, true, ""};
+        std::string failure;
+        if (!_devices->storeDevice(call.accountId, record, password, &failure)) throw Refusal(kBadParameter, failure);
+        return ok({{"deviceSn", serial}});
+    });
+    onDevice("/v1/udms/device/del_devices", TABLE {
+        std::vector<std::pair<std::string, DeviceAccess>> chosen;
+        for (const auto& item : listOf(call.params, "devices", true)) {
+            DeviceAccess how = DeviceAccess::None;
+            chosen.emplace_back(reachable(*tables, call.accountId, objectAt(item, "devices"), false, &how).serial, how);
+        }
+        const bool done = _store.transaction([&] {
+            for (const auto& [serial, how] : chosen) {
+                if (how == DeviceAccess::Shared) {
+                    // One shared to the account goes from its list only; the owner keeps it.
+                    _store.execute("DELETE FROM shares WHERE serial = ? AND receiver_id = ?", {serial, call.accountId});
+                    continue;
+                }
+                tables->forgetDevice(serial);
+                if (_store.execute("DELETE FROM devices WHERE serial = ?", {serial}) != 1) return false;
+            }
+            return true;
+        });
+        if (!done) REFUSE(500, "cannot delete the devices");
+        return ok();
+    });
+    onDevice("/v1/udms/device/edit_device_name", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const std::string name = text(call.params, "deviceName", true, 64);
+        _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
+        return ok();
+    });
+    // What the application tells the service after it changed a first-generation device itself: the name is
+    // kept; the login stays what the device holds (its row is the device's own state, changed by its packets),
+    // so the user and password are only checked for shape.
+    onDevice("/v1/udms/device/edit_device_qmv", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const std::string name = text(call.params, "deviceName", false, 64);
+        text(call.params, "deviceUser", false, 64);
+        text(call.params, "devicePwd", false, 256);
+        if (!name.empty()) _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
+        return ok();
+    });
+    onDevice("/v1/udms/device/edit_qmv_channel_name", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
+        const std::string name = text(call.params, "channelName", true, 64);
+        if (!tables->renameChannel(device.serial, channel, name)) REFUSE(500, "cannot store the name");
+        return ok();
+    });
+    onDevice("/v1/ums/weather/get_by_district", TABLE {
+        const std::string district = textOrNumber(call.params, "districtId", true);
+        return ok({{"districtId", district}, {"weather", "Sunny"}, {"temperature", "18"}, {"humidity", "40"},
+                   {"windDirection", "N"}, {"windPower", "2"}, {"updateTime", localTime()}});
+    });
+    account("POST", "/app/aa", true, TABLE {
+        text(call.params, "aa", false, 32);
+        text(call.params, "ff", false, 32);
+        // aa version, bb download link, cc notes, dd "YES" when forced, ee size.
+        return ok({{"aa", published("appVersion", "1.0.0")}, {"bb", published("appLink", "")},
+                   {"cc", published("appNotes", "")}, {"dd", published("appForced", "NO")}, {"ee", published("appSize", "")}});
+    });
+    onDevice("/v1/udms/device/batch_query_device_protocol", TABLE {
+        json list = json::array();
+        for (const auto& serial : texts(call.params, "deviceSns")) {
+            if (serial.size() > 64) throw Refusal(kBadParameter, "a serial is too long");
+            const auto device = tables->device(serial);
+            list.push_back({{"deviceSn", serial}, {"accessProtocol", device ? device->accessProtocol : "PUBLICCLOUD"}});
+        }
+        return ok(list);
+    });
+    onDevice("/v1/ums/service_centre/list", TABLE {
+        const std::string app = text(call.params, "appType", false, 16);
+        json items = json::array({{{"title", "Help"}, {"url", _baseURL + "/web/help"}},
+                                  {{"title", "Privacy"}, {"url", _baseURL + "/web/privacy"}}});
+        if (app == "IOS_ENGINEER") items.push_back({{"title", "Installer guide"}, {"url", _baseURL + "/web/help"}});
+        return ok(items);
+    });
+
+    onDevice("/v1/udms/device/details", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const json listed = tables->deviceJson(device, tables->access(call.accountId, device.serial), "");
+        return ok({{"deviceSn", device.serial}, {"deviceName", device.name}, {"onlineState", listed["onlineState"]},
+                   {"deviceType", device.deviceType}, {"linkMode", 1}, {"bindTime", "2026-11-02 09:30:00"},
+                   {"ability", listed["ability"]}, {"channelNum", device.channels}, {"ct", ""},
+                   {"accessProtocol", device.accessProtocol}, {"deviceIp", device.ip},
+                   {"devicePort", std::to_string(_devicePort)}, {"deviceUser", device.user}, {"devicePwd", ""},
+                   {"weakPwd", "0"}, {"ownType", listed["ownType"]}});
+    });
+    onDevice("/v1/udms/device/channel_detail", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        json channels = json::array();
+        for (int channel = 0; channel < device.channels; ++channel) channels.push_back(tables->channelJson(device, channel));
+        return ok({{"deviceSn", device.serial}, {"channelList", channels}});
+    });
+
+    const auto tenantChecked = [this](const json& params) {
+        if (text(params, "tenantId", true, 64) != _settings.tenantId) throw Refusal(kUnknownTenant, "unknown tenant");
+    };
+    beforeSignIn("/v1/ums/agreement/get_enable_link", TABLE {
+        tenantChecked(call.params);
+        return ok({{"agreementLink", _baseURL + "/web/agreement"}, {"privacyLink", _baseURL + "/web/privacy"},
+                   {"agreementVersion", published("agreementVersion", "1.0")},
+                   {"privacyVersion", published("privacyVersion", "1.0")}});
+    });
+    onDevice("/v1/ums/agreement/agree", TABLE {
+        textOrNumber(call.params, "type", true);
+        // The account has accepted the versions published now.
+        if (_store.execute("UPDATE accounts SET agreement_version = ?, privacy_version = ? WHERE id = ?",
+                           {published("agreementVersion", "1.0"), published("privacyVersion", "1.0"), call.accountId}) != 1)
+            REFUSE(500, "cannot store the consent");
+        return ok();
+    });
+    beforeSignIn("/v1/ums/question/link", TABLE {
+        tenantChecked(call.params);
+        return ok({{"link", _baseURL + "/web/help"}});
+    });
+    // "/v1/ums/get_adList" is the shell's (ShellRoutes.cpp): its data is the switches and orders start-up reads.
+
+    // -- Installer mode and device adding --
+    onDevice("/v1/udms/enterprise/download_speed", TABLE {
+        return ok({{"url", _baseURL + "/web/help"}, {"size", 1048576}});
+    });
+    onDevice("/v1/udms/device/get_device_protocol", TABLE {
+        const std::string serial = text(call.params, "deviceSn", true, 64);
+        const auto device = tables->device(serial);
+        // Whether someone else holds the serial is all a stranger learns of it.
+        return ok({{"deviceSn", serial},
+                   {"accessProtocol", device ? device->accessProtocol : "PUBLICCLOUD"},
+                   {"bindStatus", !device ? "UNBIND" : device->ownerId == call.accountId ? "BIND_SELF" : "BIND_OTHER"}});
+    });
+}
+
+}  // namespace LocalCloud
