@@ -144,6 +144,7 @@ std::string monthMask(int days, int seed) {
 
 void Service::addDeviceServiceRoutes() {
     const auto tables = std::make_shared<DeviceServiceStore>(_store);
+    tables->pictureURL = [this](const std::string& name) { return downloadURL(name); };
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
     const auto beforeSignIn = [&](const std::string& path, Handler handler) {
         _deviceRoutes[{"POST", path}] = Route{false, std::move(handler)};
