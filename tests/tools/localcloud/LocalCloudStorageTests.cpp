@@ -27,10 +27,11 @@ protected:
     void SetUp() override { cloud().reset(); }
 
     static LocalCloud& cloud() { return *_shared; }
-    std::string signInNewAccount() {
+    std::string signInNewAccount(std::string* account = nullptr) {
         static int serial = 0;
         const std::string name = "files" + std::to_string(++serial) + "-" + std::to_string(getpid()) + "@example.test";
         cloud().setAccount(name, "Secret-Pass-1");
+        if (account) *account = name;
         return client.signIn(name, "Secret-Pass-1");
     }
     // The avatar upload of the profile page: the upload address for the name, the bytes, the registration; the
@@ -94,6 +95,18 @@ TEST_F(LocalCloudStorageTest, AnotherAccountNeitherReplacesNorReadsAnAccountsFil
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(client.send("GET", pictures[0]).status, 404);
     EXPECT_EQ(client.send("GET", ownerIcon).body, "the owner's picture");
+}
+
+// A later account may be given the closed one's number: nothing of the closed one's is left under it.
+TEST_F(LocalCloudStorageTest, AClosedAccountsFilesGoWithIt) {
+    std::string account;
+    const std::string token = signInNewAccount(&account);
+    const std::string icon = uploadAvatar(token, "avatar_closing.png", "the closing account's picture");
+    ASSERT_EQ(client.send("GET", icon).status, 200);
+    ASSERT_EQ(client.account("POST", "/send_verify_code", {{"receiver", account}, {"sendBy", "MAIL"}, {"type", "CHANGE"}}).code(),
+              1000);
+    ASSERT_EQ(client.call("POST", "/v1/ums/cancel", {{"verificationCode", cloud().verifyCode(account)}}, token).code(), 1000);
+    EXPECT_EQ(client.send("GET", icon).status, 404);
 }
 
 TEST_F(LocalCloudStorageTest, TheDevicePicturesTheRepliesNameAreJPEGPictures) {
