@@ -112,6 +112,7 @@ std::shared_ptr<NSURLSession> SDWebImageDownloader::session() {
         configuration->timeoutIntervalForResource = 4 * _downloadTimeout;
         configuration->maximumContentLength = _maximumReplyBytes;
         configuration->HTTPAdditionalHeaders = {{"Accept", "image/*,*/*;q=0.8"}};
+        configuration->allowsRedirectToHost = allowsHost;
         _session = NSURLSession::sessionWithConfiguration(configuration);
     }
     return _session;

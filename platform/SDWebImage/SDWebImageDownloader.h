@@ -2,7 +2,8 @@
 // The image downloader: pictures fetched from http(s) addresses through a URL session of its own, with
 // Foundation's transport rules (TLS peer and host name verified against the configured CA; plain http only
 // where those rules allow it) and only from this machine's loopback hosts and the hosts the program
-// configured (setAllowedHosts); anything else fails at once with SDWebImageErrorInvalidURL.
+// configured (setAllowedHosts); anything else fails at once with SDWebImageErrorInvalidURL, and a redirect
+// elsewhere with NSURLErrorCannotFindHost before anything is sent there.
 //
 // One fetch serves every concurrent request of one key (the URL's absolute text): each request gets a token,
 // and cancelling a token drops only its completion; the transfer stops once no token waits for it. The

@@ -117,6 +117,12 @@ protected:
             response.status = 404;
             response.set_content(pngBytes({4, 4}), "image/png");
         });
+        http.Get("/away.png", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("https://cdn.example.com/a.png");
+        });
+        http.Get("/around.png", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/picture.png?around");
+        });
         http.Get("/long.png", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(64 * 1024, 'x'), "image/png");
         });
@@ -239,6 +245,7 @@ TEST_F(SDWebImageDownloaderTest, WhatTheDownloaderRefusesLeavesThePlaceholder) {
         {"a header naming 3.6 billion pixels and no pixels after it", server.url("/huge.png"), SDWebImageErrorDomain,
          SDWebImageErrorBadImageData},
         {"a reply past the cap", server.url("/long.png"), NSURLErrorDomain, NSURLErrorDataLengthExceedsMaximum},
+        {"a redirect to a host it may not reach", server.url("/away.png"), NSURLErrorDomain, NSURLErrorCannotFindHost},
         {"a certificate the configured CA did not sign", server.url("/picture.png", "127.0.0.1"), NSURLErrorDomain, 0},
     };
     for (const auto& c : cases) {
@@ -282,6 +289,10 @@ TEST_F(SDWebImageDownloaderTest, WhatTheDownloaderRefusesLeavesThePlaceholder) {
     sd_setImageWithURL(view, url("/picture.png?c"), placeholder, fits.block());
     ASSERT_TRUE(waitFor([&] { return fits.calls == 1; }));
     EXPECT_TRUE(fits.image) << "24 x 16 is within a cap of as many pixels";
+    Completion redirected;
+    sd_setImageWithURL(view, url("/around.png"), placeholder, redirected.block());
+    ASSERT_TRUE(waitFor([&] { return redirected.calls == 1; }));
+    EXPECT_TRUE(redirected.image) << "a redirect on the same host is followed";
 }
 
 TEST_F(SDWebImageDownloaderTest, PicturesComeFromLoopbackAndTheConfiguredHostsOnly) {
