@@ -97,12 +97,19 @@ std::optional<NSError> SDWebImageDownloader::errorForURL(const std::shared_ptr<N
 void SDWebImageDownloader::setMaximumReplyBytes(uint64_t bytes) {
     if (bytes == _maximumReplyBytes) return;
     _maximumReplyBytes = bytes;
-    _session.reset();  // a session keeps the configuration it was made with; fetches under way keep theirs
+    retireSession();
 }
 
 void SDWebImageDownloader::setDownloadTimeout(NSTimeInterval seconds) {
     _downloadTimeout = seconds > 0 ? seconds : defaultDownloadTimeout;
-    _session.reset();
+    retireSession();
+}
+
+// A session keeps the configuration it was made with: later fetches take a new one, while those under way
+// finish in theirs (a session let go would cancel them).
+void SDWebImageDownloader::retireSession() {
+    std::erase_if(_retiredSessions, [](const auto& session) { return session->tasks().empty(); });
+    if (_session) _retiredSessions.push_back(std::exchange(_session, nullptr));
 }
 
 std::shared_ptr<NSURLSession> SDWebImageDownloader::session() {

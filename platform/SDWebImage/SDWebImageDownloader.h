@@ -84,12 +84,14 @@ public:
 
 private:
     std::shared_ptr<NSURLSession> session();
+    void retireSession();
     void received(const std::shared_ptr<Fetch>& fetch, NSData data, const std::shared_ptr<NSURLResponse>& response,
                   const std::optional<NSError>& error);
     void deliver(const std::shared_ptr<Fetch>& fetch, const UIImage::Ptr& image, const std::optional<NSData>& data,
                  const std::optional<NSError>& error);
 
     std::shared_ptr<NSURLSession> _session;
+    std::vector<std::shared_ptr<NSURLSession>> _retiredSessions;
     std::map<std::string, std::shared_ptr<Fetch>> _fetches;
     uint64_t _maximumReplyBytes = defaultMaximumReplyBytes;
     uint64_t _maximumPicturePixels = defaultMaximumPicturePixels;

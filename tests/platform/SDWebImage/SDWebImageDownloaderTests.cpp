@@ -187,6 +187,8 @@ TEST_F(SDWebImageDownloaderTest, ConcurrentRequestsOfOneKeyShareOneFetch) {
     }
     EXPECT_EQ(SDWebImageDownloader::sharedDownloader()->currentDownloadCount(), 1u);
     ASSERT_TRUE(waitFor([&] { return served == 1; }));
+    // New limits are the later fetches': this one finishes as it began.
+    SDWebImageDownloader::sharedDownloader()->setMaximumReplyBytes(64 * 1024);
     gate.release();
     ASSERT_TRUE(waitFor([&] { return done[0].calls && done[1].calls && done[2].calls; }));
     for (size_t i = 0; i < views.size(); ++i) {
