@@ -8,7 +8,9 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSLog.h"
 #include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
+#include "SDWebImage/SDWebImageDownloader.h"
 
 namespace {
 
@@ -45,9 +47,14 @@ Shared& shared() {
     return state;
 }
 
-// Every session and connection that names no CA file of its own trusts the settings' one.
+// Every session and connection that names no CA file of its own trusts the settings' one; pictures come
+// from the service hosts the settings name (and loopback).
 void applyProcessWide(const SAAppSettings& settings) {
     NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(settings.caFile);
+    std::vector<std::string> hosts;
+    for (const std::string* base : {&settings.accountBaseURL, &settings.deviceBaseURL, &settings.webBaseURL})
+        if (auto url = NSURL::URLWithString(*base); url && !url->host().empty()) hosts.push_back(url->host());
+    SDWebImageDownloader::setAllowedHosts(std::move(hosts));
 }
 
 }  // namespace

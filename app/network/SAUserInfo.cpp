@@ -8,6 +8,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVSystemCommon.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "SDWebImage/SDImageCache.h"
 #include "Security/SAMKeychain.h"
 #include "account/SAUserInfoModel.h"
 #include "account/SAUserListManager.h"
@@ -56,6 +57,12 @@ std::string textMember(const NSDictionary& record, const char* key) {
 
 void flushDefaults() { NSUserDefaults::standardUserDefaults()->synchronize(); }
 
+// The image cache's disk store is the signed-in account's own; signed out, the shared one.
+void followAccountInImageCache() {
+    const auto account = storedRecord() ? SAUserInfo::getAccount() : std::nullopt;
+    SDImageCache::sharedImageCache()->setDiskCacheNamespace(account ? "account:" + *account : std::string());
+}
+
 }  // namespace
 
 SAUserInfo::SAUserInfo() : _userInfoModel(NSNew<SAUserInfoModel>()) {}
@@ -68,7 +75,10 @@ void SAUserInfo::setUserInfoModel(std::shared_ptr<SAUserInfoModel> model) {
     _userInfoModel = model ? std::move(model) : NSNew<SAUserInfoModel>();
 }
 
-void SAUserInfo::loadUserToken() { userInfo()->setValueWithDict(storedRecord().value_or(NSDictionary{})); }
+void SAUserInfo::loadUserToken() {
+    userInfo()->setValueWithDict(storedRecord().value_or(NSDictionary{}));
+    followAccountInImageCache();
+}
 
 bool SAUserInfo::exitsToken() { return storedRecord().has_value(); }
 
@@ -112,6 +122,10 @@ void SAUserInfo::clearUserToken() {
     SAPreConnect::preconnectClear();
     if (!userInfo()->token().empty()) SAPushUploadMarker::forget();
     SAMKeychain::deletePasswordForService(kTokenItem, kTokenItem);
+    // The account's pictures go with its session; a fetch still on its way keeps none of them.
+    auto images = SDImageCache::sharedImageCache();
+    if (!images->diskCacheNamespace().empty()) images->clearDiskOnCompletion(nullptr);
+    followAccountInImageCache();
     NSUserDefaults::standardUserDefaults()->removeObjectForKey(kNicknameKey);
     flushDefaults();
     resetDefaultValue();
@@ -141,6 +155,7 @@ void SAUserInfo::saveAccount(const std::string& account) {
     if (account.empty()) return;
     NSUserDefaults::standardUserDefaults()->setObject(account, kAccountKey);
     flushDefaults();
+    followAccountInImageCache();
     SAUserListManager::addAccount(account);
 }
 

@@ -110,6 +110,7 @@ struct NSURLSession::Engine {
         trustedCertificatesFile = configuration.trustedCertificatesFile;
         additionalHeaders = configuration.HTTPAdditionalHeaders;
         unrepeatableConnectionAge = std::max(0L, configuration.unrepeatableRequestConnectionAge);
+        allowsRedirectToHost = configuration.allowsRedirectToHost;
     }
     ~Engine() { stop(true); }
 
@@ -170,6 +171,7 @@ struct NSURLSession::Engine {
     uint64_t maximumContentLength = 0;
     std::string trustedCertificatesFile;
     std::vector<std::pair<std::string, std::string>> additionalHeaders;
+    std::function<bool(const std::string& host)> allowsRedirectToHost;
     long unrepeatableConnectionAge = 2;
 
 private:
@@ -428,6 +430,11 @@ private:
         if (!error) {
             bool follow = false;
             error = nextRedirect(curl, internal->reply, internal->redirects, internal->url, follow);
+            if (!error && follow && allowsRedirectToHost) {
+                auto next = NSURL::URLWithString(internal->url);
+                if (!next || !allowsRedirectToHost(next->host()))
+                    error = urlError(NSURLErrorCannotFindHost, "a redirect to a host the session may not reach");
+            }
             if (!error && follow) {
                 // Each address of the chain passes the same rules as the first.
                 ++internal->redirects;
@@ -667,6 +674,7 @@ std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(
         copy->HTTPAdditionalHeaders = configuration->HTTPAdditionalHeaders;
         copy->trustedCertificatesFile = configuration->trustedCertificatesFile;
         copy->unrepeatableRequestConnectionAge = configuration->unrepeatableRequestConnectionAge;
+        copy->allowsRedirectToHost = configuration->allowsRedirectToHost;
     }
     session->_configuration = copy;
     session->_engine = std::make_shared<Engine>(*copy);

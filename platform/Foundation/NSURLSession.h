@@ -122,6 +122,10 @@ public:
     // for less than one second more). Such a request is never sent twice, so it must not go on a connection
     // the server may have closed meanwhile; kept below the usual servers' idle time-outs (5 s and more).
     long unrepeatableRequestConnectionAge = 2;
+    // Where a redirect may lead besides what the transport rules allow: a host it answers false for fails the
+    // task with NSURLErrorCannotFindHost before anything is sent there. Called on the session's worker thread;
+    // empty: every host.
+    std::function<bool(const std::string& host)> allowsRedirectToHost;
 
     // The process default for sessions and connections that name no file; empty: the system's store.
     static void setDefaultTrustedCertificatesFile(std::string path);

@@ -25,10 +25,28 @@ std::shared_ptr<SDImageCache> SDImageCache::sharedImageCache() {
 
 std::string SDImageCache::diskCachePath() const {
     auto paths = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
-    return paths.empty() ? std::string() : paths.front() + "/com.hackemist.SDImageCache/default";
+    if (paths.empty()) return std::string();
+    const std::string name = diskCacheNamespace();
+    return paths.front() + "/com.hackemist.SDImageCache/" + (name.empty() ? std::string("default") : md5Hex(name));
 }
 
-std::string SDImageCache::cachePathForKey(const std::string& key) const { return diskCachePath() + "/" + md5Hex(key); }
+void SDImageCache::setDiskCacheNamespace(const std::string& name) {
+    std::lock_guard lock(_memoryLock);
+    if (name == _namespace) return;
+    _namespace = name;
+    _memory.clear();
+}
+
+std::string SDImageCache::diskCacheNamespace() const {
+    std::lock_guard lock(_memoryLock);
+    return _namespace;
+}
+
+std::string SDImageCache::pathInFolder(const std::string& folder, const std::string& key) {
+    return folder + "/" + md5Hex(key);
+}
+
+std::string SDImageCache::cachePathForKey(const std::string& key) const { return pathInFolder(diskCachePath(), key); }
 
 void SDImageCache::storeImageToMemory(const UIImage::Ptr& image, const std::string& key) {
     std::lock_guard lock(_memoryLock);
@@ -51,6 +69,18 @@ void SDImageCache::storeImageDataToDisk(const NSData& data, const std::string& k
     auto files = NSFileManager::defaultManager();
     files->createDirectoryAtPath(diskCachePath(), true);
     data.writeToFile(cachePathForKey(key), true);
+}
+
+void SDImageCache::storeImage(const UIImage::Ptr& image, const NSData& data, const std::string& key,
+                              NoParamsBlock completion) {
+    storeImageToMemory(image, key);
+    // The folder is taken now, on the caller's thread, where the namespace is the caller's.
+    const std::string folder = diskCachePath();
+    dispatch_async(_ioQueue, [folder, data, key, completion = std::move(completion)] {
+        NSFileManager::defaultManager()->createDirectoryAtPath(folder, true);
+        data.writeToFile(pathInFolder(folder, key), true);
+        if (completion) dispatch_async(dispatch_get_main_queue(), completion);
+    });
 }
 
 std::optional<NSData> SDImageCache::diskImageDataForKey(const std::string& key) const {

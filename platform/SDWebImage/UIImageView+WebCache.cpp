@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Foundation/NSURL.h"
+#include "SDWebImage/SDWebImageDownloader.h"
 #include "UIKit/UIImageView.h"
 
 namespace {
@@ -13,6 +14,7 @@ const std::string loadKey = "SDWebImage.imageLoad";
 struct ImageLoad {
     uint64_t number = 0;
     std::shared_ptr<NSURL> url;
+    std::shared_ptr<SDWebImageDownloadToken> token;
 };
 
 uint64_t nextLoadNumber() {
@@ -27,39 +29,23 @@ bool isCurrent(const std::shared_ptr<UIImageView>& view, uint64_t number) {
     return load && load->number == number;
 }
 
-// "name@2x.png" holds a picture of two pixels a point, as the downloader read such names.
-CGFloat scaleForKey(const std::string& key) {
-    for (CGFloat scale : {2.0, 3.0}) {
-        std::string mark = "@" + std::to_string(int(scale)) + "x.";
-        if (key.find(mark) != std::string::npos) return scale;
-    }
-    return 1;
+// The older call's fetch goes on only for the other views that wait for it.
+void cancelLoad(ImageLoad* load) {
+    if (!load) return;
+    load->number = nextLoadNumber();
+    if (auto token = std::exchange(load->token, nullptr)) token->cancel();
 }
 
-NSError failure(long code, const std::string& text) {
-    return NSError::errorWithDomain(SDWebImageErrorDomain, code, NSDictionary{{NSLocalizedDescriptionKey, text}});
-}
-
-// Runs off the main thread: the bytes at the URL, decoded. Only file URLs can be read until a network
-// client serves the others.
-UIImage::Ptr fetch(const std::shared_ptr<NSURL>& url, const std::string& key, std::optional<NSError>& error) {
-    if (!url->isFileURL()) {
-        error = failure(SDWebImageErrorInvalidURL, "No client fetches " + url->scheme() + " addresses");
-        return nullptr;
-    }
-    auto data = NSData::dataWithContentsOfFile(url->path());
+// Runs off the main thread: the picture in the file.
+UIImage::Ptr readFile(const std::shared_ptr<NSURL>& url, const std::string& key, std::optional<NSData>& data,
+                      std::optional<NSError>& error) {
+    data = NSData::dataWithContentsOfFile(url->path());
     if (!data) {
-        error = failure(SDWebImageErrorInvalidURL, "Nothing can be read at the address");
+        error = SDWebImageMakeError(SDWebImageErrorInvalidURL, "Nothing can be read at the address");
         return nullptr;
     }
-    auto image = UIImage::imageWithData(*data, scaleForKey(key));
-    if (!image) {
-        error = failure(SDWebImageErrorBadImageData, "The data is no picture");
-        return nullptr;
-    }
-    auto cache = SDImageCache::sharedImageCache();
-    cache->storeImageToMemory(image, key);
-    cache->storeImageDataToDisk(*data, key);
+    auto image = UIImage::imageWithData(*data, SDImageScaleFactorForKey(key));
+    if (!image) error = SDWebImageMakeError(SDWebImageErrorBadImageData, "The data is no picture");
     return image;
 }
 
@@ -84,15 +70,16 @@ void sd_setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::sha
 void sd_setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::shared_ptr<NSURL>& url,
                         const UIImage::Ptr& placeholder, SDExternalCompletionBlock completedBlock) {
     if (!view) return;
+    cancelLoad(currentLoad(view));
     const uint64_t number = nextLoadNumber();
-    view->setAssociatedValue(loadKey, ImageLoad{number, url});
+    view->setAssociatedValue(loadKey, ImageLoad{number, url, nullptr});
     view->setImage(placeholder);
     auto complete = [&completedBlock, &url](const UIImage::Ptr& image, const std::optional<NSError>& error,
                                             SDImageCacheType type) {
         if (completedBlock) completedBlock(image, error, type, url);
     };
     if (!url) {
-        complete(nullptr, failure(SDWebImageErrorInvalidURL, "The image URL is nil"), SDImageCacheTypeNone);
+        complete(nullptr, SDWebImageMakeError(SDWebImageErrorInvalidURL, "The image URL is nil"), SDImageCacheTypeNone);
         return;
     }
 
@@ -104,7 +91,7 @@ void sd_setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::sha
         return;
     }
     if (auto data = cache->diskImageDataForKey(key)) {
-        if (auto image = UIImage::imageWithData(*data, scaleForKey(key))) {
+        if (auto image = UIImage::imageWithData(*data, SDImageScaleFactorForKey(key))) {
             cache->storeImageToMemory(image, key);
             view->setImage(image);
             complete(image, std::nullopt, SDImageCacheTypeDisk);
@@ -112,18 +99,34 @@ void sd_setImageWithURL(const std::shared_ptr<UIImageView>& view, const std::sha
         }
     }
 
+    // On the main queue, with what the fetch gave.
     std::weak_ptr<UIImageView> weakView = view;
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                   [weakView, url, key, number, completedBlock = std::move(completedBlock)] {
-                       std::optional<NSError> error;
-                       auto image = fetch(url, key, error);
-                       dispatch_async(dispatch_get_main_queue(), [=] {
-                           auto shown = weakView.lock();
-                           if (!isCurrent(shown, number)) return;
-                           if (image) shown->setImage(image);
-                           if (completedBlock) completedBlock(image, error, SDImageCacheTypeNone, url);
-                       });
-                   });
+    auto landed = [weakView, url, key, number, space = cache->diskCacheNamespace(),
+                   completedBlock = std::move(completedBlock)](const UIImage::Ptr& image, const std::optional<NSData>& data,
+                                                               const std::optional<NSError>& error) {
+        auto cache = SDImageCache::sharedImageCache();
+        // Views that shared one fetch store its picture once.
+        if (image && data && cache->diskCacheNamespace() == space && cache->imageFromMemoryCacheForKey(key) != image)
+            cache->storeImage(image, *data, key, nullptr);
+        auto shown = weakView.lock();
+        if (!isCurrent(shown, number)) return;
+        currentLoad(shown)->token.reset();
+        if (image) shown->setImage(image);
+        if (completedBlock) completedBlock(image, error, SDImageCacheTypeNone, url);
+    };
+    if (url->isFileURL()) {
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [url, key, landed] {
+            std::optional<NSData> data;
+            std::optional<NSError> error;
+            auto image = readFile(url, key, data, error);
+            dispatch_async(dispatch_get_main_queue(), [landed, image, data, error] { landed(image, data, error); });
+        });
+        return;
+    }
+    auto token = SDWebImageDownloader::sharedDownloader()->downloadImageWithURL(
+        url, [landed](const UIImage::Ptr& image, const std::optional<NSData>& data, const std::optional<NSError>& error,
+                      bool) { landed(image, data, error); });
+    if (auto* load = currentLoad(view); load && load->number == number) load->token = std::move(token);
 }
 
 std::shared_ptr<NSURL> sd_imageURL(const std::shared_ptr<UIImageView>& view) {
@@ -132,7 +135,7 @@ std::shared_ptr<NSURL> sd_imageURL(const std::shared_ptr<UIImageView>& view) {
 }
 
 void sd_cancelCurrentImageLoad(const std::shared_ptr<UIImageView>& view) {
-    if (auto* load = view ? currentLoad(view) : nullptr) load->number = nextLoadNumber();
+    if (view) cancelLoad(currentLoad(view));
 }
 
 }  // namespace UIImageViewWebCache

@@ -3,15 +3,17 @@
 //
 // A call shows the placeholder at once and looks the URL's absolute text up in the shared image cache,
 // memory first, then disk, on the calling thread: a cached picture is shown in the same call and the
-// completion runs before the call returns. Otherwise the picture is fetched: file URLs are read from
-// the disk on a background queue; other schemes have no client to fetch them yet and fail. A fetched
-// picture is stored under the key (memory and disk), then, on the main queue, shown and handed to the
-// completion. A failure (no URL, nothing at the address, bytes that are no picture) leaves the
-// placeholder and hands the completion no picture and an error.
+// completion runs before the call returns. Otherwise the picture is fetched: file URLs are read from the
+// disk on a background queue, http(s) URLs by the shared image downloader (SDWebImageDownloader.h: its
+// hosts, transport rules and caps; one fetch for every view that asks for the same URL meanwhile). A fetched
+// picture is stored under the key (memory at once, disk on the cache's queue), unless the cache's namespace
+// changed meanwhile (another account's picture is not kept), then, on the main queue, shown and handed to
+// the completion. A failure (no URL, nothing at the address, a refused address, bytes that are no picture)
+// leaves the placeholder and hands the completion no picture and an error.
 //
 // A newer call on the same view, or sd_cancelCurrentImageLoad, cancels the older one: its picture never
-// lands and its completion is not called. The view is held weakly while its picture is on the way.
-// Main thread only.
+// lands, its completion is not called, and its fetch stops unless another view waits for it. The view is
+// held weakly while its picture is on the way. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -19,15 +21,10 @@
 
 #include "Foundation/NSError.h"
 #include "SDWebImage/SDImageCache.h"
+#include "SDWebImage/SDWebImageDefine.h"
 
 #include "Foundation/Forward.h"
 #include "UIKit/Forward.h"
-
-inline constexpr const char* SDWebImageErrorDomain = "SDWebImageErrorDomain";
-enum SDWebImageError : long {
-    SDWebImageErrorInvalidURL = 1000,    // no URL, or nothing could be read at it
-    SDWebImageErrorBadImageData = 1001,  // the bytes are no picture
-};
 
 namespace UIImageViewWebCache {
 

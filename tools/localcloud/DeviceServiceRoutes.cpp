@@ -11,6 +11,7 @@ namespace LocalCloud {
 
 void Service::addDeviceServiceRoutes() {
     const auto tables = std::make_shared<DeviceServiceStore>(_store);
+    tables->pictureURL = [this](const std::string& name) { return downloadURL(name); };
     addHomeRoutes(tables);
     addDeviceCommandRoutes(tables);
     addMessageRoutes(tables);

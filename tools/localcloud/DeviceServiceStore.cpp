@@ -248,7 +248,9 @@ json DeviceServiceStore::alarmJson(const Store::Row& row) {
             {"alarmPicPath", "/mnt/sd/alarm/" + uuid + ".jpg"},
             {"videoPath", "/mnt/sd/alarm/" + uuid + ".mp4"},
             {"readStatus", Store::integer(row, 8) ? "UNREAD" : "READ"},
-            {"photoUrl", {{"url", ""}, {"encryptIv", ""}, {"workingKey", ""}}}};
+            {"photoUrl", {{"url", pictureURL ? pictureURL("picture-" + uuid + ".jpg") : std::string()},
+                          {"encryptIv", ""},
+                          {"workingKey", ""}}}};
 }
 
 void DeviceServiceStore::forgetDevice(const std::string& serial) {

@@ -3,6 +3,7 @@
 // alarm and personal messages, push switches, shares, share codes, cloud-storage plans and orders. The
 // readers here build the reply members the application's pages read.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +58,10 @@ public:
     nlohmann::json setting(const std::string& serial, int channel, const std::string& key, nlohmann::json fallback);
     bool setSetting(const std::string& serial, int channel, const std::string& key, const nlohmann::json& value);
 
+    // An alarm's record, its "photoUrl" naming the picture the service draws for it (DevicePictures.h) through
+    // pictureURL, when set.
     nlohmann::json alarmJson(const Store::Row& row);
+    std::function<std::string(const std::string& name)> pictureURL;
     // The columns alarmJson reads, for a SELECT ... FROM alarm_messages.
     static const char* alarmColumns();
 

@@ -98,12 +98,12 @@ void Service::addRoutes() {
     });
     signedIn("GET", "/user/icon", CALL {
         const std::string name = text(call.params, "fileName", true, 256);
-        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+        return ok({{"url", uploadURL(call.accountId, name)}, {"fileName", name}});
     });
     signedIn("PUT", "/user/icon", CALL {
         const std::string name = text(call.params, "fileName", false, 256);
         _store.execute("UPDATE accounts SET icon = ? WHERE id = ?", {name, call.accountId});
-        return ok({{"icon", name.empty() ? std::string() : downloadURL(name)}});
+        return ok({{"icon", name.empty() ? std::string() : accountFileURL(call.accountId, name)}});
     });
     signedIn("POST", "/user/logout", CALL {
         _store.execute("DELETE FROM tokens WHERE session_id = ?", {call.sessionId});
@@ -318,7 +318,7 @@ void Service::addRoutes() {
         for (size_t start = 0; start < names.size();) {
             size_t end = names.find(',', start);
             if (end == std::string::npos) end = names.size();
-            if (end > start) pictures.push_back(downloadURL(names.substr(start, end - start)));
+            if (end > start) pictures.push_back(accountFileURL(call.accountId, names.substr(start, end - start)));
             start = end + 1;
         }
         return ok({{"id", Store::text(rows[0], 0)}, {"type", Store::text(rows[0], 1)}, {"problem", Store::text(rows[0], 2)},
@@ -328,11 +328,11 @@ void Service::addRoutes() {
     onDevice("/v1/ums/get_upload_file_url", CALL {
         integer(call.params, "businessType", 0);
         const std::string name = "feedback_" + randomToken(12) + "." + fileSuffix(call.params);
-        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+        return ok({{"url", uploadURL(call.accountId, name)}, {"fileName", name}});
     });
     onDevice("/v1/ums/get_upload_enterprise_file_url", CALL {
         const std::string name = "enterprise_" + randomToken(12) + "." + fileSuffix(call.params);
-        return ok({{"url", uploadURL(name)}, {"fileName", name}});
+        return ok({{"url", uploadURL(call.accountId, name)}, {"fileName", name}});
     });
     onDevice("/v1/ums/enterprise/get", CALL {
         text(call.params, "phone", false, 256);
@@ -346,7 +346,7 @@ void Service::addRoutes() {
         return ok({{"enterpriseId", Store::text(row, 0)}, {"enterpriseName", Store::text(row, 1)},
                    {"contacts", Store::text(row, 2)}, {"phone", Store::text(row, 3)}, {"city", Store::text(row, 4)},
                    {"enterpriseSite", Store::text(row, 5)}, {"korContacts", Store::text(row, 6)},
-                   {"status", Store::integer(row, 8)}, {"businessLicenseUrl", file.empty() ? std::string() : downloadURL(file)},
+                   {"status", Store::integer(row, 8)}, {"businessLicenseUrl", file.empty() ? std::string() : accountFileURL(call.accountId, file)},
                    {"createTime", Store::text(row, 9)}});
     });
     onDevice("/v1/ums/enterprise/add", CALL {

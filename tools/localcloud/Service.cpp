@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "AccountFiles.h"
+#include "DevicePictures.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Secrets.h"
@@ -196,6 +198,7 @@ bool Service::prepare(std::string* error) {
                 return *error = "settings: device " + listed.serial + ": " + failure, false;
         }
     }
+    migrateAccountFiles();
     return prepareDeviceService(error);
 }
 
@@ -525,7 +528,7 @@ json Service::userInfo(long long id) {
             {"userID", std::to_string(100000 + id)},
             {"account", Store::text(row, 0)},
             {"nickname", Store::text(row, 1)},
-            {"icon", icon.empty() ? std::string() : downloadURL(icon)},
+            {"icon", icon.empty() ? std::string() : accountFileURL(id, icon)},
             {"phone", Store::text(row, 3)},
             {"mail", Store::text(row, 4)},
             {"agreementVersion", Store::text(row, 8)},
@@ -550,6 +553,8 @@ void Service::deleteAccount(long long id) {
                                 "DELETE FROM social WHERE account_id = ?", "DELETE FROM feedback WHERE account_id = ?",
                                 "DELETE FROM enterprise WHERE account_id = ?", "DELETE FROM push WHERE account_id = ?",
                                 "DELETE FROM qr_logins WHERE account_id = ?",
+                                // A later account may be given the same number: it starts with no files.
+                                "DELETE FROM files WHERE name LIKE 'account/' || ? || '/%'",
                                 "DELETE FROM accounts WHERE id = ?"})
             if (_store.execute(sql, {id}) < 0) return false;
         return true;
@@ -562,10 +567,15 @@ std::string Service::signature(const std::string& method, const std::string& nam
     return hmacSha256Hex(_signingKey, method + "\n" + name + "\n" + expires);
 }
 
-std::string Service::uploadURL(const std::string& name) const {
+std::string Service::uploadURL(long long accountId, const std::string& name) const {
+    const std::string stored = accountFileName(accountId, name);
     const std::string expires = std::to_string(static_cast<long long>(now() + kUploadLifetime));
-    return _baseURL + "/storage/object?name=" + percentEncoded(name) + "&expires=" + expires +
-           "&signature=" + signature("PUT", name, expires);
+    return _baseURL + "/storage/object?name=" + percentEncoded(stored) + "&expires=" + expires +
+           "&signature=" + signature("PUT", stored, expires);
+}
+
+std::string Service::accountFileURL(long long accountId, const std::string& name) const {
+    return downloadURL(accountFileName(accountId, name));
 }
 
 std::string Service::downloadURL(const std::string& name) const {
@@ -596,10 +606,11 @@ void Service::storage(const httplib::Request& request, httplib::Response& respon
         return;
     }
     const auto rows = _store.query("SELECT content FROM files WHERE name = ?", {name});
-    if (rows.empty()) return refuse(404, "not found");
+    const std::optional<std::string> drawn = rows.empty() ? devicePicture(_store, name) : std::nullopt;
+    if (rows.empty() && !drawn) return refuse(404, "not found");
     const bool jpeg = name.ends_with(".jpg") || name.ends_with(".jpeg");
-    response.set_content(Store::text(rows[0], 0), jpeg ? "image/jpeg" : name.ends_with(".png") ? "image/png"
-                                                                                                  : "application/octet-stream");
+    response.set_content(drawn ? *drawn : Store::text(rows[0], 0),
+                         jpeg ? "image/jpeg" : name.ends_with(".png") ? "image/png" : "application/octet-stream");
 }
 
 // The pages the web host's link list points at: a title and a line, enough for a web view to show.

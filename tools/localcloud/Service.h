@@ -123,9 +123,14 @@ private:
     std::string published(const std::string& key, const std::string& fallback);
     void deleteAccount(long long accountId);
 
-    // Storage URLs, signed with the service's own key.
-    std::string uploadURL(const std::string& name) const;
+    // Storage URLs, signed with the service's own key. What an account uploads is stored under a name inside
+    // its own namespace, whatever name the client chose, and the account is handed URLs of those names only.
+    std::string uploadURL(long long accountId, const std::string& name) const;
+    std::string accountFileURL(long long accountId, const std::string& name) const;
+    // The service's own files (the devices' pictures), outside every account's namespace.
     std::string downloadURL(const std::string& name) const;
+    // Files an older store kept under the names the clients chose, copied into their accounts' namespaces.
+    void migrateAccountFiles();
     std::string signature(const std::string& method, const std::string& name, const std::string& expires) const;
     void storage(const httplib::Request& request, httplib::Response& response);
     void webPage(const httplib::Request& request, httplib::Response& response);

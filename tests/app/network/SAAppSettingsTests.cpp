@@ -2,6 +2,7 @@
 
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSURLSession.h"
+#include "SDWebImage/SDWebImageDownloader.h"
 #include "network/SAAppSettings.h"
 #include "support/DateTestSupport.h"
 #include "support/TestSupport.h"
@@ -98,6 +99,19 @@ TEST_F(SAAppSettingsTest, SettingTheSharedOnesSetsTheTrustedCAFile) {
     SAAppSettings::setShared(settings);
     EXPECT_EQ(SAAppSettings::shared().realm, "r");
     EXPECT_EQ(NSURLSessionConfiguration::defaultTrustedCertificatesFile(), "/tmp/some-ca.pem");
+}
+
+TEST_F(SAAppSettingsTest, PicturesComeFromTheServiceHostsTheSettingsName) {
+    SAAppSettings settings;
+    settings.accountBaseURL = "https://account.nimbrava.test:8443/api";
+    settings.deviceBaseURL = "https://device.nimbrava.test";
+    settings.webBaseURL = "not an address";
+    SAAppSettings::setShared(settings);
+    for (const char* host : {"account.nimbrava.test", "device.nimbrava.test", "localhost"})
+        EXPECT_TRUE(SDWebImageDownloader::allowsHost(host)) << host;
+    EXPECT_FALSE(SDWebImageDownloader::allowsHost("cdn.example.com"));
+    SAAppSettings::setShared(_before);
+    EXPECT_FALSE(SDWebImageDownloader::allowsHost("device.nimbrava.test")) << "the hosts follow the shared settings";
 }
 
 }  // namespace

@@ -513,6 +513,19 @@ TEST_F(NSURLSessionTest, ASeeOtherRedirectTurnsAPostIntoAGet) {
     EXPECT_EQ(http->URL()->absoluteString(), server.url("/echo"));
 }
 
+TEST_F(NSURLSessionTest, ARedirectGoesOnlyToTheHostsTheConfigurationAllows) {
+    std::vector<std::string> asked;
+    configuration->allowsRedirectToHost = [&asked](const std::string& host) {
+        asked.push_back(host);
+        return host != "localhost";
+    };
+    const Outcome refused = load(request(server.url("/see-other"), "POST", "form"));
+    EXPECT_EQ(refused.errorCode(), NSURLErrorCannotFindHost);
+    EXPECT_EQ(asked, std::vector<std::string>{"localhost"}) << "asked for the redirect, not the first address";
+    const Outcome plain = load(request(server.url("/echo")));
+    EXPECT_FALSE(plain.error);
+}
+
 TEST_F(NSURLSessionTest, InvalidatingCancelsRunningTasksAndRefusesNewOnes) {
     Outcome running;
     start(request(server.url("/held")), running);

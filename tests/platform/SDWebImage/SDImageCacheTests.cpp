@@ -48,3 +48,35 @@ TEST_F(SDImageCacheTest, ClearingEmptiesBothStoresAndCallsBackOnTheMainQueue) {
     EXPECT_EQ(cache->totalDiskSize(), 0u);
     EXPECT_TRUE(NSFileManager::defaultManager()->fileExistsAtPath(cache->diskCachePath()));
 }
+
+TEST_F(SDImageCacheTest, EachNamespaceHasADiskStoreOfItsOwnAndANewOneEmptiesMemory) {
+    const std::string shared = cache->diskCachePath();
+    cache->storeImageDataToDisk(NSData::dataWithString("shared"), "k");
+    UIGraphicsBeginImageContextWithOptions({2, 2}, false, 1);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    cache->storeImageToMemory(image, "k");
+
+    cache->setDiskCacheNamespace("account:demo@nimbrava.local");
+    const std::string own = cache->diskCachePath();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own.rfind(home.path() + "/Library/Caches/com.hackemist.SDImageCache/", 0), 0u);
+    EXPECT_EQ(own.find("demo"), std::string::npos) << "the folder is named by a digest, not by the account";
+    EXPECT_FALSE(cache->imageFromMemoryCacheForKey("k")) << "the last namespace's pictures are not served";
+    EXPECT_FALSE(cache->diskImageDataForKey("k"));
+
+    // A store asked for now lands in this namespace's folder, even when another is set before it is written.
+    int stored = 0;
+    cache->storeImage(image, NSData::dataWithString("own"), "k", [&] { ++stored; });
+    cache->setDiskCacheNamespace("");
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(cache->diskCachePath(), shared);
+    EXPECT_EQ(cache->diskImageDataForKey("k")->string(), "shared");
+    cache->setDiskCacheNamespace("account:demo@nimbrava.local");
+    EXPECT_EQ(cache->diskCachePath(), own);
+    ASSERT_TRUE(cache->diskImageDataForKey("k"));
+    EXPECT_EQ(cache->diskImageDataForKey("k")->string(), "own");
+    cache->setDiskCacheNamespace("");
+}

@@ -92,6 +92,7 @@ TEST_F(UIImageViewWebCacheTest, AFileURLShowsThePlaceholderThenThePictureAndCach
     EXPECT_EQ(fromMemory.type, SDImageCacheTypeMemory);
     EXPECT_EQ(second->image(), done.image);
     SDImageCache::sharedImageCache()->clearMemory();
+    NSDispatchWaitForBackgroundWork();  // the disk copy is written on the cache's queue
     Completion fromDisk;
     sd_setImageWithURL(second, url, placeholder, fromDisk.block());
     ASSERT_EQ(fromDisk.calls, 1);
@@ -109,7 +110,7 @@ TEST_F(UIImageViewWebCacheTest, WhatCannotBeFetchedLeavesThePlaceholder) {
         long code;
     };
     const std::vector<Case> cases = {
-        {"a web address (no client yet)", NSURL::URLWithString("https://cdn.example.com/a.png"), SDWebImageErrorInvalidURL},
+        {"a web address of a host it may not reach", NSURL::URLWithString("https://cdn.example.com/a.png"), SDWebImageErrorInvalidURL},
         {"a missing file", NSURL::fileURLWithPath(home.path() + "/missing.png"), SDWebImageErrorInvalidURL},
         {"bytes that are no picture", NSURL::fileURLWithPath(garbage), SDWebImageErrorBadImageData},
     };
