@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -99,8 +100,14 @@ struct HTTPSServer::Connection {
         }
         ::shutdown(socket, SHUT_RDWR);
         ::close(socket);
-        std::lock_guard lock(server._clientsMutex);
-        if (--server._clients[client] == 0) server._clients.erase(client);
+        bool last;
+        {
+            std::lock_guard lock(server._clientsMutex);
+            if (--server._clients[client] == 0) server._clients.erase(client);
+            last = server._clients.empty();
+        }
+        // The last connection of a burst is gone: the heap pages its workers freed go back to the system.
+        if (last) malloc_trim(0);
     }
 };
 
