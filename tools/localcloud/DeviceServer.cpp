@@ -194,6 +194,8 @@ bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, 
         return true;
     });
     if (!stored) return *error = "cannot store the device", false;
+    // A device stored anew has a new password: the guesses at the old one no longer count.
+    _loginFailures.clear(device.serial);
     return true;
 }
 

@@ -344,6 +344,8 @@ void HTTPSServer::watchParked() {
                 still.push_back(std::move(parked));
                 continue;
             }
+            // A server that stopped has no workers left to write it.
+            if (!is_running()) continue;
             auto* queue = static_cast<CountingThreadPool*>(_queue);
             auto shared = std::make_shared<std::unique_ptr<Connection>>(std::move(parked.connection));
             queue->enqueueOwn([this, shared, text = std::move(*body), close = parked.closeAfter] {
