@@ -149,6 +149,8 @@ std::string LocalCloud::tenantId() const { return _settings["tenantId"].stringVa
 std::string LocalCloud::clientId() const { return _settings["clientId"].stringValue(); }
 std::string LocalCloud::demoAccount() const { return _settings["demoAccount"].stringValue(); }
 std::string LocalCloud::demoPassword() const { return _settings["demoPassword"].stringValue(); }
+std::string LocalCloud::wechatAppId() const { return _settings["wechatAppId"].stringValue(); }
+std::string LocalCloud::wechatAppSecret() const { return _settings["wechatAppSecret"].stringValue(); }
 
 PlistValue LocalCloud::control(const std::string& method, const std::string& path, const PlistValue& body) const {
     std::lock_guard lock(_connection->mutex);
@@ -267,6 +269,10 @@ void LocalCloud::setTokenLifetimes(long accessSeconds, long refreshSeconds) {
 }
 
 void LocalCloud::expireTokens() { control("POST", "/__control/expire_tokens", PlistValue::dictionary()); }
+
+void LocalCloud::setHashingQueueLimit(int limit) {
+    control("POST", "/__control/hashing", PlistValue::dictionary({{"queueLimit", long(limit)}}));
+}
 
 void LocalCloud::kill() {
     if (_pid > 0) reap(_pid, SIGKILL);

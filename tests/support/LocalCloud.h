@@ -80,6 +80,9 @@ public:
     std::string clientId() const;
     std::string demoAccount() const;
     std::string demoPassword() const;
+    // The WeChat application whose sign-in codes its exchange takes ("/sns/oauth2/access_token").
+    std::string wechatAppId() const;
+    std::string wechatAppSecret() const;
     // The serials of the demo account's simulated devices, and the password of one (empty for another serial).
     std::vector<std::string> demoDeviceSerials() const;
     std::string demoDevicePassword(const std::string& serial) const;
@@ -104,6 +107,8 @@ public:
     void setTokenLifetimes(long accessSeconds, long refreshSeconds);
     // Every access token issued so far counts as expired (2301).
     void expireTokens();
+    // How many password hashes may wait for a core before the rest are refused at once (HTTP 503).
+    void setHashingQueueLimit(int limit);
     // Kills the instance at once (SIGKILL), as a crash would.
     void kill();
     // The last verification code the instance sent to `receiver` (empty when none).

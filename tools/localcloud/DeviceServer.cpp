@@ -36,7 +36,7 @@ namespace {
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kHandshakeTimeoutMs = 10'000;
+constexpr int kHandshakeTimeoutMs = 2'000;
 // A client that takes no bytes for this long while the device may write is gone.
 constexpr auto kStallLimit = std::chrono::seconds(5);
 // How long a device that never answers (the "timeout" fault) holds a connection the client keeps open.
@@ -47,6 +47,13 @@ constexpr int kFramesPerSecond = 25;
 constexpr int kDeviceSilent = -2;
 // A thread a connection: a bound, so a flood of idle clients cannot grow them without end.
 constexpr int kMaximumConnections = 256;
+// A client's share of them, so a few clients cannot shut out the others.
+constexpr int kConnectionsPerClient = 64;
+// What the kernel may hold for one stream the client does not read: a few pictures, not megabytes.
+constexpr int kSendBufferBytes = 64 * 1024;
+// Wrong logins of one device before its logins are refused for a while (5 s, doubling up to 5 minutes).
+constexpr AttemptLimits::Rule kLoginRule{5, std::chrono::seconds(600), std::chrono::seconds(5), true,
+                                         std::chrono::seconds(300)};
 // The handshake's frames are small; a client sending more is not one.
 constexpr size_t kHandshakePayloadLimit = 4096;
 // After the handshake the largest frame a client sends is a setting packet of the data channel.
@@ -145,6 +152,13 @@ std::vector<uint8_t> talkAnswer(const StreamFrame& talk, uint8_t channel, Stream
 
 }  // namespace
 
+DeviceServer::DeviceServer(Store& store) : _store(store), _loginFailures(kLoginRule) {}
+
+void DeviceServer::loginChecked(const std::string& serial, bool right) {
+    if (right) _loginFailures.clear(serial);
+    else _loginFailures.count(serial);
+}
+
 bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, const std::string& password,
                                std::string* error) {
     if (device.serial.empty() || device.serial.size() > 64) return *error = "the serial is empty or too long", false;
@@ -180,6 +194,8 @@ bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, 
         return true;
     });
     if (!stored) return *error = "cannot store the device", false;
+    // A device stored anew has a new password: the guesses at the old one no longer count.
+    _loginFailures.clear(device.serial);
     return true;
 }
 
@@ -266,15 +282,34 @@ void DeviceServer::serve() {
             }
             return;
         }
-        if (_open.fetch_add(1) >= kMaximumConnections) {
-            --_open;
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        char address[INET_ADDRSTRLEN] = "";
+        if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0)
+            inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        const std::string client = address;
+        bool room = false;
+        {
+            std::lock_guard lock(_mutex);
+            int& mine = _clients[client];
+            if (_open < kMaximumConnections && mine < kConnectionsPerClient) {
+                ++mine;
+                ++_open;
+                room = true;
+            } else if (mine == 0) {
+                _clients.erase(client);
+            }
+        }
+        if (!room) {
             ::close(socket);
             continue;
         }
-        std::thread([this, socket] {
+        std::thread([this, socket, client] {
             session(socket);
             ::close(socket);
+            std::lock_guard lock(_mutex);
             --_open;
+            if (--_clients[client] == 0) _clients.erase(client);
         }).detach();
     }
 }
@@ -315,10 +350,18 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     const long long number = channelMember->get<long long>();
     if (number < 1 || number > Store::integer(rows[0], 2)) return kDeviceBadRequest;
     accepted->channel = int(number);
+    // A device guessed at too often refuses every login for a while, the right one too.
+    if (loginBackedOff(serial)) return kDeviceWrongPassword;
     // The hash is checked even when the user is wrong, so both take the same time.
-    const bool passwordRight = verifyPassword(textMember(*authObject, "password"), Store::text(rows[0], 1));
-    if (fault.wrongPassword || !passwordRight || textMember(*authObject, "user") != Store::text(rows[0], 0))
-        return kDeviceWrongPassword;
+    bool passwordRight = false;
+    try {
+        passwordRight = verifyPassword(textMember(*authObject, "password"), Store::text(rows[0], 1));
+    } catch (const HashingBusy&) {
+        return kDeviceRefused;
+    }
+    const bool loginRight = passwordRight && textMember(*authObject, "user") == Store::text(rows[0], 0);
+    loginChecked(serial, loginRight);
+    if (fault.wrongPassword || !loginRight) return kDeviceWrongPassword;
     const auto channelRows = _store.query("SELECT online FROM device_channels WHERE serial = ? AND channel = ?",
                                           {serial, number});
     if (!channelRows.empty() && Store::integer(channelRows[0], 0) == 0) return kDeviceChannelOffline;
@@ -332,6 +375,8 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
 void DeviceServer::session(int socket) {
     int yes = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    const int sendBuffer = kSendBufferBytes;
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     // The result goes out with a blocking send; the stream after it never blocks (PacedWriter).
     timeval sendTimeout{kSendTimeoutSeconds, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
@@ -456,7 +501,12 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
         }
         if (!out.write(now)) return;
         if (finishing && out.empty()) return;
-        if (out.stalled(now, kStallLimit)) return;
+        if (out.stalled(now, kStallLimit)) {
+            // Dropped with a reset: the kernel lets go of what it still holds for this client at once.
+            const linger reset{1, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            return;
+        }
 
         // Sleeps until the next picture is due or the pace lets bytes go, watching the client meanwhile.
         now = Clock::now();

@@ -20,8 +20,10 @@
 //   device -> control  {"event": "end"} when the device ends the stream itself; it closes right after
 //
 // After a failing result the device closes the connection. A malformed frame, a frame out of order or no
-// handshake within the time-out closes it too, without an answer; past 256 open connections a new one is
-// closed at once. The client ends a stream by closing; a device that closes without the "end" event has broken
+// handshake within 2 s closes it too, without an answer; past 256 open connections, or 64 of one client
+// address, a new one is closed at once. A stream the client stops reading is dropped with a reset, so its
+// buffers go at once. After 5 wrong logins of a device its logins are refused (11) without a look for a while
+// that doubles at each further lock, on this port and at the command relay alike. The client ends a stream by closing; a device that closes without the "end" event has broken
 // the stream.
 //
 // The data channel: after a successful handshake the client may send data frames, each a first-generation
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "AttemptLimits.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Store.h"
 
@@ -92,7 +95,7 @@ struct DeviceFaults {
 
 class DeviceServer {
 public:
-    explicit DeviceServer(Store& store) : _store(store) {}
+    explicit DeviceServer(Store& store);
 
     // Stores (or replaces) a device owned by the account, its password salted and hashed, with its channels
     // ("Channel <n>", all online). False and *error for a value out of its range or an address another device has.
@@ -106,6 +109,11 @@ public:
     void setFaults(const std::string& serial, const DeviceFaults& faults);
     // The faults scripted for the device (none by default); the command relay honours them too.
     DeviceFaults faults(const std::string& serial);
+
+    // Wrong logins of a device, on the stream port and at the command relay: while it is backed off every
+    // login is refused without a look.
+    bool loginBackedOff(const std::string& serial) { return _loginFailures.lockedFor(serial) > 0; }
+    void loginChecked(const std::string& serial, bool right);
 
     // Listens on 127.0.0.1:port (0: a free one); the port, or -1 and *error.
     int listen(int port, std::string* error);
@@ -130,6 +138,8 @@ private:
     std::mutex _mutex;
     std::map<std::string, DeviceFaults> _faults;
     std::map<std::string, int> _connections;
+    std::map<std::string, int> _clients;  // open connections by client address
+    AttemptLimits _loginFailures;
 };
 
 }  // namespace LocalCloud

@@ -24,6 +24,7 @@ enum ReplyCode : long long {
     kPasswordFormat = 2219,
     kSocialBound = 2222,
     kLocked = 2227,
+    kTooManyAttempts = 2230,  // codes sent or given wrong too often: wait
     kWrongPassword = 2231,
     kSocialUnbound = 2240,
     kQrCodeInvalid = 2241,  // a login code that is unknown, expired, or not at the step asked

@@ -6,12 +6,6 @@
 
 namespace LocalCloud {
 
-PushRelay::~PushRelay() {
-    std::lock_guard lock(_mutex);
-    _closing = true;
-    _arrived.notify_all();
-}
-
 std::string PushRelay::registerDevice() {
     std::string token = randomToken(32);
     std::lock_guard lock(_mutex);
@@ -20,6 +14,7 @@ std::string PushRelay::registerDevice() {
             const bool bound = std::any_of(_tokens.begin(), _tokens.end(),
                                            [&](const auto& entry) { return entry.second == it->first; });
             if (!bound) {
+                _latestPolls.erase(it->first);
                 _queues.erase(it);
                 break;
             }
@@ -43,25 +38,44 @@ void PushRelay::unbind(long long accountId) {
     _tokens.erase(accountId);
 }
 
-bool PushRelay::send(long long accountId, const nlohmann::json& payload) {
+bool PushRelay::isBound(const std::string& token) {
     std::lock_guard lock(_mutex);
-    const auto bound = _tokens.find(accountId);
-    if (bound == _tokens.end()) return false;
-    auto& queue = _queues[bound->second];
-    queue.push_back(payload);
-    while (queue.size() > kQueueLimit) queue.pop_front();
-    _arrived.notify_all();
+    return std::any_of(_tokens.begin(), _tokens.end(), [&](const auto& entry) { return entry.second == token; });
+}
+
+bool PushRelay::send(long long accountId, const nlohmann::json& payload) {
+    {
+        std::lock_guard lock(_mutex);
+        const auto bound = _tokens.find(accountId);
+        if (bound == _tokens.end()) return false;
+        auto& queue = _queues[bound->second];
+        queue.push_back(payload);
+        while (queue.size() > kQueueLimit) queue.pop_front();
+    }
+    if (_arrived) _arrived();
     return true;
 }
 
-std::optional<std::vector<nlohmann::json>> PushRelay::poll(const std::string& token, std::chrono::milliseconds wait) {
-    std::unique_lock lock(_mutex);
-    if (!_queues.count(token)) return std::nullopt;
-    _arrived.wait_for(lock, wait, [&] { return _closing || !_queues[token].empty(); });
-    auto& queue = _queues[token];
+std::optional<std::vector<nlohmann::json>> PushRelay::take(const std::string& token) {
+    std::lock_guard lock(_mutex);
+    const auto found = _queues.find(token);
+    if (found == _queues.end()) return std::nullopt;
+    auto& queue = found->second;
     std::vector<nlohmann::json> payloads(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
     queue.clear();
     return payloads;
+}
+
+unsigned long long PushRelay::startPoll(const std::string& token) {
+    std::lock_guard lock(_mutex);
+    if (!_queues.count(token)) return 0;
+    return _latestPolls[token] = ++_polls;
+}
+
+bool PushRelay::isLatestPoll(const std::string& token, unsigned long long poll) {
+    std::lock_guard lock(_mutex);
+    const auto found = _latestPolls.find(token);
+    return found != _latestPolls.end() && found->second == poll;
 }
 
 }  // namespace LocalCloud

@@ -1,11 +1,11 @@
 #pragma once
 // The push service of the local cloud: a phone registers for a device token, hands it to the account with its
-// user information, and fetches what is sent to it by a long poll. Kept in memory; a restart forgets every token,
+// user information, and fetches what is sent to it by a long poll (held by the server, not by a worker). Kept in memory; a restart forgets every token,
 // as a push service forgets a phone that does not register again.
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,25 +23,32 @@ public:
     // Tokens kept at most; past it a new registration forgets a token no account uses.
     static constexpr size_t kTokenLimit = 10000;
 
-    ~PushRelay();
-
     // A new random token (64 hex digits).
     std::string registerDevice();
     // Pushes sent to the account go to this token from now on. False when the relay never made it.
     bool bind(long long accountId, const std::string& token);
     // The account's pushes stop (sign-out).
     void unbind(long long accountId);
+    // Whether a signed-in account takes its pushes through the token: only such a phone's poll is held.
+    bool isBound(const std::string& token);
     // Queues the payload for the account's phone: false when none takes pushes.
     bool send(long long accountId, const nlohmann::json& payload);
-    // What waits for the token, waiting up to `wait` for something to arrive; nullopt for a token never made.
-    std::optional<std::vector<nlohmann::json>> poll(const std::string& token, std::chrono::milliseconds wait);
+    // Told after every send, outside the relay's lock (a waiting poll looks again).
+    void setArrivalHook(std::function<void()> hook) { _arrived = std::move(hook); }
+    // What waits for the token, taken; nullopt for a token never made.
+    std::optional<std::vector<nlohmann::json>> take(const std::string& token);
+    // A new poll of the token: its number. A phone polls once at a time, so an older poll of the same token is
+    // no longer the latest and ends at once.
+    unsigned long long startPoll(const std::string& token);
+    bool isLatestPoll(const std::string& token, unsigned long long poll);
 
 private:
     std::mutex _mutex;
-    std::condition_variable _arrived;
-    bool _closing = false;
+    std::function<void()> _arrived;
     std::map<std::string, std::deque<nlohmann::json>> _queues;  // by token
     std::map<long long, std::string> _tokens;                   // by account
+    std::map<std::string, unsigned long long> _latestPolls;     // by token
+    unsigned long long _polls = 0;
 };
 
 }  // namespace LocalCloud

@@ -3,7 +3,7 @@
 // in "data"; the relay hands the command to the device and answers {"code": 1000, "msg", "data": the device's
 // answer as JSON text}. A device the relay cannot reach (unknown, offline, not of the second generation) is
 // code 3004 without "data", one that never answers 1003; a wrong login is the device's own refusal (errorcode
-// 1004 in "data"). The envelope carries the device's password: nothing here writes it anywhere.
+// 1004 in "data"; after too many, every login for a while). The envelope carries the device's password: nothing here writes it anywhere.
 #include "DeviceCommands.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
@@ -61,7 +61,10 @@ void Service::addRelayRoutes() {
 
         const json command = json::parse(commandText, nullptr, false);
         json answer;
-        const bool loginRight = commands->loginMatches(device->serial, user, password);
+        // Guesses count for the device as on its stream port; while it is backed off nothing is looked at.
+        const bool backedOff = _devices && _devices->loginBackedOff(device->serial);
+        const bool loginRight = !backedOff && commands->loginMatches(device->serial, user, password);
+        if (_devices && !backedOff) _devices->loginChecked(device->serial, loginRight);
         if (faults.wrongPassword || !loginRight) {
             answer = DeviceCommands::refusal(command, kCommandWrongLogin, "wrong user or password");
         } else if (const int channel = DeviceCommands::channelOfCommand(*device, command); channel < 0) {

@@ -34,7 +34,7 @@ void Service::addRoutes() {
     open("POST", "/user/login", CALL { return login(call); });
     open("POST", "/send_verify_code", CALL {
         const std::string receiver = text(call.params, "receiver", true, 256);
-        sendCode(receiver, text(call.params, "type", false, 32));
+        sendCode(receiver, text(call.params, "type", false, 32), call.request.remote_addr);
         return ok();
     });
     open("POST", "/check_verify_code", CALL {
@@ -74,8 +74,10 @@ void Service::addRoutes() {
         return setPassword(*id, password) ? ok() : reply(500, "cannot store the password");
     });
     open("POST", "/user/check_social_type", CALL {
-        const auto rows = _store.query("SELECT 1 FROM social WHERE type = ? AND open_id = ?",
-                                       {text(call.params, "socialType", true, 16), text(call.params, "openID", true, 256)});
+        const std::string type = text(call.params, "socialType", true, 16), openId = text(call.params, "openID", true, 256);
+        // Whether an identity is bound is told only to a session or for an identity WeChat just vouched for.
+        if (!hasSocialGrant(type, openId) && !authorize(call).is_null()) REFUSE(kTokenInvalid, "token invalid");
+        const auto rows = _store.query("SELECT 1 FROM social WHERE type = ? AND open_id = ?", {type, openId});
         return ok({{"bind", !rows.empty()}});
     });
     open("POST", "/user/bind_social_type", CALL {
@@ -84,8 +86,16 @@ void Service::addRoutes() {
         const auto id = accountId(account);
         if (!id) REFUSE(kNoAccount, "no such account");
         if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
-        if (_store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
+        // Bound to this account already (an identity without an exchange of its own binds again at each
+        // sign-in): the code proves the account, so that counts as done.
+        const auto holder = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?", {type, openId});
+        if (!holder.empty() && Store::integer(holder[0], 0) != *id)
             REFUSE(kSocialBound, "the identity is bound to an account already");
+        if (holder.empty() &&
+            _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
+            REFUSE(kSocialBound, "the identity is bound to an account already");
+        // The application signs in with the identity right after binding it.
+        grantSocial(type, openId);
         return ok();
     });
 

@@ -1,6 +1,12 @@
 #include "Secrets.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <openssl/crypto.h>
@@ -20,7 +26,61 @@ constexpr size_t kKeyBytes = 32;
 // N * r * 128 bytes, with room to spare.
 constexpr uint64_t kScryptMaxMemory = 64ull * 1024 * 1024;
 
+// Waiting beyond this many hashes would take longer than a client waits for its reply.
+constexpr size_t kHashingQueueLimit = 224;
+
+class HashingGate {
+public:
+    static HashingGate& shared() {
+        static HashingGate gate;
+        return gate;
+    }
+    void enter() {
+        std::unique_lock lock(_mutex);
+        if (_running >= _slots) {
+            if (_waiting >= _queueLimit) throw HashingBusy();
+            ++_waiting;
+            _free.wait(lock, [this] { return _running < _slots; });
+            --_waiting;
+        }
+        ++_running;
+    }
+    void leave() {
+        bool idle;
+        {
+            std::lock_guard lock(_mutex);
+            --_running;
+            idle = _running == 0 && _waiting == 0;
+        }
+        _free.notify_one();
+        // The burst is over: hand the heap pages its threads freed back to the system.
+        if (idle) malloc_trim(0);
+    }
+    size_t queueLimit() {
+        std::lock_guard lock(_mutex);
+        return _queueLimit;
+    }
+    void setQueueLimit(size_t limit) {
+        std::lock_guard lock(_mutex);
+        _queueLimit = limit;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _free;
+    const size_t _slots = std::max(2u, std::thread::hardware_concurrency());
+    size_t _running = 0;
+    size_t _waiting = 0;
+    size_t _queueLimit = kHashingQueueLimit;
+};
+
 std::string scrypt(std::string_view password, std::string_view salt, uint64_t n, uint64_t r, uint64_t p) {
+    HashingGate& gate = HashingGate::shared();
+    gate.enter();
+    struct Leave {
+        HashingGate& gate;
+        ~Leave() { gate.leave(); }
+    } leave{gate};
     std::string key(kKeyBytes, '\0');
     if (EVP_PBE_scrypt(password.data(), password.size(), reinterpret_cast<const unsigned char*>(salt.data()),
                        salt.size(), n, r, p, kScryptMaxMemory, reinterpret_cast<unsigned char*>(key.data()),
@@ -126,6 +186,9 @@ std::string hmacSha256Hex(std::string_view key, std::string_view text) {
 bool constantTimeEqual(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
+
+size_t hashingQueueLimit() { return HashingGate::shared().queueLimit(); }
+void setHashingQueueLimit(size_t limit) { HashingGate::shared().setQueueLimit(limit); }
 
 std::string hashPassword(std::string_view password) {
     const std::string salt = randomBytes(kSaltBytes);

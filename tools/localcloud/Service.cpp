@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "AccountFiles.h"
+#include "AttemptLimits.h"
 #include "DevicePictures.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
@@ -30,8 +31,20 @@ constexpr int kMaximumDelayMs = 60'000;
 constexpr double kCodeLifetime = 600;
 constexpr int kCodeAttempts = 5;
 constexpr int kLoginAttempts = 5;
-constexpr double kLockSeconds = 1800;
+// Wrong passwords of one account from one client before that client is locked out of it, and for how long.
+constexpr AttemptLimits::Rule kLoginRule{kLoginAttempts, std::chrono::seconds(1800), std::chrono::seconds(1800)};
+// Codes sent to one receiver, and from one client, in ten minutes.
+constexpr AttemptLimits::Rule kReceiverSendRule{6, std::chrono::seconds(600), std::chrono::seconds(600)};
+constexpr AttemptLimits::Rule kClientSendRule{60, std::chrono::seconds(600), std::chrono::seconds(600)};
+// Wrong codes given for one receiver, over all the codes it was sent, before its checks stop for a while.
+constexpr AttemptLimits::Rule kCodeFailureRule{10, std::chrono::seconds(3600), std::chrono::seconds(900)};
+// How long an identity WeChat's exchange or a binding by code vouched for may sign in.
+constexpr double kSocialGrantLifetime = 600;
+constexpr size_t kSocialGrantLimit = 10'000;
 constexpr double kUploadLifetime = 3600;
+// Test mode's record of requests: the newest this many, their bodies this many bytes together at most.
+constexpr size_t kRecordLimit = 2000;
+constexpr size_t kRecordBodyBytes = 64 * 1024 * 1024;
 
 // The ports of the connection's two ends. The server gives them as headers of its own, added after the
 // client's, so the last value is the server's.
@@ -146,6 +159,10 @@ Service::Service(Store& store, Settings settings, bool testMode)
     : _store(store),
       _settings(std::move(settings)),
       _testMode(testMode),
+      _loginFailures(kLoginRule),
+      _codeSendsToReceiver(kReceiverSendRule),
+      _codeSendsFromClient(kClientSendRule),
+      _codeFailures(kCodeFailureRule),
       _accessLifetime(_settings.accessTokenExpire),
       _refreshLifetime(_settings.refreshTokenExpire) {
     for (const char* prefix : {"/v1/whale/api/realm/", "/v2/whale/api/realm/", "/v1/beetle/api/realm/"})
@@ -202,8 +219,23 @@ bool Service::prepare(std::string* error) {
     return prepareDeviceService(error);
 }
 
-void Service::install(httplib::Server& server, int port) {
+void Service::install(HTTPSServer& server, int port) {
+    _server = &server;
     _baseURL = "https://localhost:" + std::to_string(port);
+    _push.setArrivalHook([this] { _server->wake(); });
+    // Before the body is read: a length that is not plain digits, or a head holding a NUL, is refused and the
+    // connection closed (what follows it on the connection cannot be told apart from a next request).
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        bool plain = true;
+        for (auto [it, end] = request.headers.equal_range("Content-Length"); it != end; ++it)
+            plain = plain && !it->second.empty() && it->second.size() <= 18 &&
+                    it->second.find_first_not_of("0123456789") == std::string::npos;
+        if (plain && !HTTPSServer::headHadNul()) return httplib::Server::HandlerResponse::Unhandled;
+        HTTPSServer::closeAfterReply();
+        response.status = 400;
+        response.set_content(reply(400, "bad request").dump(), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };
@@ -222,6 +254,17 @@ void Service::install(httplib::Server& server, int port) {
 // ---- The road of every request ----
 
 void Service::handle(const httplib::Request& request, httplib::Response& response) {
+    try {
+        handleOne(request, response);
+    } catch (const HashingBusy&) {
+        // A quick refusal the client can try again after, instead of a wait behind every hash in the queue.
+        response.status = 503;
+        response.set_header("Retry-After", "1");
+        response.set_content(reply(503, "busy: try again").dump(), "application/json");
+    }
+}
+
+void Service::handleOne(const httplib::Request& request, httplib::Response& response) {
     if (request.path.rfind("/__control/", 0) == 0) {
         if (_testMode) {
             control(request, response);
@@ -392,24 +435,20 @@ json Service::login(Call& call) {
     long long id = 0;
     if (grant == "PASSWORD") {
         const std::string account = text(p, "account", true), password = text(p, "password", true);
-        const auto rows = _store.query(
-            "SELECT id, password_hash, failed_logins, locked_until FROM accounts WHERE account = ?", {account});
+        const auto rows = _store.query("SELECT id, password_hash FROM accounts WHERE account = ?", {account});
         if (rows.empty()) return reply(kLoginFailed, "login failed");
         id = Store::integer(rows[0], 0);
-        const double lockedUntil = Store::real(rows[0], 3);
-        if (lockedUntil > now())
-            return reply(kLocked, "account locked", {{"lockExpire", static_cast<long long>(lockedUntil - now())}});
+        // Failures count per account and client: a stranger's guesses lock the stranger out, not the owner.
+        const std::string key = std::to_string(id) + "\n" + call.request.remote_addr;
+        if (const long long left = _loginFailures.lockedFor(key))
+            return reply(kLocked, "account locked", {{"lockExpire", left}});
         if (!verifyPassword(password, Store::text(rows[0], 1))) {
-            const long long failed = Store::integer(rows[0], 2) + 1;
-            if (failed >= kLoginAttempts) {
-                _store.execute("UPDATE accounts SET failed_logins = 0, locked_until = ? WHERE id = ?",
-                               {now() + kLockSeconds, id});
-                return reply(kLocked, "account locked", {{"lockExpire", static_cast<long long>(kLockSeconds)}});
-            }
-            _store.execute("UPDATE accounts SET failed_logins = ? WHERE id = ?", {failed, id});
-            return reply(kWrongPassword, "wrong password", {{"remainAttemptCount", kLoginAttempts - failed}});
+            const int remaining = _loginFailures.count(key);
+            if (remaining == 0)
+                return reply(kLocked, "account locked", {{"lockExpire", _loginFailures.lockedFor(key)}});
+            return reply(kWrongPassword, "wrong password", {{"remainAttemptCount", remaining}});
         }
-        _store.execute("UPDATE accounts SET failed_logins = 0 WHERE id = ?", {id});
+        _loginFailures.clear(key);
     } else if (grant == "VERIFY_CODE") {
         const std::string account = text(p, "account", true), code = text(p, "authValue", true);
         if (!checkCode(account, code, true)) return reply(kWrongCode, "wrong verification code");
@@ -422,9 +461,13 @@ json Service::login(Call& call) {
         }
         id = *found;
     } else if (grant == "SOCIAL") {
-        const auto rows = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?",
-                                       {text(p, "socialType", true), text(p, "authValue", true)});
+        const std::string type = text(p, "socialType", true, 16), openId = text(p, "authValue", true, 256);
+        // A bare identity proves nothing: only one that WeChat's exchange or a binding by code just vouched for
+        // signs in. Without that the answer is the unbound one, so it tells nobody whether the identity is bound.
+        if (!hasSocialGrant(type, openId)) return reply(kSocialUnbound, "no account is bound to this identity");
+        const auto rows = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?", {type, openId});
         if (rows.empty()) return reply(kSocialUnbound, "no account is bound to this identity");
+        spendSocialGrant(type, openId);
         id = Store::integer(rows[0], 0);
     } else {
         throw Refusal(kBadParameter, "\"grantType\" is not PASSWORD, VERIFY_CODE or SOCIAL");
@@ -439,7 +482,12 @@ json Service::login(Call& call) {
 
 // ---- Verification codes ----
 
-std::string Service::sendCode(const std::string& receiver, const std::string& type) {
+std::string Service::sendCode(const std::string& receiver, const std::string& type, const std::string& client) {
+    // A code a receiver and a client may ask for so often in a window; its failures outlive every new code.
+    if (_codeSendsToReceiver.lockedFor(receiver) || _codeSendsFromClient.lockedFor(client))
+        throw Refusal(kTooManyAttempts, "too many codes asked for: try again later");
+    _codeSendsToReceiver.count(receiver);
+    _codeSendsFromClient.count(client);
     const std::string code = randomDigits(6);
     _store.execute(
         "INSERT INTO verify_codes (receiver, type, code_hash, expires, attempts) VALUES (?, ?, ?, ?, 0) "
@@ -454,12 +502,16 @@ std::string Service::sendCode(const std::string& receiver, const std::string& ty
 }
 
 bool Service::checkCode(const std::string& receiver, const std::string& code, bool consume) {
+    if (_codeFailures.lockedFor(receiver))
+        throw Refusal(kTooManyAttempts, "too many wrong codes: try again later");
     const auto rows = _store.query("SELECT code_hash, expires, attempts FROM verify_codes WHERE receiver = ?", {receiver});
     if (rows.empty() || Store::real(rows[0], 1) <= now() || Store::integer(rows[0], 2) >= kCodeAttempts) return false;
     if (!constantTimeEqual(sha256Hex(receiver + "\n" + code), Store::text(rows[0], 0))) {
         _store.execute("UPDATE verify_codes SET attempts = attempts + 1 WHERE receiver = ?", {receiver});
+        _codeFailures.count(receiver);
         return false;
     }
+    _codeFailures.clear(receiver);
     if (consume) _store.execute("DELETE FROM verify_codes WHERE receiver = ?", {receiver});
     return true;
 }
@@ -486,6 +538,29 @@ bool Service::checkOwnCode(long long accountId, const std::string& code) {
     return false;
 }
 
+// ---- Social identities ----
+
+void Service::grantSocial(const std::string& type, const std::string& openId) {
+    std::lock_guard lock(_grantsMutex);
+    const double time = now();
+    if (_socialGrants.size() >= kSocialGrantLimit)
+        for (auto it = _socialGrants.begin(); it != _socialGrants.end();)
+            it = it->second <= time ? _socialGrants.erase(it) : std::next(it);
+    if (_socialGrants.size() >= kSocialGrantLimit) _socialGrants.erase(_socialGrants.begin());
+    _socialGrants[{type, openId}] = time + kSocialGrantLifetime;
+}
+
+bool Service::hasSocialGrant(const std::string& type, const std::string& openId) {
+    std::lock_guard lock(_grantsMutex);
+    const auto found = _socialGrants.find({type, openId});
+    return found != _socialGrants.end() && found->second > now();
+}
+
+void Service::spendSocialGrant(const std::string& type, const std::string& openId) {
+    std::lock_guard lock(_grantsMutex);
+    _socialGrants.erase({type, openId});
+}
+
 // ---- Accounts ----
 
 std::optional<long long> Service::accountId(const std::string& account) {
@@ -508,9 +583,11 @@ long long Service::createAccount(const std::string& account, const std::string& 
 
 bool Service::setPassword(long long accountId, const std::string& password) {
     const std::string hash = hashPassword(password);
-    return !hash.empty() &&
-           _store.execute("UPDATE accounts SET password_hash = ?, failed_logins = 0, locked_until = 0 WHERE id = ?",
-                          {hash, accountId}) == 1;
+    if (hash.empty() || _store.execute("UPDATE accounts SET password_hash = ? WHERE id = ?", {hash, accountId}) != 1)
+        return false;
+    // A new password ends the locks of the old one.
+    _loginFailures.clearStartingWith(std::to_string(accountId) + "\n");
+    return true;
 }
 
 json Service::userInfo(long long id) {
@@ -652,9 +729,17 @@ void Service::record(const httplib::Request& request) {
     if (body.is_discarded()) body = request.body;
     std::lock_guard lock(_controlMutex);
     const std::string peer = request.remote_addr + ":" + std::to_string(endPort(request, "REMOTE_PORT", request.remote_port));
-    const auto number = _connectionNumbers.try_emplace(peer, int(_connectionNumbers.size()) + 1).first->second;
-    _requests.push_back({{"method", request.method}, {"path", request.path},     {"query", std::move(query)},
-                         {"headers", std::move(headers)}, {"body", std::move(body)}, {"connection", number}});
+    if (_connectionNumbers.size() >= kRecordLimit) _connectionNumbers.clear();
+    const auto number = _connectionNumbers.try_emplace(peer, ++_connectionsNumbered).first->second;
+    json entry = {{"method", request.method}, {"path", request.path},     {"query", std::move(query)},
+                  {"headers", std::move(headers)}, {"body", std::move(body)}, {"connection", number}};
+    // Only the newest requests are kept, by number and by the size of their bodies.
+    _recordBytes += request.body.size();
+    _requests.push_back({std::move(entry), request.body.size()});
+    while (_requests.size() > kRecordLimit || (_requests.size() > 1 && _recordBytes > kRecordBodyBytes)) {
+        _recordBytes -= _requests.front().second;
+        _requests.pop_front();
+    }
 }
 
 void Service::control(const httplib::Request& request, httplib::Response& response) {
@@ -689,10 +774,19 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             std::lock_guard lock(_controlMutex);
             _forced.clear();
             _requests.clear();
+            _recordBytes = 0;
             answer = ok();
         } else if (get && what == "requests") {
             std::lock_guard lock(_controlMutex);
-            answer = ok(json(_requests));
+            json list = json::array();
+            for (const auto& [entry, size] : _requests) list.push_back(entry);
+            answer = ok(std::move(list));
+        } else if (post && what == "hashing") {
+            // How many password hashes may wait before the rest are refused at once.
+            const long long limit = integer(params, "queueLimit", static_cast<long long>(hashingQueueLimit()));
+            if (limit < 0 || limit > 100'000) throw Refusal(kBadParameter, "\"queueLimit\" is out of range");
+            setHashingQueueLimit(size_t(limit));
+            answer = ok();
         } else if (get && what == "connections") {
             answer = ok({{"opened", _connectionsOpened.load()}});
         } else if (post && what == "token_lifetimes") {

@@ -18,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AttemptLimits.h"
 #include "DeviceServer.h"
+#include "HTTPSServer.h"
 #include "PushRelay.h"
 #include "Settings.h"
 #include "Store.h"
@@ -42,7 +44,7 @@ public:
     // The signing key, the demo account and its devices, made when missing. False and *error on failure.
     bool prepare(std::string* error);
     // Serves every path on `server`; `port` is where clients reach it (for the URLs it hands out).
-    void install(httplib::Server& server, int port);
+    void install(HTTPSServer& server, int port);
     // Counts the TCP connections the server accepts.
     void connectionAccepted() { ++_connectionsOpened; }
 
@@ -72,6 +74,7 @@ private:
     };
 
     void handle(const httplib::Request& request, httplib::Response& response);
+    void handleOne(const httplib::Request& request, httplib::Response& response);
     void serve(const httplib::Request& request, httplib::Response& response, const std::optional<Forced>& forced);
     std::optional<Forced> takeForced(const std::string& path);
     void record(const httplib::Request& request);
@@ -105,13 +108,22 @@ private:
     json renew(Call& call);
 
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
-    std::string sendCode(const std::string& receiver, const std::string& type);
+    // Sends are limited per receiver and per client (`client`: its address), refused with 2230 past that.
+    std::string sendCode(const std::string& receiver, const std::string& type, const std::string& client);
+    // Whether the code is the receiver's live one. Wrong codes count for the receiver over all its codes;
+    // too many lock its checks for a while (Refusal 2230).
     bool checkCode(const std::string& receiver, const std::string& code, bool consume);
     // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
     // which the reset, the registration and the binding then take as the verification value.
     std::string confirmCode(const std::string& receiver);
     // Checks and spends a code sent to the account's own name, bound phone or bound mail.
     bool checkOwnCode(long long accountId, const std::string& code);
+
+    // Social identities that may sign in for a while: vouched for by WeChat's exchange (its secret checked)
+    // or by a binding proven with the account's code. A sign-in spends the grant.
+    void grantSocial(const std::string& type, const std::string& openId);
+    bool hasSocialGrant(const std::string& type, const std::string& openId);
+    void spendSocialGrant(const std::string& type, const std::string& openId);
 
     // Accounts.
     long long createAccount(const std::string& account, const std::string& password);
@@ -140,6 +152,7 @@ private:
 
     Store& _store;
     DeviceServer* _devices = nullptr;
+    HTTPSServer* _server = nullptr;
     int _devicePort = 0;
     const Settings _settings;
     const bool _testMode;
@@ -148,6 +161,12 @@ private:
     std::map<std::string, std::string> _addedPasswords;
     std::string _baseURL;
     std::string _signingKey;
+    AttemptLimits _loginFailures;        // by account id and client address
+    AttemptLimits _codeSendsToReceiver;  // by receiver
+    AttemptLimits _codeSendsFromClient;  // by client address
+    AttemptLimits _codeFailures;         // by receiver
+    std::mutex _grantsMutex;
+    std::map<std::pair<std::string, std::string>, double> _socialGrants;  // (type, open id) -> until
     std::atomic<long long> _accessLifetime;
     std::atomic<long long> _refreshLifetime;
     std::atomic<int> _connectionsOpened{0};
@@ -159,8 +178,10 @@ private:
     // Test mode only.
     std::mutex _controlMutex;
     std::vector<Forced> _forced;
-    std::vector<json> _requests;
+    std::deque<std::pair<json, size_t>> _requests;  // each with its body's size
+    size_t _recordBytes = 0;
     std::map<std::string, int> _connectionNumbers;
+    int _connectionsNumbered = 0;
     std::map<std::string, std::string> _lastCodes;
 };
 

@@ -108,6 +108,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                                      {"demoAccount", fresh.demoAccount},
                                      {"demoPassword", fresh.demoPassword},
                                      {"demoDevicePasswords", fresh.demoDevicePasswords},
+                                     {"wechatAppId", fresh.wechatAppId},
+                                     {"wechatAppSecret", fresh.wechatAppSecret},
                                      {"accessTokenExpire", fresh.accessTokenExpire},
                                      {"refreshTokenExpire", fresh.refreshTokenExpire}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
@@ -125,6 +127,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         !member(json, "tenantId", &read.tenantId, error) || !member(json, "clientId", &read.clientId, error) ||
         !member(json, "demoAccount", &read.demoAccount, error) ||
         !member(json, "demoPassword", &read.demoPassword, error) ||
+        !member(json, "wechatAppId", &read.wechatAppId, error) ||
+        !member(json, "wechatAppSecret", &read.wechatAppSecret, error) ||
         !member(json, "accessTokenExpire", &read.accessTokenExpire, error) ||
         !member(json, "refreshTokenExpire", &read.refreshTokenExpire, error))
         return false;

@@ -53,6 +53,9 @@ struct Settings {
     std::map<std::string, std::string> demoDevicePasswords;
     // Stored for the demo account at every start, so the file stays their truth.
     std::vector<SettingsDevice> devices;
+    // The WeChat application the exchange of sign-in codes serves: the application's own identifiers.
+    std::string wechatAppId = "wxd8fc6855ce5a07d0";
+    std::string wechatAppSecret = "a41628ad1cd9ce28f23f155a746abd50";
     long long accessTokenExpire = 7200;
     long long refreshTokenExpire = 2592000;
 };

@@ -38,16 +38,31 @@ void Service::addShellRoutes() {
     _deviceRoutes[{"POST", "/push/register"}] = Route{false, CALL {
         return ok({{"deviceToken", _push.registerDevice()}});
     }};
+    // The poll is held only for a token a signed-in account uploaded (nothing can arrive for any other), and
+    // while it waits its connection is parked with the server, not on a worker.
     _deviceRoutes[{"GET", "/push/poll"}] = Route{false, CALL {
         const std::string token = text(call.params, "deviceToken", true, 128);
         const long long wait = std::clamp(integer(call.params, "wait", kLongestPollSeconds), 0ll, kLongestPollSeconds);
-        const auto payloads = _push.poll(token, std::chrono::seconds(wait));
+        const unsigned long long poll = _push.startPoll(token);
+        const auto payloads = _push.take(token);
         if (!payloads) return reply(kNotFound, "unknown device token");
-        return ok(json(*payloads));
+        if (!payloads->empty() || wait == 0 || !_server || !_push.isBound(token)) return ok(json(*payloads));
+        const auto answer = [this, token, poll](bool expired) -> std::optional<std::string> {
+            const bool latest = _push.isLatestPoll(token, poll);
+            auto taken = latest ? _push.take(token) : std::optional<std::vector<json>>(std::vector<json>());
+            if (!taken) return reply(kNotFound, "unknown device token").dump();
+            if (taken->empty() && latest && !expired) return std::nullopt;
+            return ok(json(*taken)).dump(-1, ' ', false, json::error_handler_t::replace);
+        };
+        if (!_server->defer(HTTPSServer::Clock::now() + std::chrono::seconds(wait), answer)) return ok(json::array());
+        // An older poll of the same phone ends now.
+        _server->wake();
+        return ok();
     }};
 
-    // WeChat's open platform: its own reply shapes ({"errcode", "errmsg"} on refusal). The same code gives the
-    // same "openid", so a test can sign in twice as one WeChat user; the secret never comes back.
+    // WeChat's open platform: its own reply shapes ({"errcode", "errmsg"} on refusal). Only the configured
+    // application with its secret gets an answer. The same code gives the same "openid", so a test can sign in
+    // twice as one WeChat user; the secret never comes back.
     _deviceRoutes[{"GET", "/sns/oauth2/access_token"}] = Route{false, CALL {
         const auto member = [&](const char* name) {
             return call.params.contains(name) && call.params[name].is_string() ? call.params[name].get<std::string>()
@@ -55,11 +70,15 @@ void Service::addShellRoutes() {
         };
         const std::string code = member("code");
         const auto refuse = [](int code, const char* message) { return json{{"errcode", code}, {"errmsg", message}}; };
-        if (member("appid").empty() || member("secret").empty()) return refuse(40013, "invalid appid");
+        if (!constantTimeEqual(member("appid"), _settings.wechatAppId)) return refuse(40013, "invalid appid");
+        if (!constantTimeEqual(member("secret"), _settings.wechatAppSecret)) return refuse(40125, "invalid appsecret");
         if (member("grant_type") != "authorization_code") return refuse(40002, "invalid grant_type");
         if (code.empty() || code.size() > 256) return refuse(40029, "invalid code");
+        const std::string openId = "wx" + sha256Hex(member("appid") + "\n" + code).substr(0, 26);
+        // The application signs in with this identity next: the exchange vouches for it.
+        grantSocial("WX", openId);
         return json{{"access_token", randomToken(16)}, {"expires_in", 7200}, {"refresh_token", randomToken(16)},
-                    {"openid", "wx" + sha256Hex(member("appid") + "\n" + code).substr(0, 26)},
+                    {"openid", openId},
                     {"scope", "snsapi_userinfo"}};
     }};
 

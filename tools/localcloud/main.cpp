@@ -2,6 +2,7 @@
 // service over HTTPS on 127.0.0.1, and its simulated devices' stream listener. Prints "localcloud listening on
 // <port>", then "localcloud devices on <port>", once it serves; stops on SIGTERM or SIGINT and when its parent
 // goes away.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 
 #include "Certificates.h"
 #include "DeviceServer.h"
+#include "HTTPSServer.h"
 #include "Service.h"
 #include "Settings.h"
 #include "Store.h"
@@ -71,19 +73,6 @@ bool certificateFresh(const std::string& path) {
     return fresh;
 }
 
-// Counts accepted connections: the server hands each one to the queue as one task.
-class CountingThreadPool : public httplib::ThreadPool {
-public:
-    CountingThreadPool(size_t threads, LocalCloud::Service& service) : ThreadPool(threads), _service(service) {}
-    void enqueue(std::function<void()> task) override {
-        _service.connectionAccepted();
-        ThreadPool::enqueue(std::move(task));
-    }
-
-private:
-    LocalCloud::Service& _service;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +86,9 @@ int main(int argc, char** argv) {
         unsetenv("NIMBRAVA_LOCALCLOUD_PARENT");
     }
     ::umask(077);
+    // Password hashes take 16 MiB each: always from their own mappings, so each is given back when freed
+    // (glibc would otherwise raise its threshold and keep them in the workers' heaps).
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
     std::string home;
     int port = -1;
@@ -156,9 +148,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    httplib::SSLServer server(files.serverCertificate.c_str(), files.serverKey.c_str());
+    LocalCloud::HTTPSServer::Limits limits;
+    limits.workers = kWorkerThreads;
+    LocalCloud::HTTPSServer server(files.serverCertificate, files.serverKey, limits,
+                                   [&service] { service.connectionAccepted(); });
     if (!server.is_valid()) return fail("cannot load the server certificate");
-    server.new_task_queue = [&service] { return new CountingThreadPool(kWorkerThreads, service); };
     // Clients keep their connections: a thousand requests go over the few a session opens.
     server.set_keep_alive_max_count(1'000'000);
     server.set_keep_alive_timeout(15);

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,9 @@ struct CloudReply {
 
 class CloudClient {
 public:
-    explicit CloudClient(const LocalCloud& cloud) : _cloud(cloud), _curl(curl_easy_init()) {}
+    // `source`: the loopback address it connects from (the service tells clients apart by address).
+    explicit CloudClient(const LocalCloud& cloud, std::string source = {})
+        : _cloud(cloud), _curl(curl_easy_init()), _source(std::move(source)) {}
     ~CloudClient() { curl_easy_cleanup(_curl); }
     CloudClient(const CloudClient&) = delete;
     CloudClient& operator=(const CloudClient&) = delete;
@@ -43,6 +46,8 @@ public:
         curl_easy_setopt(_curl, CURLOPT_TIMEOUT_MS, 20'000L);
         curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, list);
+        const std::string interface = "host!" + _source;
+        if (!_source.empty()) curl_easy_setopt(_curl, CURLOPT_INTERFACE, interface.c_str());
         curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* target) {
             static_cast<std::string*>(target)->append(data, size * count);
             return size * count;
@@ -104,6 +109,7 @@ public:
 private:
     const LocalCloud& _cloud;
     CURL* _curl;
+    std::string _source;
 };
 
 }  // namespace NimbravaTest

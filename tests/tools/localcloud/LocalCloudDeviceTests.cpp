@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,6 +24,7 @@
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
+#include "tools/localcloud/CloudClient.h"
 #include "tools/localcloud/devices/H264TestDecoder.h"
 
 using nlohmann::json;
@@ -38,8 +40,16 @@ constexpr int kReadTimeoutMs = 10'000;
 // One connection to the device port; every read is bounded in time.
 class DeviceClient {
 public:
-    explicit DeviceClient(int port) {
+    // `source`: the loopback address it connects from (the device port tells clients apart by address);
+    // `receiveBuffer`: the most the kernel holds for it unread (0: the system's).
+    explicit DeviceClient(int port, const std::string& source = {}, int receiveBuffer = 0) {
         _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) ::setsockopt(_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (!source.empty() && (inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+                                ::bind(_socket, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0))
+            throw std::runtime_error("cannot bind to " + source);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -48,6 +58,7 @@ public:
             throw std::runtime_error("cannot connect to the device port");
     }
     ~DeviceClient() { ::close(_socket); }
+    int socket() const { return _socket; }
 
     void sendBytes(const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
@@ -864,8 +875,10 @@ TEST(LocalCloudDeviceSettingsTest, AnOlderStoreGainsAddressesAndChannels) {
 TEST_F(LocalCloudDeviceTest, IdleConnectionsPastTheBoundAreClosed) {
     const std::string serial = addDevice();
     std::vector<std::unique_ptr<DeviceClient>> idle;
-    for (int i = 0; i < 256; ++i) idle.push_back(std::make_unique<DeviceClient>(cloud().devicePort()));
-    DeviceClient extra(cloud().devicePort());
+    // Four clients of their full share each fill the bound.
+    for (int i = 0; i < 256; ++i)
+        idle.push_back(std::make_unique<DeviceClient>(cloud().devicePort(), "127.0.0." + std::to_string(2 + i / 64)));
+    DeviceClient extra(cloud().devicePort(), "127.0.0.9");
     extra.hello(serial);
     extra.auth("admin", kPassword);
     EXPECT_EQ(extra.result(), -1);
@@ -880,6 +893,71 @@ TEST_F(LocalCloudDeviceTest, IdleConnectionsPastTheBoundAreClosed) {
         if (result != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(result, 0);
+}
+
+// One client's idle connections take only its own share: another client still streams.
+TEST_F(LocalCloudDeviceTest, OneClientsIdleConnectionsLeaveRoomForAnother) {
+    const std::string serial = addDevice();
+    std::vector<std::unique_ptr<DeviceClient>> idle;
+    for (int i = 0; i < 260; ++i) idle.push_back(std::make_unique<DeviceClient>(cloud().devicePort(), "127.0.0.2"));
+    DeviceClient client(cloud().devicePort());
+    client.hello(serial);
+    client.auth("admin", kPassword);
+    EXPECT_EQ(client.result(), 0);
+    const auto video = client.next();
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->kind, StreamFrameKind::Video);
+}
+
+TEST_F(LocalCloudDeviceTest, AConnectionWithoutAHelloIsClosedAfterTwoSeconds) {
+    DeviceClient silent(cloud().devicePort());
+    EXPECT_FALSE(silent.next(5'000));
+    EXPECT_FALSE(silent.timedOut) << "closed by the device, well before five seconds";
+}
+
+// A stream whose client stopped reading is dropped with a reset, so what the kernel held for it goes at once.
+TEST_F(LocalCloudDeviceTest, AStreamTheClientStopsReadingIsDroppedWithAReset) {
+    const std::string serial = addDevice();
+    DeviceClient reader(cloud().devicePort(), {}, 4096);
+    reader.hello(serial, 1, "main");
+    reader.auth("admin", kPassword);
+    ASSERT_EQ(reader.result(), 0);
+    int error = 0;
+    // The device's buffer fills in seconds and it gives up on the stalled stream five seconds later; at most
+    // thirty are waited for.
+    for (int i = 0; i < 300 && error == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        socklen_t size = sizeof error;
+        ::getsockopt(reader.socket(), SOL_SOCKET, SO_ERROR, &error, &size);
+    }
+    EXPECT_EQ(error, ECONNRESET);
+}
+
+// Wrong logins of a device add up over the stream port and the relay; past five every login is refused for a
+// while, the right one too, with each path's own answer.
+TEST_F(LocalCloudDeviceTest, GuessedDevicePasswordsBackOffOnTheStreamPortAndTheRelay) {
+    NimbravaTest::SimulatedDevice device;
+    device.serial = "SIMGUESSED";
+    device.password = kPassword;
+    device.accessProtocol = "ROROZEDA2";
+    cloud().addDevice(device);
+    const auto login = [&](const std::string& password) {
+        DeviceClient client(cloud().devicePort());
+        client.hello(device.serial);
+        client.auth("admin", password);
+        return client.result();
+    };
+    EXPECT_EQ(login(kPassword), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("guess-" + std::to_string(i)), 11) << i;
+    EXPECT_EQ(login(kPassword), 11);
+    NimbravaTest::CloudClient client(cloud());
+    const NimbravaTest::CloudReply relayed = client.call(
+        "POST", "/relay",
+        {{"sn", device.serial}, {"user", "admin"}, {"password", kPassword}, {"protocol", "ROROZEDA2"},
+         {"data", json{{"method", "dev_get_hwinfo"}, {"param", json::object()}}.dump()}});
+    ASSERT_EQ(relayed.code(), 1000) << relayed.body;
+    const json answer = json::parse(relayed.data().get<std::string>(), nullptr, false);
+    EXPECT_EQ(answer["error"]["errorcode"], 1004) << answer;
 }
 
 }  // namespace

@@ -155,15 +155,25 @@ TEST_F(LocalCloudPathTest, SocialIdentitiesSignInOnceBound) {
                               {{"authValue", "wx-open-1"}, {"socialType", "WX"}, {"grantType", "SOCIAL"}, {"clientID", cloud.clientId()},
                                {"attributes", {{"tenantId", cloud.tenantId()}}}});
     };
+    const auto bound = [&] {
+        return client.account("POST", "/user/check_social_type", {{"socialType", "WX"}, {"openID", "wx-open-1"}}, token).data()["bind"];
+    };
     EXPECT_EQ(socialLogin().code(), 2240);
-    EXPECT_EQ(client.account("POST", "/user/check_social_type", {{"socialType", "WX"}, {"openID", "wx-open-1"}}).data()["bind"], false);
+    EXPECT_EQ(bound(), false);
     ASSERT_EQ(client.account("POST", "/user/bind_social_type",
                              {{"socialType", "WX"}, {"openID", "wx-open-1"}, {"account", account}, {"verifyValue", codeFor(account)}})
                   .code(),
               1000);
-    EXPECT_EQ(client.account("POST", "/user/check_social_type", {{"socialType", "WX"}, {"openID", "wx-open-1"}}).data()["bind"], true);
+    EXPECT_EQ(bound(), true);
+    // Bound to this account already: binding again with the account's code is done at once.
     EXPECT_EQ(client.account("POST", "/user/bind_social_type",
                              {{"socialType", "WX"}, {"openID", "wx-open-1"}, {"account", account}, {"verifyValue", codeFor(account)}})
+                  .code(),
+              1000);
+    const std::string other = "paths-other@example.test";
+    cloud.setAccount(other, "Secret-Pass-1");
+    EXPECT_EQ(client.account("POST", "/user/bind_social_type",
+                             {{"socialType", "WX"}, {"openID", "wx-open-1"}, {"account", other}, {"verifyValue", codeFor(other)}})
                   .code(),
               2222);
     EXPECT_EQ(socialLogin().code(), 1000);

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <future>
 #include <regex>
+#include <thread>
 
 #include "CloudClient.h"
 
@@ -146,13 +148,14 @@ TEST_F(LocalCloudShellTest, SignOutAndAnotherAccountOnThePhoneStopTheFirstAccoun
 
 TEST_F(LocalCloudShellTest, WeChatsCodeExchangeGivesOneOpenIdACodeAndRefusesInItsOwnShape) {
     const auto exchange = [&](const json& query) { return client.call("GET", "/sns/oauth2/access_token", query); };
-    const json good = {{"appid", "wx-app"}, {"secret", "s"}, {"code", "code-1"}, {"grant_type", "authorization_code"}};
+    const json good = {{"appid", cloud().wechatAppId()}, {"secret", cloud().wechatAppSecret()}, {"code", "code-1"},
+                       {"grant_type", "authorization_code"}};
     const CloudReply first = exchange(good), again = exchange(good);
     ASSERT_EQ(first.status, 200);
     ASSERT_TRUE(first.json.contains("openid")) << first.body;
     EXPECT_EQ(first.json["openid"], again.json["openid"]);
     EXPECT_NE(first.json["access_token"], again.json["access_token"]);
-    EXPECT_EQ(first.body.find("\"s\""), std::string::npos) << "the secret does not come back";
+    EXPECT_EQ(first.body.find(cloud().wechatAppSecret()), std::string::npos) << "the secret does not come back";
     json other = good;
     other["code"] = "code-2";
     EXPECT_NE(exchange(other).json["openid"], first.json["openid"]);
@@ -161,7 +164,8 @@ TEST_F(LocalCloudShellTest, WeChatsCodeExchangeGivesOneOpenIdACodeAndRefusesInIt
         const char* member;
         const char* value;
         int errcode;
-    } cases[] = {{"appid", "", 40013}, {"secret", "", 40013}, {"grant_type", "password", 40002}, {"code", "", 40029}};
+    } cases[] = {{"appid", "", 40013},     {"appid", "wx0000000000000000", 40013}, {"secret", "", 40125},
+                 {"secret", "wrong", 40125}, {"grant_type", "password", 40002},       {"code", "", 40029}};
     for (const auto& c : cases) {
         json query = good;
         query[c.member] = c.value;
@@ -169,4 +173,45 @@ TEST_F(LocalCloudShellTest, WeChatsCodeExchangeGivesOneOpenIdACodeAndRefusesInIt
         EXPECT_EQ(refused.json.value("errcode", 0), c.errcode) << c.member << ": " << refused.body;
         EXPECT_FALSE(refused.json.contains("openid"));
     }
+}
+
+// Nothing can arrive for a token no signed-in account uploaded: its poll is not held.
+TEST_F(LocalCloudShellTest, APollOfATokenNoAccountUploadedIsAnsweredAtOnce) {
+    const std::string deviceToken = registerPhone();
+    const CloudReply unbound = poll(deviceToken, "25");
+    ASSERT_EQ(unbound.code(), 1000) << unbound.body;
+    EXPECT_EQ(unbound.data(), json::array());
+
+    const std::string session = signedInAccount();
+    ASSERT_EQ(upload(session, deviceToken).code(), 1000);
+    ASSERT_EQ(client.call("POST", "/v1/mns/stop_push_msg", {{"appType", "IOS"}}, session).code(), 1000);
+    EXPECT_EQ(poll(deviceToken, "25").code(), 1000) << "signed out: not held either";
+}
+
+// A phone polls once at a time: a new poll of the same token ends the one still waiting.
+TEST_F(LocalCloudShellTest, ANewPollOfTheSameTokenEndsTheWaitingOne) {
+    const std::string deviceToken = registerPhone();
+    const std::string session = signedInAccount();
+    ASSERT_EQ(upload(session, deviceToken).code(), 1000);
+    cloud().reset();
+    auto first = std::async(std::launch::async, [&] {
+        CloudClient phone(cloud());
+        return phone.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", "25"}});
+    });
+    for (int i = 0; i < 100 && cloud().requests().arrayValue().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto second = std::async(std::launch::async, [&] {
+        CloudClient phone(cloud());
+        return phone.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", "25"}});
+    });
+    // One of the two ends at once with nothing; the other still waits and gets the push.
+    for (int i = 0; i < 1500 && first.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready &&
+                    second.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready;
+         ++i) {
+    }
+    ASSERT_EQ(send(session, kAlarm).code(), 1000);
+    const json answers = {first.get().data(), second.get().data()};
+    EXPECT_TRUE(answers == json::array({json::array(), json::array({kAlarm})}) ||
+                answers == json::array({json::array({kAlarm}), json::array()}))
+        << answers;
 }
