@@ -17,7 +17,7 @@
 //   the first picture is drawn. Then it ends, or fails, with one of:
 //   2 {"code": 1001} no device there, offline, or the connection broke before a picture; 2 {"code": 1005}
 //   the channel is offline; 3 {"code": 1003} no picture within the connect time-out; 4 {"code": 1004} the
-//   device takes no more connections; 4 {"code": 1006} bad request; 11 {"code": 11} wrong user or
+//   device takes no more connections; 4 {"code": 1007} bad request; 11 {"code": 11} wrong user or
 //   password; 6 {"code": 6} the device ended the stream; 8 {"code": 8} the first 50 units gave no picture;
 //   12 {} the stream broke while playing, or brought no video for the stall time-out (reconnect wanted).
 // Window numbers above 16 name the window of their value modulo 16 (17 is 1).
@@ -129,7 +129,7 @@ public:
     // While it is started (Init, until Deinit), the SDK probes its devices: on one SDK thread, each device in
     // turn gets a connection, the hello and auth of its first channel's sub stream, and its answer, then the
     // connection is closed; each probe is bounded by the connect time-out. The result is kept per serial: 0
-    // when the device accepted, else the code its connection would fail with (1001, 1003, 1004, 1005, 1006,
+    // when the device accepted, else the code its connection would fail with (1001, 1003, 1004, 1005, 1007,
     // 11). Init and Reconnect probe the whole list afresh (results forgotten first), Add while started
     // probes the added device; Remove forgets the device's result, Clear and Deinit stop the round under way
     // (Deinit keeps the results).

@@ -331,7 +331,7 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
              return t.infoFor(serial);
          },
          0, {1, 4}, 1004},
-        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 1, {1, 4}, 1006},  // a camera has channel 0 only
+        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 1, {1, 4}, 1007},  // a camera has channel 0 only
         {"dropped before a picture",
          [](auto& t) {
              const std::string serial = t.addDevice("D");
