@@ -2,8 +2,8 @@
 //
 // Pairs:
 // - RecordRemux: 50 units of 640x360 video (the first a keyframe, encoded in-process with the devices' own
-//   encoder) remuxed into an MP4 file by the window's recorder (QZSRecorder, as a recording of the page runs),
-//   beside a bare libavformat MP4 muxer writing the same units.
+//   encoder) remuxed into a fragmented MP4 file by the window's recorder (QZSRecorder, as a recording of the page
+//   runs), beside a bare libavformat muxer writing the same units into the same kind of file.
 // - Snapshot: the player SDK's snapshot of a window playing a simulated device of a local cloud instance
 //   (playSnapshotChannel, written off the main thread, timed until the file is in place), beside a bare libpng
 //   encode to a file of a picture of the same video as libavcodec decodes it, already RGB: the same kind of
@@ -27,6 +27,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -143,7 +144,12 @@ void Bare_RecordRemux(benchmark::State& state) {
         std::memcpy(stream->codecpar->extradata, sets.data(), sets.size());
         stream->codecpar->extradata_size = int(sets.size());
         avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
-        if (avformat_write_header(output, nullptr) < 0) {
+        // The same fragmented MP4 the recorder writes, so that a cut recording plays.
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        const int header = avformat_write_header(output, &options);
+        av_dict_free(&options);
+        if (header < 0) {
             state.SkipWithError("no header");
             break;
         }

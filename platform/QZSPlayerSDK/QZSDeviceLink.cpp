@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -105,15 +106,25 @@ bool QZSDeviceLink::send(const DeviceStream::StreamFrame& frame) {
     return true;
 }
 
-QZSDeviceLink::Read QZSDeviceLink::next(DeviceStream::StreamFrame* frame) {
+QZSDeviceLink::Read QZSDeviceLink::next(DeviceStream::StreamFrame* frame, Deadline deadline) {
     while (true) {
         if (_aborted) return Read::Aborted;
         if (_parser.nextFrame(frame)) return Read::Frame;
         if (_parser.hasFailed()) return Read::Broken;
+        // Past the deadline the socket is still looked at once: bytes that came meanwhile are not silence.
+        int waitMs = -1;
+        if (deadline != Deadline::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            waitMs = int(std::clamp<int64_t>(left.count(), 0, 60'000));
+        }
         pollfd pollers[2] = {{_socket, POLLIN, 0}, {_wake, POLLIN, 0}};
-        const int ready = ::poll(pollers, 2, -1);
+        const int ready = ::poll(pollers, 2, waitMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return Read::Broken;
+        if (ready == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) return Read::Silent;
+            continue;
+        }
         if (pollers[1].revents) {
             uint64_t count = 0;
             [[maybe_unused]] ssize_t read = ::read(_wake, &count, sizeof count);

@@ -5,6 +5,7 @@
 // also shuts the socket). Used by one reading thread; wake, abort and send are safe from any thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -13,7 +14,8 @@
 
 class QZSDeviceLink {
 public:
-    enum class Read { Frame, Woken, Closed, Broken, Aborted };
+    enum class Read { Frame, Woken, Closed, Broken, Aborted, Silent };
+    using Deadline = std::chrono::steady_clock::time_point;
 
     QZSDeviceLink();
     ~QZSDeviceLink();
@@ -26,8 +28,9 @@ public:
     // The whole frame, or false (peer gone, aborted, or a device that stops reading for seconds).
     bool send(const DeviceStream::StreamFrame& frame);
     // The next whole frame into *frame, or why there is none: Woken once after any number of wake()
-    // calls, Closed when the peer closed between frames, Broken for a reset, a cut frame or bad bytes.
-    Read next(DeviceStream::StreamFrame* frame);
+    // calls, Closed when the peer closed between frames, Broken for a reset, a cut frame or bad bytes,
+    // Silent when the deadline (real time) passed before a whole frame came, bytes of one or not.
+    Read next(DeviceStream::StreamFrame* frame, Deadline deadline = Deadline::max());
     void wake();
     void abort();
     bool aborted() const { return _aborted.load(); }

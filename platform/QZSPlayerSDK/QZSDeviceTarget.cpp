@@ -84,7 +84,7 @@ std::optional<int> QZSHandshakeResult(const DeviceStream::StreamFrame& frame) {
 QZSConnectFailure QZSConnectFailureOf(int result) {
     switch (result) {
         case 3: return {4, {{"code", 1004}}};
-        case 4: return {4, {{"code", 1006}}};
+        case 4: return {4, {{"code", 1007}}};  // 1006 is the application's text of an offline device
         case 5: return {2, {{"code", 1005}}};
         case 11: return {11, {{"code", 11}}};
         default: return {2, {{"code", 1001}}};  // 2, no device there, or an answer it does not know

@@ -11,8 +11,11 @@ using DeviceStream::StreamFrame;
 using DeviceStream::StreamFrameKind;
 
 std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceTarget& target, const UIView::Ptr& view,
-                                                                double timeoutSeconds, Receivers receivers) {
+                                                                double timeoutSeconds, double stallSeconds,
+                                                                Receivers receivers) {
     std::shared_ptr<QZSPlayerConnection> connection(new QZSPlayerConnection(target, std::move(receivers)));
+    connection->_stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, stallSeconds)));
     std::weak_ptr<QZSPlayerConnection> weak = connection;
     connection->_renderTarget = QZSRenderTarget::make(view);
     connection->_renderTarget->setFirstDrawHandler([weak] {
@@ -165,7 +168,8 @@ void QZSPlayerConnection::run() {
     // One frame for every read: the link's parser takes its buffer back for the next.
     StreamFrame frame;
     while (!_ended) {
-        switch (_link.next(&frame)) {
+        const auto deadline = _watchingStall ? _lastVideoAt + _stallLimit : QZSDeviceLink::Deadline::max();
+        switch (_link.next(&frame, deadline)) {
             case QZSDeviceLink::Read::Frame:
                 if (!handleFrame(frame)) return;
                 break;
@@ -187,6 +191,11 @@ void QZSPlayerConnection::run() {
                 }
                 return;
             }
+            case QZSDeviceLink::Read::Silent:
+                // The socket is open but the pictures stopped: as broken as a closed stream.
+                if (_receivers.log) _receivers.log("no video for the stall limit: the stream counts as broken");
+                finish(12, {});
+                return;
             case QZSDeviceLink::Read::Aborted:
                 return;
         }
@@ -207,6 +216,7 @@ bool QZSPlayerConnection::handleCommands() {
             std::lock_guard lock(_mutex);
             _played = played = true;
         }
+        _watchingStall = true;
         cancelTimeout();
         emit(9, {});
     }
@@ -248,6 +258,7 @@ bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
     }
     switch (frame.kind) {
         case StreamFrameKind::Video:
+            _lastVideoAt = std::chrono::steady_clock::now();
             _live->videoUnit(frame.payload, frame.isKeyframe(), frame.timestamp);
             // Key frames only: the others are not decoded at all, and do not count as undecodable.
             if (_live->keyFramesOnly() && !frame.isKeyframe()) return true;

@@ -4,9 +4,11 @@
 // and presented through the render target) and data replies to the data receiver, and reports the video
 // events of the connection. Every event is given on that thread, one at a time, in order; after stop()
 // returns none is given. The time-out runs on the main run loop's clock from start() until the first
-// picture is drawn.
+// picture is drawn; from then on a stream that brings no video frame for the stall limit (real time, as
+// the socket's silence is) counts as broken.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +44,8 @@ public:
 
     // Main thread (the render target reads the view there). The thread starts at once.
     static std::shared_ptr<QZSPlayerConnection> start(const QZSDeviceTarget& target, const UIView::Ptr& view,
-                                                      double timeoutSeconds, Receivers receivers);
+                                                      double timeoutSeconds, double stallSeconds,
+                                                      Receivers receivers);
     ~QZSPlayerConnection();
 
     // Any thread, also from inside an event; idempotent. Ends the link and waits for the thread (unless
@@ -105,7 +108,11 @@ private:
     bool _accepted = false;
     bool _played = false;
 
-    uint64_t _unitsReceived = 0;  // the thread's own
+    // The thread's own.
+    uint64_t _unitsReceived = 0;
+    std::chrono::steady_clock::duration _stallLimit{};
+    std::chrono::steady_clock::time_point _lastVideoAt{};
+    bool _watchingStall = false;  // from the first picture on
     std::atomic<std::thread::id> _threadId;
     std::mutex _joinMutex;
     std::thread _thread;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +93,17 @@ void QZSPlayerSDK::setConnectTimeout(double seconds) {
 double QZSPlayerSDK::connectTimeout() const {
     std::lock_guard lock(_mutex);
     return _connectTimeout;
+}
+
+void QZSPlayerSDK::setStreamStallTimeout(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return;
+    std::lock_guard lock(_mutex);
+    _streamStallTimeout = std::min(seconds, kLongestStallTimeout);
+}
+
+double QZSPlayerSDK::streamStallTimeout() const {
+    std::lock_guard lock(_mutex);
+    return _streamStallTimeout;
 }
 
 int QZSPlayerSDK::initPlayerSDK(int mode, const std::string& logPath) {
@@ -321,12 +333,13 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
     const int ch = index + 1;
     std::shared_ptr<QZSPlayerConnection> previous;
     std::optional<QZSDeviceTarget> target;
-    double timeout;
+    double timeout, stall;
     {
         std::lock_guard lock(_mutex);
         _connectionRecord.push_back("deviceConnect:" + std::to_string(ch));
         target = QZSDeviceTarget::make(connectInfo, withRemoteChannel, withStream, _endpointHost, _endpointPort);
         timeout = _connectTimeout;
+        stall = _streamStallTimeout;
         previous = std::move(_windows[size_t(index)]);
     }
     // Outside the lock: the old connection's thread may be giving an event that calls back in.
@@ -357,7 +370,7 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
     {
         // Held until the new connection is in its window, so its first event follows this call's return.
         std::lock_guard lock(_mutex);
-        auto connection = QZSPlayerConnection::start(*target, withShowVideoView, timeout, std::move(receivers));
+        auto connection = QZSPlayerConnection::start(*target, withShowVideoView, timeout, stall, std::move(receivers));
         if (!connection) return -1;
         // A connect from another thread meanwhile loses to this one.
         replaced = std::move(_windows[size_t(index)]);

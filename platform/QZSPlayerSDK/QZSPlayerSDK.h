@@ -17,9 +17,9 @@
 //   the first picture is drawn. Then it ends, or fails, with one of:
 //   2 {"code": 1001} no device there, offline, or the connection broke before a picture; 2 {"code": 1005}
 //   the channel is offline; 3 {"code": 1003} no picture within the connect time-out; 4 {"code": 1004} the
-//   device takes no more connections; 4 {"code": 1006} bad request; 11 {"code": 11} wrong user or
+//   device takes no more connections; 4 {"code": 1007} bad request; 11 {"code": 11} wrong user or
 //   password; 6 {"code": 6} the device ended the stream; 8 {"code": 8} the first 50 units gave no picture;
-//   12 {} the stream broke while playing (reconnect wanted).
+//   12 {} the stream broke while playing, or brought no video for the stall time-out (reconnect wanted).
 // Window numbers above 16 name the window of their value modulo 16 (17 is 1).
 //
 // Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue,
@@ -42,9 +42,9 @@
 #include "UIKit/UIView.h"
 
 // Progress of the windows' connections.
-//   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering (these devices never
-//   stall, so it does not come), 8 decoding failed, 9 playing (first picture drawn), 10 the stream is encrypted, 11 wrong
-//   password, 12 reconnect wanted (the stream broke, or the device asked for a new connection), 13 the
+//   1 connecting, 2 3 4 failed (msg {"code": n}), 6 ended by the device, 7 buffering (not given), 8 decoding
+//   failed, 9 playing (first picture drawn), 10 the stream is encrypted, 11 wrong password, 12 reconnect
+//   wanted (the stream broke or went silent, or the device asked for a new connection), 13 the
 //   device wants the phone's basic information, 14 connection type known (msg {"result": {"mode": text}}).
 // Recording of a window (info):
 //   1 started {"result": {"file_name": path}}; 4 stopped as asked, 3 stopped as the stream ended, both
@@ -92,6 +92,12 @@ public:
     // in seconds of the main run loop's clock (default 10). Connections started later use it.
     void setConnectTimeout(double seconds);
     double connectTimeout() const;
+    // How long a playing window's stream may bring no video before it counts as broken (event 12), in real
+    // seconds, as a socket's silence is (default 10, at most an hour; anything but a positive number is
+    // refused). Connections started later use it.
+    void setStreamStallTimeout(double seconds);
+    double streamStallTimeout() const;
+    static constexpr double kLongestStallTimeout = 3600;
 
     // Once at start-up: mode 1, the folder for the SDK's log (QZSPlayerSDK.log in it, besides the process
     // log; "" for none). 0 when accepted.
@@ -123,7 +129,7 @@ public:
     // While it is started (Init, until Deinit), the SDK probes its devices: on one SDK thread, each device in
     // turn gets a connection, the hello and auth of its first channel's sub stream, and its answer, then the
     // connection is closed; each probe is bounded by the connect time-out. The result is kept per serial: 0
-    // when the device accepted, else the code its connection would fail with (1001, 1003, 1004, 1005, 1006,
+    // when the device accepted, else the code its connection would fail with (1001, 1003, 1004, 1005, 1007,
     // 11). Init and Reconnect probe the whole list afresh (results forgotten first), Add while started
     // probes the added device; Remove forgets the device's result, Clear and Deinit stop the round under way
     // (Deinit keeps the results).
@@ -244,6 +250,7 @@ private:
     int _endpointPort = 47444;
     std::string _relayURL = "https://localhost:47443/relay";
     double _connectTimeout = 10;
+    double _streamStallTimeout = 10;
     bool _initialised = false;
     std::string _logPath;
     std::string _akskHost;

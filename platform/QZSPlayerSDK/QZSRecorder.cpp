@@ -1,14 +1,17 @@
 #include "QZSRecorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
 
@@ -108,7 +111,14 @@ struct QZSRecorder::Muxer {
 void QZSRecorder::setWriteLimitForTesting(size_t bytes) { writeLimit = bytes; }
 
 std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error) {
-    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat existing {};
+    const int found = ::lstat(path.c_str(), &existing) == 0 ? EEXIST : errno;
+    if (found != ENOENT) {
+        if (error) *error = std::strerror(found);
+        return nullptr;
+    }
+    const std::string part = partPathOf(path);
+    const int file = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) {
         if (error) *error = std::strerror(errno);
         return nullptr;
@@ -116,12 +126,25 @@ std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::str
     return std::unique_ptr<QZSRecorder>(new QZSRecorder(path, file));
 }
 
-QZSRecorder::QZSRecorder(std::string path, int file) : _path(std::move(path)), _file(file) {}
+QZSRecorder::QZSRecorder(std::string path, int file) : _path(std::move(path)), _partPath(partPathOf(_path)), _file(file) {}
 
 QZSRecorder::~QZSRecorder() {
     _muxer.reset();
     if (_file >= 0) ::close(_file);
-    if (!_finished) ::unlink(_path.c_str());
+    if (!_finished) ::unlink(currentPath().c_str());
+}
+
+bool QZSRecorder::takeName() {
+    if (_named) return true;
+    // Never over a file that took the name since the recording began.
+    if (::renameat2(AT_FDCWD, _partPath.c_str(), AT_FDCWD, _path.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the flag: a hard link is refused over an existing name as well.
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (::link(_partPath.c_str(), _path.c_str()) != 0) return false;
+        ::unlink(_partPath.c_str());
+    }
+    _named = true;
+    return true;
 }
 
 bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int height) {
@@ -154,7 +177,13 @@ bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int hei
     std::memcpy(parameters->extradata, sets.data(), sets.size());
     parameters->extradata_size = int(sets.size());
     muxer->stream->time_base = AVRational{1, 1'000'000};
-    if (avformat_write_header(muxer->format, nullptr) < 0) return false;
+    // Fragments, each standing alone behind an empty header, so what is on the disk plays without an index
+    // at the end.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    const int header = avformat_write_header(muxer->format, &options);
+    av_dict_free(&options);
+    if (header < 0) return false;
     _muxer = std::move(muxer);
     return true;
 }
@@ -189,7 +218,10 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     // The muxer takes the packet's data and leaves it blank for the next write.
     const int result = av_interleaved_write_frame(_muxer->format, packet);
     av_packet_unref(packet);
-    if (result < 0 || _muxer->io->error < 0) {
+    // A keyframe after the first closed the fragment before it: on the disk, it plays.
+    const bool fragmentDone = keyframe && _pictures > 0;
+    if (fragmentDone && result >= 0) avio_flush(_muxer->io);
+    if (result < 0 || _muxer->io->error < 0 || (fragmentDone && !takeName())) {
         _failed = true;
         return false;
     }
@@ -210,7 +242,7 @@ bool QZSRecorder::finish() {
     // Closed, not forced to the disk: a sync guards only against a power cut and cost three times the remux.
     const bool closed = ::close(_file) == 0;
     _file = -1;
-    if (!closed) return false;
+    if (!closed || !takeName()) return false;
     _finished = true;
     return true;
 }

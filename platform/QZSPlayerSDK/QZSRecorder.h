@@ -1,7 +1,10 @@
 #pragma once
-// A window's recording: the device's H.264 access units (Annex B) remuxed as they come into an MP4 file with
-// libavformat; nothing is decoded or encoded again. The file is made at open (never over an existing one) and
-// is readable only after finish(). Used on the window's connection thread.
+// A window's recording: the device's H.264 access units (Annex B) remuxed as they come into a fragmented MP4
+// file with libavformat (a fragment from each keyframe to the next, on the disk once the next begins); nothing
+// is decoded or encoded again. The file is made at open under a temporary name beside it ("<path>.part"),
+// never over an existing file, and takes its own name with its first whole fragment: a recording cut by the
+// end of the process plays up to its last whole fragment, and one cut before that leaves only the
+// temporary file, which no album lists. Used on the window's connection thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,9 @@ public:
     bool finish();
 
     const std::string& path() const { return _path; }
+    // Where the bytes are now: the temporary name until the first whole fragment, then the path.
+    const std::string& currentPath() const { return _named ? _path : _partPath; }
+    static std::string partPathOf(const std::string& path) { return path + ".part"; }
     bool hasPictures() const { return _pictures > 0; }
     uint64_t pictures() const { return _pictures; }
     // Tests: writes past this many bytes of the file fail, as on a full disk.
@@ -34,8 +40,12 @@ private:
     struct Muxer;
     QZSRecorder(std::string path, int file);
     bool start(const std::vector<uint8_t>& keyframe, int width, int height);
+    // The file under its own name; false when that name was taken meanwhile or the rename failed.
+    bool takeName();
 
     std::string _path;
+    std::string _partPath;
+    bool _named = false;
     int _file = -1;
     std::unique_ptr<Muxer> _muxer;
     bool _failed = false;

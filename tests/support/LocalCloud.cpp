@@ -228,6 +228,7 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     if (faults.reconnectAfterFrames) body["reconnectAfterFrames"] = *faults.reconnectAfterFrames;
     body["refuseTalk"] = faults.refuseTalk;
     body["silentTalk"] = faults.silentTalk;
+    if (faults.stallAfterFrames) body["stallAfterFrames"] = *faults.stallAfterFrames;
     control("POST", "/__control/device_fault", body);
 }
 

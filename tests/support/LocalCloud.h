@@ -53,6 +53,7 @@ struct DeviceFaults {
     std::optional<int> reconnectAfterFrames{};  // video frames sent before it asks for a new connection and closes
     bool refuseTalk = false;                  // refuses talk audio instead of playing it back
     bool silentTalk = false;                  // takes talk audio and never answers it
+    std::optional<int> stallAfterFrames{};    // video frames sent before it goes silent, the connection kept open
 };
 
 class LocalCloud {

@@ -452,13 +452,17 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
     int sent = 0;
     // Set once the "end" event is queued: the device closes when it has been written.
     bool finishing = false;
+    // Set once a stalling device has sent its frames: it writes nothing more and holds the connection.
+    std::optional<Clock::time_point> silentSince;
     uint64_t index = 0;
     PanTiltPosition head;
     while (true) {
         auto now = Clock::now();
         // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
         // fewer pictures, each late, as from a real camera.
-        if (!finishing && out.empty() && now >= next) {
+        if (!silentSince && fault.stallAfterFrames && sent >= *fault.stallAfterFrames) silentSince = now;
+        if (silentSince && now - *silentSince >= kSilentHold) return;
+        if (!finishing && !silentSince && out.empty() && now >= next) {
             if (sent == 0 && index == 0) {
                 if (fault.encrypted) out.push(controlFrame({{"event", "encrypted"}}));
                 if (fault.basicInfo) out.push(controlFrame({{"event", "basic_info"}}));
@@ -493,7 +497,8 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                     ++sent;
                     const bool last = (fault.endAfterFrames && sent >= *fault.endAfterFrames) ||
                                       (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) ||
-                                      (fault.dropAfterFrames && sent >= *fault.dropAfterFrames);
+                                      (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) ||
+                                      (fault.stallAfterFrames && sent >= *fault.stallAfterFrames);
                     if (last) break;
                 }
                 next = std::max(next + interval, now);
@@ -516,7 +521,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             const auto allowed = out.nextAllowed();
             if (allowed <= now) events |= POLLOUT;
             else wake = std::min(wake, allowed);
-        } else if (!finishing) {
+        } else if (!finishing && !silentSince) {
             wake = std::min(wake, next);
         }
         pollfd poller{socket, events, 0};
@@ -531,6 +536,7 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) return;
             if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
             while (auto frame = incoming.nextFrame()) {
+                if (silentSince) continue;
                 if (frame->kind == StreamFrameKind::Talk) {
                     if (fault.silentTalk) continue;
                     out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, fault.refuseTalk));

@@ -91,6 +91,7 @@ struct DeviceFaults {
                                                 // ({"event": "reconnect"}) and closes
     bool refuseTalk = false;                 // answers talk audio with {"talk": "refused"} instead of playing it
     bool silentTalk = false;                 // takes talk audio and neither plays it back nor refuses it
+    std::optional<int> stallAfterFrames{};   // video frames it sends before it goes silent, the connection open
 };
 
 class DeviceServer {

@@ -20,11 +20,11 @@ void Service::addDeviceServiceRoutes() {
     addCloudStorageRoutes(tables);
 }
 
-// The stream password of a device the settings file holds (the demo devices and those it lists) or a test
-// stored; the store keeps only hashes, so any other device's is unknown here.
+// The stream password of a device the settings file holds (the demo and seeded devices and those it lists)
+// or a test stored; the store keeps only hashes, so any other device's is unknown here.
 std::string Service::streamPassword(const std::string& serial) {
-    if (const auto found = _settings.demoDevicePasswords.find(serial); found != _settings.demoDevicePasswords.end())
-        return found->second;
+    for (const auto* kept : {&_settings.demoDevicePasswords, &_settings.seededDevicePasswords})
+        if (const auto found = kept->find(serial); found != kept->end()) return found->second;
     for (const auto& listed : _settings.devices)
         if (listed.serial == serial) return listed.password;
     std::lock_guard added(_addedPasswordsMutex);
@@ -51,11 +51,30 @@ bool Service::prepareDeviceService(std::string* error) {
     DeviceServiceStore tables(_store);
     if (!ShareStore(_store, tables).migrate()) return *error = "cannot rewrite the stored share permissions", false;
     static const std::string kSeeded = "device_service_seeded";
-    if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
+    // The seeded devices' stream passwords are the settings file's; those of a store seeded before the file
+    // kept them were random and known to nobody, and are set to the file's once.
+    static const std::string kSeededPasswords = "seeded_device_passwords_kept";
+    const auto seededPassword = [this](const std::string& serial) {
+        const auto found = _settings.seededDevicePasswords.find(serial);
+        return found == _settings.seededDevicePasswords.end() ? randomPassword(20) : found->second;
+    };
+    if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) {
+        if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return true;
+        for (const char* serial : kSeededDeviceSerials) {
+            if (!_settings.seededDevicePasswords.count(serial)) continue;
+            const std::string hash = hashPassword(seededPassword(serial));
+            if (hash.empty() || _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?",
+                                               {hash, std::string(serial)}) < 0)
+                return *error = "cannot store the password of seeded device " + std::string(serial), false;
+        }
+        if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeededPasswords, std::string("1")}) != 1)
+            return *error = "cannot store the device service's seed", false;
+        return true;
+    }
     const auto demo = accountId(_settings.demoAccount);
     if (!demo || !_devices) return true;
     // A sixteen-channel recorder, an offline camera and a camera another account shares, beside the demo
-    // devices of the settings; their stream passwords are random and kept by nobody.
+    // devices of the settings; their stream passwords are the settings file's.
     std::string owner = "owner@nimbrava.local";
     auto sharer = accountId(owner);
     if (!sharer) {
@@ -76,7 +95,7 @@ bool Service::prepareDeviceService(std::string* error) {
     for (const auto& seed : seeds) {
         if (_devices->device(seed.serial)) continue;
         DeviceRecord record{seed.serial, seed.name, seed.type, seed.protocol, "admin", seed.channels, seed.online, ""};
-        if (!_devices->storeDevice(seed.account, record, randomPassword(20), error)) return false;
+        if (!_devices->storeDevice(seed.account, record, seededPassword(seed.serial), error)) return false;
     }
     // Live view, talk, its recordings and its alarm messages; its head stays the owner's.
     const json permission = {{"view", true}, {"voice", true}, {"localRecord", true},
@@ -111,7 +130,8 @@ bool Service::prepareDeviceService(std::string* error) {
     for (const auto& [serial, channel] : {std::pair<std::string, long long>{"NBV300000003", 0}, {"NBV400000004", 0}})
         _store.execute("INSERT OR IGNORE INTO scene_channels (scene_id, serial, channel) VALUES (?, ?, ?)",
                        {scene, serial, channel});
-    if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeeded, std::string("1")}) != 1)
+    if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeeded, std::string("1")}) != 1 ||
+        _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeededPasswords, std::string("1")}) != 1)
         return *error = "cannot store the device service's seed", false;
     return true;
 }

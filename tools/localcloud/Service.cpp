@@ -891,6 +891,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                     int(std::clamp(integer(params, "reconnectAfterFrames", 0), 0ll, 1'000'000'000ll));
             faults.refuseTalk = flag(params, "refuseTalk");
             faults.silentTalk = flag(params, "silentTalk");
+            if (params.contains("stallAfterFrames"))
+                faults.stallAfterFrames = int(std::clamp(integer(params, "stallAfterFrames", 0), 0ll, 1'000'000'000ll));
             _devices->setFaults(text(params, "serial", true), faults);
             answer = ok();
         } else if (post && what == "device_channel" && _devices) {

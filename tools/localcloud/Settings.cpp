@@ -58,7 +58,7 @@ std::optional<std::string> readText(const std::string& path) {
     return text.str();
 }
 
-// Gives the demo devices added since the file was made their passwords. The file is locked while it is read
+// Gives the demo and seeded devices added since the file was made their passwords. The file is locked while it is read
 // and replaced, so two instances starting at once agree on one password for each.
 bool addMissingDevicePasswords(const std::string& path, std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -69,14 +69,19 @@ bool addMissingDevicePasswords(const std::string& path, std::string* error) {
     bool done = true;
     const auto text = readText(path);
     auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (json.is_object() && json.contains("demoDevicePasswords") && json["demoDevicePasswords"].is_object()) {
-        auto& passwords = json["demoDevicePasswords"];
+    if (json.is_object()) {
         bool added = false;
-        for (const DemoDevice& demo : kDemoDevices) {
-            if (passwords.contains(demo.serial)) continue;
-            passwords[demo.serial] = randomPassword(20);
+        const auto addMissing = [&](nlohmann::json& passwords, const std::string& serial) {
+            if (passwords.contains(serial)) return;
+            passwords[serial] = randomPassword(20);
             added = true;
-        }
+        };
+        if (json.contains("demoDevicePasswords") && json["demoDevicePasswords"].is_object())
+            for (const DemoDevice& demo : kDemoDevices) addMissing(json["demoDevicePasswords"], demo.serial);
+        // The seeded devices are the device service's, made with or without demo devices.
+        if (!json.contains("seededDevicePasswords")) json["seededDevicePasswords"] = nlohmann::json::object();
+        if (json["seededDevicePasswords"].is_object())
+            for (const char* serial : kSeededDeviceSerials) addMissing(json["seededDevicePasswords"], serial);
         if (added) {
             const std::string replacement = path + ".new-" + std::to_string(getpid());
             ::unlink(replacement.c_str());
@@ -100,6 +105,7 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         Settings fresh;
         fresh.demoPassword = randomPassword(20);
         for (const DemoDevice& demo : kDemoDevices) fresh.demoDevicePasswords[demo.serial] = randomPassword(20);
+        for (const char* serial : kSeededDeviceSerials) fresh.seededDevicePasswords[serial] = randomPassword(20);
         const nlohmann::json json = {{"port", fresh.port},
                                      {"devicePort", fresh.devicePort},
                                      {"realm", fresh.realm},
@@ -110,6 +116,7 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                                      {"demoDevicePasswords", fresh.demoDevicePasswords},
                                      {"wechatAppId", fresh.wechatAppId},
                                      {"wechatAppSecret", fresh.wechatAppSecret},
+                                     {"seededDevicePasswords", fresh.seededDevicePasswords},
                                      {"accessTokenExpire", fresh.accessTokenExpire},
                                      {"refreshTokenExpire", fresh.refreshTokenExpire}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
@@ -135,13 +142,15 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     if (read.port < 0 || read.port > 65535) return *error = "settings: \"port\" is out of range", false;
     if (read.devicePort < 0 || read.devicePort > 65535)
         return *error = "settings: \"devicePort\" is out of range", false;
-    if (json.contains("demoDevicePasswords")) {
-        const auto& passwords = json["demoDevicePasswords"];
-        if (!passwords.is_object()) return *error = "settings: \"demoDevicePasswords\" is not an object", false;
+    for (const auto& [name, kept] : {std::pair{"demoDevicePasswords", &read.demoDevicePasswords},
+                                      std::pair{"seededDevicePasswords", &read.seededDevicePasswords}}) {
+        if (!json.contains(name)) continue;
+        const auto& passwords = json[name];
+        if (!passwords.is_object()) return *error = std::string("settings: \"") + name + "\" is not an object", false;
         for (const auto& [serial, password] : passwords.items()) {
             if (!password.is_string() || password.get<std::string>().size() < 16)
-                return *error = "settings: the password of demo device " + serial + " is shorter than 16", false;
-            read.demoDevicePasswords[serial] = password.get<std::string>();
+                return *error = "settings: the password of device " + serial + " is shorter than 16", false;
+            (*kept)[serial] = password.get<std::string>();
         }
     }
     if (json.contains("devices")) {

@@ -1,7 +1,8 @@
 #pragma once
 // The service's settings file, <home>/settings.json (0600), made at first start with its identifiers, its
 // ports, its demo account and the demo account's simulated devices, whose passwords are random and made then.
-// A file that holds device passwords but lacks a demo device added later gains its password at the next start.
+// A file that holds device passwords but lacks a demo or seeded device added later gains its password at the
+// next start.
 
 #include <map>
 #include <string>
@@ -24,6 +25,11 @@ inline constexpr DemoDevice kDemoDevices[] = {
     {"NBV200000002", "Warehouse NVR", "NVR", "ROROZEDA2", 4, ""},
     {"NBV300000003", "Garden camera", "IPC", "PUBLICCLOUD", 1, ""},
 };
+
+// The devices the device service gives the demo account at its first start beside the demo devices (a
+// sixteen-channel cloud NVR, a camera another account shares with it, an offline camera). The file keeps their
+// stream passwords as it keeps the demo devices', so that the demo account can watch them.
+inline constexpr const char* kSeededDeviceSerials[] = {"NBV400000004", "NBV500000005", "NBV600000006"};
 
 // The demo account's phone number outside test mode.
 inline constexpr const char* kDemoPhone = "13800000000";
@@ -51,6 +57,8 @@ struct Settings {
     std::string demoPassword;
     // Serial to password of each demo device; a file from before them has none, and so no demo devices.
     std::map<std::string, std::string> demoDevicePasswords;
+    // Serial to password of each seeded device (kSeededDeviceSerials); a file without them gains them.
+    std::map<std::string, std::string> seededDevicePasswords;
     // Stored for the demo account at every start, so the file stays their truth.
     std::vector<SettingsDevice> devices;
     // The WeChat application the exchange of sign-in codes serves: the application's own identifiers.

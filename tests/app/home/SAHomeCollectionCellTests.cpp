@@ -93,6 +93,8 @@ TEST_F(SAHomeCollectionCellTest, ShareTagAndOfflineTime) {
     EXPECT_EQ(cell->shareBtn()->currentTitle(), NSLocalizedString("device_is_sharing", ""));
     EXPECT_EQ(cell->offlineTimeLab()->text(), "03-04 05:06:07");
     EXPECT_FALSE(cell->onlineView()->isHidden());
+    // The offline cover says so, not some other failure.
+    EXPECT_EQ(cell->offlineLabel()->text(), "The device is offline");
     EXPECT_FALSE(cell->helpBtn()->isHidden());
     EXPECT_EQ(cell->onlineLabelBottomConstraint(), 15);
     EXPECT_EQ(cell->helpTopConstraint(), 15);

@@ -253,6 +253,35 @@ TEST_F(SARTVideoPreviewPageTest, ScriptedFaultsLeaveTheirTextsAndCodes) {
     }
 }
 
+// The world the local cloud seeds for the demo account plays as it is: the sixteen-channel cloud recorder in all its
+// windows and the camera another account shares, with the logins the service hands out; the offline camera's
+// window says that it is offline.
+TEST_F(SARTVideoPreviewPageTest, TheDemoAccountsSeededDevicesPlayAndTheOfflineOneSaysSo) {
+    std::vector<SAChannelModel::Ptr> recorder;
+    for (int i = 0; i < 16; ++i) recorder.push_back(channel("NBV400000004", i, "PUBLICCLOUD", true));
+    open(recorder.front(), recorder, 1);
+    EXPECT_EQ(manager()->currentWindowNumber, 16);
+    EXPECT_TRUE(waitForPlaying(16));
+    page->back();
+    loop->advance(1);
+
+    auto shared = channel("NBV500000005", 0, "ROROZEDA2", false);
+    shared->shareType = "SHARED";
+    open(shared);
+    EXPECT_TRUE(waitForPlaying(1));
+    page->back();
+    loop->advance(1);
+
+    open(channel("NBV600000006", 0, "PUBLICCLOUD", false));
+    const auto window = page->selectedWindow();
+    ASSERT_TRUE(waitFor([&] { return window->connectErrorCode() != 0; }, kWait));
+    EXPECT_EQ(window->connectErrorCode(), 13004);
+    EXPECT_EQ(window->statusLabel()->text(), "The device is offline");
+    EXPECT_FALSE(window->statusLabel()->isHidden());
+    page->back();
+    loop->advance(1);
+}
+
 TEST_F(SARTVideoPreviewPageTest, CapabilityAndTalkGainQueriesSetTheWindow) {
     cloud->setDeviceSetting(kRelayCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "ONE_WAY"}, {"bPtzSupport", true}});
     cloud->setDeviceSetting(kRelayCamera, -1, "voiceStrength", NSDictionary{{"status", true}, {"strength", 2.5}});

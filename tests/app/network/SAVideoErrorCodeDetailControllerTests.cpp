@@ -9,6 +9,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
+#include "common/tools/SAVideoTool.h"
 #include "network/devicelink/SAVideoErrorCodeDetailController.h"
 #include "shell/SAServiceChatManager.h"
 #include "support/KeyWindowTest.h"
@@ -51,6 +52,25 @@ protected:
     SAVideoErrorCodeDetailController::Ptr page;
     UINavigationController::Ptr navigation;
 };
+
+// The service refusals a window meets keep their own meaning, in the window's line (the service text of the code)
+// and on this page: an offline device is offline, a device gone from the account is gone.
+TEST_F(SAVideoErrorCodeDetailControllerTest, TheServiceRefusalsOfAWindowSayWhatHappened) {
+    struct Case {
+        int code;
+        std::string title, detailStart;
+    } cases[] = {
+        {13004, "The device is offline", "The device is not connected to the network."},
+        {13007, "The device is no longer on this account", "The device was deleted from this account"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(SAVideoTool::getServeceDetailCode(PlistValue(c.code - 10000)), c.title);
+        show(c.code);
+        EXPECT_EQ(page->errorTitleLabel()->text(), c.title + colon);
+        EXPECT_EQ(page->errorDetailLabel()->text().rfind(c.detailStart, 0), 0u) << page->errorDetailLabel()->text();
+    }
+}
 
 TEST_F(SAVideoErrorCodeDetailControllerTest, TextsByCode) {
     struct Case {

@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         if (page) page->viewWillDisappear(false);
         for (int ch = 1; ch <= 16; ++ch) sdk->disconnect(ch);
+        sdk->setStreamStallTimeout(10);
         loop->runUntilIdle();
         page.reset();
         KeyWindowTest::TearDown();
@@ -165,22 +166,37 @@ TEST_F(DevicePreviewTest, NoAnswerTimesOutOnTheRunLoopsClock) {
     EXPECT_FALSE(video().existLSProgressHUDOnView());
 }
 
-TEST_F(DevicePreviewTest, AStreamThatBreaksWhilePlayingIsConnectedAgain) {
-    const std::string serial = addDevice({.dropAfterFrames = 20});
-    show(serial);
-    ASSERT_TRUE(waitForStatus(3));
-    ASSERT_TRUE(waitFor([&] { return connects() >= 2; })) << "the page connects the window again after a break";
-    ASSERT_TRUE(waitFor([&] { return video().videoStatus() == 3; }));
-    EXPECT_EQ(video().connectErrorCode(), 0);
-    // Once the device is sound again the picture stays: at most the stream begun before the change breaks.
-    _cloud->setDeviceFaults(serial, {});
-    const int before = connects();
-    loop->runUntil([] { return false; }, 2.0);
-    ASSERT_TRUE(waitForStatus(3));
-    EXPECT_LE(connects(), before + 1);
-    const int settled = connects();
-    EXPECT_FALSE(loop->runUntil([&] { return connects() > settled; }, 1.5)) << "a sound stream is not connected again";
-    EXPECT_EQ(video().videoStatus(), 3);
+TEST_F(DevicePreviewTest, AStreamThatBreaksOrGoesSilentWhilePlayingIsConnectedAgain) {
+    struct Case {
+        const char* name;
+        NimbravaTest::DeviceFaults faults;
+    } cases[] = {
+        {"the device closes the stream", {.dropAfterFrames = 20}},
+        {"the device stops sending, the connection open", {.stallAfterFrames = 20}},
+    };
+    // A silent socket is measured in real time: the SDK's limit is shortened to keep the test short.
+    sdk->setStreamStallTimeout(0.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (page) page->viewWillDisappear(false);
+        sdk->clearConnectionRecord();
+        const std::string serial = addDevice(c.faults);
+        show(serial);
+        ASSERT_TRUE(waitForStatus(3));
+        ASSERT_TRUE(waitFor([&] { return connects() >= 2; })) << "the page connects the window again after a break";
+        ASSERT_TRUE(waitFor([&] { return video().videoStatus() == 3; }));
+        EXPECT_EQ(video().connectErrorCode(), 0);
+        // Once the device is sound again the picture stays: at most the stream begun before the change breaks.
+        _cloud->setDeviceFaults(serial, {});
+        const int before = connects();
+        loop->runUntil([] { return false; }, 2.0);
+        ASSERT_TRUE(waitForStatus(3));
+        EXPECT_LE(connects(), before + 1);
+        const int settled = connects();
+        EXPECT_FALSE(loop->runUntil([&] { return connects() > settled; }, 1.5)) << "a sound stream is not connected again";
+        EXPECT_EQ(video().videoStatus(), 3);
+    }
+    sdk->setStreamStallTimeout(10);
 }
 
 TEST_F(DevicePreviewTest, LeavingThePageDisconnectsTheWindow) {

@@ -42,6 +42,7 @@ const std::string kFriendPassword = "friend-pass-7";
 const std::string kCloudCamera = "NBV300000003";
 const std::string kRecorder = "NBV400000004";
 const std::string kSharedCamera = "NBV500000005";
+const std::string kOfflineCamera = "NBV600000006";
 // The second-generation NVR of the settings file, whose stream login the service knows.
 const std::string kDemoRecorder = "NBV200000002";
 
@@ -1163,6 +1164,49 @@ TEST_F(DeviceTablesTest, ALiveAddressOpensTheChannelsStream) {
         EXPECT_EQ(frames[1].kind, ::DeviceStream::StreamFrameKind::Video);
         EXPECT_TRUE(frames[1].isKeyframe());
     }
+}
+
+// The demo account's world plays as it is seeded: every channel of every device, its own, the recorder's sixteen and
+// the shared camera's, opens its stream with the login its live address carries; the offline camera is told as
+// offline.
+TEST_F(DeviceTablesTest, EveryChannelOfTheDemoAccountsDevicesPlaysWithTheLoginOfItsLiveAddress) {
+    signInDemo();
+    const std::set<std::string> world{"NBV100000001", "NBV200000002", kCloudCamera,
+                                      kRecorder,      kSharedCamera,  kOfflineCamera};
+    std::set<std::string> seen;
+    int streams = 0;
+    const PlistValue list = deviceList();
+    for (const auto& device : list.arrayValue()) {
+        const std::string serial = device["deviceSn"].stringValue();
+        if (!world.count(serial)) continue;  // added by another test
+        SCOPED_TRACE(serial);
+        seen.insert(serial);
+        // The window manager's choice of path.
+        const Operation operation = device["accessProtocol"].stringValue() == "PUBLICCLOUD"
+                                        ? SAVideoRequest::getDeviceRealtimeWithParame
+                                        : SAVideoRequest::getCloudDeviceRealtimeWithParame;
+        PlistValue channels = PlistValue::array();
+        for (const auto& channel : device["channelList"].arrayValue())
+            channels.append(NSDictionary{{"deviceSn", serial}, {"channelId", channel["channelId"]}, {"streamId", 1}});
+        const PlistValue reply = send(operation, {{"deviceChannels", channels}});
+        ASSERT_EQ(reply["data"].count(), channels.count()) << reply.description();
+        ASSERT_GT(channels.count(), 0u);
+        for (const auto& address : reply["data"].arrayValue()) {
+            SCOPED_TRACE(address["channelId"].description());
+            if (serial == kOfflineCamera) {
+                EXPECT_EQ(address["code"].integerValue(), 3004);
+                continue;
+            }
+            ASSERT_EQ(address["code"].integerValue(), 1000) << address.description();
+            const auto frames = framesAfterLogin(address, 2);
+            ASSERT_EQ(frames.size(), 2u);
+            EXPECT_EQ(nlohmann::json::parse(frames[0].payload.begin(), frames[0].payload.end()).value("result", -1), 0);
+            EXPECT_EQ(frames[1].kind, ::LocalCloud::StreamFrameKind::Video);
+            ++streams;
+        }
+    }
+    EXPECT_EQ(seen, world);
+    EXPECT_EQ(streams, 1 + 4 + 1 + 16 + 1);
 }
 
 }  // namespace

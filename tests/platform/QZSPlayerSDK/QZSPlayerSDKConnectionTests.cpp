@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -47,6 +48,7 @@ struct Event {
     int state;
     NSDictionary msg;
     bool onMain;
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
 
 // The connect and data receiver of the tests: keeps what arrives and wakes the main run loop's wait.
@@ -150,12 +152,14 @@ public:  // the case tables reach the helpers through the fixture
         RunLoopTest::SetUp();
         ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", cloud().devicePort()));
         sdk->setConnectTimeout(10);
+        sdk->setStreamStallTimeout(10);
         sdk->clearConnectionRecord();
         sdk->setConnectDelegate(recorder);
         sdk->setNimbravaSendDataDelegate(recorder);
     }
     void TearDown() override {
         for (int ch = 1; ch <= 16; ++ch) sdk->disconnect(ch);
+        sdk->setStreamStallTimeout(10);
         sdk->playerPreconnectionDeinit();
         sdk->playerPreconnectionClear();
         RunLoopTest::TearDown();
@@ -217,12 +221,14 @@ public:  // the case tables reach the helpers through the fixture
             return !states.empty() && isTerminal(states.back());
         });
     }
-    // Window ch on a fresh view (kept by the test), connected to the scripted device.
-    void connectScripted(int ch, const ScriptedDevice& device, const std::string& serial = "SCRIPTED") {
+    // Window ch on a fresh view (kept by the test), connected with the connect info to the device's channel.
+    void connectWith(int ch, const std::string& info, int remoteChannel = 0) {
         scriptedViews.push_back(makeView(160, 90));
-        ASSERT_EQ(sdk->deviceConnect(connectInfo(serial, kPassword, "127.0.0.1", device.port()), ch,
-                                     scriptedViews.back(), 0, 1, 0),
-                  0);
+        ASSERT_EQ(sdk->deviceConnect(info, ch, scriptedViews.back(), remoteChannel, 1, 0), 0);
+    }
+    // The same, to the scripted device.
+    void connectScripted(int ch, const ScriptedDevice& device, const std::string& serial = "SCRIPTED") {
+        connectWith(ch, connectInfo(serial, kPassword, "127.0.0.1", device.port()));
     }
     // The last event's msg: {"code": code}, or empty for a code below 0.
     void expectLastCode(int ch, int code) {
@@ -325,7 +331,7 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
              return t.infoFor(serial);
          },
          0, {1, 4}, 1004},
-        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 1, {1, 4}, 1006},  // a camera has channel 0 only
+        {"channel out of range", [](auto& t) { return t.infoFor(t.addDevice("C")); }, 1, {1, 4}, 1007},  // a camera has channel 0 only
         {"dropped before a picture",
          [](auto& t) {
              const std::string serial = t.addDevice("D");
@@ -359,8 +365,7 @@ TEST_F(QZSPlayerSDKConnectionTest, EachFaultGivesItsEventSequence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++ch;
-        auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, c.remoteChannel, 1, 0), 0);
+        connectWith(ch, c.prepare(*this), c.remoteChannel);
         ASSERT_TRUE(waitForEnd(ch)) << testing::PrintToString(recorder->states(ch));
         EXPECT_EQ(recorder->states(ch), c.states);
         expectLastCode(ch, c.code);
@@ -442,8 +447,7 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++ch;
-        auto view = makeView(160, 90);
-        ASSERT_EQ(sdk->deviceConnect(c.prepare(*this), ch, view, 0, 1, 0), 0);
+        connectWith(ch, c.prepare(*this));
         ASSERT_TRUE(waitFor([&] { return recorder->states(ch) == c.waiting; }));
         loop->advance(4.9);
         // Not yet, nor a moment later in real time.
@@ -461,16 +465,68 @@ TEST_F(QZSPlayerSDKConnectionTest, NoPictureInTimeTimesOutOnTheRunLoopsClock) {
     EXPECT_TRUE(waitFor([&] { return silent.auths().size() == 1 && accepting.auths().size() == 1; }));
 }
 
-TEST_F(QZSPlayerSDKConnectionTest, APlayingWindowOutlivesTheTimeOut) {
+TEST_F(QZSPlayerSDKConnectionTest, APlayingWindowOutlivesTheTimeOutAndTheStallTime) {
     const std::string serial = addDevice();
     sdk->setConnectTimeout(2);
+    sdk->setStreamStallTimeout(0.3);
     auto view = makeView(160, 90);
     ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 1, view, 0, 1, 0), 0);
     ASSERT_TRUE(waitForState(1, 9));
     loop->advance(30);
-    EXPECT_FALSE(loop->runUntil([&] { return recorder->states(1).size() > 3; }, 0.2));
+    // Three times the stall limit in real time, with the device's 25 pictures a second coming.
+    EXPECT_FALSE(loop->runUntil([&] { return recorder->states(1).size() > 3; }, 1.0));
     EXPECT_EQ(recorder->states(1), (std::vector<int>{1, 14, 9}));
     EXPECT_TRUE(sdk->isPlaying(1));
+}
+
+TEST_F(QZSPlayerSDKConnectionTest, AStreamThatGoesSilentWhilePlayingCountsAsBrokenAfterTheStallTime) {
+    // The devices' silence is real time on a socket; the limit is shortened to keep the test short.
+    constexpr double kStall = 0.5;
+    sdk->setStreamStallTimeout(kStall);
+    ScriptedDevice holding(script(0, encodedUnits(3)));  // three pictures, then nothing, the connection open
+    struct Case {
+        const char* name;
+        std::function<std::string(QZSPlayerSDKConnectionTest&)> prepare;  // the connect info
+    };
+    const Case cases[] = {
+        {"a simulated device that stalls",
+         [](auto& t) {
+             const std::string serial = t.addDevice("S");
+             t.cloud().setDeviceFaults(serial, faultsWith([](auto& f) { f.stallAfterFrames = 30; }));
+             return t.infoFor(serial);
+         }},
+        {"a scripted device that holds",
+         [&](auto&) { return connectInfo("HOLDING", kPassword, "127.0.0.1", holding.port()); }},
+    };
+    int ch = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++ch;
+        connectWith(ch, c.prepare(*this));
+        ASSERT_TRUE(waitForEnd(ch)) << testing::PrintToString(recorder->states(ch));
+        EXPECT_EQ(recorder->states(ch), (std::vector<int>{1, 14, 9, 12}));
+        expectLastCode(ch, -1);
+        EXPECT_FALSE(sdk->isPlaying(ch));
+        sdk->disconnect(ch);
+    }
+    // The scripted device's pictures all came before the first was drawn: the break waited the whole limit.
+    const auto events = recorder->events(2);
+    ASSERT_EQ(events.size(), 4u);
+    const double silence = std::chrono::duration<double>(events[3].at - events[2].at).count();
+    EXPECT_GE(silence, kStall - 0.05);
+    EXPECT_LT(silence, kStall + 5);
+}
+
+TEST_F(QZSPlayerSDKConnectionTest, TheStallTimeTakesOnlyPositiveTimesWithinAnHour) {
+    struct Case {
+        double given, kept;
+    } cases[] = {{2.5, 2.5}, {0, 2.5}, {-1, 2.5}, {std::nan(""), 2.5}, {HUGE_VAL, 2.5}, {7200, 3600}, {0.2, 0.2}};
+    sdk->setStreamStallTimeout(2.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        sdk->setStreamStallTimeout(c.given);
+        EXPECT_EQ(sdk->streamStallTimeout(), c.kept);
+    }
 }
 
 TEST_F(QZSPlayerSDKConnectionTest, PasswordsAndSlashesReachTheDeviceIntact) {

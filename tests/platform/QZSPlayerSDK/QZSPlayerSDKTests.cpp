@@ -97,7 +97,7 @@ TEST(QZSDeviceTarget, TheHelloNamesTheDeviceChannelAndStream) {
 TEST(QZSConnectFailure, EveryAnswerHasItsEventAndItsTexts) {
     struct Case {
         int result, state, code;
-    } cases[] = {{-1, 2, 1001}, {2, 2, 1001}, {5, 2, 1005}, {3, 4, 1004}, {4, 4, 1006}, {11, 11, 11}, {77, 2, 1001}};
+    } cases[] = {{-1, 2, 1001}, {2, 2, 1001}, {5, 2, 1005}, {3, 4, 1004}, {4, 4, 1007}, {11, 11, 11}, {77, 2, 1001}};
     std::vector<int> codes = {QZSConnectFailureCode(QZSConnectTimedOut())};
     EXPECT_EQ(QZSConnectTimedOut().state, 3);
     EXPECT_EQ(codes[0], 1003);

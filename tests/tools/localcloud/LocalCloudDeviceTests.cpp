@@ -870,6 +870,44 @@ TEST(LocalCloudDeviceSettingsTest, AnOlderStoreGainsAddressesAndChannels) {
     std::filesystem::remove_all(home);
 }
 
+// The devices seeded for the demo account stream with the passwords the settings file keeps for them; a store
+// seeded before the file kept them (random passwords nobody knew) and a file without them take them at the next
+// start.
+TEST(LocalCloudDeviceSettingsTest, TheSeededDevicesStreamWithThePasswordsOfTheSettingsFile) {
+    const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    const auto resultsWithTheFilesPasswords = [&home](int port) {
+        const auto passwords = json::parse(NimbravaTest::readFile(home + "/settings.json"))["seededDevicePasswords"];
+        std::vector<int> results;
+        for (const auto& [serial, channel] : std::vector<std::pair<std::string, int>>{
+                 {"NBV400000004", 1}, {"NBV400000004", 16}, {"NBV500000005", 1}, {"NBV600000006", 1}}) {
+            DeviceClient client(port);
+            client.hello(serial, channel);
+            client.auth("admin", passwords.value(serial, ""));
+            results.push_back(client.result());
+        }
+        return results;
+    };
+    const std::vector<int> expected{0, 0, 0, 2};  // the last one is offline
+    {
+        Cloud first(true, home);
+        EXPECT_EQ(resultsWithTheFilesPasswords(first.devicePort()), expected);
+    }
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open((home + "/cloud.sqlite").c_str(), &database), SQLITE_OK);
+    const char* older = "UPDATE devices SET password_hash = 'known to nobody' WHERE serial IN ('NBV400000004', "
+                        "'NBV500000005', 'NBV600000006'); DELETE FROM meta WHERE key = 'seeded_device_passwords_kept';";
+    ASSERT_EQ(sqlite3_exec(database, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    sqlite3_close(database);
+    auto file = json::parse(NimbravaTest::readFile(home + "/settings.json"));
+    file.erase("seededDevicePasswords");
+    NimbravaTest::writeFile(home + "/settings.json", file.dump());
+
+    Cloud again(true, home);
+    EXPECT_EQ(json::parse(NimbravaTest::readFile(home + "/settings.json"))["seededDevicePasswords"].size(), 3u);
+    EXPECT_EQ(resultsWithTheFilesPasswords(again.devicePort()), expected);
+    std::filesystem::remove_all(home);
+}
+
 // Idle clients hold a thread each on the device side: past the bound a new connection is closed at once, and
 // the room comes back once they go.
 TEST_F(LocalCloudDeviceTest, IdleConnectionsPastTheBoundAreClosed) {
