@@ -1,7 +1,8 @@
 // Shared main of every benchmark program. Benchmarks come in pairs named Bare_<case> (the library call or
 // loop that our code stands on) and Ours_<case>; after the run each pair's time ratio is printed, since
 // absolute times change from machine to machine. With --benchmark_repetitions the ratio is of the medians,
-// which a loaded machine moves far less than any one repetition.
+// which a loaded machine moves far less than any one repetition (scripts/bench asks for five). A case with a
+// goal (BenchGoal.h) has it printed beside its ratio, and whether the ratio meets it.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,14 @@
 #include <set>
 #include <string>
 
+#include "BenchGoal.h"
+
 namespace {
+
+std::map<std::string, double>& goals() {
+    static std::map<std::string, double> table;
+    return table;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -33,16 +41,39 @@ public:
             bareName.replace(at, 5, "Bare_");
             auto bare = _times.find(bareName);
             if (bare == _times.end() || bare->second <= 0) continue;
-            std::printf("ratio %-50s %.2f x bare\n", name.c_str() + at + 5, ours / bare->second);
+            const std::string caseName = name.substr(at + 5);
+            const double ratio = ours / bare->second;
+            // A goal belongs to the case, whatever arguments or time mode follow its name.
+            auto goal = goals().find(caseName.substr(0, caseName.find_first_of("/_")));
+            if (goal == goals().end()) {
+                std::printf("ratio %-50s %.2f x bare   (no goal)\n", caseName.c_str(), ratio);
+                continue;
+            }
+            const bool met = ratio <= goal->second;
+            (met ? _met : _missed) += 1;
+            std::printf("ratio %-50s %.2f x bare   goal %.2f x: %s\n", caseName.c_str(), ratio, goal->second,
+                        met ? "met" : "NOT MET");
         }
+        if (_met + _missed > 0) std::printf("goals: %d met, %d not met\n", _met, _missed);
     }
 
 private:
     std::map<std::string, double> _times;
     std::set<std::string> _medians;
+    mutable int _met = 0;
+    mutable int _missed = 0;
 };
 
 }  // namespace
+
+namespace NimbravaBench {
+
+bool goal(const char* caseName, double highestRatio) {
+    goals()[caseName] = highestRatio;
+    return true;
+}
+
+}  // namespace NimbravaBench
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoal.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
@@ -164,3 +165,7 @@ void Ours_PickerShow(benchmark::State& state) {
 BENCHMARK(Ours_PickerShow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(PickerBuild, 2.0);
+NIMBRAVA_BENCH_GOAL(PickerShow, 2.0);

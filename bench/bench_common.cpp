@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "Foundation/NSDate.h"
 #include "common/categories/NSString+Replace.h"
 #include "common/tools/QZCDateFormatter.h"
@@ -85,3 +86,6 @@ BENCHMARK(Bare_FormatDate);
 BENCHMARK(Ours_FormatDate);
 BENCHMARK(Bare_ValidateNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_ValidateNames)->Unit(benchmark::kMillisecond);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(FormatDate, 0.1);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchGoal.h"
 #include "Foundation/PlistJSON.h"
 #include "home/SADeviceModel.h"
 
@@ -79,3 +80,6 @@ void Ours_DeviceList(benchmark::State& state) {
 
 BENCHMARK(Bare_DeviceList)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_DeviceList)->Unit(benchmark::kMillisecond);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(DeviceList, 2.0);

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoal.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIApplication.h"
@@ -95,3 +96,6 @@ void Ours_LaunchToFirstFrame(benchmark::State& state) {
 
 BENCHMARK(Bare_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Ours_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(LaunchToFirstFrame, 3.0);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "BenchCards.h"
 #include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CALayer.h"
@@ -228,3 +229,8 @@ BENCHMARK(Bare_OneLabelChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_OneLabelChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_HitTest1000);
 BENCHMARK(Ours_HitTest1000);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(FullRedraw, 1.3);
+NIMBRAVA_BENCH_GOAL(OneLabelChanged, 0.1);
+NIMBRAVA_BENCH_GOAL(HitTest1000, 1.1);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIFont.h"
@@ -291,3 +292,8 @@ void Bare_TablePageRender(benchmark::State& state) {
 BENCHMARK(Bare_TablePageRender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(Chain150, 0.05);
+NIMBRAVA_BENCH_GOAL(Chain150OneConstant, 0.1);
+NIMBRAVA_BENCH_GOAL(TablePageRender, 3.0);

@@ -34,6 +34,7 @@ extern "C" {
 #include <nlohmann/json.hpp>
 #include <png.h>
 
+#include "BenchGoal.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "H264Encoder.h"
@@ -348,3 +349,8 @@ BENCHMARK(Ours_Snapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 // "Bare" here is the same window not recording.
 BENCHMARK(Bare_FrameWhileRecording)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Ours_FrameWhileRecording)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(RecordRemux, 1.2);
+NIMBRAVA_BENCH_GOAL(Snapshot, 1.2);
+NIMBRAVA_BENCH_GOAL(FrameWhileRecording, 1.1);

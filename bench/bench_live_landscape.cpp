@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSUserDefaults.h"
@@ -62,3 +63,6 @@ void Bare_TurnSplit16(benchmark::State& state) {
 
 BENCHMARK(Bare_TurnSplit16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_TurnSplit16)->Unit(benchmark::kMillisecond);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(TurnSplit16, 1.5);

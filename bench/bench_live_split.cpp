@@ -32,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchGoal.h"
 #include "Foundation/NSRunLoop.h"
 #include "LivePageBench.h"
 #include "PlayerBench.h"
@@ -270,3 +271,8 @@ BENCHMARK(Ours_Split16At25Landscape)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(Bare_IFrameOnly16Split)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_IFrameOnly16Split)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_Memory16LiveWindows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(Split16At25Portrait, 1.4);
+NIMBRAVA_BENCH_GOAL(Split16At25Landscape, 1.4);
+NIMBRAVA_BENCH_GOAL(IFrameOnly16Split, 0.25);

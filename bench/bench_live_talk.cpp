@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchGoal.h"
 #include "AVFoundation/AVAudioStream.h"
 #include "AVFoundation/AVCaptureDevice.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
@@ -279,3 +280,6 @@ BENCHMARK(Ours_TalkCodec);
 // The bare round trip first: ours reads its time for the budget.
 BENCHMARK(Bare_TalkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 BENCHMARK(Ours_TalkRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(TalkCodec, 1.5);

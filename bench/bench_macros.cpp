@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "BenchGoal.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIScreen.h"
 
@@ -65,3 +66,7 @@ BENCHMARK(Bare_AdaptedWidth);
 BENCHMARK(Ours_AdaptedWidth);
 BENCHMARK(Bare_AdaptedHeight);
 BENCHMARK(Ours_AdaptedHeight);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(AdaptedWidth, 2.0);
+NIMBRAVA_BENCH_GOAL(AdaptedHeight, 2.0);

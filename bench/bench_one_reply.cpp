@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoal.h"
 #include "network/devicelink/SAOneRecevieTools.h"
 
 namespace {
@@ -58,3 +59,6 @@ void Ours_BasicInfoReply(benchmark::State& state) {
 BENCHMARK(Ours_BasicInfoReply);
 
 }  // namespace
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(BasicInfoReply, 2.0);

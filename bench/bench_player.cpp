@@ -41,6 +41,7 @@ extern "C" {
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchGoal.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
@@ -243,3 +244,7 @@ BENCHMARK(Bare_Frame1Window)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Ours_Frame1Window)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Bare_FirstPicture)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_FirstPicture)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(Frame16Windows, 1.3);
+NIMBRAVA_BENCH_GOAL(FirstPicture, 1.5);

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoal.h"
 #include "live/SARTVideoPreviewViewController.h"
 
 namespace {
@@ -88,3 +89,6 @@ void Ours_TenPagesOfRecords(benchmark::State& state) {
 BENCHMARK(Ours_TenPagesOfRecords);
 
 }  // namespace
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(TenPagesOfRecords, 2.0);

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGoal.h"
 #include "BareCurlPost.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
@@ -107,3 +108,6 @@ void Session_ServicePost(benchmark::State& state) {
 BENCHMARK(Session_ServicePost)->UseRealTime();
 BENCHMARK(Bare_ServicePost)->UseRealTime();
 BENCHMARK(Ours_ServicePost)->UseRealTime();
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(ServicePost, 1.2);

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "BenchGoal.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
@@ -185,3 +186,8 @@ BENCHMARK(Bare_Rows10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_Rows10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_Rows10000Short)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_Rows10000Short)->Unit(benchmark::kMicrosecond);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(Rows10, 1.5);
+NIMBRAVA_BENCH_GOAL(Rows10000, 1.5);
+NIMBRAVA_BENCH_GOAL(Rows10000Short, 1.5);

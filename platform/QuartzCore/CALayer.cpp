@@ -856,11 +856,12 @@ CALayer::Ptr CALayer::hitTest(CGPoint point) {
 }
 
 CGPoint CALayer::convertPointFromSuperlayer(CGPoint point, const CALayer* super) const {
-    if (_transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)) {
-        // The common case without a matrix inversion.
-        return {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
-                point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
-    }
+    if (_transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)) return untransformedFromSuperlayer(point);
+    return transformedFromSuperlayer(point);
+}
+
+// Kept out of line: the inversion's matrices would otherwise give every caller's fast path their stack frame.
+__attribute__((noinline)) CGPoint CALayer::transformedFromSuperlayer(CGPoint point) const {
     return CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
 }
 
@@ -870,7 +871,10 @@ CGPoint CALayer::convertPointFromSuperlayer(CGPoint point) const {
 
 CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
     if (_hidden || _opacity <= 0) return nullptr;
-    CGPoint local = convertPointFromSuperlayer(point, super);
+    // The common case, no matrix, inline: a walk over a thousand layers made a call and a stack frame each.
+    CGPoint local = _transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)
+                        ? untransformedFromSuperlayer(point)
+                        : transformedFromSuperlayer(point);
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)

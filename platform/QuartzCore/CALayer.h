@@ -300,15 +300,20 @@ protected:
 private:
     friend struct CALayerAccess;
 
+    // What a hit test reads of every layer it passes sits together, ahead of the two matrices: a walk
+    // over a thousand layers otherwise waits on five cache lines a layer.
     CGRect _bounds{};
     CGPoint _position{};
     CGPoint _anchorPoint{0.5, 0.5};
+    bool _transformIsIdentity = true;
+    bool _sublayerTransformIsIdentity = true;
+    bool _masksToBounds = false;
+    bool _hidden = false;
+    float _opacity = 1;
+    std::vector<Ptr> _sublayers;
     CGFloat _zPosition = 0;
     CATransform3D _transform{};
     CATransform3D _sublayerTransform{};
-    bool _transformIsIdentity = true;
-    bool _sublayerTransformIsIdentity = true;
-    std::vector<Ptr> _sublayers;
     std::weak_ptr<CALayer> _superlayer;
     CALayer* _superlayerPointer = nullptr;  // _superlayer's object, read only while _superlayer holds
     // For walks up the tree (every layout mark climbs one): no reference taken; a live weak reference
@@ -317,13 +322,10 @@ private:
     std::optional<CGColor> _backgroundColor;
     CGFloat _cornerRadius = 0;
     unsigned _maskedCorners = 15;
-    bool _masksToBounds = false;
     CGFloat _borderWidth = 0;
     CGColor _borderColor = CGColor::rgb(0, 0, 0, 1);
     bool _shouldRasterize = false;
     CGFloat _rasterizationScale = 1;
-    float _opacity = 1;
-    bool _hidden = false;
     bool _doubleSided = true;
     CGColor _shadowColor = CGColor::rgb(0, 0, 0, 1);
     float _shadowOpacity = 0;
@@ -355,6 +357,13 @@ private:
 
     void detachSublayer(const Ptr& layer);
     CALayer* hitTestFrom(CGPoint point, const CALayer* superlayer);
+    // A point of the superlayer's in this layer's coordinates when neither this layer nor the superlayer's
+    // sublayer transform is a matrix, and the general case.
+    CGPoint untransformedFromSuperlayer(CGPoint point) const {
+        return {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
+                point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
+    }
+    CGPoint transformedFromSuperlayer(CGPoint point) const;
     void markDirty(uint8_t bits);
     void markNeedsLayoutUp();
     void refreshPresentation();
