@@ -449,17 +449,24 @@ void SAHomeContentVC::writeSummary() {
 }
 
 void SAHomeContentVC::pullToRefresh() {
-    auto target = delegate();
-    if (_sceneCount == 1 && target && target->respondsToNoSceneReload()) {
-        target->noSceneReload();
-        return;
-    }
+    // Every pull ends: with the reply, or at the latest after the safety time, also when the home page
+    // does the reloading.
     cancelEndRefresh();
     auto weak = NSWeak<SAHomeContentVC>(this);
     _endRefreshTimer = NSTimer::scheduledTimerWithTimeInterval(kEndRefreshDelay, false, [weak](NSTimer&) {
         if (auto page = weak.lock()) page->endRefresh();
     });
+    auto target = delegate();
+    if (_sceneCount == 1 && target && target->respondsToNoSceneReload()) {
+        target->noSceneReload();
+        return;
+    }
     refreshDeviceList();
+}
+
+bool SAHomeContentVC::isPullRefreshing() {
+    auto header = _collectionView ? MJRefresh::mj_header(*_collectionView) : nullptr;
+    return header && header->isRefreshing();
 }
 
 void SAHomeContentVC::endRefresh() {

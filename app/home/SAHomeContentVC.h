@@ -77,6 +77,10 @@ public:
     // The pull-to-refresh header's action.
     void pullToRefresh();
     void endRefresh();
+    // Asks the privacy state of the shown covered cameras again (after every non-empty load).
+    void startPrivacyPass();
+    // Whether a pull-to-refresh still shows its refreshing state.
+    bool isPullRefreshing();
 
     void viewDidLoad() override;
 
@@ -146,7 +150,6 @@ private:
                   bool fromScene);
     void buildDeviceSections(const std::vector<SADeviceModel::Ptr>& devices);
     void buildSceneSection(const std::vector<SAChannelModel::Ptr>& channels);
-    void startPrivacyPass();
     void finishPrivacyPass();
     void showEmptyView();
     void removeEmptyView();

@@ -366,6 +366,11 @@ void SAHomeViewContrller::getRequest() {
     });
 }
 
+void SAHomeViewContrller::noSceneReload() {
+    _reloadPagesWithScenes = true;
+    getRequest();
+}
+
 void SAHomeViewContrller::getSceceList() { loadScenes(true); }
 
 void SAHomeViewContrller::getSceceListNoShow() { loadScenes(false); }
@@ -417,9 +422,14 @@ void SAHomeViewContrller::reloadView() {
             it->second->removeFromParentViewController();
             it = _vcs.erase(it);
         } else {
+            // The pages that stay count the tabs of now; after a pull on the only tab they load again,
+            // which also ends that pull.
+            it->second->setSceneCount(NSInteger(_titles.size()));
+            if (_reloadPagesWithScenes) it->second->refreshDeviceList();
             ++it;
         }
     }
+    _reloadPagesWithScenes = false;
     _categoryView->setTitles(_titles);
     _categoryView->reloadData();
     const CGSize size = _listContainerView->bounds().size;

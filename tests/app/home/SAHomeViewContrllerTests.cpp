@@ -3,6 +3,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MJRefresh/UIScrollView+MJRefresh.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIImage.h"
@@ -223,6 +224,46 @@ TEST_F(SAHomeViewContrllerTest, AFailedSceneListLeavesTheFirstTabAlone) {
         reloadScenes();
         EXPECT_EQ(home->titles().size(), 1u);
         EXPECT_EQ(home->currentIndex(), 0);
+    }
+}
+
+// A pull on the first tab ends with its list well before the safety time, with scene tabs or without,
+// also when the scenes came or went after the tab was made.
+TEST_F(SAHomeViewContrllerTest, APullOnTheFirstTabEndsWithItsList) {
+    const std::string none = R"({"code":1000,"data":[]})";
+    const struct {
+        const char* name;
+        std::string atStart, atPull;
+    } cases[] = {
+        {"no scenes", none, none},
+        {"scenes", kScenes, kScenes},
+        {"scenes added later", none, kScenes},
+        {"scenes gone later", kScenes, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        cloud->force({"/v1/udms/scene/list", {}, false, 0, c.atStart, 0, false, -1});
+        show();
+        auto first = home->contentPageAtIndex(0);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(waitFor([&] { return first->loadsAnswered() >= 1; }, 20));
+        loop->advance(1);
+        cloud->reset();
+        cloud->force({"/v1/udms/scene/list", {}, false, 0, c.atPull, 0, false, -1});
+        reloadScenes(true);
+        const int loads = first->loadsAnswered();
+        MJRefresh::mj_header(*first->collectionView())->beginRefreshing();
+        loop->advance(1);
+        ASSERT_TRUE(first->isPullRefreshing());
+        EXPECT_TRUE(waitFor([&] { return first->loadsAnswered() > loads; }, 20));
+        loop->advance(1);
+        EXPECT_FALSE(first->isPullRefreshing());
+        STProgressHUD::dismiss();
+        window->setRootViewController(nullptr);
+        home.reset();
+        stack.reset();
+        loop->advance(1);
     }
 }
 
