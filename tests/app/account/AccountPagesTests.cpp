@@ -9,6 +9,7 @@
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "account/SAAgreementView.h"
 #include "shell/WXApiManager.h"
+#include "shell/SAThridSdkConfig.h"
 #include "shell/SAWebViewController.h"
 #include "network/SAAppSettings.h"
 #include "UIKit/UINavigationController.h"
@@ -403,6 +404,23 @@ TEST_F(AccountPagesTest, OnlyTheLinkedNamesOfTheDialogReact) {
 }  // namespace
 
 namespace {
+
+// Without a WeChat app to take the request the WeChat button's spinner ends with the failure text.
+TEST_F(AccountPagesTest, AWeChatSignInThatReachesNoWeChatSaysItFailed) {
+    WXApi::resetForTesting();
+    WXApi::registerApp(SAThridSdkConfig::wxAppId(), SAThridSdkConfig::UNIVERSAL_LINK());
+    WXApi::setWeChatAppPresent(false);
+    WXApi::setWXAppInstalledForTesting(true);
+    auto page = loginPage();
+    page->agreeSureView()->toggle();
+    ASSERT_TRUE(page->agreeSureView()->isSelect());
+    page->wechatButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    EXPECT_EQ(hudText(), localized("Login_WeChat_Login_Failed"));
+    EXPECT_FALSE(WXApiManager::sharedManager()->isAuthing());
+    WXApi::resetForTesting();
+    WXApiManager::resetForTesting();
+}
 
 TEST_F(AccountPagesTest, BackFromWeChatWithoutAnAnswerTheLoginFailedTextShows) {
     auto page = loginPage();

@@ -270,8 +270,8 @@ TEST_F(SAHomeViewContrllerTest, APullOnTheFirstTabEndsWithItsList) {
         reloadScenes(true);
         const int loads = first->loadsAnswered();
         MJRefresh::mj_header(*first->collectionView())->beginRefreshing();
-        loop->advance(1);
         ASSERT_TRUE(first->isPullRefreshing());
+        loop->advance(1);
         EXPECT_TRUE(waitFor([&] { return first->loadsAnswered() > loads; }, 20));
         loop->advance(1);
         EXPECT_FALSE(first->isPullRefreshing());
