@@ -146,6 +146,8 @@ private:
     void requestScene();
     // A list request that got no reply: the page stays as it is.
     void listRequestFailed();
+    // Whether a list of a successful reply reads (an array); else the failure is told and the page stays.
+    bool showsReadableList(const PlistValue& list);
     void showList(const std::vector<SADeviceModel::Ptr>& devices, const std::vector<SAChannelModel::Ptr>& channels,
                   bool fromScene);
     void buildDeviceSections(const std::vector<SADeviceModel::Ptr>& devices);

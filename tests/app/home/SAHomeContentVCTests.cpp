@@ -217,6 +217,9 @@ TEST_F(SAHomeContentVCTest, ARefusedBrokenOrLostListKeepsWhatIsShown) {
         {"refused", {"/v1/udms/device/list", 1003L}, true},
         {"malformed", {"/v1/udms/device/list", {}, false, 0, std::string("not json")}, true},
         {"dropped", {"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true, -1}, true},
+        {"a success whose list does not read",
+         {"/v1/udms/device/list", {}, false, 0, std::string(R"({"code":1000,"msg":"ok","data":{"deviceList":"x"}})")}, true},
+        {"a success without data", {"/v1/udms/device/list", {}, false, 0, std::string(R"({"code":1000,"msg":"ok"})")}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
