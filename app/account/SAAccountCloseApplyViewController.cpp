@@ -309,8 +309,9 @@ void SARemoveAccountGetCodeController::clearLocalAccount() {
     // Only the closed account's own folder: the stored user id may be another account's from an older load.
     const auto model = SAUserInfo::userInfo()->userInfoModel();
     if (model && !model->userId.empty()) SAPhotoOperationHelper::clearAccountCaptureFilesWithPath(model->userId);
-    if (const auto account = SAUserInfo::getAccount(); account && !account->empty()) SAUserListManager::deleteAccount(*account);
+    // The avatar's file is named from "usrId", which forgetting the account removes: delete it first.
     SAUserInfo::clearUserAvatar();
+    if (const auto account = SAUserInfo::getAccount(); account && !account->empty()) SAUserListManager::deleteAccount(*account);
     SAAccountCommon::endSession();
 }
 

@@ -145,7 +145,7 @@ void SAAccountSafeViewController::loadUserInfo() {
                 SACommonTools::showAccountWithMessage(model);
                 return;
             }
-            SAUserInfoModel::applyProfile(model->data(), false);
+            SAUserInfoModel::applyProfile(model->data(), true);
             if (auto page = weak.lock()) page->_tableView->reloadData();
         },
         SAAccountCommon::leaveNetworkMessage());

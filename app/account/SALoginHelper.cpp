@@ -106,7 +106,15 @@ void SALoginHelper::handleLoginReply(NSInteger kind, const PlistValue& reply, co
     auto model = envelope(reply);
     const NSInteger code = model->code();
     switch (code) {
-        case 1000: loginSucceeded(model->data()); break;
+        case 1000:
+            // A session that does not read signs nobody in: the attempt failed, and says so.
+            if (!model->data().isDictionary() || !model->data()["accessToken"].isString() ||
+                model->data()["accessToken"].stringValue().empty()) {
+                showText("Login_Login_Failed");
+                return;
+            }
+            loginSucceeded(model->data());
+            break;
         case 2227:
         case 2231: pwdError(model); break;
         case 2240: {

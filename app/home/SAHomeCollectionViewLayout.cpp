@@ -1,5 +1,6 @@
 #include "home/SAHomeCollectionViewLayout.h"
 
+#include "UIKit/UIApplication.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UIScreen.h"
 
@@ -10,6 +11,11 @@ constexpr CGFloat kBackgroundTail = 9;
 
 bool isCard(const UICollectionViewLayoutAttributes& attributes) {
     return attributes.representedElementCategory() == UICollectionElementCategoryCell;
+}
+
+// In a right-to-left interface the section's right inset leads.
+bool isRightToLeft() {
+    return UIApplication::sharedApplication()->userInterfaceLayoutDirection() == UIUserInterfaceLayoutDirectionRightToLeft;
 }
 
 }  // namespace
@@ -63,6 +69,7 @@ CGRect SAHomeCollectionViewLayout::decrationViewFrameForSection(NSInteger sectio
     UIEdgeInsets inset = insetForSection(section);
     CGRect top = _decorationContainsHeader && header ? header->frame() : first->frame();
     CGFloat x = _decorationContainsHeader ? top.origin.x + inset.left : top.origin.x;
+    if (isRightToLeft()) x = inset.right;
     CGFloat y = top.origin.y;
     return CGRectMake(x, y, view->bounds().size.width - inset.left - inset.right,
                       CGRectGetMaxY(last->frame()) - y + kBackgroundTail);
@@ -90,7 +97,7 @@ std::vector<UICollectionViewLayoutAttributes> SAHomeCollectionViewLayout::layout
             if (isCard(attributes)) continue;
             UIEdgeInsets inset = insetForSection(attributes.indexPath().section);
             CGRect frame = attributes.frame();
-            frame.origin.x += inset.left;
+            frame.origin.x += isRightToLeft() ? inset.right : inset.left;
             frame.size.width -= inset.left + inset.right;
             attributes.setFrame(frame);
         }

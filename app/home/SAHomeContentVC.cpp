@@ -206,8 +206,10 @@ void SAHomeContentVC::requestDevices() {
             if (hud) STProgressHUD::dismiss();
             page->cancelEndRefresh();
             if (auto model = acceptedReply(reply)) {
-                auto devices = mj_objectArrayWithKeyValuesArray<SADeviceModel>(model->data()["deviceList"]);
-                page->showList(devices, {}, false);
+                if (page->showsReadableList(model->data()["deviceList"])) {
+                    auto devices = mj_objectArrayWithKeyValuesArray<SADeviceModel>(model->data()["deviceList"]);
+                    page->showList(devices, {}, false);
+                }
                 return;
             }
             page->endPullAnimation();
@@ -234,8 +236,10 @@ void SAHomeContentVC::requestScene() {
             STProgressHUD::dismiss();
             page->cancelEndRefresh();
             if (auto model = acceptedReply(reply)) {
-                auto channels = mj_objectArrayWithKeyValuesArray<SAChannelModel>(model->data()["channelList"]);
-                page->showList({}, channels, true);
+                if (page->showsReadableList(model->data()["channelList"])) {
+                    auto channels = mj_objectArrayWithKeyValuesArray<SAChannelModel>(model->data()["channelList"]);
+                    page->showList({}, channels, true);
+                }
                 return;
             }
             page->endPullAnimation();
@@ -243,6 +247,14 @@ void SAHomeContentVC::requestScene() {
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             if (auto page = weak.lock()) page->listRequestFailed();
         });
+}
+
+bool SAHomeContentVC::showsReadableList(const PlistValue& list) {
+    if (list.isArray()) return true;
+    // A success whose list does not read says nothing of the account's devices: what is shown stays.
+    endPullAnimation();
+    STProgressHUD::saas_showErrorWithStatus(NSLocalizedString("network_error_again", ""));
+    return false;
 }
 
 void SAHomeContentVC::listRequestFailed() {
@@ -449,17 +461,24 @@ void SAHomeContentVC::writeSummary() {
 }
 
 void SAHomeContentVC::pullToRefresh() {
-    auto target = delegate();
-    if (_sceneCount == 1 && target && target->respondsToNoSceneReload()) {
-        target->noSceneReload();
-        return;
-    }
+    // Every pull ends: with the reply, or at the latest after the safety time, also when the home page
+    // does the reloading.
     cancelEndRefresh();
     auto weak = NSWeak<SAHomeContentVC>(this);
     _endRefreshTimer = NSTimer::scheduledTimerWithTimeInterval(kEndRefreshDelay, false, [weak](NSTimer&) {
         if (auto page = weak.lock()) page->endRefresh();
     });
+    auto target = delegate();
+    if (_sceneCount == 1 && target && target->respondsToNoSceneReload()) {
+        target->noSceneReload();
+        return;
+    }
     refreshDeviceList();
+}
+
+bool SAHomeContentVC::isPullRefreshing() {
+    auto header = _collectionView ? MJRefresh::mj_header(*_collectionView) : nullptr;
+    return header && header->isRefreshing();
 }
 
 void SAHomeContentVC::endRefresh() {

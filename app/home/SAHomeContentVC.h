@@ -77,6 +77,10 @@ public:
     // The pull-to-refresh header's action.
     void pullToRefresh();
     void endRefresh();
+    // Asks the privacy state of the shown covered cameras again (after every non-empty load).
+    void startPrivacyPass();
+    // Whether a pull-to-refresh still shows its refreshing state.
+    bool isPullRefreshing();
 
     void viewDidLoad() override;
 
@@ -142,11 +146,12 @@ private:
     void requestScene();
     // A list request that got no reply: the page stays as it is.
     void listRequestFailed();
+    // Whether a list of a successful reply reads (an array); else the failure is told and the page stays.
+    bool showsReadableList(const PlistValue& list);
     void showList(const std::vector<SADeviceModel::Ptr>& devices, const std::vector<SAChannelModel::Ptr>& channels,
                   bool fromScene);
     void buildDeviceSections(const std::vector<SADeviceModel::Ptr>& devices);
     void buildSceneSection(const std::vector<SAChannelModel::Ptr>& channels);
-    void startPrivacyPass();
     void finishPrivacyPass();
     void showEmptyView();
     void removeEmptyView();

@@ -7,6 +7,7 @@
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSValueObject.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MJExtension/MJExtension.h"
 #include "PLXUIKit/UIColor+LVColor.h"
@@ -38,7 +39,6 @@
 #include "account/SAUserInfoViewController.h"
 #include "home/SADeviceMoreHelper.h"
 #include "home/SAHomeDeviceConfig.h"
-#include "home/scene/SASceneChange.h"
 #include "home/scene/SASceneManagerVC.h"
 #include "home/search/SASearchDeviceVC.h"
 #include "network/SANotificationNames.h"
@@ -236,7 +236,7 @@ void SAHomeViewContrller::addobserver() {
     });
     on(SANotificationPushvc, [](SAHomeViewContrller& page, const NSNotification&) { page.hideAlert(); });
     on(SANotificationSceneChangeIndex, [](SAHomeViewContrller& page, const NSNotification& note) {
-        page.changeIndex(SASceneChange::kindOf(note));
+        page.changeIndex(NSValueObject::textOf(note.object()));
     });
     on(SANoticeUpdateUSerInfo, [](SAHomeViewContrller& page, const NSNotification&) {
         if (!page._locked) page.nes_refreshUserInfo();
@@ -366,6 +366,11 @@ void SAHomeViewContrller::getRequest() {
     });
 }
 
+void SAHomeViewContrller::noSceneReload() {
+    _reloadPagesWithScenes = true;
+    getRequest();
+}
+
 void SAHomeViewContrller::getSceceList() { loadScenes(true); }
 
 void SAHomeViewContrller::getSceceListNoShow() { loadScenes(false); }
@@ -417,9 +422,14 @@ void SAHomeViewContrller::reloadView() {
             it->second->removeFromParentViewController();
             it = _vcs.erase(it);
         } else {
+            // The pages that stay count the tabs of now; after a pull on the only tab they load again,
+            // which also ends that pull.
+            it->second->setSceneCount(NSInteger(_titles.size()));
+            if (_reloadPagesWithScenes) it->second->refreshDeviceList();
             ++it;
         }
     }
+    _reloadPagesWithScenes = false;
     _categoryView->setTitles(_titles);
     _categoryView->reloadData();
     const CGSize size = _listContainerView->bounds().size;

@@ -117,7 +117,8 @@ public:
     std::shared_ptr<SAGuideAddDeviceViewController> deviceVC() const { return _deviceVC.lock(); }
 
     void homeBgViewDidSelect(const UIButton::Ptr& button) override;
-    void noSceneReload() override { getRequest(); }
+    // A pull on the only tab: the scene tabs load again, then the pages that stay load their lists.
+    void noSceneReload() override;
     bool respondsToNoSceneReload() const override { return true; }
     void categoryViewDidSelectItemAtIndex(NSInteger index, bool byUser) override;
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
@@ -148,6 +149,7 @@ private:
     bool _locked = false;
     bool _lockPending = false;
     bool _requestsStarted = false;
+    bool _reloadPagesWithScenes = false;
     int _profileLoadsAnswered = 0;
     int _sceneLoadsAnswered = 0;
     NSRunLoop::TaskID _hotspotOpening = 0;

@@ -6,6 +6,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSURL.h"
@@ -166,18 +167,54 @@ void SAServiceRequestManager::send(const std::string& method, const std::string&
                                                const NSError& error) {
         self->handleFailure(method, apiName, fullPath, params, task, error, fail);
     };
+    // The time-out bounds the whole request, not only its silences: a reply that trickles in, each byte
+    // within the session's idle time, still ends then, its transfer stopped, as a time-out the caller hears.
+    // The renewal keeps its own rule instead: one out for 30 s no longer blocks the next.
+    auto bound = std::make_shared<WholeTaskBound>();
+    bound->fail = onFail;
+    onSuccess = [bound, onSuccess = std::move(onSuccess)](const std::shared_ptr<NSURLSessionDataTask>& task,
+                                                          const PlistValue& reply) {
+        if (bound->settle()) onSuccess(task, reply);
+    };
+    onFail = [bound](const std::shared_ptr<NSURLSessionDataTask>& task, const NSError& error) {
+        auto fail = bound->fail;
+        if (bound->settle() && fail) fail(task, error);
+    };
     const auto trimmed = withoutTimeoutKey(params);
     const PlistValue& parameters = trimmed ? *trimmed : params;
+    std::shared_ptr<NSURLSessionDataTask> task;
     if (method == "POST") {
-        _sessionManager->dataTaskWithHTTPMethod("POST", fullPath, parameters, timeout, std::move(onSuccess),
-                                                std::move(onFail));
+        task = _sessionManager->dataTaskWithHTTPMethod("POST", fullPath, parameters, timeout, std::move(onSuccess),
+                                                       std::move(onFail));
     } else if (method == "GET") {
-        _sessionManager->GET(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
+        task = _sessionManager->GET(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     } else if (method == "PUT") {
-        _sessionManager->PUT(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
+        task = _sessionManager->PUT(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     } else {
-        _sessionManager->DELETE(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
+        task = _sessionManager->DELETE(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     }
+    if (!task || bound->settled || apiName == renewalPath) return;
+    std::weak_ptr<NSURLSessionDataTask> weakTask = task;
+    bound->timer = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(timeout > 0 ? timeout : defaultTimeout,
+                                                                      [bound, weakTask] {
+        bound->timer = 0;
+        auto fail = bound->fail;
+        if (!bound->settle()) return;
+        auto running = weakTask.lock();
+        // Its own completion (cancelled) finds the request answered.
+        if (running) running->cancel();
+        if (fail) fail(running, NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorTimedOut,
+                                                          {{NSLocalizedDescriptionKey, "The request timed out."}}));
+    });
+}
+
+bool SAServiceRequestManager::WholeTaskBound::settle() {
+    if (settled) return false;
+    settled = true;
+    if (timer) NSRunLoop::mainRunLoop()->cancelScheduledBlock(timer);
+    timer = 0;
+    fail = nullptr;
+    return true;
 }
 
 void SAServiceRequestManager::ordinaryPost(const PlistValue& params, const std::string& apiName,

@@ -4,6 +4,7 @@
 // and the transport-failure handling, the forced sign-out and the debug log. The clients differ only in
 // the hooks below. Main thread, except signOutAction (see there).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,15 @@ public:
 
 protected:
     enum class ReplyAction { Deliver, Replay, SignOutTip, SignOutThenDeliver, SignOutRequestError };
+
+    // One request's answer, given once: its reply, its failure or the end of its time.
+    struct WholeTaskBound {
+        bool settled = false;
+        uint64_t timer = 0;
+        std::function<void(const std::shared_ptr<NSURLSessionDataTask>&, const NSError&)> fail;
+        // False when the request was answered already; else marks it answered and stops the timer.
+        bool settle();
+    };
 
     void initWithBaseURL(const std::string& baseURL, std::set<std::string> methodsInURI);
 

@@ -6,6 +6,7 @@
 
 #include "AudioToolbox/AudioServices.h"
 #include "Bugly/Bugly.h"
+#include "Foundation/NSClassHierarchy.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
@@ -47,6 +48,7 @@
 #include "network/SANoCerRequest.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
+#include "network/devicelink/SAPreConnect.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAShareRequest.h"
@@ -66,7 +68,8 @@ namespace {
 
 constexpr int kVideoWindows = 16;
 
-// The page groups of the window mask, by class name: the pages of the video subsystems.
+// The page groups of the window mask, by class name (some pages come with later subsystems): a page
+// belongs to a group when it is an instance of one of the classes or of a subclass.
 const std::set<std::string>& liveAndDrawingPages() {
     static const std::set<std::string> names = {"SARTVideoPreviewViewController", "SADrawAreaGroupViewC",
                                                 "SADrawRectangleViewC"};
@@ -86,6 +89,12 @@ const std::set<std::string>& portraitListPages() {
     static const std::set<std::string> names = {"SAMessagePersonalViewController", "SAMessageWarnListController",
                                                 "SALoginViewController", "SAMyShareViewController"};
     return names;
+}
+
+bool isInGroup(const UIViewController& page, const std::set<std::string>& group) {
+    for (const auto& name : group)
+        if (NSObjectIsKindOfClassNamed(page, name)) return true;
+    return false;
 }
 
 void synchronize() { NSUserDefaults::standardUserDefaults()->synchronize(); }
@@ -336,7 +345,7 @@ void AppDelegate::applicationWillEnterForeground(UIApplication& application) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->deviceDiscoveryReset();
     sdk->resetPlayerForEnterForgroud();
-    sdk->playerPreconnectionInit();
+    SAPreConnect::playerPreconnectionInit();
     NSNotificationCenter::defaultCenter()->postNotificationName("WillEnterForeground");
 }
 
@@ -344,7 +353,7 @@ void AppDelegate::applicationDidEnterBackground(UIApplication&) {
     _backgroundDate = NSDate::date();
     disconnectAllWindows();
     NSNotificationCenter::defaultCenter()->postNotificationName("didEnterBackGround");
-    QZSPlayerSDK::shareInstanceSDK()->playerPreconnectionDeinit();
+    SAPreConnect::playerPreconnectionDeinit();
 }
 
 void AppDelegate::applicationDidBecomeActive(UIApplication&) {
@@ -398,19 +407,18 @@ UIInterfaceOrientationMask AppDelegate::supportedInterfaceOrientationsForWindow(
     const bool locks = NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({16, 0, 0});
 
     auto page = SAVideoTool::getCurrentViewController();
-    const std::string name = NSStringFromClass(page);
-    if (page && liveAndDrawingPages().count(name)) {
+    if (page && isInGroup(*page, liveAndDrawingPages())) {
         if (locks && _lockType == 1) return left;
         if (locks && _lockType == 2) return right;
-        if (locks && _lockType == 3 && name == "SARTVideoPreviewViewController") return portrait;
+        if (locks && _lockType == 3 && NSObjectIsKindOfClassNamed(*page, "SARTVideoPreviewViewController")) return portrait;
         return UIInterfaceOrientationMaskAll;
     }
-    if (page && playbackAndVideoPages().count(name)) {
+    if (page && isInGroup(*page, playbackAndVideoPages())) {
         if (locks && _lockType == 1) return left;
         if (locks && _lockType == 2) return right;
         return UIInterfaceOrientationMaskAllButUpsideDown;
     }
-    if (page && portraitListPages().count(name)) return portrait;
+    if (page && isInGroup(*page, portraitListPages())) return portrait;
     if (NSDynamicCast<UIAlertController>(page)) return getCurrentScreen();
     return _allowRotation ? right : portrait;
 }

@@ -6,6 +6,7 @@
 #include "UIKit/UINavigationController.h"
 #include "common/hud/STProgressHUD.h"
 #include "network/SAAppSettings.h"
+#include "account/SAUserInfoModel.h"
 #include "network/SAUserInfo.h"
 
 UIStatusBarStyle SAServiceChatManager::darkContentStyle() {
@@ -17,7 +18,10 @@ SAServiceChatManager::SAServiceChatManager(const UIViewController::Ptr& controll
     : _controller(controller), _currentBarStyle(statusBarStyle) {
     std::random_device random;
     _customer.token = std::to_string(static_cast<uint32_t>(random()));
-    _customer.nickname = SAUserInfo::getNickname().value_or("");
+    // The signed-in person as the profile knows them; the stored nickname until a profile has loaded.
+    const auto profile = SAUserInfo::userInfo()->userInfoModel();
+    _customer.nickname = profile && !profile->nickname.empty() ? profile->nickname : SAUserInfo::getNickname().value_or("");
+    _customer.phone = profile ? profile->phone : std::string();
     _customer.description = "SAAS_iOS用户";
     const auto& settings = SAAppSettings::shared().outsideSDK;
     auto organization = NSNew<UdeskOrganization>();

@@ -97,7 +97,9 @@ private:
 class SAWKWebViewController : public SABaseViewController {
 public:
     using Ptr = std::shared_ptr<SAWKWebViewController>;
+    const std::string& url() const { return _url; }
     void setUrl(std::string url) { _url = std::move(url); }
+    const std::string& pageTitle() const { return _pageTitle; }
     void setPageTitle(std::string pageTitle) { _pageTitle = std::move(pageTitle); }
     const WKWebView::Ptr& wkWebView() const { return _wkWebView; }
     void viewDidLoad() override;

@@ -61,7 +61,15 @@ void WXApiManager::sendWXAuthRequestInViewController(const std::shared_ptr<UIVie
     auto req = NSNew<SendAuthReq>();
     req->scope = "snsapi_userinfo";
     req->state = manager->_pendingState;
-    WXApi::sendAuthReq(req, viewController, manager, nullptr);
+    // A request that never reached WeChat gets no answer: it fails now rather than spinning for good.
+    std::weak_ptr<WXApiManager> weak = manager;
+    WXApi::sendAuthReq(req, viewController, manager, [weak, state = manager->_pendingState](bool sent) {
+        auto self = weak.lock();
+        if (sent || !self || self->_pendingState != state) return;
+        self->_pendingState.clear();
+        self->_isAuthing = false;
+        self->finish(false, PlistValue());
+    });
 }
 
 void WXApiManager::onResp(const BaseResp::Ptr& resp) {

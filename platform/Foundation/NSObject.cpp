@@ -1,4 +1,5 @@
 #include "Foundation/NSObject.h"
+#include "Foundation/NSClassHierarchy.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,25 @@ std::string NSStringFromClass(const std::type_info& type) {
 }
 
 std::string NSStringFromClass(const NSObject& object) { return NSStringFromClass(typeid(object)); }
+
+namespace {
+
+// Walks the class and its bases as the compiler's type information lists them.
+bool typeIsKindOfClassNamed(const std::type_info& type, const std::string& className) {
+    if (NSStringFromClass(type) == className) return true;
+    if (auto single = dynamic_cast<const abi::__si_class_type_info*>(&type))
+        return typeIsKindOfClassNamed(*single->__base_type, className);
+    if (auto multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type))
+        for (unsigned i = 0; i < multiple->__base_count; ++i)
+            if (typeIsKindOfClassNamed(*multiple->__base_info[i].__base_type, className)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool NSObjectIsKindOfClassNamed(const NSObject& object, const std::string& className) {
+    return !className.empty() && typeIsKindOfClassNamed(typeid(object), className);
+}
 
 std::string NSObject::className() const { return NSStringFromClass(*this); }
 

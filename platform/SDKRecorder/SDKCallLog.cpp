@@ -1,8 +1,30 @@
 #include "SDKRecorder/SDKCallLog.h"
 
+namespace {
+
+std::mutex observerMutex;
+std::function<void(const std::string&)>& callObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+}  // namespace
+
 void SDKCallLog::record(std::string name, NSDictionary arguments) {
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard lock(observerMutex);
+        observer = callObserver();
+    }
+    // Outside the log's lock: the observer may read this log.
+    if (observer) observer(name);
     std::lock_guard lock(_mutex);
     _calls.push_back({std::move(name), std::move(arguments)});
+}
+
+void SDKCallLog::setCallObserverForTesting(std::function<void(const std::string& name)> observer) {
+    std::lock_guard lock(observerMutex);
+    callObserver() = std::move(observer);
 }
 
 std::vector<SDKCall> SDKCallLog::calls() const {

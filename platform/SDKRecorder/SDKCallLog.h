@@ -8,6 +8,7 @@
 // Thread-safe: an SDK may be called from any thread.
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ public:
     // The operations' names in order, for tests that check a sequence.
     std::vector<std::string> names() const;
     void clear();
+
+    // Tests: called with the operation's name on every call any SDK records, in the caller's thread, so a
+    // test can see what else had happened by then. Empty to stop.
+    static void setCallObserverForTesting(std::function<void(const std::string& name)> observer);
 
 private:
     mutable std::mutex _mutex;

@@ -267,6 +267,7 @@ void UIApplication::resetForTesting() {
     _extraSchemes.clear();
     _idleTimerDisabled = false;
     _badgeNumber = 0;
+    _layoutDirection = UIUserInterfaceLayoutDirectionLeftToRight;
     _networkActivityIndicatorVisible = false;
     _ignoringEvents = 0;
     _remoteNotificationRegistrations = 0;

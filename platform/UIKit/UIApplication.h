@@ -35,6 +35,11 @@ enum UIApplicationState : NSInteger {
     UIApplicationStateBackground,
 };
 
+enum UIUserInterfaceLayoutDirection : NSInteger {
+    UIUserInterfaceLayoutDirectionLeftToRight = 0,
+    UIUserInterfaceLayoutDirectionRightToLeft = 1,
+};
+
 enum UIStatusBarStyle : NSInteger {
     UIStatusBarStyleDefault = 0,
     UIStatusBarStyleLightContent = 1,
@@ -186,6 +191,10 @@ public:
     const std::vector<std::shared_ptr<NSURL>>& queriedURLs() const { return _queriedURLs; }
     void registerOpenableURLScheme(const std::string& scheme);
 
+    // The direction of the interface's language: left to right unless a test (or the host) sets it.
+    UIUserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return _layoutDirection; }
+    void setUserInterfaceLayoutDirection(UIUserInterfaceLayoutDirection direction) { _layoutDirection = direction; }
+
     // Settings kept for tests.
     bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { _idleTimerDisabled = disabled; }
@@ -246,6 +255,7 @@ private:
     std::vector<std::string> _extraSchemes;
     bool _idleTimerDisabled = false;
     NSInteger _badgeNumber = 0;
+    UIUserInterfaceLayoutDirection _layoutDirection = UIUserInterfaceLayoutDirectionLeftToRight;
     bool _networkActivityIndicatorVisible = false;
     int _ignoringEvents = 0;
     NSInteger _remoteNotificationRegistrations = 0;

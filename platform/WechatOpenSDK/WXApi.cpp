@@ -11,6 +11,7 @@ struct WeChatState {
     std::string appid;
     std::string universalLink;
     bool installed = true;
+    bool present = true;
     std::string lastState;
 };
 
@@ -80,12 +81,14 @@ void WXApi::sendAuthReq(const SendAuthReq::Ptr& req, const std::shared_ptr<UIVie
     callsForTesting().record("sendAuthReq", {{"scope", req ? req->scope : ""},
                                              {"state", req ? req->state : ""},
                                              {"viewController", viewController != nullptr}});
-    bool sent = req && !wechat().appid.empty() && wechat().installed;
+    bool sent = req && !wechat().appid.empty() && wechat().installed && wechat().present;
     if (sent) wechat().lastState = req->state;
     if (completion) dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), sent] { completion(sent); });
 }
 
 void WXApi::setWXAppInstalledForTesting(bool installed) { wechat().installed = installed; }
+
+void WXApi::setWeChatAppPresent(bool present) { wechat().present = present; }
 
 std::shared_ptr<NSURL> WXApi::authorizationReturnURLForTesting(int errCode, const std::string& code) {
     return SDKReturnURL::make(wechat().appid, "oauth", "", answerParameters(errCode, code));

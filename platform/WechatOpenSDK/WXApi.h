@@ -3,7 +3,7 @@
 // universal link, both from the settings), asking WeChat for an authorisation, and taking WeChat's
 // answer back when WeChat opens the application again, by URL or by universal link.
 //
-// WeChat is not on this machine. Every call is recorded (callsForTesting, the app id and link among the
+// WeChat is not on this machine (see setWeChatAppPresent). Every call is recorded (callsForTesting, the app id and link among the
 // arguments, kept in memory only). An authorisation request goes nowhere; WeChat answers when a test has
 // the application open the return URL (authorizationReturnURLForTesting) or the universal link, which the
 // application hands to handleOpenURL / handleOpenUniversalLink with its delegate, as it would on the phone.
@@ -85,6 +85,10 @@ public:
     // missing or the application is not registered.
     static void sendAuthReq(const SendAuthReq::Ptr& req, const std::shared_ptr<UIViewController>& viewController,
                             const std::shared_ptr<WXApiDelegate>& delegate, std::function<void(bool success)> completion);
+
+    // Whether a WeChat app is there to take a request (yes unless set). The program says no: WeChat is not
+    // on this machine, so a request does not go and its completion says so; tests answer it themselves.
+    static void setWeChatAppPresent(bool present);
 
     // Tests.
     static SDKCallLog& callsForTesting();

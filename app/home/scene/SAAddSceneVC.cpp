@@ -5,6 +5,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSValueObject.h"
 #include "MJExtension/MJExtension.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "PLXUIKit/UIControl+FixMultiClick.h"
@@ -16,7 +17,6 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/ToolBox.h"
 #include "home/SAChannelModel.h"
-#include "home/scene/SASceneChange.h"
 #include "home/scene/SASceneNameVC.h"
 #include "home/scene/SASceneReply.h"
 #include "home/scene/SASceneSelectCell.h"
@@ -300,7 +300,7 @@ void SAAddSceneVC::finish(double delay, bool saved) {
         center->postNotificationName(SANotificationSceneChangedComplete);
         if (saved)
             center->postNotificationName(SANotificationSceneChangeIndex,
-                                         SASceneChange::make(self->_type == 1 ? "update" : "add"));
+                                         NSValueObject::withValue(self->_type == 1 ? "update" : "add"));
         if (self->refreshRequestBlock()) self->refreshRequestBlock()();
         if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
     });

@@ -50,6 +50,12 @@ void SAPreConnect::resetPreconnect() {
     for (const auto& [serial, text] : preconnectDic()) sdk->playerPreconnectionAdd(text.stringValue());
 }
 
+void SAPreConnect::playerPreconnectionInit() { QZSPlayerSDK::shareInstanceSDK()->playerPreconnectionInit(); }
+
+void SAPreConnect::playerPreconnectionDeinit() { QZSPlayerSDK::shareInstanceSDK()->playerPreconnectionDeinit(); }
+
+void SAPreConnect::playerPreconnectionReconnect() { QZSPlayerSDK::shareInstanceSDK()->playerPreconnectionReconnect(); }
+
 NSDictionary& SAPreConnect::preconnectDic() {
     static NSDictionary list;
     return list;

@@ -28,6 +28,10 @@ public:
     static void preconnectClear();
     // Hands every stored text to the SDK again, one call each.
     static void resetPreconnect();
+    // The SDK's pre-connections started again (foreground), stopped (background), connected anew.
+    static void playerPreconnectionInit();
+    static void playerPreconnectionDeinit();
+    static void playerPreconnectionReconnect();
 
     // The list itself: serial number -> connect info text; empty on first use.
     static NSDictionary& preconnectDic();

@@ -9,6 +9,10 @@
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "account/SAAgreementView.h"
 #include "shell/WXApiManager.h"
+#include "shell/SAThridSdkConfig.h"
+#include "shell/SAWebViewController.h"
+#include "network/SAAppSettings.h"
+#include "UIKit/UINavigationController.h"
 #include "account/SALoginOrRegisterVC.h"
 #include "account/SALoginViewController.h"
 #include "account/SASetPasswordVC.h"
@@ -168,6 +172,59 @@ TEST_F(AccountPagesTest, TheConsentDialogStoresTheVersionsAgreed) {
     EXPECT_TRUE(defaults->boolForKey("isFirstLogin"));
     EXPECT_EQ(defaults->stringForKey("SAAgreementUpdateKey"), "3*5");
     EXPECT_FALSE(dialog->superview());
+}
+
+// A link of the consent dialog opens its document in a presented web page, the stored address or else the
+// web host's page, and the dialog comes back when the page is closed, since nothing was agreed.
+TEST_F(AccountPagesTest, TheDialogsLinksOpenTheirDocumentsAndTheDialogComesBack) {
+    const SAAppSettings saved = SAAppSettings::shared();
+    SAAppSettings settings = saved;
+    settings.accountBaseURL = settings.deviceBaseURL = settings.webBaseURL = "https://127.0.0.1:9";
+    SAAppSettings::setShared(settings);
+    struct Case {
+        const char* name;
+        const char* link;
+        std::string stored, url, title;
+    } cases[] = {
+        {"agreement", "firstPerson://User%20Agreement", "https://localhost/agreement", "https://localhost/agreement",
+         localized("mine_about_item3")},
+        {"privacy", "secondPerson://Privacy", "https://localhost/privacy", "https://localhost/privacy",
+         localized("mine_about_item4")},
+        {"agreement, none stored", "firstPerson://User%20Agreement", "", "https://127.0.0.1:9/privacy/PermissionSpec.html",
+         localized("mine_about_item3")},
+        {"privacy, none stored", "secondPerson://Privacy", "", "https://127.0.0.1:9/privacy/PrivacyProtocol.html",
+         localized("mine_about_item4")},
+    };
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->setBool(false, "isFirstLogin");
+        defaults->setObject(PlistValue(c.stored), "agreementLink");
+        defaults->setObject(PlistValue(c.stored), "privacyLink");
+        auto page = loginPage();
+        auto dialog = page->agreementView();
+        ASSERT_TRUE(dialog && dialog->superview());
+        dialog->linkTapped(c.link);
+        loop->advance(1);
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(page->presentedViewController());
+        ASSERT_TRUE(navigation);
+        auto web = std::dynamic_pointer_cast<SAWKWebViewController>(navigation->viewControllers().front());
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->url(), c.url);
+        EXPECT_EQ(web->pageTitle(), c.title);
+        EXPECT_FALSE(dialog->superview()) << "the dialog steps aside while the document is read";
+        page->dismissViewControllerAnimated(false);
+        loop->advance(1);
+        auto again = page->agreementView();
+        ASSERT_TRUE(again);
+        EXPECT_NE(again, dialog);
+        EXPECT_TRUE(again->superview()) << "nothing was agreed: the dialog shows again";
+        EXPECT_FALSE(defaults->boolForKey("isFirstLogin"));
+        window->setRootViewController(nullptr);
+        again->removeFromSuperview();
+        loop->advance(1);
+    }
+    SAAppSettings::setShared(saved);
 }
 
 TEST_F(AccountPagesTest, TheConsentRowToggles) {
@@ -347,6 +404,23 @@ TEST_F(AccountPagesTest, OnlyTheLinkedNamesOfTheDialogReact) {
 }  // namespace
 
 namespace {
+
+// Without a WeChat app to take the request the WeChat button's spinner ends with the failure text.
+TEST_F(AccountPagesTest, AWeChatSignInThatReachesNoWeChatSaysItFailed) {
+    WXApi::resetForTesting();
+    WXApi::registerApp(SAThridSdkConfig::wxAppId(), SAThridSdkConfig::UNIVERSAL_LINK());
+    WXApi::setWeChatAppPresent(false);
+    WXApi::setWXAppInstalledForTesting(true);
+    auto page = loginPage();
+    page->agreeSureView()->toggle();
+    ASSERT_TRUE(page->agreeSureView()->isSelect());
+    page->wechatButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    EXPECT_EQ(hudText(), localized("Login_WeChat_Login_Failed"));
+    EXPECT_FALSE(WXApiManager::sharedManager()->isAuthing());
+    WXApi::resetForTesting();
+    WXApiManager::resetForTesting();
+}
 
 TEST_F(AccountPagesTest, BackFromWeChatWithoutAnAnswerTheLoginFailedTextShows) {
     auto page = loginPage();

@@ -8,7 +8,7 @@
 #include "home/SAChannelModel.h"
 #include "home/SADeviceModel.h"
 #include "home/scene/SAAddSceneVC.h"
-#include "home/scene/SASceneChange.h"
+#include "Foundation/NSValueObject.h"
 #include "home/scene/SASceneNameVC.h"
 #include "home/scene/SASceneSelectDeviceCell.h"
 #include "home/search/SASearchDeviceVC.h"
@@ -54,7 +54,7 @@ protected:
                                                        [this](const NSNotification&) { events.push_back("changed"); }));
         observers.push_back(center->addObserverForName(SANotificationSceneChangeIndex, nullptr, nullptr,
                                                        [this](const NSNotification& note) {
-            events.push_back("index " + SASceneChange::kindOf(note));
+            events.push_back("index " + NSValueObject::textOf(note.object()));
         }));
     }
     SASceneModel::Ptr listed(const std::string& id) {

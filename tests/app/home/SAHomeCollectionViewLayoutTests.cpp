@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "UIKit/UIApplication.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UIScreen.h"
 #include "home/SAHomeCollectionViewLayout.h"
@@ -150,6 +151,33 @@ TEST_F(SAHomeCollectionViewLayoutTest, BackgroundsCoverARecorderSectionFromItsHe
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(all.back(), layout->decorationViewAttrs().back());
     view->removeFromSuperview();
+}
+
+// The leading inset is the left one, the right one in a right-to-left interface: backgrounds and headers
+// follow it, and keep the width both insets leave.
+TEST_F(SAHomeCollectionViewLayoutTest, ARightToLeftInterfaceStartsAtTheRightInset) {
+    const CGFloat C = W - 20;
+    auto application = UIApplication::sharedApplication();
+    for (const auto direction : {UIUserInterfaceLayoutDirectionLeftToRight, UIUserInterfaceLayoutDirectionRightToLeft}) {
+        SCOPED_TRACE(direction);
+        application->setUserInterfaceLayoutDirection(direction);
+        const CGFloat leading = direction == UIUserInterfaceLayoutDirectionRightToLeft ? 30 : 10;
+        Section recorder{{CGSizeMake(C - 40, 100)}, 48, true, {0, 10, 0, 30}};
+        auto view = show(C, {recorder});
+        ASSERT_EQ(layout->decorationViewAttrs().size(), 1u);
+        EXPECT_DOUBLE_EQ(layout->decorationViewAttrs()[0].frame().origin.x, leading);
+        EXPECT_DOUBLE_EQ(layout->decorationViewAttrs()[0].frame().size.width, C - 40);
+        bool sawHeader = false;
+        for (const auto& a : layout->layoutAttributesForElementsInRect(CGRectMake(0, 0, C, 50))) {
+            if (a.representedElementKind() != UICollectionElementKindSectionHeader) continue;
+            sawHeader = true;
+            EXPECT_DOUBLE_EQ(a.frame().origin.x, leading);
+            EXPECT_DOUBLE_EQ(a.frame().size.width, C - 40);
+        }
+        EXPECT_TRUE(sawHeader);
+        view->removeFromSuperview();
+    }
+    application->setUserInterfaceLayoutDirection(UIUserInterfaceLayoutDirectionLeftToRight);
 }
 
 TEST_F(SAHomeCollectionViewLayoutTest, NoDelegateNoBackgrounds) {

@@ -5,6 +5,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
+#include "MJRefresh/UIScrollView+MJRefresh.h"
 #include "app/home/HomeServiceTest.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SADeviceHelper.h"
@@ -183,23 +184,24 @@ TEST_F(SAHomeContentVCTest, ThePrivacyPassAsksStandAloneCoveredCamerasOnly) {
 }
 
 TEST_F(SAHomeContentVCTest, AFailedPrivacyQueryKeepsThePreviousState) {
+    cloud->setDeviceSetting(kRelayCamera, 0, "privacy", PlistValue::dictionary({{"enable", true}}));
     page = open(0);
     auto door = cameraCard(*page, kRelayCamera);
     ASSERT_TRUE(door);
+    ASSERT_TRUE(door->enable) << "the covered state the first pass read";
     for (const ForcedReply& fault : {ForcedReply{"/privacy_hide_get_param", 1003L, false, 0, std::nullopt, 0, false, -1},
                                      ForcedReply{"/privacy_hide_get_param", {}, false, 0, std::string("{oops"), 0, false, -1},
                                      ForcedReply{"/privacy_hide_get_param", {}, false, 0, std::nullopt, 0, true, -1}}) {
         cloud->reset();
         cloud->force(fault);
-        door = cameraCard(*page, kRelayCamera);
-        door->enable = true;
-        reload();
-        door = cameraCard(*page, kRelayCamera);
-        ASSERT_TRUE(door);
-        // A fresh record from the new list starts off; a failed query leaves it so.
-        EXPECT_FALSE(door->enable);
-        EXPECT_EQ(page->pendingPrivacyQueries(), 0);
+        page->startPrivacyPass();
+        EXPECT_TRUE(waitFor([&] { return !privacyQueries().empty() && page->pendingPrivacyQueries() == 0; }, 20));
+        loop->advance(1);
+        EXPECT_EQ(cameraCard(*page, kRelayCamera), door) << "the same record";
+        EXPECT_TRUE(door->enable);
     }
+    cloud->reset();
+    cloud->setDeviceSetting(kRelayCamera, 0, "privacy", PlistValue::dictionary({{"enable", false}}));
 }
 
 TEST_F(SAHomeContentVCTest, ARefusedBrokenOrLostListKeepsWhatIsShown) {
@@ -215,6 +217,9 @@ TEST_F(SAHomeContentVCTest, ARefusedBrokenOrLostListKeepsWhatIsShown) {
         {"refused", {"/v1/udms/device/list", 1003L}, true},
         {"malformed", {"/v1/udms/device/list", {}, false, 0, std::string("not json")}, true},
         {"dropped", {"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true, -1}, true},
+        {"a success whose list does not read",
+         {"/v1/udms/device/list", {}, false, 0, std::string(R"({"code":1000,"msg":"ok","data":{"deviceList":"x"}})")}, true},
+        {"a success without data", {"/v1/udms/device/list", {}, false, 0, std::string(R"({"code":1000,"msg":"ok"})")}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,10 +332,14 @@ TEST_F(SAHomeContentVCTest, PullingWithoutScenesOnlyAsksTheHomePage) {
     page->setDelegate(homePage);
     page->setSceneCount(1);
     size_t before = listRequests();
-    page->pullToRefresh();
+    MJRefresh::mj_header(*page->collectionView())->beginRefreshing();
     loop->advance(1);
     EXPECT_EQ(homePage->reloads, 1);
     EXPECT_EQ(listRequests(), before);
+    EXPECT_TRUE(page->isPullRefreshing());
+    // A home page that never answers: the pull still ends at the safety time.
+    loop->advance(19.5);
+    EXPECT_FALSE(page->isPullRefreshing());
     // With scene tabs the tab loads itself, and the pull ends by itself after 20 s.
     page->setSceneCount(2);
     page->pullToRefresh();

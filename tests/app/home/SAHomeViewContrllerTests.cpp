@@ -3,6 +3,8 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSUserDefaults.h"
+#include "Foundation/NSValueObject.h"
+#include "MJRefresh/UIScrollView+MJRefresh.h"
 #include "Network/AFNetworkReachabilityManager.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIImage.h"
@@ -24,6 +26,10 @@
 #include "network/SANotificationNames.h"
 #include "network/SAUserInfo.h"
 #include "shell/SATabBarController.h"
+#include "shell/SAWebViewController.h"
+#include "network/SAAppSettings.h"
+#include "home/SAHomeAlertManager.h"
+#include "mine/SAUpdateAgreementView.h"
 #include "home/search/SASearchDeviceVC.h"
 #include "home/scene/SASceneManagerVC.h"
 #include "account/SAUserInfoViewController.h"
@@ -100,6 +106,17 @@ protected:
         if (!waitForProfile) return;
         EXPECT_TRUE(waitFor([&] { return home->sceneLoadsAnswered() >= 1 && home->profileLoadsAnswered() >= 1; }, 20));
         loop->advance(1);
+    }
+    // The home page as the user-mode tab bar's first root; answers the first tab's navigation.
+    UINavigationController::Ptr showInTabs() {
+        auto tabs = NSNew<SATabBarController>();
+        window->setRootViewController(tabs);
+        auto first = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
+        home = first ? std::dynamic_pointer_cast<SAHomeViewContrller>(first->viewControllers().at(0)) : nullptr;
+        if (!home) return nullptr;
+        home->view()->layoutIfNeeded();
+        loop->advance(0.6);
+        return first;
     }
     void reloadScenes(bool quietly = false) {
         const int before = home->sceneLoadsAnswered();
@@ -226,12 +243,59 @@ TEST_F(SAHomeViewContrllerTest, AFailedSceneListLeavesTheFirstTabAlone) {
     }
 }
 
+// A pull on the first tab ends with its list well before the safety time, with scene tabs or without,
+// also when the scenes came or went after the tab was made.
+TEST_F(SAHomeViewContrllerTest, APullOnTheFirstTabEndsWithItsList) {
+    const std::string none = R"({"code":1000,"data":[]})";
+    const struct {
+        const char* name;
+        std::string atStart, atPull;
+    } cases[] = {
+        {"no scenes", none, none},
+        {"scenes", kScenes, kScenes},
+        {"scenes added later", none, kScenes},
+        {"scenes gone later", kScenes, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        cloud->force({"/v1/udms/scene/list", {}, false, 0, c.atStart, 0, false, -1});
+        show();
+        auto first = home->contentPageAtIndex(0);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(waitFor([&] { return first->loadsAnswered() >= 1; }, 20));
+        loop->advance(1);
+        cloud->reset();
+        cloud->force({"/v1/udms/scene/list", {}, false, 0, c.atPull, 0, false, -1});
+        reloadScenes(true);
+        const int loads = first->loadsAnswered();
+        MJRefresh::mj_header(*first->collectionView())->beginRefreshing();
+        ASSERT_TRUE(first->isPullRefreshing());
+        loop->advance(1);
+        EXPECT_TRUE(waitFor([&] { return first->loadsAnswered() > loads; }, 20));
+        loop->advance(1);
+        EXPECT_FALSE(first->isPullRefreshing());
+        STProgressHUD::dismiss();
+        window->setRootViewController(nullptr);
+        home.reset();
+        stack.reset();
+        loop->advance(1);
+    }
+}
+
 TEST_F(SAHomeViewContrllerTest, AnAddedSceneIsSelectedOnce) {
     cloud->force({"/v1/udms/scene/list", {}, false, 0, kScenes, 0, false, -1});
     show();
-    home->changeIndex("update");
+    // The editor's notice carries the text of what it saved; only "add" selects the new scene's tab.
+    auto center = NSNotificationCenter::defaultCenter();
+    center->postNotificationName(SANotificationSceneChangeIndex, NSValueObject::withValue("update"));
+    center->postNotificationName(SANotificationSceneChangeIndex, nullptr);
+    center->postNotificationName(SANotificationSceneChangeIndex, NSValueObject::withValue(1));
+    loop->runUntilIdle();
     EXPECT_TRUE(home->changeFlag().empty());
-    home->changeIndex("add");
+    center->postNotificationName(SANotificationSceneChangeIndex, NSValueObject::withValue("add"));
+    loop->runUntilIdle();
+    EXPECT_EQ(home->changeFlag(), "add");
     reloadScenes();
     EXPECT_EQ(home->currentIndex(), 1);
     EXPECT_TRUE(home->changeFlag().empty());
@@ -478,14 +542,8 @@ TEST_F(SAHomeViewContrllerTest, TheStartUpPromptsShowOneAtATimeOverTheTabRoot) {
     cloud->setAccountState(PlistValue::dictionary({{"phone", ""}}));
     SAUserInfo::userInfo()->setIsWeakPwd(true);
     NSUserDefaults::standardUserDefaults()->setBool(true, SAHomeAlertManager::guideShownKey);
-    auto tabs = NSNew<SATabBarController>();
-    window->setRootViewController(tabs);
-    auto first = std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers().at(0));
-    ASSERT_TRUE(first);
-    home = std::dynamic_pointer_cast<SAHomeViewContrller>(first->viewControllers().at(0));
-    ASSERT_TRUE(home);
-    home->view()->layoutIfNeeded();
-    loop->advance(0.6);
+    auto first = showInTabs();
+    ASSERT_TRUE(first && home);
     const auto shownCard = [&]() -> SAHomeUpdateAlert::Ptr {
         for (const auto& view : window->subviews())
             if (auto card = std::dynamic_pointer_cast<SAHomeUpdateAlert>(view); card && card->isShow()) return card;
@@ -545,4 +603,49 @@ TEST_F(SAHomeViewContrllerTest, TheHeaderAndTheEmptySceneOpenTheSearchTheScenesA
     EXPECT_TRUE(std::dynamic_pointer_cast<SAUserInfoViewController>(stack->topViewController()));
     stack->popToRootViewControllerAnimated(false);
     loop->advance(1);
+}
+
+// A link of the updated-agreement prompt opens its document over the home page (the stored address, or
+// the web host's page when the service gave none); coming back, the prompt shows again, as nothing was
+// agreed yet.
+TEST_F(SAHomeViewContrllerTest, TheAgreementPromptsLinksOpenTheirPagesAndThePromptReturns) {
+    const std::string noLinks =
+        R"({"code":1000,"data":{"agreementLink":null,"privacyLink":null,"agreementVersion":"9.9","privacyVersion":"1.0"}})";
+    const std::string web = SAAppSettings::shared().webBaseURL;
+    struct Case {
+        const char* name;
+        const char* link;
+        bool linksGiven;
+        std::string url;
+    } cases[] = {
+        {"agreement", "firstPerson://Agreement", true, cloud->baseURL() + "/web/agreement"},
+        {"privacy", "secondPerson://Privacy", true, cloud->baseURL() + "/web/privacy"},
+        {"agreement, no address", "firstPerson://Agreement", false, web + "/privacy/PermissionSpec.html"},
+        {"privacy, no address", "secondPerson://Privacy", false, web + "/privacy/PrivacyProtocol.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->reset();
+        if (!c.linksGiven) cloud->force({"/v1/ums/agreement/get_enable_link", {}, false, 0, noLinks, 0, false, -1});
+        cloud->setPublished(PlistValue::dictionary({{"agreementVersion", "9.9"}}));
+        auto first = showInTabs();
+        ASSERT_TRUE(first && home);
+        const auto prompt = [&] { return home->agreementView() && home->agreementView()->superview(); };
+        ASSERT_TRUE(waitFor(prompt, 20)) << "the updated-agreement prompt";
+        home->agreementView()->linkTapped(c.link);
+        loop->advance(1);
+        auto page = std::dynamic_pointer_cast<SAWebViewController>(first->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->URLString(), c.url);
+        EXPECT_FALSE(prompt()) << "the prompt steps aside while the document is read";
+        first->popViewControllerAnimated(false);
+        loop->advance(1);
+        EXPECT_TRUE(prompt()) << "back on the home page the prompt shows again";
+        home->agreementView()->removeFromSuperview();
+        STProgressHUD::dismiss();
+        window->setRootViewController(nullptr);
+        home.reset();
+        loop->advance(1);
+    }
+    cloud->setPublished(PlistValue::dictionary({{"agreementVersion", "1.0"}}));
 }

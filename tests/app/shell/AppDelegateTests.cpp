@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Bugly/Bugly.h"
 #include "Foundation/NSLocale.h"
+#include "Network/AFNetworkReachabilityManager.h"
 #include "RealReachability/RealReachability.h"
+#include "SDKRecorder/SDKCallLog.h"
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "UMCommon/UMConfigure.h"
 #include "UIKit/UIDevice.h"
@@ -13,6 +17,7 @@
 #include "common/tools/SALanguageTools.h"
 #include "mine/SANewFeatureViewController.h"
 #include "network/SAAppSettings.h"
+#include "network/SARequestManager.h"
 #include "shell/SAADViewController.h"
 #include "shell/SANavigationController.h"
 #include "shell/SAQQApiManager.h"
@@ -100,6 +105,47 @@ TEST_F(LaunchTest, AFirstLaunchRunsEveryStepAndShowsTheGuide) {
     EXPECT_EQ(delegate->judgeTimeBetweenStartTime(), 2);
 }
 
+// The launch steps in their order, seen from the outside SDKs' calls: what had happened by each of them.
+TEST_F(LaunchTest, TheLaunchStepsRunInTheirOrder) {
+    struct Moment {
+        bool language, analytics, wechat, shop, window, orientation, keyWindow, playerSDK, prompted, started;
+    };
+    std::map<std::string, Moment> seen;
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    // Before system version 14 the advertising networks start without the tracking prompt, inside the launch.
+    NSProcessInfo::processInfo()->setSystemVersion("13.7");
+    SDKCallLog::setCallObserverForTesting([&](const std::string& name) {
+        auto own = delegate->window();
+        seen.emplace(name, Moment{!defaults->objectForKey("languages").isNull(), UMConfigure::isInitialized(),
+                                  WXApi::callsForTesting().countOf("registerApp") > 0, YZSDK::shared()->isInitialized(),
+                                  own != nullptr, UIDevice::currentDevice()->isGeneratingDeviceOrientationNotifications(),
+                                  own && own->isKeyWindow(), !defaults->objectForKey("secondSeverceUrl").isNull(),
+                                  UNUserNotificationCenter::promptCountForTesting() > 0, delegate->comeAppDate().has_value()});
+    });
+    launch();
+    SDKCallLog::setCallObserverForTesting({});
+
+    ASSERT_TRUE(seen.count("initWithAppkey") && seen.count("registerApp") && seen.count("initializeSDKWithConfig") &&
+                seen.count("startWithAppId") && seen.count("setAppID"));
+    const Moment analytics = seen["initWithAppkey"], wechat = seen["registerApp"], shop = seen["initializeSDKWithConfig"],
+                 crashes = seen["startWithAppId"], advertising = seen["setAppID"];
+    EXPECT_TRUE(analytics.language) << "the language first";
+    EXPECT_FALSE(analytics.wechat || analytics.window);
+    EXPECT_TRUE(wechat.analytics && !wechat.shop) << "analytics, WeChat, QQ, shop, crash reports";
+    EXPECT_TRUE(shop.wechat && !shop.window);
+    EXPECT_TRUE(crashes.shop);
+    EXPECT_FALSE(crashes.orientation || crashes.window) << "the outside SDKs before the device and the window";
+    // The first run's splash path starts the advertising networks while the root is chosen.
+    EXPECT_TRUE(advertising.orientation && advertising.window);
+    EXPECT_FALSE(advertising.keyWindow || advertising.playerSDK || advertising.prompted || advertising.started)
+        << "the window is made key, then the player SDK, push and the launch time follow";
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_FALSE(defaults->objectForKey("secondSeverceUrl").isNull());
+    EXPECT_EQ(UNUserNotificationCenter::promptCountForTesting(), 1);
+    EXPECT_TRUE(delegate->comeAppDate());
+    EXPECT_EQ(delegate->window()->overrideUserInterfaceStyle(), UIUserInterfaceStyleLight);
+}
+
 TEST_F(LaunchTest, WithTheSplashSwitchOffTheRootFollowsOneSecondLaterWithoutBlocking) {
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setInteger(0, "SA_OPENAD_SWITCH");
@@ -154,19 +200,47 @@ TEST_F(LaunchTest, TheBackgroundLetsEveryWindowGoAndTheForegroundStartsAgain) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->clearConnectionRecord();
     PostedNames posted({"didEnterBackGround", "WillEnterForeground", "applicationDidBecomeActive"});
+    // The player SDK's steps, and where the notices came among them.
+    const auto steps = [&] {
+        std::vector<std::string> seen;
+        for (const auto& entry : sdk->connectionRecord())
+            if (entry.rfind("disconnect:", 0) == 0 || entry.rfind("playerPreconnection", 0) == 0 ||
+                entry == "deviceDiscoveryReset" || entry == "resetPlayerForEnterForgroud")
+                seen.push_back(entry);
+        return seen;
+    };
+    auto center = NSNotificationCenter::defaultCenter();
+    size_t before = 0;
+    auto backgroundNotice =
+        center->addObserverForName("didEnterBackGround", nullptr, nullptr, [&](const NSNotification&) { before = steps().size(); });
     application->enterBackground();
     std::vector<std::string> expected;
     for (int ch = 1; ch <= 16; ++ch) expected.push_back("disconnect:" + std::to_string(ch));
-    auto record = sdk->connectionRecord();
-    std::vector<std::string> disconnects;
-    for (const auto& entry : record)
-        if (entry.rfind("disconnect:", 0) == 0) disconnects.push_back(entry);
-    EXPECT_EQ(disconnects, expected) << "all 16 in order, even with no video open";
+    expected.push_back("playerPreconnectionDeinit");
+    EXPECT_EQ(steps(), expected) << "all 16 in order, even with no video open, then the pre-connections stop";
+    EXPECT_EQ(before, 16u) << "the notice after the windows, before the pre-connections";
     ASSERT_TRUE(delegate->backgroundDate());
     application->setApplicationIconBadgeNumber(4);
     loop->advance(3);
+    sdk->clearConnectionRecord();
+    auto oldClient = SARequestManager::sharedManager();
+    size_t beforeForeground = 0;
+    auto foregroundNotice = center->addObserverForName("WillEnterForeground", nullptr, nullptr,
+                                                       [&](const NSNotification&) { beforeForeground = steps().size(); });
     application->enterForeground();
     loop->runUntilIdle();
+    EXPECT_EQ(steps(), (std::vector<std::string>{"deviceDiscoveryReset", "resetPlayerForEnterForgroud", "playerPreconnectionInit"}));
+    EXPECT_EQ(beforeForeground, 3u) << "the notice comes last";
+    // A fresh account client whose network monitor runs again: a change of the network reaches it.
+    auto client = SARequestManager::sharedManager();
+    EXPECT_NE(client, oldClient);
+    AFNetworkReachabilityManager::setStatusForTesting(AFNetworkReachabilityStatusNotReachable);
+    loop->runUntilIdle();
+    EXPECT_EQ(client->status(), 0);
+    AFNetworkReachabilityManager::setStatusForTesting(std::nullopt);
+    loop->runUntilIdle();
+    center->removeObserver(backgroundNotice);
+    center->removeObserver(foregroundNotice);
     EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
     EXPECT_EQ(delegate->judgeTimeBetweenStartTime(), 0) << "the tap window starts again";
     EXPECT_EQ(posted.posted,

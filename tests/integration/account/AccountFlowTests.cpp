@@ -253,6 +253,25 @@ TEST_F(AccountFlowTest, TransportFailuresAndMalformedRepliesReachNoCompletion) {
     }
 }
 
+// A success whose session does not read signs nobody in and says the login failed; the page stays.
+TEST_F(AccountFlowTest, ASuccessWithoutAReadableSessionFailsAloud) {
+    const std::string account = newAccount("Right-Pass-1");
+    for (const char* body : {R"({"code":1000,"msg":"ok","data":"token"})", R"({"code":1000,"msg":"ok"})",
+                             R"({"code":1000,"msg":"ok","data":{"accessToken":7}})",
+                             R"({"code":1000,"msg":"ok","data":{"refreshToken":"r"}})"}) {
+        SCOPED_TRACE(body);
+        cloud->reset();
+        cloud->force({.path = "/user/login", .body = std::string(body)});
+        SVProgressHUD::resetForTesting();
+        const auto heard = signIn(account, "Right-Pass-1", false);
+        ASSERT_TRUE(waitFor([&] { return hudText() == localized("Login_Login_Failed"); }));
+        loop->advance(0.5);
+        EXPECT_FALSE(heard);
+        EXPECT_FALSE(SAUserInfo::exitsToken());
+        EXPECT_EQ(window->rootViewController(), navigation) << "still on the login page";
+    }
+}
+
 TEST_F(AccountFlowTest, CodeRequestRefusalsShowTheirTexts) {
     auto entry = NSNew<SALoginOrRegisterVC>();
     entry->setType(0);

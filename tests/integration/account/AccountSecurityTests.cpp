@@ -30,6 +30,7 @@
 #include "media/SAPhotoOperationHelper.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/categories/UIImage+Extension.h"
 #include "common/tools/SACommonTools.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "Foundation/NSDispatch.h"
@@ -444,6 +445,38 @@ TEST_F(AccountSecurityTest, SectionsFollowTheBiometryAndThePassword) {
     }
 }
 
+// Opening the page loads the profile with all its steps: the avatar at the profile's address is fetched
+// and kept as the account's picture.
+TEST_F(AccountSecurityTest, OpeningThePageRefreshesTheAvatar) {
+    bool done = false;
+    PlistValue address;
+    SAMineModuleRequest::getUploadAvatarUrlWithParame(
+        {{"fileName", "avatar-safe.jpg"}},
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) { address = reply; done = true; },
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const std::string url = address["data"]["url"].stringValue();
+    ASSERT_FALSE(url.empty());
+    done = false;
+    SAMineModuleRequest::uploadAvatarUrlWithUrl(url, UIImageExtension::createImageWithColor(UIColor::redColor(), {16, 16}),
+                                                [&](const std::optional<NSData>&, const std::optional<NSError>&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    done = false;
+    SAMineModuleRequest::changeAvatarWithParame(
+        {{"fileName", "avatar-safe.jpg"}}, [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue&) { done = true; },
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const auto avatar = SAUserInfo::avatarPathForAccount(account);
+    ASSERT_TRUE(avatar);
+    NSFileManager::defaultManager()->removeItemAtPath(*avatar);
+    ASSERT_FALSE(NSFileManager::defaultManager()->fileExistsAtPath(*avatar));
+
+    push(NSNew<SAAccountSafeViewController>());
+    EXPECT_TRUE(waitFor([&] { return NSFileManager::defaultManager()->fileExistsAtPath(*avatar); }));
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
+}
+
 TEST_F(AccountSecurityTest, BindRepliesAsATable) {
     auto page = push(NSNew<SAAccountSafeViewController>());
     settle();
@@ -655,6 +688,9 @@ TEST_F(AccountSecurityTest, ClosingClearsOnlyTheAccountsOwnTracesAndEndsTheSessi
     ASSERT_TRUE(files->createFileAtPath(documents + "/" + own + "/SASS_Video/a.mp4", NSData(), {}));
     ASSERT_TRUE(files->createFileAtPath(documents + "/other/SASS_Video/b.mp4", NSData(), {}));
     NSUserDefaults::standardUserDefaults()->setObject(PlistValue("other"), "SA_USERID_KEY");
+    ASSERT_TRUE(SAUserInfo::saveUserAvatarWithImage(UIImageExtension::createImageWithColor(UIColor::redColor(), {8, 8})));
+    const auto avatar = SAUserInfo::avatarPathForAccount(account);
+    ASSERT_TRUE(avatar && files->fileExistsAtPath(*avatar));
 
     auto code = NSNew<SARemoveAccountGetCodeController>();
     code->setMobilePhone(phone);
@@ -673,6 +709,7 @@ TEST_F(AccountSecurityTest, ClosingClearsOnlyTheAccountsOwnTracesAndEndsTheSessi
     EXPECT_FALSE(files->fileExistsAtPath(documents + "/" + own + "/SASS_Video/a.mp4"));
     EXPECT_TRUE(files->fileExistsAtPath(documents + "/" + own + "/SASS_Video")) << "folders stay";
     EXPECT_TRUE(files->fileExistsAtPath(documents + "/other/SASS_Video/b.mp4")) << "another account's files stay";
+    EXPECT_FALSE(files->fileExistsAtPath(*avatar)) << "the avatar goes with the account";
     const auto remembered = SAUserListManager::userList();
     EXPECT_EQ(std::count(remembered.begin(), remembered.end(), account), 0);
     EXPECT_EQ(std::count(remembered.begin(), remembered.end(), std::string("someone-else")), 1);

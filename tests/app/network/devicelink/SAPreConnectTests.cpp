@@ -174,4 +174,18 @@ TEST_F(SAPreConnectTest, AfterClearingNothingIsLeftToRemove) {
     EXPECT_TRUE(sdk()->connectionRecord().empty());
 }
 
+// The SDK's pre-connections stop and start again through the list's own operations; the list stays.
+TEST_F(SAPreConnectTest, StoppingAndStartingThePreConnectionsKeepsTheList) {
+    SAPreConnect::addPreconnectModel(device("SN-G"));
+    sdk()->clearConnectionRecord();
+    SAPreConnect::playerPreconnectionDeinit();
+    SAPreConnect::playerPreconnectionInit();
+    SAPreConnect::playerPreconnectionReconnect();
+    EXPECT_EQ(sdk()->connectionRecord(), (std::vector<std::string>{"playerPreconnectionDeinit", "playerPreconnectionInit",
+                                                                   "playerPreconnectionReconnect"}));
+    EXPECT_EQ(SAPreConnect::preconnectDic().count("SN-G"), 1u);
+    EXPECT_EQ(sdk()->preconnectionTexts().size(), 1u);
+    SAPreConnect::playerPreconnectionDeinit();
+}
+
 }  // namespace

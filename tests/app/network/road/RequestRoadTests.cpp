@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "Foundation/NSBundle.h"
 #include "MBProgressHUD/MBProgressHUD.h"
 #include "RoadTestSupport.h"
@@ -13,6 +22,73 @@ using NimbravaTest::ScriptedReply;
 
 using NimbravaTest::Client;
 using NimbravaTest::sendRequest;
+
+
+// A service that answers one request a byte at a time on loopback, headers or body, until the client lets
+// the connection go (bounded: at most kMostBytes, a byte every few milliseconds).
+class TrickleServer {
+public:
+    static constexpr int kMostBytes = 6000;
+    explicit TrickleServer(bool inHeaders) : _inHeaders(inHeaders) {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(_listener, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~TrickleServer() {
+        _stop = true;
+        ::shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable()) _thread.join();
+        ::close(_listener);
+    }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    int sent() const { return _sent; }
+    bool closedByClient() const { return _closed; }
+
+private:
+    void serve() {
+        pollfd waiting{_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) <= 0 || _stop) return;
+        const int connection = ::accept(_listener, nullptr, nullptr);
+        if (connection < 0) return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            request.append(buffer, size_t(got));
+        }
+        std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        if (_inHeaders) {
+            for (int i = 0; i < kMostBytes / 6; ++i) reply += "X: a\r\n";
+        } else {
+            reply += "Content-Length: " + std::to_string(kMostBytes) + "\r\n\r\n" + std::string(kMostBytes, ' ');
+        }
+        for (size_t i = 0; i < reply.size() && _sent < kMostBytes && !_stop; ++i) {
+            if (::send(connection, &reply[i], 1, MSG_NOSIGNAL) != 1) break;
+            ++_sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            char probe;
+            if (::recv(connection, &probe, 1, MSG_DONTWAIT) == 0) break;
+        }
+        _closed = _sent < kMostBytes && !_stop;
+        ::close(connection);
+    }
+
+    bool _inHeaders;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<int> _sent{0};
+    std::atomic<bool> _closed{false};
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
 
 class RequestRoadTest : public NimbravaTest::RoadTest {
 protected:
@@ -309,6 +385,38 @@ TEST_F(RequestRoadTest, ACancelledPostFailsWithoutAHudAndAGetShowsIt) {
     ASSERT_TRUE(waitFor([&] { return get.answered() == 1; }));
     EXPECT_EQ(get.error.code, NSURLErrorCancelled);
     EXPECT_EQ(hudText(), NSLocalizedString("network_error_again", ""));
+}
+
+// A reply that trickles in, a byte at a time in its header fields or its body, never falls silent for the
+// idle time, yet the request's time-out still ends it: the transfer stops at once and the caller hears a
+// time-out, with the network text.
+TEST_F(RequestRoadTest, ATricklingReplyEndsAtTheRequestsTimeOut) {
+    signIn();
+    reachable();
+    for (const bool inHeaders : {true, false}) {
+        SCOPED_TRACE(inHeaders ? "in the header fields" : "in the body");
+        SVProgressHUD::resetForTesting();
+        TrickleServer server(inHeaders);
+        pointAt(server.baseURL(), "", "202612160000000000000001", "5a4e1c9b", "");
+        reachable();
+        Answers post;
+        const double start = elapsed();
+        SARequestManager::POST("/user/x", NSDictionary{{"satimeoutInterval", 4}}, post.success(), post.fail());
+        ASSERT_TRUE(waitFor([&] { return server.sent() > 0; }));
+        // A second of the clock at a time, each with a few more lines or bytes come in.
+        for (int step = 0; step < 8 && post.answered() == 0; ++step) {
+            const int before = server.sent();
+            waitFor([&] { return server.sent() >= before + 24 || server.closedByClient(); }, 5);
+            loop->advance(1);
+        }
+        ASSERT_EQ(post.failures, 1);
+        EXPECT_EQ(post.error.code, NSURLErrorTimedOut);
+        EXPECT_LE(elapsed() - start, 4.0 + 1e-6) << "at the request's time-out";
+        EXPECT_TRUE(waitFor([&] { return server.closedByClient(); }, 3)) << "the connection let go at once";
+        EXPECT_EQ(hudText(), NSLocalizedString("network_error_again", ""));
+        loop->advance(1);
+        EXPECT_EQ(post.answered(), 1) << "answered once";
+    }
 }
 
 TEST_F(RequestRoadTest, TheDeviceClientKeepsQuietForTheQrCodeAndThePanTiltPaths) {

@@ -21,6 +21,11 @@ class AVPlayerViewController : public UIViewController {};
 class AVFullScreenViewController : public UIViewController {};
 class SAGetSmsCodeViewController : public UIViewController {};
 class SADeviceTransferCodeViewController : public UIViewController {};
+// Subclasses belong to their base class's group.
+class LivePageOfAKind : public SARTVideoPreviewViewController {};
+class DrawingPageOfAKind : public SADrawAreaGroupViewC {};
+class PlaybackPageOfAKind : public SAVideoPlayBackViewController {};
+class LoginPageOfAKind : public SALoginViewController {};
 
 class OrientationTest : public ShellTest::ShellTest {};
 
@@ -32,6 +37,10 @@ TEST_F(OrientationTest, TheWindowMaskByPageGroupSystemVersionAndLock) {
     auto local = NSNew<SAFileVideoPlayerViewController>();
     auto login = NSNew<SALoginViewController>();
     auto plain = NSNew<UIViewController>();
+    auto liveKind = NSNew<LivePageOfAKind>();
+    auto drawingKind = NSNew<DrawingPageOfAKind>();
+    auto playbackKind = NSNew<PlaybackPageOfAKind>();
+    auto loginKind = NSNew<LoginPageOfAKind>();
     struct Case {
         UIViewController::Ptr page;
         const char* version;
@@ -44,6 +53,8 @@ TEST_F(OrientationTest, TheWindowMaskByPageGroupSystemVersionAndLock) {
         {playback, "16.0", 1, 16}, {playback, "16.0", 2, 8},  {playback, "16.0", 3, 26}, {clip, "16.0", 1, 16},
         {local, "15.4", 1, 26},    {login, "16.0", 1, 2},     {login, "15.4", 0, 2},    {plain, "16.0", 1, 2},
         {plain, "15.4", 0, 2},
+        {liveKind, "16.0", 0, 30}, {liveKind, "16.0", 3, 2},  {drawingKind, "16.0", 1, 16}, {drawingKind, "16.0", 3, 30},
+        {playbackKind, "15.4", 0, 26}, {playbackKind, "16.0", 2, 8}, {loginKind, "15.4", 0, 2}, {loginKind, "16.0", 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NSStringFromClass(c.page) + " " + c.version + " lock " + std::to_string(c.lockType));
@@ -55,6 +66,8 @@ TEST_F(OrientationTest, TheWindowMaskByPageGroupSystemVersionAndLock) {
     window->setRootViewController(plain);
     delegate->setAllowRotation(true);
     EXPECT_EQ(delegate->supportedInterfaceOrientationsForWindow(*application, window), 8u);
+    window->setRootViewController(loginKind);
+    EXPECT_EQ(delegate->supportedInterfaceOrientationsForWindow(*application, window), 2u) << "a portrait list page";
 }
 
 TEST_F(OrientationTest, AnAlertKeepsTheCurrentOrientation) {

@@ -3,6 +3,8 @@
 #include "GlueTestSupport.h"
 #include "UIKit/UINavigationController.h"
 #include "YZBaseSDK/YZBaseSDK.h"
+#include "account/SAUserInfoModel.h"
+#include "network/SAUserInfo.h"
 #include "shell/SAMallTool.h"
 #include "shell/SAServiceChatManager.h"
 #include "support/KeyWindowTest.h"
@@ -50,6 +52,33 @@ TEST_F(SAServiceChatManagerTest, EachManagerStartsTheChatWithAFreshCustomer) {
     EXPECT_NE(second->customer().token, first->customer().token);
     EXPECT_EQ(UdeskManager::customer()->sdkToken, second->customer().token);
     EXPECT_EQ(UdeskManager::callsForTesting().countOf("updateCustomer"), 2u);
+}
+
+// The customer is the signed-in person: nickname and phone from the session's profile, the stored
+// nickname before a profile has loaded.
+TEST_F(SAServiceChatManagerTest, TheCustomerIsTheSessionsUser) {
+    struct Case {
+        const char* name;
+        std::string stored, nickname, phone, wantNickname, wantPhone;
+    } cases[] = {
+        {"a loaded profile", "Old name", "Ada", "13800001111", "Ada", "13800001111"},
+        {"no phone bound", "", "Ada", "", "Ada", ""},
+        {"before the profile", "Stored Ada", "", "", "Stored Ada", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SAUserInfo::saveNickname(c.stored);
+        auto profile = NSNew<SAUserInfoModel>();
+        profile->nickname = c.nickname;
+        profile->phone = c.phone;
+        SAUserInfo::userInfo()->setUserInfoModel(profile);
+        auto manager = std::make_shared<SAServiceChatManager>(host, UIStatusBarStyleDefault);
+        ASSERT_TRUE(UdeskManager::customer());
+        EXPECT_EQ(UdeskManager::customer()->nickName, c.wantNickname);
+        EXPECT_EQ(UdeskManager::customer()->cellphone, c.wantPhone);
+    }
+    SAUserInfo::userInfo()->setUserInfoModel(NSNew<SAUserInfoModel>());
+    SAUserInfo::saveNickname("");
 }
 
 TEST_F(SAServiceChatManagerTest, TheChatPageIsTheSDKsInTheBlackStyle) {

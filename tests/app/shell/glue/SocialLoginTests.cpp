@@ -202,6 +202,32 @@ TEST_F(WXApiManagerTest, ATokenReplyWithoutOpenIdIsAFailure) {
     }
 }
 
+// A request that cannot reach WeChat (no WeChat app beside the program, or the application not
+// registered) fails at once: the block hears NO, nothing stays under way, and a late answer is ignored.
+TEST_F(WXApiManagerTest, ARequestThatReachesNoWeChatFailsAtOnce) {
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "no WeChat app" : "not registered");
+        heard.results.clear();
+        WXApi::resetForTesting();
+        if (registered) {
+            ASSERT_TRUE(WXApi::registerApp(SAThridSdkConfig::wxAppId(), SAThridSdkConfig::UNIVERSAL_LINK()));
+            WXApi::setWeChatAppPresent(false);
+        }
+        WXApiManager::sendWXAuthRequestInViewController(nullptr, heard.wx());
+        EXPECT_TRUE(WXApiManager::sharedManager()->isAuthing());
+        loop->runUntilIdle();
+        ASSERT_EQ(heard.results.size(), 1u);
+        EXPECT_FALSE(heard.results[0].success);
+        EXPECT_FALSE(WXApiManager::sharedManager()->isAuthing());
+        EXPECT_TRUE(WXApiManager::sharedManager()->pendingState().empty());
+    }
+    ASSERT_TRUE(WXApi::registerApp(SAThridSdkConfig::wxAppId(), SAThridSdkConfig::UNIVERSAL_LINK()));
+    answer(WXSuccess, "LATE");
+    loop->runUntilIdle();
+    EXPECT_EQ(heard.results.size(), 1u) << "an answer to no request";
+    EXPECT_EQ(requests, 0);
+}
+
 // QQ.
 
 class SAQQApiManagerTest : public GlueLoginTest {
