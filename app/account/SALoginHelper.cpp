@@ -19,6 +19,7 @@
 #include "common/tools/SACommonTools.h"
 #include "network/SAAppSettings.h"
 #include "network/SABaseModel.h"
+#include "network/SAPushToken.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAShareRequest.h"
@@ -140,9 +141,8 @@ void SALoginHelper::loginSucceeded(const PlistValue& data) {
     record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
     SAUserInfo::saveToken(record);
     SAUserInfo::saveAccount(tellStr);
-    auto defaults = NSUserDefaults::standardUserDefaults();
     if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(UIApplication::sharedApplication()->delegate()))
-        delegate->uploadDeviceToken(defaults->stringForKey("UserToken").value_or(""));
+        delegate->uploadDeviceToken(SAPushToken::token());
     clearData();
     NSDictionary consent;
     consent["type"] = "1";

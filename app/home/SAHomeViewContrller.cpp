@@ -42,6 +42,7 @@
 #include "home/scene/SASceneManagerVC.h"
 #include "home/search/SASearchDeviceVC.h"
 #include "network/SANotificationNames.h"
+#include "network/SAPushToken.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SAHomeModuleRequest.h"
@@ -299,8 +300,7 @@ void SAHomeViewContrller::getSystemData() {
         return;
     }
     defaults->setBool(false, "SA_AppLoginWithPWD");
-    const auto token = defaults->stringForKey("UserToken");
-    if (!token || token->empty()) {
+    if (SAPushToken::token().empty()) {
         nes_getUserInfoFromKVC();
         return;
     }

@@ -46,6 +46,7 @@
 #include "network/SABaseModel.h"
 #include "network/SANetRealReachTool.h"
 #include "network/SANoCerRequest.h"
+#include "network/SAPushToken.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "network/devicelink/SAPreConnect.h"
@@ -158,6 +159,7 @@ AppDelegate::Ptr AppDelegate::shared() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const NSDictionary&) {
     auto keep = self<AppDelegate>();
+    SAPushToken::moveFromUserDefaults();
     _isIphoneXType = application.statusBarFrame().size.height > 20;
     getPhoneLanguage();
     initThirdSDk();
@@ -178,7 +180,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
         if (adSwitch.isNull() || adSwitch.integerValue() != 0) {
             UIWindowExtension::switchADRootViewController(_window);
         } else {
-            // The main thread keeps running meanwhile: the pause is a timer.
+            // The main thread keeps running meanwhile: the pause is a timer. The session is loaded now, as the
+            // root choice would have by the end of a blocking pause: the steps below send requests with it
+            // (the push token's upload), and without it they would renew with no refresh token and sign out.
+            UIWindowExtension::loadStoredSessionIfNeeded();
             std::weak_ptr<UIWindow> weakWindow = _window;
             dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kPlainLaunchDelay * NSEC_PER_SEC)),
                            dispatch_get_main_queue(), [weakWindow] {
@@ -470,9 +475,7 @@ std::string AppDelegate::tokenText(const std::string& tokenBytes) {
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const std::string& token) {
     std::string text = tokenText(token);
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObject(text, "UserToken");
-    defaults->synchronize();
+    SAPushToken::saveToken(text);
     uploadDeviceToken(text);
 }
 

@@ -77,7 +77,7 @@ public:
     // Push registration and delivery.
     void resignNotificationWithApplication(UIApplication& application);
     void didRegisterUserNotificationSettings(UIApplication& application, const UIUserNotificationSettings&) override;
-    // The token's bytes as the platform hands them over.
+    // The token's bytes as the platform hands them over; their hex text is kept in the keychain (SAPushToken).
     void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application, const std::string& token) override;
     void didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string&) override {}
     void didReceiveRemoteNotification(UIApplication&, const NSDictionary&,

@@ -36,11 +36,11 @@ bool takeFirstRun() {
     return true;
 }
 
+}  // namespace
+
 void loadStoredSessionIfNeeded() {
     if (SAUserInfo::exitsToken() && SAUserInfo::userInfo()->token().empty()) SAUserInfo::loadUserToken();
 }
-
-}  // namespace
 
 void switchRootViewController(const std::shared_ptr<UIWindow>& window) {
     if (!window) return;

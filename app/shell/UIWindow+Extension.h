@@ -24,6 +24,8 @@ void logout(const std::shared_ptr<UIWindow>& window);
 void initializeAd(const std::shared_ptr<UIWindow>& window);
 // The three advertising networks started directly get their app ids (settings).
 void initADSDK(const std::shared_ptr<UIWindow>& window);
+// Loads the stored session when one exists and is not in memory yet (the root choice does, before its root).
+void loadStoredSessionIfNeeded();
 // Presents the biometric login page full screen over the key window's root.
 void gotoTouchIDLoginVC(const std::shared_ptr<UIWindow>& window);
 

@@ -131,9 +131,9 @@ const dispatch_queue_t& saveQueue() {
 void saveAtExit() { NSUserDefaults::saveStandardUserDefaults(); }
 }  // namespace
 
-void NSUserDefaults::saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak, bool synchronizing) {
-    dispatch_async(saveQueue(), [weak, synchronizing] {
-        if (auto defaults = weak.lock()) defaults->save(synchronizing);
+void NSUserDefaults::saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak) {
+    dispatch_async(saveQueue(), [weak] {
+        if (auto defaults = weak.lock()) defaults->save(false);
     });
 }
 
@@ -287,7 +287,7 @@ void NSUserDefaults::scheduleSaveLocked() {
     std::weak_ptr<NSUserDefaults> weak = NSWeak(this);
     // Only hands the save to its queue: runs on time on the real clock even while the main thread is busy.
     _saveTask = NSRunLoop::mainRunLoop()->scheduleBlock(
-        NSClock::uptimeNanoseconds() + int64_t(writeDelay * 1e9), [weak] { saveOnQueue(weak, false); }, false);
+        NSClock::uptimeNanoseconds() + int64_t(writeDelay * 1e9), [weak] { saveOnQueue(weak); }, false);
 }
 
 bool NSUserDefaults::save(bool synchronizing) {
@@ -363,15 +363,15 @@ bool NSUserDefaults::save(bool synchronizing) {
 }
 
 bool NSUserDefaults::synchronize() {
-    std::lock_guard lock(_mutex);
-    if (_keepFileUntouched) return false;
-    if (_saveTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(*_saveTask);
-    _saveTask.reset();
-    saveOnQueue(NSWeak(this), true);
-    return !_unsaved;
+    {
+        std::lock_guard lock(_mutex);
+        if (_keepFileUntouched) return false;
+    }
+    // Waits: a process may end right after it, and its answer must say whether the values are on disk.
+    return save(true);
 }
 
-bool NSUserDefaults::synchronizeAndWait() { return save(true); }
+bool NSUserDefaults::synchronizeAndWait() { return synchronize(); }
 
 // MARK: - Values
 

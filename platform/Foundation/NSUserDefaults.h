@@ -4,11 +4,11 @@
 //
 // Writes are held back and coalesced: the first change schedules a save writeDelay seconds later on the
 // main run loop's clock, and that save runs off the calling thread (on a serial queue), taking every change
-// made meanwhile, so the main thread never waits for the disk. synchronize() hands the save to that queue
-// at once without waiting, as the platform's synchronize only handed the values to its preferences
-// service; synchronizeAndWait() saves and waits. A save is atomic (temporary file, fsync, rename): a failed
-// one leaves the previous file as it was, is reported once, and is tried again by the next change or
-// synchronize. What is held back is also saved, waiting, when the application enters the background or
+// made meanwhile, so ordinary changes never make the main thread wait for the disk; a kill loses at most
+// the changes of the last writeDelay. synchronize() saves on the calling thread and returns once the file
+// is on disk, so a process that ends right after it keeps its changes. A save is atomic (temporary file,
+// fsync, rename): a failed one leaves the previous file as it was, is reported once, and is tried again by
+// the next change or synchronize. What is held back is also saved, waiting, when the application enters the background or
 // terminates (saveStandardUserDefaults), when the shared defaults are reset, when a defaults object is
 // destroyed and at the process's normal exit. Reads always see the latest values in memory.
 //
@@ -81,11 +81,11 @@ public:
     // The registered values overlaid with the stored ones.
     NSDictionary dictionaryRepresentation() const;
 
-    // Starts a save now (what is held back, and taking in what other processes saved) off the calling
-    // thread. False when the defaults already know that their changes could not be saved: an earlier save
-    // failed and no later one succeeded yet, or the file is kept untouched.
+    // Saves now, on the calling thread after any save under way: what is held back, taking in what other
+    // processes saved. True once everything is on disk; false when it is not (the write failed, or the
+    // file is kept untouched).
     bool synchronize();
-    // The same save on the calling thread, after any under way; true when everything is on disk.
+    // The same.
     bool synchronizeAndWait();
 
     // The report of the last load when the file had to be moved aside, else nothing.
@@ -98,7 +98,7 @@ private:
     bool moveAside(std::string& keptAs);
     // Schedules the held-back save unless one is scheduled; under _mutex.
     void scheduleSaveLocked();
-    static void saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak, bool synchronizing);
+    static void saveOnQueue(const std::weak_ptr<NSUserDefaults>& weak);
     // Under the file lock: takes in what another process saved since, then writes what is unsaved. The
     // disk is touched outside _mutex, so readers and setters on other threads never wait for it. With
     // `synchronizing` false (the held-back save) nothing is read when nothing changed.

@@ -1,10 +1,10 @@
 #include "network/requests/SALoginModuleRequest.h"
 
 #include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIDevice.h"
 #include "common/tools/XQFastMethod.h"
 #include "network/SADeviceRequestManager.h"
+#include "network/SAPushToken.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 
@@ -59,7 +59,7 @@ void SALoginModuleRequest::stopPushMsgWithParame(const NSDictionary& parame, SAR
 }
 
 void SALoginModuleRequest::upLoadUserInfoWithParame(const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
-    std::string pushToken = NSUserDefaults::standardUserDefaults()->stringForKey("UserToken").value_or("");
+    std::string pushToken = SAPushToken::token();
     if (pushToken.empty()) return;
     auto userInfo = SAUserInfo::userInfo();
     NSDictionary parameters = parame;

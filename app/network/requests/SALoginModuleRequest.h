@@ -25,7 +25,7 @@ public:
     static void noLoginBindWXWithParame(const NSDictionary& parame, SARequestSuccess success, SARequestFail fail);
     // POST v1/mns/stop_push_msg (device service). "appType": "APP".
     static void stopPushMsgWithParame(const NSDictionary& parame, SARequestSuccess success, SARequestFail fail);
-    // POST /v1/ums/upload_userInfo (device service) with the push token stored under "UserToken" and the
+    // POST /v1/ums/upload_userInfo (device service) with the stored push token (SAPushToken) and the
     // phone's facts; with no push token nothing is sent and neither block runs.
     static void upLoadUserInfoWithParame(const NSDictionary& parame, SARequestSuccess success, SARequestFail fail);
 };

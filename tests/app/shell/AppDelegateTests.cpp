@@ -14,9 +14,12 @@
 #include "YZBaseSDK/YZBaseSDK.h"
 #include "account/SALoginViewController.h"
 #include "app/shell/core/ShellTestSupport.h"
+#include "common/categories/NSDate+Extension.h"
 #include "common/tools/SALanguageTools.h"
 #include "mine/SANewFeatureViewController.h"
 #include "network/SAAppSettings.h"
+#include "network/SAPushToken.h"
+#include "network/SAReNewTokenTools.h"
 #include "network/SARequestManager.h"
 #include "shell/SAADViewController.h"
 #include "shell/SANavigationController.h"
@@ -169,6 +172,41 @@ TEST_F(LaunchTest, WithTheSplashSwitchOffTheRootFollowsOneSecondLaterWithoutBloc
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_EQ(application->remoteNotificationRegistrationCount(), 0) << "refused: no registration";
+}
+
+TEST_F(LaunchTest, WithTheSplashSwitchOffTheStoredSessionServesTheStepsBeforeTheRoot) {
+    NSUserDefaults::standardUserDefaults()->setInteger(0, "SA_OPENAD_SWITCH");
+    markInstalled();
+    SAUserInfo::saveToken({{"accessToken", "access-kept"},
+                           {"accessTokenExpire", 7200},
+                           {"refreshToken", "refresh-kept"},
+                           {"refreshTokenExpire", 86400},
+                           {"dateStr", NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss")}});
+    SAUserInfo::resetDefaultValue();  // a new process: the session is only in the keychain
+    launch();
+    EXPECT_FALSE(root());
+    EXPECT_EQ(SAUserInfo::userInfo()->token(), "access-kept");
+    EXPECT_EQ(SAUserInfo::userInfo()->tiken(), "refresh-kept");
+    // The push token reported during the pause uploads with the session: no renewal, nothing queued for one.
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(*application, std::string(32, '\x5a'));
+    EXPECT_FALSE(SAReNewTokenTools::sharedManager()->isReNewing());
+    EXPECT_TRUE(SAReNewTokenTools::sharedManager()->requests().empty());
+    loop->advance(1);
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<SATabBarController>(root()));
+    EXPECT_TRUE(SAUserInfo::exitsToken());
+    settleRequests();
+}
+
+TEST_F(LaunchTest, APushTokenLeftInThePreferencesMovesIntoTheKeychainAtLaunch) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setObject("cafe01", "UserToken");
+    ASSERT_TRUE(defaults->synchronize());
+    launch();
+    EXPECT_EQ(SAPushToken::token(), "cafe01");
+    EXPECT_TRUE(defaults->objectForKey("UserToken").isNull());
+    EXPECT_EQ(NimbravaTest::readFile(defaults->path()).find("cafe01"), std::string::npos) << "still in the file";
 }
 
 TEST_F(LaunchTest, WithTheSplashSwitchOnALaterLaunchShowsTheSplashUntilItsLimit) {

@@ -19,6 +19,7 @@
 #include "account/SAUserListManager.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "mine/SAAgreementSureView.h"
+#include "network/SAPushToken.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
@@ -501,7 +502,7 @@ TEST_F(AccountFlowTest, ThePushTokenUploadAndTheAgreementLinks) {
     // The home page uploads after a password login too; these cases are the helper's alone.
     window->setRootViewController(navigation);
     loop->runUntilIdle();
-    NSUserDefaults::standardUserDefaults()->setObject(PlistValue("push-token-1"), "UserToken");
+    SAPushToken::saveToken("push-token-1");
     const std::pair<std::optional<ForcedReply>, bool> uploads[] = {
         {std::nullopt, true},
         {ForcedReply{.path = "/v1/ums/upload_userInfo", .code = 3000}, false},

@@ -9,6 +9,7 @@
 #include "messages/SAMessageVideoViewController.h"
 #include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
+#include "network/SAPushToken.h"
 #include "network/SARequestManager.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "shell/SAPushUploadMarker.h"
@@ -168,7 +169,7 @@ TEST_F(ShellServiceTest, AnAdListWhoseOrdersAreNoJSONStoresOnlyTheSwitches) {
 TEST_F(ShellServiceTest, OnlyAnAcceptedUploadCountsForTheAccessToken) {
     signIn();
     std::string token(64, 'a');
-    NSUserDefaults::standardUserDefaults()->setObject(token, "UserToken");
+    SAPushToken::saveToken(token);
     ForcedReply refused;
     refused.path = "/v1/ums/upload_userInfo";
     refused.code = 1002;

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -413,31 +421,160 @@ TEST_F(NSUserDefaultsTest, ChangesAreHeldBackAndSavedTogetherOffTheMainThread) {
     EXPECT_TRUE(logged.empty());
 }
 
-TEST_F(NSUserDefaultsTest, SynchronizeStartsTheSaveAtOnceWithoutWaitingForIt) {
+TEST_F(NSUserDefaultsTest, SynchronizeReturnsOnceTheFileIsOnDiskAndSaysWhetherItIs) {
     auto loop = NSRunLoop::mainRunLoop();
     auto defaults = NSUserDefaults::standardUserDefaults();
     const auto pendingBefore = loop->pendingCount();
     defaults->setObject("now", "key");
     EXPECT_EQ(loop->pendingCount(), pendingBefore + 1);
-
-    // The save is held at its rename until synchronize has returned.
-    std::atomic<bool> returned{false}, heldUntilReturn{false};
-    NimbravaSetAtomicWriteInterruption([&](const std::string&) {
-        for (int i = 0; i < 5000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        heldUntilReturn = returned.load();
-        return true;
-    });
+    SaveCount count;
+    count.install();
     EXPECT_TRUE(defaults->synchronize());
-    returned = true;
+    // No background work waited for: the file already holds the value.
+    EXPECT_EQ(count.saves, 1);
+    EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath())),
+              PlistValue::dictionary({{"key", "now"}}));
     EXPECT_EQ(loop->pendingCount(), pendingBefore);  // the held-back save was taken over
     NSDispatchWaitForBackgroundWork();
-    EXPECT_TRUE(heldUntilReturn);
+    EXPECT_EQ(count.saves, 1);
 
-    // A reader after the save sees the data: another defaults object and another process.
+    // A write that fails is answered NO by the synchronize that made it, not by a later one.
+    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    defaults->setObject("later", "key");
+    EXPECT_FALSE(defaults->synchronize());
     EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "now");
-    auto codes = NimbravaTest::runInChildProcesses(
-        1, [](int) { return NSNew<NSUserDefaults>()->stringForKey("key") == "now" ? 0 : 1; });
-    EXPECT_EQ(codes, std::vector<int>{0});
+    NimbravaSetAtomicWriteInterruption(nullptr);
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "later");
+}
+
+// MARK: - Processes cut off
+
+// The writer program (defaults_writer) on this test's home, held until released, its output read line by line.
+class DefaultsWriter {
+public:
+    explicit DefaultsWriter(const std::vector<std::string>& arguments) {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        std::vector<std::string> words = {NIMBRAVA_DEFAULTS_WRITER};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        _release = input[1];
+        _output = output[0];
+    }
+    ~DefaultsWriter() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            wait();
+        }
+        if (_release >= 0) ::close(_release);
+        if (_output >= 0) ::close(_output);
+    }
+    bool started() const { return _pid > 0; }
+    void release() {
+        ssize_t written = ::write(_release, "go\n", 3);
+        (void)written;
+    }
+    // The next line, without its end; nothing at the end of the output or after 30 s without one.
+    std::optional<std::string> readLine() {
+        for (;;) {
+            if (auto end = _buffer.find('\n'); end != std::string::npos) {
+                std::string line = _buffer.substr(0, end);
+                _buffer.erase(0, end + 1);
+                return line;
+            }
+            pollfd ready{_output, POLLIN, 0};
+            char bytes[4096];
+            if (::poll(&ready, 1, 30000) != 1) return std::nullopt;
+            ssize_t n = ::read(_output, bytes, sizeof bytes);
+            if (n <= 0) return std::nullopt;
+            _buffer.append(bytes, size_t(n));
+        }
+    }
+    void kill() { ::kill(_pid, SIGKILL); }
+    // The signal that ended it (0: it exited).
+    int wait() {
+        int status = 0;
+        if (_pid <= 0 || ::waitpid(_pid, &status, 0) != _pid) return -1;
+        _pid = -1;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+private:
+    pid_t _pid = -1;
+    int _release = -1;
+    int _output = -1;
+    std::string _buffer;
+};
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+TEST_F(NSUserDefaultsTest, TwoProcessesKilledRightAfterSynchronizeKeepAllTheirKeys) {
+    constexpr int perProcess = 50;
+    DefaultsWriter first({"synchronize", "first", std::to_string(perProcess)});
+    DefaultsWriter second({"synchronize", "second", std::to_string(perProcess)});
+    ASSERT_TRUE(first.started() && second.started());
+    first.release();
+    second.release();
+    for (auto* writer : {&first, &second}) {
+        EXPECT_EQ(writer->readLine(), "synchronized 1");
+        EXPECT_EQ(writer->wait(), SIGKILL);
+    }
+    auto values = reloaded()->dictionaryRepresentation();
+    for (const std::string prefix : {"first", "second"})
+        for (int i = 0; i < perProcess; ++i) {
+            const std::string key = prefix + "-" + std::to_string(i);
+            EXPECT_TRUE(values[key] == PlistValue(i)) << key << " lost";
+        }
+}
+
+TEST_F(NSUserDefaultsTest, AKillLosesAtMostTheLastHeldBackChangesNeverEarlierOnesNorTheFile) {
+    // Beyond the hold-back, the time a save may take on a loaded machine.
+    constexpr double kept = NSUserDefaults::writeDelay + 1.0;
+    for (long long killAfter : {150, 700, 1500}) {
+        SCOPED_TRACE("killed after change " + std::to_string(killAfter));
+        std::filesystem::remove_all(home.path() + "/Library/Preferences");
+        DefaultsWriter writer({"stream"});
+        ASSERT_TRUE(writer.started());
+        writer.release();
+        std::vector<long long> setAt;  // monotonic nanoseconds of each change
+        while (setAt.size() <= size_t(killAfter)) {
+            auto line = writer.readLine();
+            ASSERT_TRUE(line);
+            long long index = -1, time = 0;
+            ASSERT_EQ(std::sscanf(line->c_str(), "%lld %lld", &index, &time), 2);
+            ASSERT_EQ(index, (long long)setAt.size());
+            setAt.push_back(time);
+        }
+        const long long killedAt = monotonicNanoseconds();
+        writer.kill();
+        EXPECT_EQ(writer.wait(), SIGKILL);
+
+        // The file reads, and holds the changes from the first on, without a gap.
+        auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(preferencesPath()));
+        ASSERT_TRUE(file.isDictionary());
+        const auto& values = file.dictionaryValue();
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_TRUE(file["k" + std::to_string(i)] == PlistValue((long long)i)) << "change " << i << " lost";
+        for (size_t i = 0; i < setAt.size(); ++i)
+            if (double(killedAt - setAt[i]) / 1e9 > kept) {
+                EXPECT_LT(i, values.size()) << "change " << i << " lost";
+            }
+    }
 }
 
 TEST_F(NSUserDefaultsTest, AFailedHeldBackSaveKeepsTheOldFileAndTheValues) {

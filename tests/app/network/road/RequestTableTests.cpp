@@ -6,6 +6,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "common/tools/XQFastMethod.h"
+#include "network/SAPushToken.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
 
@@ -130,7 +131,7 @@ TEST_F(RequestTableTest, PushRegistrationNeedsAStoredPushToken) {
     EXPECT_EQ(none.answered(), 0);
     EXPECT_EQ(service.count(), 0u);
 
-    NSUserDefaults::standardUserDefaults()->setObject("push-token-1", "UserToken");
+    SAPushToken::saveToken("push-token-1");
     SAUserInfo::userInfo()->setLatitude(31.2304);
     SAUserInfo::userInfo()->setLongitude(121.4737);
     auto received = sendOne(SALoginModuleRequest::upLoadUserInfoWithParame, NSDictionary{{"extra", 1}});

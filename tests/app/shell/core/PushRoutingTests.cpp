@@ -3,6 +3,7 @@
 #include "AudioToolbox/AudioServices.h"
 #include "UIKit/UINavigationController.h"
 #include "Foundation/NSBundle.h"
+#include "Security/SecItem.h"
 #include "app/shell/core/ShellTestSupport.h"
 #include "home/SAHomeDeviceSetVC.h"
 #include "home/SAHomeViewContrller.h"
@@ -13,6 +14,7 @@
 #include "messages/SAMessageVideoViewController.h"
 #include "messages/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
+#include "network/SAPushToken.h"
 #include "share/SAMyShareViewController.h"
 #include "shell/SAPushUploadMarker.h"
 #include "shell/SATabBarController.h"
@@ -218,13 +220,18 @@ TEST_F(PushRoutingTest, TheForegroundBannerFollowsThePushSwitches) {
     settleServiceReplies();
 }
 
-TEST_F(PushRoutingTest, TheTokenIsStoredAsLowercaseHex) {
+TEST_F(PushRoutingTest, TheTokenIsStoredAsLowercaseHexInTheKeychainNotInThePreferences) {
     EXPECT_EQ(AppDelegate::tokenText(std::string("\x01\xab\xff\x00", 4)), "01abff00");
     SAUserInfo::clearUserToken();
     delegate->didRegisterForRemoteNotificationsWithDeviceToken(*application, std::string(32, '\x5a'));
     std::string expected;
     for (int i = 0; i < 32; ++i) expected += "5a";
-    EXPECT_EQ(NSUserDefaults::standardUserDefaults()->stringForKey("UserToken"), expected);
+    EXPECT_EQ(SAPushToken::token(), expected);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults->objectForKey("UserToken").isNull());
+    ASSERT_TRUE(defaults->synchronize());
+    for (const auto& file : {defaults->path(), NimbravaKeychainStorePath()})
+        EXPECT_EQ(NimbravaTest::readFile(file).find(expected), std::string::npos) << "in clear in " << file;
 }
 
 }  // namespace
