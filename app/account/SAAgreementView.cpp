@@ -54,6 +54,8 @@ void SAAgreementView::initWithFrame(CGRect frame) {
     auto bold = UIFont::fontWithName("Helvetica-Bold", 17);
     _titleLabel->setFont(bold ? bold : UIFont::boldSystemFontOfSize(17));
     _titleLabel->setText(NSLocalizedString("Login_Agree_To_The_Agreement", ""));
+    _titleLabel->setAdjustsFontSizeToFitWidth(true);
+    _titleLabel->setMinimumScaleFactor(0.5);
     _cardView->addSubview(_titleLabel);
 
     auto style = std::make_shared<NSMutableParagraphStyle>();
