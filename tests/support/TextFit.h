@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -23,6 +25,10 @@ struct TextFault {
     std::string fault;
     CGRect frame;  // the text's rectangle in the window
 };
+
+// The narrow, the common and the wide phone, for tests over widths; named by their widths.
+inline auto phoneSizes() { return testing::Values(CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 896)); }
+inline std::string phoneSizeName(const testing::TestParamInfo<CGSize>& info) { return std::to_string(int(info.param.width)); }
 
 inline std::string describe(const std::vector<TextFault>& faults) {
     std::string out;

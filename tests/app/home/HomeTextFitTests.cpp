@@ -71,7 +71,6 @@ TEST_P(HomeTextFitTest, AWideCloudCardAndAHalfCard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HomeTextFitTest,
-                         testing::Values(CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 896)),
-                         [](const auto& info) { return std::to_string(int(info.param.width)); });
+                         NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -39,7 +39,6 @@ TEST_P(LiveGuideTextFitTest, TheCaptionsUnderTheTalkAndPanTiltIcons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, LiveGuideTextFitTest,
-                         testing::Values(CGSizeMake(320, 568), CGSizeMake(375, 667), CGSizeMake(414, 896)),
-                         [](const auto& info) { return std::to_string(int(info.param.width)); });
+                         NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace
