@@ -107,8 +107,7 @@ void SALoginViewController::buildFields() {
     _titleLabel->setFont(UIFont::boldSystemFontOfSize(26));
     _titleLabel->setTextColor(UIColorExtension::colorWithHexString("#333333"));
     _titleLabel->setText(text("Login_Login_Saas"));
-    _titleLabel->setAdjustsFontSizeToFitWidth(true);
-    _titleLabel->setMinimumScaleFactor(0.5);
+    SAAccountCommon::shrinkIntoFrame(_titleLabel);
     root->addSubview(_titleLabel);
 
     _tellField = SAAccountCommon::roundField(0, "Login_Input_Phone_email", "loginAccount");
@@ -176,8 +175,7 @@ void SALoginViewController::buildButtons() {
     for (const auto& entry : {_codeLoginButton, _forgetPwdButton}) {
         entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         // Side by side on a narrow phone: each title shrinks into its own part of the row, at its own edge.
-        entry->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        entry->titleLabel()->setMinimumScaleFactor(0.5);
+        SAAccountCommon::shrinkIntoFrame(entry->titleLabel());
         entry->setContentHorizontalAlignment(entry == _codeLoginButton ? UIControlContentHorizontalAlignmentLeft
                                                                        : UIControlContentHorizontalAlignmentRight);
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);

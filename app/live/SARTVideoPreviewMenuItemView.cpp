@@ -1,5 +1,7 @@
 #include "live/SARTVideoPreviewMenuItemView.h"
 
+#include <algorithm>
+
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
@@ -26,6 +28,8 @@ const UILabel::Ptr& SARTVideoPreviewMenuItemView::titleLab() {
         _titleLab->setFont(UIFont::boldSystemFontOfSize(14));
         _titleLab->setTextColor(LVColor::lv_colorWithHexString("#191F25"));
         _titleLab->setTextAlignment(NSTextAlignmentCenter);
+        _titleLab->setAdjustsFontSizeToFitWidth(true);
+        _titleLab->setMinimumScaleFactor(0.5);
     }
     return _titleLab;
 }
@@ -36,6 +40,8 @@ const UILabel::Ptr& SARTVideoPreviewMenuItemView::subtitleLab() {
         _subtitleLab->setFont(UIFont::boldSystemFontOfSize(13));
         _subtitleLab->setTextColor(LVColor::lv_colorWithHexString("#999999"));
         _subtitleLab->setTextAlignment(NSTextAlignmentCenter);
+        _subtitleLab->setAdjustsFontSizeToFitWidth(true);
+        _subtitleLab->setMinimumScaleFactor(0.5);
     }
     return _subtitleLab;
 }
@@ -73,10 +79,14 @@ void SARTVideoPreviewMenuItemView::layoutSubviews() {
     const CGSize size = bounds().size;
     const CGFloat iconWidth = lvAdaptedWidth(50), iconHeight = lvAdaptedWidth(36);
     _iconImgView->setFrame(CGRectMake((size.width - iconWidth) / 2, lvAdaptedWidth(14), iconWidth, iconHeight));
-    const CGSize subtitle = _subtitleLab->intrinsicContentSize();
+    // Texts wider than the card shrink into it (the card clips its corners).
+    const CGFloat room = std::max<CGFloat>(0, size.width - 2 * lvAdaptedWidth(8));
+    CGSize subtitle = _subtitleLab->intrinsicContentSize();
+    subtitle.width = std::min(subtitle.width, room);
     const CGFloat subtitleY = size.height - lvAdaptedWidth(14) - subtitle.height;
     _subtitleLab->setFrame(CGRectMake((size.width - subtitle.width) / 2, subtitleY, subtitle.width, subtitle.height));
-    const CGSize title = _titleLab->intrinsicContentSize();
+    CGSize title = _titleLab->intrinsicContentSize();
+    title.width = std::min(title.width, room);
     _titleLab->setFrame(CGRectMake((size.width - title.width) / 2, subtitleY - lvAdaptedWidth(2) - title.height,
                                    title.width, title.height));
     const CGFloat badgeWidth = lvAdaptedWidth(52), badgeHeight = lvAdaptedWidth(27), edge = -lvAdaptedHeight(1.5);
