@@ -6,6 +6,8 @@
 #include "home/SAChannelModel.h"
 #include "home/SAGuideAddDeviceViewController.h"
 #include "home/SAHomeCollectionCell.h"
+#include "home/SAHomeDeviceConfig.h"
+#include "home/SAHomeDeviceSetVC.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 #include "support/TextFit.h"
@@ -68,6 +70,17 @@ TEST_P(HomeTextFitTest, AWideCloudCardAndAHalfCard) {
         expectReadable(type == 0 ? "a wide card" : "a half card");
         cell->removeFromSuperview();
     }
+}
+
+TEST_P(HomeTextFitTest, TheQuickSettingsOfACloudCamera) {
+    auto model = NSNew<SADeviceBaseModel>();
+    model->unreadCount = 2;
+    auto page = NSNew<SAHomeDeviceSetVC>();
+    page->setSets(SAHomeDeviceConfig::getDeviceDefaultConfig());
+    page->setModel(model);
+    window->setRootViewController(page);
+    expectReadable("the quick settings");
+    window->setRootViewController(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HomeTextFitTest,
