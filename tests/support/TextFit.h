@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QuartzCore/CALayer.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -131,7 +132,7 @@ inline std::vector<TextFault> textFaults(const UIWindow::Ptr& window) {
         if (label->layoutForRect(label->bounds()).isTruncated()) add("cut");
         if (!insideScrollingContent(*label) && !CGRectContainsRect(CGRectInset(screen, -slack, -slack), frame))
             add("leaves the screen");
-        if (auto up = label->superview(); up && up->clipsToBounds() &&
+        if (auto up = label->superview(); up && (up->clipsToBounds() || up->layer()->mask()) &&
                                           !CGRectContainsRect(CGRectInset(up->bounds(), -slack, -slack), label->frame()))
             add("leaves its clipping superview");
         texts.push_back({label, text, order});
