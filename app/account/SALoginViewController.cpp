@@ -112,6 +112,9 @@ void SALoginViewController::buildFields() {
 
     _tellField = SAAccountCommon::roundField(0, "Login_Input_Phone_email", "loginAccount");
     _tellField->setAutocorrectionType(UITextAutocorrectionTypeNo);
+    // Between its 80-point padding and accessory a long remembered account shrinks rather than lose its end.
+    _tellField->setAdjustsFontSizeToFitWidth(true);
+    _tellField->setMinimumFontSize(8);
     _tellAccessory = UIView::viewWithFrame(CGRectMake(0, 0, 80, 40));
     _clearButton = button("field_clear", nullptr, "loginClear", &SALoginViewController::clearTellField, "clearTellField:");
     _downButton = button("user_list_down_arrow", "user_list_up_arrow", "loginUserList",
@@ -176,8 +179,10 @@ void SALoginViewController::buildButtons() {
         entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         // Side by side on a narrow phone: each title shrinks into its own part of the row, at its own edge.
         SAAccountCommon::shrinkIntoFrame(entry->titleLabel());
-        entry->setContentHorizontalAlignment(entry == _codeLoginButton ? UIControlContentHorizontalAlignmentLeft
-                                                                       : UIControlContentHorizontalAlignmentRight);
+        const bool left = entry == _codeLoginButton;
+        entry->setContentHorizontalAlignment(left ? UIControlContentHorizontalAlignmentLeft
+                                                  : UIControlContentHorizontalAlignmentRight);
+        entry->setContentEdgeInsets(UIEdgeInsetsMake(0, left ? 0 : 4, 0, left ? 4 : 0));
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     }
     _loginBtn = SAAccountCommon::confirmButton(text("Login_Login"), "loginButton");

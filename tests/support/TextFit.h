@@ -1,7 +1,9 @@
 #pragma once
-// Texts a person cannot read whole on the window's visible views: a label (a button's title included) whose
-// text is cut ("…", clipped or left over lines, after any shrinking it allows), one that leaves the screen or
-// a clipping superview, two texts run together (touching or overlapping), and a picture drawn over a text.
+// Texts a person cannot read whole on the window's visible views: a label (a button's title included) or a text
+// field not being edited whose text is cut ("…", clipped or left over lines, after any shrinking it allows), a label
+// that leaves the screen or a clipping superview, two texts run together (touching or overlapping), and a picture
+// drawn over a text. Texts under a view that hides them (a dialog's dimming) and outside clipping ancestors are
+// not shown, so not checked.
 // Reached as "support/TextFit.h"; for tests linking UIKit.
 
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "QuartzCore/CALayer.h"
+#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScrollView.h"
+#include "UIKit/UITextField.h"
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
 
@@ -119,6 +123,20 @@ inline std::vector<TextFault> textFaults(const UIWindow::Ptr& window) {
         if (!UIViewFinder::isVisible(view)) continue;
         if (auto picture = std::dynamic_pointer_cast<UIImageView>(view); picture && picture->image()) {
             pictures.emplace_back(view, order);
+            continue;
+        }
+        if (auto field = std::dynamic_pointer_cast<UITextField>(view);
+            field && !field->text().empty() && !field->isEditing() && !field->isSecureTextEntry()) {
+            // A field shows one line from its start; shrinking goes down to its minimum font size.
+            const auto font = field->font() ? field->font() : UIFont::systemFontOfSize(17);
+            const CGFloat natural = NSStringDrawing::sizeWithAttributes(field->text(), {{NSFontAttributeName, font}}).width;
+            const CGFloat size = font->pointSize();
+            const CGFloat scale = field->adjustsFontSizeToFitWidth() && field->minimumFontSize() > 0
+                                      ? std::min<CGFloat>(1, field->minimumFontSize() / size)
+                                      : 1;
+            const CGRect room = field->textRectForBounds(field->bounds());
+            if (natural * scale > room.size.width + slack && !covered(field, order, field->convertRectToView(room, window)))
+                faults.push_back({field->text(), "cut", field->convertRectToView(room, window)});
             continue;
         }
         auto label = std::dynamic_pointer_cast<UILabel>(view);
