@@ -937,6 +937,7 @@ protected:
 TEST_P(AccountTextFitTest, TheSecurityPagesShowTheirTextsWhole) {
     LAContext::setDeviceForTesting(LADeviceState{});
     const std::pair<UIViewController::Ptr, const char*> pages[] = {
+        {NSNew<SAUserInfoViewController>(), "the profile"},
         {NSNew<SAAccountSafeViewController>(), "the security page"},
         {NSNew<SAChangePwdViewController>(), "the change-password page"},
         {NSNew<SASettingPwdViewController>(), "the set-password page"},
