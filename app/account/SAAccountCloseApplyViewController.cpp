@@ -37,6 +37,7 @@ UILabel::Ptr label(const std::string& content, UIFont::Ptr font, const char* col
     made->setTextColor(UIColorExtension::colorWithHexString(colour));
     made->setNumberOfLines(0);
     made->setTextAlignment(alignment);
+    SAAccountCommon::shrinkIntoFrame(made);
     return made;
 }
 

@@ -84,6 +84,11 @@ UILabel::Ptr pageTitleLabel() {
     return label;
 }
 
+void shrinkIntoFrame(const UILabel::Ptr& label) {
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+}
+
 UILabel::Ptr headingLabel(const std::string& text) {
     auto label = UILabel::labelWithFrame(CGRectZero);
     label->setText(text);
@@ -91,6 +96,7 @@ UILabel::Ptr headingLabel(const std::string& text) {
     label->setTextColor(UIColorExtension::colorWithHexString("#000000"));
     label->setNumberOfLines(0);
     label->setTextAlignment(NSTextAlignmentCenter);
+    shrinkIntoFrame(label);
     return label;
 }
 
@@ -101,6 +107,7 @@ UILabel::Ptr noteLabel(const std::string& text) {
     label->setTextColor(UIColorExtension::colorWithHexString("#999999"));
     label->setTextAlignment(NSTextAlignmentCenter);
     label->setNumberOfLines(0);
+    shrinkIntoFrame(label);
     return label;
 }
 

@@ -41,6 +41,8 @@ UILabel::Ptr pageTitleLabel();
 // shadowed.
 std::shared_ptr<CRBoxInputView> codeBoxInput(CGFloat boxWidth = 0);
 // The signed-in pages' heading (bold 23, black, centred) and the grey 13-point line under it.
+// A text in a frame of fixed size that needs more room shrinks into it, to half its size at most.
+void shrinkIntoFrame(const UILabel::Ptr& label);
 UILabel::Ptr headingLabel(const std::string& text);
 UILabel::Ptr noteLabel(const std::string& text);
 // The code pages' resend button: 14 points, grey, disabled and without a title until the first countdown tick.

@@ -11,6 +11,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "account/SAAccountCommon.h"
 #include "account/SATextLinks.h"
 #include "common/categories/UIColor+Extension.h"
 
@@ -54,6 +55,7 @@ void SAAgreementView::initWithFrame(CGRect frame) {
     auto bold = UIFont::fontWithName("Helvetica-Bold", 17);
     _titleLabel->setFont(bold ? bold : UIFont::boldSystemFontOfSize(17));
     _titleLabel->setText(NSLocalizedString("Login_Agree_To_The_Agreement", ""));
+    SAAccountCommon::shrinkIntoFrame(_titleLabel);
     _cardView->addSubview(_titleLabel);
 
     auto style = std::make_shared<NSMutableParagraphStyle>();

@@ -107,10 +107,14 @@ void SALoginViewController::buildFields() {
     _titleLabel->setFont(UIFont::boldSystemFontOfSize(26));
     _titleLabel->setTextColor(UIColorExtension::colorWithHexString("#333333"));
     _titleLabel->setText(text("Login_Login_Saas"));
+    SAAccountCommon::shrinkIntoFrame(_titleLabel);
     root->addSubview(_titleLabel);
 
     _tellField = SAAccountCommon::roundField(0, "Login_Input_Phone_email", "loginAccount");
     _tellField->setAutocorrectionType(UITextAutocorrectionTypeNo);
+    // Between its 80-point padding and accessory a long remembered account shrinks rather than lose its end.
+    _tellField->setAdjustsFontSizeToFitWidth(true);
+    _tellField->setMinimumFontSize(8);
     _tellAccessory = UIView::viewWithFrame(CGRectMake(0, 0, 80, 40));
     _clearButton = button("field_clear", nullptr, "loginClear", &SALoginViewController::clearTellField, "clearTellField:");
     _downButton = button("user_list_down_arrow", "user_list_up_arrow", "loginUserList",
@@ -173,6 +177,12 @@ void SALoginViewController::buildButtons() {
                             "codeOtherClick:");
     for (const auto& entry : {_codeLoginButton, _forgetPwdButton}) {
         entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+        // Side by side on a narrow phone: each title shrinks into its own part of the row, at its own edge.
+        SAAccountCommon::shrinkIntoFrame(entry->titleLabel());
+        const bool left = entry == _codeLoginButton;
+        entry->setContentHorizontalAlignment(left ? UIControlContentHorizontalAlignmentLeft
+                                                  : UIControlContentHorizontalAlignmentRight);
+        entry->setContentEdgeInsets(UIEdgeInsetsMake(0, left ? 0 : 4, 0, left ? 4 : 0));
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     }
     _loginBtn = SAAccountCommon::confirmButton(text("Login_Login"), "loginButton");

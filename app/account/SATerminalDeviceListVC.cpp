@@ -70,7 +70,7 @@ void SATerminalDeviceCell::setModel(const SATerminalDeviceModel::Ptr& model) {
 void SATerminalDeviceCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     _nameLab->setFrame(CGRectMake(16, 14, _nameLabWidthCons, 22));
-    _tipsLab->setFrame(CGRectMake(CGRectGetMaxX(_nameLab->frame()) + 4, 14, 60, 22));
+    _tipsLab->setFrame(CGRectMake(CGRectGetMaxX(_nameLab->frame()) + 4, 14, _tipsLab->intrinsicContentSize().width, 22));
     _timeLab->setFrame(CGRectMake(16, 40, contentView()->bounds().size.width - 32, 18));
 }
 

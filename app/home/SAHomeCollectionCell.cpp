@@ -128,6 +128,9 @@ void SAHomeCollectionCell::initWithFrame(CGRect frame) {
     _statusBtn->setBackgroundImage(UIImage::imageNamed("device_cloude_use"), UIControlStateSelected);
     _statusBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     _statusBtn->titleLabel()->setFont(UIFont::systemFontOfSize(7));
+    // The badge keeps its 31 points; a longer state shrinks into it.
+    _statusBtn->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    _statusBtn->titleLabel()->setMinimumScaleFactor(0.5);
     _bottomView->addSubview(_statusBtn);
 
     _upBtn = makeButton(0);

@@ -74,6 +74,8 @@ void SAHomeDeviceSetVC::setupView() {
             tag->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
             tag->titleLabel()->setFont(UIFont::systemFontOfSize(fontScale * 7, UIFontWeightRegular));
             tag->setTitleEdgeInsets(UIEdgeInsetsMake(-2, 0, 2, 0));
+            tag->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+            tag->titleLabel()->setMinimumScaleFactor(0.5);
             tag->setUserInteractionEnabled(false);
             tag->setSelected(_model && _model->cloudStatus());
             _card->addSubview(tag);

@@ -11,6 +11,9 @@ SAHomeSetButton::Ptr SAHomeSetButton::button() {
     auto button = NSAlloc<SAHomeSetButton>();
     button->initWithType(UIButtonTypeCustom);
     button->titleLabel()->setTextAlignment(NSTextAlignmentCenter);
+    // A long title shrinks into the square rather than lose its middle.
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel()->setMinimumScaleFactor(0.5);
     auto badge = UIView::viewWithFrame(CGRectMake(0, 0, 7, 7));
     badge->setBackgroundColor(LVColor::lv_colorWithHexString("#FF4C3C"));
     badge->layer()->setCornerRadius(3.5);

@@ -1,5 +1,7 @@
 #include "live/SAGuideVideoLiveViewController.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
@@ -29,8 +31,12 @@ void SAGuideVideoLiveViewController::setupUserView() {
         label->setFont(UIFont::boldSystemFontOfSize(14));
         label->setTextColor(LVColor::lv_colorWithHexString("#ffffff"));
         label->setText(NSLocalizedString(key, ""));
-        label->sizeToFit();
-        const CGSize size = label->frame().size;
+        // The two captions share the icons' pitch: a longer one wraps, centred, rather than run into its neighbour.
+        label->setNumberOfLines(0);
+        label->setTextAlignment(NSTextAlignmentCenter);
+        const CGFloat room = a(60) + a(34) - a(8);
+        CGSize size = label->sizeThatFits(CGSizeMake(room, 10000));
+        size.width = std::min(size.width, room);
         label->setFrame(CGRectMake(CGRectGetMidX(under->frame()) - size.width / 2, CGRectGetMaxY(under->frame()) + a(8),
                                    size.width, size.height));
         _view1->addSubview(label);

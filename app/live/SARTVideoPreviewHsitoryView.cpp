@@ -1,5 +1,7 @@
 #include "live/SARTVideoPreviewHsitoryView.h"
 
+#include <cctype>
+
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "PLXFoundation/NSDate+LVDate.h"
@@ -117,7 +119,11 @@ void SARTVideoPreviewHsitoryView::refreshHeader() {
         day = NSLocalizedString("tvm_today", "");
     else
         day = LVDate::lv_getDateStringWithDate(_currentDate.value_or(NSDate::date()), "yyyy-MM-dd");
-    const std::string record = NSLocalizedString("tvm_record", "");
+    std::string record = NSLocalizedString("tvm_record", "");
+    // Languages that part words with spaces ("Today Record") need one between the day and the word.
+    if (!day.empty() && !record.empty() && std::isalnum(static_cast<unsigned char>(day.back())) &&
+        std::isalnum(static_cast<unsigned char>(record.front())))
+        record = " " + record;
     const std::string title =
         _dataSource.empty()
             ? NSString::stringWithFormat("%s%s(%s)", day.c_str(), record.c_str(), NSLocalizedString("tvm_no_yet", "").c_str())

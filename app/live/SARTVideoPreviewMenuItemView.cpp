@@ -1,9 +1,21 @@
 #include "live/SARTVideoPreviewMenuItemView.h"
 
+#include <algorithm>
+
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+
+namespace {
+
+// The card clips its corners: a text wider than its place shrinks into it.
+void shrinksToFit(const UILabel::Ptr& label) {
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+}
+
+}  // namespace
 
 void SARTVideoPreviewMenuItemView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
@@ -26,6 +38,7 @@ const UILabel::Ptr& SARTVideoPreviewMenuItemView::titleLab() {
         _titleLab->setFont(UIFont::boldSystemFontOfSize(14));
         _titleLab->setTextColor(LVColor::lv_colorWithHexString("#191F25"));
         _titleLab->setTextAlignment(NSTextAlignmentCenter);
+        shrinksToFit(_titleLab);
     }
     return _titleLab;
 }
@@ -36,6 +49,7 @@ const UILabel::Ptr& SARTVideoPreviewMenuItemView::subtitleLab() {
         _subtitleLab->setFont(UIFont::boldSystemFontOfSize(13));
         _subtitleLab->setTextColor(LVColor::lv_colorWithHexString("#999999"));
         _subtitleLab->setTextAlignment(NSTextAlignmentCenter);
+        shrinksToFit(_subtitleLab);
     }
     return _subtitleLab;
 }
@@ -56,6 +70,7 @@ const UILabel::Ptr& SARTVideoPreviewMenuItemView::stateLab() {
         _stateLab->setFont(UIFont::boldSystemFontOfSize(11));
         _stateLab->setTextColor(LVColor::lv_colorWithHexString("#ffffff"));
         _stateLab->setTextAlignment(NSTextAlignmentCenter);
+        shrinksToFit(_stateLab);
     }
     return _stateLab;
 }
@@ -73,15 +88,19 @@ void SARTVideoPreviewMenuItemView::layoutSubviews() {
     const CGSize size = bounds().size;
     const CGFloat iconWidth = lvAdaptedWidth(50), iconHeight = lvAdaptedWidth(36);
     _iconImgView->setFrame(CGRectMake((size.width - iconWidth) / 2, lvAdaptedWidth(14), iconWidth, iconHeight));
-    const CGSize subtitle = _subtitleLab->intrinsicContentSize();
+    const CGFloat room = std::max<CGFloat>(0, size.width - 2 * lvAdaptedWidth(8));
+    CGSize subtitle = _subtitleLab->intrinsicContentSize();
+    subtitle.width = std::min(subtitle.width, room);
     const CGFloat subtitleY = size.height - lvAdaptedWidth(14) - subtitle.height;
     _subtitleLab->setFrame(CGRectMake((size.width - subtitle.width) / 2, subtitleY, subtitle.width, subtitle.height));
-    const CGSize title = _titleLab->intrinsicContentSize();
+    CGSize title = _titleLab->intrinsicContentSize();
+    title.width = std::min(title.width, room);
     _titleLab->setFrame(CGRectMake((size.width - title.width) / 2, subtitleY - lvAdaptedWidth(2) - title.height,
                                    title.width, title.height));
     const CGFloat badgeWidth = lvAdaptedWidth(52), badgeHeight = lvAdaptedWidth(27), edge = -lvAdaptedHeight(1.5);
     _stateImgView->setFrame(CGRectMake(edge, edge, badgeWidth, badgeHeight));
-    const CGSize badge = _stateLab->intrinsicContentSize();
+    CGSize badge = _stateLab->intrinsicContentSize();
+    badge.width = std::min(badge.width, badgeWidth - lvAdaptedWidth(8));
     const CGFloat centreY = edge + badgeHeight / 2 - lvAdaptedWidth(2);
     _stateLab->setFrame(CGRectMake(edge + (badgeWidth - badge.width) / 2, centreY - badge.height / 2, badge.width,
                                    badge.height));

@@ -144,8 +144,10 @@ void DevicePreviewController::handleVideoEvent(int state, const NSDictionary& ms
             window.setConnectErrorCode(8);
             break;
         case 9:
+            // The first drawn frame: the saved picture over the stream goes.
             window.stopConnectTimer();
             window.areaStopTimerAndProgress();
+            window.hiddenSceneImage();
             window.setVideoStatus(3);
             window.videoBackView()->setMinimumZoomScale(1);
             window.videoBackView()->setZoomScale(1);

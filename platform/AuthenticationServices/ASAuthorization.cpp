@@ -139,6 +139,9 @@ void ASAuthorizationAppleIDButton::initWithAuthorizationButtonType(ASAuthorizati
     _titleLabel->setFont(UIFont::systemFontOfSize(15, UIFontWeightMedium));
     _titleLabel->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
     _titleLabel->setTextAlignment(NSTextAlignmentCenter);
+    // As the system's button: the title shrinks into a narrow button rather than lose its end.
+    _titleLabel->setAdjustsFontSizeToFitWidth(true);
+    _titleLabel->setMinimumScaleFactor(0.5);
     _titleLabel->setUserInteractionEnabled(false);
     addSubview(_titleLabel);
 }

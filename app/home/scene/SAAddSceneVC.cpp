@@ -48,6 +48,9 @@ void SAAddSceneVC::viewDidLoad() {
             if (auto page = weak.lock()) page->deleteClick();
         }, "deleteClick");
         LVFixMultiClick::setTimeInterval(remove, 1);
+        // The title shrinks into the bar button's 32 points.
+        remove->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        remove->titleLabel()->setMinimumScaleFactor(0.5);
         auto item = NSAlloc<UIBarButtonItem>();
         item->initWithCustomView(remove);
         navigationItem()->setRightBarButtonItem(item);

@@ -57,6 +57,9 @@ void SAVideoView::initWithFrame(CGRect frame) {
     _statusLabel->setTextAlignment(NSTextAlignmentCenter);
     _statusLabel->setBackgroundColor(UIColor::clearColor());
     _statusLabel->setLineBreakMode(NSLineBreakByTruncatingMiddle);
+    // A split's narrow window shrinks its text before it cuts the middle.
+    _statusLabel->setAdjustsFontSizeToFitWidth(true);
+    _statusLabel->setMinimumScaleFactor(0.6);
     _statusLabel->setFont(UIFont::systemFontOfSize(13));
     _statusLabel->setUserInteractionEnabled(true);
     auto tap = NSNew<UITapGestureRecognizer>();

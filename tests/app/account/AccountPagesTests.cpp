@@ -20,6 +20,7 @@
 #include "account/SAUserListManager.h"
 #include "mine/SAAgreementSureView.h"
 #include "network/SAUserInfo.h"
+#include "support/TextFit.h"
 
 namespace {
 
@@ -439,5 +440,33 @@ TEST_F(AccountPagesTest, BackFromWeChatWithoutAnAnswerTheLoginFailedTextShows) {
     EXPECT_EQ(hudText(), "") << "nothing under way, nothing shown";
     WXApiManager::resetForTesting();
 }
+
+}  // namespace
+
+namespace {
+
+// The login page with a long remembered account, on the narrow, the common and the wide phone: every text whole.
+class LoginTextFitTest : public AccountPagesTest, public testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen()->setPortraitSize(GetParam());
+        AccountPagesTest::SetUp();
+    }
+    void TearDown() override {
+        AccountPagesTest::TearDown();
+        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+};
+
+TEST_P(LoginTextFitTest, TheRememberedAccountAndTheEntries) {
+    NSUserDefaults::standardUserDefaults()->setObject(PlistValue(NSArray{PlistValue("demo@nimbrava.local")}), "usrIdList");
+    auto page = loginPage();
+    ASSERT_TRUE(page->isUserDefault());
+    loop->advance(1);
+    const auto faults = NimbravaTest::textFaults(window);
+    EXPECT_TRUE(faults.empty()) << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LoginTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "home/scene/SASceneSelectDeviceCell.h"
 #include "home/search/SASearchDeviceVC.h"
 #include "network/SANotificationNames.h"
+#include "UIKit/UIScreen.h"
+#include "support/TextFit.h"
 
 namespace {
 
@@ -363,5 +365,32 @@ TEST_F(SASceneNameVCTest, ConfirmHandsBackTheTextAsTypedOrRefusesIt) {
     EXPECT_EQ(hudText(), localized("home_input_sceneName"));
     EXPECT_EQ(handed.size(), 1u);
 }
+
+}  // namespace
+
+namespace {
+
+// The editor of a scene with members on the narrow, the common and the wide phone: its texts show whole.
+class SAAddSceneVCTextFitTest : public SAAddSceneVCTest, public testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen()->setPortraitSize(GetParam());
+        SAAddSceneVCTest::SetUp();
+    }
+    void TearDown() override {
+        SAAddSceneVCTest::TearDown();
+        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+};
+
+TEST_P(SAAddSceneVCTextFitTest, TheEditorOfAScene) {
+    const std::string id = addScene("Downstairs", {member(recorder, 1), member(camera, 0)});
+    open(1, listed(id));
+    waitMembers();
+    const auto faults = NimbravaTest::textFaults(window);
+    EXPECT_TRUE(faults.empty()) << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SAAddSceneVCTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "account/SAUserInfoModel.h"
 #include "account/SAUserInfoViewController.h"
 #include "UIKit/UIGraphics.h"
+#include "UIKit/UIScreen.h"
 #include "support/Pixels.h"
 #include "account/SAUserListManager.h"
 #include "media/SAPhotoOperationHelper.h"
@@ -44,6 +45,7 @@
 #include "support/LocalCloud.h"
 #include "tools/localcloud/CloudClient.h"
 #include "support/TestSupport.h"
+#include "support/TextFit.h"
 
 namespace {
 
@@ -951,5 +953,47 @@ TEST_F(AccountSecurityTest, PagesAsPictures) {
     navigation->dismissViewControllerAnimated(false);
     loop->runUntilIdle();
 }
+
+}  // namespace
+
+namespace {
+
+// The account's pages on the narrow, the common and the wide phone: every text they show is read whole.
+class AccountTextFitTest : public AccountSecurityTest, public testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen()->setPortraitSize(GetParam());
+        AccountSecurityTest::SetUp();
+    }
+    void TearDown() override {
+        AccountSecurityTest::TearDown();
+        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+};
+
+TEST_P(AccountTextFitTest, TheSecurityPagesShowTheirTextsWhole) {
+    LAContext::setDeviceForTesting(LADeviceState{});
+    const std::pair<UIViewController::Ptr, const char*> pages[] = {
+        {NSNew<SAUserInfoViewController>(), "the profile"},
+        {NSNew<SAAccountSafeViewController>(), "the security page"},
+        {NSNew<SAChangePwdViewController>(), "the change-password page"},
+        {NSNew<SASettingPwdViewController>(), "the set-password page"},
+        {NSNew<SAInputPhoneViewController>(), "the phone-number page"},
+        {NSNew<SATerminalDeviceListVC>(), "the terminals"},
+        {NSNew<SAAccountCloseApplyViewController>(), "the closing page"},
+        {NSNew<SAAccountCloseApplyFailController>(), "the closing refusal"},
+    };
+    for (const auto& [page, name] : pages) {
+        push(page);
+        settle();
+        SVProgressHUD::resetForTesting();
+        const auto faults = NimbravaTest::textFaults(window);
+        EXPECT_TRUE(faults.empty()) << name << " at " << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
+        navigation->popViewControllerAnimated(false);
+        loop->runUntilIdle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, AccountTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

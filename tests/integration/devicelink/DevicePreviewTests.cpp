@@ -8,6 +8,8 @@
 #include "CoreGraphics/CGContext.h"
 #include "Foundation/NSBundle.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/UIImage.h"
 #include "common/tools/SAVideoTool.h"
 #include "network/SAAppSettings.h"
 #include "shell/DevicePreviewController.h"
@@ -120,6 +122,23 @@ TEST_F(DevicePreviewTest, APlayingWindowShowsTheDevicesPicture) {
     EXPECT_GT(green.g, 150) << green;
     EXPECT_LT(green.r, 60) << green;
     savePicture("DevicePreview-playing.png");
+}
+
+// The device's saved picture covers the window only until the first frame is drawn.
+TEST_F(DevicePreviewTest, TheSavedPictureGoesAtTheFirstDrawnFrame) {
+    const std::string serial = addDevice({});
+    const auto scene = SAVideoTool::getScenePathDeviceSn(serial, "0", true);
+    ASSERT_TRUE(scene);
+    auto saved = UIGraphicsImageRenderer::rendererWithSize(CGSizeMake(16, 9))->imageWithActions([](UIGraphicsImageRendererContext& context) {
+        UIColor::redColor()->setFill();
+        context.fillRect(CGRectMake(0, 0, 16, 9));
+    });
+    auto data = UIImagePNGRepresentation(saved);
+    ASSERT_TRUE(data && data->writeToFile(*scene, true));
+    show(serial);
+    if (video().videoStatus() != 3) EXPECT_FALSE(video().sceneImageV()->isHidden()) << "the saved picture while connecting";
+    ASSERT_TRUE(waitForStatus(3));
+    EXPECT_TRUE(video().sceneImageV()->isHidden());
 }
 
 struct FaultCase {

@@ -143,7 +143,7 @@ TEST_F(SARTVideoPreviewHistoryTest, AnOwnCloudChannelShowsTodaysRecordingsLastFi
     EXPECT_EQ(strip->dataSource().front()->startTime, today() + "230000");
     EXPECT_EQ(strip->dataSource().back()->startTime, today() + "000000");
     EXPECT_EQ(strip->countBtn()->titleForState(UIControlStateNormal),
-              L("tvm_today") + L("tvm_record") + "(24" + L("tvm_part") + ")");
+              L("tvm_today") + " " + L("tvm_record") + "(24" + L("tvm_part") + ")");
     EXPECT_TRUE(strip->getCloudBtnStatus());
     EXPECT_FALSE(page->selectedWindow()->isOpenCloud());
     EXPECT_EQ(page->menuBox->card(0)->stateLab()->text(), L("tvm_no_have_open"));
@@ -180,7 +180,7 @@ TEST_F(SARTVideoPreviewHistoryTest, ThePromptToOpenCloudStorageCoversAnEmptyClou
     EXPECT_EQ(page->cloudTipView->superview(), page->historyView);
     EXPECT_DOUBLE_EQ(page->cloudTipView->frame().origin.y, lvAdaptedWidth(44));
     EXPECT_EQ(page->historyView->countBtn()->titleForState(UIControlStateNormal),
-              L("tvm_today") + L("tvm_record") + "(" + L("tvm_no_yet") + ")");
+              L("tvm_today") + " " + L("tvm_record") + "(" + L("tvm_no_yet") + ")");
     // Its button opens the channel's cloud storage.
     auto tip = std::dynamic_pointer_cast<SACloudTipView>(page->cloudTipView);
     ASSERT_TRUE(tip);
@@ -452,7 +452,7 @@ TEST_F(SARTVideoPreviewHistoryTest, TheStripsOwnHeaderAndSourceSwitch) {
     strip->setCurrentDate(NSDate::dateWithTimeIntervalSince1970(1715000000));  // 2024-05-06
     strip->setDataSource({record("20240506010000", "20240506011000")});
     EXPECT_EQ(strip->countBtn()->titleForState(UIControlStateNormal),
-              LVDate::lv_getDateStringWithDate(*strip->currentDate(), "yyyy-MM-dd") + L("tvm_record") + "(1" + L("tvm_part") + ")");
+              LVDate::lv_getDateStringWithDate(*strip->currentDate(), "yyyy-MM-dd") + " " + L("tvm_record") + "(1" + L("tvm_part") + ")");
 
     strip->setCloudCloseLocal();
     strip->cloudBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);

@@ -21,17 +21,23 @@ protected:
         window->layoutIfNeeded();
         ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath(name)));
     }
-    // Pixels of the window's picture in a rectangle (points) that are not near white.
-    size_t inkIn(CGRect rect) {
+    // Pixels of the window's picture in a rectangle (points) that the test counts.
+    template <class Counts> size_t pixelsIn(CGRect rect, Counts counts) {
         window->render();
         const auto& renderer = *window->renderer();
-        size_t ink = 0;
+        size_t found = 0;
         for (CGFloat y = rect.origin.y; y < CGRectGetMaxY(rect); y += 1)
-            for (CGFloat x = rect.origin.x; x < CGRectGetMaxX(rect); x += 1) {
-                auto p = NimbravaTest::pixelAt(renderer, size_t(x * renderer.scale()), size_t(y * renderer.scale()));
-                ink += p.r < 230 || p.g < 230 || p.b < 230;
-            }
-        return ink;
+            for (CGFloat x = rect.origin.x; x < CGRectGetMaxX(rect); x += 1)
+                found += counts(NimbravaTest::pixelAt(renderer, size_t(x * renderer.scale()), size_t(y * renderer.scale())));
+        return found;
+    }
+    // Not near white.
+    size_t inkIn(CGRect rect) {
+        return pixelsIn(rect, [](const auto& p) { return p.r < 230 || p.g < 230 || p.b < 230; });
+    }
+    // As dark as a title's words.
+    size_t darkIn(CGRect rect) {
+        return pixelsIn(rect, [](const auto& p) { return p.r < 100 && p.g < 100 && p.b < 100; });
     }
 };
 
@@ -45,6 +51,7 @@ TEST_F(ShellPicturesTest, TheGuidePages) {
         guide->guideScrollview()->setContentOffset(CGPointMake(page * width, 0));
         save("shell-guide-" + std::to_string(page + 1) + ".png");
         EXPECT_GT(inkIn(CGRectMake(100, 150, 175, 175)), 1000u) << "the guide picture";
+        EXPECT_GT(darkIn(CGRectMake(20, 350, 335, 50)), 200u) << "the page's title under its picture";
     }
     // The start button's title on the last page is the text, never the key.
     EXPECT_EQ(guide->startButton()->titleLabel()->text(), NSLocalizedString("Login_Experience_Now", ""));

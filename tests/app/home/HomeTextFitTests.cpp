@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "GuideMask/GuideMaskViewController.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIScreen.h"
+#include "home/SAChannelModel.h"
+#include "home/SAGuideAddDeviceViewController.h"
+#include "home/SAHomeCollectionCell.h"
+#include "home/SAHomeDeviceConfig.h"
+#include "home/SAHomeDeviceSetVC.h"
+#include "support/KeyWindowTest.h"
+#include "support/RunLoopTest.h"
+#include "support/TextFit.h"
+
+namespace {
+
+// The home page's guide and cards on the narrow, the common and the wide phone: every text shows whole.
+class HomeTextFitTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest>,
+                        public testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen()->setPortraitSize(GetParam());
+        KeyWindowTest::SetUp();
+    }
+    void TearDown() override {
+        KeyWindowTest::TearDown();
+        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+    void expectReadable(const std::string& what) {
+        loop->advance(1);
+        const auto faults = NimbravaTest::textFaults(window);
+        EXPECT_TRUE(faults.empty()) << what << " at " << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
+    }
+};
+
+TEST_P(HomeTextFitTest, TheAddDeviceGuide) {
+    auto root = NSNew<UIViewController>();
+    window->setRootViewController(root);
+    auto guide = NSNew<SAGuideAddDeviceViewController>();
+    guide->setHeadViewY(120);
+    guide->setUserViewDidLoad([](GuideMaskViewController& mask) { mask.setMaskBackgroundColor(UIColor::colorWithWhite(0, 0.8)); });
+    guide->show();
+    loop->advance(1);
+    ASSERT_EQ(root->presentedViewController(), guide);
+    expectReadable("the add-device guide");
+    guide->touchesEnded({}, nullptr);
+    loop->advance(1);
+    window->setRootViewController(nullptr);
+}
+
+TEST_P(HomeTextFitTest, AWideCloudCardAndAHalfCard) {
+    const CGFloat W = window->bounds().size.width;
+    for (NSInteger type : {0, 1}) {
+        SCOPED_TRACE(type);
+        auto model = NSNew<SAChannelModel>();
+        model->deviceSn = "CAM1";
+        model->channelId = "0";
+        model->deviceName = "Front door";
+        model->deviceType = "IPC";
+        model->channelState = "ONLINE";
+        model->shareType = "INIT";
+        model->accessProtocol = "PUBLICCLOUD";
+        auto cell = NSAlloc<SAHomeCollectionCell>();
+        cell->initWithFrame(type == 0 ? CGRectMake(10, 60, W - 20, W * 238 / 375)
+                                      : CGRectMake(10, 60, (W - 20) / 2, W * 152 / 375));
+        cell->setType(type);
+        cell->setModel(model);
+        window->addSubview(cell);
+        cell->layoutIfNeeded();
+        expectReadable(type == 0 ? "a wide card" : "a half card");
+        cell->removeFromSuperview();
+    }
+}
+
+TEST_P(HomeTextFitTest, TheQuickSettingsOfACloudCamera) {
+    auto model = NSNew<SADeviceBaseModel>();
+    model->unreadCount = 2;
+    auto page = NSNew<SAHomeDeviceSetVC>();
+    page->setSets(SAHomeDeviceConfig::getDeviceDefaultConfig());
+    page->setModel(model);
+    window->setRootViewController(page);
+    expectReadable("the quick settings");
+    window->setRootViewController(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HomeTextFitTest,
+                         NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
+
+}  // namespace
