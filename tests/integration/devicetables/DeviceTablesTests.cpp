@@ -1201,7 +1201,7 @@ TEST_F(DeviceTablesTest, EveryChannelOfTheDemoAccountsDevicesPlaysWithTheLoginOf
             const auto frames = framesAfterLogin(address, 2);
             ASSERT_EQ(frames.size(), 2u);
             EXPECT_EQ(nlohmann::json::parse(frames[0].payload.begin(), frames[0].payload.end()).value("result", -1), 0);
-            EXPECT_EQ(frames[1].kind, ::LocalCloud::StreamFrameKind::Video);
+            EXPECT_EQ(frames[1].kind, ::DeviceStream::StreamFrameKind::Video);
             ++streams;
         }
     }
