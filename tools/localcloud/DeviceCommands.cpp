@@ -7,6 +7,7 @@
 #include "PanTilt.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
+#include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
 
@@ -245,6 +246,17 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     } catch (const Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
     }
+}
+
+}  // namespace LocalCloud
+
+namespace LocalCloud {
+
+bool DeviceCommands::receiverMay(const json& command, const std::string& permission) {
+    if (!command.is_object() || !command.contains("method") || !command["method"].is_string()) return false;
+    const std::string method = command["method"].get<std::string>();
+    if (steersHead(method)) return ShareStore::grants(permission, "ptz");
+    return onlyReads(method);
 }
 
 }  // namespace LocalCloud

@@ -7,7 +7,8 @@
 //
 // An answer is {"method", "result", "error": {"errorcode", "message"}}: errorcode 0 for success, -32601
 // "Method not found" for a command the device does not know, 32602 "Invalid params" for parameters it cannot
-// take, 1004 for a wrong user or password and 3208 for a device the service cannot reach. Later device pages
+// take, 1004 for a wrong user or password, 3007 for what a share's receiver may not send and 3208 for a device
+// the service cannot reach. Later device pages
 // add their commands to the table in DeviceCommands.cpp.
 
 #include <string>
@@ -23,6 +24,7 @@ enum DeviceCommandError : long long {
     kCommandOK = 0,
     kCommandWrongLogin = 1004,
     kCommandDeviceOffline = 3208,
+    kCommandNotPermitted = 3007,  // a share's receiver sent what its share does not let it
     kCommandInvalidParams = 32602,
     kCommandUnknownMethod = -32601,
 };
@@ -41,6 +43,9 @@ public:
     // pan-tilt head (the receiver needs the share's "ptz"); any other changes the device.
     static bool onlyReads(const std::string& method);
     static bool steersHead(const std::string& method);
+    // Whether a share's receiver whose share keeps `permission` may send the command: reads, and steering
+    // the head with "ptz"; no change of the device.
+    static bool receiverMay(const nlohmann::json& command, const std::string& permission);
     // Whether user and password are the device's login; the hash is checked even for a wrong user.
     bool loginMatches(const std::string& serial, const std::string& user, const std::string& password);
     // A refusal as the device words it.

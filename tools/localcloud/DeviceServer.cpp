@@ -27,6 +27,7 @@ extern "C" {
 #include "PanTilt.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
+#include "deviceservice/ShareStore.h"
 #include "TestPicture.h"
 
 namespace LocalCloud {
@@ -352,16 +353,25 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     accepted->channel = int(number);
     // A device guessed at too often refuses every login for a while, the right one too.
     if (loginBackedOff(serial)) return kDeviceWrongPassword;
-    // The hash is checked even when the user is wrong, so both take the same time.
-    bool passwordRight = false;
-    try {
-        passwordRight = verifyPassword(textMember(*authObject, "password"), Store::text(rows[0], 1));
-    } catch (const HashingBusy&) {
-        return kDeviceRefused;
+    const std::string user = textMember(*authObject, "user"), password = textMember(*authObject, "password");
+    if (const auto share = user == Store::text(rows[0], 0) ? ShareStore::loginOf(_store, serial, password) : std::nullopt) {
+        // A receiver's right login leaves the count of guesses alone, so it cannot clear the way for more.
+        if (fault.wrongPassword || !ShareStore::grants(share->permission, share->purpose)) return kDeviceWrongPassword;
+        accepted->shareNumber = share->shareNumber;
+        accepted->purpose = share->purpose;
+        accepted->permission = share->permission;
+    } else {
+        // The hash is checked even when the user is wrong, so both take the same time.
+        bool passwordRight = false;
+        try {
+            passwordRight = verifyPassword(password, Store::text(rows[0], 1));
+        } catch (const HashingBusy&) {
+            return kDeviceRefused;
+        }
+        const bool loginRight = passwordRight && user == Store::text(rows[0], 0);
+        loginChecked(serial, loginRight);
+        if (fault.wrongPassword || !loginRight) return kDeviceWrongPassword;
     }
-    const bool loginRight = passwordRight && textMember(*authObject, "user") == Store::text(rows[0], 0);
-    loginChecked(serial, loginRight);
-    if (fault.wrongPassword || !loginRight) return kDeviceWrongPassword;
     const auto channelRows = _store.query("SELECT online FROM device_channels WHERE serial = ? AND channel = ?",
                                           {serial, number});
     if (!channelRows.empty() && Store::integer(channelRows[0], 0) == 0) return kDeviceChannelOffline;
@@ -405,11 +415,19 @@ void DeviceServer::session(int socket) {
 // What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio
 // and playback requests will come beside them. Anything else is read and must still parse.
 std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
-                                                              StreamKind stream) {
+                                                              StreamKind stream, const Accepted& accepted) {
     switch (frame.kind) {
     case StreamFrameKind::Data: {
         StoredSettings settings(_store, facts.serial);
-        const auto answer = answerDataFrame(frame.dataType, frame.payload, facts, settings);
+        std::optional<json> answer;
+        const DataFrameEffect effect =
+            accepted.shareNumber.empty() ? DataFrameEffect::Reads : dataFrameEffect(frame.dataType, frame.payload);
+        if (effect == DataFrameEffect::Changes)
+            answer = refusedDataFrame("only the device's owner may change it");
+        else if (effect == DataFrameEffect::SteersHead && !ShareStore::grants(accepted.permission, "ptz"))
+            answer = refusedDataFrame("the share does not grant \"ptz\"");
+        else
+            answer = answerDataFrame(frame.dataType, frame.payload, facts, settings);
         if (!answer) return std::nullopt;
         StreamFrame reply;
         reply.kind = StreamFrameKind::Data;
@@ -425,7 +443,7 @@ std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame&
     }
 }
 
-void DeviceServer::stream(int socket, const Accepted& accepted) {
+void DeviceServer::stream(int socket, Accepted accepted) {
     const auto record = device(accepted.serial);
     const auto channelList = channels(accepted.serial);
     if (!record || accepted.channel < 1 || size_t(accepted.channel) > channelList.size()) return;
@@ -476,6 +494,11 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
             } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
                 return;
             } else {
+                // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
+                if (!accepted.shareNumber.empty() && index % kFramesPerSecond == 0) {
+                    accepted.permission = ShareStore::permissionInForce(_store, accepted.shareNumber);
+                    if (!ShareStore::grants(accepted.permission, accepted.purpose)) return;
+                }
                 // The head's position is read a few times a second: a turn shows within a quarter second.
                 if (index % kPanTiltReadInterval == 0) {
                     StoredSettings stored(_store, accepted.serial);
@@ -539,10 +562,12 @@ void DeviceServer::stream(int socket, const Accepted& accepted) {
                 if (silentSince) continue;
                 if (frame->kind == StreamFrameKind::Talk) {
                     if (fault.silentTalk) continue;
-                    out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, fault.refuseTalk));
+                    const bool refused = fault.refuseTalk ||
+                                         (!accepted.shareNumber.empty() && !ShareStore::grants(accepted.permission, "voice"));
+                    out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, refused));
                     continue;
                 }
-                if (auto reply = clientFrame(*frame, facts, stream)) out.push(std::move(*reply));
+                if (auto reply = clientFrame(*frame, facts, stream, accepted)) out.push(std::move(*reply));
             }
         }
     }

@@ -14,7 +14,7 @@
 //       4  bad request: a hello or auth that does not parse, a channel out of range, an unknown stream, an "ip"
 //          that is not a text
 //       5  the device is online but this channel is offline
-//      11  wrong user or password
+//      11  wrong user or password (or a share's login for what its share no longer grants)
 //   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
 //   device -> control  {"event": "end"} when the device ends the stream itself; it closes right after
@@ -25,6 +25,12 @@
 // buffers go at once. After 5 wrong logins of a device its logins are refused (11) without a look for a while
 // that doubles at each further lock, on this port and at the command relay alike. The client ends a stream by closing; a device that closes without the "end" event has broken
 // the stream.
+//
+// A share's receiver logs in with its share's own login (the password of its connect info), never the owner's:
+// a live login needs the share's "view", a playback one its "localRecord"; on the connection talk needs
+// "voice" (else {"talk": "refused"}), pan-tilt words "ptz", and setting packets that change the device are
+// refused always (a data frame {"error": "refused"}); only reads are answered. The rights are read again each
+// second, and a stream whose share ended or no longer grants its login's right is closed.
 //
 // The data channel: after a successful handshake the client may send data frames, each a first-generation
 // packet of the data type in its header (devices/DataChannel.h); the device answers every setting packet with one
@@ -126,12 +132,17 @@ private:
         std::string serial;
         int channel = 0;
         int stream = 0;
+        // A share's receiver logged in with its share's login (none: the owner's password): the share, what its
+        // login is for, and its rights as kept, read again while the stream runs.
+        std::string shareNumber;
+        std::string purpose;
+        std::string permission;
     };
     void session(int socket);
     int handshake(int socket, Accepted* accepted);
-    void stream(int socket, const Accepted& accepted);
+    void stream(int socket, Accepted accepted);
     std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
-                                                    StreamKind stream);
+                                                    StreamKind stream, const Accepted& accepted);
 
     Store& _store;
     int _listening = -1;

@@ -32,7 +32,17 @@ std::string Service::streamPassword(const std::string& serial) {
     return found == _addedPasswords.end() ? std::string() : found->second;
 }
 
-nlohmann::json Service::connectInfo(const DeviceRow& device, int channel, long long stream) {
+std::string Service::streamLogin(const DeviceRow& device, long long accountId, const char* purpose) {
+    switch (DeviceServiceStore(_store).access(accountId, device.serial)) {
+    case DeviceAccess::Owner: return streamPassword(device.serial);
+    case DeviceAccess::Shared: return ShareStore::issueLogin(_store, _signingKey, device.serial, accountId, purpose);
+    case DeviceAccess::None: break;
+    }
+    return {};
+}
+
+nlohmann::json Service::connectInfo(const DeviceRow& device, long long accountId, const char* purpose, int channel,
+                                    long long stream) {
     return json{{"code", device.online ? kSuccess : kDeviceOfflineCode},
                 {"msg", device.online ? "success" : "the device is offline"},
                 {"deviceSn", device.serial},
@@ -42,7 +52,7 @@ nlohmann::json Service::connectInfo(const DeviceRow& device, int channel, long l
                 {"ip", "127.0.0.1"},
                 {"port", _devicePort},
                 {"user", device.user},
-                {"password", streamPassword(device.serial)},
+                {"password", streamLogin(device, accountId, purpose)},
                 {"protocol", device.accessProtocol},
                 {"channel_count", device.channels}};
 }

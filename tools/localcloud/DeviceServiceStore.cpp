@@ -59,6 +59,13 @@ CREATE TABLE IF NOT EXISTS shares (
     nickname TEXT NOT NULL DEFAULT '',
     share_time TEXT NOT NULL,
     UNIQUE (serial, receiver_id));
+CREATE TABLE IF NOT EXISTS share_logins (
+    serial TEXT NOT NULL,
+    receiver_id INTEGER NOT NULL,
+    purpose TEXT NOT NULL,
+    share_number TEXT NOT NULL,
+    login_hash TEXT NOT NULL,
+    PRIMARY KEY (serial, receiver_id, purpose));
 CREATE TABLE IF NOT EXISTS share_codes (
     token_hash TEXT PRIMARY KEY,
     serial TEXT NOT NULL,
@@ -257,7 +264,8 @@ void DeviceServiceStore::forgetDevice(const std::string& serial) {
     for (const char* sql :
          {"DELETE FROM device_channels WHERE serial = ?", "DELETE FROM channel_settings WHERE serial = ?",
           "DELETE FROM scene_channels WHERE serial = ?", "DELETE FROM alarm_messages WHERE serial = ?",
-          "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?"})
+          "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?",
+          "DELETE FROM share_logins WHERE serial = ?"})
         _store.execute(sql, {serial});
 }
 

@@ -4,10 +4,13 @@
 // answer as JSON text}. A device the relay cannot reach (unknown, offline, not of the second generation) is
 // code 3004 without "data", one that never answers 1003; a wrong login is the device's own refusal (errorcode
 // 1004 in "data"; after too many, every login for a while). The envelope carries the device's password: nothing here writes it anywhere.
+// A share's receiver sends its share's own login instead (DeviceServer.h): it may ask the device and, with
+// "ptz", steer its head; anything that changes the device is refused with errorcode 3007 in "data".
 #include "DeviceCommands.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Service.h"
+#include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
 
@@ -63,10 +66,15 @@ void Service::addRelayRoutes() {
         json answer;
         // Guesses count for the device as on its stream port; while it is backed off nothing is looked at.
         const bool backedOff = _devices && _devices->loginBackedOff(device->serial);
-        const bool loginRight = !backedOff && commands->loginMatches(device->serial, user, password);
-        if (_devices && !backedOff) _devices->loginChecked(device->serial, loginRight);
+        // A share's receiver logs in with its share's login; its right login does not clear the count of guesses.
+        const auto share = !backedOff && user == device->user ? ShareStore::loginOf(_store, device->serial, password)
+                                                              : std::nullopt;
+        const bool loginRight = !backedOff && (share || commands->loginMatches(device->serial, user, password));
+        if (_devices && !backedOff && !share) _devices->loginChecked(device->serial, loginRight);
         if (faults.wrongPassword || !loginRight) {
             answer = DeviceCommands::refusal(command, kCommandWrongLogin, "wrong user or password");
+        } else if (share && !DeviceCommands::receiverMay(command, share->permission)) {
+            answer = DeviceCommands::refusal(command, kCommandNotPermitted, "the share does not let its receiver send this");
         } else if (const int channel = DeviceCommands::channelOfCommand(*device, command); channel < 0) {
             answer = DeviceCommands::refusal(command, kCommandInvalidParams, "Invalid params");
         } else if (!tables->channel(device->serial, channel).online) {

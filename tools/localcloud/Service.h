@@ -93,7 +93,10 @@ private:
     bool prepareDeviceService(std::string* error);
     // A device's stream password where the service knows it, and the connect info of one of its channels.
     std::string streamPassword(const std::string& serial);
-    json connectInfo(const DeviceRow& device, int channel, long long stream);
+    // The stream login the account is handed for the device: the owner's password to its owner, a login of the
+    // share's own (for `purpose`, "view" or "localRecord") to a receiver, nothing to anyone else.
+    std::string streamLogin(const DeviceRow& device, long long accountId, const char* purpose);
+    json connectInfo(const DeviceRow& device, long long accountId, const char* purpose, int channel, long long stream);
     // The advertising list and the push service (ShellRoutes.cpp).
     void addShellRoutes();
     // The command relay of second-generation devices (RelayRoutes.cpp).

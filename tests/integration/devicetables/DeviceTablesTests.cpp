@@ -1146,12 +1146,14 @@ std::vector<::DeviceStream::StreamFrame> framesAfterLogin(const PlistValue& addr
     return frames;
 }
 
-// A live address the service hands out opens the channel's stream on the simulated device.
+// A live address the service hands out opens the channel's stream on the simulated device, a shared camera's
+// too (with its share's own login).
 TEST_F(DeviceTablesTest, ALiveAddressOpensTheChannelsStream) {
     signInDemo();
     const std::vector<std::pair<Operation, std::string>> cases{
         {SAVideoRequest::getCloudDeviceRealtimeWithParame, kDemoRecorder},
-        {SAVideoRequest::getDeviceRealtimeWithParame, kCloudCamera}};
+        {SAVideoRequest::getDeviceRealtimeWithParame, kCloudCamera},
+        {SAVideoRequest::getCloudDeviceRealtimeWithParame, kSharedCamera}};
     for (const auto& [operation, serial] : cases) {
         SCOPED_TRACE(serial);
         const PlistValue reply =

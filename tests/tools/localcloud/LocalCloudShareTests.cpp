@@ -16,6 +16,7 @@
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "tools/localcloud/CloudClient.h"
+#include "tools/localcloud/DeviceClient.h"
 
 using nlohmann::json;
 using namespace NimbravaTest;
@@ -38,9 +39,11 @@ json allRightsBut(const std::string& withheld) {
     return rights(granted);
 }
 
+constexpr const char* kCameraPassword = "campass1";
+
 // An owner, a receiver and the owner's online cloud camera, made anew for each test on the given instance.
 struct Parties {
-    explicit Parties(LocalCloud& cloud) : cloud(cloud) {
+    explicit Parties(LocalCloud& cloud, const std::string& protocol = "PUBLICCLOUD") : cloud(cloud) {
         static int serial = 0;
         const std::string suffix = std::to_string(++serial) + std::to_string(getpid() % 10000);
         owner = "owner" + suffix + "@example.test";
@@ -48,7 +51,7 @@ struct Parties {
         camera = "SHRCAM" + suffix;
         cloud.setAccount(owner, "Owner-Pass-1");
         cloud.setAccount(receiver, "Receiver-Pass-1");
-        cloud.addDevice({camera, "campass1", "Porch", "IPC", "PUBLICCLOUD", "admin", 1, true, owner});
+        cloud.addDevice({camera, kCameraPassword, "Porch", "IPC", protocol, "admin", 1, true, owner});
         ownerToken = client.signIn(owner, "Owner-Pass-1");
         receiverToken = client.signIn(receiver, "Receiver-Pass-1");
     }
@@ -189,6 +192,7 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
         {"cloudRecord", "/v1/udms/device/cloudstorage/get_record_list",
          with({{"startTime", "20261201000000"}, {"endTime", "20261201235959"}})},
         {"cloudRecord", "/v1/udms/device/cloudstorage/get_playback_url_byfile", with({{"fileName", "clip.mp4"}})},
+        {"cloudRecord", "/v1/udms/cloud_storage_package/get_enabled", channel},
         {"alarmMsg", "/v1/uac/alarm_msg/badges", channel},
         {"alarmMsg", "/v1/uac/alarm_msg/date_mask", {{"deviceSn", camera}, {"yearMonth", "202612"}}},
         {"alarmMsg", "/v1/uac/alarm_msg/list", {{"devices", json::array({{{"deviceSn", camera}}})}, {"pageSize", 20}}},
@@ -278,6 +282,211 @@ TEST_F(LocalCloudShareTest, SettingsChangesAreTheOwnersAlone) {
     // The owner's own change goes through the same path.
     ASSERT_EQ(parties.asOwner("/v1/udms/device/privacy_hide_set_param", with({{"enable", true}})).code(), 1000);
     EXPECT_EQ(parties.asReceiver("/v1/udms/device/privacy_hide_get_param", channel).data()["enable"], true);
+}
+
+// The stream login a connect info carries ("password"): the owner's own password for the owner, a login of the
+// share for a receiver, one for live view and one for playback.
+struct Logins {
+    std::string live, playback;
+};
+Logins loginsOf(Parties& parties, bool receiver) {
+    const auto post = [&](const std::string& path, const json& body) {
+        return receiver ? parties.asReceiver(path, body) : parties.asOwner(path, body);
+    };
+    const CloudReply live = post("/v1/udms/device/media/get_realtime_url",
+                                 {{"deviceChannels", json::array({parties.channel()})}});
+    const CloudReply playback = post("/v1/udms/device/media/get_playback_url_bytime",
+                                     parties.channel({{"startTime", "20261201000000"}, {"endTime", "20261201010000"}}));
+    EXPECT_EQ(live.code(), 1000) << live.body;
+    EXPECT_EQ(playback.code(), 1000) << playback.body;
+    if (live.code() != 1000 || playback.code() != 1000) return {};
+    return {live.data()[0]["password"].get<std::string>(), playback.data()["password"].get<std::string>()};
+}
+
+// The handshake's result of a login on the camera's device port.
+int connect(Parties& parties, const std::string& password) {
+    DeviceClient client(parties.cloud.devicePort());
+    client.hello(parties.camera, 1, "sub");
+    client.auth("admin", password);
+    return client.result();
+}
+
+// The next frame on the connection that is not video; nothing when none comes within a bounded count.
+std::optional<::DeviceStream::StreamFrame> nextOther(DeviceClient& client) {
+    for (int i = 0; i < 200; ++i) {
+        auto frame = client.next();
+        if (!frame) return std::nullopt;
+        if (frame->kind != ::DeviceStream::StreamFrameKind::Video) return frame;
+    }
+    return std::nullopt;
+}
+
+json payloadOf(const ::DeviceStream::StreamFrame& frame) {
+    return json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
+}
+
+// A receiver never sees the owner's password: its connect info and device list carry its share's logins, which
+// the device port takes for what the share grants, live and playback each by its own right, and no longer once
+// the share ends.
+TEST_F(LocalCloudShareTest, AReceiverLogsInWithItsSharesOwnLoginForWhatTheShareGrants) {
+    ASSERT_FALSE(parties.share(rights({"view", "localRecord"})).empty());
+    const Logins owner = loginsOf(parties, false);
+    EXPECT_EQ(owner.live, kCameraPassword);
+    EXPECT_EQ(owner.playback, kCameraPassword);
+    const Logins receiver = loginsOf(parties, true);
+    ASSERT_FALSE(receiver.live.empty());
+    EXPECT_NE(receiver.live, kCameraPassword);
+    EXPECT_NE(receiver.playback, receiver.live);
+    EXPECT_NE(receiver.playback, kCameraPassword);
+    json listed;
+    const CloudReply list = parties.asReceiver("/v1/udms/device/list", json::object());
+    for (const auto& device : list.data()["deviceList"])
+        if (device["deviceSn"] == parties.camera) listed = device;
+    EXPECT_EQ(listed["devicePwd"], receiver.live) << listed;
+
+    EXPECT_EQ(connect(parties, receiver.live), 0);
+    EXPECT_EQ(connect(parties, receiver.playback), 0);
+    // The same login again after a while: the login stays the share's until the share ends.
+    EXPECT_EQ(loginsOf(parties, true).live, receiver.live);
+
+    parties.grant(rights({"localRecord"}));
+    EXPECT_EQ(connect(parties, receiver.live), 11);
+    EXPECT_EQ(connect(parties, receiver.playback), 0);
+    parties.grant(rights({"view"}));
+    EXPECT_EQ(connect(parties, receiver.live), 0);
+    EXPECT_EQ(connect(parties, receiver.playback), 11);
+
+    // A live stream running when the right goes is closed.
+    DeviceClient running(cloud().devicePort());
+    running.hello(parties.camera, 1, "sub");
+    running.auth("admin", receiver.live);
+    ASSERT_EQ(running.result(), 0);
+    parties.grant(rights({"localRecord"}));
+    bool closed = false;
+    for (int i = 0; i < 250 && !closed; ++i) closed = !running.next() && !running.timedOut;
+    EXPECT_TRUE(closed);
+
+    parties.grant(rights({"view", "localRecord"}));
+    ASSERT_EQ(parties.asOwner("/v1/udms/device/share/cancel", {{"deviceList", json::array({parties.camera})}}).code(),
+              1000);
+    EXPECT_EQ(connect(parties, receiver.live), 11);
+    EXPECT_EQ(connect(parties, receiver.playback), 11);
+    EXPECT_EQ(connect(parties, owner.live), 0);
+}
+
+// On the device port a receiver talks only with "voice", turns the head only with "ptz" and reads the device's
+// settings but changes none of them, whatever its share; the owner does all.
+TEST_F(LocalCloudShareTest, OnTheDevicePortAReceiverTalksAndTurnsOnlyWithItsRightAndChangesNothing) {
+    using ::DeviceStream::StreamFrameKind;
+    const std::vector<uint8_t> basic = {0x05, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+    std::vector<uint8_t> flip(20, 0);  // image flip on: 6/8 ext 2 "effect_flag=1;"
+    flip[0] = 0x06;
+    flip[1] = 0x01;
+    flip[4] = 0x02;
+    for (const char c : std::string("effect_flag=1;")) flip.push_back(uint8_t(c));
+    ::DeviceStream::StreamFrame turn;
+    turn.kind = StreamFrameKind::Data;
+    turn.channel = 1;
+    turn.dataType = 96;
+    turn.payload = {3, 0, 0, 120};  // left
+    const auto turnFrame = ::DeviceStream::encodeStreamFrame(turn);
+    const auto talkFrame = ::DeviceStream::encodeStreamFrame(
+        {StreamFrameKind::Talk, 1, ::DeviceStream::StreamKind::Sub, 0, 0, {1, 2, 3, 4}});
+
+    // What comes back for the frames sent: "echo" for talk played back, "refused" for a refusal, "answered" for a
+    // setting packet's answer, "silent" when a pan-tilt word is taken (nothing answered; the read after it is).
+    const auto outcome = [&](const std::string& password, const std::vector<uint8_t>& frame) -> std::string {
+        DeviceClient client(cloud().devicePort());
+        client.hello(parties.camera, 1, "sub");
+        client.auth("admin", password);
+        if (client.result() != 0) return "no login";
+        std::vector<uint8_t> bytes = frame;
+        const auto read = dataFrame(basic);
+        bytes.insert(bytes.end(), read.begin(), read.end());
+        client.sendBytes(bytes);
+        const auto first = nextOther(client);
+        if (!first) return "nothing";
+        if (first->kind == StreamFrameKind::Talk) return first->payload == std::vector<uint8_t>{1, 2, 3, 4} ? "echo" : "?";
+        const json answer = payloadOf(*first);
+        if (answer.value("talk", "") == "refused" || answer.value("error", "") == "refused") return "refused";
+        if (answer.value("packet_type", 0) == 6) return "answered";
+        if (answer.value("packet_type", 0) == 5) return "silent";
+        return answer.dump();
+    };
+    // Whether the device's basic information, as the owner reads it, tells the picture flipped.
+    const auto flipped = [&] {
+        DeviceClient client(cloud().devicePort());
+        client.hello(parties.camera, 1, "sub");
+        client.auth("admin", kCameraPassword);
+        EXPECT_EQ(client.result(), 0);
+        client.sendBytes(dataFrame(basic));
+        const auto answer = nextOther(client);
+        return answer && payloadOf(*answer).value("msg", "").find("effect_flag=1;") != std::string::npos;
+    };
+    ASSERT_FALSE(parties.share(rights(kRights)).empty());
+    const std::string receiver = loginsOf(parties, true).live;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> frame;
+        std::string right;
+        const char* granted;  // the outcome with the right, and the owner's
+    };
+    for (const Case& item : {Case{"talk", talkFrame, "voice", "echo"}, Case{"turn", turnFrame, "ptz", "silent"}}) {
+        SCOPED_TRACE(item.name);
+        parties.grant(rights({"view", item.right}));
+        EXPECT_EQ(outcome(receiver, item.frame), item.granted);
+        parties.grant(allRightsBut(item.right));
+        EXPECT_EQ(outcome(receiver, item.frame), "refused");
+        EXPECT_EQ(outcome(kCameraPassword, item.frame), item.granted);
+    }
+    // Settings: read by both, changed by the owner alone.
+    parties.grant(rights(kRights));
+    EXPECT_EQ(outcome(receiver, dataFrame(basic)), "silent");
+    EXPECT_EQ(outcome(receiver, dataFrame(flip)), "refused");
+    EXPECT_EQ(flipped(), false);
+    EXPECT_EQ(outcome(kCameraPassword, dataFrame(flip)), "answered");
+    EXPECT_EQ(flipped(), true);
+}
+
+// Through the command relay a receiver asks the device and, with "ptz", steers it; it changes no setting and
+// not the device's password, whatever its share. Its right logins do not clear the count of wrong ones.
+TEST_F(LocalCloudShareTest, ThroughTheRelayAReceiverAsksAndSteersButChangesNothing) {
+    Parties second(cloud(), "ROROZEDA2");
+    ASSERT_FALSE(second.share(rights(kRights)).empty());
+    const std::string receiver = loginsOf(second, true).live;
+    ASSERT_FALSE(receiver.empty());
+    const auto relay = [&](const std::string& password, const std::string& method, const json& param) {
+        const CloudReply reply = second.client.call(
+            "POST", "/relay",
+            {{"sn", second.camera}, {"user", "admin"}, {"password", password}, {"protocol", "ROROZEDA2"},
+             {"data", json{{"method", method}, {"param", param}}.dump()}});
+        EXPECT_EQ(reply.code(), 1000) << reply.body;
+        const json answer = reply.code() == 1000 ? json::parse(reply.data().get<std::string>(), nullptr, false) : json();
+        return answer.is_object() ? answer : json::object();
+    };
+    const auto errorOf = [&](const std::string& password, const std::string& method, const json& param) {
+        return relay(password, method, param)["error"].value("errorcode", -1LL);
+    };
+    EXPECT_EQ(errorOf(receiver, "dev_get_hwinfo", json::object()), 0);
+    EXPECT_EQ(errorOf(receiver, "ptz_move_start", {{"panLeft", 1}}), 0);
+    second.grant(allRightsBut("ptz"));
+    EXPECT_EQ(errorOf(receiver, "ptz_move_start", {{"panLeft", 1}}), 3007);
+    EXPECT_EQ(errorOf(kCameraPassword, "ptz_move_start", {{"panLeft", 1}}), 0);
+
+    const json motion = relay(kCameraPassword, "mdetect_get_param", json::object())["result"];
+    EXPECT_EQ(errorOf(receiver, "mdetect_set_param", {{"enable", true}, {"sensitivity", 4}}), 3007);
+    EXPECT_EQ(errorOf(receiver, "account_modify_user", {{"name", "admin"}, {"passwd", "Taken-Over-9"}}), 3007);
+    EXPECT_EQ(relay(kCameraPassword, "mdetect_get_param", json::object())["result"], motion);
+    EXPECT_EQ(errorOf(kCameraPassword, "dev_get_hwinfo", json::object()), 0);
+    EXPECT_EQ(errorOf("Taken-Over-9", "dev_get_hwinfo", json::object()), 1004);
+    EXPECT_EQ(errorOf(kCameraPassword, "mdetect_set_param", {{"enable", true}}), 0);
+    EXPECT_EQ(relay(kCameraPassword, "mdetect_get_param", json::object())["result"]["enable"], true);
+
+    // Four guesses, the receiver's right login, one more guess: the device backs off, the owner's login too.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(errorOf("guess-" + std::to_string(i), "dev_get_hwinfo", json::object()), 1004);
+    EXPECT_EQ(errorOf(receiver, "dev_get_hwinfo", json::object()), 0);
+    EXPECT_EQ(errorOf("guess-4", "dev_get_hwinfo", json::object()), 1004);
+    EXPECT_EQ(errorOf(kCameraPassword, "dev_get_hwinfo", json::object()), 1004);
 }
 
 // An older service kept a share's rights as words and knew no alarm right: start-up rewrites the words as the

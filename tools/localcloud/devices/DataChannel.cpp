@@ -223,6 +223,22 @@ DataPacketHeader dataPacketHeader(uint32_t word) {
     return {int(word & 0x1F), int((word >> 5) & 0xFF), int(word >> 13)};
 }
 
+DataFrameEffect dataFrameEffect(uint16_t dataType, const std::vector<uint8_t>& packet) {
+    if (dataType == kDataTypePanTilt) return DataFrameEffect::SteersHead;
+    if ((dataType != 0 && dataType != kDataTypeSetting) || packet.size() < kExtendedHeaderSize) return DataFrameEffect::Changes;
+    const DataPacketHeader header = dataPacketHeader(littleEndian(packet, 0));
+    const uint32_t extendType = littleEndian(packet, 4);
+    if (header.type == kBasicInformationType && header.id == kBasicInformationId)
+        return extendType == kBasicInformationExtend ? DataFrameEffect::Reads : DataFrameEffect::Changes;
+    if (header.type != kExtendedType || header.id != 0) return DataFrameEffect::Changes;
+    // The groups' reads: SD card, battery, motion detection.
+    const bool reads = (header.count == 3 && extendType == 1) || (header.count == 4 && extendType == 3) ||
+                       (header.count == 6 && extendType == 3);
+    return reads ? DataFrameEffect::Reads : DataFrameEffect::Changes;
+}
+
+json refusedDataFrame(const std::string& message) { return refusal("refused", message); }
+
 json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings) {
     if (packet.size() < 4) return refusal("malformed", "a packet begins with its 4-byte header word");
     if (packet.size() > kDataPacketLimit)

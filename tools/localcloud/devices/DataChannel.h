@@ -80,6 +80,14 @@ DataPacketHeader dataPacketHeader(uint32_t word);
 // bytes.
 std::optional<nlohmann::json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet,
                                               const DeviceFacts& facts, DeviceSettings& settings);
+// What a packet of the data type does: only asks the device (the basic information, the SD card, the battery,
+// the motion detection read), turns its head (a pan-tilt word), or changes it (anything else, also what the
+// device does not know), so a share's receiver can be let do only what its share grants.
+enum class DataFrameEffect { Reads, SteersHead, Changes };
+DataFrameEffect dataFrameEffect(uint16_t dataType, const std::vector<uint8_t>& packet);
+// The refusal of a packet the connection may not send.
+nlohmann::json refusedDataFrame(const std::string& message);
+
 // The answer to one setting packet.
 nlohmann::json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings);
 

@@ -10,7 +10,7 @@ void Service::addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& t
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
     const auto storage = std::make_shared<CloudStorageStore>(_store);
     onDevice("/v1/udms/cloud_storage_package/get_enabled", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = permitted(*tables, call.accountId, call.params, "cloudRecord");
         const auto package = storage->packageInUse(device.serial, channelOf(call.params, device));
         // "enable" for the live page, "enabled" for the cloud pages.
         return ok(!package ? json{{"enabled", false}, {"enable", false}}

@@ -115,13 +115,9 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
             throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");
         // A share's receiver may ask the device, and steer its head with "ptz"; what changes the device is the owner's.
-        if (how == DeviceAccess::Shared) {
-            const std::string method = command["method"].get<std::string>();
-            if (DeviceCommands::steersHead(method))
-                permitted(*tables, call.accountId, call.params, "ptz");
-            else if (!DeviceCommands::onlyReads(method))
-                REFUSE(kNotYoursCode, "only the device's owner may do this");
-        }
+        if (how == DeviceAccess::Shared &&
+            !DeviceCommands::receiverMay(command, tables->sharePermission(call.accountId, device.serial)))
+            REFUSE(kNotYoursCode, "the share does not let its receiver send this command");
         const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
         json answer;
         if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)

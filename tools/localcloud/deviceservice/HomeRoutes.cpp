@@ -112,7 +112,7 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     onDevice("/v1/udms/device/list", TABLE {
         json list = json::array();
         for (const auto& [device, access] : tables->devicesOf(call.accountId))
-            list.push_back(tables->deviceJson(device, access, streamPassword(device.serial)));
+            list.push_back(tables->deviceJson(device, access, streamLogin(device, call.accountId, "view")));
         return ok({{"deviceList", list}});
     });
     onDevice("/v1/udms/device/add", TABLE {

@@ -29,7 +29,8 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
                 const json entry = objectAt(item, "deviceChannels");
                 try {
                     const DeviceRow device = permitted(*tables, call.accountId, entry, "view");
-                    entries.push_back(connectInfo(device, channelOf(entry, device), integer(entry, "streamId", 0)));
+                    entries.push_back(connectInfo(device, call.accountId, "view", channelOf(entry, device),
+                                                  integer(entry, "streamId", 0)));
                 } catch (const Refusal& refusal) {
                     // Each channel answers for itself: one refused leaves the others usable.
                     entries.push_back({{"code", refusal.code}, {"msg", refusal.what()}, {"deviceSn", entry.value("deviceSn", json())},
@@ -41,7 +42,8 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     }
     onDevice("/v1/udms/device/media/get_voice_url", TABLE {
         const DeviceRow device = permitted(*tables, call.accountId, call.params, "voice");
-        return ok(connectInfo(device, channelOf(call.params, device), 0));
+        // Talk goes over a live connection, so its login is the live one.
+        return ok(connectInfo(device, call.accountId, "view", channelOf(call.params, device), 0));
     });
     onDevice("/v1/udms/ptz/get_control_token", TABLE {
         const DeviceRow device = permitted(*tables, call.accountId, call.params, "ptz");
@@ -151,7 +153,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
                 }
                 if (cloud)
                     return ok({{"url", downloadURL("playback-" + device.serial + "-" + std::to_string(channel) + ".mp4")}});
-                return ok(connectInfo(device, channel, 0));
+                return ok(connectInfo(device, call.accountId, "localRecord", channel, 0));
             });
         }
     }

@@ -108,7 +108,7 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
     });
     onDevice("/v1/udms/device/media/get_playback_url_by_alarm_uuid", TABLE {
         const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, "localRecord");
-        json info = connectInfo(device, alarm["channelId"].get<int>(), 0);
+        json info = connectInfo(device, call.accountId, "localRecord", alarm["channelId"].get<int>(), 0);
         info["startTime"] = alarm["alarmTime"];
         info["stopTime"] = alarm["stopTime"];
         return ok(info);

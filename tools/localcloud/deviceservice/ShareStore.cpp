@@ -192,6 +192,45 @@ ShareStore::Code ShareStore::code(const json& params) {
     return {Store::text(rows[0], 0), Store::integer(rows[0], 1), Store::text(rows[0], 2), Store::text(rows[0], 4)};
 }
 
+std::string ShareStore::issueLogin(Store& store, const std::string& key, const std::string& serial, long long receiverId,
+                                   const std::string& purpose) {
+    const auto rows = store.query("SELECT share_number FROM shares WHERE serial = ? AND receiver_id = ? AND status = "
+                                  "'SHARED'",
+                                  {serial, receiverId});
+    if (rows.empty()) return {};
+    const std::string number = Store::text(rows[0], 0);
+    // A share made again has a new number, so a login of the old one is no longer any share's.
+    const std::string login = hmacSha256Hex(key, "share stream login\n" + serial + "\n" + number + "\n" + purpose).substr(0, 32);
+    if (store.execute("INSERT INTO share_logins (serial, receiver_id, purpose, share_number, login_hash) VALUES (?, ?, ?, "
+                      "?, ?) ON CONFLICT (serial, receiver_id, purpose) DO UPDATE SET share_number = "
+                      "excluded.share_number, login_hash = excluded.login_hash",
+                      {serial, receiverId, purpose, number, sha256Hex(login)}) < 0)
+        return {};
+    return login;
+}
+
+std::optional<ShareStore::Login> ShareStore::loginOf(Store& store, const std::string& serial, const std::string& password) {
+    if (password.empty()) return std::nullopt;
+    const std::string hash = sha256Hex(password);
+    const auto rows = store.query("SELECT share_logins.login_hash, shares.share_number, share_logins.purpose, "
+                                  "shares.permission FROM share_logins JOIN shares ON shares.share_number = "
+                                  "share_logins.share_number AND shares.serial = share_logins.serial AND "
+                                  "shares.receiver_id = share_logins.receiver_id WHERE share_logins.serial = ? AND "
+                                  "shares.status = 'SHARED'",
+                                  {serial});
+    std::optional<Login> found;
+    // Every row is compared, so the time tells nothing of which one matched.
+    for (const auto& row : rows)
+        if (constantTimeEqual(hash, Store::text(row, 0)) && !found)
+            found = Login{Store::text(row, 1), Store::text(row, 2), Store::text(row, 3)};
+    return found;
+}
+
+std::string ShareStore::permissionInForce(Store& store, const std::string& shareNumber) {
+    const auto rows = store.query("SELECT permission FROM shares WHERE share_number = ? AND status = 'SHARED'", {shareNumber});
+    return rows.empty() ? std::string() : Store::text(rows[0], 0);
+}
+
 void ShareStore::spend(const Code& code) {
     _store.execute("DELETE FROM share_codes WHERE token_hash = ?", {code.tokenHash});
 }

@@ -4,6 +4,7 @@
 // "alarmMsg"), kept as JSON text with every key; an older service kept words ("LIVE,PLAYBACK"), which start-up
 // rewrites. Every value is a bound parameter.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ public:
     void spend(const Code& code);
 
     std::string accountName(long long accountId);
+
+    // A receiver's own stream login for the device it is shared, in place of the owner's password: derived
+    // with `key` from the share and what it is for ("view" or "localRecord"), its hash kept so the device
+    // port and the relay know it. Empty when no share in force gives the device to the account.
+    static std::string issueLogin(Store& store, const std::string& key, const std::string& serial, long long receiverId,
+                                  const std::string& purpose);
+    struct Login {
+        std::string shareNumber;
+        std::string purpose;
+        std::string permission;  // as kept
+    };
+    // The share in force whose login for the device this password is; compared in constant time.
+    static std::optional<Login> loginOf(Store& store, const std::string& serial, const std::string& password);
+    // The kept set of a share while it is in force; empty once it ended.
+    static std::string permissionInForce(Store& store, const std::string& shareNumber);
 
 private:
     nlohmann::json shareJson(const Store::Row& row);

@@ -268,6 +268,53 @@ TEST(DataChannelTest, DataTypes) {
     EXPECT_EQ((*other)["request"]["data_type"], 36);
 }
 
+// What a share's receiver may send is told by the packet: the reads leave the device as it was; everything
+// else, also what the device does not know, counts as a change, and a pan-tilt word as a turn.
+TEST(DataChannelTest, EachPacketIsARead_AChangeOrATurn) {
+    const auto text = [](std::vector<uint8_t> packet, const std::string& items) {
+        for (const char c : items) packet.push_back(uint8_t(c));
+        return packet;
+    };
+    struct Case {
+        const char* name;
+        uint16_t dataType;
+        std::vector<uint8_t> packet;
+        DataFrameEffect effect;
+    };
+    const std::vector<Case> cases = {
+        {"basic information", kDataTypeSetting, words({0x4005, 1}), DataFrameEffect::Reads},
+        {"SD card", 0, words({0x66, 1}, 20), DataFrameEffect::Reads},
+        {"battery", kDataTypeSetting, words({0x86, 3}, 20), DataFrameEffect::Reads},
+        {"motion read", kDataTypeSetting, words({0xC6, 3}, 20), DataFrameEffect::Reads},
+        {"format", kDataTypeSetting, words({0x66, 6}, 20), DataFrameEffect::Changes},
+        {"recording off", kDataTypeSetting, words({0x66, 3}, 20), DataFrameEffect::Changes},
+        {"password", kDataTypeSetting, text(words({0x86, 6, 4}, 40), "new-pass"), DataFrameEffect::Changes},
+        {"motion set", kDataTypeSetting, text(words({0xC6, 2}, 20), "bMDEnable=0;"), DataFrameEffect::Changes},
+        {"alarm", kDataTypeSetting, text(words({0xE6, 2}, 20), "bAlarmEnable=1;"), DataFrameEffect::Changes},
+        {"flip", kDataTypeSetting, text(words({0x106, 2}, 20), "effect_flag=1;"), DataFrameEffect::Changes},
+        {"factory reset", kDataTypeSetting, words({0x26, 0xA1}, 20), DataFrameEffect::Changes},
+        {"short settings", kDataTypeSetting, text(words({3}), "timezone=5;"), DataFrameEffect::Changes},
+        {"clock", kDataTypeSetting, text(words({10}), "0:2026-12-01 10:00:00"), DataFrameEffect::Changes},
+        {"basic, other extend", kDataTypeSetting, words({0x4005, 2}), DataFrameEffect::Changes},
+        {"too short", kDataTypeSetting, {0x05, 0x40}, DataFrameEffect::Changes},
+        {"unknown type", 36, words({0x4005, 1}), DataFrameEffect::Changes},
+        {"turn", kDataTypePanTilt, {0x03, 0, 0, 0xC8}, DataFrameEffect::SteersHead},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(dataFrameEffect(item.dataType, item.packet), item.effect);
+        MemorySettings settings;
+        settings.values[{3, "bMDEnable"}] = "1";
+        settings.values[{0, "timezone"}] = "2";
+        const auto before = settings.values;
+        answerDataFrame(item.dataType, item.packet, facts(), settings);
+        if (item.effect == DataFrameEffect::Reads) {
+            EXPECT_EQ(settings.values, before);
+            EXPECT_EQ(settings.password, "old");
+        }
+    }
+}
+
 TEST(DataChannelTest, MalformedPacketsGetAnErrorAnswer) {
     struct Case {
         const char* name;
