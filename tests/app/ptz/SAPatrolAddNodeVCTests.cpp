@@ -204,8 +204,12 @@ TEST_F(SAPatrolAddNodeVCTest, AnEmptiedFieldSendsNothing) {
     choose(0);
     input->tap(page->addButton());
     auto field = page->timeAlertView()->inputTextField();
-    field->setText("40");
+    auto clear = field->rightView()->viewWithTag(SAPatrolAddNodeVC::clearButtonTag);
+    field->becomeFirstResponder();
+    field->insertText("40");
+    EXPECT_FALSE(clear->isHidden()) << "shown while there is text";
     page->clearTellField();
+    EXPECT_TRUE(clear->isHidden());
     EXPECT_EQ(field->text(), "");
     page->timeEntered(field->text());
     settle([] { return true; });

@@ -202,6 +202,15 @@ TEST_F(SAPtzTimeSetControllerTest, ARefusedOrFailedSaveLeavesEverything) {
     }
 }
 
+TEST_F(SAPtzTimeSetControllerTest, ATaskThatIsNotTheChannelsIsNotSent) {
+    open(0);
+    page->timeTaskActionModel(task(7, true, 1, 0, 2, 0, 1));
+    settle([] { return true; });
+    EXPECT_TRUE(relayed().empty());
+    EXPECT_EQ(hudText(), NSLocalizedString("save_fail", ""));
+    EXPECT_EQ(tasks->size(), 3u);
+}
+
 TEST_F(SAPtzTimeSetControllerTest, LeavingDismissesThePickers) {
     open(0);
     page->showBeginPicker();
