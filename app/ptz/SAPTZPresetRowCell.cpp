@@ -77,3 +77,24 @@ void SAPatrolAddNodeTableCell::layoutSubviews() {
     const CGFloat width = contentView()->bounds().size.width;
     _markImageView->setFrame(CGRectMake(width - lvAdaptedWidth(32), lvAdaptedWidth(37), lvAdaptedWidth(16), lvAdaptedWidth(16)));
 }
+
+namespace SAPTZPatrolBar {
+
+bool tallBottom() { return lvTabbarSafeBottomMargin() > 0; }
+
+UIView::Ptr make(CGFloat y, CGFloat width, const std::string& title, UIButton::Ptr& button) {
+    auto bar = UIView::viewWithFrame(CGRectMake(0, y, width, tallBottom() ? 74 : 44));
+    bar->setBackgroundColor(UIColor::whiteColor());
+    bar->layer()->setShadowColor(UIColor::blackColor()->CGColor());
+    bar->layer()->setShadowOffset(CGSizeMake(0, -0.3));
+    bar->layer()->setShadowOpacity(0.1);
+    button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(CGRectMake(0, 0, width, 44));
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(rgb(0, 149, 255), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    bar->addSubview(button);
+    return bar;
+}
+
+}  // namespace SAPTZPatrolBar

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITableViewCell.h"
@@ -52,3 +53,10 @@ public:
 private:
     UIImageView::Ptr _markImageView;
 };
+
+// The patrol pages' bottom bar: white with a faint shadow upwards, 44 points high (74 with a bottom safe
+// area), at y, holding one blue 44-point button titled `title`; the button is handed back through `button`.
+namespace SAPTZPatrolBar {
+bool tallBottom();
+UIView::Ptr make(CGFloat y, CGFloat width, const std::string& title, UIButton::Ptr& button);
+}  // namespace SAPTZPatrolBar

@@ -35,7 +35,7 @@ const TypeTexts kGuard{"ptz_patrol_add_guard", "ptz_set_waitting_time", "ptz_inp
 
 const TypeTexts* textsOf(NSInteger type) { return type == 1 ? &kPatrolNode : type == 2 ? &kGuard : nullptr; }
 
-bool tallBottom() { return lvTabbarSafeBottomMargin() > 0; }
+using SAPTZPatrolBar::tallBottom;
 
 }  // namespace
 
@@ -63,25 +63,15 @@ void SAPatrolAddNodeVC::creatSubView() {
     _emptyState->attachTo(_tableView);
     _emptyState->updateForItemCount(NSInteger(_presetS.size()));
 
-    _addBackView = UIView::viewWithFrame(CGRectMake(0, tableHeight, width, tallBottom() ? 74 : 44));
-    _addBackView->setBackgroundColor(UIColor::whiteColor());
-    _addBackView->layer()->setShadowColor(UIColor::blackColor()->CGColor());
-    _addBackView->layer()->setShadowOffset(CGSizeMake(0, -0.3));
-    _addBackView->layer()->setShadowOpacity(0.1);
+    _addBackView = SAPTZPatrolBar::make(tableHeight, width, NSLocalizedString("sure", ""), _addButton);
     _addBackView->setHidden(none);
     view()->addSubview(_addBackView);
-    _addButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    _addButton->setFrame(CGRectMake(0, 0, width, 44));
-    _addButton->setTitle(NSLocalizedString("sure", ""), UIControlStateNormal);
-    _addButton->setTitleColor(rgb(0, 149, 255), UIControlStateNormal);
     _addButton->setTitleColor(rgb(153, 153, 153), UIControlStateDisabled);
-    _addButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     _addButton->setEnabled(false);
     auto weak = NSWeak<SAPatrolAddNodeVC>(this);
     _addButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->sureButtonClick();
     }, UIControlEventTouchUpInside, "sureButtonClick:");
-    _addBackView->addSubview(_addButton);
 }
 
 UITableViewCell::Ptr SAPatrolAddNodeVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {

@@ -25,7 +25,7 @@ const char* const kCell = "SAPatrolNodeTableCell";
 const char* const kSpeedKeys[] = {"all_speed", "half_speed", "four_speed", "eight_speed", "sixTeen_speed", "thirtyTwo_speed"};
 
 UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-bool tallBottom() { return lvTabbarSafeBottomMargin() > 0; }
+using SAPTZPatrolBar::tallBottom;
 
 }  // namespace
 
@@ -55,22 +55,13 @@ void SAPatrolNodesViewController::creatSubView() {
     _emptyState = EmptyStateView::emptyViewWithImage("ptz_patrol_no_preset", NSLocalizedString("ptz_no_patrol_preset", ""), "");
     _emptyState->attachTo(_tableView);
 
-    _addBackView = UIView::viewWithFrame(CGRectMake(0, tableHeight, width, tallBottom() ? 74 : 44));
-    _addBackView->setBackgroundColor(UIColor::whiteColor());
-    _addBackView->layer()->setShadowColor(UIColor::blackColor()->CGColor());
-    _addBackView->layer()->setShadowOffset(CGSizeMake(0, -0.3));
-    _addBackView->layer()->setShadowOpacity(0.1);
+    UIButton::Ptr add;
+    _addBackView = SAPTZPatrolBar::make(tableHeight, width, NSLocalizedString("ptz_patrol_add_preset", ""), add);
     view()->addSubview(_addBackView);
-    auto add = UIButton::buttonWithType(UIButtonTypeCustom);
-    add->setFrame(CGRectMake(0, 0, width, 44));
-    add->setTitle(NSLocalizedString("ptz_patrol_add_preset", ""), UIControlStateNormal);
-    add->setTitleColor(rgb(0, 149, 255), UIControlStateNormal);
-    add->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     auto weak = NSWeak<SAPatrolNodesViewController>(this);
     add->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->addNodeClick();
     }, UIControlEventTouchUpInside, "addNodeClick:");
-    _addBackView->addSubview(add);
     reloadAll();
 }
 
