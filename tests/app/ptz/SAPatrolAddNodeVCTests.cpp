@@ -187,9 +187,12 @@ TEST_F(SAPatrolAddNodeVCTest, AnythingButAcceptanceChangesNothingAndKeepsTheQues
             ASSERT_TRUE(settle([&] { return hudText() == NSLocalizedString("save_fail", ""); }));
             EXPECT_EQ(told->count, 0);
             EXPECT_EQ(navigation->topViewController(), page);
-            if (type == 1) EXPECT_TRUE(patrol->preset.empty());
-            if (type == 2) EXPECT_EQ(guard->preset, 0);
-            if (type == 1) EXPECT_FALSE(page->presetS()[1]->isAddNode);
+            if (type == 1) {
+                EXPECT_TRUE(patrol->preset.empty());
+                EXPECT_FALSE(page->presetS()[1]->isAddNode);
+            } else {
+                EXPECT_EQ(guard->preset, 0);
+            }
             if (outcome.name != std::string("failed")) {
                 EXPECT_TRUE(page->timeAlertView()) << "the question stays open";
                 EXPECT_EQ(page->timeAlertView()->inputTextField()->text(), "10");
