@@ -10,6 +10,7 @@
 #include "app/live/panels/LivePanelsTestSupport.h"
 #include "common/hud/STProgressHUD.h"
 #include "home/SAChannelModel.h"
+#include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAPresetModel.h"
 #include "shell/SABaseViewController.h"
 
@@ -47,6 +48,7 @@ protected:
         navigation->setViewControllers({}, false);
         window->setRootViewController(nullptr);
         navigation.reset();
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
         LivePanelsTest::TearDown();
         SVProgressHUD::resetForTesting();
     }

@@ -180,6 +180,29 @@ TEST_F(SAPatrolNodesViewControllerTest, ARefusedOrFailedDeletionKeepsTheList) {
     }
 }
 
+TEST_F(SAPatrolNodesViewControllerTest, ACloudChannelSendsThroughTheServiceUnderTheToken) {
+    signIn();
+    SADevicePTZSendCmdRequest::setPtzToken("page-token");
+    open(1);
+    page->setChannelModel(channel(kCloudCamera, "PUBLICCLOUD"));
+    // The service's device answer, scripted: it does not reach its devices yet.
+    NimbravaTest::ForcedReply reply;
+    reply.path = "/v1/udms/send_ptz_cmd";
+    reply.body = R"({"code": 1000, "data": "{\"result\": {}, \"error\": {\"errorcode\": 0}}"})";
+    cloud().force(reply);
+    page->modifyPatrolSpeed(4, NSLocalizedString("sixTeen_speed", ""));
+    ASSERT_TRUE(settle([&] { return requestsTo("/v1/udms/send_ptz_cmd") == 1; }));
+    const PlistValue body = bodiesFor("/v1/udms/send_ptz_cmd")[0];
+    EXPECT_EQ(body["deviceSn"].stringValue(), kCloudCamera);
+    EXPECT_EQ(body["controlToken"].stringValue(), "page-token");
+    EXPECT_FALSE(body.contains("param"));
+    const PlistValue command = NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue()));
+    EXPECT_EQ(command["method"].stringValue(), "ptz_patrol_set_speed");
+    EXPECT_EQ(command["param"]["speed"].integerValue(), 4);
+    EXPECT_EQ(patrol->speed, 4);
+    EXPECT_TRUE(relayed().empty());
+}
+
 TEST_F(SAPatrolNodesViewControllerTest, AddOpensTheAddNodePageForThisPatrol) {
     open(1, 0);
     EXPECT_FALSE(page->emptyStateView()->isHidden());
