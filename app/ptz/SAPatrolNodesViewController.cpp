@@ -17,7 +17,8 @@
 #include "common/hud/STProgressHUD.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAPTZPageCommand.h"
-#include "ptz/SAPTZPresetRowCell.h"
+#include "ptz/SAPTZPatrolBar.h"
+#include "ptz/SAPatrolNodeTableCell.h"
 
 namespace {
 

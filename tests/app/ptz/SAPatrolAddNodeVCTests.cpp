@@ -6,7 +6,7 @@
 #include "Foundation/NSBundle.h"
 #include "UIKit/UITextField.h"
 #include "app/ptz/PTZPagesTestSupport.h"
-#include "ptz/SAPTZPresetRowCell.h"
+#include "ptz/SAPatrolAddNodeTableCell.h"
 #include "ptz/SAPatrolAddNodeVC.h"
 
 namespace {

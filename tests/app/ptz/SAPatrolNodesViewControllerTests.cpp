@@ -8,7 +8,7 @@
 #include "app/ptz/PTZPagesTestSupport.h"
 #include "common/alerts/SAActionSheetView.h"
 #include "common/alerts/SAAlertView.h"
-#include "ptz/SAPTZPresetRowCell.h"
+#include "ptz/SAPatrolNodeTableCell.h"
 #include "ptz/SAPatrolNodesViewController.h"
 
 namespace {
