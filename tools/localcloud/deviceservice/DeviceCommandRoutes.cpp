@@ -123,14 +123,8 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
                 REFUSE(kNotYoursCode, "only the device's owner may do this");
         }
         const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
-        json answer;
-        if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)
-            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the device is offline");
-        else if (!tables->channel(device.serial, channel).online)
-            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the channel is offline");
-        else
-            answer = commands->answer(device, channel, command);
-        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+        const json answer = commands->answerCloudDevice(device, channel, command, faults.offline);
+        return ok(DeviceCommands::replyData(answer));
     });
 }
 
