@@ -119,24 +119,22 @@ void SAVideoPTZTool::controlYZT(int action, const VideoView& withVideoView, int 
     } else {
         _upDirection = action;
         if (!controlToken().empty()) {
-            cloudStart(action, withVideoView, withSpeed, std::move(with), true);
+            cloudStart(action, withVideoView, withSpeed, std::move(with));
             return;
         }
-        fetchToken(withVideoView, [this, action, withVideoView, withSpeed] {
+        fetchToken(withVideoView, [this, action, withVideoView, withSpeed, with = std::move(with)] {
             // A press that ended while the token was on its way moves nothing: its stop was never sent.
-            if (_upDirection == action) cloudStart(action, withVideoView, withSpeed, nullptr, false);
+            if (_upDirection == action) cloudStart(action, withVideoView, withSpeed, with);
         });
     }
 }
 
-// `answered`: whether the reply's codes are acted on (a start sent right after fetching a token is not).
-void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost,
-                                bool answered) {
+// Every start's reply is read, the one sent right after fetching a token too, so a head another user holds
+// (3040) is told at the first press as well.
+void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost) {
     NSDictionary param = configParamType(action, videoView, speed);
     const PlistValue channelId = param["channelId"];
-    SARequestSuccess onReply;
-    if (answered) {
-        onReply = [this, videoView, lost, viaCommand = action == 5 || action == 8 || action == 9](
+    SARequestSuccess onReply = [this, videoView, lost, viaCommand = action == 5 || action == 8 || action == 9](
                       const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             long long code = reply["code"].longLongValue();
             if (viaCommand) {
@@ -150,7 +148,6 @@ void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int spee
                 STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("servece_code_3040", ""));
             }
         };
-    }
     if (action == 8 || action == 9) {
         param["param"] = NSDictionary{{"channelid", channelId}, {"focusFar", param["focusFar"]},
                                       {"irisOpen", param["irisOpen"]}};
@@ -229,7 +226,8 @@ void SAVideoPTZTool::releaseTokenVideoView(const VideoView& videoView) {
     if (!channel) return;
     if (channel->accessProtocol == "PUBLICCLOUD") {
         SAVideoRequest::getReleaseControlTokenWithParame(tokenRequest(*channel), nullptr, nullptr);
-    } else if (channel->accessProtocol == "ROROZEDA2") {
-        SASecondVideoTRequest::cancelRequest();
     }
+    // Second generation: nothing is cancelled. A command on its way may have reached the relay already, so
+    // cancelling a start cannot be trusted to stop it, and cancelling the stop just sent (or a page's own
+    // commands) would leave the head turning; the stop that ends every press is what stops the head.
 }

@@ -36,7 +36,7 @@ public:
     // Stops the action the caller started with this code.
     void stopControlVideoView(const VideoView& videoView, int withSpeed, int YZT);
     // Gives up control of the window's channel: the token emptied (and released at the service for the cloud
-    // protocol), the relay's pending commands cancelled for the second generation.
+    // protocol); second-generation commands on their way are left to arrive (a stop must not be lost).
     void releaseTokenVideoView(const VideoView& videoView);
 
     // One second-generation command: a start code 1 to 11, or its stop (start + 20).
@@ -49,7 +49,7 @@ public:
     SAVideoPTZTool() = default;
 
 private:
-    void cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost, bool answered);
+    void cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost);
     void fetchToken(const VideoView& videoView, std::function<void()> then);
     int _upDirection = 0;
 };

@@ -149,6 +149,8 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.action);
         cloud().reset();
+        // The service renews a token it does not know (3013), so each case starts with the one it holds.
+        SADevicePTZSendCmdRequest::setPtzToken("stale-but-held");
         tool->controlYZT(item.action, view, 9, nullptr);
         ASSERT_TRUE(settle(1));
         const auto sent = bodies(item.path);
@@ -228,6 +230,20 @@ TEST_F(SAVideoPTZToolTest, ControlTakenByAnotherUserRunsTheBlockThenTellsIt) {
     }
 }
 
+// The start sent as soon as the first token came is read too: a head another user holds says so at once.
+TEST_F(SAVideoPTZToolTest, TheStartRightAfterTheFirstTokenHasItsRefusalRead) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(3040LL));
+    int lost = 0;
+    tool->controlYZT(2, view, 50, [&] { ++lost; });
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kToken, kMoveStart}));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+    tool->stopControlVideoView(view, 50, 2);
+    ASSERT_TRUE(settle(3));
+}
+
 TEST_F(SAVideoPTZToolTest, ARefusedTokenShowsTheServiceTextAndMovesNothing) {
     auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
     struct Case {
@@ -277,6 +293,19 @@ TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
 }
 
 // ---- Second generation ----
+
+// Letting go of control right after a release keeps the stop just sent: the head must not keep turning.
+TEST_F(SAVideoPTZToolTest, ReleasingASecondGenerationChannelLetsTheStopArrive) {
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
+    tool->controlYZT(1, view, 0, nullptr);
+    ASSERT_TRUE(settle(1));
+    tool->stopControlVideoView(view, 0, 1);
+    tool->releaseTokenVideoView(view);
+    ASSERT_TRUE(settle(2));
+    std::vector<std::string> methods;
+    for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
+    EXPECT_EQ(methods, (std::vector<std::string>{"ptz_move_start", "ptz_move_stop"}));
+}
 
 TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     auto view = channelWindow(kSecondCamera, "ROROZEDA2");
@@ -372,14 +401,7 @@ TEST_F(SAVideoPTZToolTest, FirstGenerationWordsSwapDownAndLeftAndStopTwentyOn) {
 // ---- The command table ----
 
 TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
-    auto channel = [](const std::string& serial, const std::string& protocol) {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = serial;
-        model->devicePwd = kPassword;
-        model->channelId = "0";
-        model->accessProtocol = protocol;
-        return model;
-    };
+    const auto channel = [](const std::string& serial, const std::string& protocol) { return channelModel(serial, protocol); };
     const NSDictionary parame{{"deviceSn", kCloudCamera}, {"channelId", 0LL},
                               {"controlToken", "the caller's"}, {"param", NSDictionary{{"channelid", 0LL}}}};
     Answers cloudAnswers, relayAnswers, firstAnswers;
@@ -393,7 +415,8 @@ TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
                                                              firstAnswers.success(), firstAnswers.fail());
     ASSERT_TRUE(waitFor([&] { return cloudAnswers.answered() == 1 && relayAnswers.answered() == 1; }, 20));
     loop->runUntilIdle();
-    EXPECT_EQ(firstAnswers.answered(), 0) << "the first generation takes no such command";
+    EXPECT_EQ(firstAnswers.failures, 1) << "the first generation takes no such command, and says so";
+    EXPECT_EQ(firstAnswers.successes, 0);
     EXPECT_EQ(cloudAnswers.successes, 1);
     EXPECT_EQ(relayAnswers.successes, 1) << relayAnswers.error.localizedDescription();
 
@@ -408,7 +431,7 @@ TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
     EXPECT_EQ(commands[0]["method"].stringValue(), "ptz_presets_get");
     EXPECT_FALSE(bodies("/relay")[0].contains("controlToken"));
     // What the relay's device answered reads as a query result.
-    EXPECT_TRUE(SADevicePTZSendCmdRequest::queryResult(relayAnswers.reply).empty());
+    EXPECT_TRUE(SADevicePTZSendCmdRequest::queryResult(relayAnswers.reply)["presetsList"].isArray());
     EXPECT_EQ(SADevicePTZSendCmdRequest::changeStatus(relayAnswers.reply), 1000);
 }
 
@@ -437,11 +460,12 @@ TEST(SADevicePTZSendCmdRequestTest, RepliesReadAsResultsAndStatuses) {
          {{"max_preset", 8LL}}, 1000},
         {"success without a result", reply(1000LL, R"({"error": {"errorcode": 0}})"), {}, 1000},
         {"the device refused", reply(1000LL, R"({"error": {"errorcode": 32602}, "result": {"x": 1}})"), {}, 32602},
-        {"data that does not parse", reply(1000LL, std::string("{not json")), {}, 1000},
+        {"data that does not parse", reply(1000LL, std::string("{not json")), {}, -6},
+        {"data that is JSON of no object", reply(1000LL, std::string("[1]")), {}, -6},
         {"no data", reply(1000LL, std::nullopt), {}, -6},
         {"the service refused", reply(3007LL, R"({"result": {"x": 1}})"), {}, 3007},
         {"data of another kind", PlistValue(NSDictionary{{"code", 1000LL}, {"data", NSDictionary{{"result", 1LL}}}}), {},
-         1000},
+         -6},
         {"not a dictionary", PlistValue("garbage"), {}, -1},
     };
     for (const auto& item : cases) {
