@@ -1,5 +1,7 @@
 #include "ptz/SAVideoPTZTool.h"
 
+#include <algorithm>
+
 #include "Foundation/NSString.h"
 #include "PLXFoundation/NSString+LVString.h"
 #include "common/hud/STProgressHUD.h"
@@ -59,6 +61,11 @@ void addMotion(NSDictionary& param, int type, long long s) {
         break;
     default: break;
     }
+}
+
+std::string queueKey(const SAVideoPTZTool::VideoView& view) {
+    auto channel = channelOf(view);
+    return channel ? channel->deviceSn + "/" + std::to_string(channel->remoteChannel()) : std::string();
 }
 
 NSDictionary tokenRequest(const SAChannelModel& channel) {
@@ -132,8 +139,6 @@ void SAVideoPTZTool::controlYZT(int action, const VideoView& withVideoView, int 
 // Every start's reply is read, the one sent right after fetching a token too, so a head another user holds
 // (3040) is told at the first press as well.
 void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost) {
-    NSDictionary param = configParamType(action, videoView, speed);
-    const PlistValue channelId = param["channelId"];
     SARequestSuccess onReply = [this, videoView, lost, viaCommand = action == 5 || action == 8 || action == 9](
                       const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             long long code = reply["code"].longLongValue();
@@ -148,19 +153,65 @@ void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int spee
                 STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("servece_code_3040", ""));
             }
         };
-    if (action == 8 || action == 9) {
-        param["param"] = NSDictionary{{"channelid", channelId}, {"focusFar", param["focusFar"]},
-                                      {"irisOpen", param["irisOpen"]}};
-        param.erase("focusFar");
-        param.erase("irisOpen");
-        SADevicePTZSendCmdRequest::devicePTZFiStartWithParame(param, std::move(onReply), nullptr);
-    } else if (action == 5) {
-        param["param"] = NSDictionary{{"channelid", channelId}, {"speed", param["speed"]}};
-        param.erase("speed");
-        SADevicePTZSendCmdRequest::devicePTZAutoWithParame(param, std::move(onReply), nullptr);
-    } else {
-        SAVideoRequest::getStartControlMoveWithParame(param, std::move(onReply), nullptr);
+    // The body is made when it goes out, with the token held then.
+    enqueue(videoView, true, [this, action, videoView, speed](SARequestSuccess success, SARequestFail fail) {
+        NSDictionary param = configParamType(action, videoView, speed);
+        const PlistValue channelId = param["channelId"];
+        if (action == 8 || action == 9) {
+            param["param"] = NSDictionary{{"channelid", channelId}, {"focusFar", param["focusFar"]},
+                                          {"irisOpen", param["irisOpen"]}};
+            param.erase("focusFar");
+            param.erase("irisOpen");
+            SADevicePTZSendCmdRequest::devicePTZFiStartWithParame(param, std::move(success), std::move(fail));
+        } else if (action == 5) {
+            param["param"] = NSDictionary{{"channelid", channelId}, {"speed", param["speed"]}};
+            param.erase("speed");
+            SADevicePTZSendCmdRequest::devicePTZAutoWithParame(param, std::move(success), std::move(fail));
+        } else {
+            SAVideoRequest::getStartControlMoveWithParame(param, std::move(success), std::move(fail));
+        }
+    }, std::move(onReply));
+}
+
+void SAVideoPTZTool::enqueue(const VideoView& videoView, bool start, Sender send, SARequestSuccess onReply) {
+    const std::string key = queueKey(videoView);
+    auto& queue = _queues[key];
+    queue.push_back(Pending{start, std::move(send), std::move(onReply)});
+    if (queue.size() == 1) sendNext(key);
+}
+
+void SAVideoPTZTool::sendNext(const std::string& key) {
+    auto found = _queues.find(key);
+    if (found == _queues.end()) return;
+    if (found->second.empty()) {
+        _queues.erase(found);
+        return;
     }
+    // A fail block may run at once (offline), so nothing of the queue is held across the call.
+    auto finished = std::make_shared<bool>(false);
+    auto next = [this, key, finished] {
+        if (*finished) return;
+        *finished = true;
+        auto queue = _queues.find(key);
+        if (queue == _queues.end() || queue->second.empty()) return;
+        queue->second.pop_front();
+        sendNext(key);
+    };
+    const Sender send = found->second.front().send;
+    SARequestSuccess onReply = found->second.front().onReply;
+    send(
+        [onReply, next](const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& reply) {
+            if (onReply) onReply(task, reply);
+            next();
+        },
+        [next](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { next(); });
+}
+
+bool SAVideoPTZTool::dropWaitingStart(const VideoView& videoView) {
+    auto found = _queues.find(queueKey(videoView));
+    if (found == _queues.end() || found->second.size() < 2 || !found->second.back().start) return false;
+    found->second.pop_back();
+    return true;
 }
 
 void SAVideoPTZTool::fetchToken(const VideoView& videoView, std::function<void()> then) {
@@ -184,20 +235,25 @@ void SAVideoPTZTool::fetchToken(const VideoView& videoView, std::function<void()
 
 void SAVideoPTZTool::stopControlVideoView(const VideoView& videoView, int withSpeed, int YZT) {
     auto channel = channelOf(videoView);
-    if (channel && channel->accessProtocol == "ROROZEDA2") {
+    if (channel && channel->accessProtocol != "REDERIRE1" && dropWaitingStart(videoView)) {
+        // Its start never went out: the head is still.
+    } else if (channel && channel->accessProtocol == "ROROZEDA2") {
         secondCloudParam(videoView, YZT + kStopOffset, withSpeed);
     } else if (channel && channel->accessProtocol == "REDERIRE1") {
         SAOneSendData::sendCloudOperationChannel(videoView->nLocalChannelNumber(),
                                                  firstGenerationCode(YZT) + kStopOffset,
                                                  firstGenerationSpeed(*channel, withSpeed));
     } else if (channel && !controlToken().empty()) {
-        NSDictionary param = configParamType(0, videoView, withSpeed);
-        if (_upDirection == 8 || _upDirection == 9) {
-            param["param"] = NSDictionary{{"channelid", param["channelId"]}};
-            SADevicePTZSendCmdRequest::devicePTZFiStopWithParame(param, nullptr, nullptr);
-        } else {
-            SAVideoRequest::getStopControlMoveWithParame(param, nullptr, nullptr);
-        }
+        const bool focus = _upDirection == 8 || _upDirection == 9;
+        enqueue(videoView, false, [this, videoView, withSpeed, focus](SARequestSuccess success, SARequestFail fail) {
+            NSDictionary param = configParamType(0, videoView, withSpeed);
+            if (focus) {
+                param["param"] = NSDictionary{{"channelid", param["channelId"]}};
+                SADevicePTZSendCmdRequest::devicePTZFiStopWithParame(param, std::move(success), std::move(fail));
+            } else {
+                SAVideoRequest::getStopControlMoveWithParame(param, std::move(success), std::move(fail));
+            }
+        });
     }
     _upDirection = 0;
 }
@@ -217,17 +273,24 @@ void SAVideoPTZTool::secondCloudParam(const VideoView& videoView, int type, int 
         const char* method = type == 28 || type == 29 ? "ptz_fi_stop" : "ptz_move_stop";
         command = NSDictionary{{"method", method}, {"param", NSDictionary{{"channelid", channelid}}}};
     }
-    SASecondVideoTRequest::secondSendDataVideoView(videoView, command, nullptr, nullptr);
+    enqueue(videoView, type < kStopOffset + 1, [videoView, command](SARequestSuccess success, SARequestFail fail) {
+        SASecondVideoTRequest::secondSendDataVideoView(videoView, command, std::move(success), std::move(fail));
+    });
 }
 
 void SAVideoPTZTool::releaseTokenVideoView(const VideoView& videoView) {
     setControlToken("");
     auto channel = channelOf(videoView);
     if (!channel) return;
+    // Starts still waiting are dropped; the command on its way and every stop go out.
+    if (auto found = _queues.find(queueKey(videoView)); found != _queues.end() && found->second.size() > 1) {
+        auto& queue = found->second;
+        queue.erase(std::remove_if(queue.begin() + 1, queue.end(), [](const Pending& item) { return item.start; }),
+                    queue.end());
+    }
     if (channel->accessProtocol == "PUBLICCLOUD") {
         SAVideoRequest::getReleaseControlTokenWithParame(tokenRequest(*channel), nullptr, nullptr);
     }
-    // Second generation: nothing is cancelled. A command on its way may have reached the relay already, so
-    // cancelling a start cannot be trusted to stop it, and cancelling the stop just sent (or a page's own
-    // commands) would leave the head turning; the stop that ends every press is what stops the head.
+    // No relay request is cancelled: one on its way may have reached the device already, and cancelling the
+    // stop just sent (or a page's own commands) would leave the head turning.
 }

@@ -13,6 +13,7 @@
 #include "Foundation/NSString.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "home/SAChannelModel.h"
+#include "network/SADeviceRequestManager.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SAVideoView.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
@@ -62,16 +63,6 @@ protected:
         std::vector<PlistValue> commands;
         for (const auto& body : bodies("/relay"))
             commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue())));
-        return commands;
-    }
-    // The relay commands on their way, in the order they were sent: replies come in on the main run loop, so
-    // right after a call nothing of it has completed yet.
-    static std::vector<PlistValue> sending() {
-        std::vector<PlistValue> commands;
-        for (const auto& task : SASecondTransmission::sharedManager()->sessionManager()->tasks()) {
-            const PlistValue envelope = NSJSONSerialization::JSONObjectWithData(task->originalRequest()->HTTPBody());
-            commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(envelope["data"].stringValue())));
-        }
         return commands;
     }
     // Waits until the service has seen `count` requests and their replies came home.
@@ -169,21 +160,20 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
         EXPECT_EQ(command["method"].stringValue(), item.method);
         EXPECT_EQ(command["param"], PlistValue(item.motion));
     }
-    // A focus stop is the command "ptz_fi_stop"; a zoom stop the move stop.
+    // A focus stop is the command "ptz_fi_stop"; a zoom stop the move stop. One at a time, in the order sent.
     cloud().reset();
     tool->controlYZT(8, view, 9, nullptr);
     tool->stopControlVideoView(view, 9, 8);
+    ASSERT_TRUE(settle(2));
     tool->controlYZT(10, view, 9, nullptr);
     tool->stopControlVideoView(view, 9, 10);
     ASSERT_TRUE(settle(4));
-    // Sent back to back, the requests may reach the service in either order.
     std::vector<std::string> methods;
     for (const auto& body : bodies(kCommand))
         methods.push_back(
             NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue()))["method"].stringValue());
-    std::sort(methods.begin(), methods.end());
     EXPECT_EQ(methods, (std::vector<std::string>{"ptz_fi_start", "ptz_fi_stop"}));
-    EXPECT_EQ(bodies(kMoveStop).size(), 1u);
+    EXPECT_EQ(paths(), (std::vector<std::string>{kCommand, kCommand, kMoveStart, kMoveStop}));
 }
 
 TEST_F(SAVideoPTZToolTest, StaleTokensAreRenewedOnceAndTheMoveIsNotRepeated) {
@@ -310,8 +300,7 @@ TEST_F(SAVideoPTZToolTest, ReleasingASecondGenerationChannelLetsTheStopArrive) {
 TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     auto view = channelWindow(kSecondCamera, "ROROZEDA2");
     SADevicePTZSendCmdRequest::setPtzToken("not-for-the-relay");
-    // One step at a time; within a step the order is the one sent, as two requests in flight may reach the
-    // relay in either order.
+    // One command on its way at a time, so the relay gets them in the order sent.
     const std::vector<std::function<void()>> steps = {
         [&] { tool->controlYZT(1, view, 0, nullptr); },
         [&] { tool->controlYZT(2, view, 0, nullptr); },  // dragged from up to left without a release
@@ -321,21 +310,12 @@ TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
         [&] { tool->controlYZT(5, view, 77, nullptr); },
     };
     const size_t sentAfter[] = {1, 3, 4, 5, 6, 7};
-    std::vector<PlistValue> commands;
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i]();
-        for (const auto& command : sending()) commands.push_back(command);
         ASSERT_TRUE(settle(sentAfter[i])) << i;
     }
+    const std::vector<PlistValue> commands = relayed();
     ASSERT_EQ(commands.size(), 7u);
-    // The relay got the same commands, in whatever order they arrived.
-    const auto texts = [](const std::vector<PlistValue>& list) {
-        std::vector<std::string> found;
-        for (const auto& command : list) found.push_back(NSJSONSerialization::stringWithJSONObject(command, 0).value_or(""));
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    EXPECT_EQ(texts(relayed()), texts(commands));
     const std::vector<std::pair<std::string, NSDictionary>> expected = {
         {"ptz_move_start", {{"panLeft", 0LL}, {"tiltUp", 4LL}, {"zoomIn", 0LL}, {"channelid", 0LL}}},
         {"ptz_move_stop", {{"channelid", 0LL}}},
@@ -353,6 +333,57 @@ TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     for (const auto& body : bodies("/relay")) EXPECT_FALSE(body.contains("controlToken"));
     EXPECT_TRUE(bodies(kMoveStart).empty());
     EXPECT_EQ(tool->upDirection(), 5);
+}
+
+// ---- One command on its way per channel ----
+
+TEST_F(SAVideoPTZToolTest, EachChannelHasOneCommandOnItsWayAndAPressThatEndsWhileItsStartWaitsSendsNeither) {
+    for (const auto& [serial, protocol] : {std::pair{kCloudCamera, "PUBLICCLOUD"}, std::pair{kSecondCamera, "ROROZEDA2"}}) {
+        SCOPED_TRACE(protocol);
+        auto view = channelWindow(serial, protocol);
+        const bool cloudRoad = std::string(protocol) == "PUBLICCLOUD";
+        // A first press takes the token where one is needed (released at once, it moves nothing there).
+        tool->controlYZT(1, view, 0, nullptr);
+        tool->stopControlVideoView(view, 0, 1);
+        ASSERT_TRUE(settle(cloudRoad ? 1 : 2));
+        cloud().reset();
+        const auto onTheirWay = [] {
+            return SADeviceRequestManager::sharedManager()->sessionManager()->tasks().size() +
+                   SASecondTransmission::sharedManager()->sessionManager()->tasks().size();
+        };
+        tool->controlYZT(2, view, 0, nullptr);
+        tool->stopControlVideoView(view, 0, 2);
+        tool->controlYZT(4, view, 0, nullptr);  // pressed again before the first start was answered
+        tool->stopControlVideoView(view, 0, 4);
+        EXPECT_EQ(onTheirWay(), 1u) << "the stop waits for its start's reply";
+        ASSERT_TRUE(settle(2));
+        loop->runUntilIdle();
+        std::vector<std::string> sent;
+        if (cloudRoad) {
+            sent = paths();
+        } else {
+            for (const auto& command : relayed())
+                sent.push_back(command["method"].stringValue() + " " + command["param"]["panLeft"].description());
+        }
+        const std::vector<std::string> expected =
+            cloudRoad ? std::vector<std::string>{kMoveStart, kMoveStop}
+                      : std::vector<std::string>{"ptz_move_start " + PlistValue(4LL).description(),
+                                                 "ptz_move_stop " + PlistValue().description()};
+        EXPECT_EQ(sent, expected) << "in order; the second press sent nothing";
+        if (cloudRoad) EXPECT_EQ(bodies(kMoveStart)[0]["panLeft"].integerValue(), 4);
+    }
+}
+
+TEST_F(SAVideoPTZToolTest, ReleasingDropsTheStartsStillWaitingAndKeepsTheStop) {
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
+    tool->controlYZT(1, view, 0, nullptr);
+    tool->controlYZT(2, view, 0, nullptr);  // dragged on: the stop of 1 and the start of 2 wait
+    tool->releaseTokenVideoView(view);
+    ASSERT_TRUE(settle(2));
+    loop->runUntilIdle();
+    std::vector<std::string> methods;
+    for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
+    EXPECT_EQ(methods, (std::vector<std::string>{"ptz_move_start", "ptz_move_stop"}));
 }
 
 // ---- First generation ----
