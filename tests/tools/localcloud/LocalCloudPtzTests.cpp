@@ -3,6 +3,8 @@
 // application reads, changes read back, refusals of what a head cannot take, and the faults a test scripts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/LocalCloud.h"
@@ -274,6 +276,36 @@ TEST(LocalCloudPtzTokenTest, OnlyTheChannelsCurrentTokenIsTaken) {
             << data;
     ASSERT_EQ(client.call("POST", "/v1/udms/ptz/release_control_token", channel, session).code(), 1000);
     EXPECT_EQ(client.call("POST", kSendCommand, with({{"controlToken", token}}), session).code(), 3013);
+}
+
+// What a head was told stays after the service starts again in the same folder.
+TEST(LocalCloudPtzStoreTest, AHeadKeepsItsChangesAcrossARestart) {
+    std::string folder = (std::filesystem::temp_directory_path() / "ptz-restart-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string camera = "NBV300000003";
+    const auto command = [&](LocalCloud& cloud, const json& deviceCommand) {
+        CloudClient client{cloud};
+        const std::string session = client.signIn(cloud.demoAccount(), cloud.demoPassword());
+        const json channel = {{"deviceSn", camera}, {"channelId", 0}};
+        const CloudReply taken = client.call("POST", "/v1/udms/ptz/get_control_token", channel, session);
+        if (taken.code() != 1000) return json();
+        json body = channel;
+        body["controlToken"] = taken.data()["controlToken"];
+        body["data"] = deviceCommand.dump();
+        const CloudReply reply = client.call("POST", kSendCommand, body, session);
+        return reply.code() == 1000 ? json::parse(reply.data().get<std::string>(), nullptr, false) : json();
+    };
+    {
+        LocalCloud cloud(true, folder);
+        const json set = command(cloud, {{"method", "ptz_preset_set"}, {"param", {{"channelid", 0}, {"presetno", 42}, {"name", "Kept"}}}});
+        EXPECT_EQ(set["error"]["errorcode"], 0);
+    }
+    {
+        LocalCloud cloud(true, folder);
+        const json presets = command(cloud, {{"method", "ptz_presets_get"}, {"param", {{"channelid", 0}}}})["result"]["presetsList"];
+        EXPECT_NE(presets.dump().find("\"Kept\""), std::string::npos) << presets.dump();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
