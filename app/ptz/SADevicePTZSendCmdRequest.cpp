@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "home/SAChannelModel.h"
 #include "network/SABaseModel.h"
@@ -32,14 +33,19 @@ void cloudSend(const char* method, const NSDictionary& parame, SARequestSuccess 
 
 void sendWithModel(const char* method, const NSDictionary& parame, const SADevicePTZSendCmdRequest::Model& model,
                    SARequestSuccess success, SARequestFail fail) {
-    if (!model) return;
-    if (model->accessProtocol == "ROROZEDA2") {
+    if (model && model->accessProtocol == "ROROZEDA2") {
         SASecondVideoTRequest::secondSendDataWithModel(model, commandOf(method, parame), std::move(success),
                                                        std::move(fail));
-    } else if (model->accessProtocol == "PUBLICCLOUD") {
+    } else if (model && model->accessProtocol == "PUBLICCLOUD") {
         cloudSend(method, parame, std::move(success), std::move(fail));
+    } else if (fail) {
+        // First-generation channels move by binary packets only; they have no such commands. The caller still
+        // hears of it, as it would of a transport's failure.
+        dispatch_async(dispatch_get_main_queue(), [fail = std::move(fail)] {
+            fail(nullptr, NSError::errorWithDomain(SADevicePTZSendCmdErrorDomain, SADevicePTZSendCmdErrorNoRoute,
+                                                   {{NSLocalizedDescriptionKey, "The channel takes no such command."}}));
+        });
     }
-    // First-generation channels move by binary packets only; they have no such commands.
 }
 
 // The device's reply inside a 1000 reply's "data" text; null when there is none or it does not read.
@@ -52,6 +58,9 @@ PlistValue deviceReply(const PlistValue& reply, bool& hasData, long long& code) 
     if (!data.isString()) return PlistValue();
     return NSJSONSerialization::JSONObjectWithData(std::string_view(data.stringValue()));
 }
+
+// Unreadable device answers ("data" not a text, or not JSON of an object) count as no answer at all.
+constexpr long long kNoAnswer = -6;
 
 long long deviceErrorCode(const PlistValue& answer) {
     if (!answer.isDictionary() || !answer["error"].isDictionary()) return 0;
@@ -136,7 +145,7 @@ long long SADevicePTZSendCmdRequest::changeStatus(const PlistValue& reply) {
     long long code = 0;
     const PlistValue answer = deviceReply(reply, hasData, code);
     if (code != 1000) return code;
-    if (!hasData) return -6;
+    if (!hasData || !answer.isDictionary()) return kNoAnswer;
     const long long error = deviceErrorCode(answer);
     return error != 0 ? error : 1000;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one road of every pan-tilt command other than a plain move: the command {"method", "param"} goes to a
 // second-generation channel through the relay, to a cloud-protocol channel through "/v1/udms/send_ptz_cmd"
-// with the process-wide control token; first-generation channels take no such commands (neither block runs).
+// with the process-wide control token; first-generation channels (or none) take no such commands: nothing is
+// sent and the fail block runs at once on the main queue (SADevicePTZSendCmdErrorNoRoute), so no spinner waits.
 // The caller's parameters are {"deviceSn", "channelId", "param" {"channelid", ...}}; the blocks run on the
 // main queue. Every operation may be called from any thread.
 
@@ -13,6 +14,9 @@
 #include "network/SAServiceRequestManager.h"
 
 class SAChannelModel;
+
+inline constexpr const char* SADevicePTZSendCmdErrorDomain = "SADevicePTZSendCmdErrorDomain";
+enum SADevicePTZSendCmdErrorCode : long { SADevicePTZSendCmdErrorNoRoute = 1 };
 
 class SADevicePTZSendCmdRequest {
 public:
@@ -74,7 +78,7 @@ public:
 
     // The two readings of a reply every pan-tilt screen makes. A query's result: the device's "result" when
     // the reply is 1000 and the device's errorcode 0, else an empty dictionary. A change's status: the
-    // reply's code when not 1000, -6 without "data", the device's errorcode when not 0, else 1000.
+    // reply's code when not 1000, -6 without "data" or with "data" that is not the JSON text of an object, the device's errorcode when not 0, else 1000.
     static NSDictionary queryResult(const PlistValue& reply);
     static long long changeStatus(const PlistValue& reply);
 

@@ -1,5 +1,7 @@
 #include "ptz/SAVideoPTZTool.h"
 
+#include <algorithm>
+
 #include "Foundation/NSString.h"
 #include "PLXFoundation/NSString+LVString.h"
 #include "common/hud/STProgressHUD.h"
@@ -61,6 +63,11 @@ void addMotion(NSDictionary& param, int type, long long s) {
     }
 }
 
+std::string queueKey(const SAVideoPTZTool::VideoView& view) {
+    auto channel = channelOf(view);
+    return channel ? channel->deviceSn + "/" + std::to_string(channel->remoteChannel()) : std::string();
+}
+
 NSDictionary tokenRequest(const SAChannelModel& channel) {
     return NSDictionary{{"deviceSn", channel.deviceSn}, {"channelId", (long long)channel.remoteChannel()}};
 }
@@ -119,24 +126,20 @@ void SAVideoPTZTool::controlYZT(int action, const VideoView& withVideoView, int 
     } else {
         _upDirection = action;
         if (!controlToken().empty()) {
-            cloudStart(action, withVideoView, withSpeed, std::move(with), true);
+            cloudStart(action, withVideoView, withSpeed, std::move(with));
             return;
         }
-        fetchToken(withVideoView, [this, action, withVideoView, withSpeed] {
+        fetchToken(withVideoView, [this, action, withVideoView, withSpeed, with = std::move(with)] {
             // A press that ended while the token was on its way moves nothing: its stop was never sent.
-            if (_upDirection == action) cloudStart(action, withVideoView, withSpeed, nullptr, false);
+            if (_upDirection == action) cloudStart(action, withVideoView, withSpeed, with);
         });
     }
 }
 
-// `answered`: whether the reply's codes are acted on (a start sent right after fetching a token is not).
-void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost,
-                                bool answered) {
-    NSDictionary param = configParamType(action, videoView, speed);
-    const PlistValue channelId = param["channelId"];
-    SARequestSuccess onReply;
-    if (answered) {
-        onReply = [this, videoView, lost, viaCommand = action == 5 || action == 8 || action == 9](
+// Every start's reply is read, the one sent right after fetching a token too, so a head another user holds
+// (3040) is told at the first press as well.
+void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost) {
+    SARequestSuccess onReply = [this, videoView, lost, viaCommand = action == 5 || action == 8 || action == 9](
                       const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             long long code = reply["code"].longLongValue();
             if (viaCommand) {
@@ -150,20 +153,65 @@ void SAVideoPTZTool::cloudStart(int action, const VideoView& videoView, int spee
                 STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("servece_code_3040", ""));
             }
         };
+    // The body is made when it goes out, with the token held then.
+    enqueue(videoView, true, [this, action, videoView, speed](SARequestSuccess success, SARequestFail fail) {
+        NSDictionary param = configParamType(action, videoView, speed);
+        const PlistValue channelId = param["channelId"];
+        if (action == 8 || action == 9) {
+            param["param"] = NSDictionary{{"channelid", channelId}, {"focusFar", param["focusFar"]},
+                                          {"irisOpen", param["irisOpen"]}};
+            param.erase("focusFar");
+            param.erase("irisOpen");
+            SADevicePTZSendCmdRequest::devicePTZFiStartWithParame(param, std::move(success), std::move(fail));
+        } else if (action == 5) {
+            param["param"] = NSDictionary{{"channelid", channelId}, {"speed", param["speed"]}};
+            param.erase("speed");
+            SADevicePTZSendCmdRequest::devicePTZAutoWithParame(param, std::move(success), std::move(fail));
+        } else {
+            SAVideoRequest::getStartControlMoveWithParame(param, std::move(success), std::move(fail));
+        }
+    }, std::move(onReply));
+}
+
+void SAVideoPTZTool::enqueue(const VideoView& videoView, bool start, Sender send, SARequestSuccess onReply) {
+    const std::string key = queueKey(videoView);
+    auto& queue = _queues[key];
+    queue.push_back(Pending{start, std::move(send), std::move(onReply)});
+    if (queue.size() == 1) sendNext(key);
+}
+
+void SAVideoPTZTool::sendNext(const std::string& key) {
+    auto found = _queues.find(key);
+    if (found == _queues.end()) return;
+    if (found->second.empty()) {
+        _queues.erase(found);
+        return;
     }
-    if (action == 8 || action == 9) {
-        param["param"] = NSDictionary{{"channelid", channelId}, {"focusFar", param["focusFar"]},
-                                      {"irisOpen", param["irisOpen"]}};
-        param.erase("focusFar");
-        param.erase("irisOpen");
-        SADevicePTZSendCmdRequest::devicePTZFiStartWithParame(param, std::move(onReply), nullptr);
-    } else if (action == 5) {
-        param["param"] = NSDictionary{{"channelid", channelId}, {"speed", param["speed"]}};
-        param.erase("speed");
-        SADevicePTZSendCmdRequest::devicePTZAutoWithParame(param, std::move(onReply), nullptr);
-    } else {
-        SAVideoRequest::getStartControlMoveWithParame(param, std::move(onReply), nullptr);
-    }
+    // A fail block may run at once (offline), so nothing of the queue is held across the call.
+    auto finished = std::make_shared<bool>(false);
+    auto next = [this, key, finished] {
+        if (*finished) return;
+        *finished = true;
+        auto queue = _queues.find(key);
+        if (queue == _queues.end() || queue->second.empty()) return;
+        queue->second.pop_front();
+        sendNext(key);
+    };
+    const Sender send = found->second.front().send;
+    SARequestSuccess onReply = found->second.front().onReply;
+    send(
+        [onReply, next](const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& reply) {
+            if (onReply) onReply(task, reply);
+            next();
+        },
+        [next](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { next(); });
+}
+
+bool SAVideoPTZTool::dropWaitingStart(const VideoView& videoView) {
+    auto found = _queues.find(queueKey(videoView));
+    if (found == _queues.end() || found->second.size() < 2 || !found->second.back().start) return false;
+    found->second.pop_back();
+    return true;
 }
 
 void SAVideoPTZTool::fetchToken(const VideoView& videoView, std::function<void()> then) {
@@ -187,20 +235,25 @@ void SAVideoPTZTool::fetchToken(const VideoView& videoView, std::function<void()
 
 void SAVideoPTZTool::stopControlVideoView(const VideoView& videoView, int withSpeed, int YZT) {
     auto channel = channelOf(videoView);
-    if (channel && channel->accessProtocol == "ROROZEDA2") {
+    if (channel && channel->accessProtocol != "REDERIRE1" && dropWaitingStart(videoView)) {
+        // Its start never went out: the head is still.
+    } else if (channel && channel->accessProtocol == "ROROZEDA2") {
         secondCloudParam(videoView, YZT + kStopOffset, withSpeed);
     } else if (channel && channel->accessProtocol == "REDERIRE1") {
         SAOneSendData::sendCloudOperationChannel(videoView->nLocalChannelNumber(),
                                                  firstGenerationCode(YZT) + kStopOffset,
                                                  firstGenerationSpeed(*channel, withSpeed));
     } else if (channel && !controlToken().empty()) {
-        NSDictionary param = configParamType(0, videoView, withSpeed);
-        if (_upDirection == 8 || _upDirection == 9) {
-            param["param"] = NSDictionary{{"channelid", param["channelId"]}};
-            SADevicePTZSendCmdRequest::devicePTZFiStopWithParame(param, nullptr, nullptr);
-        } else {
-            SAVideoRequest::getStopControlMoveWithParame(param, nullptr, nullptr);
-        }
+        const bool focus = _upDirection == 8 || _upDirection == 9;
+        enqueue(videoView, false, [this, videoView, withSpeed, focus](SARequestSuccess success, SARequestFail fail) {
+            NSDictionary param = configParamType(0, videoView, withSpeed);
+            if (focus) {
+                param["param"] = NSDictionary{{"channelid", param["channelId"]}};
+                SADevicePTZSendCmdRequest::devicePTZFiStopWithParame(param, std::move(success), std::move(fail));
+            } else {
+                SAVideoRequest::getStopControlMoveWithParame(param, std::move(success), std::move(fail));
+            }
+        });
     }
     _upDirection = 0;
 }
@@ -220,16 +273,24 @@ void SAVideoPTZTool::secondCloudParam(const VideoView& videoView, int type, int 
         const char* method = type == 28 || type == 29 ? "ptz_fi_stop" : "ptz_move_stop";
         command = NSDictionary{{"method", method}, {"param", NSDictionary{{"channelid", channelid}}}};
     }
-    SASecondVideoTRequest::secondSendDataVideoView(videoView, command, nullptr, nullptr);
+    enqueue(videoView, type < kStopOffset + 1, [videoView, command](SARequestSuccess success, SARequestFail fail) {
+        SASecondVideoTRequest::secondSendDataVideoView(videoView, command, std::move(success), std::move(fail));
+    });
 }
 
 void SAVideoPTZTool::releaseTokenVideoView(const VideoView& videoView) {
     setControlToken("");
     auto channel = channelOf(videoView);
     if (!channel) return;
+    // Starts still waiting are dropped; the command on its way and every stop go out.
+    if (auto found = _queues.find(queueKey(videoView)); found != _queues.end() && found->second.size() > 1) {
+        auto& queue = found->second;
+        queue.erase(std::remove_if(queue.begin() + 1, queue.end(), [](const Pending& item) { return item.start; }),
+                    queue.end());
+    }
     if (channel->accessProtocol == "PUBLICCLOUD") {
         SAVideoRequest::getReleaseControlTokenWithParame(tokenRequest(*channel), nullptr, nullptr);
-    } else if (channel->accessProtocol == "ROROZEDA2") {
-        SASecondVideoTRequest::cancelRequest();
     }
+    // No relay request is cancelled: one on its way may have reached the device already, and cancelling the
+    // stop just sent (or a page's own commands) would leave the head turning.
 }

@@ -7,13 +7,20 @@
 //
 // Actions: 1 up, 2 left, 3 down, 4 right, 5 auto scan, 8/9 focus far/near, 10/11 zoom in/out. Speed 0 means 4;
 // first-generation channels of a recorder always get 0.
+//
+// Relay and service commands go one at a time per channel: the next waits for the reply to the one on its way,
+// since two in flight may arrive swapped and a stop overtaken by its start leaves the head turning. A press
+// that ends while its start still waits sends neither.
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
+#include "network/SAServiceRequestManager.h"
 
 class SAVideoView;
 
@@ -36,7 +43,7 @@ public:
     // Stops the action the caller started with this code.
     void stopControlVideoView(const VideoView& videoView, int withSpeed, int YZT);
     // Gives up control of the window's channel: the token emptied (and released at the service for the cloud
-    // protocol), the relay's pending commands cancelled for the second generation.
+    // protocol); second-generation commands on their way are left to arrive (a stop must not be lost).
     void releaseTokenVideoView(const VideoView& videoView);
 
     // One second-generation command: a start code 1 to 11, or its stop (start + 20).
@@ -49,7 +56,19 @@ public:
     SAVideoPTZTool() = default;
 
 private:
-    void cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost, bool answered);
+    void cloudStart(int action, const VideoView& videoView, int speed, std::function<void()> lost);
+    using Sender = std::function<void(SARequestSuccess, SARequestFail)>;
+    struct Pending {
+        bool start;
+        Sender send;
+        SARequestSuccess onReply;
+    };
+    void enqueue(const VideoView& videoView, bool start, Sender send, SARequestSuccess onReply = nullptr);
+    void sendNext(const std::string& channel);
+    // Takes back the newest command when it is a start that has not gone out; whether it did.
+    bool dropWaitingStart(const VideoView& videoView);
+    // Per channel, the command on its way first, then those waiting.
+    std::map<std::string, std::deque<Pending>> _queues;
     void fetchToken(const VideoView& videoView, std::function<void()> then);
     int _upDirection = 0;
 };

@@ -18,6 +18,7 @@
 #include "common/tools/SAUserDefaultsTools.h"
 #include "mine/SANewFeatureViewController.h"
 #include "network/SAUserInfo.h"
+#include "ptz/SADevicePTZSendCmdRequest.h"
 #include "shell/SAADViewController.h"
 #include "shell/SANavigationController.h"
 #include "shell/SATabBarController.h"
@@ -71,6 +72,8 @@ void switchADRootViewController(const std::shared_ptr<UIWindow>& window) {
 }
 
 void logout(const std::shared_ptr<UIWindow>& window) {
+    // The pan-tilt token was the account's: the next one fetches its own.
+    SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
     auto center = NSNotificationCenter::defaultCenter();
     center->postNotificationName("loginStatusChange");
     STProgressHUD::dismiss();

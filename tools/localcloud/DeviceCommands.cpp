@@ -5,6 +5,7 @@
 #include <set>
 
 #include "PanTilt.h"
+#include "deviceservice/PtzStore.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
 #include "deviceservice/ShareStore.h"
@@ -233,7 +234,18 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
     try {
-        json result = panTilt ? (objectParam(context), json::object()) : found->second(context);
+        if (panTilt) {
+            PtzStore head(_tables);
+            const json fault = head.fault(device.serial, channel, method);
+            if (fault.is_object()) {
+                const json code = fault.value("errorcode", json(0));
+                if (code.is_number_integer() && code != 0) return refusal(command, code.get<long long>(), "scripted refusal");
+                if (fault.contains("data")) return {{"method", method}, {kScriptedData, fault["data"]}};
+            }
+        }
+        json result = !panTilt                  ? found->second(context)
+                      : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param)
+                                                  : (objectParam(context), json::object());
         if (method == "ptz_move_start") {
             // The head turns one step, which the channel's picture shows.
             const auto motion = [&](const char* key) {
@@ -245,7 +257,22 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     } catch (const Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
+    } catch (const PtzStore::Invalid& invalid) {
+        return refusal(command, kCommandInvalidParams, invalid.message);
     }
+}
+
+json DeviceCommands::answerCloudDevice(const DeviceRow& device, int channel, const json& command, bool unreachable) {
+    if (device.accessProtocol != "PUBLICCLOUD" || !device.online || unreachable)
+        return refusal(command, kCommandDeviceOffline, "the device is offline");
+    if (!_tables.channel(device.serial, channel).online)
+        return refusal(command, kCommandDeviceOffline, "the channel is offline");
+    return answer(device, channel, command);
+}
+
+json DeviceCommands::replyData(const json& answer) {
+    if (answer.is_object() && answer.contains(kScriptedData)) return answer[kScriptedData];
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace LocalCloud

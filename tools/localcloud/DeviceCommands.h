@@ -20,6 +20,9 @@
 
 namespace LocalCloud {
 
+// The member of an answer that holds a scripted "data" (PtzStore.h); never a device's own.
+inline constexpr const char* kScriptedData = "#scriptedData";
+
 enum DeviceCommandError : long long {
     kCommandOK = 0,
     kCommandWrongLogin = 1004,
@@ -36,6 +39,9 @@ public:
     // The device's answer to one command for one of its channels (0 is the first). A command that is not an
     // object with a "method" text is answered as a device answers one it cannot read.
     nlohmann::json answer(const DeviceRow& device, int channel, const nlohmann::json& command);
+    // The answer of a cloud device the device service hands a command: 3208 when it cannot reach the device
+    // (not a cloud device, offline, or `unreachable` as a test scripts it) or the channel.
+    nlohmann::json answerCloudDevice(const DeviceRow& device, int channel, const nlohmann::json& command, bool unreachable);
     // The channel a relayed command names in its "param" ("channelid", a number or its text; 0 when absent);
     // -1 when it names none the device has.
     static int channelOfCommand(const DeviceRow& device, const nlohmann::json& command);
@@ -48,6 +54,8 @@ public:
     static bool receiverMay(const nlohmann::json& command, const std::string& permission);
     // Whether user and password are the device's login; the hash is checked even for a wrong user.
     bool loginMatches(const std::string& serial, const std::string& user, const std::string& password);
+    // What a reply carries as "data" for an answer: its JSON text, or the value a test scripted instead.
+    static nlohmann::json replyData(const nlohmann::json& answer);
     // A refusal as the device words it.
     static nlohmann::json refusal(const nlohmann::json& command, long long errorcode, const std::string& message);
 

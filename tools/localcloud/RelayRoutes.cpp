@@ -82,7 +82,7 @@ void Service::addRelayRoutes() {
         } else {
             answer = commands->answer(*device, channel, command);
         }
-        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+        return ok(DeviceCommands::replyData(answer));
     }};
 }
 

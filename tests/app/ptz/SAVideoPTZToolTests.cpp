@@ -13,6 +13,7 @@
 #include "Foundation/NSString.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "home/SAChannelModel.h"
+#include "network/SADeviceRequestManager.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SAVideoView.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
@@ -62,16 +63,6 @@ protected:
         std::vector<PlistValue> commands;
         for (const auto& body : bodies("/relay"))
             commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue())));
-        return commands;
-    }
-    // The relay commands on their way, in the order they were sent: replies come in on the main run loop, so
-    // right after a call nothing of it has completed yet.
-    static std::vector<PlistValue> sending() {
-        std::vector<PlistValue> commands;
-        for (const auto& task : SASecondTransmission::sharedManager()->sessionManager()->tasks()) {
-            const PlistValue envelope = NSJSONSerialization::JSONObjectWithData(task->originalRequest()->HTTPBody());
-            commands.push_back(NSJSONSerialization::JSONObjectWithData(std::string_view(envelope["data"].stringValue())));
-        }
         return commands;
     }
     // Waits until the service has seen `count` requests and their replies came home.
@@ -149,6 +140,8 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.action);
         cloud().reset();
+        // The service renews a token it does not know (3013), so each case starts with the one it holds.
+        SADevicePTZSendCmdRequest::setPtzToken("stale-but-held");
         tool->controlYZT(item.action, view, 9, nullptr);
         ASSERT_TRUE(settle(1));
         const auto sent = bodies(item.path);
@@ -167,21 +160,20 @@ TEST_F(SAVideoPTZToolTest, EachCloudActionSendsItsMotion) {
         EXPECT_EQ(command["method"].stringValue(), item.method);
         EXPECT_EQ(command["param"], PlistValue(item.motion));
     }
-    // A focus stop is the command "ptz_fi_stop"; a zoom stop the move stop.
+    // A focus stop is the command "ptz_fi_stop"; a zoom stop the move stop. One at a time, in the order sent.
     cloud().reset();
     tool->controlYZT(8, view, 9, nullptr);
     tool->stopControlVideoView(view, 9, 8);
+    ASSERT_TRUE(settle(2));
     tool->controlYZT(10, view, 9, nullptr);
     tool->stopControlVideoView(view, 9, 10);
     ASSERT_TRUE(settle(4));
-    // Sent back to back, the requests may reach the service in either order.
     std::vector<std::string> methods;
     for (const auto& body : bodies(kCommand))
         methods.push_back(
             NSJSONSerialization::JSONObjectWithData(std::string_view(body["data"].stringValue()))["method"].stringValue());
-    std::sort(methods.begin(), methods.end());
     EXPECT_EQ(methods, (std::vector<std::string>{"ptz_fi_start", "ptz_fi_stop"}));
-    EXPECT_EQ(bodies(kMoveStop).size(), 1u);
+    EXPECT_EQ(paths(), (std::vector<std::string>{kCommand, kCommand, kMoveStart, kMoveStop}));
 }
 
 TEST_F(SAVideoPTZToolTest, StaleTokensAreRenewedOnceAndTheMoveIsNotRepeated) {
@@ -226,6 +218,20 @@ TEST_F(SAVideoPTZToolTest, ControlTakenByAnotherUserRunsTheBlockThenTellsIt) {
         EXPECT_EQ(paths().size(), 1u) << "no token is fetched for 3040";
         SVProgressHUD::resetForTesting();
     }
+}
+
+// The start sent as soon as the first token came is read too: a head another user holds says so at once.
+TEST_F(SAVideoPTZToolTest, TheStartRightAfterTheFirstTokenHasItsRefusalRead) {
+    auto view = channelWindow(kCloudCamera, "PUBLICCLOUD");
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(3040LL));
+    int lost = 0;
+    tool->controlYZT(2, view, 50, [&] { ++lost; });
+    ASSERT_TRUE(settle(2));
+    EXPECT_EQ(paths(), (std::vector<std::string>{kToken, kMoveStart}));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+    tool->stopControlVideoView(view, 50, 2);
+    ASSERT_TRUE(settle(3));
 }
 
 TEST_F(SAVideoPTZToolTest, ARefusedTokenShowsTheServiceTextAndMovesNothing) {
@@ -278,11 +284,23 @@ TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
 
 // ---- Second generation ----
 
+// Letting go of control right after a release keeps the stop just sent: the head must not keep turning.
+TEST_F(SAVideoPTZToolTest, ReleasingASecondGenerationChannelLetsTheStopArrive) {
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
+    tool->controlYZT(1, view, 0, nullptr);
+    ASSERT_TRUE(settle(1));
+    tool->stopControlVideoView(view, 0, 1);
+    tool->releaseTokenVideoView(view);
+    ASSERT_TRUE(settle(2));
+    std::vector<std::string> methods;
+    for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
+    EXPECT_EQ(methods, (std::vector<std::string>{"ptz_move_start", "ptz_move_stop"}));
+}
+
 TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     auto view = channelWindow(kSecondCamera, "ROROZEDA2");
     SADevicePTZSendCmdRequest::setPtzToken("not-for-the-relay");
-    // One step at a time; within a step the order is the one sent, as two requests in flight may reach the
-    // relay in either order.
+    // One command on its way at a time, so the relay gets them in the order sent.
     const std::vector<std::function<void()>> steps = {
         [&] { tool->controlYZT(1, view, 0, nullptr); },
         [&] { tool->controlYZT(2, view, 0, nullptr); },  // dragged from up to left without a release
@@ -292,21 +310,12 @@ TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
         [&] { tool->controlYZT(5, view, 77, nullptr); },
     };
     const size_t sentAfter[] = {1, 3, 4, 5, 6, 7};
-    std::vector<PlistValue> commands;
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i]();
-        for (const auto& command : sending()) commands.push_back(command);
         ASSERT_TRUE(settle(sentAfter[i])) << i;
     }
+    const std::vector<PlistValue> commands = relayed();
     ASSERT_EQ(commands.size(), 7u);
-    // The relay got the same commands, in whatever order they arrived.
-    const auto texts = [](const std::vector<PlistValue>& list) {
-        std::vector<std::string> found;
-        for (const auto& command : list) found.push_back(NSJSONSerialization::stringWithJSONObject(command, 0).value_or(""));
-        std::sort(found.begin(), found.end());
-        return found;
-    };
-    EXPECT_EQ(texts(relayed()), texts(commands));
     const std::vector<std::pair<std::string, NSDictionary>> expected = {
         {"ptz_move_start", {{"panLeft", 0LL}, {"tiltUp", 4LL}, {"zoomIn", 0LL}, {"channelid", 0LL}}},
         {"ptz_move_stop", {{"channelid", 0LL}}},
@@ -324,6 +333,57 @@ TEST_F(SAVideoPTZToolTest, SecondGenerationMovesGoThroughTheRelayAndStopFirst) {
     for (const auto& body : bodies("/relay")) EXPECT_FALSE(body.contains("controlToken"));
     EXPECT_TRUE(bodies(kMoveStart).empty());
     EXPECT_EQ(tool->upDirection(), 5);
+}
+
+// ---- One command on its way per channel ----
+
+TEST_F(SAVideoPTZToolTest, EachChannelHasOneCommandOnItsWayAndAPressThatEndsWhileItsStartWaitsSendsNeither) {
+    for (const auto& [serial, protocol] : {std::pair{kCloudCamera, "PUBLICCLOUD"}, std::pair{kSecondCamera, "ROROZEDA2"}}) {
+        SCOPED_TRACE(protocol);
+        auto view = channelWindow(serial, protocol);
+        const bool cloudRoad = std::string(protocol) == "PUBLICCLOUD";
+        // A first press takes the token where one is needed (released at once, it moves nothing there).
+        tool->controlYZT(1, view, 0, nullptr);
+        tool->stopControlVideoView(view, 0, 1);
+        ASSERT_TRUE(settle(cloudRoad ? 1 : 2));
+        cloud().reset();
+        const auto onTheirWay = [] {
+            return SADeviceRequestManager::sharedManager()->sessionManager()->tasks().size() +
+                   SASecondTransmission::sharedManager()->sessionManager()->tasks().size();
+        };
+        tool->controlYZT(2, view, 0, nullptr);
+        tool->stopControlVideoView(view, 0, 2);
+        tool->controlYZT(4, view, 0, nullptr);  // pressed again before the first start was answered
+        tool->stopControlVideoView(view, 0, 4);
+        EXPECT_EQ(onTheirWay(), 1u) << "the stop waits for its start's reply";
+        ASSERT_TRUE(settle(2));
+        loop->runUntilIdle();
+        std::vector<std::string> sent;
+        if (cloudRoad) {
+            sent = paths();
+        } else {
+            for (const auto& command : relayed())
+                sent.push_back(command["method"].stringValue() + " " + command["param"]["panLeft"].description());
+        }
+        const std::vector<std::string> expected =
+            cloudRoad ? std::vector<std::string>{kMoveStart, kMoveStop}
+                      : std::vector<std::string>{"ptz_move_start " + PlistValue(4LL).description(),
+                                                 "ptz_move_stop " + PlistValue().description()};
+        EXPECT_EQ(sent, expected) << "in order; the second press sent nothing";
+        if (cloudRoad) EXPECT_EQ(bodies(kMoveStart)[0]["panLeft"].integerValue(), 4);
+    }
+}
+
+TEST_F(SAVideoPTZToolTest, ReleasingDropsTheStartsStillWaitingAndKeepsTheStop) {
+    auto view = channelWindow(kSecondCamera, "ROROZEDA2");
+    tool->controlYZT(1, view, 0, nullptr);
+    tool->controlYZT(2, view, 0, nullptr);  // dragged on: the stop of 1 and the start of 2 wait
+    tool->releaseTokenVideoView(view);
+    ASSERT_TRUE(settle(2));
+    loop->runUntilIdle();
+    std::vector<std::string> methods;
+    for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
+    EXPECT_EQ(methods, (std::vector<std::string>{"ptz_move_start", "ptz_move_stop"}));
 }
 
 // ---- First generation ----
@@ -372,14 +432,7 @@ TEST_F(SAVideoPTZToolTest, FirstGenerationWordsSwapDownAndLeftAndStopTwentyOn) {
 // ---- The command table ----
 
 TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
-    auto channel = [](const std::string& serial, const std::string& protocol) {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = serial;
-        model->devicePwd = kPassword;
-        model->channelId = "0";
-        model->accessProtocol = protocol;
-        return model;
-    };
+    const auto channel = [](const std::string& serial, const std::string& protocol) { return channelModel(serial, protocol); };
     const NSDictionary parame{{"deviceSn", kCloudCamera}, {"channelId", 0LL},
                               {"controlToken", "the caller's"}, {"param", NSDictionary{{"channelid", 0LL}}}};
     Answers cloudAnswers, relayAnswers, firstAnswers;
@@ -393,7 +446,8 @@ TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
                                                              firstAnswers.success(), firstAnswers.fail());
     ASSERT_TRUE(waitFor([&] { return cloudAnswers.answered() == 1 && relayAnswers.answered() == 1; }, 20));
     loop->runUntilIdle();
-    EXPECT_EQ(firstAnswers.answered(), 0) << "the first generation takes no such command";
+    EXPECT_EQ(firstAnswers.failures, 1) << "the first generation takes no such command, and says so";
+    EXPECT_EQ(firstAnswers.successes, 0);
     EXPECT_EQ(cloudAnswers.successes, 1);
     EXPECT_EQ(relayAnswers.successes, 1) << relayAnswers.error.localizedDescription();
 
@@ -408,7 +462,7 @@ TEST_F(SAVideoPTZToolTest, TheCommandTableChoosesItsRoadByProtocol) {
     EXPECT_EQ(commands[0]["method"].stringValue(), "ptz_presets_get");
     EXPECT_FALSE(bodies("/relay")[0].contains("controlToken"));
     // What the relay's device answered reads as a query result.
-    EXPECT_TRUE(SADevicePTZSendCmdRequest::queryResult(relayAnswers.reply).empty());
+    EXPECT_TRUE(SADevicePTZSendCmdRequest::queryResult(relayAnswers.reply)["presetsList"].isArray());
     EXPECT_EQ(SADevicePTZSendCmdRequest::changeStatus(relayAnswers.reply), 1000);
 }
 
@@ -437,11 +491,12 @@ TEST(SADevicePTZSendCmdRequestTest, RepliesReadAsResultsAndStatuses) {
          {{"max_preset", 8LL}}, 1000},
         {"success without a result", reply(1000LL, R"({"error": {"errorcode": 0}})"), {}, 1000},
         {"the device refused", reply(1000LL, R"({"error": {"errorcode": 32602}, "result": {"x": 1}})"), {}, 32602},
-        {"data that does not parse", reply(1000LL, std::string("{not json")), {}, 1000},
+        {"data that does not parse", reply(1000LL, std::string("{not json")), {}, -6},
+        {"data that is JSON of no object", reply(1000LL, std::string("[1]")), {}, -6},
         {"no data", reply(1000LL, std::nullopt), {}, -6},
         {"the service refused", reply(3007LL, R"({"result": {"x": 1}})"), {}, 3007},
         {"data of another kind", PlistValue(NSDictionary{{"code", 1000LL}, {"data", NSDictionary{{"result", 1LL}}}}), {},
-         1000},
+         -6},
         {"not a dictionary", PlistValue("garbage"), {}, -1},
     };
     for (const auto& item : cases) {

@@ -119,14 +119,8 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
             !DeviceCommands::receiverMay(command, tables->sharePermission(call.accountId, device.serial)))
             REFUSE(kNotYoursCode, "the share does not let its receiver send this command");
         const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
-        json answer;
-        if (device.accessProtocol != "PUBLICCLOUD" || !device.online || faults.offline)
-            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the device is offline");
-        else if (!tables->channel(device.serial, channel).online)
-            answer = DeviceCommands::refusal(command, kCommandDeviceOffline, "the channel is offline");
-        else
-            answer = commands->answer(device, channel, command);
-        return ok(answer.dump(-1, ' ', false, json::error_handler_t::replace));
+        const json answer = commands->answerCloudDevice(device, channel, command, faults.offline);
+        return ok(DeviceCommands::replyData(answer));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DeviceCommands.h"
 #include "DeviceServiceMembers.h"
 #include "PanTilt.h"
 #include "Secrets.h"
@@ -11,6 +12,8 @@
 namespace LocalCloud {
 
 namespace {
+
+constexpr long long kPtzTokenUnknownCode = 3013;
 
 std::string monthMask(int days, int seed) {
     std::string mask;
@@ -52,12 +55,19 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         tables->setSetting(device.serial, channel, "ptzToken", sha256Hex(token));
         return ok({{"controlToken", token}, {"expireTime", 60}});
     });
+    // A token is the channel's until another is taken or it is released; it never expires, so 3012 (expired)
+    // comes only from a test's script. A missing or foreign token is 3013.
     const auto controlled = [tables](long long accountId, const json& params, bool release) {
         const DeviceRow device = permitted(*tables, accountId, params, "ptz");
         const int channel = channelOf(params, device);
-        if (!release && tables->setting(device.serial, channel, "ptzToken", "") !=
-                            json(sha256Hex(text(params, "controlToken", true, 256))))
-            throw Refusal(kBadParameter, "the control token is not the channel's");
+        if (!release) {
+            const auto given = params.find("controlToken");
+            const bool usable = given != params.end() && given->is_string() && !given->get<std::string>().empty() &&
+                                given->get<std::string>().size() <= 256;
+            if (!usable || tables->setting(device.serial, channel, "ptzToken", "") !=
+                               json(sha256Hex(given->get<std::string>())))
+                throw Refusal(kPtzTokenUnknownCode, "the control token is not the channel's");
+        }
         if (release) tables->setSetting(device.serial, channel, "ptzToken", "");
         return device;
     };
@@ -65,6 +75,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         controlled(call.accountId, call.params, true);
         return ok();
     });
+    const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
     for (const std::string path : {"/v1/udms/ptz/control_move_start", "/v1/udms/ptz/control_move_stop", "/v1/udms/send_ptz_cmd"}) {
         const bool start = path != "/v1/udms/ptz/control_move_stop";
         onDevice(path, [=, this](Call& call) -> json {
@@ -79,7 +90,16 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
                 StoredSettings head(_store, device.serial);
                 movePanTilt(head, channel + 1, integer(call.params, "panLeft", 0), integer(call.params, "tiltUp", 0));
             }
-            return ok();
+            if (path != "/v1/udms/send_ptz_cmd") return ok();
+            // The command goes to the channel's device as through the relay; its answer comes back as text.
+            const std::string commandText = text(call.params, "data", true, 65536);
+            const json command = json::parse(commandText, nullptr, false);
+            if (!command.is_object() || !command.contains("method") || !command["method"].is_string() ||
+                command["method"].get<std::string>().rfind("ptz_", 0) != 0)
+                throw Refusal(kBadParameter, "\"data\" must be a pan-tilt command {\"method\", \"param\"}");
+            const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
+            const json answer = commands->answerCloudDevice(device, channel, command, faults.offline);
+            return ok(DeviceCommands::replyData(answer));
         });
     }
     onDevice("/v1/udms/device/media/get_voice_strength", TABLE {

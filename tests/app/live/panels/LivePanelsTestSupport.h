@@ -88,13 +88,18 @@ protected:
         SAUserInfo::saveToken(record);
         cloud().reset();
     }
-    // A playing window of the channel at the player window `number`.
-    static std::shared_ptr<SAVideoView> videoView(const std::string& serial, const std::string& protocol, int number) {
+    // The first channel of one of the suite's devices.
+    static std::shared_ptr<SAChannelModel> channelModel(const std::string& serial, const std::string& protocol) {
         auto model = NSNew<SAChannelModel>();
         model->deviceSn = serial;
         model->devicePwd = kPassword;
         model->channelId = "0";
         model->accessProtocol = protocol;
+        return model;
+    }
+    // A playing window of the channel at the player window `number`.
+    static std::shared_ptr<SAVideoView> videoView(const std::string& serial, const std::string& protocol, int number) {
+        auto model = channelModel(serial, protocol);
         auto view = NSAlloc<SAVideoView>();
         view->initWithFrame(CGRectMake(0, 0, 375, 211));
         view->setChannelModel(model);

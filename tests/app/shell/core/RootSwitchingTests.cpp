@@ -11,6 +11,7 @@
 #include "mine/SAMineViewController.h"
 #include "mine/SANewFeatureViewController.h"
 #include "mine/SAServerController.h"
+#include "ptz/SADevicePTZSendCmdRequest.h"
 #include "shell/SAADViewController.h"
 #include "shell/SANavigationController.h"
 #include "shell/SASwitchAccountTypeManager.h"
@@ -126,6 +127,14 @@ TEST_F(RootSwitchingTest, ASecondLogoutKeepsTheLoginPage) {
     EXPECT_EQ(posted.count("releasePTZTokenTimer"), 1u);
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("SA_AppLoginWithPWD"));
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("isOpenMessagePushTips") == false);
+}
+
+// The next account must not steer with the one before's pan-tilt token.
+TEST_F(RootSwitchingTest, SignOutForgetsThePanTiltToken) {
+    markInstalled();
+    SADevicePTZSendCmdRequest::setPtzToken("the last account's");
+    UIWindowExtension::logout(window);
+    EXPECT_EQ(SADevicePTZSendCmdRequest::ptzToken(), std::nullopt);
 }
 
 TEST_F(RootSwitchingTest, TheTabBarHasThreeTabsInOrderWithTheirTitlesAndPictures) {

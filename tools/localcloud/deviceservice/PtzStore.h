@@ -1,0 +1,40 @@
+#pragma once
+// The pan-tilt head of a simulated channel as its own commands see it: presets, patrols (cruise routes),
+// trails, keep-watch and timed tasks. One state per channel, kept in the device service's store ("cmd:ptz"),
+// so a change made through the relay or through the service's "send_ptz_cmd" is what the next read answers,
+// after a restart too. A channel that was never changed answers the state it leaves the factory with.
+//
+// Tests script faults per channel with the setting "ptz_fault" {"method" (only this one; every pan-tilt
+// command without it), "errorcode" (the device refuses with it), "data" (the reply's "data" becomes this
+// value instead of the answer's text)}.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "DeviceServiceStore.h"
+
+namespace LocalCloud {
+
+class PtzStore {
+public:
+    // Parameters the head cannot take; answered 32602 with the message.
+    struct Invalid {
+        std::string message;
+    };
+
+    explicit PtzStore(DeviceServiceStore& tables) : _tables(tables) {}
+
+    // Whether the method is one of the head's stored commands (moves and focus are not).
+    static bool handles(const std::string& method);
+    // The "result" of one command for one channel; throws Invalid.
+    nlohmann::json answer(const std::string& serial, int channel, const std::string& method, const nlohmann::json& param);
+    // The scripted fault for this method, or null.
+    nlohmann::json fault(const std::string& serial, int channel, const std::string& method);
+    // The state a channel leaves the factory with.
+    static nlohmann::json factoryState();
+
+private:
+    DeviceServiceStore& _tables;
+};
+
+}  // namespace LocalCloud
