@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CoreGraphics/CGContext.h"
 #include "QuartzCore/CARenderer.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIScreen.h"
@@ -37,20 +38,17 @@ bool HostCompositor::update() {
     std::vector<Shown> shown;
     std::vector<CGRect> damage;
     std::vector<std::shared_ptr<UIWindow>> windows;
-    for (auto& window : UIApplication::sharedApplication()->windows()) {
-        if (window->isHidden() || window->alpha() <= 0) continue;
+    eachShown([&](const std::shared_ptr<UIWindow>& window, CGRect pixels) {
         auto& renderer = window->renderer();
         bool changed = renderer->needsRender();
         if (changed) window->render();
-        CGRect frame = window->frame();
-        CGRect pixels = CGRectMake(std::round(frame.origin.x * scale), std::round(frame.origin.y * scale),
-                                   CGFloat(renderer->pixelWidth()), CGFloat(renderer->pixelHeight()));
+        pixels.size = CGSizeMake(CGFloat(renderer->pixelWidth()), CGFloat(renderer->pixelHeight()));
         shown.push_back({window, pixels});
         windows.push_back(window);
         if (changed)
             for (const CGRect& r : renderer->lastDamage())
                 damage.push_back(CGRectOffset(r, pixels.origin.x, pixels.origin.y));
-    }
+    });
     const CGRect all = CGRectMake(0, 0, CGFloat(width), CGFloat(height));
     if (_sizeChanged || shown != _shown) damage = {all};
     _shown = std::move(shown);
@@ -78,4 +76,37 @@ bool HostCompositor::update() {
     cairo_destroy(cr);
     cairo_surface_flush(_surface);
     return true;
+}
+
+void HostCompositor::eachShown(const std::function<void(const std::shared_ptr<UIWindow>&, CGRect)>& body) {
+    const CGFloat scale = UIScreen::mainScreen()->scale();
+    for (auto& window : UIApplication::sharedApplication()->windows()) {
+        if (window->isHidden() || window->alpha() <= 0) continue;
+        const CGRect frame = window->frame();
+        body(window, CGRectMake(std::round(frame.origin.x * scale), std::round(frame.origin.y * scale),
+                                std::ceil(frame.size.width * scale), std::ceil(frame.size.height * scale)));
+    }
+}
+
+std::shared_ptr<cairo_surface_t> HostCompositor::composeAfresh() {
+    auto screen = UIScreen::mainScreen();
+    const CGFloat scale = screen->scale();
+    const CGSize points = screen->bounds().size;
+    const int width = int(std::lround(points.width * scale)), height = int(std::lround(points.height * scale));
+    std::shared_ptr<cairo_surface_t> picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
+                                             cairo_surface_destroy);
+    cairo_t* cr = cairo_create(picture.get());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    eachShown([&](const std::shared_ptr<UIWindow>& window, CGRect pixels) {
+        auto bitmap = CGContext::makeBitmap(size_t(pixels.size.width), size_t(pixels.size.height), scale);
+        if (!bitmap) return;
+        window->renderInContext(bitmap.get());
+        cairo_surface_flush(bitmap->surface());
+        cairo_set_source_surface(cr, bitmap->surface(), pixels.origin.x, pixels.origin.y);
+        cairo_paint(cr);
+    });
+    cairo_destroy(cr);
+    cairo_surface_flush(picture.get());
+    return picture;
 }

@@ -7,6 +7,7 @@
 // which windows show and where, recomposes everything. The host copies damage() of the surface to
 // its texture. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     // True when the picture changed; damage() then tells where.
     bool update();
+    // The whole picture composed afresh from the windows' layers, as a first frame shows them, without
+    // their renderers' kept pictures (what a window's frames must equal). Leaves update()'s state alone.
+    static std::shared_ptr<cairo_surface_t> composeAfresh();
     // Pixels of the picture (the screen's bounds at its scale); 0 before the first update.
     size_t pixelWidth() const { return _width; }
     size_t pixelHeight() const { return _height; }
@@ -33,6 +37,8 @@ public:
     bool sizeChanged() const { return _sizeChanged; }
 
 private:
+    // The visible windows back to front, with their pixel rectangles on the picture.
+    static void eachShown(const std::function<void(const std::shared_ptr<UIWindow>&, CGRect)>& body);
     struct Shown {
         std::weak_ptr<UIWindow> window;
         CGRect frame;  // pixels on the picture
