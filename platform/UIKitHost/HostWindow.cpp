@@ -11,7 +11,7 @@
 HostWindow::HostWindow() = default;
 
 HostWindow::~HostWindow() {
-    if (_target) cairo_surface_destroy(_target);
+    dropSurface();
     if (_picture) SDL_FreeSurface(_picture);
     if (_window) SDL_DestroyWindow(_window);
 }
@@ -21,7 +21,17 @@ bool HostWindow::open(const std::string& title) {
     return _window != nullptr;
 }
 
+void HostWindow::dropSurface() {
+    _compositor.setTarget(nullptr);
+    if (_target) cairo_surface_destroy(_target);
+    _target = nullptr;
+    _surface = nullptr;
+}
+
 bool HostWindow::update(HostInputRouter* router) {
+    // Shown one to one, the picture is composed straight into the window's pixels.
+    const bool oneToOne = _surface && size_t(_surface->w) == _pictureWidth && size_t(_surface->h) == _pictureHeight;
+    _compositor.setTarget(oneToOne ? _target : nullptr);
     const bool changed = _compositor.update();
     cairo_surface_t* picture = _compositor.surface();
     if (!picture || !_window) return false;
@@ -40,7 +50,7 @@ bool HostWindow::update(HostInputRouter* router) {
 
 void HostWindow::resized(HostInputRouter* router, int width, int height) {
     if (router) router->setViewSize(CGSize{CGFloat(width), CGFloat(height)});
-    _surface = nullptr;  // SDL makes the window's surface again at its new size
+    dropSurface();  // SDL makes the window's surface again at its new size
     _needsWhole = true;
 }
 
@@ -52,7 +62,7 @@ void HostWindow::fitToPicture(HostInputRouter* router) {
     _picture = nullptr;
     double fit = 1;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &usable) == 0 && usable.w > 0 &&
+    if (_fitsDesktop && SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(_window)), &usable) == 0 && usable.w > 0 &&
         usable.h > 0)
         fit = std::min({1.0, 0.95 * usable.w / double(_pictureWidth), 0.9 * usable.h / double(_pictureHeight)});
     int w = std::max(1, int(std::lround(double(_pictureWidth) * fit)));
@@ -61,13 +71,12 @@ void HostWindow::fitToPicture(HostInputRouter* router) {
     SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(_window);
     if (router) router->setViewSize(CGSize{CGFloat(w), CGFloat(h)});
-    _surface = nullptr;
+    dropSurface();
     _needsWhole = true;
 }
 
 bool HostWindow::attachSurface() {
-    if (_target) cairo_surface_destroy(_target);
-    _target = nullptr;
+    dropSurface();
     _surface = SDL_GetWindowSurface(_window);
     if (!_surface) return false;
     // Cairo draws straight into a 32-bit surface whose unused byte is the top one (as RGB24 is).
@@ -105,7 +114,9 @@ void HostWindow::show(const CGRect* rects, size_t count) {
     }
     if (shown.empty()) return;
     cairo_surface_flush(picture);
-    if (_target) {
+    if (picture == _target) {
+        // Composed in place already.
+    } else if (_target) {
         cairo_t* cr = cairo_create(_target);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         for (const SDL_Rect& d : shown) {
@@ -125,7 +136,7 @@ void HostWindow::show(const CGRect* rects, size_t count) {
         if (!_picture)
             _picture = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(picture), int(_pictureWidth),
                                                           int(_pictureHeight), 32, cairo_image_surface_get_stride(picture),
-                                                          SDL_PIXELFORMAT_ARGB8888);
+                                                          SDL_PIXELFORMAT_RGB888);
         if (!_picture) return;
         SDL_SetSurfaceBlendMode(_picture, SDL_BLENDMODE_NONE);
         for (SDL_Rect d : shown) {

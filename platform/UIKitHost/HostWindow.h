@@ -1,8 +1,9 @@
 #pragma once
 // The desktop window's picture: an SDL2 window showing the host's picture (HostCompositor), scaled down
 // to fit the desktop. Each update copies only what the compositor recomposed into the window's surface
-// and hands only those rectangles to the display (SDL_UpdateWindowSurfaceRects), so a playing video
-// window costs its own pixels, not the screen's. Any SDL video driver serves, the offscreen and dummy
+// (shown one to one, the compositor composes straight into it) and hands only those rectangles to the
+// display (SDL_UpdateWindowSurfaceRects), so a playing video window costs its own pixels, not the
+// screen's. Any SDL video driver serves, the offscreen and dummy
 // ones too (tests, benchmarks). Included by the host, its tests and benchmarks only: it brings SDL's
 // header. Main thread only; SDL's video must be started and outlive the window.
 
@@ -33,6 +34,10 @@ public:
     // A window manager may give the window another size than asked; the picture stretches to it.
     void resized(HostInputRouter* router, int width, int height);
 
+    // Whether the window is scaled down to fit the desktop's usable area (the default), or always has the
+    // picture's own size (benchmarks). Before the first update.
+    void setFitsDesktop(bool fits) { _fitsDesktop = fits; }
+
     // What the window shows, at the window's pixel size (RGB24), copied; null before the first picture.
     std::shared_ptr<cairo_surface_t> copyShown() const;
     const HostCompositor& compositor() const { return _compositor; }
@@ -41,6 +46,7 @@ public:
 private:
     void fitToPicture(HostInputRouter* router);
     bool attachSurface();
+    void dropSurface();
     void show(const CGRect* rects, size_t count);
 
     HostCompositor _compositor;
@@ -50,4 +56,5 @@ private:
     SDL_Surface* _picture = nullptr;     // over the compositor's pixels, for other formats
     size_t _pictureWidth = 0, _pictureHeight = 0;
     bool _needsWhole = true;
+    bool _fitsDesktop = true;
 };
