@@ -22,6 +22,7 @@ HostCompositor::~HostCompositor() {
 
 void HostCompositor::setTarget(cairo_surface_t* target) {
     if (target == _target) return;
+    if (_surface == _target) _surface = nullptr;  // the old target may go away now
     _target = target;
     _retarget = true;
 }
