@@ -17,6 +17,10 @@ HostWindow::~HostWindow() {
 }
 
 bool HostWindow::open(const std::string& title) {
+    // The display's own surface (shared memory on X11) takes the changed rectangles alone; SDL's default
+    // there, a GL texture, draws the whole window again for each update (on the processor, without a GPU).
+    // An environment's SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 375, 667, SDL_WINDOW_HIDDEN);
     return _window != nullptr;
 }
