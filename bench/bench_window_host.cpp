@@ -28,6 +28,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKitHost/HostWindow.h"
 #include "live/SAAllConnectViewController.h"
+#include "shell/NimbravaLoadHooks.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ struct Page {
     std::vector<Video> videos;
     std::vector<UIView::Ptr> views;
     Page() {
+        NimbravaRunLoadHooks();  // the program's views as it makes them (every layer a gradient layer)
         UIScreen::mainScreen()->setScale(kScale);
         screen.page = NSNew<SARTVideoPreviewViewController>();
         auto channels = recorder();
