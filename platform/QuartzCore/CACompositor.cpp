@@ -567,13 +567,25 @@ void drawTransition(cairo_t* cr, const ActiveTransition& t, cairo_pattern_t* fre
     cairo_restore(cr);
 }
 
+// Whether the contents image paints all of the bounds opaque: an image without alpha stretched over them
+// (a video window's picture), some of it shown.
+bool contentsCoverBounds(const CALayer& v) {
+    const auto& image = v.contents();
+    if (!image || image->storage() != CGImage::Storage::RGB || !image->colorSurface() ||
+        v.contentsGravity() != kCAGravityResize)
+        return false;
+    const CGRect unit = v.contentsRect();
+    return Rect::intersects(unit, CGRectMake(0, 0, 1, 1));
+}
+
 // Occlusion: the device rectangle (whole pixels) a layer surely paints opaque — an opaque solid
-// background, square corners, full opacity, no mask or transition, upright on the device — else null.
+// background or contents image (contentsCoverBounds), square corners, full opacity, no mask or
+// transition, upright on the device — else null.
 CGRect opaqueDeviceRect(const CALayer& layer, const Homography& h, const Pass& pass) {
     const CALayer& v = CALayerAccess::renderValues(layer);
     if (v.isHidden() || v.opacity() < 1 || layer.mask() || v.cornerRadius() > 0) return CGRectNull;
     const auto& bg = v.backgroundColor();
-    if (!bg || bg->alpha < 1 || bg->pattern) return CGRectNull;
+    if ((!bg || bg->alpha < 1 || bg->pattern) && !contentsCoverBounds(v)) return CGRectNull;
     if (activeTransition(layer, pass.now).entry) return CGRectNull;
     cairo_matrix_t a, m;
     if (!affine(h, v.bounds(), &a)) return CGRectNull;

@@ -245,6 +245,20 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     CALayerAccess::descendantDirty(layer) = false;
 }
 
+// Clears the path flags under the layer that lead to no changed layer, and answers whether any is left.
+// The frame's own displays (while composing, and of what it left undrawn) mark their layers after the
+// walk cleared the paths: left standing, those flags would stop the next change's walk up short of
+// the renderer, which would then never hear of it. A change made during the frame stays flagged.
+bool pruneFlags(CALayer& layer) {
+    bool below = false;
+    if (CALayerAccess::descendantDirty(layer)) {
+        for (auto& sub : layer.sublayers()) below = pruneFlags(*sub) || below;
+        if (auto mask = layer.mask()) below = pruneFlags(*mask) || below;
+        CALayerAccess::descendantDirty(layer) = below;
+    }
+    return below || CALayerAccess::dirty(layer) != 0;
+}
+
 }  // namespace
 
 void CARenderer::syncDrawnOnTarget() {
@@ -334,7 +348,8 @@ void CARenderer::frame(bool full) {
     _stats.damageRects = damage.rects().size();
     _lastDamage = damage.rects();
     _extraDamage.clear();
-    _needsRender = false;
     _needsFull = false;
     _rendering = false;
+    // A change made while the frame was drawn waits for the next one.
+    _needsRender = root && pruneFlags(*root);
 }

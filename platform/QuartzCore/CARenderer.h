@@ -58,7 +58,7 @@ public:
 
     // Adds a rectangle (points) to the damage of the next frame.
     void addUpdateRect(CGRect rect);
-    // True when the tree changed (or damage was added) since the last frame.
+    // True when the tree changed (or damage was added) since the last frame began its walk.
     bool needsRender() const { return _needsRender; }
     // Called on the first change after a frame, so a host can schedule the next one. Not from render().
     void setNeedsRenderHandler(std::function<void()> handler) { _needsRenderHandler = std::move(handler); }

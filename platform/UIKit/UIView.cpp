@@ -615,6 +615,14 @@ UIEdgeInsets UIView::safeAreaInsets() const {
 
 CGRect UIView::safeAreaFrame() const { return UIEdgeInsetsInsetRect(bounds(), safeAreaInsets()); }
 
+namespace {
+// Whether the layer of a view that draws nothing keeps no store (a gradient layer with colours draws it).
+bool keepsNoStore(CALayer& layer) {
+    auto* gradient = dynamic_cast<CAGradientLayer*>(&layer);
+    return !gradient || gradient->colors().empty();
+}
+}  // namespace
+
 void UIView::updateSafeAreaInTree() {
     // The window's insets and the safe rect narrowed by the controllers above are worked out once here and
     // handed down, rather than found again from the window for every view of the tree.
@@ -633,7 +641,11 @@ void UIView::updateSafeAreaInTree() {
 }
 
 void UIView::updateSafeAreaInTree(const UIView* window, UIEdgeInsets windowInsets, CGRect safe, const CATransform3D& toRoot) {
-    if (_ownDrawing == OwnDrawing::None && layer()->drawsContent()) layer()->setNeedsDisplay();
+    // A store made before the view was known to draw nothing is dropped by displaying again. Only a store
+    // the layer holds counts (a gradient, shape or text layer says it draws whether or not it has one: with
+    // every view's layer a gradient, each pass redrew every view and the window recomposed all of itself).
+    if (_ownDrawing == OwnDrawing::None && layer()->CALayer::drawsContent() && keepsNoStore(*layer()))
+        layer()->setNeedsDisplay();
     UIEdgeInsets insets = UIEdgeInsetsZero;
     if (window == this) {
         insets = windowInsets;
@@ -713,7 +725,7 @@ bool UIView::displayLayer(CALayer& layer) {
 #endif
     // A view that does not draw keeps no backing store: its layer composes background and sublayers;
     // a gradient layer with colours still draws its gradient.
-    if (auto* gradient = dynamic_cast<CAGradientLayer*>(&layer); gradient && !gradient->colors().empty()) return false;
+    if (!keepsNoStore(layer)) return false;
     return _ownDrawing == OwnDrawing::None;
 }
 

@@ -128,9 +128,13 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
             if (rest.empty()) return bad("wait-for needs a text or #identifier");
             step.kind = Step::WaitFor;
             step.text = rest;
-        } else if (word == "turn" || word == "dump") {
+        } else if (word == "turn" || word == "dump" || word == "quit") {
             if (!rest.empty()) return bad(word + " takes nothing after it");
-            step.kind = word == "turn" ? Step::Turn : Step::Dump;
+            step.kind = word == "turn" ? Step::Turn : word == "dump" ? Step::Dump : Step::Quit;
+        } else if (word == "picture") {
+            if (rest.empty()) return bad("picture needs a file name");
+            step.kind = Step::Picture;
+            step.text = rest;
         } else {
             return bad("unknown step '" + word + "'");
         }
@@ -278,6 +282,19 @@ bool HostScript::advanceStep(const Step& step, double now) {
         }
         case Step::Turn: HostInputRouter::turnScreen(); return true;
         case Step::Dump: std::fputs(describeVisibleViews().c_str(), stderr); return true;
+        case Step::Picture: {
+            std::string why = "no picture can be taken here";
+            if (!_onPicture || !_onPicture(step.text, why)) fail(step, why);
+            return !_finished;
+        }
+        case Step::Quit:
+            if (!_onQuit) {
+                fail(step, "nothing to quit here");
+                return false;
+            }
+            _current = _steps.size() - 1;  // the rest is not run
+            _onQuit();
+            return true;
     }
     return true;
 }

@@ -17,6 +17,9 @@
 //   wait-for TEXT|#ID     until such a view shows (also "TEXT near OTHER")
 //   turn                  the phone turned between portrait and landscape (as F5)
 //   dump                  the visible views (class, identifier, text, frame) on standard error
+//   picture FILE          the picture shown now as a PNG (in the window: what the window shows, and beside
+//                         it, named FILE-headless.png, what --screenshot would show at the same moment)
+//   quit                  the program ends, as on Escape (with --screenshot: the steps end here)
 //   timeout SECONDS       how long a later tap or wait-for waits for its view (default 15)
 //
 // The steps run as blocks on the main run loop, one poll every 20 ms of its clock. A step whose view does
@@ -37,7 +40,7 @@ class UIEventInjector;
 class HostScript {
 public:
     struct Step {
-        enum Kind { Tap, TapPoint, Swipe, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout };
+        enum Kind { Tap, TapPoint, Swipe, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
         CGPoint point{};   // TapPoint; Swipe: the direction as a unit vector
@@ -60,6 +63,10 @@ public:
     bool finished() const { return _finished; }
     // Called once, on the main thread, when the last step is done or a step failed.
     void setFinishedHandler(std::function<void()> handler) { _onFinished = std::move(handler); }
+    // What the host does for `picture FILE` (false with why) and `quit`; a script without them fails there.
+    using PictureHandler = std::function<bool(const std::string& path, std::string& error)>;
+    void setPictureHandler(PictureHandler handler) { _onPicture = std::move(handler); }
+    void setQuitHandler(std::function<void()> handler) { _onQuit = std::move(handler); }
     // Empty while running and after success; "line N: why" after a failure.
     const std::string& error() const { return _error; }
     // How long the clock may have to run for the whole script: every wait, and every find's timeout.
@@ -89,5 +96,7 @@ private:
     std::string _error;
     std::unique_ptr<UIEventInjector> _injector;
     std::function<void()> _onFinished;
+    PictureHandler _onPicture;
+    std::function<void()> _onQuit;
     NSRunLoop::TaskID _next = 0;
 };

@@ -25,11 +25,22 @@ std::string programName(int argc, char** argv) {
     return name;
 }
 
+// A desktop, or one of SDL's drivers that need none (offscreen, dummy: tests).
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
     }
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+}
+
+// The picture the desktop window would show.
+bool writePicture(const std::string& path, std::string& error) {
+    HostCompositor compositor;
+    compositor.update();
+    if (cairo_surface_write_to_png(compositor.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS) return true;
+    error = "cannot write " + path;
     return false;
 }
 
@@ -79,13 +90,7 @@ bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error, co
         error = "no window to take a picture of";
         return false;
     }
-    // The picture the desktop window would show.
-    HostCompositor compositor;
-    compositor.update();
-    if (cairo_surface_write_to_png(compositor.surface(), options.screenshotPath.c_str()) != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + options.screenshotPath;
-        return false;
-    }
+    if (!writePicture(options.screenshotPath, error)) return false;
     if (!failed.empty()) {
         error = failed + " (" + options.screenshotPath + " shows where the steps stopped)";
         return false;
@@ -127,7 +132,11 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         // from the real date.
         NSClock::useManualClock(NSClock::now());
         UIKitHostLaunch(options, makeDelegate);
-        if (script) script->start();
+        if (script) {
+            script->setPictureHandler(writePicture);
+            script->setQuitHandler([] {});
+            script->start();
+        }
         if (!UIKitHostWriteScreenshot(options, error, script.get())) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
             return 1;
@@ -148,5 +157,5 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
     }
     HostURLChannel channel;
     if (!channel.listen(&error)) std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    return UIKitHostRunWindow(name);
+    return UIKitHostRunWindow(name, script.get());
 }

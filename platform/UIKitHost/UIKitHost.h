@@ -10,8 +10,8 @@
 //   picture the window would show (HostCompositor) is written as a PNG; SDL is never started, so this
 //   works without any display. With --steps (HostScript.h) the clock first runs until the last step is
 //   done. Exit 0, or 1 when no window shows, the file cannot be written or a step failed.
-// - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set) a one-line message and exit
-//   1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed, the steps of
+// - otherwise: without a display (neither DISPLAY nor WAYLAND_DISPLAY set, nor SDL_VIDEODRIVER naming
+//   SDL's offscreen or dummy driver) a one-line message and exit 1; else the window (UIKitHostWindow) runs until it is closed or Escape is pressed, the steps of
 //   --steps running in it meanwhile (a failed step is reported on standard error). Exit 0.
 // A --steps file that cannot be read or parsed: a message and exit 2.
 // Main thread (the thread running main()) only.
@@ -33,9 +33,10 @@ void UIKitHostLaunch(const HostOptions& options, const UIKitHostDelegateFactory&
 // message on error (a failed script still leaves the picture of where it stopped).
 bool UIKitHostWriteScreenshot(const HostOptions& options, std::string& error, const HostScript* script = nullptr);
 
-// The desktop window: an SDL2 window showing the application's visible windows (HostCompositor) at the
+// The desktop window: an SDL2 window showing the application's visible windows (HostWindow) at the
 // screen's scale (scaled down to fit the desktop). One loop waits on SDL events until the main run
-// loop's next due time, runs what is due, and draws when a window's renderer has damage; other threads'
-// posts wake it (an SDL user event). Input goes through HostInputRouter. Returns the exit code; 1 with a
-// message when SDL cannot start.
-int UIKitHostRunWindow(const std::string& title);
+// loop's next due time, runs what is due, and shows what a window's renderer redrew; other threads'
+// posts wake it (an SDL user event). Input goes through HostInputRouter. A script's `picture` writes what
+// the window shows and the headless picture of the same moment, its `quit` ends the loop. Returns the
+// exit code; 1 with a message when SDL cannot start.
+int UIKitHostRunWindow(const std::string& title, HostScript* script = nullptr);

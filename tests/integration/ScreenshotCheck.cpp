@@ -2,7 +2,9 @@
 // blue picture centred in the upper half and the blue page indicator in the bottom band.
 // With --split N: the portrait live page's video area (the full width, 9:16, below the 64-point bar) is a
 // square grid of N windows, each showing a simulated device's test picture: its red, green and blue bars.
-// Usage: screenshot_check [--split N] FILE
+// With --same OTHER: both pictures are of one size and agree in every pixel (each colour within 8 of 255, as
+// drawing the same layers two ways may round them); the first differing pixels are listed.
+// Usage: screenshot_check [--split N | --same OTHER] FILE
 
 #include <png.h>
 
@@ -84,15 +86,41 @@ int checkSplit(const Picture& picture, int windows) {
     return 0;
 }
 
+// The two pictures agree pixel for pixel, within the tolerance.
+int checkSame(const Picture& picture, const Picture& other) {
+    if (picture.width != other.width || picture.height != other.height) {
+        std::fprintf(stderr, "the pictures differ in size: %d x %d and %d x %d\n", picture.width, picture.height,
+                     other.width, other.height);
+        return 1;
+    }
+    long differing = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char *p = picture.at(x, y), *q = other.at(x, y);
+            bool same = true;
+            for (int c = 0; c < 3; ++c) same = same && std::abs(int(p[c]) - int(q[c])) <= 8;
+            if (same) continue;
+            if (++differing <= 5)
+                std::fprintf(stderr, "(%d, %d) is (%d, %d, %d) and (%d, %d, %d)\n", x, y, p[0], p[1], p[2], q[0], q[1], q[2]);
+        }
+    if (differing > 0) {
+        std::fprintf(stderr, "%ld of %d pixels differ\n", differing, picture.width * picture.height);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     int split = 0;
-    if (argc == 4 && std::string(argv[1]) == "--split") {
-        split = std::atoi(argv[2]);
+    const char* same = nullptr;
+    if (argc == 4 && std::string(argv[1]) == "--split") split = std::atoi(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--same") same = argv[2];
+    if (argc == 4 && (split > 0 || same)) {
         argv += 2;
         argc -= 2;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--split N] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--split N | --same OTHER] FILE\n", argv[0]);
         return 2;
     }
     Picture picture;
@@ -102,6 +130,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (split > 0) return checkSplit(picture, split);
+    if (same) {
+        Picture other;
+        if (!read(same, other, error)) {
+            std::fprintf(stderr, "%s: cannot read: %s\n", same, error.c_str());
+            return 1;
+        }
+        return checkSame(picture, other);
+    }
     const int w = picture.width, h = picture.height;
     for (auto [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3}, std::pair{w - 3, h - 3}}) {
         const unsigned char* p = picture.at(x, y);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <functional>
 #include <string>
 
 #include "CoreGraphics/CGContext.h"
+#include "CoreGraphics/CGImage.h"
 #include "platform/UIKit/LayerTestSupport.h"
 #include "support/Pixels.h"
 #include "QuartzCore/CALayer.h"
@@ -147,6 +150,41 @@ TEST(CARendererOcclusion, OpaqueLayersInsideASublayerHideOnlyWhatTheySurelyCover
         LayerTest::withoutActions([&] { opaque->setPosition({opaque->position().x + 7, opaque->position().y + 3}); });
         renderer->render();
         EXPECT_LE(differenceFromUnculled(*root, *renderer), 1);
+    }
+}
+
+// A picture without alpha stretched over its layer (a video window's) hides what lies under it like an opaque
+// background; one with alpha, or placed by another gravity, hides nothing. The picture stays the unculled one.
+TEST(CARendererOcclusion, AnOpaquePictureStretchedOverItsLayerHidesWhatIsUnder) {
+    const struct {
+        const char* what;
+        bool alpha;
+        const char* gravity;
+        bool hides;
+    } cases[] = {{"opaque, stretched", false, kCAGravityResize, true},
+                 {"with alpha", true, kCAGravityResize, false},
+                 {"aspect fit", false, kCAGravityResizeAspect, false}};
+    for (const auto& c : cases) {
+        auto root = solid(CGRectMake(0, 0, 100, 60), CGColor::rgb(0, 1, 0));
+        auto renderer = CARenderer::rendererWithSize({100, 60}, 2);
+        renderer->setLayer(root);
+        cairo_surface_t* surface = cairo_image_surface_create(c.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 50, 27);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0.2, 0.3, 0.9);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        auto picture = CALayer::layer();
+        LayerTest::withoutActions([&] {
+            for (int i = 0; i < 3; ++i) root->addSublayer(solid(CGRectMake(10 * i, 5, 30, 30), CGColor::rgb(1, 0, 0)));
+            picture->setFrame(CGRectMake(0, 0, 100, 60));  // the picture stretched 2.2 times from 50 x 27
+            picture->setContents(CGImage::makeWithSurface(surface, c.alpha ? CGImage::Storage::ARGB : CGImage::Storage::RGB));
+            picture->setContentsGravity(c.gravity);
+            root->addSublayer(picture);
+        });
+        cairo_surface_destroy(surface);
+        renderer->renderFull();
+        EXPECT_EQ(renderer->stats().layersComposited, c.hides ? 2u : 5u) << c.what;
+        EXPECT_LE(differenceFromUnculled(*root, *renderer), 1) << c.what;
     }
 }
 

@@ -253,4 +253,44 @@ TEST(CARendererOnTarget, ALeafHiddenUnderAnOpaqueLayerStillGetsItsStore) {
     EXPECT_EQ(p.ours.draws(), 4);
 }
 
+// A layer the frame displays after its walk (while composing it into a faded group, or at the end because an
+// opaque layer hid it) must leave no flag behind that keeps the renderer from hearing of the next change: the
+// desktop window drew the first frame of an alert's fade-in and then nothing more.
+TEST(CARendererOnTarget, AChangeAfterAFrameThatDisplayedLateIsHeard) {
+    struct Case {
+        const char* what;
+        bool faded;   // the ink's parent fades it: composed in a group, never onto the target
+        bool hidden;  // an opaque layer over the ink: displayed at the frame's end
+    };
+    for (const Case& c : {Case{"displayed while composing", true, false}, Case{"displayed at the end", false, true}}) {
+        auto root = solid(CGRectMake(0, 0, 80, 90), CGColor::rgb(0, 1, 0));
+        auto renderer = CARenderer::rendererWithSize({80, 90}, 2);
+        renderer->setLayer(root);
+        auto parent = solid(CGRectMake(0, 0, 80, 40), CGColor::rgb(1, 1, 1));
+        auto ink = std::make_shared<Ink>();
+        auto other = solid(CGRectMake(0, 60, 80, 30), CGColor::rgb(0, 0, 1));
+        withoutActions([&] {
+            if (c.faded) parent->setOpacity(0.5);
+            root->addSublayer(parent);
+            ink->setFrame(CGRectMake(5, 5, 60, 18));
+            ink->setBackgroundColor(CGColor::rgb(1, 1, 1));
+            ink->setNeedsDisplay();
+            parent->addSublayer(ink);
+            if (c.hidden) parent->addSublayer(solid(CGRectMake(0, 0, 80, 40), CGColor::rgb(1, 0, 0)));
+            root->addSublayer(other);
+        });
+        renderer->render();
+        EXPECT_EQ(ink->draws, 1) << c.what;
+        EXPECT_FALSE(renderer->needsRender()) << c.what;
+
+        withoutActions([&] { other->setBackgroundColor(CGColor::rgb(1, 1, 0)); });
+        EXPECT_TRUE(renderer->needsRender()) << c.what;
+        renderer->render();
+        EXPECT_EQ(renderer->pixelAt(10, 150), 0xffffff00u) << c.what;
+        // A change under the ink's parent too.
+        withoutActions([&] { parent->setBackgroundColor(CGColor::rgb(0, 0, 0)); });
+        EXPECT_TRUE(renderer->needsRender()) << c.what;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "QuartzCore/CAGradientLayer.h"
 #include "QuartzCore/CARenderer.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
@@ -83,6 +85,38 @@ TEST(UIWindow, DrawViewHierarchyDrawsASubtreeAtItsOwnOrigin) {
     EXPECT_EQ(pixelAt(*bitmap, 1, 1), 0xffff0000u);
     EXPECT_EQ(pixelAt(*bitmap, 39, 39), 0xffff0000u);
     EXPECT_FALSE(card->drawViewHierarchyInRect(CGRectMake(0, 0, 40, 40), false));  // no context
+}
+
+// With every view's layer a gradient layer (the application's hook), a frame after one small change redraws
+// that change only: the update pass once asked every view that draws nothing to display again, each frame,
+// so the whole window was recomposed for every video picture. A gradient with colours is drawn once.
+TEST(UIWindow, AFrameAfterASmallChangeRedrawsOnlyItWhenViewsHaveGradientLayers) {
+    UIView::setBaseLayerClassHook([] { return CAGradientLayer::layer(); });
+    auto window = UIWindow::windowWithScreenBounds();
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    auto panel = UIView::viewWithFrame(CGRectMake(0, 300, 375, 300));
+    panel->setBackgroundColor(UIColor::grayColor());
+    window->addSubview(panel);
+    auto shaded = UIView::viewWithFrame(CGRectMake(0, 0, 375, 100));
+    std::static_pointer_cast<CAGradientLayer>(shaded->layer())->setColors({CGColor::rgb(1, 0, 0), CGColor::rgb(0, 0, 1)});
+    window->addSubview(shaded);
+    auto dot = UIView::viewWithFrame(CGRectMake(10, 200, 20, 20));
+    dot->setBackgroundColor(UIColor::redColor());
+    window->addSubview(dot);
+    window->render();
+    window->render();
+
+    dot->setBackgroundColor(UIColor::blueColor());
+    window->render();
+    const auto& renderer = *window->renderer();
+    for (const CGRect& r : renderer.lastDamage())
+        EXPECT_TRUE(CGRectContainsRect(CGRectMake(16, 396, 48, 48), r))
+            << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
+    EXPECT_EQ(renderer.stats().layersDisplayed, 0u) << "nothing draws again, the gradient neither";
+    EXPECT_EQ(NimbravaTest::windowPixelAt(window, 20, 210).word(), 0xff0000ffu);
+    window->setHidden(true);
+    UIView::setBaseLayerClassHook(nullptr);
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ TEST(HostScriptParse, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
                                   "wait-for Office NVR\n"
                                   "timeout 30\n"
                                   "turn\n"
-                                  "dump\n",
+                                  "dump\n"
+                                  "picture menu.png\n"
+                                  "quit\n",
                                   steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 11u);
+    ASSERT_EQ(steps.size(), 13u);
     const struct {
         Step::Kind kind;
         std::string text;
@@ -46,7 +48,7 @@ TEST(HostScriptParse, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
                     {Step::TypeEnv, "NIMBRAVA_DEMO_PASSWORD", 5}, {Step::Tap, "Log in", 6},
                     {Step::TapPoint, "187.5, 40", 7}, {Step::Swipe, "", 8}, {Step::Wait, "", 9},
                     {Step::WaitFor, "Office NVR", 10}, {Step::Timeout, "", 11}, {Step::Turn, "", 12},
-                    {Step::Dump, "", 13}};
+                    {Step::Dump, "", 13}, {Step::Picture, "menu.png", 14}, {Step::Quit, "", 15}};
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].kind, expected[i].kind) << i;
         if (expected[i].kind != Step::TapPoint) EXPECT_EQ(steps[i].text, expected[i].text) << i;
@@ -71,6 +73,8 @@ TEST(HostScriptParse, RejectsABadLineNamingIt) {
         {"type-env", "line 1: type-env needs a text"},
         {"wait-for", "line 1: wait-for needs a text"},
         {"#\nturn twice", "line 2: turn takes nothing after it"},
+        {"picture", "line 1: picture needs a file name"},
+        {"quit now", "line 1: quit takes nothing after it"},
     };
     for (const auto& [text, why] : cases) {
         std::vector<Step> steps;
@@ -207,6 +211,50 @@ TEST_F(HostScriptTest, SwipesTurnsAndDumpsTheVisibleViews) {
     const std::string dump = HostScript::describeVisibleViews();
     EXPECT_NE(dump.find("UILabel"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"Visible\""), std::string::npos) << dump;
+}
+
+TEST_F(HostScriptTest, PicturesAndQuitGoToTheHostAndQuitDropsTheRest) {
+    int taps = 0;
+    button("Go", CGRectMake(20, 100, 100, 44), &taps);
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(HostScript::parse("picture a.png\npicture b.png\nquit\ntap Go\n", steps, error)) << error;
+    HostScript script(std::move(steps));
+    std::vector<std::string> pictures;
+    int quits = 0;
+    script.setPictureHandler([&](const std::string& path, std::string&) {
+        pictures.push_back(path);
+        return true;
+    });
+    script.setQuitHandler([&] { ++quits; });
+    script.start();
+    for (int i = 0; i < 100 && !script.finished(); ++i) NSRunLoop::mainRunLoop()->advance(0.01);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(script.error(), "");
+    EXPECT_EQ(pictures, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(taps, 0) << "nothing runs after quit";
+
+    // A picture the host cannot take, or a script without a host, fails on its line.
+    const struct {
+        const char* text;
+        bool handlers;
+        const char* why;
+    } failures[] = {{"wait 0\npicture c.png\n", true, "line 2: cannot write c.png"},
+                    {"picture c.png\n", false, "line 1: no picture can be taken here"},
+                    {"quit\n", false, "line 1: nothing to quit here"}};
+    for (const auto& c : failures) {
+        ASSERT_TRUE(HostScript::parse(c.text, steps, error)) << error;
+        HostScript failing(std::move(steps));
+        if (c.handlers)
+            failing.setPictureHandler([](const std::string& path, std::string& why) {
+                why = "cannot write " + path;
+                return false;
+            });
+        failing.start();
+        for (int i = 0; i < 100 && !failing.finished(); ++i) NSRunLoop::mainRunLoop()->advance(0.01);
+        EXPECT_EQ(failing.error(), c.why) << c.text;
+    }
 }
 
 TEST_F(HostScriptTest, ASecureFieldsTextNeverShowsInTheDump) {
