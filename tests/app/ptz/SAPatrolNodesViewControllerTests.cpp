@@ -25,7 +25,7 @@ class SAPatrolNodesViewControllerTest : public PTZPageTest {
 protected:
     void open(int speed = 1, size_t nodes = 3) {
         patrol = NSNew<SAPatrolModel>();
-        patrol->patrolid = 4;
+        patrol->patrolid = 1;
         patrol->speed = speed;
         const auto list = presets();
         for (size_t i = 0; i < nodes; ++i) {
@@ -101,7 +101,7 @@ TEST_F(SAPatrolNodesViewControllerTest, AnAcceptedSpeedIsKeptAndShown) {
     ASSERT_TRUE(relayedCount(1));
     const PlistValue command = relayed()[0];
     EXPECT_EQ(command["method"].stringValue(), "ptz_patrol_set_speed");
-    EXPECT_EQ(command["param"]["patrolid"].integerValue(), 4);
+    EXPECT_EQ(command["param"]["patrolid"].integerValue(), 1);
     EXPECT_EQ(command["param"]["speed"].integerValue(), 3);
     EXPECT_EQ(command["param"]["channelid"].integerValue(), 0);
     EXPECT_EQ(patrol->speed, 3);
@@ -144,7 +144,7 @@ TEST_F(SAPatrolNodesViewControllerTest, DeletingTheFirstNodeSendsItsPositionAndK
     const PlistValue command = relayed()[0];
     EXPECT_EQ(command["method"].stringValue(), "ptz_patrol_del_node");
     EXPECT_EQ(command["param"]["presetindex"].integerValue(), 0) << "the position, not the preset number 1";
-    EXPECT_EQ(command["param"]["patrolid"].integerValue(), 4);
+    EXPECT_EQ(command["param"]["patrolid"].integerValue(), 1);
     EXPECT_EQ(patrol->preset, (std::vector<SAPresetModel::Ptr>{second, third}));
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(hudText(), NSLocalizedString("mine_delete_success", ""));

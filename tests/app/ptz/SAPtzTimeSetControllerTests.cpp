@@ -54,7 +54,7 @@ protected:
 
     std::shared_ptr<SAPtzTimeSetController::TimeTasks> tasks = std::make_shared<SAPtzTimeSetController::TimeTasks>(
         SAPtzTimeSetController::TimeTasks{task(0, true, 8, 5, 12, 0, 3), task(1, true, 12, 0, 18, 0, 1),
-                                          task(2, false, 20, 0, 23, 0, 9)});
+                                          task(2, false, 20, 0, 23, 0, 4), task(3, false, 0, 0, 0, 0, 0)});
     SAPtzTimeSetController::Ptr page;
     int reloads = 0;
 };
@@ -118,7 +118,7 @@ TEST_F(SAPtzTimeSetControllerTest, WithoutKindsThePlaceholdersChooseNothingAndSa
         EXPECT_FALSE(page->selectTimeTaskListModel()) << "a placeholder row has no kind";
         EXPECT_EQ(page->taskItem()->rightTitle, "");
         save();
-        ASSERT_EQ(sentTasks().count(), 3u);
+        ASSERT_EQ(sentTasks().count(), 4u);
         EXPECT_EQ(sentTasks()[0]["list_id"].integerValue(), 0);
         navigation->popToRootViewControllerAnimated(false);
         loop->runUntilIdle();
@@ -130,10 +130,10 @@ TEST_F(SAPtzTimeSetControllerTest, SavingSendsEveryTaskAndTakesTheSavedOneWhenAc
     auto others = std::vector<SATimeTaskModel::Ptr>{(*tasks)[1], (*tasks)[2]};
     save();
     const PlistValue sent = sentTasks();
-    ASSERT_EQ(sent.count(), 3u);
+    ASSERT_EQ(sent.count(), 4u);
     EXPECT_EQ(relayed().back()["method"].stringValue(), "ptz_time_task_set");
     EXPECT_EQ(relayed().back()["param"]["channelid"].integerValue(), 0);
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_FALSE(sent[i].contains("taskName")) << i;
         EXPECT_EQ(sent[i]["taskid"].integerValue(), long(i));
     }
@@ -141,7 +141,7 @@ TEST_F(SAPtzTimeSetControllerTest, SavingSendsEveryTaskAndTakesTheSavedOneWhenAc
     EXPECT_EQ(sent[0]["begin_min"].integerValue(), 5);
     EXPECT_EQ(sent[0]["list_id"].integerValue(), 3);
     EXPECT_TRUE(sent[0]["bEnable"].boolValue());
-    EXPECT_EQ(sent[2]["list_id"].integerValue(), 9) << "the others go as they are";
+    EXPECT_EQ(sent[2]["list_id"].integerValue(), 4) << "the others go as they are";
     ASSERT_TRUE(settle([&] { return reloads == 1; }));
     EXPECT_EQ(hudText(), NSLocalizedString("save_success", ""));
     EXPECT_EQ(page->timeTaskModel(), (*tasks)[0]);
@@ -208,7 +208,7 @@ TEST_F(SAPtzTimeSetControllerTest, ATaskThatIsNotTheChannelsIsNotSent) {
     settle([] { return true; });
     EXPECT_TRUE(relayed().empty());
     EXPECT_EQ(hudText(), NSLocalizedString("save_fail", ""));
-    EXPECT_EQ(tasks->size(), 3u);
+    EXPECT_EQ(tasks->size(), 4u);
 }
 
 TEST_F(SAPtzTimeSetControllerTest, LeavingDismissesThePickers) {
