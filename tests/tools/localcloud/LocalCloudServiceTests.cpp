@@ -13,24 +13,15 @@
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "tools/localcloud/CloudClient.h"
+#include "tools/localcloud/SharedCloudTest.h"
 
 using nlohmann::json;
 using namespace NimbravaTest;
 
 namespace {
 
-// One instance for the tests that do not need a fresh one; each test starts from a reset and makes the
-// accounts whose state it changes.
-class LocalCloudTest : public testing::Test {
+class LocalCloudTest : public SharedCloudTest {
 protected:
-    static void SetUpTestSuite() { _shared = new LocalCloud(); }
-    static void TearDownTestSuite() {
-        delete _shared;
-        _shared = nullptr;
-    }
-    void SetUp() override { cloud().reset(); }
-
-    static LocalCloud& cloud() { return *_shared; }
     // A new account of this test with a known password.
     std::string newAccount(const std::string& password = "Secret-Pass-1") {
         static int serial = 0;
@@ -39,10 +30,8 @@ protected:
         return name;
     }
 
-    static LocalCloud* _shared;
 };
 
-LocalCloud* LocalCloudTest::_shared = nullptr;
 
 TEST_F(LocalCloudTest, DemoAccountSignsInAndReadsItsProfileAndTerminal) {
     CloudClient client(cloud());

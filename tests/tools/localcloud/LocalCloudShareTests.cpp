@@ -17,6 +17,7 @@
 #include "support/TestSupport.h"
 #include "tools/localcloud/CloudClient.h"
 #include "tools/localcloud/DeviceClient.h"
+#include "tools/localcloud/SharedCloudTest.h"
 
 using nlohmann::json;
 using namespace NimbravaTest;
@@ -85,21 +86,11 @@ struct Parties {
     std::string owner, receiver, camera, ownerToken, receiverToken, number;
 };
 
-class LocalCloudShareTest : public testing::Test {
+class LocalCloudShareTest : public SharedCloudTest {
 protected:
-    static void SetUpTestSuite() { _shared = new LocalCloud(); }
-    static void TearDownTestSuite() {
-        delete _shared;
-        _shared = nullptr;
-    }
-    void SetUp() override { cloud().reset(); }
-
-    static LocalCloud& cloud() { return *_shared; }
-    static LocalCloud* _shared;
     Parties parties{cloud()};
 };
 
-LocalCloud* LocalCloudShareTest::_shared = nullptr;
 
 TEST_F(LocalCloudShareTest, ThePermissionTravelsAsADictionaryOfTruthValues) {
     ASSERT_FALSE(parties.share({{"view", true}, {"ptz", 1}, {"voice", 0}}).empty());

@@ -11,22 +11,15 @@
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "tools/localcloud/CloudClient.h"
+#include "tools/localcloud/SharedCloudTest.h"
 
 using nlohmann::json;
 using namespace NimbravaTest;
 
 namespace {
 
-class LocalCloudStorageTest : public testing::Test {
+class LocalCloudStorageTest : public SharedCloudTest {
 protected:
-    static void SetUpTestSuite() { _shared = new LocalCloud(); }
-    static void TearDownTestSuite() {
-        delete _shared;
-        _shared = nullptr;
-    }
-    void SetUp() override { cloud().reset(); }
-
-    static LocalCloud& cloud() { return *_shared; }
     std::string signInNewAccount(std::string* account = nullptr) {
         static int serial = 0;
         const std::string name = "files" + std::to_string(++serial) + "-" + std::to_string(getpid()) + "@example.test";
@@ -53,10 +46,8 @@ protected:
     }
 
     CloudClient client{cloud()};
-    static LocalCloud* _shared;
 };
 
-LocalCloud* LocalCloudStorageTest::_shared = nullptr;
 
 }  // namespace
 
