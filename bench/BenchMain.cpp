@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "BenchGoal.h"
 
@@ -22,6 +23,9 @@ std::map<std::string, double>& goals() {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a run kept in a file reads as text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.error_occurred) continue;

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "CoreGraphics/CGImage.h"
 #include "LivePageBench.h"
 #include "QuartzCore/CARenderer.h"
@@ -177,3 +178,7 @@ BENCHMARK(Ours_Split4AllWindows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_Split4OneWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_Split4OneWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_Split4OneWindowFitted)->Unit(benchmark::kMicrosecond);
+
+// What the design asks of each case, as a ratio to its bare counterpart.
+NIMBRAVA_BENCH_GOAL(Split4AllWindows, 1.5);
+NIMBRAVA_BENCH_GOAL(Split4OneWindow, 1.5);
