@@ -8,24 +8,14 @@
 #include "home/SAHomeCollectionCell.h"
 #include "home/SAHomeDeviceConfig.h"
 #include "home/SAHomeDeviceSetVC.h"
-#include "support/KeyWindowTest.h"
-#include "support/RunLoopTest.h"
+#include "support/PhoneSizeWindowTest.h"
 #include "support/TextFit.h"
 
 namespace {
 
 // The home page's guide and cards on the narrow, the common and the wide phone: every text shows whole.
-class HomeTextFitTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest>,
-                        public testing::WithParamInterface<CGSize> {
+class HomeTextFitTest : public NimbravaTest::PhoneSizeWindowTest {
 protected:
-    void SetUp() override {
-        UIScreen::mainScreen()->setPortraitSize(GetParam());
-        KeyWindowTest::SetUp();
-    }
-    void TearDown() override {
-        KeyWindowTest::TearDown();
-        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
-    }
     void expectReadable(const std::string& what) {
         loop->advance(1);
         const auto faults = NimbravaTest::textFaults(window);

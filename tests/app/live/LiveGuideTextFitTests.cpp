@@ -3,25 +3,13 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIScreen.h"
 #include "live/SAGuideVideoLiveViewController.h"
-#include "support/KeyWindowTest.h"
-#include "support/RunLoopTest.h"
+#include "support/PhoneSizeWindowTest.h"
 #include "support/TextFit.h"
 
 namespace {
 
 // The live guide's two captions on the narrow, the common and the wide phone: each shows whole, apart.
-class LiveGuideTextFitTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest>,
-                             public testing::WithParamInterface<CGSize> {
-protected:
-    void SetUp() override {
-        UIScreen::mainScreen()->setPortraitSize(GetParam());
-        KeyWindowTest::SetUp();
-    }
-    void TearDown() override {
-        KeyWindowTest::TearDown();
-        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
-    }
-};
+class LiveGuideTextFitTest : public NimbravaTest::PhoneSizeWindowTest {};
 
 TEST_P(LiveGuideTextFitTest, TheCaptionsUnderTheTalkAndPanTiltIcons) {
     auto root = NSNew<UIViewController>();

@@ -54,12 +54,7 @@ protected:
     }
     static std::shared_ptr<SAChannelModel> channel(const std::string& serial = kSecondCamera,
                                                    const std::string& protocol = "ROROZEDA2") {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = serial;
-        model->devicePwd = kPassword;
-        model->channelId = "0";
-        model->accessProtocol = protocol;
-        return model;
+        return channelModel(serial, protocol);
     }
     static std::vector<SAPresetModel::Ptr> presets() {
         std::vector<SAPresetModel::Ptr> list;
