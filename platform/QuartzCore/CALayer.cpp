@@ -855,11 +855,6 @@ CALayer::Ptr CALayer::hitTest(CGPoint point) {
     return hit ? std::static_pointer_cast<CALayer>(hit->shared_from_this()) : nullptr;
 }
 
-CGPoint CALayer::convertPointFromSuperlayer(CGPoint point, const CALayer* super) const {
-    if (_transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)) return untransformedFromSuperlayer(point);
-    return transformedFromSuperlayer(point);
-}
-
 // Kept out of line: the inversion's matrices would otherwise give every caller's fast path their stack frame.
 __attribute__((noinline)) CGPoint CALayer::transformedFromSuperlayer(CGPoint point) const {
     return CATransform3DApplyToPoint(CATransform3DInvert(transformToSuperlayer()), point);
@@ -871,10 +866,7 @@ CGPoint CALayer::convertPointFromSuperlayer(CGPoint point) const {
 
 CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
     if (_hidden || _opacity <= 0) return nullptr;
-    // The common case, no matrix, inline: a walk over a thousand layers made a call and a stack frame each.
-    CGPoint local = _transformIsIdentity && (!super || super->_sublayerTransformIsIdentity)
-                        ? untransformedFromSuperlayer(point)
-                        : transformedFromSuperlayer(point);
+    CGPoint local = convertPointFromSuperlayer(point, super);
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)

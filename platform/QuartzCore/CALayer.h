@@ -265,9 +265,14 @@ public:
     // The transform from this layer's coordinates to its superlayer's.
     CATransform3D transformToSuperlayer() const;
     // A point of the superlayer's coordinates in this layer's, without inverting a matrix when the
-    // layer is not transformed.
+    // layer is not transformed. Inline: hit tests convert at every layer they pass.
     CGPoint convertPointFromSuperlayer(CGPoint point) const;
-    CGPoint convertPointFromSuperlayer(CGPoint point, const CALayer* superlayer) const;
+    CGPoint convertPointFromSuperlayer(CGPoint point, const CALayer* superlayer) const {
+        if (!_transformIsIdentity || (superlayer && !superlayer->_sublayerTransformIsIdentity))
+            return transformedFromSuperlayer(point);
+        return {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
+                point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
+    }
 
     // Draws the layer and its sublayers into a context at the context's current transform and clip, the
     // layer's bounds origin at the context's origin (its own position and transform are not applied),
@@ -357,12 +362,7 @@ private:
 
     void detachSublayer(const Ptr& layer);
     CALayer* hitTestFrom(CGPoint point, const CALayer* superlayer);
-    // A point of the superlayer's in this layer's coordinates when neither this layer nor the superlayer's
-    // sublayer transform is a matrix, and the general case.
-    CGPoint untransformedFromSuperlayer(CGPoint point) const {
-        return {point.x - _position.x + _anchorPoint.x * _bounds.size.width + _bounds.origin.x,
-                point.y - _position.y + _anchorPoint.y * _bounds.size.height + _bounds.origin.y};
-    }
+    // convertPointFromSuperlayer when this layer or the superlayer's sublayer transform is a matrix.
     CGPoint transformedFromSuperlayer(CGPoint point) const;
     void markDirty(uint8_t bits);
     void markNeedsLayoutUp();
