@@ -25,6 +25,8 @@ constexpr double kMaxSeconds = 3600;
 constexpr double kSwipeDistance = 260;
 constexpr int kSwipeMoves = 8;
 constexpr int kSwipeHold = 15;  // polls
+constexpr int kDragMoves = 8;
+constexpr double kDragHold = 0.3;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -117,6 +119,21 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
             if (found == std::end(directions)) return bad("swipe needs left, right, up or down");
             step.kind = Step::Swipe;
             step.point = found->second;
+        } else if (word == "drag") {
+            // TARGET by DX,DY [hold SECONDS]; the target may itself hold " by ", so the last one counts.
+            const auto by = rest.rfind(" by ");
+            if (by == std::string::npos) return bad("drag needs a text, #identifier or X,Y, then by DX,DY");
+            step.text = trimmed(rest.substr(0, by));
+            std::string offset = trimmed(rest.substr(by + 4));
+            step.seconds = kDragHold;
+            if (const auto hold = offset.find(" hold "); hold != std::string::npos) {
+                if (!seconds(trimmed(offset.substr(hold + 6)), step.seconds))
+                    return bad("drag ... hold needs a number of seconds (0 to 3600)");
+                offset = trimmed(offset.substr(0, hold));
+            }
+            if (step.text.empty()) return bad("drag needs a text, #identifier or X,Y before by");
+            if (!point(offset, step.offset)) return bad("drag ... by needs DX,DY");
+            step.kind = point(step.text, step.point) ? Step::DragPoint : Step::Drag;
         } else if (word == "type" || word == "type-env") {
             if (rest.empty()) return bad(word + " needs a text");
             step.kind = word == "type" ? Step::Type : Step::TypeEnv;
@@ -184,6 +201,8 @@ double HostScript::longestRun() const {
             case Step::Tap:
             case Step::WaitFor: total += timeout + 0.2; break;
             case Step::Swipe: total += step.text.empty() ? 0.6 : timeout + 0.6; break;
+            case Step::Drag: total += timeout + 0.4 + step.seconds; break;
+            case Step::DragPoint: total += 0.4 + step.seconds; break;
             default: total += 0.5; break;
         }
     }
@@ -217,6 +236,18 @@ void HostScript::fail(const Step& step, const std::string& why) {
     _finished = true;
 }
 
+bool HostScript::fingerStart(const Step& step, double now, const char* verb) {
+    if (step.kind == Step::TapPoint || step.kind == Step::DragPoint) {
+        _from = step.point;
+        return true;
+    }
+    if (findTappable(step.text, &_from)) return true;
+    if (now - _stepStart > _timeout)
+        fail(step, std::string("nothing to ") + verb + " showing \"" + step.text + "\" within " +
+                       std::to_string(int(_timeout)) + " s");
+    return false;
+}
+
 bool HostScript::advanceStep(const Step& step, double now) {
     switch (step.kind) {
         case Step::Timeout: _timeout = step.seconds; return true;
@@ -229,12 +260,7 @@ bool HostScript::advanceStep(const Step& step, double now) {
         case Step::TapPoint:
             // Down on one poll, up on the next: a tap as short as a person's.
             if (_phase == 0) {
-                if (step.kind == Step::Tap && !findTappable(step.text, &_from)) {
-                    if (now - _stepStart > _timeout) fail(step, "nothing to tap showing \"" + step.text + "\" within " +
-                                                                   std::to_string(int(_timeout)) + " s");
-                    return false;
-                }
-                if (step.kind == Step::TapPoint) _from = step.point;
+                if (!fingerStart(step, now, "tap")) return false;
                 _injector->touchDown(_from);
                 _phase = 1;
                 return false;
@@ -264,6 +290,25 @@ bool HostScript::advanceStep(const Step& step, double now) {
                 return step.text.empty();
             }
             ++_phase;
+            return false;
+        }
+        case Step::Drag:
+        case Step::DragPoint: {
+            const auto at = [&](int move) {
+                const double part = double(move) / kDragMoves;
+                return CGPoint{_from.x + step.offset.x * part, _from.y + step.offset.y * part};
+            };
+            if (_phase == 0) {
+                if (!fingerStart(step, now, "drag")) return false;
+                _injector->touchDown(_from);
+            } else if (_phase <= kDragMoves) {
+                _injector->touchMove(at(_phase));
+                _heldSince = now;
+            } else if (now - _heldSince >= step.seconds - 1e-9) {
+                _injector->touchUp();
+                return true;
+            }
+            if (_phase <= kDragMoves) ++_phase;
             return false;
         }
         case Step::Type:

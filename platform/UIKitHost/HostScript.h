@@ -10,6 +10,9 @@
 //   tap X,Y               the point, in screen points
 //   swipe left|right|up|down   a drag of 260 points across the screen's centre, held still before lifting
 //   swipe up until TEXT|#ID    swipes again until such a view shows
+//   drag TEXT|#ID|X,Y by DX,DY [hold SECONDS]   a finger put on the view's centre (or the point) moved by the
+//                         offset in a few steps, held still there (0.3 s unless told), then lifted: a pan
+//                         gesture sees it move and stop
 //   type TEXT             typed key by key into the focused text field
 //   type-env NAME         the value of the environment variable NAME typed (a password stays off the
 //                         command line and out of the file)
@@ -40,11 +43,12 @@ class UIEventInjector;
 class HostScript {
 public:
     struct Step {
-        enum Kind { Tap, TapPoint, Swipe, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit };
+        enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
-        CGPoint point{};   // TapPoint; Swipe: the direction as a unit vector
-        double seconds = 0;
+        CGPoint point{};   // TapPoint, DragPoint; Swipe: the direction as a unit vector
+        CGPoint offset{};  // Drag, DragPoint: how far the finger goes
+        double seconds = 0;  // Wait, Timeout; Drag, DragPoint: how long the finger is held at the end
         int line = 0;
     };
 
@@ -84,13 +88,17 @@ private:
     // Runs the current step as far as it can now; true when it is done.
     bool advanceStep(const Step& step, double now);
     void fail(const Step& step, const std::string& why);
+    // Taps and drags: where the finger goes down, in `_from` (the view's centre, once it shows, or the step's point);
+    // false while the view has not shown, and after failing the step when its time is up.
+    bool fingerStart(const Step& step, double now, const char* verb);
     void schedule();
 
     std::vector<Step> _steps;
     size_t _current = 0;
     double _stepStart = -1;  // uptime when the current step began
-    int _phase = 0;          // taps and swipes: how far the finger got
+    int _phase = 0;          // taps, swipes and drags: how far the finger got
     CGPoint _from{};
+    double _heldSince = 0;   // drags: uptime when the finger reached the end
     double _timeout = 15;
     bool _finished = false;
     std::string _error;

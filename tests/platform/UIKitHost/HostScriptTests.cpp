@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Foundation/NSClock.h"
@@ -8,6 +10,7 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIKeyboard.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIPanGestureRecognizer.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITouch.h"
@@ -75,6 +78,13 @@ TEST(HostScriptParse, RejectsABadLineNamingIt) {
         {"#\nturn twice", "line 2: turn takes nothing after it"},
         {"picture", "line 1: picture needs a file name"},
         {"quit now", "line 1: quit takes nothing after it"},
+        {"drag #knob", "line 1: drag needs a text, #identifier or X,Y, then by DX,DY"},
+        {"drag by 10,0", "line 1: drag needs a text, #identifier or X,Y, then by DX,DY"},
+        {"drag  by 10,0", "line 1: drag needs a text, #identifier or X,Y, then by DX,DY"},
+        {"drag #knob by right", "line 1: drag ... by needs DX,DY"},
+        {"drag #knob by 10", "line 1: drag ... by needs DX,DY"},
+        {"drag #knob by 10,0 hold soon", "line 1: drag ... hold needs a number of seconds"},
+        {"drag #knob by 10,0 hold -1", "line 1: drag ... hold needs a number of seconds"},
     };
     for (const auto& [text, why] : cases) {
         std::vector<Step> steps;
@@ -82,6 +92,29 @@ TEST(HostScriptParse, RejectsABadLineNamingIt) {
         EXPECT_FALSE(HostScript::parse(text, steps, error)) << text;
         EXPECT_EQ(error.rfind(why, 0), 0u) << text << " gave: " << error;
     }
+}
+
+TEST(HostScriptParse, ReadsADragsTargetOffsetAndHold) {
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(HostScript::parse("drag #ptzKnob by 80,0\n"
+                                  "drag 100, 200 by -30.5,12 hold 2\n"
+                                  "drag Stand by me by 0,-40 hold 0\n",
+                                  steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, Step::Drag);
+    EXPECT_EQ(steps[0].text, "#ptzKnob");
+    EXPECT_EQ(steps[0].offset, (CGPoint{80, 0}));
+    EXPECT_DOUBLE_EQ(steps[0].seconds, 0.3) << "held as long as a swipe unless told";
+    EXPECT_EQ(steps[1].kind, Step::DragPoint);
+    EXPECT_EQ(steps[1].point, (CGPoint{100, 200}));
+    EXPECT_EQ(steps[1].offset, (CGPoint{-30.5, 12}));
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 2);
+    EXPECT_EQ(steps[2].kind, Step::Drag);
+    EXPECT_EQ(steps[2].text, "Stand by me") << "the last \" by \" starts the offset";
+    EXPECT_EQ(steps[2].offset, (CGPoint{0, -40}));
+    EXPECT_DOUBLE_EQ(steps[2].seconds, 0);
 }
 
 TEST(HostScriptParse, LoadNamesAMissingFile) {
@@ -211,6 +244,53 @@ TEST_F(HostScriptTest, SwipesTurnsAndDumpsTheVisibleViews) {
     const std::string dump = HostScript::describeVisibleViews();
     EXPECT_NE(dump.find("UILabel"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"Visible\""), std::string::npos) << dump;
+}
+
+// A drag starts at the view's centre, moves in steps a pan recognizer follows, rests at the end for the hold
+// (on the run loop's clock) and lifts there.
+TEST_F(HostScriptTest, DragsFromAViewsCentreByTheOffsetHoldingBeforeLifting) {
+    auto track = NSAlloc<Track>();
+    track->initWithFrame(CGRectMake(50, 100, 200, 200));
+    track->setAccessibilityIdentifier("pad");
+    window->addSubview(track);
+    auto knob = NSAlloc<Track>();
+    knob->initWithFrame(CGRectMake(50, 50, 100, 100));
+    knob->setAccessibilityIdentifier("knob");
+    track->addSubview(knob);
+    auto pan = NSNew<UIPanGestureRecognizer>();
+    pan->setCancelsTouchesInView(false);
+    std::vector<UIGestureRecognizerState> states;
+    std::vector<CGPoint> translations;
+    double lastMove = 0, ended = 0;
+    pan->addTarget(nullptr, [&](UIGestureRecognizer& r) {
+        states.push_back(r.state());
+        translations.push_back(pan->translationInView(track));
+        if (r.state() == UIGestureRecognizerStateChanged) lastMove = NSClock::uptime();
+        if (r.state() == UIGestureRecognizerStateEnded) ended = NSClock::uptime();
+    });
+    knob->addGestureRecognizer(pan);
+
+    const auto near = [](CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-9; };
+    auto script = run("drag #knob by 80,-20 hold 1\n");
+    EXPECT_EQ(script->error(), "");
+    EXPECT_TRUE(near(knob->began, {50, 50})) << "the knob's centre";
+    EXPECT_TRUE(near(knob->ended, {130, 30}));
+    EXPECT_GE(knob->moves, 8);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states.front(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(states.back(), UIGestureRecognizerStateEnded);
+    EXPECT_GE(std::count(states.begin(), states.end(), UIGestureRecognizerStateChanged), 4) << "movement in steps";
+    EXPECT_TRUE(near(translations.back(), {80, -20}));
+    EXPECT_GE(ended - lastMove, 1 - 1e-6) << "held still before lifting";
+
+    // From a point, without a hold: lifted on the poll after the last move.
+    auto fromPoint = run("drag 60,110 by 20,10 hold 0\n");
+    EXPECT_EQ(fromPoint->error(), "");
+    EXPECT_TRUE(near(track->began, {10, 10}));
+    EXPECT_TRUE(near(track->ended, {30, 20}));
+
+    auto missing = run("timeout 1\ndrag #nothing by 10,0\n");
+    EXPECT_EQ(missing->error(), "line 2: nothing to drag showing \"#nothing\" within 1 s");
 }
 
 TEST_F(HostScriptTest, PicturesAndQuitGoToTheHostAndQuitDropsTheRest) {
