@@ -243,6 +243,12 @@ void LocalCloud::setDeviceSetting(const std::string& serial, int channel, const 
             PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"key", key}, {"value", value}}));
 }
 
+PlistValue LocalCloud::deviceSetting(const std::string& serial, int channel, const std::string& key) const {
+    return control("GET", "/__control/device_setting?serial=" + escaped(serial) + "&channel=" + std::to_string(channel) +
+                              "&key=" + escaped(key),
+                   PlistValue())["value"];
+}
+
 void LocalCloud::force(const ForcedReply& reply) {
     PlistValue body;
     body["path"] = reply.path;

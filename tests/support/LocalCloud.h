@@ -95,6 +95,8 @@ public:
     // What a simulated device keeps or tells of itself under `key` for one channel (0 on; -1 the whole device),
     // as the device commands read it ("hwinfo" on -1: members of the hardware information).
     void setDeviceSetting(const std::string& serial, int channel, const std::string& key, const PlistValue& value);
+    // What the device keeps under `key` now (a head's position: "ptz_pan", "ptz_tilt"); null when nothing.
+    PlistValue deviceSetting(const std::string& serial, int channel, const std::string& key) const;
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -916,6 +917,19 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const auto device = tables.device(serial);
             if (!device || channel < -1 || channel >= device->channels) throw Refusal(kNotFound, "no such device or channel");
             answer = tables.setSetting(serial, int(channel), key, params["value"]) ? ok() : reply(500, "cannot store it");
+        } else if (get && what == "device_setting") {
+            // What a simulated device keeps of itself now (a head's "ptz_pan" after a move), null when nothing.
+            const json query = queryOf(request.target);
+            const std::string serial = query.value("serial", ""), key = query.value("key", "");
+            const std::string channelText = query.value("channel", "-1");
+            int channel = 0;
+            const auto parsed = std::from_chars(channelText.data(), channelText.data() + channelText.size(), channel);
+            DeviceServiceStore tables(_store);
+            const auto device = serial.empty() ? std::nullopt : tables.device(serial);
+            if (key.empty() || parsed.ec != std::errc() || parsed.ptr != channelText.data() + channelText.size() ||
+                !device || channel < -1 || channel >= device->channels)
+                throw Refusal(kNotFound, "no such device, channel or key");
+            answer = ok({{"value", tables.setting(serial, channel, key, nullptr)}});
         } else {
             response.status = 404;
             answer = reply(404, "not found");

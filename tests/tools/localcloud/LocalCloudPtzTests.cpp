@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "support/LocalCloud.h"
@@ -276,6 +277,41 @@ TEST(LocalCloudPtzTokenTest, OnlyTheChannelsCurrentTokenIsTaken) {
             << data;
     ASSERT_EQ(client.call("POST", "/v1/udms/ptz/release_control_token", channel, session).code(), 1000);
     EXPECT_EQ(client.call("POST", kSendCommand, with({{"controlToken", token}}), session).code(), 3013);
+}
+
+// A start through the service turns the head one step its way, read back as the device keeps it; stops and zooms
+// leave it where it points, and the control call names what it cannot read.
+TEST(LocalCloudPtzTokenTest, AServiceMoveTurnsTheHeadOneStepAndStopsAndZoomsDoNot) {
+    LocalCloud cloud;
+    CloudClient client{cloud};
+    const std::string session = client.signIn(cloud.demoAccount(), cloud.demoPassword());
+    ASSERT_FALSE(session.empty());
+    const std::string camera = "NBV300000003";
+    EXPECT_TRUE(cloud.deviceSetting(camera, 0, "ptz_pan").isNull()) << "at home before any move";
+    json body = {{"deviceSn", camera}, {"channelId", 0}};
+    const CloudReply taken = client.call("POST", "/v1/udms/ptz/get_control_token", body, session);
+    ASSERT_EQ(taken.code(), 1000);
+    body["controlToken"] = taken.data()["controlToken"];
+    const auto move = [&](const char* path, long long pan, long long tilt, long long zoom) {
+        json moved = body;
+        moved["panLeft"] = pan;
+        moved["tiltUp"] = tilt;
+        moved["zoomIn"] = zoom;
+        EXPECT_EQ(client.call("POST", path, moved, session).code(), 1000) << path;
+    };
+    const auto head = [&](const char* key) { return cloud.deviceSetting(camera, 0, key).stringValue(); };
+    move("/v1/udms/ptz/control_move_start", -120, 0, 0);  // right
+    EXPECT_EQ(head("ptz_pan"), "-1");
+    EXPECT_EQ(head("ptz_tilt"), "0");
+    move("/v1/udms/ptz/control_move_stop", 0, 0, 0);
+    move("/v1/udms/ptz/control_move_start", 0, 0, 120);  // zoom in
+    move("/v1/udms/ptz/control_move_stop", 0, 0, 0);
+    EXPECT_EQ(head("ptz_pan"), "-1");
+    move("/v1/udms/ptz/control_move_start", 0, 4, 0);  // up
+    EXPECT_EQ(head("ptz_pan"), "-1");
+    EXPECT_EQ(head("ptz_tilt"), "1");
+    EXPECT_THROW(cloud.deviceSetting("NOSUCHDEVICE", 0, "ptz_pan"), std::runtime_error);
+    EXPECT_THROW(cloud.deviceSetting(camera, 7, "ptz_pan"), std::runtime_error);
 }
 
 // What a head was told stays after the service starts again in the same folder.
