@@ -13,6 +13,9 @@ struct ControlImages {
     const char* disabled;
 };
 
+// Named for the steps scripts: the buttons show only pictures.
+constexpr const char* kIdentifiers[] = {"liveSnapshot", "liveRecord", "liveTalk", "livePtz"};
+
 constexpr ControlImages kImages[] = {{"take_photo_iconN", "take_photo_iconN", "take_photo_gray"},
                                      {"record_video_icon_N", "record_video_icon", "record_video_gray"},
                                      {"voice_icon_N", "voice_icon", "talk_no_use_icon"},
@@ -27,6 +30,7 @@ void SARTVideoPreviewControlView::initWithFrame(CGRect frame) {
     for (NSInteger i = 0; i < 4; ++i) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setTag(kFirstTag + i);
+        button->setAccessibilityIdentifier(kIdentifiers[i]);
         button->setImage(UIImage::imageNamed(kImages[i].normal), UIControlStateNormal);
         button->setImage(UIImage::imageNamed(kImages[i].selected), UIControlStateSelected);
         button->setImage(UIImage::imageNamed(kImages[i].disabled), UIControlStateDisabled);

@@ -76,6 +76,8 @@ void SADirectionKnobView::buildPad(CGFloat d, CGFloat arrowDepth, const std::str
     _circleImgView = imageView(CGRectMake((d - knob) / 2, (d - knob) / 2, knob, knob));
     _circleImgView->setImage(UIImage::imageNamed("rt_pzt_circle"));
     _circleImgView->setUserInteractionEnabled(true);
+    // Named for the steps scripts, which have no picture to find it by.
+    _circleImgView->setAccessibilityIdentifier("ptzKnob");
     _cView->addSubview(_circleImgView);
     LVGesture::addPanGestureRecognizer(_circleImgView, [weak](const UIPanGestureRecognizer::Ptr& pan, const std::string&) {
         if (auto pad = weak.lock()) pad->panAction2(pan);

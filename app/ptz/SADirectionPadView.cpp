@@ -115,6 +115,7 @@ void SADirectionPadView::creatChangeView() {
         upper->setImage(UIImage::imageNamed("bbig_n"), UIControlStateNormal);
         upper->setImage(UIImage::imageNamed("bbig_s"), UIControlStateHighlighted);
         upper->setTag(i == 0 ? 10 : 8);
+        upper->setAccessibilityIdentifier(i == 0 ? "ptzZoomIn" : "ptzFocusFar");
 
         // Wider than its button, centred on it, so a word of the longer languages fits.
         auto label = UILabel::labelWithFrame(CGRectMake(x - s(15), s(54), s(60), s(20)));
@@ -129,6 +130,7 @@ void SADirectionPadView::creatChangeView() {
         lower->setImage(UIImage::imageNamed("bsmall_n"), UIControlStateNormal);
         lower->setImage(UIImage::imageNamed("bsmall_s"), UIControlStateHighlighted);
         lower->setTag(i == 0 ? 11 : 9);
+        lower->setAccessibilityIdentifier(i == 0 ? "ptzZoomOut" : "ptzFocusNear");
 
         for (const auto& button : {upper, lower}) {
             button->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {

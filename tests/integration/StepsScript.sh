@@ -3,11 +3,14 @@
 # sixteen-channel recorder "Lobby DVR" beside the demo devices, the program on a fresh home running STEPS from its
 # first run (the guide, the sign-in page with the demo account) and taking the picture at their end
 # (--screenshot OUTPUT). Every step must find its view; CHECK, when given, are CHECKER's options for the picture
-# (e.g. --split 16), else the picture need only exist.
-# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [CHECK...]
+# (e.g. --split 16), else the picture need only exist. With --then FILE first, FILE (bash) is sourced after the
+# picture's check, with the service still running, to check what the steps did there (localcloud_control).
+# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [CHECK...]
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
 shift 6
+then=""
+if [[ "${1:-}" == --then ]]; then then=$2; shift 2; fi
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
 source "$(dirname "$0")/LocalCloudRun.sh"
 localcloud_start "$home" "$localcloud"
@@ -25,3 +28,4 @@ if [[ $# -gt 0 ]]; then
 elif [[ ! -s "$output" ]]; then
   echo "no picture at $output"; exit 1
 fi
+if [[ -n "$then" ]]; then source "$then" || exit 1; fi
