@@ -16,7 +16,9 @@
 #include "network/SADeviceRequestManager.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SAVideoView.h"
+#include "live/SALivePTZPanels.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
+#include "ptz/SARTVideoDirectionControlView.h"
 #include "ptz/SAVideoPTZTool.h"
 #include "app/live/panels/LivePanelsTestSupport.h"
 
@@ -384,6 +386,251 @@ TEST_F(SAVideoPTZToolTest, ReleasingDropsTheStartsStillWaitingAndKeepsTheStop) {
     std::vector<std::string> methods;
     for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
     EXPECT_EQ(methods, (std::vector<std::string>{"ptz_move_start", "ptz_move_stop"}));
+}
+
+// ---- A person's presses on the manual clock ----
+
+// Presses timed by the run loop's clock (held, let go, pressed again a few tenths later) on the live page's
+// portrait panel and its host, against the service's own replies over loopback. Where a reply must be in before
+// the next touch the test lets it in first, the clock standing still meanwhile; where it must come after, the
+// service is told to answer late.
+class SAVideoPTZToolClockTest : public SAVideoPTZToolTest {
+protected:
+    using Moves = std::vector<std::string>;
+    void SetUp() override {
+        SAVideoPTZToolTest::SetUp();
+        panels = NSNew<SALivePTZPanels>();
+        panels->setDelegate(page);
+    }
+    // The channel's window on the live page and its portrait panel, popped in.
+    SARTVideoDirectionControlView::Ptr open(const std::string& serial, const std::string& protocol) {
+        view = channelWindow(serial, protocol);
+        page->views = {view};
+        panels->creatVideoDirectionControlView();
+        loop->advance(0.3);
+        return panels->videoDirectionControlView();
+    }
+    // The finger put on the knob and moved by `to` in a few 20 ms steps; it stays down.
+    void pressKnob(const SARTVideoDirectionControlView::Ptr& panel, CGPoint to) {
+        knobStart = centre(panel->circleImgView());
+        input->touchDown(knobStart);
+        loop->advance(0.02);
+        moveKnob(to);
+    }
+    void moveKnob(CGPoint to) {
+        for (double part : {0.25, 0.5, 0.75, 1.0}) {
+            input->touchMove(CGPointMake(knobStart.x + to.x * part, knobStart.y + to.y * part));
+            loop->advance(0.02);
+        }
+    }
+    // Lifted; the knob springs back.
+    void lift() {
+        input->touchUp();
+        loop->advance(0.3);
+    }
+    // A first press that takes the channel's token (and turns the head once), every reply let in.
+    void takeToken(const SARTVideoDirectionControlView::Ptr& panel) {
+        pressKnob(panel, {60, 0});
+        ASSERT_TRUE(settle(2));
+        lift();
+        ASSERT_TRUE(settle(3));
+        ASSERT_FALSE(tool->controlToken().empty());
+        cloud().reset();
+    }
+    // Where the channel's head points: steps from home (PanTilt.h), 0 when it never moved.
+    int head(const std::string& serial, const char* axis) const {
+        const PlistValue steps = cloud().deviceSetting(serial, 0, axis);
+        return steps.isNull() ? 0 : std::stoi(steps.stringValue());
+    }
+    // The moves the service got, as "start" with the action's motion ("right", "up", "zoom in") or "stop".
+    std::vector<std::string> moves() const {
+        std::vector<std::string> found;
+        const PlistValue all = cloud().requests();
+        for (size_t i = 0; i < all.count(); ++i) {
+            const std::string path = all[i]["path"].stringValue();
+            const PlistValue& body = all[i]["body"];
+            if (path == kToken) found.push_back("token");
+            if (path == kRelease) found.push_back("release");
+            if (path == kMoveStop) found.push_back("stop");
+            if (path == kMoveStart)
+                found.push_back(body["panLeft"].integerValue() < 0 ? "right"
+                                : body["tiltUp"].integerValue() > 0 ? "up"
+                                : body["zoomIn"].integerValue() > 0 ? "zoom in"
+                                                                      : "start");
+        }
+        return found;
+    }
+    std::vector<std::string> relayedMethods() const {
+        std::vector<std::string> methods;
+        for (const auto& command : relayed()) methods.push_back(command["method"].stringValue());
+        return methods;
+    }
+
+    std::shared_ptr<LivePanels::Page> page = std::make_shared<LivePanels::Page>();
+    SALivePTZPanels::Ptr panels;
+    SAVideoView::Ptr view;
+    CGPoint knobStart{};
+};
+
+// The first press fetches the token; whether it moves the head is decided by when the finger lifts: before the
+// token came (the service answers late) nothing moves, held until it came the head turns once and stops.
+TEST_F(SAVideoPTZToolClockTest, TheFirstPressMovesOnlyWhenTheTokenCameWhileItWasHeld) {
+    auto panel = open(kCloudCamera, "PUBLICCLOUD");
+    ASSERT_TRUE(panel);
+    for (bool lateToken : {true, false}) {
+        SCOPED_TRACE(lateToken ? "lifted before the token came" : "held until it came");
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+        cloud().reset();
+        const int before = head(kCloudCamera, "ptz_pan");
+        if (lateToken) {
+            NimbravaTest::ForcedReply late;
+            late.path = kToken;
+            late.delayMs = 600;
+            cloud().force(late);
+        }
+        pressKnob(panel, {60, 0});
+        if (!lateToken) {
+            ASSERT_TRUE(settle(2)) << "the token and the start while the finger is down";
+        }
+        loop->advance(0.5);
+        lift();
+        ASSERT_TRUE(LivePanelsTest::settle([&] { return !tool->controlToken().empty(); }));
+        ASSERT_TRUE(settle(lateToken ? 1 : 3));
+        EXPECT_EQ(moves(), (lateToken ? Moves{"token"} : Moves{"token", "right", "stop"}));
+        EXPECT_EQ(head(kCloudCamera, "ptz_pan"), lateToken ? before : before - 1);
+        if (!lateToken) {
+            EXPECT_EQ(bodies(kMoveStart)[0]["controlToken"].stringValue(), tool->controlToken());
+        }
+        EXPECT_EQ(hudText(), "");
+    }
+}
+
+// A start the head refuses: 3012 and 3013 take a new token silently and the next press, 0.3 s after the lift,
+// moves with it; 3040 tells the person, gives control up and closes the panel under the finger.
+TEST_F(SAVideoPTZToolClockTest, RefusedStartsRenewTheTokenOrGiveControlUp) {
+    for (long long code : {3012LL, 3013LL, 3040LL}) {
+        SCOPED_TRACE(code);
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+        SVProgressHUD::resetForTesting();
+        auto panel = open(kCloudCamera, "PUBLICCLOUD");
+        ASSERT_TRUE(panel);
+        takeToken(panel);
+        page->calls.clear();
+        const std::string first = tool->controlToken();
+        const int before = head(kCloudCamera, "ptz_pan");
+        cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(code));
+
+        pressKnob(panel, {60, 0});
+        ASSERT_TRUE(settle(2)) << "the refused start and what follows it, the finger still down";
+        loop->advance(0.3);
+        if (code == 3040) {
+            EXPECT_EQ(moves(), (Moves{"right", "release"}));
+            EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+            EXPECT_FALSE(panel->superview());
+            EXPECT_EQ(page->calls, (std::vector<std::string>{"landscape off", "button off"}));
+            EXPECT_TRUE(tool->controlToken().empty());
+            // The finger lifted inside the zone: the closed panel tells the direction once more and then the end,
+            // so a token is asked for again, and nothing moves (the end came before it).
+            lift();
+            cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
+            ASSERT_TRUE(settle(3));
+            EXPECT_EQ(moves(), (Moves{"right", "release", "token"}));
+            EXPECT_EQ(head(kCloudCamera, "ptz_pan"), before);
+            continue;
+        }
+        lift();
+        cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
+        ASSERT_TRUE(settle(3));
+        EXPECT_EQ(moves(), (Moves{"right", "token", "stop"}));
+        EXPECT_EQ(hudText(), "") << "renewed silently";
+        const std::string renewed = tool->controlToken();
+        EXPECT_FALSE(renewed.empty());
+        EXPECT_NE(renewed, first);
+        EXPECT_EQ(bodies(kMoveStop)[0]["controlToken"].stringValue(), renewed);
+        EXPECT_EQ(head(kCloudCamera, "ptz_pan"), before) << "the refused start moved nothing";
+
+        loop->advance(0.3);
+        cloud().reset();
+        pressKnob(panel, {60, 0});
+        ASSERT_TRUE(settle(1));
+        lift();
+        ASSERT_TRUE(settle(2));
+        EXPECT_EQ(moves(), (Moves{"right", "stop"})) << "not sent again: moved by the next press";
+        EXPECT_EQ(bodies(kMoveStart)[0]["controlToken"].stringValue(), renewed);
+        EXPECT_EQ(head(kCloudCamera, "ptz_pan"), before - 1);
+        panel->hideAlertview();
+    }
+}
+
+// Zoom in pressed twice 0.3 s apart, inside the repeat-tap guard's 0.5 s: answered before each next touch, both
+// presses reach the head in order; with the first start answered late, the second press waits behind the first
+// one's stop and, ended before it could go, sends neither.
+TEST_F(SAVideoPTZToolClockTest, ZoomPressesAFewTenthsApartKeepTheirOrder) {
+    for (bool lateStart : {false, true}) {
+        SCOPED_TRACE(lateStart ? "the first start answered late" : "each answered at once");
+        SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
+        auto panel = open(kCloudCamera, "PUBLICCLOUD");
+        ASSERT_TRUE(panel);
+        takeToken(panel);
+        if (lateStart) {
+            NimbravaTest::ForcedReply late;
+            late.path = kMoveStart;
+            late.delayMs = 600;
+            cloud().force(late);
+        }
+        const CGPoint zoomIn = centre(panel->changeButtonWithTag(10));
+        size_t sent = 0;
+        const auto answered = [&] { return lateStart || settle(++sent); };
+        input->touchDown(zoomIn);
+        ASSERT_TRUE(answered());
+        loop->advance(0.1);
+        input->touchUp();
+        ASSERT_TRUE(answered());
+        loop->advance(0.2);
+        input->touchDown(zoomIn);  // 0.3 s after the first press
+        ASSERT_TRUE(answered());
+        loop->advance(0.1);
+        input->touchUp();
+        ASSERT_TRUE(settle(lateStart ? 2 : 4));
+        EXPECT_EQ(moves(), (lateStart ? Moves{"zoom in", "stop"} : Moves{"zoom in", "stop", "zoom in", "stop"}));
+        panel->hideAlertview();
+    }
+}
+
+// A drag that turns from right to up without lifting, on a second-generation channel: the relay gets each start
+// after the stop of the one before, in the order sent; with the first start answered late the turn up waits, and
+// the lift takes it back before it went.
+TEST_F(SAVideoPTZToolClockTest, ADragThatTurnsSendsOneCommandAtATimeInOrder) {
+    for (bool lateStart : {false, true}) {
+        SCOPED_TRACE(lateStart ? "the first start answered late" : "each answered at once");
+        auto panel = open(kSecondCamera, "ROROZEDA2");
+        ASSERT_TRUE(panel);
+        cloud().reset();
+        const int pan = head(kSecondCamera, "ptz_pan"), tilt = head(kSecondCamera, "ptz_tilt");
+        if (lateStart) {
+            NimbravaTest::ForcedReply late;
+            late.path = "/relay";
+            late.delayMs = 600;
+            cloud().force(late);
+        }
+        pressKnob(panel, {60, 0});
+        if (!lateStart) {
+            ASSERT_TRUE(settle(1));
+        }
+        loop->advance(0.1);
+        moveKnob({0, -60});  // from the right zone to the up zone
+        if (!lateStart) {
+            ASSERT_TRUE(settle(3));
+        }
+        loop->advance(0.1);
+        lift();
+        ASSERT_TRUE(settle(lateStart ? 2 : 4));
+        EXPECT_EQ(relayedMethods(), (lateStart ? Moves{"ptz_move_start", "ptz_move_stop"}
+                                               : Moves{"ptz_move_start", "ptz_move_stop", "ptz_move_start", "ptz_move_stop"}));
+        EXPECT_EQ(head(kSecondCamera, "ptz_pan"), pan - 1);
+        EXPECT_EQ(head(kSecondCamera, "ptz_tilt"), lateStart ? tilt : tilt + 1);
+        panel->hideAlertview();
+    }
 }
 
 // ---- First generation ----

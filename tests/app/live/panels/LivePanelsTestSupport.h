@@ -1,10 +1,11 @@
 #pragma once
 // What the tests of the live page's panels share: a local cloud instance for the suite with a camera of each
-// generation, the signed-in clients pointed at it, playing video windows of a channel, and waiting for
-// requests.
+// generation, the signed-in clients pointed at it, playing video windows of a channel, the live page as its
+// pan-tilt panels see it, and waiting for requests.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSDate.h"
 #include "Foundation/NSUserDefaults.h"
@@ -13,9 +14,11 @@
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SAChannelModel.h"
+#include "live/SALivePTZPanels.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SAVideoView.h"
 #include "network/requests/SALoginModuleRequest.h"
+#include "ptz/SASingleCloudControlController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -28,6 +31,37 @@ inline const std::string kPassword = "Live-Ptz-77";
 inline const std::string kCloudCamera = "CHNCLDLIVE01";
 inline const std::string kFirstCamera = "CHN1LIVE0001";
 inline const std::string kSecondCamera = "CHN2LIVE0001";
+
+// The live page as the panels see it: its windows, its two PTZ buttons and what it was asked to do.
+class Page : public SALivePTZPanelsDelegate {
+public:
+    std::vector<std::shared_ptr<SAVideoView>> ptzVideoViews() override { return views; }
+    int ptzSelectLocalChannel() override { return selected; }
+    bool ptzButtonSelected() override { return button; }
+    void setPtzButtonSelected(bool value) override {
+        button = value;
+        calls.push_back(value ? "button on" : "button off");
+    }
+    bool ptzLandscapeButtonSelected() override { return landscapeButton; }
+    void setPtzLandscapeButtonSelected(bool value) override {
+        landscapeButton = value;
+        calls.push_back(value ? "landscape on" : "landscape off");
+    }
+    void ptzReleaseRecordTalkAndListening(int n, bool openTalk) override {
+        calls.push_back("release " + std::to_string(n) + (openTalk ? " open" : ""));
+    }
+    void ptzPushViewController(const std::shared_ptr<UIViewController>& controller) override {
+        pushed = std::dynamic_pointer_cast<SASingleCloudControlController>(controller);
+        calls.push_back("push");
+    }
+    void ptzScrollBottomViewToTop() override { calls.push_back("scroll"); }
+
+    std::vector<std::shared_ptr<SAVideoView>> views;
+    int selected = 1;
+    bool button = true, landscapeButton = false;
+    std::vector<std::string> calls;
+    std::shared_ptr<SASingleCloudControlController> pushed;
+};
 
 class LivePanelsTest : public NimbravaTest::ServiceClientTest {
 public:

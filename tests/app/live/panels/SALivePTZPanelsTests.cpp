@@ -30,37 +30,6 @@ namespace {
 using namespace LivePanels;
 
 
-// The live page as the panels see it: its windows, its two PTZ buttons and what it was asked to do.
-class Page : public SALivePTZPanelsDelegate {
-public:
-    std::vector<std::shared_ptr<SAVideoView>> ptzVideoViews() override { return views; }
-    int ptzSelectLocalChannel() override { return selected; }
-    bool ptzButtonSelected() override { return button; }
-    void setPtzButtonSelected(bool value) override {
-        button = value;
-        calls.push_back(value ? "button on" : "button off");
-    }
-    bool ptzLandscapeButtonSelected() override { return landscapeButton; }
-    void setPtzLandscapeButtonSelected(bool value) override {
-        landscapeButton = value;
-        calls.push_back(value ? "landscape on" : "landscape off");
-    }
-    void ptzReleaseRecordTalkAndListening(int n, bool openTalk) override {
-        calls.push_back("release " + std::to_string(n) + (openTalk ? " open" : ""));
-    }
-    void ptzPushViewController(const std::shared_ptr<UIViewController>& controller) override {
-        pushed = std::dynamic_pointer_cast<SASingleCloudControlController>(controller);
-        calls.push_back("push");
-    }
-    void ptzScrollBottomViewToTop() override { calls.push_back("scroll"); }
-
-    std::vector<std::shared_ptr<SAVideoView>> views;
-    int selected = 1;
-    bool button = true, landscapeButton = false;
-    std::vector<std::string> calls;
-    std::shared_ptr<SASingleCloudControlController> pushed;
-};
-
 class SALivePTZPanelsTest : public LivePanelsTest {
 protected:
     void SetUp() override {
