@@ -37,9 +37,13 @@ void SADirectionPadView::createUI() {
     _containerView->addSubview(_cView);
 
     const CGFloat u = _needFixUI ? s(26) : s(55);
-    CGFloat d = s(210);
-    if (_needFixUI) d = bounds.size.height - s(30) - s(26) - s(2) - s(33);
-    d = std::max<CGFloat>(d, s(90));
+    // The compact pad takes the height there is (`room`, the slider below it) but never outgrows the full one: a
+    // larger pad would push the zoom and focus column off the screen and under the auto button (the hotspot
+    // panel on a 667-point phone).
+    CGFloat room = s(210);
+    if (_needFixUI) room = bounds.size.height - s(30) - s(26) - s(2) - s(33);
+    room = std::max<CGFloat>(room, s(90));
+    const CGFloat d = std::min<CGFloat>(room, s(210));
     _cView->setFrame(CGRectMake(s(20), padTopGap(), d, d));
     _cView->layer()->setCornerRadius(d / 2);
     _cView->layer()->setMasksToBounds(true);
@@ -58,7 +62,7 @@ void SADirectionPadView::createUI() {
     _slider->setThumbImage(UIImage::imageNamed("rt_pzt_slider_icon"), UIControlStateNormal);
     _slider->setThumbImage(UIImage::imageNamed("rt_pzt_slider_icon"), UIControlStateHighlighted);
     const CGRect pad = _cView->frame();
-    _slider->setFrame(CGRectMake(s(55), CGRectGetMaxY(pad) + u, bounds.size.width - 2 * s(55), s(1.5)));
+    _slider->setFrame(CGRectMake(s(55), pad.origin.y + room + u, bounds.size.width - 2 * s(55), s(1.5)));
     _slider->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto panel = weak.lock()) panel->sliderValueDidChanged();
     }, UIControlEventValueChanged, "sliderValueDidChanged:");

@@ -3,6 +3,7 @@
 // the layouts; pictures under artifacts/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,12 +240,32 @@ TEST_F(SAPTZPanelsTest, LayoutsBySpaceAndSettings) {
     // A 667-point phone leaves too little under the video: the compact layout.
     auto compact = panel(false);
     EXPECT_TRUE(compact->needFixUI());
-    EXPECT_NEAR(compact->cViewW(), compact->frame().size.height - lvAdaptedWidth(30) - lvAdaptedWidth(26) -
-                                       lvAdaptedWidth(2) - lvAdaptedWidth(33), 0.01)
-        << "the pad takes the height there is";
+    EXPECT_NEAR(compact->cViewW(), std::min(compact->frame().size.height - lvAdaptedWidth(30) - lvAdaptedWidth(26) -
+                                                lvAdaptedWidth(2) - lvAdaptedWidth(33), lvAdaptedWidth(210)), 0.01)
+        << "the pad takes the height there is, up to the full pad";
     EXPECT_NEAR(CGRectGetMidY(compact->leftLab()->frame()), CGRectGetMidY(compact->slider()->frame()), 1)
         << "the end labels sit beside the slider";
+    window->render();
+    ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("ptz_panel_compact.png")));
     compact->hideAlertview();
+
+    // The hotspot panel there has more height than the compact pad needs: the pad stays the full one, and the
+    // zoom and focus column stays on the screen, right of the pad.
+    auto roomy = SARTVideoDirectionControlView::showVideoDirectionViewfromAp(true, nullptr, nullptr, "SN1_0", false);
+    EXPECT_TRUE(roomy->needFixUI());
+    EXPECT_DOUBLE_EQ(roomy->cViewW(), lvAdaptedWidth(210));
+    const CGRect column = roomy->changBackView()->convertRectToView(roomy->changBackView()->bounds(), nullptr);
+    EXPECT_LE(CGRectGetMaxX(column), 375);
+    EXPECT_GT(column.origin.x, CGRectGetMaxX(roomy->cView()->convertRectToView(roomy->cView()->bounds(), nullptr)));
+    const CGFloat room = roomy->frame().size.height - lvAdaptedWidth(30) - lvAdaptedWidth(26) - lvAdaptedWidth(2) -
+                         lvAdaptedWidth(33);
+    EXPECT_NEAR(roomy->slider()->frame().origin.y, roomy->cView()->frame().origin.y + room + lvAdaptedWidth(26), 0.01)
+        << "the slider keeps its place at the bottom";
+    EXPECT_GT(roomy->slider()->frame().origin.y, CGRectGetMaxY(roomy->autoBtn()->frame()));
+    loop->advance(0.3);
+    window->render();
+    ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("ptz_panel_hotspot_compact.png")));
+    roomy->hideAlertview();
 
     UIScreen::mainScreen()->setPortraitSize({375, 812});
     auto with = panel(true);
@@ -263,9 +284,13 @@ TEST_F(SAPTZPanelsTest, LayoutsBySpaceAndSettings) {
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("ptz_panel.png")));
     input->touchUp();
     loop->advance(0.3);
+    with->hideAlertview();
 
     auto hotspot = SARTVideoDirectionControlView::showVideoDirectionViewfromAp(true, nullptr, nullptr, "SN1_0", false);
     EXPECT_NEAR(hotspot->frame().origin.y, 375.0 * 9 / 16 + 88 + lvAdaptedWidth(30), 0.01);
+    loop->advance(0.3);
+    window->render();
+    ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("ptz_panel_hotspot.png")));
     hotspot->sendCommandX(40, 0);  // no block: nothing to report, the light still follows
     EXPECT_FALSE(hotspot->rightImgView()->isHidden());
 }

@@ -82,6 +82,8 @@ TEST_F(SAPtzTimeSetControllerTest, TheClockPickersOpenOnTheRowAndHoldADevicesOdd
     EXPECT_EQ(page->begainTimeItem()->rightTitle, "25:70");
     page->showBeginPicker();
     EXPECT_EQ(page->begainView()->selectIndexs(), (std::vector<NSInteger>{0, 0, 23, 0, 59, 0, 0}));
+    window->layoutIfNeeded();
+    EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAPtzTimeSetController-begin.png"), 2));
     input->tap(page->begainView()->doneButton());
     EXPECT_EQ(page->begainTimeItem()->rightTitle, "23:59");
     page->showEndPicker();
