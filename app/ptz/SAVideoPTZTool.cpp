@@ -207,6 +207,11 @@ void SAVideoPTZTool::sendNext(const std::string& key) {
         [next](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { next(); });
 }
 
+bool SAVideoPTZTool::hasCommandOnItsWay(const VideoView& videoView) const {
+    const auto found = _queues.find(queueKey(videoView));
+    return found != _queues.end() && !found->second.empty();
+}
+
 bool SAVideoPTZTool::dropWaitingStart(const VideoView& videoView) {
     auto found = _queues.find(queueKey(videoView));
     if (found == _queues.end() || found->second.size() < 2 || !found->second.back().start) return false;

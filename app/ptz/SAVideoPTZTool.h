@@ -46,6 +46,9 @@ public:
     // protocol); second-generation commands on their way are left to arrive (a stop must not be lost).
     void releaseTokenVideoView(const VideoView& videoView);
 
+    // Whether a relay or service command of the window's channel is on its way or waiting for one that is.
+    bool hasCommandOnItsWay(const VideoView& videoView) const;
+
     // One second-generation command: a start code 1 to 11, or its stop (start + 20).
     void secondCloudParam(const VideoView& videoView, int type, int speed);
     // {"controlToken", "deviceSn", "channelId"} and the action's motion members with the speed (0 → 4).
