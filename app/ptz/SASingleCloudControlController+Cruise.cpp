@@ -1,0 +1,4 @@
+#include "ptz/SASingleCloudControlController.h"
+
+void SASingleCloudControlController::PatrolClickCallBackType(NSInteger, const NSIndexPath&) {}
+void SASingleCloudControlController::patrolListReloadCallBack() {}

@@ -1,0 +1,3 @@
+#include "ptz/SASingleCloudControlController.h"
+
+void SASingleCloudControlController::VideoEventCallBackChannel(int, int, const NSDictionary&) {}
