@@ -1,7 +1,8 @@
 #pragma once
 // A scrolling strip of titled tabs with an indicator under the selected title. Each title's cell is as
-// wide as its text in the wider of the two fonts (or cellWidth when that is set and wider), cells stand
-// cellSpacing apart between the two content insets, or share the width equally when averageCellSpacingEnabled.
+// wide as its text in the wider of the two fonts plus cellWidthIncrement (or cellWidth when that is set and
+// wider), cells stand cellSpacing apart between the two content insets; with averageCellSpacingEnabled, cells
+// that fit together share what is left of the strip's width as equal gaps.
 // A tap asks the delegate whether the tab may be selected; a tap on an allowed tab selects it and is reported
 // as a click, a selection by code only as a selection. Main thread only.
 
@@ -24,7 +25,7 @@ public:
     virtual bool categoryViewCanClickItemAtIndex(CategoryTitleView&, NSInteger /*index*/) { return true; }
     // A tapped tab was selected (also when it was selected already).
     virtual void categoryViewDidClickSelectedItemAtIndex(CategoryTitleView&, NSInteger /*index*/) {}
-    // Any change of selection, tapped or by code; byUser for a tap.
+    // Every selection, tapped or by code (also of the tab selected already); byUser for a tap.
     virtual void categoryViewDidSelectItemAtIndex(CategoryTitleView&, NSInteger /*index*/, bool /*byUser*/) {}
 };
 
@@ -55,6 +56,9 @@ public:
     // The least width of a cell; 0: as wide as its title.
     CGFloat cellWidth() const { return _cellWidth; }
     void setCellWidth(CGFloat width) { _cellWidth = width; }
+    // Added to every title's own width.
+    CGFloat cellWidthIncrement() const { return _cellWidthIncrement; }
+    void setCellWidthIncrement(CGFloat increment) { _cellWidthIncrement = increment; }
     CGFloat contentEdgeInsetLeft() const { return _contentEdgeInsetLeft; }
     void setContentEdgeInsetLeft(CGFloat inset) { _contentEdgeInsetLeft = inset; }
     CGFloat contentEdgeInsetRight() const { return _contentEdgeInsetRight; }
@@ -63,7 +67,7 @@ public:
     const std::vector<CategoryIndicatorLineView::Ptr>& indicators() const { return _indicators; }
     void setIndicators(std::vector<CategoryIndicatorLineView::Ptr> indicators);
 
-    // The width a title's cell wants: its text in the wider font, at least cellWidth. Valid once titles are set.
+    // The width a title's cell wants: its text in the wider font plus the increment, at least cellWidth.
     CGFloat preferredCellWidthAtIndex(NSInteger index) const;
 
     // Rebuilds the cells from the settings; the selection is kept when it still exists.
@@ -84,6 +88,8 @@ protected:
     // Where the indicators stand under the selected cell.
     void placeIndicators();
     void selectIndex(NSInteger index, bool byUser);
+    // Tells the delegate of a selection; subclasses with a delegate of their own tell theirs.
+    virtual void reportSelection(NSInteger index, bool byUser);
 
 private:
     std::weak_ptr<CategoryViewDelegate> _delegate;
@@ -93,6 +99,8 @@ private:
     bool _averageCellSpacingEnabled = true;
     CGFloat _cellSpacing = 20;
     CGFloat _cellWidth = 0;
+    CGFloat _cellWidthIncrement = 0;
+    CGSize _laidOutSize{-1, -1};
     CGFloat _contentEdgeInsetLeft = 0;
     CGFloat _contentEdgeInsetRight = 0;
     std::vector<CategoryIndicatorLineView::Ptr> _indicators;
