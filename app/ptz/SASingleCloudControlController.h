@@ -236,6 +236,7 @@ private:
     void handleVideoEvent(int state, const NSDictionary& msg);
     void failWithText(const std::string& text);
     void videoPlaying();
+    // The list handed the page's presets again, its frame on the preset last driven to, and redrawn.
     void refreshPresetList();
     void presetAdded(NSInteger no, const std::string& name);
     void presetDeleted(const SAPresetModel::Ptr& model);
@@ -277,4 +278,5 @@ private:
     int _currentDirection = 0;
     bool _isLeft = false;
     int _connectCount = 0;
+    uint64_t _connectRound = 0;
 };
