@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "UIKit/UIButton.h"
-#include "UIKit/UIScrollView.h"
+#include "CategoryView/CategoryTitleView.h"
 
 class SAHomeCategoryViewDelegate {
 public:
@@ -17,30 +16,22 @@ public:
     virtual void categoryViewDidSelectItemAtIndex(NSInteger /*index*/, bool /*byUser*/) {}
 };
 
-class SAHomeCategoryView : public UIScrollView {
+class SAHomeCategoryView : public CategoryTitleView {
 public:
     using Ptr = std::shared_ptr<SAHomeCategoryView>;
 
     void initWithFrame(CGRect frame) override;
-    std::shared_ptr<SAHomeCategoryViewDelegate> delegate() const { return _delegate.lock(); }
-    void setDelegate(const std::shared_ptr<SAHomeCategoryViewDelegate>& delegate) { _delegate = delegate; }
+    std::shared_ptr<SAHomeCategoryViewDelegate> delegate() const { return _homeDelegate.lock(); }
+    void setDelegate(const std::shared_ptr<SAHomeCategoryViewDelegate>& delegate) { _homeDelegate = delegate; }
 
-    const std::vector<std::string>& titles() const { return _titles; }
-    void setTitles(std::vector<std::string> titles) { _titles = std::move(titles); }
-    // Rebuilds the title buttons from titles; the selection is kept when it still exists.
-    void reloadData();
-    NSInteger selectedIndex() const { return _selectedIndex; }
+    using CategoryTitleView::selectItemAtIndex;
     // Out-of-range indexes are ignored.
-    void selectItemAtIndex(NSInteger index, bool byUser = false);
-    const std::vector<UIButton::Ptr>& items() const { return _items; }
-    const UIView::Ptr& indicator() const { return _indicator; }
+    void selectItemAtIndex(NSInteger index, bool byUser) { selectIndex(index, byUser); }
+    UIView::Ptr indicator() const { return indicators().empty() ? nullptr : indicators().front(); }
+
+protected:
+    void reportSelection(NSInteger index, bool byUser) override;
 
 private:
-    void drawSelection();
-
-    std::weak_ptr<SAHomeCategoryViewDelegate> _delegate;
-    std::vector<std::string> _titles;
-    std::vector<UIButton::Ptr> _items;
-    UIView::Ptr _indicator;
-    NSInteger _selectedIndex = 0;
+    std::weak_ptr<SAHomeCategoryViewDelegate> _homeDelegate;
 };

@@ -4,16 +4,12 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "PLXMacros/LVCGCommon.h"
-#include "PLXUIKit/UIColor+LVColor.h"
-#include "UIKit/UIFont.h"
-#include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
-#include "UIKit/UITextField.h"
-#include "common/categories/UIButton+EnlargeTouchArea.h"
 #include "common/hud/STProgressHUD.h"
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAPTZPageCommand.h"
 #include "ptz/SAPTZPatrolBar.h"
+#include "ptz/SAPTZTimeAlert.h"
 #include "ptz/SAPatrolAddNodeTableCell.h"
 
 namespace {
@@ -103,73 +99,18 @@ void SAPatrolAddNodeVC::didSelectRowAtIndexPath(UITableView& tableView, const NS
 
 void SAPatrolAddNodeVC::sureButtonClick() { showTimeAlertModel(_presetModel); }
 
-UIView::Ptr SAPatrolAddNodeVC::timeFieldRightView() {
-    auto right = UIView::viewWithFrame(CGRectMake(0, 0, 80, 25));
-    auto unit = UILabel::labelWithFrame(CGRectZero);
-    unit->setText(NSLocalizedString("second", ""));
-    unit->setTextColor(LVColor::lv_colorWithHexString("4A4B5B"));
-    auto face = UIFont::fontWithName("PingFangSC-Regular", 13);
-    unit->setFont(face ? face : UIFont::systemFontOfSize(13));
-    unit->sizeToFit();
-    const CGFloat unitWidth = unit->frame().size.width;
-    unit->setFrame(CGRectMake(80 - 10 - unitWidth, 0, unitWidth, 25));
-    right->addSubview(unit);
-    auto clear = UIButton::buttonWithType(UIButtonTypeCustom);
-    clear->setFrame(CGRectMake(unit->frame().origin.x - 10 - 16, (25 - 16) / 2.0, 16, 16));
-    clear->setTag(clearButtonTag);
-    clear->setHidden(true);
-    clear->setBackgroundImage(UIImage::imageNamed("field_clear"), UIControlStateNormal);
-    EnlargeTouchArea::setEnlargeEdge(clear, 10);
-    auto weak = NSWeak<SAPatrolAddNodeVC>(this);
-    clear->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto page = weak.lock()) page->clearTellField();
-    }, UIControlEventTouchUpInside, "clearTellField:");
-    right->addSubview(clear);
-    return right;
-}
-
 void SAPatrolAddNodeVC::showTimeAlertModel(const SAPresetModel::Ptr& preset) {
     const TypeTexts* texts = textsOf(_type);
     if (!preset || !texts) return;
     auto weak = NSWeak<SAPatrolAddNodeVC>(this);
-    auto clearVisible = [weak](const std::string& text) {
-        auto page = weak.lock();
-        if (!page || !page->_timeAlertView) return;
-        if (auto field = page->_timeAlertView->inputTextField())
-            if (auto right = field->rightView())
-                if (auto clear = right->viewWithTag(clearButtonTag)) clear->setHidden(text.empty());
-    };
-    _timeAlertView = SAAlertView::showWithTitleInputText(
-        NSLocalizedString(texts->question, ""), "", SAAlertView::defaultInputLength,
-        {NSLocalizedString("cancel", ""), NSLocalizedString("sure", "")}, clearVisible, [weak](NSInteger index) {
-            auto page = weak.lock();
-            if (!page || !page->_timeAlertView) return;
-            if (index == 0) {
-                page->_timeAlertView = nullptr;
-                return;
-            }
-            auto field = page->_timeAlertView->inputTextField();
-            page->timeEntered(field ? field->text() : std::string());
-        });
-    if (!_timeAlertView) return;
-    _timeAlertView->setNotAutoHidden(true);
-    if (auto field = _timeAlertView->inputTextField()) {
-        field->setKeyboardType(UIKeyboardTypeNumberPad);
-        field->setPlaceholder(NSLocalizedString(texts->placeholder, ""));
-        field->setClearButtonMode(UITextFieldViewModeNever);
-        field->setRightView(timeFieldRightView());
-        field->setRightViewMode(UITextFieldViewModeAlways);
-    }
+    _timeAlertView = SAPTZTimeAlert::show(
+        NSLocalizedString(texts->question, ""), NSLocalizedString(texts->placeholder, ""),
+        [weak] { if (auto page = weak.lock()) page->clearTellField(); },
+        [weak](const std::string& text) { if (auto page = weak.lock()) page->timeEntered(text); },
+        [weak] { if (auto page = weak.lock()) page->_timeAlertView = nullptr; });
 }
 
-void SAPatrolAddNodeVC::clearTellField() {
-    if (!_timeAlertView) return;
-    if (auto field = _timeAlertView->inputTextField()) {
-        field->setText("");
-        if (auto right = field->rightView())
-            if (auto clear = right->viewWithTag(clearButtonTag)) clear->setHidden(true);
-    }
-}
+void SAPatrolAddNodeVC::clearTellField() { SAPTZTimeAlert::clearField(_timeAlertView); }
 
 void SAPatrolAddNodeVC::timeEntered(const std::string& text) {
     const TypeTexts* texts = textsOf(_type);

@@ -14,6 +14,7 @@
 #include "ptz/SAGuardModel.h"
 #include "ptz/SAPatrolModel.h"
 #include "ptz/SAPresetModel.h"
+#include "ptz/SAPTZTimeAlert.h"
 #include "shell/SABaseViewController.h"
 
 class EmptyStateView;
@@ -27,7 +28,7 @@ public:
 class SAPatrolAddNodeVC : public SABaseViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
     using Ptr = std::shared_ptr<SAPatrolAddNodeVC>;
-    static constexpr NSInteger clearButtonTag = 10010;
+    static constexpr NSInteger clearButtonTag = SAPTZTimeAlert::clearButtonTag;
 
     NSInteger type() const { return _type; }
     void setType(NSInteger type) { _type = type; }
@@ -70,7 +71,6 @@ public:
 private:
     void creatSubView();
     void closeAccepted();
-    UIView::Ptr timeFieldRightView();
 
     NSInteger _type = 0;
     std::shared_ptr<SAChannelModel> _channelModel;

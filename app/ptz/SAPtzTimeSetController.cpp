@@ -15,15 +15,11 @@
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAPTZCommonTool.h"
 #include "ptz/SAPTZPageCommand.h"
+#include "ptz/SAPTZSetList.h"
 
 namespace {
 
 const char* const kCell = "GYListCell";
-
-UIFont::Ptr pingFang(CGFloat size) {
-    auto font = UIFont::fontWithName("PingFangSC-Regular", size);
-    return font ? font : UIFont::systemFontOfSize(size);
-}
 
 std::string twoDigits(int value) { return SAPTZCommonTool::changeLowTen(PlistValue((long long)value)).value_or(""); }
 
@@ -83,7 +79,7 @@ void SAPtzTimeSetController::setUI() {
     _saveButton = UIButton::buttonWithType(UIButtonTypeCustom);
     _saveButton->setTitle(NSLocalizedString("save", ""), UIControlStateNormal);
     _saveButton->setTitleColor(LVColor::lv_colorWithHexString("333333"), UIControlStateNormal);
-    _saveButton->titleLabel()->setFont(pingFang(15));
+    _saveButton->titleLabel()->setFont(SAPTZSetList::pingFang(15));
     _saveButton->sizeToFit();
     auto weak = NSWeak<SAPtzTimeSetController>(this);
     _saveButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -98,14 +94,9 @@ void SAPtzTimeSetController::configData() {
     const auto task = _timeTaskModel ? _timeTaskModel : NSNew<SATimeTaskModel>();
     auto weak = NSWeak<SAPtzTimeSetController>(this);
     auto row = [&](const char* key, const std::string& right, bool line, void (SAPtzTimeSetController::*open)()) {
-        auto item = NSNew<GYListBaseItem>();
-        item->initWithIcon("", NSLocalizedString(key, ""), right, "", LVColor::lv_colorWithHexString("191F25"),
-                           LVColor::lv_colorWithHexString("999999"), nullptr, [weak, open](const GYListBaseItem::Ptr&) {
-                               if (auto page = weak.lock()) ((*page).*open)();
-                           });
-        item->titleFont = pingFang(16);
-        item->rightTitleFont = pingFang(14);
-        item->accessoryType = GYListBaseItem::AccessoryArrow;
+        auto item = SAPTZSetList::listRow(key, right, [weak, open](const GYListBaseItem::Ptr&) {
+            if (auto page = weak.lock()) ((*page).*open)();
+        });
         item->isShowLine = line;
         return item;
     };

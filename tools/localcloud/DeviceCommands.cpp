@@ -253,6 +253,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
             };
             StoredSettings head(_store, device.serial);
             movePanTilt(head, channel + 1, motion("panLeft"), motion("tiltUp"));
+            PtzStore(_tables).recordMove(device.serial, channel, motion("panLeft"), motion("tiltUp"));
         }
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     } catch (const Invalid& invalid) {

@@ -107,7 +107,7 @@ TEST_F(SADevicePTZSendCmdRequestRoadTest, EveryCommandReachesTheHeadOnBothRoadsA
             {R::devicePTZPatrolStopWithParame, {{"patrolid", 1LL}}},
             {R::devicePTZTrailRecWithParame, {{"trailid", 2LL}, {"bstart", true}}},
             {R::devicePTZTrailRecWithParame, {{"trailid", 2LL}, {"bstart", false}}},
-            {R::devicePTZTrailActionWithParame, {{"trailid", 2LL}, {"bstart", true}}},
+            {R::devicePTZTrailActionWithParame, {{"trailid", 1LL}, {"bstart", true}}},
             {R::devicePTZGuardSetWithParame, {{"preset", 20LL}, {"stayseconds", 90LL}}},
             {R::devicePTZGuardActionWithParame, {{"bstart", false}}},
             {R::devicePTZTimeTaskSetWithParame, {{"task", tasks}}},
@@ -119,13 +119,16 @@ TEST_F(SADevicePTZSendCmdRequestRoadTest, EveryCommandReachesTheHeadOnBothRoadsA
         EXPECT_EQ(node["name"].stringValue(), "Road");
         EXPECT_EQ(node["staySeconds"].integerValue(), 30);
         EXPECT_EQ(query(R::devicePTZGuardGetWithParame)["stayseconds"].integerValue(), 90);
-        EXPECT_EQ(query(R::devicePTZTrailGetWithParame, {{"trailid", 2LL}})["trailList"][0]["bStart"], PlistValue(true));
+        EXPECT_EQ(query(R::devicePTZTrailGetWithParame, {{"trailid", 1LL}})["trailList"][0]["bStart"], PlistValue(true));
+        EXPECT_EQ(query(R::devicePTZTrailGetWithParame, {{"trailid", 2LL}})["trailList"][0]["node_cnt"].integerValue(), 0)
+            << "recorded without a move";
         EXPECT_EQ(change(R::devicePTZPatrolDelNodeWithParame, {{"patrolid", 1LL}, {"presetindex", (long long)patrol["preset"].count() - 1}}), 1000);
         EXPECT_EQ(change(R::devicePTZPresetDeleteWithParame, {{"presetno", 20LL}}), 1000);
         // What a head cannot take is its refusal, read as the status.
         EXPECT_EQ(change(R::devicePTZPresetDeleteWithParame, {{"presetno", 20LL}}), 32602);
         EXPECT_EQ(change(R::devicePTZGuardActionWithParame, {{"bstart", true}}), 1000);
-        EXPECT_EQ(change(R::devicePTZTrailActionWithParame, {{"trailid", 2LL}, {"bstart", false}}), 1000);
+        EXPECT_EQ(change(R::devicePTZTrailActionWithParame, {{"trailid", 2LL}, {"bstart", true}}), 32602) << "no nodes to run";
+        EXPECT_EQ(change(R::devicePTZTrailActionWithParame, {{"trailid", 1LL}, {"bstart", false}}), 1000);
     }
     // The three commands without a channel go to the cloud head.
     const NSDictionary base{{"deviceSn", kCloudCamera}, {"channelId", 0LL}};

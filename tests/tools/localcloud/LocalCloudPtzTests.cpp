@@ -69,6 +69,16 @@ protected:
         if (reply.code() != 1000 || !reply.data().is_string()) return json();
         return json::parse(reply.data().get<std::string>(), nullptr, false);
     }
+    // One move start of the head the way this test's route steers it: "ptz_move_start" over the relay, the
+    // service's move path with the control token for the cloud head.
+    bool move(long long panLeft, long long tiltUp, long long zoomIn = 0) {
+        const json motion = {{"panLeft", panLeft}, {"tiltUp", tiltUp}, {"zoomIn", zoomIn}};
+        if (relayed()) return errorcode("ptz_move_start", motion) == 0;
+        if (token.empty()) token = controlToken();
+        json body = {{"deviceSn", kCloudHead}, {"channelId", 0}, {"controlToken", token}};
+        body.update(motion);
+        return client.call("POST", "/v1/udms/ptz/control_move_start", body, session).code() == 1000;
+    }
     long long errorcode(const std::string& method, const json& param = json::object()) {
         const json answer = ask(method, param);
         return answer.is_object() ? answer["error"]["errorcode"].get<long long>() : -1;
@@ -165,10 +175,11 @@ TEST_P(LocalCloudPtzTest, ChangesAreKeptAndReadBack) {
     ASSERT_EQ(errorcode("ptz_guard_action", {{"bstart", guard["bstart"]}}), 0);
 
     ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", true}}), 0);
+    ASSERT_TRUE(move(1, 0));
     ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", false}}), 0);
     ASSERT_EQ(errorcode("ptz_trail_action", {{"trailid", 2}, {"bstart", true}}), 0);
     const json trail = result("ptz_trail_get", {{"trailid", 2}})["trailList"][0];
-    EXPECT_GT(trail["node_cnt"].get<long long>(), 0);
+    EXPECT_EQ(trail["node_cnt"].get<long long>(), 1);
     EXPECT_EQ(trail["bStart"], true);
     ASSERT_EQ(errorcode("ptz_trail_action", {{"trailid", 2}, {"bstart", false}}), 0);
 
@@ -181,6 +192,38 @@ TEST_P(LocalCloudPtzTest, ChangesAreKeptAndReadBack) {
     ASSERT_EQ(errorcode("ptz_time_task_set", {{"task", tasks}}), 0);
     EXPECT_EQ(result("ptz_time_task_get", {{"taskid", -1}})["task"], tasks);
     ASSERT_EQ(errorcode("ptz_time_task_set", {{"task", before}}), 0);
+}
+
+// A trail that records keeps the pan and tilt moves started meanwhile, however they reached the head, as its
+// nodes; what the head did before the start or after the stop is not part of it.
+TEST_P(LocalCloudPtzTest, ARecordedTrailKeepsTheMovesStartedMeanwhile) {
+    const auto nodes = [&](int trail) { return result("ptz_trail_get", {{"trailid", trail}})["trailList"][0]["node_cnt"]; };
+    ASSERT_TRUE(move(1, 0));
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", true}}), 0);
+    EXPECT_EQ(nodes(2), 0) << "recorded anew";
+    ASSERT_TRUE(move(1, 0));
+    ASSERT_TRUE(move(0, -1));
+    ASSERT_TRUE(move(0, 0, 1)) << "zoom alone is no node";
+    ASSERT_EQ(errorcode("ptz_move_start", {{"panLeft", -1}, {"tiltUp", 1}}), 0) << "a move sent as a command";
+    ASSERT_EQ(errorcode("ptz_move_stop", json::object()), 0);
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", false}}), 0);
+    EXPECT_EQ(nodes(2), 3);
+    ASSERT_TRUE(move(-1, 0));
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", false}}), 0) << "a second stop";
+    EXPECT_EQ(nodes(2), 3);
+    ASSERT_EQ(errorcode("ptz_trail_action", {{"trailid", 2}, {"bstart", true}}), 0);
+    ASSERT_EQ(errorcode("ptz_trail_action", {{"trailid", 2}, {"bstart", false}}), 0);
+
+    // The head records one trail at a time: a second start ends the first without keeping its moves.
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 3}, {"bstart", true}}), 0);
+    ASSERT_TRUE(move(1, 1));
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", true}}), 0);
+    ASSERT_TRUE(move(1, 1));
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 3}, {"bstart", false}}), 0);
+    ASSERT_EQ(errorcode("ptz_trail_rec", {{"trailid", 2}, {"bstart", false}}), 0);
+    EXPECT_EQ(nodes(3), 0);
+    EXPECT_EQ(nodes(2), 1);
+    EXPECT_EQ(errorcode("ptz_trail_action", {{"trailid", 3}, {"bstart", true}}), 32602) << "nothing to run";
 }
 
 TEST_P(LocalCloudPtzTest, ParametersAHeadCannotTakeAreRefusedWithInvalidParams) {
@@ -331,15 +374,26 @@ TEST(LocalCloudPtzStoreTest, AHeadKeepsItsChangesAcrossARestart) {
         const CloudReply reply = client.call("POST", kSendCommand, body, session);
         return reply.code() == 1000 ? json::parse(reply.data().get<std::string>(), nullptr, false) : json();
     };
+    const auto trail = [&](LocalCloud& cloud, bool start) {
+        return command(cloud, {{"method", "ptz_trail_rec"}, {"param", {{"channelid", 0}, {"trailid", 3}, {"bstart", start}}}});
+    };
+    const json moveStart = {{"method", "ptz_move_start"}, {"param", {{"channelid", 0}, {"panLeft", 1}, {"tiltUp", 0}}}};
     {
         LocalCloud cloud(true, folder);
         const json set = command(cloud, {{"method", "ptz_preset_set"}, {"param", {{"channelid", 0}, {"presetno", 42}, {"name", "Kept"}}}});
         EXPECT_EQ(set["error"]["errorcode"], 0);
+        EXPECT_EQ(trail(cloud, true)["error"]["errorcode"], 0);
+        EXPECT_EQ(command(cloud, moveStart)["error"]["errorcode"], 0);
     }
     {
         LocalCloud cloud(true, folder);
         const json presets = command(cloud, {{"method", "ptz_presets_get"}, {"param", {{"channelid", 0}}}})["result"]["presetsList"];
         EXPECT_NE(presets.dump().find("\"Kept\""), std::string::npos) << presets.dump();
+        // The recording goes on across the restart, with the move made before it.
+        EXPECT_EQ(command(cloud, moveStart)["error"]["errorcode"], 0);
+        EXPECT_EQ(trail(cloud, false)["error"]["errorcode"], 0);
+        const json trails = command(cloud, {{"method", "ptz_trail_get"}, {"param", {{"channelid", 0}, {"trailid", 3}}}});
+        EXPECT_EQ(trails["result"]["trailList"][0]["node_cnt"], 2) << trails.dump();
     }
     std::filesystem::remove_all(folder);
 }

@@ -6,6 +6,7 @@
 #include "DeviceCommands.h"
 #include "DeviceServiceMembers.h"
 #include "PanTilt.h"
+#include "PtzStore.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
 
@@ -88,7 +89,9 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             if (start && refusal.is_number_integer() && refusal.get<long long>() != 0) throw Refusal(refusal.get<long long>(), "the pan-tilt head refuses this control");
             if (path == "/v1/udms/ptz/control_move_start") {
                 StoredSettings head(_store, device.serial);
-                movePanTilt(head, channel + 1, integer(call.params, "panLeft", 0), integer(call.params, "tiltUp", 0));
+                const long long panLeft = integer(call.params, "panLeft", 0), tiltUp = integer(call.params, "tiltUp", 0);
+                movePanTilt(head, channel + 1, panLeft, tiltUp);
+                PtzStore(*tables).recordMove(device.serial, channel, panLeft, tiltUp);
             }
             if (path != "/v1/udms/send_ptz_cmd") return ok();
             // The command goes to the channel's device as through the relay; its answer comes back as text.

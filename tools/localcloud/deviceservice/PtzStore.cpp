@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace LocalCloud {
@@ -17,10 +18,19 @@ constexpr size_t kNodeLimit = 32;
 constexpr size_t kNameLimit = 64;
 constexpr long long kMaxSpeed = 255;
 constexpr long long kMaxSeconds = 86400;
-// What a trail holds once recorded: the simulated head records a fixed number of nodes.
+// The nodes of the trails a channel leaves the factory with.
 constexpr long long kRecordedNodes = 24;
+// A trail holds at most this many moves; later ones are not kept.
+constexpr size_t kTrailNodeLimit = 256;
 
 using Invalid = PtzStore::Invalid;
+
+// A command and a move may arrive side by side on the server's threads; each reads, changes and writes the
+// channel's whole state, so they take turns.
+std::mutex& stateTurn() {
+    static std::mutex turn;
+    return turn;
+}
 
 long long number(const json& param, const char* name, long long lowest, long long highest) {
     const auto found = param.find(name);
@@ -177,16 +187,21 @@ const std::map<std::string, Command>& table() {
                     list.push_back({{"trailid", trail["trailid"]}, {"bStart", trail["bStart"]}, {"node_cnt", trail["node_cnt"]}});
             return json{{"trailList", list}};
         };
+        // A start records the trail anew (the head records one trail at a time); the stop keeps the moves
+        // started meanwhile. A stop of a trail that does not record changes nothing.
         t["ptz_trail_rec"] = [](json& state, const json& param, bool& changed) {
             json& trail = *entry(state["trails"], "trailid", number(param, "trailid", 0, 1LL << 31));
             const bool start = flag(param, "bstart");
             if (start) {
                 stopTours(state);
+                for (auto& other : state["trails"]) other.erase("recording");
+                trail["nodes"] = json::array();
                 trail["node_cnt"] = 0;
+                trail["recording"] = true;
             } else if (trail.value("recording", false)) {
-                trail["node_cnt"] = kRecordedNodes;
+                trail["node_cnt"] = trail.value("nodes", json::array()).size();
+                trail.erase("recording");
             }
-            trail["recording"] = start;
             changed = true;
             return json::object();
         };
@@ -274,8 +289,11 @@ json PtzStore::factoryState() {
                                   {"nodes", json::array({node(1, 10), node(2, 15), node(3, 10)})}},
                                  {{"patrolid", 2}, {"bStart", false}, {"speed", 4},
                                   {"nodes", json::array({node(3, 20), node(5, 30)})}}})},
-        {"trails", json::array({{{"trailid", 1}, {"bStart", false}, {"node_cnt", kRecordedNodes}},
-                                {{"trailid", 2}, {"bStart", false}, {"node_cnt", 0}}})},
+        // Trails are numbered from 0: two recorded, two free.
+        {"trails", json::array({{{"trailid", 0}, {"bStart", false}, {"node_cnt", kRecordedNodes}},
+                                {{"trailid", 1}, {"bStart", false}, {"node_cnt", kRecordedNodes / 2}},
+                                {{"trailid", 2}, {"bStart", false}, {"node_cnt", 0}},
+                                {{"trailid", 3}, {"bStart", false}, {"node_cnt", 0}}})},
         {"guard", {{"preset", 1}, {"stayseconds", 60}, {"bstart", true}}},
         // The device's fixed set of timed tasks: two in use, two free.
         {"tasks", json::array({task(0, true, 8, 0, 12, 0, 1), task(1, true, 18, 30, 22, 0, 3),
@@ -294,12 +312,30 @@ json PtzStore::answer(const std::string& serial, int channel, const std::string&
     if (found == table().end()) throw Invalid{"Method not found"};
     const json given = param.is_null() ? json::object() : param;
     if (!given.is_object()) throw Invalid{"\"param\" must be an object"};
+    const std::lock_guard<std::mutex> turn(stateTurn());
     json state = _tables.setting(serial, channel, kStateKey, json());
     if (!state.is_object()) state = factoryState();
     bool changed = false;
     json result = found->second(state, given, changed);
     if (changed && !_tables.setSetting(serial, channel, kStateKey, state)) throw Invalid{"the setting could not be kept"};
     return result;
+}
+
+void PtzStore::recordMove(const std::string& serial, int channel, long long panLeft, long long tiltUp) {
+    const auto sign = [](long long value) { return value > 0 ? 1 : value < 0 ? -1 : 0; };
+    if (sign(panLeft) == 0 && sign(tiltUp) == 0) return;
+    const std::lock_guard<std::mutex> turn(stateTurn());
+    json state = _tables.setting(serial, channel, kStateKey, json());
+    if (!state.is_object() || !state["trails"].is_array()) return;
+    for (auto& trail : state["trails"]) {
+        if (!trail.value("recording", false)) continue;
+        json& nodes = trail["nodes"];
+        if (!nodes.is_array()) nodes = json::array();
+        if (nodes.size() >= kTrailNodeLimit) return;
+        nodes.push_back({{"panLeft", sign(panLeft)}, {"tiltUp", sign(tiltUp)}});
+        _tables.setSetting(serial, channel, kStateKey, state);
+        return;
+    }
 }
 
 json PtzStore::fault(const std::string& serial, int channel, const std::string& method) {

@@ -1,6 +1,6 @@
 #pragma once
 // The pan-tilt head of a simulated channel as its own commands see it: presets, patrols (cruise routes),
-// trails, keep-watch and timed tasks. One state per channel, kept in the device service's store ("cmd:ptz"),
+// trails, keep-watch and timed tasks. A trail that records keeps the moves started meanwhile as its nodes. One state per channel, kept in the device service's store ("cmd:ptz"),
 // so a change made through the relay or through the service's "send_ptz_cmd" is what the next read answers,
 // after a restart too. A channel that was never changed answers the state it leaves the factory with.
 //
@@ -28,6 +28,9 @@ public:
     static bool handles(const std::string& method);
     // The "result" of one command for one channel; throws Invalid.
     nlohmann::json answer(const std::string& serial, int channel, const std::string& method, const nlohmann::json& param);
+    // A move start the head took (by the signs of "panLeft" and "tiltUp"): while one of its trails records,
+    // the move is kept as that trail's next node. Zoom alone is no node.
+    void recordMove(const std::string& serial, int channel, long long panLeft, long long tiltUp);
     // The scripted fault for this method, or null.
     nlohmann::json fault(const std::string& serial, int channel, const std::string& method);
     // The state a channel leaves the factory with.
