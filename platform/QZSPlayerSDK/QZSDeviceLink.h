@@ -11,29 +11,28 @@
 #include <string>
 
 #include "DeviceStream/DeviceStreamProtocol.h"
+#include "QZSFrameSource.h"
 
-class QZSDeviceLink {
+class QZSDeviceLink : public QZSFrameSource {
 public:
-    enum class Read { Frame, Woken, Closed, Broken, Aborted, Silent };
-    using Deadline = std::chrono::steady_clock::time_point;
 
     QZSDeviceLink();
-    ~QZSDeviceLink();
+    ~QZSDeviceLink() override;
     QZSDeviceLink(const QZSDeviceLink&) = delete;
     QZSDeviceLink& operator=(const QZSDeviceLink&) = delete;
 
     // Connects to host:port; the host must be an IPv4 address in 127.0.0.0/8 (anything else is refused
     // here, so nothing leaves the machine). False when nothing listens there or the link was aborted.
-    bool open(const std::string& host, int port);
+    bool open(const std::string& host, int port) override;
     // The whole frame, or false (peer gone, aborted, or a device that stops reading for seconds).
-    bool send(const DeviceStream::StreamFrame& frame);
+    bool send(const DeviceStream::StreamFrame& frame) override;
     // The next whole frame into *frame, or why there is none: Woken once after any number of wake()
     // calls, Closed when the peer closed between frames, Broken for a reset, a cut frame or bad bytes,
     // Silent when the deadline (real time) passed before a whole frame came, bytes of one or not.
-    Read next(DeviceStream::StreamFrame* frame, Deadline deadline = Deadline::max());
-    void wake();
-    void abort();
-    bool aborted() const { return _aborted.load(); }
+    Read next(DeviceStream::StreamFrame* frame, Deadline deadline = Deadline::max()) override;
+    void wake() override;
+    void abort() override;
+    bool aborted() const override { return _aborted.load(); }
 
     // Whether the text is a dotted IPv4 address in 127.0.0.0/8.
     static bool isLoopbackAddress(const std::string& host);

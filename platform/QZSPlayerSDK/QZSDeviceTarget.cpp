@@ -62,7 +62,17 @@ std::optional<QZSDeviceTarget> QZSDeviceTarget::make(const std::string& connectI
     return target;
 }
 
-bool QZSDeviceTarget::sendHandshake(QZSDeviceLink& link) const {
+void QZSDeviceTarget::setMode(const std::string& mode, const std::string& membersJSON) {
+    json request = json::parse(hello, nullptr, false);
+    const json members = json::parse(membersJSON, nullptr, false);
+    if (!request.is_object()) return;
+    if (members.is_object())
+        for (const auto& [name, value] : members.items()) request[name] = value;
+    request["mode"] = mode;
+    hello = request.dump();
+}
+
+bool QZSDeviceTarget::sendHandshake(QZSFrameSource& link) const {
     DeviceStream::StreamFrame frame;
     frame.kind = DeviceStream::StreamFrameKind::Hello;
     frame.payload.assign(hello.begin(), hello.end());
@@ -86,6 +96,7 @@ QZSConnectFailure QZSConnectFailureOf(int result) {
         case 3: return {4, {{"code", 1004}}};
         case 4: return {4, {{"code", 1007}}};  // 1006 is the application's text of an offline device
         case 5: return {2, {{"code", 1005}}};
+        case 6: return {2, {{"code", 1013}}};  // the file or picture asked for is not on the device
         case 11: return {11, {{"code", 11}}};
         default: return {2, {{"code", 1001}}};  // 2, no device there, or an answer it does not know
     }

@@ -25,8 +25,12 @@ struct QZSDeviceTarget {
     static std::optional<QZSDeviceTarget> make(const std::string& connectInfo, int remoteChannel, int stream,
                                                const std::string& endpointHost, int endpointPort);
 
+    // What the hello asks of the device besides live video: a recordings' mode and its members (a JSON object's
+    // text), as the device port takes them.
+    void setMode(const std::string& mode, const std::string& membersJSON);
+
     // Sends the hello and auth frames.
-    bool sendHandshake(QZSDeviceLink& link) const;
+    bool sendHandshake(QZSFrameSource& link) const;
 };
 
 // The device's answer to the handshake ({"result": n} in a control frame), or nothing for another frame.

@@ -3,17 +3,31 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "Foundation/NSClock.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "QZSCloudLink.h"
+#include "QZSPlaybackTime.h"
 #include "QZSTalkAudio.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 using DeviceStream::StreamFrame;
 using DeviceStream::StreamFrameKind;
 
 std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceTarget& target, const UIView::Ptr& view,
                                                                 double timeoutSeconds, double stallSeconds,
-                                                                Receivers receivers) {
-    std::shared_ptr<QZSPlayerConnection> connection(new QZSPlayerConnection(target, std::move(receivers)));
+                                                                Receivers receivers, Source source) {
+    std::shared_ptr<QZSPlayerConnection> connection(
+        new QZSPlayerConnection(target, std::move(receivers), std::move(source)));
+    if (connection->_source.playback == Playback::Cloud)
+        connection->_link = std::make_unique<QZSCloudLink>(connection->_source.cloudAddress, false,
+                                                           long(std::max(1.0, std::ceil(stallSeconds))));
+    else
+        connection->_link = std::make_unique<QZSDeviceLink>();
     connection->_stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.0, stallSeconds)));
     std::weak_ptr<QZSPlayerConnection> weak = connection;
@@ -25,6 +39,7 @@ std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceT
     try {
         QZSVideoDecoder::FrameHandler handler = [raw = connection.get()](const AVFrame& frame) {
             raw->_live->keepFrame(frame);
+            if (frame.pts != QZSVideoDecoder::kNoTimestamp && frame.pts > 0) raw->_newestMoment = frame.pts;
             if (raw->_live->paused()) return;
             const auto& renderTarget = raw->_renderTarget;
             renderTarget->present(raw->_scaler.scale(frame, renderTarget->targetWidth(), renderTarget->targetHeight()));
@@ -49,8 +64,8 @@ std::shared_ptr<QZSPlayerConnection> QZSPlayerConnection::start(const QZSDeviceT
     return connection;
 }
 
-QZSPlayerConnection::QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers)
-    : _target(target), _receivers(std::move(receivers)) {}
+QZSPlayerConnection::QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers, Source source)
+    : _target(target), _receivers(std::move(receivers)), _source(std::move(source)) {}
 
 void QZSPlayerConnection::makeLiveControls() {
     QZSLiveControls::Receivers receivers;
@@ -67,7 +82,7 @@ void QZSPlayerConnection::makeLiveControls() {
     receivers.sendTalk = [this](const std::vector<int16_t>& samples, uint64_t timestamp) {
         _talkFrame.timestamp = timestamp;
         QZSTalkAudio::encode(samples.data(), samples.size(), &_talkFrame.payload);
-        return !_link.aborted() && _link.send(_talkFrame);
+        return !_link->aborted() && _link->send(_talkFrame);
     };
     receivers.log = _receivers.log;
     _live = std::make_unique<QZSLiveControls>(_receivers.window, std::move(receivers));
@@ -91,7 +106,7 @@ void QZSPlayerConnection::stop() {
         std::lock_guard lock(_eventMutex);
         _stopped = true;
     }
-    _link.abort();
+    _link->abort();
     cancelTimeout();
     if (_renderTarget) _renderTarget->cancel();
     if (_threadId.load() == std::this_thread::get_id()) return;
@@ -105,14 +120,69 @@ bool QZSPlayerConnection::sendData(int dataType, std::vector<uint8_t> packet) {
         std::lock_guard lock(_mutex);
         if (!_accepted) return false;
     }
-    if (_link.aborted()) return false;
+    if (_link->aborted()) return false;
     StreamFrame frame;
     frame.kind = StreamFrameKind::Data;
     frame.channel = uint8_t(std::min(_target.channel, 255));
     frame.stream = _target.stream;
     frame.payload = std::move(packet);
     frame.dataType = uint16_t(dataType);
-    return _link.send(frame);
+    return _link->send(frame);
+}
+
+bool QZSPlayerConnection::sendControl(const std::string& text) {
+    if (_source.playback == Playback::None || _ended || _link->aborted()) return false;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_accepted) return false;
+    }
+    StreamFrame frame;
+    frame.kind = StreamFrameKind::Control;
+    frame.channel = uint8_t(std::min(_target.channel, 255));
+    frame.payload.assign(text.begin(), text.end());
+    return _link->send(frame);
+}
+
+bool QZSPlayerConnection::setPlaybackPaused(bool paused) {
+    if (!sendControl(nlohmann::json{{"pause", paused}}.dump())) return false;
+    _playbackPaused = paused;
+    // The thread looks at the stall watch again: a pause is no silence.
+    post(Command::Live);
+    return true;
+}
+
+bool QZSPlayerConnection::setPlaybackSpeed(int code) {
+    return sendControl(nlohmann::json{{"speed", std::clamp(code, -4, 4)}}.dump());
+}
+
+bool QZSPlayerConnection::seekPlayback(int64_t second) {
+    const long long id = ++_lastSeekId;
+    _seekAsked = id;
+    if (_decoder) _decoder->flush();
+    if (sendControl(nlohmann::json{{"seek", second}, {"id", id}}.dump())) return true;
+    _seekAsked = 0;
+    return false;
+}
+
+void QZSPlayerConnection::reportPosition() {
+    if (!_receivers.position || _playbackPaused) return;
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t moment = _newestMoment.load();
+    if (moment <= 0 || now - _lastPositionReport < std::chrono::seconds(1)) return;
+    _lastPositionReport = now;
+    NSDictionary result;
+    if (_source.playback == Playback::File) {
+        const double begin = double(_playbackBegin.load()), end = double(_playbackEnd.load());
+        const double duration = std::max(0.0, end - begin);
+        result = {{"duration_time", duration},
+                  {"past_time", std::clamp(double(moment) / 1e6 - begin, 0.0, duration)}};
+    } else {
+        result = {{"time_pos", QZSPlaybackTime::format(uint64_t(moment))}};
+    }
+    const NSDictionary info{{"method", "playback_time"},
+                            {"error", NSDictionary{{"errorcode", 0}, {"message", "Success"}}},
+                            {"result", result}};
+    give([&] { _receivers.position(info); });
 }
 
 bool QZSPlayerConnection::playing() const {
@@ -125,7 +195,7 @@ void QZSPlayerConnection::post(Command command) {
         std::lock_guard lock(_mutex);
         _commands |= unsigned(command);
     }
-    _link.wake();
+    _link->wake();
 }
 
 void QZSPlayerConnection::cancelTimeout() {
@@ -152,14 +222,14 @@ void QZSPlayerConnection::finish(int state, const NSDictionary& msg) {
     _ended = true;
     _live->connectionEnded();
     emit(state, msg);
-    _link.abort();
+    _link->abort();
 }
 
 void QZSPlayerConnection::run() {
     _threadId = std::this_thread::get_id();
     emit(1, {{"code", 0}});
-    if (!_link.open(_target.host, _target.port) || !_target.sendHandshake(_link)) {
-        if (!_link.aborted()) {
+    if (!_link->open(_target.host, _target.port) || !_target.sendHandshake(*_link)) {
+        if (!_link->aborted()) {
             const auto failure = QZSConnectFailureOf(-1);
             finish(failure.state, failure.msg);
         }
@@ -168,35 +238,45 @@ void QZSPlayerConnection::run() {
     // One frame for every read: the link's parser takes its buffer back for the next.
     StreamFrame frame;
     while (!_ended) {
-        const auto deadline = _watchingStall ? _lastVideoAt + _stallLimit : QZSDeviceLink::Deadline::max();
-        switch (_link.next(&frame, deadline)) {
-            case QZSDeviceLink::Read::Frame:
+        // A paused playback brings no pictures by design: its silence is not watched.
+        const bool watching = _watchingStall && !_playbackPaused;
+        if (!watching) _lastVideoAt = std::chrono::steady_clock::now();
+        const auto deadline = watching ? _lastVideoAt + _stallLimit : QZSFrameSource::Deadline::max();
+        switch (_link->next(&frame, deadline)) {
+            case QZSFrameSource::Read::Frame:
                 if (!handleFrame(frame)) return;
                 break;
-            case QZSDeviceLink::Read::Woken:
+            case QZSFrameSource::Read::Woken:
                 if (!handleCommands()) return;
                 break;
-            case QZSDeviceLink::Read::Closed:
-            case QZSDeviceLink::Read::Broken: {
+            case QZSFrameSource::Read::Closed:
+            case QZSFrameSource::Read::Broken: {
                 bool played;
                 {
                     std::lock_guard lock(_mutex);
                     played = _played;
                 }
                 if (played) {
-                    finish(12, {});
+                    // A recording's stream broke: for the playback pages the stream has ended.
+                    if (_source.playback != Playback::None)
+                        finish(6, {{"code", 1001}});
+                    else
+                        finish(12, {});
                 } else {
                     const auto failure = QZSConnectFailureOf(-1);
                     finish(failure.state, failure.msg);
                 }
                 return;
             }
-            case QZSDeviceLink::Read::Silent:
+            case QZSFrameSource::Read::Silent:
                 // The socket is open but the pictures stopped: as broken as a closed stream.
                 if (_receivers.log) _receivers.log("no video for the stall limit: the stream counts as broken");
-                finish(12, {});
+                if (_source.playback != Playback::None)
+                    finish(6, {{"code", 1001}});
+                else
+                    finish(12, {});
                 return;
-            case QZSDeviceLink::Read::Aborted:
+            case QZSFrameSource::Read::Aborted:
                 return;
         }
     }
@@ -227,7 +307,7 @@ bool QZSPlayerConnection::handleCommands() {
     }
     if (commands & unsigned(Command::Live)) _live->handleRequests();
     if ((commands & unsigned(Command::CheckDecoding)) && !checkDecoding()) return false;
-    return !_link.aborted();
+    return !_link->aborted();
 }
 
 bool QZSPlayerConnection::checkDecoding() {
@@ -253,19 +333,29 @@ bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
             std::lock_guard lock(_mutex);
             _accepted = true;
         }
-        emit(14, {{"result", NSDictionary{{"mode", _target.relayed ? "RELAY" : "LAN"}}}});
+        if (_source.playback == Playback::None)
+            emit(14, {{"result", NSDictionary{{"mode", _target.relayed ? "RELAY" : "LAN"}}}});
+        else
+            emit(7, {});  // accepted: buffering until the first picture
         return true;
     }
     switch (frame.kind) {
-        case StreamFrameKind::Video:
+        case StreamFrameKind::Video: {
             _lastVideoAt = std::chrono::steady_clock::now();
+            // Pictures from before a seek still on their way are not shown.
+            if (_seekAsked.load()) return true;
+            const bool playback = _source.playback != Playback::None;
             _live->videoUnit(frame.payload, frame.isKeyframe(), frame.timestamp);
             // Key frames only: the others are not decoded at all, and do not count as undecodable.
             if (_live->keyFramesOnly() && !frame.isKeyframe()) return true;
             ++_unitsReceived;
-            _decoder->submit(std::move(frame.payload), frame.isKeyframe());
+            if (playback) reportPosition();
+            _decoder->submit(std::move(frame.payload), frame.isKeyframe(),
+                             playback ? int64_t(frame.timestamp) : QZSVideoDecoder::kNoTimestamp);
             return checkDecoding();
+        }
         case StreamFrameKind::Talk:
+            if (_seekAsked.load()) return true;
             _live->deviceAudio(frame.payload);
             return true;
         case StreamFrameKind::Data: {
@@ -285,6 +375,27 @@ bool QZSPlayerConnection::handleFrame(StreamFrame& frame) {
                 std::string_view(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size()));
             if (!control.isDictionary()) return true;
             const std::string event = control["event"].stringValue();
+            if (_source.playback != Playback::None) {
+                const PlistValue& span = control["playback"];
+                if (span.isDictionary()) {
+                    _playbackBegin = span["begin"].integerValue();
+                    _playbackEnd = span["end"].integerValue();
+                }
+                if (control["seeked"].isNumber() && control["seeked"].integerValue() == _seekAsked.load()) {
+                    // The pictures from here on are the new moment's.
+                    _seekAsked = 0;
+                    _newestMoment = 0;
+                    _lastPositionReport = {};
+                }
+                if (event == "span_end") {
+                    finish(5, {});
+                    return false;
+                }
+                if (event == "end") {
+                    finish(6, {});
+                    return false;
+                }
+            }
             if (event == "end") {
                 finish(6, {{"code", 6}});
                 return false;

@@ -6,6 +6,11 @@
 // returns none is given. The time-out runs on the main run loop's clock from start() until the first
 // picture is drawn; from then on a stream that brings no video frame for the stall limit (real time, as
 // the socket's silence is) counts as broken.
+//
+// A playback connection (a device's recordings by span or file, or a cloud recording) differs: the device's
+// acceptance is event 7 (buffering) instead of 14; the pictures carry their recorded moment, reported each
+// second as the position; the end of the span is event 5 and the end of a file or stream 6; pause, speed and
+// seek go to the device (or the cloud address, fetched again), and while paused no silence counts.
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +25,7 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/PlistValue.h"
 #include "QZSDeviceLink.h"
+#include "QZSFrameSource.h"
 #include "QZSDeviceTarget.h"
 #include "QZSFrameScaler.h"
 #include "QZSLiveControls.h"
@@ -37,6 +43,13 @@ public:
         std::function<void(int state, const NSDictionary& info)> record;
         std::function<void(int state, const NSDictionary& json)> chat;
         int window = 0;  // the SDK's window number, which names the window's sound
+        // A playback's position, each second while pictures come.
+        std::function<void(const NSDictionary& info)> position;
+    };
+    enum class Playback { None, Span, File, Cloud };
+    struct Source {
+        Playback playback = Playback::None;
+        std::string cloudAddress;  // Cloud: the address the service minted
     };
     // Units the decoder may refuse, without a picture, before the connection counts as undecodable: two
     // seconds of the devices' 25 frames a second.
@@ -45,7 +58,7 @@ public:
     // Main thread (the render target reads the view there). The thread starts at once.
     static std::shared_ptr<QZSPlayerConnection> start(const QZSDeviceTarget& target, const UIView::Ptr& view,
                                                       double timeoutSeconds, double stallSeconds,
-                                                      Receivers receivers);
+                                                      Receivers receivers, Source source);
     ~QZSPlayerConnection();
 
     // Any thread, also from inside an event; idempotent. Ends the link and waits for the thread (unless
@@ -56,6 +69,15 @@ public:
     bool sendData(int dataType, std::vector<uint8_t> packet);
 
     bool playing() const;
+    Playback playback() const { return _source.playback; }
+    // A playback's controls, from any thread; false for a live connection or one that has ended. A seek is to
+    // the second (seconds since 1970); pictures from before it are not shown once it is asked.
+    bool setPlaybackPaused(bool paused);
+    bool setPlaybackSpeed(int code);
+    bool seekPlayback(int64_t second);
+    // The span the device plays (a file's own), seconds since 1970; 0 before it said.
+    int64_t playbackBegin() const { return _playbackBegin.load(); }
+    int64_t playbackEnd() const { return _playbackEnd.load(); }
     const std::string& serial() const { return _target.serial; }
     int deviceChannel() const { return _target.channel; }
     // Pause, key frames only, sound, recording, talk and snapshots of this window; after a request, poke()
@@ -72,7 +94,9 @@ public:
 
 private:
     enum class Command : uint8_t { TimedOut = 1, FirstPictureDrawn = 2, CheckDecoding = 4, Live = 8 };
-    QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers);
+    QZSPlayerConnection(const QZSDeviceTarget& target, Receivers receivers, Source source);
+    bool sendControl(const std::string& json);
+    void reportPosition();
     void makeLiveControls();
     void run();
     void post(Command command);
@@ -89,7 +113,8 @@ private:
 
     QZSDeviceTarget _target;
     Receivers _receivers;
-    QZSDeviceLink _link;
+    Source _source;
+    std::unique_ptr<QZSFrameSource> _link;
     DeviceStream::StreamFrame _talkFrame;  // the talk packet on its way, on the connection thread
     std::shared_ptr<QZSRenderTarget> _renderTarget;
     QZSFrameScaler _scaler;
@@ -108,7 +133,15 @@ private:
     bool _accepted = false;
     bool _played = false;
 
+    // A playback's state: what other threads ask and the decoder's newest moment (microseconds, 0 none).
+    std::atomic<bool> _playbackPaused{false};
+    std::atomic<long long> _seekAsked{0};  // the id of the seek whose pictures are awaited; 0 none
+    std::atomic<long long> _lastSeekId{0};
+    std::atomic<int64_t> _playbackBegin{0}, _playbackEnd{0};
+    std::atomic<int64_t> _newestMoment{0};
+
     // The thread's own.
+    std::chrono::steady_clock::time_point _lastPositionReport{};
     uint64_t _unitsReceived = 0;
     std::chrono::steady_clock::duration _stallLimit{};
     std::chrono::steady_clock::time_point _lastVideoAt{};

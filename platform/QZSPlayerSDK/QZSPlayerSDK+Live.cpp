@@ -12,6 +12,7 @@
 #include "QZSDeviceTarget.h"
 #include "QZSPlayerConnection.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "QZSRecorder.h"
 #include "QZSSnapshotWriter.h"
 
 extern "C" {
@@ -112,9 +113,7 @@ int QZSPlayerSDK::playRecordChannel(int ch, const std::string& withWritePath, co
         window->poke();
         return 0;
     }
-    if (withWritePath.empty() || withNamePrefix.empty() || withNamePrefix.find('/') != std::string::npos ||
-        withNamePrefix.find('\0') != std::string::npos)
-        return -1;
+    if (withWritePath.empty() || !QZSRecorder::isPlainFileName(withNamePrefix)) return -1;
     window->live().requestRecord(recordingName(withWritePath, withNamePrefix));
     window->poke();
     return 0;

@@ -330,17 +330,25 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
                                 int withRemoteChannel, int withStream, int /*isratio*/) {
     const int index = windowIndex(withChannel);
     if (index < 0 || !withShowVideoView) return -1;
-    const int ch = index + 1;
-    std::shared_ptr<QZSPlayerConnection> previous;
     std::optional<QZSDeviceTarget> target;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("deviceConnect:" + std::to_string(index + 1));
+        target = QZSDeviceTarget::make(connectInfo, withRemoteChannel, withStream, _endpointHost, _endpointPort);
+    }
+    return startWindow(index + 1, target, withShowVideoView, 0, {});
+}
+
+int QZSPlayerSDK::startWindow(int ch, const std::optional<QZSDeviceTarget>& target, const UIView::Ptr& view,
+                              int playback, const std::string& cloudAddress) {
+    const size_t index = size_t(ch - 1);
+    std::shared_ptr<QZSPlayerConnection> previous;
     double timeout, stall;
     {
         std::lock_guard lock(_mutex);
-        _connectionRecord.push_back("deviceConnect:" + std::to_string(ch));
-        target = QZSDeviceTarget::make(connectInfo, withRemoteChannel, withStream, _endpointHost, _endpointPort);
         timeout = _connectTimeout;
         stall = _streamStallTimeout;
-        previous = std::move(_windows[size_t(index)]);
+        previous = std::move(_windows[index]);
     }
     // Outside the lock: the old connection's thread may be giving an event that calls back in.
     stopConnection(previous);
@@ -365,16 +373,22 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
     receivers.chat = [weak, ch](int state, const NSDictionary& json) {
         if (auto self = weak.lock()) self->chatEvent(ch, state, json);
     };
+    receivers.position = [weak, ch](const NSDictionary& info) {
+        if (auto self = weak.lock()) self->positionEvent(ch, info);
+    };
     receivers.window = ch;
+    QZSPlayerConnection::Source source;
+    source.playback = QZSPlayerConnection::Playback(playback);
+    source.cloudAddress = cloudAddress;
     std::shared_ptr<QZSPlayerConnection> replaced;
     {
         // Held until the new connection is in its window, so its first event follows this call's return.
         std::lock_guard lock(_mutex);
-        auto connection = QZSPlayerConnection::start(*target, withShowVideoView, timeout, stall, std::move(receivers));
+        auto connection = QZSPlayerConnection::start(*target, view, timeout, stall, std::move(receivers), std::move(source));
         if (!connection) return -1;
         // A connect from another thread meanwhile loses to this one.
-        replaced = std::move(_windows[size_t(index)]);
-        _windows[size_t(index)] = std::move(connection);
+        replaced = std::move(_windows[index]);
+        _windows[index] = std::move(connection);
     }
     stopConnection(replaced);
     return 0;

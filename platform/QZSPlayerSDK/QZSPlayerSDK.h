@@ -74,6 +74,36 @@ public:
     virtual void nimbravaSendDataCallBackChannel(int channel, int withEventState, const NSDictionary& withJsonData) = 0;
 };
 
+// Playback of window 1 and the lists of a device's recordings. Positions, each second while pictures come
+// (not while paused): span and cloud playback {"method", "error": {"errorcode": 0}, "result": {"time_pos":
+// "yyyy-MM-dd'T'HH:mm:ss.SSSZ"}}, file playback {... "result": {"duration_time", "past_time"}} (seconds, numbers).
+// The list replies are the device's as it gave them: {"method", "error": {"errorcode"}, "result": {"records":
+// [{"begin_time", "end_time", "file_size", "file_name", "type", "file_path"}]}} and {... "result": {"dates":
+// ["yyyy-MM-dd", ...]}}, nil for an empty reply, any other value as it came; a device that cannot be asked gives
+// {"method", "error": {"errorcode": the connection's code, "message"}}.
+class PlayBackCallBackDelegate {
+public:
+    virtual ~PlayBackCallBackDelegate() = default;
+    virtual void playBackTimeInfoChannel(int, const NSDictionary&) {}
+    virtual void playBackRecordListData(const PlistValue&) {}
+    virtual void playBackDateListData(const PlistValue&) {}
+};
+
+// Downloads of recordings (QZSTransfer.h gives the states): 8 progress, 7 finished (and once after a stop),
+// 1 and 9 failed with the device's "code", 3 no file, 5 a write failed, 6 no room.
+class DownDelegate {
+public:
+    virtual ~DownDelegate() = default;
+    virtual void downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) = 0;
+};
+
+// Transfers of timed snapshots (QZSTransfer.h): 1 started, 4 progress, 5 finished; 2, 3, 6 failed.
+class DownFileDelegate {
+public:
+    virtual ~DownFileDelegate() = default;
+    virtual void downFilePlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) = 0;
+};
+
 class QZSPlayerSDK : public NSObject {
 public:
     using Ptr = std::shared_ptr<QZSPlayerSDK>;
@@ -201,6 +231,73 @@ public:
     int startTalk(const std::string& connectInfo, int remoteChannel);
     // Stops the talk; a state-4 chat event follows for every id startTalk gave that was not stopped yet.
     void stopTalk(int chatId);
+    // ---- Playback (QZSPlayerSDK+Playback.cpp) ----
+    // Recordings play in a window as live video does (the events and rules of deviceConnect), with the playback
+    // events of ConnectDelegate: 1 connecting, 7 buffering (the device accepted), 9 playing, 10 encrypted, 5 the
+    // span's end, 6 the end of the file (or {"code": 1001} the stream broke), 2 3 4 11 failed (2 {"code": 1013}: no
+    // such file). A window's earlier connection ends first. 0 when started, -1 for bad arguments.
+    //
+    // A cloud recording: the https address the service minted, which must name the configured cloud host.
+    int CloudDeviceConnect(const std::string& url, int withChannel, const UIView::Ptr& withShowVideoView,
+                           int withRemoteChannel, int withStream, int isratio);
+    // A device's recordings of a span, in window 1: connect info, stream (none: the sub stream), the device's
+    // channel, start and end (any time text of QZSPlaybackTime.h), view, connect type, 0.
+    int playerBackDeviceInfo(const std::string& connectInfo, const std::optional<int>& withStream, int withRemoteChannel,
+                             const std::string& withStartTime, const std::string& withEndTime,
+                             const UIView::Ptr& withShowVideoView, const std::string& withConnectType, int isratio);
+    // One listed file (its file_path) from its start, in window 1; start and end are not read.
+    int playerBackFileDeviceInfo(const std::string& connectInfo, const std::string& withFileName, int withRemoteChannel,
+                                 const std::string& withStartTime, const std::string& withEndTime,
+                                 const UIView::Ptr& withShowVideoView, int isratio);
+    // Any thread; a window without a playback does nothing.
+    void playBackPauseChannel(int ch, bool withPause);
+    // 4 = 16x, 3 = 8x, 2 = 4x (from here on key frames only, one a recorded second), 1 = 2x, 0 = 1x, -1 = 1/2x to
+    // -4 = 1/16x; the sound plays at 1x only.
+    void playBackSetSpeedChannel(int ch, int withSpeed);
+    // To a time of the span ("yyyy-MM-dd'T'HH:mm:ssXXX" and the others); a paused playback plays on.
+    void playBackStepChannel(int ch, const std::string& withTime);
+    // To seconds into the file; a paused playback stays paused and shows the picture there.
+    void localPlayBackStepChannel(int ch, double withTime);
+
+    // Lists of a device's recordings, asked from any thread; the reply comes to the playback receiver on an SDK
+    // thread (PlayBackCallBackDelegate). 0 when asked, -1 when the connect info is no JSON object or a time does
+    // not read.
+    int playBackCloudDeviceRecordListConnectInfo(const std::string& connectInfo, int withRemoteChannel,
+                                                 const std::optional<int>& withStream, const std::string& withBeginTime,
+                                                 const std::string& withEndTime);
+    int playBackCloudDeviceRecordDatasConnectInfo(const std::string& connectInfo, int withRemoteChannel,
+                                                  const std::optional<int>& withStream, const std::string& withBeginTime,
+                                                  const std::string& withEndTime);
+
+    // Downloads into <save path>/<name> (".mp4" added unless the name ends with it): the name one plain file
+    // name (no "/", "..", "\\" or NUL), the folder existing. By file: connect info and a listed file (begin, end
+    // and format are not read). By time: a cloud address (the configured host's) or a device's connect info, and
+    // the span. The id (1 or more) when started, its events to the download receiver; -1 for bad arguments.
+    int playerDownloadForFileStart(const std::string& connectInfo, const std::string& withFileName,
+                                   const std::string& withBeginTime, const std::string& withEndTime,
+                                   const std::optional<int>& withFileFormat, const std::string& withSavePath,
+                                   const std::string& withSaveFileNamePrefix);
+    int playerDownloadForTimeStart(const std::string& urlOrConnectInfo, int withRemoteChannel, int withStream,
+                                   const std::string& withBeginTime, const std::string& withEndTime, int withFileFormat,
+                                   const std::string& withSavePath, const std::string& withSaveFileNamePrefix);
+    // Stops a download; its unfinished file is gone. One 7 follows (on an SDK thread) unless it had finished.
+    void playerDownloadStop(int playerId);
+    // A timed snapshot of a second-generation device (its "path") into the file (whose name must be a plain file
+    // name in an existing folder). The id when started, events to the picture receiver; -1 for bad arguments.
+    int playerStartDownloadPictureInfo(const std::string& connectInfo, const std::string& fileName,
+                                       const std::string& downFilePath);
+    // Stops it; no event follows and the unfinished file is gone.
+    void playerStopDownLoadPicturePlayerId(int playerId);
+
+    void setPlayBackCallBackDelegate(const std::weak_ptr<PlayBackCallBackDelegate>& delegate);
+    void setPlayerBackDownDelegate(const std::weak_ptr<DownDelegate>& delegate);
+    void setPlayerBackDownFileDelegate(const std::weak_ptr<DownFileDelegate>& delegate);
+    // The one host ("host:port") whose https addresses cloud playback and downloads take; default localhost:47443.
+    void setCloudRecordHost(const std::string& hostAndPort);
+    std::string cloudRecordHost() const;
+    // Tests: the downloads and transfers not yet stopped or ended.
+    size_t transfersUnderWay() const;
+
     // Tests: whether the window is paused, decodes key frames only, plays its sound, and its decoded count.
     bool isPaused(int ch) const;
     bool isKeyFramesOnly(int ch) const;
@@ -228,6 +325,16 @@ private:
     void chatEvent(int ch, int state, const NSDictionary& json);
     // The window's connection, or nullptr.
     std::shared_ptr<class QZSPlayerConnection> connection(int ch) const;
+    // Starts the window's connection to the target (with a playback's source), the window's earlier one ended.
+    // playback: 0 live, 1 a span, 2 a file, 3 the cloud address.
+    int startWindow(int ch, const std::optional<struct QZSDeviceTarget>& target, const UIView::Ptr& view, int playback,
+                    const std::string& cloudAddress);
+    void positionEvent(int ch, const NSDictionary& info);
+    // Whether a cloud address is an https one of the configured host.
+    bool isCloudAddress(const std::string& url) const;
+    int startTransfer(bool picture, std::unique_ptr<class QZSFrameSource> source, const struct QZSDeviceTarget& target,
+                      const std::string& path);
+    void listRequest(bool dates, const std::string& connectInfo, int remoteChannel, int64_t begin, int64_t end);
     // The writer of the windows' snapshots, made with the first.
     std::shared_ptr<class QZSSnapshotWriter> snapshotWriter();
     // Starts a probe round of these serials (all when empty) and returns the round it replaces, to be
@@ -263,6 +370,12 @@ private:
     std::weak_ptr<ConnectDelegate> _connectDelegate;
     std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;
     std::weak_ptr<ChatEventDelegate> _chatDelegate;
+    std::weak_ptr<PlayBackCallBackDelegate> _playbackDelegate;
+    std::weak_ptr<DownDelegate> _downDelegate;
+    std::weak_ptr<DownFileDelegate> _downFileDelegate;
+    std::string _cloudRecordHost = "localhost:47443";
+    int _lastTransferId = 0;
+    std::map<int, std::shared_ptr<class QZSTransfer>> _transfers;  // by id: downloads and picture transfers
     int _lastChatId = 0;
     std::vector<int> _openChats;  // ids given by startTalk and not stopped
     // Last, so it is gone first: what it still writes finds no SDK to log to.

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/mem.h>
 }
@@ -108,9 +111,30 @@ struct QZSRecorder::Muxer {
     }
 };
 
+// The sound track's encoder: the device's PCM gathered into AAC frames.
+struct QZSRecorder::Sound {
+    static constexpr int kRate = 8000;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::vector<float> waiting;  // samples not yet in a frame
+    int64_t nextPts = -1;        // in samples, of the first waiting one
+
+    ~Sound() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&encoder);
+    }
+};
+
 void QZSRecorder::setWriteLimitForTesting(size_t bytes) { writeLimit = bytes; }
 
 std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error) {
+    return open(path, error, Options());
+}
+
+std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error, Options options) {
     struct stat existing {};
     const int found = ::lstat(path.c_str(), &existing) == 0 ? EEXIST : errno;
     if (found != ENOENT) {
@@ -123,13 +147,15 @@ std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::str
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<QZSRecorder>(new QZSRecorder(path, file));
+    return std::unique_ptr<QZSRecorder>(new QZSRecorder(path, file, options));
 }
 
-QZSRecorder::QZSRecorder(std::string path, int file) : _path(std::move(path)), _partPath(partPathOf(_path)), _file(file) {}
+QZSRecorder::QZSRecorder(std::string path, int file, Options options)
+    : _options(options), _path(std::move(path)), _partPath(partPathOf(_path)), _file(file) {}
 
 QZSRecorder::~QZSRecorder() {
     _muxer.reset();
+    _sound.reset();
     if (_file >= 0) ::close(_file);
     if (!_finished) ::unlink(currentPath().c_str());
 }
@@ -177,10 +203,30 @@ bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int hei
     std::memcpy(parameters->extradata, sets.data(), sets.size());
     parameters->extradata_size = int(sets.size());
     muxer->stream->time_base = AVRational{1, 1'000'000};
-    // Fragments, each standing alone behind an empty header, so what is on the disk plays without an index
-    // at the end.
+    if (_options.sound) {
+        auto sound = std::make_unique<Sound>();
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec || !(sound->encoder = avcodec_alloc_context3(codec))) return false;
+        sound->encoder->sample_rate = Sound::kRate;
+        sound->encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&sound->encoder->ch_layout, 1);
+        sound->encoder->bit_rate = 24'000;
+        sound->encoder->time_base = AVRational{1, Sound::kRate};
+        if (muxer->format->oformat->flags & AVFMT_GLOBALHEADER) sound->encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(sound->encoder, codec, nullptr) < 0) return false;
+        sound->stream = avformat_new_stream(muxer->format, nullptr);
+        sound->frame = av_frame_alloc();
+        sound->packet = av_packet_alloc();
+        if (!sound->stream || !sound->frame || !sound->packet ||
+            avcodec_parameters_from_context(sound->stream->codecpar, sound->encoder) < 0)
+            return false;
+        sound->stream->time_base = sound->encoder->time_base;
+        _sound = std::move(sound);
+    }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    // Fragments, each standing alone behind an empty header, so what is on the disk plays without an index
+    // at the end; a download is one whole file, its index written at the end.
+    if (_options.fragmented) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     const int header = avformat_write_header(muxer->format, &options);
     av_dict_free(&options);
     if (header < 0) return false;
@@ -219,7 +265,7 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     const int result = av_interleaved_write_frame(_muxer->format, packet);
     av_packet_unref(packet);
     // A keyframe after the first closed the fragment before it: on the disk, it plays.
-    const bool fragmentDone = keyframe && _pictures > 0;
+    const bool fragmentDone = _options.fragmented && keyframe && _pictures > 0;
     if (fragmentDone && result >= 0) avio_flush(_muxer->io);
     if (result < 0 || _muxer->io->error < 0 || (fragmentDone && !takeName())) {
         _failed = true;
@@ -230,9 +276,69 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     return true;
 }
 
+bool QZSRecorder::writeSoundPackets(bool flush) {
+    Sound& sound = *_sound;
+    const int size = sound.encoder->frame_size > 0 ? sound.encoder->frame_size : 1024;
+    while (int(sound.waiting.size()) >= size || (flush && !sound.waiting.empty())) {
+        const int count = std::min<int>(size, int(sound.waiting.size()));
+        AVFrame* frame = sound.frame;
+        av_frame_unref(frame);
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = Sound::kRate;
+        frame->nb_samples = size;
+        if (av_channel_layout_copy(&frame->ch_layout, &sound.encoder->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
+            return false;
+        auto* samples = reinterpret_cast<float*>(frame->data[0]);
+        std::copy(sound.waiting.begin(), sound.waiting.begin() + count, samples);
+        std::fill(samples + count, samples + size, 0.0f);
+        sound.waiting.erase(sound.waiting.begin(), sound.waiting.begin() + count);
+        frame->pts = sound.nextPts;
+        sound.nextPts += size;
+        if (avcodec_send_frame(sound.encoder, frame) < 0) return false;
+        while (avcodec_receive_packet(sound.encoder, sound.packet) >= 0) {
+            sound.packet->stream_index = sound.stream->index;
+            av_packet_rescale_ts(sound.packet, sound.encoder->time_base, sound.stream->time_base);
+            const int result = av_interleaved_write_frame(_muxer->format, sound.packet);
+            av_packet_unref(sound.packet);
+            if (result < 0) return false;
+        }
+    }
+    if (flush) {
+        if (avcodec_send_frame(sound.encoder, nullptr) < 0) return false;
+        while (avcodec_receive_packet(sound.encoder, sound.packet) >= 0) {
+            sound.packet->stream_index = sound.stream->index;
+            av_packet_rescale_ts(sound.packet, sound.encoder->time_base, sound.stream->time_base);
+            const int result = av_interleaved_write_frame(_muxer->format, sound.packet);
+            av_packet_unref(sound.packet);
+            if (result < 0) return false;
+        }
+    }
+    return true;
+}
+
+bool QZSRecorder::writeSound(const std::vector<uint8_t>& pcm, uint64_t timestampMicroseconds) {
+    if (!_sound || _failed || _finished || !_muxer || _pictures == 0) return !_failed;
+    if (_sound->nextPts < 0) {
+        // The track begins where its first sound lies against the first picture.
+        const uint64_t offset = timestampMicroseconds > _firstTimestamp ? timestampMicroseconds - _firstTimestamp : 0;
+        _sound->nextPts = int64_t(offset * Sound::kRate / 1'000'000);
+    }
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2)
+        _sound->waiting.push_back(float(int16_t(uint16_t(pcm[i]) | uint16_t(pcm[i + 1]) << 8)) / 32768.0f);
+    if (!writeSoundPackets(false)) {
+        _failed = true;
+        return false;
+    }
+    return true;
+}
+
 bool QZSRecorder::finish() {
     if (_finished) return true;
     if (_failed || !_muxer || _pictures == 0) return false;
+    if (_sound && _sound->nextPts >= 0 && !writeSoundPackets(true)) {
+        _failed = true;
+        return false;
+    }
     const bool written = av_write_trailer(_muxer->format) >= 0 && (avio_flush(_muxer->io), _muxer->io->error >= 0);
     if (!written) {
         _failed = true;

@@ -5,6 +5,10 @@
 // never over an existing file, and takes its own name with its first whole fragment: a recording cut by the
 // end of the process plays up to its last whole fragment, and one cut before that leaves only the
 // temporary file, which no album lists. Used on the window's connection thread.
+//
+// A download is written the other way (Options): one whole MP4 (its index at the end), under the temporary name
+// until it is finished, so a download stopped or cut leaves nothing under its name; with the device's sound,
+// which MP4 cannot carry as PCM in this libavformat, encoded as AAC (the pictures are still not encoded again).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +18,19 @@
 
 class QZSRecorder {
 public:
+    // Whether a name a caller gave is one plain file name, which stays in the folder it is joined to: not empty,
+    // no "/", "\\", ".." or NUL.
+    static bool isPlainFileName(const std::string& name) {
+        return !name.empty() && name != "." && name.find("..") == std::string::npos &&
+               name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    }
+    struct Options {
+        bool fragmented = true;  // false: a whole file, named when finished
+        bool sound = false;      // a sound track of the device's 16-bit mono PCM at 8000 a second, as AAC
+    };
     // Makes the file; nullptr and *error when it cannot be made.
     static std::unique_ptr<QZSRecorder> open(const std::string& path, std::string* error);
+    static std::unique_ptr<QZSRecorder> open(const std::string& path, std::string* error, Options options);
     ~QZSRecorder();  // an unfinished file is removed
     QZSRecorder(const QZSRecorder&) = delete;
     QZSRecorder& operator=(const QZSRecorder&) = delete;
@@ -24,6 +39,9 @@ public:
     // skipped); width and height are the stream's picture size. False when writing failed: the recording is
     // then over and the file is removed at destruction.
     bool write(const std::vector<uint8_t>& unit, bool keyframe, uint64_t timestampMicroseconds, int width, int height);
+    // Adds sound (little-endian samples) that plays from the moment; kept only once pictures have begun, and
+    // only with the option. False when writing failed.
+    bool writeSound(const std::vector<uint8_t>& pcm, uint64_t timestampMicroseconds);
     // Closes the file; false when nothing was recorded or writing failed (the file is removed).
     bool finish();
 
@@ -38,11 +56,15 @@ public:
 
 private:
     struct Muxer;
-    QZSRecorder(std::string path, int file);
+    struct Sound;
+    QZSRecorder(std::string path, int file, Options options);
+    bool writeSoundPackets(bool flush);
     bool start(const std::vector<uint8_t>& keyframe, int width, int height);
     // The file under its own name; false when that name was taken meanwhile or the rename failed.
     bool takeName();
 
+    Options _options;
+    std::unique_ptr<Sound> _sound;
     std::string _path;
     std::string _partPath;
     bool _named = false;

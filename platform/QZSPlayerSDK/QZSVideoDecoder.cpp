@@ -45,7 +45,14 @@ QZSVideoDecoder::~QZSVideoDecoder() {
     if (_thread.joinable()) _thread.join();
 }
 
-bool QZSVideoDecoder::submit(std::vector<uint8_t> accessUnit, bool keyframe) {
+void QZSVideoDecoder::flush() {
+    std::lock_guard lock(_mutex);
+    _dropped += _queue.size();
+    _queue.clear();
+    _awaitingKeyframe = true;
+}
+
+bool QZSVideoDecoder::submit(std::vector<uint8_t> accessUnit, bool keyframe, int64_t timestamp) {
     {
         std::lock_guard lock(_mutex);
         if (_stopping) return false;
@@ -66,7 +73,7 @@ bool QZSVideoDecoder::submit(std::vector<uint8_t> accessUnit, bool keyframe) {
             ++_dropped;
             return false;
         }
-        _queue.push_back({std::move(accessUnit), keyframe});
+        _queue.push_back({std::move(accessUnit), keyframe, timestamp});
         if (_queue.size() > _highest) _highest = _queue.size();
     }
     _wake.notify_one();
@@ -103,6 +110,7 @@ void QZSVideoDecoder::decode(const Unit& unit) {
         return;
     }
     std::copy(unit.bytes.begin(), unit.bytes.end(), packet->data);
+    packet->pts = packet->dts = unit.timestamp;
     if (unit.keyframe) packet->flags |= AV_PKT_FLAG_KEY;
     int status = avcodec_send_packet(_codec->context, packet);
     av_packet_unref(packet);

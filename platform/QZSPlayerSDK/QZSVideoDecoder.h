@@ -29,8 +29,12 @@ public:
     QZSVideoDecoder(const QZSVideoDecoder&) = delete;
     QZSVideoDecoder& operator=(const QZSVideoDecoder&) = delete;
 
-    // Any thread. False when the unit was dropped (queue full, or waiting for a keyframe after a drop).
-    bool submit(std::vector<uint8_t> accessUnit, bool keyframe);
+    // Any thread. False when the unit was dropped (queue full, or waiting for a keyframe after a drop). The
+    // timestamp, when given, comes back as the picture's pts.
+    static constexpr int64_t kNoTimestamp = INT64_MIN;  // libavutil's AV_NOPTS_VALUE
+    bool submit(std::vector<uint8_t> accessUnit, bool keyframe, int64_t timestamp = kNoTimestamp);
+    // Any thread: drops what still waits and decodes nothing until the next keyframe (a playback moved on).
+    void flush();
     // True once every unit submitted so far has been decoded or dropped.
     bool idle() const;
     // Called on the decoder thread whenever the queue runs dry (so a waiter can look at idle() again).
@@ -49,6 +53,7 @@ private:
     struct Unit {
         std::vector<uint8_t> bytes;
         bool keyframe = false;
+        int64_t timestamp = kNoTimestamp;
     };
     struct Codec;
     void run();

@@ -229,7 +229,24 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     body["refuseTalk"] = faults.refuseTalk;
     body["silentTalk"] = faults.silentTalk;
     if (faults.stallAfterFrames) body["stallAfterFrames"] = *faults.stallAfterFrames;
+    if (faults.spanEndAfterFrames) body["spanEndAfterFrames"] = *faults.spanEndAfterFrames;
+    if (faults.failTransfersAfter) body["failTransfersAfter"] = *faults.failTransfersAfter;
+    body["shortTotal"] = faults.shortTotal;
+    body["missingFiles"] = faults.missingFiles;
+    if (!faults.listReply.empty()) body["listReply"] = faults.listReply;
+    if (faults.listErrorcode) body["listErrorcode"] = *faults.listErrorcode;
     control("POST", "/__control/device_fault", body);
+}
+
+void LocalCloud::changeRecordings(const RecordingChange& change) {
+    control("POST", "/__control/device_recordings",
+            PlistValue::dictionary({{"serial", change.serial}, {"channel", change.channel}, {"action", change.action},
+                                    {"start", change.start}, {"end", change.end}, {"type", change.type}}));
+}
+
+void LocalCloud::setRecording(const std::string& serial, int channel, bool on) {
+    control("POST", "/__control/device_recordings",
+            PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"action", "recording"}, {"on", on}}));
 }
 
 void LocalCloud::setChannelOnline(const std::string& serial, int channel, bool online) {
@@ -273,6 +290,10 @@ int LocalCloud::connectionsOpened() const {
 void LocalCloud::setTokenLifetimes(long accessSeconds, long refreshSeconds) {
     control("POST", "/__control/token_lifetimes",
             PlistValue::dictionary({{"accessTokenExpire", accessSeconds}, {"refreshTokenExpire", refreshSeconds}}));
+}
+
+void LocalCloud::setRecordAddressLifetime(long seconds) {
+    control("POST", "/__control/token_lifetimes", PlistValue::dictionary({{"recordAddressExpire", seconds}}));
 }
 
 void LocalCloud::expireTokens() { control("POST", "/__control/expire_tokens", PlistValue::dictionary()); }

@@ -54,6 +54,23 @@ struct DeviceFaults {
     bool refuseTalk = false;                  // refuses talk audio instead of playing it back
     bool silentTalk = false;                  // takes talk audio and never answers it
     std::optional<int> stallAfterFrames{};    // video frames sent before it goes silent, the connection kept open
+    // Its recordings.
+    std::optional<int> spanEndAfterFrames{};  // a playback of a span ends after N pictures
+    std::optional<int> failTransfersAfter{};  // a download or picture transfer fails after N pictures or chunks
+    bool shortTotal = false;                  // a download announces half its pictures (its progress passes 100)
+    bool missingFiles = false;                // every listed file is gone when asked for
+    std::string listReply{};                  // "empty", "not_object", "no_file_path" or "day_before"
+    std::optional<int> listErrorcode{};       // list and month replies with this errorcode and nothing else
+};
+
+// A change of one channel's recordings (channel 0 on; times are seconds since 1970).
+struct RecordingChange {
+    std::string serial;
+    int channel = 0;
+    std::string action;  // "add" (a file of `type` over [start, end)), "remove", "type" (retype what overlaps)
+    long long start = 0;
+    long long end = 0;
+    std::string type = "normal";
 };
 
 class LocalCloud {
@@ -97,6 +114,9 @@ public:
     void setDeviceSetting(const std::string& serial, int channel, const std::string& key, const PlistValue& value);
     // What the device keeps under `key` now (a head's position: "ptz_pan", "ptz_tilt"); null when nothing.
     PlistValue deviceSetting(const std::string& serial, int channel, const std::string& key) const;
+    // The channel's recordings as a test needs them, and whether it goes on recording by its schedule.
+    void changeRecordings(const RecordingChange& change);
+    void setRecording(const std::string& serial, int channel, bool on);
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.
@@ -108,6 +128,8 @@ public:
     int connectionsOpened() const;
     // Lifetimes of the tokens it issues from now on, in seconds.
     void setTokenLifetimes(long accessSeconds, long refreshSeconds);
+    // How long the cloud recordings' addresses the service mints from now on play, in seconds (0: expired at once).
+    void setRecordAddressLifetime(long seconds);
     // Every access token issued so far counts as expired (2301).
     void expireTokens();
     // How many password hashes may wait for a core before the rest are refused at once (HTTP 503).

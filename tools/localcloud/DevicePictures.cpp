@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceServiceStore.h"
+#include "RecordingPicture.h"
 #include "TestPicture.h"
 
 namespace LocalCloud {
@@ -185,6 +186,11 @@ std::optional<std::string> devicePicture(Store& store, const std::string& name) 
                                  Store::text(rows[0], 2), Store::text(rows[0], 3)));
     }
     return std::nullopt;
+}
+
+std::string timedSnapshotPicture(Store& store, const std::string& serial, int channel, int64_t moment) {
+    DeviceServiceStore tables(store);
+    return jpegOf(drawRecordingPicture(tables.channel(serial, channel).name, serial, {moment, 0}, kWidth, kHeight));
 }
 
 }  // namespace LocalCloud

@@ -4,6 +4,7 @@
 // ("picture-<alarm id>.jpg", the scene the camera saw, the one it detected framed in red, the alarm's time and
 // type over it, as a camera writes them). The signed URL already says who may have it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,5 +14,8 @@ namespace LocalCloud {
 
 // JPEG bytes; nothing for a name that is none of these, or a device or alarm that is not in the store.
 std::optional<std::string> devicePicture(Store& store, const std::string& name);
+
+// A timed snapshot of a channel (0 on): the recorded picture of its moment (RecordingPicture.h), as JPEG.
+std::string timedSnapshotPicture(Store& store, const std::string& serial, int channel, int64_t moment);
 
 }  // namespace LocalCloud

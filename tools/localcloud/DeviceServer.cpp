@@ -20,6 +20,7 @@ extern "C" {
 #include <nlohmann/json.hpp>
 
 #include "DataChannel.h"
+#include "DevicePlayback.h"
 #include "DeviceServiceStore.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "H264Encoder.h"
@@ -332,6 +333,13 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
         (ipMember != helloObject->end() && !ipMember->is_string() && !ipMember->is_null()))
         return kDeviceBadRequest;
     accepted->stream = streamName == "main" ? int(StreamKind::Main) : int(StreamKind::Sub);
+    const auto modeMember = helloObject->find("mode");
+    if (modeMember != helloObject->end()) {
+        if (!modeMember->is_string()) return kDeviceBadRequest;
+        accepted->mode = modeMember->get<std::string>();
+        if (accepted->mode != "live" && !isPlaybackMode(accepted->mode)) return kDeviceBadRequest;
+    }
+    accepted->request = *helloObject;
 
     // Without a serial the client names the address it reached; the device answering there is the one.
     std::string serial = textMember(*helloObject, "sn");
@@ -375,11 +383,26 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     const auto channelRows = _store.query("SELECT online FROM device_channels WHERE serial = ? AND channel = ?",
                                           {serial, number});
     if (!channelRows.empty() && Store::integer(channelRows[0], 0) == 0) return kDeviceChannelOffline;
+    if (isPlaybackMode(accepted->mode)) {
+        // A share's receiver plays recordings back only with its playback login.
+        if (!accepted->shareNumber.empty() && accepted->purpose != "localRecord") return kDeviceWrongPassword;
+        const int result = checkPlaybackRequest(_store, playbackFacts(accepted->serial, accepted->channel - 1), accepted->mode, accepted->request, fault);
+        if (result != kDeviceOK) return result;
+    }
     std::lock_guard lock(_mutex);
     int& taken = _connections[serial];
     if (fault.refuseAfter && taken >= *fault.refuseAfter) return kDeviceRefused;
     ++taken;
     return kDeviceOK;
+}
+
+PlaybackFacts DeviceServer::playbackFacts(const std::string& serial, int channel) {
+    PlaybackFacts facts;
+    facts.serial = serial;
+    if (const auto record = device(serial)) facts.accessProtocol = record->accessProtocol;
+    facts.channel = channel;
+    for (const auto& each : channels(serial)) facts.channelNames.push_back(each.name);
+    return facts;
 }
 
 void DeviceServer::session(int socket) {
@@ -409,7 +432,10 @@ void DeviceServer::session(int socket) {
     }
     if (result < 0) return;
     if (!sendAll(socket, controlFrame({{"result", result}})) || result != kDeviceOK) return;
-    stream(socket, accepted);
+    if (isPlaybackMode(accepted.mode))
+        servePlayback(socket, _store, playbackFacts(accepted.serial, accepted.channel - 1), accepted.mode, accepted.request, faults(accepted.serial));
+    else
+        stream(socket, accepted);
 }
 
 // What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio

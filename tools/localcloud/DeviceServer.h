@@ -3,7 +3,8 @@
 // speaking the devices' framed protocol (DeviceStream/DeviceStreamProtocol.h). The handshake, which the player side follows:
 //
 //   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
-//                      "stream": "main" | "sub"}
+//                      "stream": "main" | "sub", "mode": "live" (the default) or one of the recordings' modes
+//                      of DevicePlayback.h with its members}
 //                      with "sn" empty or absent the device is the one that answers to "ip" (its LAN or hotspot
 //                      address, kept with the device; a mapped one, as a relay would hand out)
 //   client -> auth     payload JSON {"user": text, "password": text}
@@ -14,6 +15,7 @@
 //       4  bad request: a hello or auth that does not parse, a channel out of range, an unknown stream, an "ip"
 //          that is not a text
 //       5  the device is online but this channel is offline
+//       6  the file (or picture) a recordings' hello names is not one the device lists (DevicePlayback.h)
 //      11  wrong user or password (or a share's login for what its share no longer grants)
 //   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
@@ -47,6 +49,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "AttemptLimits.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Store.h"
@@ -61,6 +65,7 @@ using DeviceStream::StreamKind;
 using DeviceStream::StreamParser;
 
 struct DeviceFacts;
+struct PlaybackFacts;
 
 enum DeviceResult : int { kDeviceOK = 0, kDeviceOffline = 2, kDeviceRefused = 3, kDeviceBadRequest = 4,
                           kDeviceChannelOffline = 5, kDeviceWrongPassword = 11 };
@@ -98,6 +103,14 @@ struct DeviceFaults {
     bool refuseTalk = false;                 // answers talk audio with {"talk": "refused"} instead of playing it
     bool silentTalk = false;                 // takes talk audio and neither plays it back nor refuses it
     std::optional<int> stallAfterFrames{};   // video frames it sends before it goes silent, the connection open
+    // Its recordings (DevicePlayback.h).
+    std::optional<int> spanEndAfterFrames{};  // a playback of a span ends ({"event": "span_end"}) after N frames
+    std::optional<int> failTransfersAfter{};  // a download or picture transfer fails after N frames or chunks
+    bool shortTotal = false;                 // a download announces half its frames (a progress past 100)
+    bool missingFiles = false;               // every file it lists is gone when asked for
+    std::string listReply;                   // "empty", "not_object", "no_file_path" (the first record lacks it)
+                                             // or "day_before" (a first file begun the day before)
+    std::optional<int> listErrorcode{};      // the list and month replies carry this errorcode and nothing else
 };
 
 class DeviceServer {
@@ -112,6 +125,9 @@ public:
     std::vector<ChannelRecord> channels(const std::string& serial);
     // Sets one channel's state (and its name, when given). False when the device or the channel does not exist.
     bool setChannel(const std::string& serial, int channel, bool online, const std::optional<std::string>& name);
+
+    // What a recording of the device's channel (from 0) is drawn with.
+    PlaybackFacts playbackFacts(const std::string& serial, int channel);
 
     void setFaults(const std::string& serial, const DeviceFaults& faults);
     // The faults scripted for the device (none by default); the command relay honours them too.
@@ -137,6 +153,9 @@ private:
         std::string shareNumber;
         std::string purpose;
         std::string permission;
+        // What the hello asks for: "live", or one of the recordings' modes (DevicePlayback.h) with its members.
+        std::string mode = "live";
+        nlohmann::json request;
     };
     void session(int socket);
     int handshake(int socket, Accepted* accepted);

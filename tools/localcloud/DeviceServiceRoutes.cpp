@@ -17,6 +17,7 @@ void Service::addDeviceServiceRoutes() {
     addMessageRoutes(tables);
     addShareRoutes(tables);
     addLiveRoutes(tables);
+    addPlaybackRoutes(tables);
     addCloudStorageRoutes(tables);
 }
 
@@ -68,6 +69,19 @@ bool Service::prepareDeviceService(std::string* error) {
         const auto found = _settings.seededDevicePasswords.find(serial);
         return found == _settings.seededDevicePasswords.end() ? randomPassword(20) : found->second;
     };
+    // The garden camera records to the cloud as well: a week's plan in use on its channel for the last week, so
+    // its recordings play from both sources. Once, in new stores and in those seeded before it.
+    static const std::string kGardenPackage = "garden_cloud_package_seeded";
+    if (const auto owner = accountId(_settings.demoAccount);
+        owner && tables.device("NBV300000003") && _store.query("SELECT 1 FROM meta WHERE key = ?", {kGardenPackage}).empty()) {
+        const bool seeded = _store.transaction([&] {
+            return _store.execute("INSERT INTO storage_packages (account_id, tenant_storage_id, serial, channel, status, "
+                                  "start_time, end_time) VALUES (?, 'CS7', 'NBV300000003', 0, 'USING', ?, ?)",
+                                  {*owner, localTime(-7 * 86400), localTime(23 * 86400)}) == 1 &&
+                   _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kGardenPackage, std::string("1")}) == 1;
+        });
+        if (!seeded) return *error = "cannot store the garden camera's cloud storage", false;
+    }
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) {
         if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return true;
         for (const char* serial : kSeededDeviceSerials) {

@@ -17,7 +17,9 @@
 #include "DevicePictures.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
+#include "RecordingSchedule.h"
 #include "Secrets.h"
+#include "deviceservice/RecordStore.h"
 
 namespace LocalCloud {
 
@@ -290,6 +292,8 @@ void Service::handleOne(const httplib::Request& request, httplib::Response& resp
         }
         if (forced->httpStatus) {
             response.status = forced->httpStatus;
+            // A forced redirect leads back to what was asked, so a client that followed it would be answered.
+            if (forced->httpStatus >= 300 && forced->httpStatus < 400) response.set_header("Location", _baseURL + request.target);
             return;
         }
         if (forced->body) {
@@ -309,6 +313,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
     }
     const bool forcesCode = forced && (forced->code || forced->noCode);
     if (request.path.rfind("/web/", 0) == 0 && !forcesCode) return webPage(request, response);
+    if (request.path == kCloudRecordPath && !forcesCode) return cloudRecording(request, queryOf(request.target), response);
     json answer;
     const Route* found = isStorage ? nullptr : route(request.method, request.path);
     if (isStorage) {
@@ -793,9 +798,12 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
         } else if (post && what == "token_lifetimes") {
             const long long access = integer(params, "accessTokenExpire", _accessLifetime);
             const long long refresh = integer(params, "refreshTokenExpire", _refreshLifetime);
-            if (access < 0 || refresh < 0) throw Refusal(kBadParameter, "a lifetime is negative");
+            // And how long the cloud recordings' addresses minted from now on play.
+            const long long record = integer(params, "recordAddressExpire", _recordAddressLifetime);
+            if (access < 0 || refresh < 0 || record < 0) throw Refusal(kBadParameter, "a lifetime is negative");
             _accessLifetime = access;
             _refreshLifetime = refresh;
+            _recordAddressLifetime = record;
             answer = ok();
         } else if (post && what == "expire_tokens") {
             _store.execute("UPDATE tokens SET expires = ? WHERE kind = 'access' AND expires > ?", {now() - 1, now() - 1});
@@ -894,6 +902,17 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             faults.silentTalk = flag(params, "silentTalk");
             if (params.contains("stallAfterFrames"))
                 faults.stallAfterFrames = int(std::clamp(integer(params, "stallAfterFrames", 0), 0ll, 1'000'000'000ll));
+            if (params.contains("spanEndAfterFrames"))
+                faults.spanEndAfterFrames = int(std::clamp(integer(params, "spanEndAfterFrames", 0), 0ll, 1'000'000'000ll));
+            if (params.contains("failTransfersAfter"))
+                faults.failTransfersAfter = int(std::clamp(integer(params, "failTransfersAfter", 0), 0ll, 1'000'000'000ll));
+            faults.shortTotal = flag(params, "shortTotal");
+            faults.missingFiles = flag(params, "missingFiles");
+            faults.listReply = text(params, "listReply", false, 32);
+            if (!faults.listReply.empty() && faults.listReply != "empty" && faults.listReply != "not_object" &&
+                faults.listReply != "no_file_path" && faults.listReply != "day_before")
+                throw Refusal(kBadParameter, "\"listReply\" is not empty, not_object, no_file_path or day_before");
+            if (params.contains("listErrorcode")) faults.listErrorcode = int(integer(params, "listErrorcode", 0));
             _devices->setFaults(text(params, "serial", true), faults);
             answer = ok();
         } else if (post && what == "device_channel" && _devices) {
@@ -907,6 +926,32 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "device_recordings") {
+            // A channel's recordings changed as a test needs them: a span added with its type, emptied or
+            // retyped, or the channel's schedule stopped or started ("recording").
+            const std::string serial = text(params, "serial", true, 64);
+            const int channel = int(integer(params, "channel", 0));
+            const std::string action = text(params, "action", true, 16);
+            const auto moment = [&params](const char* name) {
+                const auto found = params.find(name);
+                int64_t value = 0;
+                if (found != params.end() && found->is_number_integer()) return int64_t(found->get<long long>());
+                if (!parseCompactLocalTime(text(params, name, true, 14), &value))
+                    throw Refusal(kBadParameter, std::string("\"") + name + "\" is not a local yyyyMMddHHmmss time");
+                return value;
+            };
+            RecordStore records(_store);
+            bool done = false;
+            if (action == "recording") {
+                done = records.setRecording(serial, channel, flag(params, "on"));
+            } else {
+                const int64_t start = moment("start"), end = moment("end");
+                if (action == "add") done = records.add(serial, channel, start, end, text(params, "type", true, 32));
+                else if (action == "remove") done = records.remove(serial, channel, start, end);
+                else if (action == "type") done = records.retype(serial, channel, start, end, text(params, "type", true, 32));
+                else throw Refusal(kBadParameter, "\"action\" is not add, remove, type or recording");
+            }
+            answer = done ? ok() : reply(kNotFound, "no such device, channel or span");
         } else if (post && what == "device_setting") {
             // What a simulated device keeps or tells of itself, scripted: a setting of a channel (-1: the device).
             const std::string serial = text(params, "serial", true, 64);

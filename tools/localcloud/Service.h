@@ -30,6 +30,9 @@ namespace LocalCloud {
 class DeviceServiceStore;
 struct DeviceRow;
 
+// Where the cloud's recordings are played from, by the addresses the playback module mints.
+inline constexpr const char* kCloudRecordPath = "/cloudrecord/play";
+
 // The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
 inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
 
@@ -90,6 +93,9 @@ private:
     void addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
+    void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
     bool prepareDeviceService(std::string* error);
     // A device's stream password where the service knows it, and the connect info of one of its channels.
     std::string streamPassword(const std::string& serial);
@@ -172,6 +178,7 @@ private:
     std::map<std::pair<std::string, std::string>, double> _socialGrants;  // (type, open id) -> until
     std::atomic<long long> _accessLifetime;
     std::atomic<long long> _refreshLifetime;
+    std::atomic<long long> _recordAddressLifetime{2 * 3600};  // seconds a minted cloud address plays
     std::atomic<int> _connectionsOpened{0};
     std::vector<std::string> _prefixes;
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;

@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "DeviceServiceStore.h"
+#include "deviceservice/RecordStore.h"
 
 namespace LocalCloud {
 
@@ -136,7 +137,8 @@ bool Store::open(const std::string& path, std::string* error) {
     char* message = nullptr;
     // Fixed text only: no value of a request ever reaches sqlite3_exec.
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") +
-                              kSchema + deviceServiceSchema();
+                              kSchema + deviceServiceSchema() +
+                              RecordStore::schema();
     if (sqlite3_exec(_database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         if (error) *error = std::string("cannot set up the store: ") + (message ? message : "");
         sqlite3_free(message);

@@ -94,7 +94,8 @@ TEST_F(LocalCloudModuleTest, PersonalMessagesAndPushSwitches) {
 }
 
 TEST_F(LocalCloudModuleTest, ACloudStoragePlanGoesFromOrderToChannelAndBack) {
-    const json camera = {{"deviceSn", "NBV300000003"}, {"channelId", 0}};
+    // The front door has no plan of its own (the garden camera's is in use from the start).
+    const json camera = {{"deviceSn", "NBV100000001"}, {"channelId", 0}};
     json purchase = camera;
     purchase["tenantStorageId"] = "CS30";
     purchase["amount"] = 2;

@@ -166,6 +166,7 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
     struct Case {
         std::string right, path;
         json body;
+        long long granted = 1000;  // the answer once the right is granted
     };
     const std::vector<Case> cases = {
         {"view", "/v1/udms/device/media/get_realtime_url", {{"deviceChannels", json::array({channel})}}},
@@ -182,7 +183,8 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
         {"cloudRecord", "/v1/udms/device/cloudstorage/get_record_mask", with({{"year", 2026}, {"month", 12}})},
         {"cloudRecord", "/v1/udms/device/cloudstorage/get_record_list",
          with({{"startTime", "20261201000000"}, {"endTime", "20261201235959"}})},
-        {"cloudRecord", "/v1/udms/device/cloudstorage/get_playback_url_byfile", with({{"fileName", "clip.mp4"}})},
+        // The camera has no cloud storage in use: its cloud addresses are answered 3049, to the owner too.
+        {"cloudRecord", "/v1/udms/device/cloudstorage/get_playback_url_byfile", with({{"fileName", "clip.mp4"}}), 3049},
         {"cloudRecord", "/v1/udms/cloud_storage_package/get_enabled", channel},
         {"alarmMsg", "/v1/uac/alarm_msg/badges", channel},
         {"alarmMsg", "/v1/uac/alarm_msg/date_mask", {{"deviceSn", camera}, {"yearMonth", "202612"}}},
@@ -198,8 +200,8 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
         parties.grant(allRightsBut(item.right));
         EXPECT_EQ(codeOf(item, parties.asReceiver(item.path, item.body)), 3007);
         parties.grant(rights({item.right}));
-        EXPECT_EQ(codeOf(item, parties.asReceiver(item.path, item.body)), 1000);
-        EXPECT_EQ(codeOf(item, parties.asOwner(item.path, item.body)), 1000);
+        EXPECT_EQ(codeOf(item, parties.asReceiver(item.path, item.body)), item.granted);
+        EXPECT_EQ(codeOf(item, parties.asOwner(item.path, item.body)), item.granted);
     }
 }
 

@@ -97,7 +97,7 @@ H264Encoder::H264Encoder(const H264EncoderSettings& settings) : _settings(settin
     context->thread_count = 1;
     if (settings.bitRate > 0)
         context->bit_rate = settings.bitRate;
-    av_opt_set(context->priv_data, "preset", "veryfast", 0);
+    av_opt_set(context->priv_data, "preset", settings.preset ? settings.preset : "veryfast", 0);
     av_opt_set(context->priv_data, "tune", "zerolatency", 0);
     // Every keyframe an IDR picture, so a viewer can join at any keyframe.
     av_opt_set(context->priv_data, "forced-idr", "1", 0);
@@ -120,7 +120,7 @@ H264Encoder::H264Encoder(const H264EncoderSettings& settings) : _settings(settin
 
 H264Encoder::~H264Encoder() = default;
 
-std::vector<EncodedAccessUnit> H264Encoder::encode(const TestPictureFrame& picture)
+std::vector<EncodedAccessUnit> H264Encoder::encode(const TestPictureFrame& picture, bool forceKeyframe)
 {
     if (picture.width != _settings.width || picture.height != _settings.height ||
         picture.stride < picture.width * 4 ||
@@ -135,6 +135,7 @@ std::vector<EncodedAccessUnit> H264Encoder::encode(const TestPictureFrame& pictu
     const int sourceStride[] = {picture.stride};
     sws_scale(_codec->scaler, source, sourceStride, 0, picture.height, frame->data, frame->linesize);
     frame->pts = _nextFrame++;
+    frame->pict_type = forceKeyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (int result = avcodec_send_frame(_codec->context, frame); result < 0)
         throw std::runtime_error("the H.264 encoder refused a picture: " + averror(result));
     return drain();

@@ -35,6 +35,9 @@ struct H264EncoderSettings {
     int framesPerSecond = 25;
     int keyframeInterval = 50;
     int bitRate = 0;  // bits a second; 0 keeps x264's constant quality
+    // x264's speed preset: live streams take "veryfast"; recordings, drawn again every time they play,
+    // "ultrafast", so a download is quick to make.
+    const char* preset = "veryfast";
 };
 
 class H264Encoder {
@@ -48,8 +51,9 @@ public:
 
     const H264EncoderSettings& settings() const { return _settings; }
 
-    // The picture must have the encoder's size; it is converted to YUV 4:2:0 here.
-    std::vector<EncodedAccessUnit> encode(const TestPictureFrame& picture);
+    // The picture must have the encoder's size; it is converted to YUV 4:2:0 here. A forced keyframe is an
+    // IDR picture with its parameter sets whatever the interval says (a recording played from any second).
+    std::vector<EncodedAccessUnit> encode(const TestPictureFrame& picture, bool forceKeyframe = false);
     // Whatever the encoder still holds, at the end of a stream.
     std::vector<EncodedAccessUnit> flush();
 

@@ -1,6 +1,4 @@
-// The live and playback module: live and talk addresses, the pan-tilt token and moves, record masks, lists
-// and playback addresses from the device's storage or the cloud.
-#include <algorithm>
+// The live module: live and talk addresses, the pan-tilt token and moves (recordings: PlaybackRoutes.cpp).
 #include <memory>
 
 #include "DeviceCommands.h"
@@ -15,12 +13,6 @@ namespace LocalCloud {
 namespace {
 
 constexpr long long kPtzTokenUnknownCode = 3013;
-
-std::string monthMask(int days, int seed) {
-    std::string mask;
-    for (int day = 0; day < days; ++day) mask.push_back((day * 7 + seed) % 3 ? '1' : '0');
-    return mask;
-}
 
 }  // namespace
 
@@ -116,71 +108,6 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
                 if (member == "status" || member == "strength") answer[member] = item;
         return ok(answer);
     });
-
-    // -- Playback from the device's storage or the cloud --
-    for (const std::string base : {"/v1/udms/device/cloudstorage/", "/v1/udms/device/media/"}) {
-        const bool cloud = base.find("cloudstorage") != std::string::npos;
-        // What a share's receiver needs to play this source back.
-        const char* const right = cloud ? "cloudRecord" : "localRecord";
-        onDevice(base + "get_record_mask", [=, this](Call& call) -> json {
-            const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
-            const int channel = channelOf(call.params, device);
-            const long long year = integer(call.params, "year", 0), month = integer(call.params, "month", 0);
-            if (year < 1970 || year > 9999 || month < 1 || month > 12) throw Refusal(kBadParameter, "no such month");
-            // "recordBitmap" of the channel (a test's script) stands for both sources; "bitmap" is what the
-            // live page reads, "mask" what older clients read.
-            json mask = tables->setting(device.serial, channel, "recordBitmap", json());
-            if (!mask.is_string()) mask = monthMask(31, int(month) + channel + (cloud ? 1 : 0));
-            return ok({{"year", year}, {"month", month}, {"mask", mask}, {"bitmap", mask}});
-        });
-        onDevice(base + "get_record_list", [=, this](Call& call) -> json {
-            const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
-            const int channel = channelOf(call.params, device);
-            const std::string start = textOrNumber(call.params, "startTime", true);
-            textOrNumber(call.params, "endTime", true);
-            // Pages count from 1 ("pageStart" 0 reads as the first page as well).
-            const long long page = std::max(integer(call.params, "pageStart", 1), 1LL) - 1, size = integer(call.params, "pageSize", 20);
-            if (page < 0 || size < 1 || size > 500) throw Refusal(kBadParameter, "\"pageStart\" from 1, \"pageSize\" 1 to 500");
-            if (start.size() < 8) throw Refusal(kBadParameter, "\"startTime\" must begin with the day");
-            const std::string day = start.substr(0, 8);
-            json items = json::array();
-            // A channel's scripted list ("cloudRecords" or "mediaRecords", items as the reply gives them) is
-            // every day's, paged as asked.
-            const json scripted = tables->setting(device.serial, channel, cloud ? "cloudRecords" : "mediaRecords", json());
-            if (scripted.is_array()) {
-                const long long total = static_cast<long long>(scripted.size());
-                for (long long i = page * size; i < std::min(total, (page + 1) * size); ++i) items.push_back(scripted[size_t(i)]);
-                return ok({{"items", items}, {"total", total}});
-            }
-            constexpr long long kClips = 24;  // one clip an hour
-            for (long long i = page * size; i < std::min(kClips, (page + 1) * size); ++i) {
-                char hour[24];
-                std::snprintf(hour, sizeof hour, "%02lld", i);
-                items.push_back({{"fileName", device.serial + "_" + std::to_string(channel) + "_" + day + hour + ".mp4"},
-                                 {"startTime", day + hour + "0000"}, {"endTime", day + hour + "1000"},
-                                 {"recordType", i % 3 ? "TIMING" : "ALARM"}, {"size", 10485760}});
-            }
-            return ok({{"items", items}, {"total", kClips}});
-        });
-        for (const char* name : {"get_playback_url_byfile", "get_playback_url_bytime"}) {
-            const bool byFile = std::string(name).find("byfile") != std::string::npos;
-            onDevice(base + name, [=, this](Call& call) -> json {
-                const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
-                const int channel = channelOf(call.params, device);
-                if (byFile) {
-                    text(call.params, "fileName", true, 256);
-                    integer(call.params, "startPos", 0);
-                } else {
-                    textOrNumber(call.params, "startTime", true);
-                    textOrNumber(call.params, "endTime", true);
-                }
-                if (cloud)
-                    return ok({{"url", downloadURL("playback-" + device.serial + "-" + std::to_string(channel) + ".mp4")}});
-                return ok(connectInfo(device, call.accountId, "localRecord", channel, 0));
-            });
-        }
-    }
-
 }
 
 }  // namespace LocalCloud
