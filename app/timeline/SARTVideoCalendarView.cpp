@@ -166,9 +166,13 @@ void SARTVideoCalendarView::setHeder() {
     _bitMap.clear();
     _calendar->reloadData();
     nextBtn()->setEnabled(!showsCurrentMonth());
-    const std::string pattern = "yyyy" + literal(NSLocalizedString("tvm_year", "")) + "MM" + literal(NSLocalizedString("tvm_month", ""));
+    const std::string pattern = titlePattern(NSLocalizedString("tvm_year", ""), NSLocalizedString("tvm_month", ""));
     titleLab()->setText(LVDate::lv_getDateStringWithDate(_calendar->currentPage(), pattern));
     layoutTitleAndArrows();
+}
+
+std::string SARTVideoCalendarView::titlePattern(const std::string& yearWord, const std::string& monthWord) {
+    return "yyyy" + literal(yearWord) + "MM" + literal(monthWord);
 }
 
 void SARTVideoCalendarView::setBitMap(const std::string& bitMap) {

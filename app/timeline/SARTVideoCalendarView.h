@@ -17,8 +17,9 @@
 class VideoCalenderViewDelegate {
 public:
     virtual ~VideoCalenderViewDelegate() = default;
-    virtual void calenderViewSelectCalendarDate(const NSDate& date) = 0;
-    virtual void calenderViewChangeCalendarMonth(const NSDate& date) = 0;
+    // Both optional.
+    virtual void calenderViewSelectCalendarDate(const NSDate&) {}
+    virtual void calenderViewChangeCalendarMonth(const NSDate&) {}
 };
 
 class SARTVideoCalendarView : public UIView,
@@ -48,6 +49,9 @@ public:
     void preButtonAction();
     void nextButtonAction();
     void setHeder();
+    // The title's date pattern: year, the year word, month, the month word; the words quoted, so that their
+    // letters stay text and never become fields.
+    static std::string titlePattern(const std::string& yearWord, const std::string& monthWord);
 
     const UIView::Ptr& maskView();
     const UIView::Ptr& containerView();

@@ -638,9 +638,14 @@ bool CALayerBackgroundInStore(const CALayerRenderState& state, const CALayer& v)
 void CALayer::storePlan(CGRect* rect, CGFloat* scale, size_t* width, size_t* height) const {
     *scale = std::max(_contentsScale, _render ? _render->targetScale : CGFloat(0));
     *rect = CGRectIntegral(contentRect());
-    // A store is at most 8192 pixels a side; larger layers draw at a lower resolution.
-    CGFloat side = std::max(rect->size.width, rect->size.height) * *scale;
-    if (side > 8192) *scale *= 8192 / side;
+    // A store holds at most 8192 x 8192 pixels and 32767 a side (Cairo's limit); larger layers draw at a lower
+    // resolution. A long, low layer (a day's ruler) so keeps its full resolution.
+    const CGFloat side = std::max(rect->size.width, rect->size.height) * *scale;
+    const CGFloat area = rect->size.width * rect->size.height * *scale * *scale;
+    CGFloat factor = 1;
+    if (side > 32767) factor = 32767 / side;
+    if (area * factor * factor > 8192.0 * 8192.0) factor = std::sqrt(8192.0 * 8192.0 / area);
+    *scale *= factor;
     *width = size_t(std::ceil(rect->size.width * *scale));
     *height = size_t(std::ceil(rect->size.height * *scale));
     if (CGRectIsEmpty(*rect)) *width = *height = 0;

@@ -503,4 +503,38 @@ TEST(CALayerRender, LayersThatCannotShowAreDrawnWhenTheyComeIntoView) {
     EXPECT_EQ(edge->draws, 1) << "nothing else drawn again";
 }
 
+// Draws a white band with one black line a point wide at the given x.
+class LineLayer : public CALayer {
+public:
+    CGFloat lineX = 0;
+    void drawInContext(CGContextRef context) override {
+        cairo_t* cr = context->cairo();
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, lineX, 0, 1, bounds().size.height);
+        cairo_fill(cr);
+    }
+};
+
+TEST(CALayerRender, ALongLowLayerKeepsItsResolutionAndAHugeOneIsBounded) {
+    // 14460 x 40 points at scale 2 is 28920 pixels long: within a side and the area a store may have.
+    Screen s({400, 40}, 2);
+    auto ruler = std::make_shared<LineLayer>();
+    ruler->lineX = 14000;
+    ruler->setFrame(CGRectMake(-13800, 0, 14460, 40));
+    ruler->setNeedsDisplay();
+    s.root->addSublayer(ruler);
+    s.renderer->render();
+    EXPECT_TRUE(pixelAt(*s.renderer, 400, 40).near(kBlack, 8)) << "the line's two pixels stay sharp";
+    EXPECT_TRUE(pixelAt(*s.renderer, 401, 40).near(kBlack, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 398, 40).near(kWhite, 8));
+    EXPECT_TRUE(pixelAt(*s.renderer, 403, 40).near(kWhite, 8));
+    // Past Cairo's 32767 pixels a side the store draws at a lower resolution, but draws.
+    ruler->setFrame(CGRectMake(-13800, 0, 20000, 40));
+    ruler->setNeedsDisplay();
+    s.renderer->render();
+    EXPECT_LT(pixelAt(*s.renderer, 400, 40).r, 128) << "the line still shows";
+}
+
 }  // namespace

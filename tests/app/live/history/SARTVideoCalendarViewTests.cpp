@@ -191,6 +191,77 @@ TEST_F(SARTVideoCalendarViewTest, ShowingPutsItOnTheKeyWindowAndTheVeilAboveTheP
     EXPECT_TRUE(host->months.empty());
 }
 
+TEST_F(SARTVideoCalendarViewTest, WordsWithPatternLettersStayTextInTheTitle) {
+    struct Case {
+        std::string year, month, title;
+    } cases[] = {
+        {"year", "Month", "2024year05Month"},  // y and M would be fields unquoted
+        {" / ", " ", "2024 / 05 "},
+        {"年", "月", "2024年05月"},
+        {"o'clock", "d", "2024o'clock05d"},  // a quote inside a word
+        {"", "", "202405"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LVDate::lv_getDateStringWithDate(day(2024, 5, 10), SARTVideoCalendarView::titlePattern(c.year, c.month)),
+                  c.title)
+            << c.year << "|" << c.month;
+}
+
+TEST_F(SARTVideoCalendarViewTest, DaysOfTheNeighbouringMonthsAreDimAndCannotBePicked) {
+    view->setCurrentDate(day(2024, 5, 10));
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    const auto dim = UIColor::colorWithRed(74.0 / 255, 75.0 / 255, 91.0 / 255, 0.3);
+    size_t placeholders = 0;
+    for (const NSDate& shown : view->calendar()->gridDates()) {
+        if (!view->calendar()->isPlaceholder(shown)) {
+            EXPECT_FALSE(view->calendar()->titleColorForDate(shown)->isEqual(dim)) << shown.description();
+            continue;
+        }
+        ++placeholders;
+        EXPECT_TRUE(view->calendar()->titleColorForDate(shown)->isEqual(dim)) << shown.description();
+        tapDay(shown);
+    }
+    EXPECT_GT(placeholders, 0u);
+    EXPECT_TRUE(host->picked.empty());
+    EXPECT_TRUE(view->isShow());
+}
+
+TEST_F(SARTVideoCalendarViewTest, AfterAStepBackBothSwipesWork) {
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    const std::string now = month(NSDate::date());
+    const CGPoint onPanel = CGPointMake(300, view->containerView()->frame().origin.y + 40);
+    input->swipe(onPanel, UISwipeGestureRecognizerDirectionRight);
+    loop->runUntilIdle();
+    EXPECT_NE(month(view->calendar()->currentPage()), now);
+    EXPECT_TRUE(view->nextBtn()->isEnabled());
+    EXPECT_TRUE(view->preBtn()->isEnabled());
+    input->swipe(CGPointMake(100, onPanel.y), UISwipeGestureRecognizerDirectionLeft);
+    loop->runUntilIdle();
+    EXPECT_EQ(month(view->calendar()->currentPage()), now);
+    EXPECT_FALSE(view->nextBtn()->isEnabled());
+    EXPECT_EQ(host->months.size(), 2u);
+    loop->advance(1);
+}
+
+TEST_F(SARTVideoCalendarViewTest, AHostWithoutTheCallbacksGetsNothingAndTheViewBehavesTheSame) {
+    struct Quiet : VideoCalenderViewDelegate {};
+    auto quiet = std::make_shared<Quiet>();
+    view->setDelegate(quiet);
+    view->setCurrentDate(NSDate::date());
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    view->preButtonAction();
+    EXPECT_TRUE(view->nextBtn()->isEnabled());
+    view->nextButtonAction();
+    tapDay(today());
+    EXPECT_FALSE(view->isShow());
+}
+
 TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithMarks) {
     view->setCurrentDate(NSDate::date());
     view->setBitMap("1101001110100101101011010010111");
@@ -199,6 +270,18 @@ TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithMarks) {
     window->layoutIfNeeded();
     auto picture = window->snapshotBitmap(2);
     cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("live_history_calendar.png").c_str());
+}
+
+TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithoutRecords) {
+    view->setCurrentDate(NSDate::date());
+    view->setBitMap("0000000000000000000000000000000");
+    view->show();
+    loop->advance(0.3);
+    window->layoutIfNeeded();
+    for (const NSDate& shown : view->calendar()->gridDates()) EXPECT_EQ(view->calendar()->eventCountForDate(shown), 0);
+    auto picture = window->snapshotBitmap(2);
+    cairo_surface_write_to_png(picture->surface(),
+                               NimbravaTest::artifactPath("live_history_calendar_empty.png").c_str());
 }
 
 }  // namespace

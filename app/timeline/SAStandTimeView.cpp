@@ -1,0 +1,86 @@
+#include "timeline/SAStandTimeView.h"
+
+#include <cstdio>
+
+#include "CoreGraphics/CGContext.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/NSStringDrawing.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIGraphics.h"
+#include "common/tools/SATimeSliderTools.h"
+#include "timeline/SATimeSliderZoom.h"
+
+void SAStandTimeView::initWithFrame(CGRect frame) {
+    const SATimeSliderZoom& zoom = SATimeSliderZoom::portrait();
+    UIView::initWithFrame(CGRectMake(frame.origin.x, frame.origin.y, frame.size.width, zoom.rulerLength() + 60));
+    setBackgroundColor(UIColor::whiteColor());
+}
+
+void SAStandTimeView::setHisBlockArray(std::vector<SAVideoRecordFileModel::Ptr> records) {
+    _hisBlockArray = std::move(records);
+    // Every record is placed against the midnight of the first one's day; read once here, not at every drawing.
+    _blocks.clear();
+    std::optional<NSDate> midnight;
+    for (const auto& record : _hisBlockArray) {
+        if (!record) continue;
+        auto start = record->startDate(), end = record->endDate();
+        if (!start || !end) continue;
+        if (!midnight) midnight = SATimeSliderTools::zeroOfDate(*start);
+        _blocks.push_back({static_cast<double>(SATimeSliderTools::timeSpaceForDate(*start, *midnight)),
+                           static_cast<double>(SATimeSliderTools::timeSpaceForDate(*end, *midnight)),
+                           record->recordType == "alarm"});
+    }
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+const NSAttributes& SAStandTimeView::attributes() {
+    static const NSAttributes attributes = {{NSFontAttributeName, UIFont::systemFontOfSize(10)},
+                                            {NSForegroundColorAttributeName, LVColor::lv_colorWithHexString("#9EA3B5")}};
+    return attributes;
+}
+
+void SAStandTimeView::layoutSubviews() {
+    UIView::layoutSubviews();
+    const CGRect now = frame();
+    const double height = SATimeSliderZoom::portrait().rulerLength() + 60;
+    if (now.size.height == height) return;
+    setFrame(CGRectMake(now.origin.x, now.origin.y, now.size.width, height));
+}
+
+void SAStandTimeView::drawRect(CGRect) {
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    if (!context) return;
+    const SATimeSliderZoom& zoom = SATimeSliderZoom::portrait();
+    const double length = zoom.length, step = zoom.stepSpace;
+    const int steps = 240 * zoom.scale;
+
+    CGContextSetFillColorWithColor(context, LVColor::lv_colorWithHexString("#4A4B5B")->colorWithAlphaComponent(0.1)->CGColor());
+    CGContextFillRect(context, CGRectMake(62, 30, 10, length));
+
+    static const CGColor alarm = LVColor::lv_colorWithHexString("#FF733D")->CGColor();
+    static const CGColor normal = LVColor::lv_colorWithHexString("#46B2FF")->CGColor();
+    for (const Block& block : _blocks) {
+        const double ys = length + 30 - length * block.start / 86400, ye = length + 30 - length * block.end / 86400;
+        CGContextSetFillColorWithColor(context, block.alarm ? alarm : normal);
+        CGContextFillRect(context, CGRectMake(62, ye, 10, ys - ye));
+    }
+
+    CGContextSetStrokeColorWithColor(context, LVColor::lv_colorWithHexString("#9EA3B5")->CGColor());
+    CGContextSetLineWidth(context, 1);
+    for (int i = 0; i <= steps; i += 2) {
+        const double y = 30 + i * step;
+        CGContextMoveToPoint(context, i % 10 == 0 ? 50 : 56, y);
+        CGContextAddLineToPoint(context, 62, y);
+    }
+    CGContextStrokePath(context);
+
+    for (int k = 0; k <= 24 * zoom.scale; ++k) {
+        const int minutes = 60 * k / zoom.scale;
+        const int rest = minutes % 60;
+        char text[8];
+        std::snprintf(text, sizeof text, "%.2d:%.2d", (rest ? 23 : 24) - minutes / 60, rest ? 60 - rest : 0);
+        const double height = NSStringDrawing::sizeWithAttributes(text, attributes()).height;
+        NSStringDrawing::drawAtPoint(text, CGPointMake(18, 30 + 10 * k * step - height / 2), attributes());
+    }
+}
