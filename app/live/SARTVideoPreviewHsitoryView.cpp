@@ -46,6 +46,7 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
     _countBtn->setImage(UIImage::imageNamed("calendar_icon"), UIControlStateNormal);
     _countBtn->setTitleColor(hex("#4A4B5B"), UIControlStateNormal);
     _countBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    _countBtn->setAccessibilityIdentifier("historyDate");  // what a --steps script taps for the calendar
     LVButton::setLv_touchAreaInsets(_countBtn, UIEdgeInsetsMake(8, 8, 8, 8));
     _countBtn->setTitle(NSString::stringWithFormat("%s(0%s)", NSLocalizedString("tvm_today_record", "").c_str(),
                                                    NSLocalizedString("tvm_part", "").c_str()),

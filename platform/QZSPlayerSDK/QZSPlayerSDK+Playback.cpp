@@ -26,9 +26,18 @@ using nlohmann::json;
 
 constexpr size_t kLongestFileName = 512;
 
+// An existing folder named plainly: from the root, without "." or ".." among its parts, so the folder meant is
+// the folder written to.
 bool isFolder(const std::string& path) {
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+    for (size_t start = 1; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, slash - start);
+        if (part == "." || part == "..") return false;
+        start = slash + 1;
+    }
     struct stat facts{};
-    return !path.empty() && ::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+    return ::stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
 }
 
 std::string joined(const std::string& folder, const std::string& name) {

@@ -270,7 +270,7 @@ public:
                                                   const std::string& withEndTime);
 
     // Downloads into <save path>/<name> (".mp4" added unless the name ends with it): the name one plain file
-    // name (no "/", "..", "\\" or NUL), the folder existing. By file: connect info and a listed file (begin, end
+    // name (no "/", "..", "\\" or NUL), the folder an existing one named from the root without "." or "..". By file: connect info and a listed file (begin, end
     // and format are not read). By time: a cloud address (the configured host's) or a device's connect info, and
     // the span. The id (1 or more) when started, its events to the download receiver; -1 for bad arguments.
     int playerDownloadForFileStart(const std::string& connectInfo, const std::string& withFileName,
@@ -283,7 +283,7 @@ public:
     // Stops a download; its unfinished file is gone. One 7 follows (on an SDK thread) unless it had finished.
     void playerDownloadStop(int playerId);
     // A timed snapshot of a second-generation device (its "path") into the file (whose name must be a plain file
-    // name in an existing folder). The id when started, events to the picture receiver; -1 for bad arguments.
+    // name in a folder as downloads take it). The id when started, events to the picture receiver; -1 for bad arguments.
     int playerStartDownloadPictureInfo(const std::string& connectInfo, const std::string& fileName,
                                        const std::string& downFilePath);
     // Stops it; no event follows and the unfinished file is gone.

@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -72,6 +74,7 @@ struct QZSRecorder::Muxer {
     AVPacket* packet = nullptr;  // reused by every write
     int file = -1;
     int64_t written = 0;  // the highest offset reached, for the test's limit
+    bool noSpace = false;  // a write failed for want of room
 
     ~Muxer() {
         av_packet_free(&packet);
@@ -87,13 +90,19 @@ struct QZSRecorder::Muxer {
         // Only a test's limit needs the offset: a seek per write is a system call the muxer does not need.
         if (const size_t limit = writeLimit.load()) {
             const off_t at = ::lseek(self->file, 0, SEEK_CUR);
-            if (at >= 0 && size_t(at) + size_t(size) > limit) return AVERROR(ENOSPC);
+            if (at >= 0 && size_t(at) + size_t(size) > limit) {
+                self->noSpace = true;
+                return AVERROR(ENOSPC);
+            }
         }
         size_t done = 0;
         while (done < size_t(size)) {
             const ssize_t count = ::write(self->file, data + done, size_t(size) - done);
             if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) return AVERROR(errno ? errno : EIO);
+            if (count <= 0) {
+                self->noSpace = errno == ENOSPC || errno == EDQUOT;
+                return AVERROR(errno ? errno : EIO);
+            }
             done += size_t(count);
         }
         return size;
@@ -129,6 +138,8 @@ struct QZSRecorder::Sound {
 };
 
 void QZSRecorder::setWriteLimitForTesting(size_t bytes) { writeLimit = bytes; }
+
+bool QZSRecorder::ranOutOfSpace() const { return _muxer && _muxer->noSpace; }
 
 std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error) {
     return open(path, error, Options());
@@ -204,6 +215,11 @@ bool QZSRecorder::start(const std::vector<uint8_t>& keyframe, int width, int hei
     parameters->extradata_size = int(sets.size());
     muxer->stream->time_base = AVRational{1, 1'000'000};
     if (_options.sound) {
+        // The AAC encoder tells its statistics at every close at the information level: not the SDK's log.
+        static std::once_flag quiet;
+        std::call_once(quiet, [] {
+            if (av_log_get_level() > AV_LOG_WARNING) av_log_set_level(AV_LOG_WARNING);
+        });
         auto sound = std::make_unique<Sound>();
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec || !(sound->encoder = avcodec_alloc_context3(codec))) return false;

@@ -51,6 +51,8 @@ public:
     static std::string partPathOf(const std::string& path) { return path + ".part"; }
     bool hasPictures() const { return _pictures > 0; }
     uint64_t pictures() const { return _pictures; }
+    // Whether a write failed because the disk (or the account's quota) had no room left.
+    bool ranOutOfSpace() const;
     // Tests: writes past this many bytes of the file fail, as on a full disk.
     static void setWriteLimitForTesting(size_t bytes);
 

@@ -114,8 +114,9 @@ void QZSTransfer::runClip(StreamFrame& frame) {
         return;
     }
     const auto writeFailed = [&] {
+        const bool noRoom = recorder->ranOutOfSpace() || diskFull(_path);
         recorder.reset();  // the unfinished file goes
-        if (diskFull(_path))
+        if (noRoom)
             emit(6, {{"code", kDiskFullCode}});
         else
             emit(5, {{"code", kWriteFailedCode}});

@@ -1,3 +1,4 @@
+#include <ctime>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -146,8 +147,19 @@ LocalCloud* DeviceTablesTest::cloud = nullptr;
 struct Walk {
     std::string sceneId, alarmUuid, alarmMonth, personalUuid, shareNumber, friendShare, shareToken, controlToken;
     std::string plan, orderNumber, packageId;
+    std::string cloudFile, deviceFile;  // files the record lists gave
     long long alarmId = 0, personalId = 0;
 };
+
+// "yyyyMMdd" of the local day `days` before today, as the pages ask for a day's records.
+std::string localDay(int days) {
+    const std::time_t when = std::time(nullptr) - std::time_t(days) * 86400;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
 
 struct Step {
     std::string name;
@@ -615,38 +627,50 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         // Playback, from the cloud and from the device.
         {"cloud record days",
          stored(P::getDeviceRecordMaskWithParame, true),
-         fixed(cameraWith({{"year", 2026}, {"month", 12}})),
-         {"mask"}},
+         fixed(cameraWith({{"year", std::stoi(localDay(0).substr(0, 4))}, {"month", std::stoi(localDay(0).substr(4, 2))}})),
+         {"mask", "bitmap"},
+         [](const PlistValue& data, Walk&) {
+             EXPECT_EQ(data["bitmap"].stringValue().substr(std::stoul(localDay(0).substr(6, 2)) - 1, 1), "1") << "today";
+         }},
         {"device record days",
          stored(P::getDeviceRecordMaskWithParame, false),
-         fixed(cameraWith({{"year", 2026}, {"month", 12}})),
-         {"mask"}},
+         fixed(cameraWith({{"year", std::stoi(localDay(0).substr(0, 4))}, {"month", std::stoi(localDay(0).substr(4, 2))}})),
+         {"mask", "bitmap"}},
         {"cloud records",
          stored(P::getDeviceLocalRecordVideosWithParame, true),
-         fixed(cameraWith(
-             {{"pageStart", 0}, {"pageSize", 10}, {"startTime", "20261215000000"}, {"endTime", "20261215235959"}})),
-         {"items[9].fileName", "items[0].startTime", "items[0].endTime", "total"}},
+         fixed(cameraWith({{"pageStart", 0}, {"pageSize", 10}, {"startTime", localDay(2) + "000000"},
+                           {"endTime", localDay(2) + "235959"}})),
+         {"items[9].fileName", "items[0].startTime", "items[0].endTime", "items[0].recordType", "total"},
+         [](const PlistValue& data, Walk& walk) {
+             EXPECT_EQ(data["items"][0]["startTime"].stringValue(), localDay(2) + "000000");
+             walk.cloudFile = data["items"][1]["fileName"].stringValue();
+         }},
         {"device records",
          stored(P::getDeviceLocalRecordVideosWithParame, false),
-         fixed(cameraWith(
-             {{"pageStart", 3}, {"pageSize", 10}, {"startTime", "20261215000000"}, {"endTime", "20261215235959"}})),
-         {"items[0].fileName"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["items"].count(), 4u); }},
+         fixed(cameraWith({{"pageStart", 3}, {"pageSize", 10}, {"startTime", localDay(2) + "000000"},
+                           {"endTime", localDay(2) + "235959"}})),
+         {"items[0].fileName", "total"},
+         [](const PlistValue& data, Walk& walk) {
+             // The third page of a whole day: ten of its half-hour and event files.
+             EXPECT_GE(data["total"].integerValue(), 48);
+             EXPECT_EQ(data["items"].count(), 10u);
+             walk.deviceFile = data["items"][0]["fileName"].stringValue();
+         }},
         {"cloud playback of a file",
          stored(P::getDeviceVideUrlWithFileParame, true),
-         fixed(cameraWith({{"fileName", "a.mp4"}, {"startPos", 0}})),
+         [&](const Walk& walk) { return cameraWith({{"fileName", walk.cloudFile}, {"startPos", 0}}); },
          {"url"}},
         {"device playback of a file",
          stored(P::getDeviceVideUrlWithFileParame, false),
-         fixed(cameraWith({{"fileName", "a.mp4"}, {"startPos", 0}})),
+         [&](const Walk& walk) { return cameraWith({{"fileName", walk.deviceFile}, {"startPos", 0}}); },
          {"ip", "port", "user"}},
         {"cloud playback of a time",
          stored(P::getDeviceVideUrlWithDateParame, true),
-         fixed(cameraWith({{"startTime", "20261215080000"}, {"endTime", "20261215090000"}})),
+         fixed(cameraWith({{"startTime", localDay(1) + "080000"}, {"endTime", localDay(1) + "090000"}})),
          {"url"}},
         {"device playback of a time",
          stored(P::getDeviceVideUrlWithDateParame, false),
-         fixed(cameraWith({{"startTime", "20261215080000"}, {"endTime", "20261215090000"}})),
+         fixed(cameraWith({{"startTime", localDay(1) + "080000"}, {"endTime", localDay(1) + "090000"}})),
          {"ip", "port"}},
         // Cloud storage: buy a plan, pay, bind it to the channel, unbind it.
         {"cloud plans",

@@ -98,6 +98,23 @@ protected:
             cloud->setDeviceSetting(kCloudCamera, 0, key, PlistValue());
         cloud->setDeviceSetting(kCloudCamera, 0, "storage", card());
     }
+    // Both sources scripted with one clip an hour, ten minutes long, today and yesterday (the service answers
+    // the asked day's), the even hours typed "normal", the odd ones "alarm".
+    void scriptHourlyDays() {
+        clearScripts();
+        std::vector<PlistValue> items;
+        for (const NSDate& date : {NSDate::date().dateByAddingTimeInterval(-86400), NSDate::date()}) {
+            const std::string day = LVDate::lv_getDateStringWithDate(date, "yyyyMMdd");
+            for (int hour = 0; hour < 24; ++hour) {
+                char start[8], end[8];
+                std::snprintf(start, sizeof start, "%02d0000", hour);
+                std::snprintf(end, sizeof end, "%02d1000", hour);
+                items.push_back(NSDictionary{{"fileName", day + start + ".mp4"}, {"startTime", day + start},
+                                             {"endTime", day + end}, {"recordType", hour % 2 ? "alarm" : "normal"}});
+            }
+        }
+        for (const char* key : {"cloudRecords", "mediaRecords"}) cloud->setDeviceSetting(kCloudCamera, 0, key, PlistValue(items));
+    }
     std::vector<PlistValue> requestsTo(const std::string& ending) const {
         std::vector<PlistValue> found;
         const PlistValue all = cloud->requests();
@@ -136,7 +153,7 @@ protected:
 };
 
 TEST_F(SARTVideoPreviewHistoryTest, AnOwnCloudChannelShowsTodaysRecordingsLastFirst) {
-    clearScripts();
+    scriptHourlyDays();
     open(cloudChannel());
     ASSERT_TRUE(waitForList(24));
     const auto strip = page->historyView;
@@ -232,7 +249,7 @@ TEST_F(SARTVideoPreviewHistoryTest, AFullPageAsksForTheNextOneAndTheChainIsBound
 }
 
 TEST_F(SARTVideoPreviewHistoryTest, AReplyOvertakenByAnotherDayOrSourceIsDropped) {
-    clearScripts();
+    scriptHourlyDays();
     open(cloudChannel());
     ASSERT_TRUE(waitForList(24));
     settle();
@@ -258,7 +275,7 @@ TEST_F(SARTVideoPreviewHistoryTest, AReplyOvertakenByAnotherDayOrSourceIsDropped
 }
 
 TEST_F(SARTVideoPreviewHistoryTest, FailedListsEmptyTheStripAndOnly3004Speaks) {
-    clearScripts();
+    scriptHourlyDays();
     open(cloudChannel());
     ASSERT_TRUE(waitForList(24));
     settle();
@@ -297,7 +314,7 @@ TEST_F(SARTVideoPreviewHistoryTest, FailedListsEmptyTheStripAndOnly3004Speaks) {
 }
 
 TEST_F(SARTVideoPreviewHistoryTest, TheSDCardSourceChecksForACardFirst) {
-    clearScripts();
+    scriptHourlyDays();
     open(cloudChannel());
     ASSERT_TRUE(waitForList(24));
     settle();
@@ -337,7 +354,7 @@ TEST_F(SARTVideoPreviewHistoryTest, TheSDCardSourceChecksForACardFirst) {
 }
 
 TEST_F(SARTVideoPreviewHistoryTest, TheHeaderOpensTheCalendarWithTheMonthsMarks) {
-    clearScripts();
+    scriptHourlyDays();
     cloud->setDeviceSetting(kCloudCamera, 0, "recordBitmap", PlistValue(std::string("1000000000000001")));
     open(cloudChannel());
     ASSERT_TRUE(waitForList(24));

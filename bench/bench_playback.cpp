@@ -1,0 +1,591 @@
+// The player SDK's playback beside bare clients of the same simulated device (or cloud address) of a local
+// cloud instance (started in test mode by the tests' launcher), over loopback.
+//
+// Pairs:
+// - StepToFirstFrame: a playing span of a second-generation camera stepped to another recorded second
+//   (playBackStepChannel), to the first picture of that second drawn in the view (read from its block code),
+//   beside a bare client that asks the same device for the same second (connect, hello, auth, its answer),
+//   reads to the first key frame, decodes it with libavcodec on a worker thread and hands it to the main thread.
+// - FileStartToFirstFrame: playerBackFileDeviceInfo of a listed file to its first picture drawn (event 9),
+//   beside the same bare client asking for the file.
+// - CloudStartToFirstFrame: CloudDeviceConnect of an address the service minted to the first picture drawn,
+//   beside a bare libcurl fetch of the same address to its first key frame, decoded and handed over the same way.
+// - DownloadByFile, DownloadBySpan: a 20 s recording downloaded into an MP4 file (event 7), beside a bare client
+//   reading the same recording from the same device and remuxing it with libavformat into a file; the sound,
+//   which this libavformat's MP4 muxer takes only encoded, goes through the same AAC encoder on both sides.
+//   The device draws and encodes every picture as it sends it, which bounds both sides alike.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+}
+#include <cairo.h>
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include "BenchGoal.h"
+#include "DeviceStream/DeviceStreamProtocol.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoop.h"
+#include "Foundation/NSURLSession.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "RecordingPicture.h"
+#include "support/LocalCloud.h"
+#include "support/TestSupport.h"
+#include "tools/localcloud/CloudClient.h"
+
+namespace {
+
+using nlohmann::json;
+using DeviceStream::StreamFrame;
+using DeviceStream::StreamFrameKind;
+
+NIMBRAVA_BENCH_GOAL(StepToFirstFrame, 2.0);
+NIMBRAVA_BENCH_GOAL(FileStartToFirstFrame, 2.0);
+NIMBRAVA_BENCH_GOAL(CloudStartToFirstFrame, 1.5);
+NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
+NIMBRAVA_BENCH_GOAL(DownloadBySpan, 1.5);
+
+constexpr int kViewWidth = 320, kViewHeight = 180;
+const std::string kSerial = "BENCHCAM0002";
+const std::string kPassword = "bench-password-2";
+constexpr int64_t kDownloadSeconds = 20;
+
+int64_t localMidnight() {
+    const std::time_t when = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&when, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return int64_t(std::mktime(&local));
+}
+
+std::string localText(int64_t moment, const char* pattern = "%Y-%m-%d %H:%M:%S") {
+    const std::time_t when = std::time_t(moment);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof text, pattern, &local);
+    return text;
+}
+
+// The instance for the run: a second-generation camera that records by its schedule, a file of its own of
+// kDownloadSeconds yesterday, and the demo account's garden camera with its cloud copies.
+struct Bench {
+    Bench() {
+        NimbravaTest::SimulatedDevice device;
+        device.serial = kSerial;
+        device.password = kPassword;
+        device.name = "Bench camera";
+        device.accessProtocol = "ROROZEDA2";
+        cloud.addDevice(device);
+        yesterday = localMidnight() - 86400;
+        cloud.changeRecordings({kSerial, 0, "add", yesterday + 3600, yesterday + 3600 + kDownloadSeconds, "alarm"});
+        auto sdk = QZSPlayerSDK::shareInstanceSDK();
+        sdk->setDeviceEndpoint("127.0.0.1", cloud.devicePort());
+        sdk->setCloudRecordHost("localhost:" + std::to_string(cloud.port()));
+        NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(cloud.caFile());
+        NimbravaTest::CloudClient client(cloud);
+        const std::string token = client.signIn(cloud.demoAccount(), cloud.demoPassword());
+        const auto minted = client.call("POST", "/v1/udms/device/cloudstorage/get_playback_url_bytime",
+                                        {{"deviceSn", "NBV300000003"}, {"channelId", 0},
+                                         {"startTime", localText(yesterday + 7200, "%Y%m%d%H%M%S")},
+                                         {"endTime", localText(yesterday + 10800, "%Y%m%d%H%M%S")}},
+                                        token);
+        cloudAddress = minted.code() == 1000 ? minted.data()["url"].get<std::string>() : std::string();
+        folder = NimbravaTest::makeTemporaryDirectory("nimbrava-bench-playback-");
+    }
+    ~Bench() { std::filesystem::remove_all(folder); }
+    std::string connectInfo() const {
+        return json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud.devicePort())}, {"user", "admin"},
+                    {"password", kPassword}, {"protocol", "ROROZEDA2"}, {"sn", kSerial}}
+            .dump();
+    }
+    // The path of the bench's own file, as the device lists it.
+    std::string filePath() const {
+        return "/mnt/mmc01/record/" + localText(yesterday + 3600, "%Y%m%d") + "/ch01_" +
+               localText(yesterday + 3600, "%Y%m%d_%H%M%S") + ".mp4";
+    }
+
+    NimbravaTest::ScopedTemporaryHome home;
+    NimbravaTest::LocalCloud cloud;
+    int64_t yesterday = 0;
+    std::string cloudAddress;
+    std::string folder;
+};
+
+Bench& bench() {
+    static Bench* shared = new Bench();
+    return *shared;
+}
+
+std::shared_ptr<UIView> makeView() {
+    auto view = std::make_shared<UIView>();
+    view->initWithFrame(CGRectMake(0, 0, kViewWidth, kViewHeight));
+    return view;
+}
+
+// Counts the playback events of window 1 and of downloads; wakes the main run loop on each.
+class Events : public ConnectDelegate, public DownDelegate {
+public:
+    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
+        if (state == 9) ++playing;
+        if (state == 2 || state == 3 || state == 4 || state == 11 || state == 6) ++failed;
+        dispatch_async(dispatch_get_main_queue(), [] {});
+    }
+    void downPlayerId(int, int state, const NSDictionary&) override {
+        if (state == 7) ++downloaded;
+        if (state != 7 && state != 8) ++failed;
+        dispatch_async(dispatch_get_main_queue(), [] {});
+    }
+    std::atomic<int> playing{0}, downloaded{0}, failed{0};
+};
+
+// The second the view shows, from its picture's block code; -1 for none.
+int64_t shownSecond(const UIView::Ptr& view) {
+    const auto image = view->layer()->contents();
+    if (!image || !image->surface()) return -1;
+    cairo_surface_t* surface = image->surface();
+    const auto moment = LocalCloud::readRecordingBlockCode(cairo_image_surface_get_data(surface),
+                                                           cairo_image_surface_get_width(surface),
+                                                           cairo_image_surface_get_height(surface),
+                                                           cairo_image_surface_get_stride(surface));
+    return moment ? moment->second : -1;
+}
+
+// --- Ours ----------------------------------------------------------------------------------------------------
+
+void Ours_StepToFirstFrame(benchmark::State& state) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto events = std::make_shared<Events>();
+    sdk->setConnectDelegate(events);
+    auto view = makeView();
+    auto loop = NSRunLoop::mainRunLoop();
+    const int64_t begin = bench().yesterday + 6 * 3600;
+    sdk->playerBackDeviceInfo(bench().connectInfo(), 1, 0, localText(begin), localText(begin + 3600), view, "", 0);
+    if (!loop->runUntil([&] { return events->playing > 0 || events->failed > 0; }, 10) || events->failed) {
+        state.SkipWithError("no playback");
+        return;
+    }
+    int64_t target = begin + 60;
+    for (auto _ : state) {
+        target += 61;
+        sdk->playBackStepChannel(1, localText(target));
+        if (!loop->runUntil([&] { return shownSecond(view) == target; }, 10)) {
+            state.SkipWithError("the step's picture never came");
+            break;
+        }
+    }
+    sdk->disconnect(1);
+    loop->runUntilIdle();
+}
+
+void Ours_FileStartToFirstFrame(benchmark::State& state) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto events = std::make_shared<Events>();
+    sdk->setConnectDelegate(events);
+    auto view = makeView();
+    auto loop = NSRunLoop::mainRunLoop();
+    for (auto _ : state) {
+        const int before = events->playing;
+        sdk->playerBackFileDeviceInfo(bench().connectInfo(), bench().filePath(), 0, "", "", view, 0);
+        if (!loop->runUntil([&] { return events->playing > before || events->failed > 0; }, 10) || events->failed) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        sdk->disconnect(1);
+    }
+    loop->runUntilIdle();
+}
+
+void Ours_CloudStartToFirstFrame(benchmark::State& state) {
+    if (bench().cloudAddress.empty()) return state.SkipWithError("no cloud address");
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto events = std::make_shared<Events>();
+    sdk->setConnectDelegate(events);
+    auto view = makeView();
+    auto loop = NSRunLoop::mainRunLoop();
+    for (auto _ : state) {
+        const int before = events->playing;
+        sdk->CloudDeviceConnect(bench().cloudAddress, 1, view, 0, 1, 0);
+        if (!loop->runUntil([&] { return events->playing > before || events->failed > 0; }, 10) || events->failed) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        sdk->disconnect(1);
+    }
+    loop->runUntilIdle();
+}
+
+void runOursDownload(benchmark::State& state, bool byFile) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto events = std::make_shared<Events>();
+    sdk->setPlayerBackDownDelegate(events);
+    auto loop = NSRunLoop::mainRunLoop();
+    const int64_t begin = bench().yesterday + 3600;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string name = "ours" + std::to_string(++round);
+        const int before = events->downloaded;
+        const int id = byFile ? sdk->playerDownloadForFileStart(bench().connectInfo(), bench().filePath(), "", "", 0,
+                                                                bench().folder, name)
+                              : sdk->playerDownloadForTimeStart(bench().connectInfo(), 0, 1, localText(begin),
+                                                                localText(begin + kDownloadSeconds), 0, bench().folder, name);
+        if (id < 1 || !loop->runUntil([&] { return events->downloaded > before || events->failed > 0; }, 60) ||
+            events->failed) {
+            state.SkipWithError("the download failed");
+            break;
+        }
+        state.PauseTiming();
+        std::filesystem::remove(bench().folder + "/" + name + ".mp4");
+        state.ResumeTiming();
+    }
+    loop->runUntilIdle();
+}
+
+void Ours_DownloadByFile(benchmark::State& state) { runOursDownload(state, true); }
+void Ours_DownloadBySpan(benchmark::State& state) { runOursDownload(state, false); }
+
+// --- Bare ----------------------------------------------------------------------------------------------------
+
+// A loopback connection to the device with a hello of the mode; -1 when it is refused.
+int askDevice(const json& mode) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(bench().cloud.devicePort()));
+    const auto sendFrame = [socket](StreamFrameKind kind, const std::string& payload) {
+        StreamFrame frame;
+        frame.kind = kind;
+        frame.payload.assign(payload.begin(), payload.end());
+        const auto bytes = DeviceStream::encodeStreamFrame(frame);
+        return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    };
+    json hello = mode;
+    hello.update({{"sn", kSerial}, {"channel", 1}, {"stream", "sub"}});
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !sendFrame(StreamFrameKind::Hello, hello.dump()) ||
+        !sendFrame(StreamFrameKind::Auth, json{{"user", "admin"}, {"password", kPassword}}.dump())) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Reads frames from the socket until `each` says stop (true); false when the stream ended first.
+bool readFrames(int socket, DeviceStream::StreamParser& parser, const std::function<bool(StreamFrame&)>& each) {
+    uint8_t buffer[64 * 1024];
+    while (true) {
+        while (auto frame = parser.nextFrame())
+            if (each(*frame)) return true;
+        pollfd poller{socket, POLLIN, 0};
+        if (::poll(&poller, 1, 10'000) <= 0) return false;
+        const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
+        if (count <= 0 || !parser.feed(buffer, size_t(count))) return false;
+    }
+}
+
+// libavcodec's decoder on a worker thread; the first picture of a key frame goes to the main thread.
+struct BareDecoder {
+    BareDecoder() {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        context = avcodec_alloc_context3(codec);
+        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        avcodec_open2(context, codec, nullptr);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+    }
+    ~BareDecoder() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+    }
+    // True once a picture came out.
+    bool decode(const std::vector<uint8_t>& unit) {
+        av_new_packet(packet, int(unit.size()));
+        std::memcpy(packet->data, unit.data(), unit.size());
+        avcodec_send_packet(context, packet);
+        av_packet_unref(packet);
+        return avcodec_receive_frame(context, frame) == 0;
+    }
+    AVCodecContext* context;
+    AVPacket* packet;
+    AVFrame* frame;
+};
+
+// The first key frame of what `read` brings (it feeds the parser), decoded on a worker, handed to the main
+// thread, which waits for it.
+void firstPictureOnMain(benchmark::State& state, const std::function<bool(const std::function<bool(StreamFrame&)>&)>& read) {
+    auto loop = NSRunLoop::mainRunLoop();
+    std::atomic<bool> handed{false}, failed{false};
+    std::thread worker([&] {
+        BareDecoder decoder;
+        bool keyed = false, pictured = false;
+        const bool ok = read([&](StreamFrame& frame) {
+            if (frame.kind != StreamFrameKind::Video) return false;
+            keyed = keyed || frame.isKeyframe();
+            if (!keyed) return false;
+            pictured = decoder.decode(frame.payload);
+            return pictured;
+        });
+        if (!ok || !pictured) failed = true;
+        dispatch_async(dispatch_get_main_queue(), [&handed] { handed = true; });
+    });
+    loop->runUntil([&] { return handed.load(); }, 20);
+    worker.join();
+    if (failed || !handed) state.SkipWithError("no picture");
+}
+
+void Bare_StepToFirstFrame(benchmark::State& state) {
+    int64_t target = bench().yesterday + 6 * 3600 + 60;
+    for (auto _ : state) {
+        target += 61;
+        firstPictureOnMain(state, [&](const std::function<bool(StreamFrame&)>& each) {
+            const int socket = askDevice({{"mode", "playback"}, {"begin", target}, {"end", target + 3600}});
+            if (socket < 0) return false;
+            DeviceStream::StreamParser parser;
+            const bool ok = readFrames(socket, parser, each);
+            ::close(socket);
+            return ok;
+        });
+    }
+}
+
+void Bare_FileStartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        firstPictureOnMain(state, [&](const std::function<bool(StreamFrame&)>& each) {
+            const int socket = askDevice({{"mode", "file"}, {"path", bench().filePath()}});
+            if (socket < 0) return false;
+            DeviceStream::StreamParser parser;
+            const bool ok = readFrames(socket, parser, each);
+            ::close(socket);
+            return ok;
+        });
+    }
+}
+
+// A libcurl GET of the address whose body is parsed as it comes, stopped once `each` says so.
+bool fetchFrames(const std::string& url, const std::function<bool(StreamFrame&)>& each) {
+    struct Sink {
+        DeviceStream::StreamParser parser;
+        const std::function<bool(StreamFrame&)>* each;
+        bool done = false;
+    } sink;
+    sink.each = &each;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, bench().cloud.caFile().c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* target) -> size_t {
+        auto* sink = static_cast<Sink*>(target);
+        if (!sink->parser.feed(reinterpret_cast<const uint8_t*>(data), size * count)) return 0;
+        while (auto frame = sink->parser.nextFrame())
+            if ((*sink->each)(*frame)) {
+                sink->done = true;
+                return 0;  // enough: the transfer stops here
+            }
+        return size * count;
+    });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return sink.done;
+}
+
+void Bare_CloudStartToFirstFrame(benchmark::State& state) {
+    if (bench().cloudAddress.empty()) return state.SkipWithError("no cloud address");
+    for (auto _ : state) {
+        firstPictureOnMain(state, [&](const std::function<bool(StreamFrame&)>& each) {
+            return fetchFrames(bench().cloudAddress + "&speed=0", each);
+        });
+    }
+}
+
+// libavformat's MP4 muxer over the device's units, with its sound through libavcodec's AAC encoder.
+class BareRemux {
+public:
+    explicit BareRemux(const std::string& path) : _path(path) {}
+    ~BareRemux() {
+        if (_sound) avcodec_free_context(&_sound);
+        av_frame_free(&_frame);
+        av_packet_free(&_packet);
+        if (_format) {
+            if (_format->pb) avio_closep(&_format->pb);
+            avformat_free_context(_format);
+        }
+    }
+    bool video(const StreamFrame& unit, int width, int height) {
+        if (!_started) {
+            if (!unit.isKeyframe()) return true;  // pictures begin at the first key frame
+            if (!start(unit, width, height)) return false;
+            _started = true;
+        }
+        if (_firstVideo < 0) _firstVideo = int64_t(unit.timestamp);
+        av_new_packet(_packet, int(unit.payload.size()));
+        std::memcpy(_packet->data, unit.payload.data(), unit.payload.size());
+        _packet->stream_index = 0;
+        _packet->pts = _packet->dts = int64_t(unit.timestamp) - _firstVideo;
+        if (unit.isKeyframe()) _packet->flags |= AV_PKT_FLAG_KEY;
+        return av_interleaved_write_frame(_format, _packet) >= 0;
+    }
+    bool sound(const StreamFrame& unit) {
+        if (!_started) return true;
+        const auto* samples = reinterpret_cast<const int16_t*>(unit.payload.data());
+        for (size_t i = 0; i < unit.payload.size() / 2; ++i) _pending.push_back(float(samples[i]) / 32768.0f);
+        return encode(false);
+    }
+    bool finish() { return _started && encode(true) && av_write_trailer(_format) >= 0; }
+
+private:
+    bool start(const StreamFrame& key, int width, int height) {
+        if (avformat_alloc_output_context2(&_format, nullptr, "mp4", _path.c_str()) < 0) return false;
+        AVStream* picture = avformat_new_stream(_format, nullptr);
+        picture->time_base = {1, 1'000'000};
+        picture->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        picture->codecpar->codec_id = AV_CODEC_ID_H264;
+        picture->codecpar->width = width;
+        picture->codecpar->height = height;
+        // The parameter sets in front of the key frame (Annex B) serve as the stream's extradata as they are.
+        picture->codecpar->extradata = static_cast<uint8_t*>(av_mallocz(key.payload.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        std::memcpy(picture->codecpar->extradata, key.payload.data(), key.payload.size());
+        picture->codecpar->extradata_size = int(key.payload.size());
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        _sound = avcodec_alloc_context3(aac);
+        _sound->sample_rate = 8000;
+        _sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_default(&_sound->ch_layout, 1);
+        _sound->bit_rate = 24'000;
+        _sound->time_base = {1, 8000};
+        _sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(_sound, aac, nullptr) < 0) return false;
+        AVStream* audio = avformat_new_stream(_format, nullptr);
+        audio->time_base = {1, 8000};
+        avcodec_parameters_from_context(audio->codecpar, _sound);
+        _packet = av_packet_alloc();
+        _frame = av_frame_alloc();
+        return avio_open(&_format->pb, _path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(_format, nullptr) >= 0;
+    }
+    bool encode(bool flush) {
+        const int size = _sound->frame_size;
+        while (int(_pending.size()) >= size || (flush && !_pending.empty())) {
+            av_frame_unref(_frame);
+            _frame->nb_samples = size;
+            _frame->format = AV_SAMPLE_FMT_FLTP;
+            av_channel_layout_default(&_frame->ch_layout, 1);
+            if (av_frame_get_buffer(_frame, 0) < 0) return false;
+            auto* out = reinterpret_cast<float*>(_frame->data[0]);
+            const size_t taken = std::min(_pending.size(), size_t(size));
+            std::copy(_pending.begin(), _pending.begin() + long(taken), out);
+            std::fill(out + taken, out + size, 0.0f);
+            _pending.erase(_pending.begin(), _pending.begin() + long(taken));
+            _frame->pts = _soundPts;
+            _soundPts += size;
+            if (avcodec_send_frame(_sound, _frame) < 0 || !drain()) return false;
+        }
+        if (flush && (avcodec_send_frame(_sound, nullptr) < 0 || !drain())) return false;
+        return true;
+    }
+    bool drain() {
+        while (avcodec_receive_packet(_sound, _packet) == 0) {
+            _packet->stream_index = 1;
+            av_packet_rescale_ts(_packet, _sound->time_base, _format->streams[1]->time_base);
+            if (av_interleaved_write_frame(_format, _packet) < 0) return false;
+        }
+        return true;
+    }
+
+    std::string _path;
+    AVFormatContext* _format = nullptr;
+    AVCodecContext* _sound = nullptr;
+    AVPacket* _packet = nullptr;
+    AVFrame* _frame = nullptr;
+    std::vector<float> _pending;
+    int64_t _soundPts = 0;
+    int64_t _firstVideo = -1;
+    bool _started = false;
+};
+
+void runBareDownload(benchmark::State& state, bool byFile) {
+    auto loop = NSRunLoop::mainRunLoop();
+    const int64_t begin = bench().yesterday + 3600;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string path = bench().folder + "/bare" + std::to_string(++round) + ".mp4";
+        std::atomic<bool> handed{false}, written{false};
+        // On a thread of its own, as the SDK's download runs, its end handed to the main thread.
+        std::thread worker([&] {
+            const int socket = askDevice(byFile ? json{{"mode", "download"}, {"path", bench().filePath()}}
+                                                : json{{"mode", "download"}, {"begin", begin}, {"end", begin + kDownloadSeconds}});
+            if (socket >= 0) {
+                BareRemux remux(path);
+                DeviceStream::StreamParser parser;
+                int width = 0, height = 0;
+                bool ok = true;
+                const bool ended = readFrames(socket, parser, [&](StreamFrame& frame) {
+                    if (frame.kind == StreamFrameKind::Control) {
+                        const json control = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
+                        if (control.contains("download")) {
+                            width = control["download"].value("width", 0);
+                            height = control["download"].value("height", 0);
+                        }
+                        return control.value("event", std::string()) == "end";
+                    }
+                    if (frame.kind == StreamFrameKind::Video) ok = ok && remux.video(frame, width, height);
+                    if (frame.kind == StreamFrameKind::Talk) ok = ok && remux.sound(frame);
+                    return false;
+                });
+                written = ended && ok && remux.finish();
+                ::close(socket);
+            }
+            dispatch_async(dispatch_get_main_queue(), [&handed] { handed = true; });
+        });
+        loop->runUntil([&] { return handed.load(); }, 60);
+        worker.join();
+        if (!written) {
+            state.SkipWithError("the bare download failed");
+            break;
+        }
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+}
+
+void Bare_DownloadByFile(benchmark::State& state) { runBareDownload(state, true); }
+void Bare_DownloadBySpan(benchmark::State& state) { runBareDownload(state, false); }
+
+}  // namespace
+
+BENCHMARK(Bare_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_FileStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_FileStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_CloudStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_CloudStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
