@@ -25,13 +25,15 @@ inline size_t keepReply(char* bytes, size_t size, size_t count, void* context) {
     return size * count;
 }
 
-inline void runBareCurlPost(benchmark::State& state, const std::string& url, const std::string& caFile,
-                            const std::vector<std::string>& headerLines, const std::string& body,
-                            const std::string& expected = {}) {
+inline curl_slist* headerFields(const std::vector<std::string>& headerLines) {
     curl_slist* fields = nullptr;
     for (const auto& line : headerLines) fields = curl_slist_append(fields, line.c_str());
+    return fields;
+}
+
+// An easy handle posting `body` (kept by the caller while the handle lives) with the fields, replies to keepReply.
+inline CURL* postingHandle(const std::string& url, const std::string& caFile, curl_slist* fields, const std::string& body) {
     CURL* curl = curl_easy_init();
-    std::string reply;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -39,6 +41,15 @@ inline void runBareCurlPost(benchmark::State& state, const std::string& url, con
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepReply);
+    return curl;
+}
+
+inline void runBareCurlPost(benchmark::State& state, const std::string& url, const std::string& caFile,
+                            const std::vector<std::string>& headerLines, const std::string& body,
+                            const std::string& expected = {}) {
+    curl_slist* fields = headerFields(headerLines);
+    CURL* curl = postingHandle(url, caFile, fields, body);
+    std::string reply;
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     for (auto _ : state) {
         reply.clear();
@@ -55,16 +66,7 @@ class BareCurlWorker {
 public:
     BareCurlWorker(const std::string& url, const std::string& caFile, const std::vector<std::string>& headerLines,
                    std::string body)
-        : _body(std::move(body)) {
-        for (const auto& line : headerLines) _fields = curl_slist_append(_fields, line.c_str());
-        _curl = curl_easy_init();
-        curl_easy_setopt(_curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(_curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(_curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(_curl, CURLOPT_HTTPHEADER, _fields);
-        curl_easy_setopt(_curl, CURLOPT_POSTFIELDS, _body.c_str());
-        curl_easy_setopt(_curl, CURLOPT_POSTFIELDSIZE, long(_body.size()));
-        curl_easy_setopt(_curl, CURLOPT_WRITEFUNCTION, &keepReply);
+        : _body(std::move(body)), _fields(headerFields(headerLines)), _curl(postingHandle(url, caFile, _fields, _body)) {
         curl_easy_setopt(_curl, CURLOPT_NOSIGNAL, 1L);
         _thread = std::thread([this] { run(); });
     }

@@ -135,13 +135,16 @@ void SADirectionKnobView::hiddenAllDirectionImg() {
 void SADirectionKnobView::sendCommandX(int x, int Y) {
     const int zone = SADirectionZone(x, Y);
     if (zone == 0) return;
-    hiddenAllDirectionImg();
-    _quadNum = float(zone);
-    const UIImageView::Ptr images[] = {_upImgView, _leftImgView, _downImgView, _rightImgView};
-    images[zone - 1]->setHidden(false);
-    if (highlightsArrows()) {
-        const UIButton::Ptr arrows[] = {_upBtn, _leftBtn, _downBtn, _rightBtn};
-        for (int i = 0; i < 4; ++i) arrows[i]->setHighlighted(i == zone - 1);
+    const UIImageView::Ptr& image = zone == 1 ? _upImgView : zone == 2 ? _leftImgView : zone == 3 ? _downImgView : _rightImgView;
+    const UIButton::Ptr& arrow = zone == 1 ? _upBtn : zone == 2 ? _leftBtn : zone == 3 ? _downBtn : _rightBtn;
+    // A drag tells its zone on every movement: while the zone's light is on already, only the report is new.
+    const bool lit = int(_quadNum) == zone && !image->isHidden() && (!highlightsArrows() || arrow->isHighlighted());
+    if (!lit) {
+        hiddenAllDirectionImg();
+        _quadNum = float(zone);
+        image->setHidden(false);
+        if (highlightsArrows())
+            for (const auto& each : {_upBtn, _leftBtn, _downBtn, _rightBtn}) each->setHighlighted(each == arrow);
     }
     // The zone numbers are the direction codes.
     report(zone);

@@ -372,7 +372,9 @@ TEST_F(SAVideoPTZToolTest, EachChannelHasOneCommandOnItsWayAndAPressThatEndsWhil
                       : std::vector<std::string>{"ptz_move_start " + PlistValue(4LL).description(),
                                                  "ptz_move_stop " + PlistValue().description()};
         EXPECT_EQ(sent, expected) << "in order; the second press sent nothing";
-        if (cloudRoad) EXPECT_EQ(bodies(kMoveStart)[0]["panLeft"].integerValue(), 4);
+        if (cloudRoad) {
+            EXPECT_EQ(bodies(kMoveStart)[0]["panLeft"].integerValue(), 4);
+        }
     }
 }
 
