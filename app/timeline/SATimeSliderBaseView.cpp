@@ -29,6 +29,14 @@ double SATimeSliderBaseView::rulerLength() {
     return _zoom.length;
 }
 
+void SATimeSliderBaseView::rulerDidZoom() {
+    UIView* ruler = rulerView();
+    if (!ruler) return;
+    ruler->setNeedsLayout();
+    ruler->layoutIfNeeded();
+    ruler->setNeedsDisplay();
+}
+
 void SATimeSliderBaseView::setIsTimeDragging(bool value) {
     _isTimeDragging = value;
     _draggingObservers.notify(value);

@@ -74,14 +74,16 @@ protected:
     // The offset that puts the time of day on the line, and the time of day on the line at an offset in 0 to L.
     virtual double offsetForDate(const std::optional<NSDate>& date, double length) const = 0;
     virtual std::array<int, 3> timeForOffset(double offset, double length) const = 0;
-    // The ruler view lays itself out and redraws from the kind's zoom.
-    virtual void rulerDidZoom() = 0;
+    // The ruler view, none before it is built.
+    virtual UIView* rulerView() const = 0;
     virtual void reportSelectedTime(const std::optional<NSDate>& time) = 0;
     virtual void reportSelectedScale(NSInteger scaleCode, double stepSpace) = 0;
     // Whether a delegate would hear a chosen time (the time is taken only then).
     virtual bool hasTimeDelegate() const = 0;
 
 private:
+    // The ruler view lays itself out and redraws from the kind's zoom.
+    void rulerDidZoom();
     void scrollCameToRest();
     void applyLength(double oldLength, double newLength);
 

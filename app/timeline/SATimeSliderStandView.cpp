@@ -31,12 +31,6 @@ std::array<int, 3> SATimeSliderStandView::timeForOffset(double offset, double le
             int(59 - SATimeSliderTime::wholeUnits(offset, length / 86400) % 60)};
 }
 
-void SATimeSliderStandView::rulerDidZoom() {
-    if (!_timeView) return;
-    _timeView->setNeedsLayout();
-    _timeView->layoutIfNeeded();
-    _timeView->setNeedsDisplay();
-}
 
 void SATimeSliderStandView::reportSelectedTime(const std::optional<NSDate>& time) {
     if (auto delegate = timeDelegate.lock()) delegate->as_onTimeSliderStandSelectedTime(time);

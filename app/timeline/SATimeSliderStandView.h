@@ -39,7 +39,7 @@ protected:
     }
     double offsetForDate(const std::optional<NSDate>& date, double length) const override;
     std::array<int, 3> timeForOffset(double offset, double length) const override;
-    void rulerDidZoom() override;
+    UIView* rulerView() const override { return _timeView.get(); }
     void reportSelectedTime(const std::optional<NSDate>& time) override;
     void reportSelectedScale(NSInteger scaleCode, double stepSpace) override;
     bool hasTimeDelegate() const override { return !timeDelegate.expired(); }

@@ -46,12 +46,6 @@ std::array<int, 3> SATimeSliderView::timeForOffset(double offset, double length)
             int(SATimeSliderTime::wholeUnits(offset, length / 86400) % 60)};
 }
 
-void SATimeSliderView::rulerDidZoom() {
-    if (!_timeView) return;
-    _timeView->setNeedsLayout();
-    _timeView->layoutIfNeeded();
-    _timeView->setNeedsDisplay();
-}
 
 void SATimeSliderView::scrollViewDidScroll(UIScrollView&) {
     if (!_tipImageView) return;
