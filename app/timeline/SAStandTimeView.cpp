@@ -4,10 +4,10 @@
 
 #include "CoreGraphics/CGContext.h"
 #include "PLXUIKit/UIColor+LVColor.h"
-#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
 #include "common/tools/SATimeSliderTools.h"
+#include "timeline/SATimeSliderLabels.h"
 #include "timeline/SATimeSliderZoom.h"
 
 void SAStandTimeView::initWithFrame(CGRect frame) {
@@ -75,12 +75,13 @@ void SAStandTimeView::drawRect(CGRect) {
     }
     CGContextStrokePath(context);
 
+    static SATimeSliderLabels labels(attributes());
     for (int k = 0; k <= 24 * zoom.scale; ++k) {
         const int minutes = 60 * k / zoom.scale;
         const int rest = minutes % 60;
         char text[8];
         std::snprintf(text, sizeof text, "%.2d:%.2d", (rest ? 23 : 24) - minutes / 60, rest ? 60 - rest : 0);
-        const double height = NSStringDrawing::sizeWithAttributes(text, attributes()).height;
-        NSStringDrawing::drawAtPoint(text, CGPointMake(18, 30 + 10 * k * step - height / 2), attributes());
+        const NSTextLayout& label = labels.layout(text);
+        label.drawAtPoint(context, CGPointMake(18, 30 + 10 * k * step - label.usedSize().height / 2));
     }
 }

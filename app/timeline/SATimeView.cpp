@@ -4,10 +4,10 @@
 
 #include "CoreGraphics/CGContext.h"
 #include "PLXUIKit/UIColor+LVColor.h"
-#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
 #include "common/tools/SATimeSliderTools.h"
+#include "timeline/SATimeSliderLabels.h"
 #include "timeline/SATimeSliderZoom.h"
 
 namespace {
@@ -99,11 +99,12 @@ void SATimeView::drawRect(CGRect) {
     CGContextStrokePath(context);
 
     const double top = (bounds().size.height - 20) / 2;
+    static SATimeSliderLabels labels(attributes());
     for (int k = 0; k <= 24 * zoom.scale; ++k) {
         const int minutes = 60 * k / zoom.scale;
         char text[8];
         std::snprintf(text, sizeof text, "%.2d:%.2d", minutes / 60, minutes % 60);
-        const double width = NSStringDrawing::sizeWithAttributes(text, attributes()).width;
-        NSStringDrawing::drawAtPoint(text, CGPointMake(30 + 10 * k * step - width / 2, top), attributes());
+        const NSTextLayout& label = labels.layout(text);
+        label.drawAtPoint(context, CGPointMake(30 + 10 * k * step - label.usedSize().width / 2, top));
     }
 }

@@ -5,6 +5,8 @@
 #include "TimelineViewTest.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "support/Pixels.h"
+#include "UIKit/NSStringDrawing.h"
+#include "timeline/SATimeSliderLabels.h"
 #include "timeline/SATimeSliderStandView.h"
 #include "timeline/SATimeSliderView.h"
 
@@ -279,6 +281,15 @@ TEST_F(SATimeSliderTest, RecordsAreDrawnByKindOnTheBand) {
     stand->setCurrentTime(at(6, 15));
     picture = window->snapshotBitmap(2);
     EXPECT_TRUE(NimbravaTest::pixelAtPoint(picture, 67, 270).near(Pixel{255, 255, 115, 61}));
+}
+
+TEST_F(SATimeSliderTest, KeptLabelsMeasureAsStringDrawingAndAreLaidOutOnce) {
+    SATimeSliderLabels labels(SATimeView::attributes());
+    for (const char* text : {"00:00", "12:30", "24:00"}) {
+        const NSTextLayout& label = labels.layout(text);
+        EXPECT_EQ(label.usedSize(), NSStringDrawing::sizeWithAttributes(text, SATimeView::attributes())) << text;
+        EXPECT_EQ(&labels.layout(text), &label) << "the same layout again";
+    }
 }
 
 TEST_F(SATimeSliderTest, PicturesOfEveryScaleWithAndWithoutRecords) {
