@@ -140,6 +140,16 @@ std::optional<NSDictionary> SAServiceRequestManager::road(const std::string& api
 void SAServiceRequestManager::request(const std::string& method, const std::string& apiName,
                                       const std::string& realmId, const PlistValue& params, SARequestSuccess success,
                                       SARequestFail fail) {
+    // Callers on another queue (the pan-tilt pages send from a global queue) are served on the main thread,
+    // where the road, the session and its time-outs live.
+    if (!NSThread::isMainThread()) {
+        auto self = std::static_pointer_cast<SAServiceRequestManager>(shared_from_this());
+        dispatch_async(dispatch_get_main_queue(), [self, method, apiName, realmId, params, success = std::move(success),
+                                                   fail = std::move(fail)]() mutable {
+            self->request(method, apiName, realmId, params, std::move(success), std::move(fail));
+        });
+        return;
+    }
     int replay = currentReplay();
     std::optional<NSDictionary> prepared = road(apiName, realmId, params, method, success, fail);
     if (!prepared) return;

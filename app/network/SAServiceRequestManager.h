@@ -2,7 +2,7 @@
 // What the two service clients share: the road every request takes (network check, token check with
 // queueing for renewal, full path, bearer header, time-out), the sending, the reading of the reply code
 // and the transport-failure handling, the forced sign-out and the debug log. The clients differ only in
-// the hooks below. Main thread, except signOutAction (see there).
+// the hooks below. Main thread, except signOutAction and request (see there).
 
 #include <cstdint>
 #include <functional>
@@ -79,6 +79,7 @@ protected:
     std::optional<NSDictionary> road(const std::string& apiName, const std::string& realmId, const PlistValue& params,
                                      const std::string& netType, SARequestSuccess success, SARequestFail fail);
     // The road, then the sending by method: POST with the prepared time-out, the others with the default.
+    // Called on another thread, it goes on from the main queue.
     void request(const std::string& method, const std::string& apiName, const std::string& realmId,
                  const PlistValue& params, SARequestSuccess success, SARequestFail fail);
     // A request sent as it is, with the reply read by its code (the device client's PUT).
