@@ -98,12 +98,14 @@ protected:
             cloud->setDeviceSetting(kCloudCamera, 0, key, PlistValue());
         cloud->setDeviceSetting(kCloudCamera, 0, "storage", card());
     }
-    // Both sources scripted with one clip an hour, ten minutes long, today and yesterday (the service answers
+    // Both sources scripted with one clip an hour, ten minutes long, today, yesterday and the days given (the service answers
     // the asked day's), the even hours typed "normal", the odd ones "alarm".
-    void scriptHourlyDays() {
+    void scriptHourlyDays(std::vector<NSDate> days = {}) {
         clearScripts();
         std::vector<PlistValue> items;
-        for (const NSDate& date : {NSDate::date().dateByAddingTimeInterval(-86400), NSDate::date()}) {
+        days.push_back(NSDate::date().dateByAddingTimeInterval(-86400));
+        days.push_back(NSDate::date());
+        for (const NSDate& date : days) {
             const std::string day = LVDate::lv_getDateStringWithDate(date, "yyyyMMdd");
             for (int hour = 0; hour < 24; ++hour) {
                 char start[8], end[8];
@@ -380,6 +382,7 @@ TEST_F(SARTVideoPreviewHistoryTest, TheHeaderOpensTheCalendarWithTheMonthsMarks)
 
     // A picked day loads its list and closes the calendar.
     const NSDate first = page->calendarView->calendar()->currentPage();
+    scriptHourlyDays({first});
     loop->advance(0.3);  // the panel's opening animation
     window->layoutIfNeeded();
     input->tap(page->calendarView->calendar()->cellForDate(first));
