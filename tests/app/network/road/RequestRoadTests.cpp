@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
 #include "MBProgressHUD/MBProgressHUD.h"
 #include "RoadTestSupport.h"
 #include "UIKit/UINavigationController.h"
@@ -139,6 +140,32 @@ TEST_F(RequestRoadTest, OfflineRequestsFailAtOnceWithTheNotFoundErrorAndSendNoth
     }
     EXPECT_EQ(service.count(), 0u);
     EXPECT_TRUE(SAReNewTokenTools::sharedManager()->requests().empty());
+}
+
+TEST_F(RequestRoadTest, ARequestMadeOnAnotherQueueTakesTheRoadOnTheMainThread) {
+    signIn();
+    // Offline, the road answers at once: made on a global queue, nothing happens before the main loop turns.
+    SARequestManager::sharedManager()->setStatus(-1);
+    Answers offline;
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] {
+        SARequestManager::POST("/user/logout", NSDictionary{}, offline.success(), offline.fail());
+    });
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(offline.answered(), 0);
+    EXPECT_EQ(hudText(), "");
+    loop->runUntilIdle();
+    EXPECT_EQ(offline.failures, 1);
+    EXPECT_EQ(hudText(), NSLocalizedString("network_error", ""));
+
+    // Online, it is sent and answered once, and leaves no time-out behind.
+    SARequestManager::sharedManager()->setStatus(2);
+    Answers online;
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] {
+        SARequestManager::POST("/user/logout", NSDictionary{}, online.success(), online.fail());
+    });
+    ASSERT_TRUE(waitFor([&] { return online.answered() == 1; }));
+    EXPECT_EQ(online.successes, 1);
+    EXPECT_EQ(service.receivedFor("/user/logout").size(), 1u);
 }
 
 TEST_F(RequestRoadTest, AfterDestoryTheFirstRequestIsSentBeforeTheMonitorReports) {
