@@ -19,6 +19,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -272,6 +274,9 @@ void Ours_DownloadBySpan(benchmark::State& state) { runOursDownload(state, false
 // A loopback connection to the device with a hello of the mode; -1 when it is refused.
 int askDevice(const json& mode) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // As the SDK's link does: small control frames go out at once.
+    const int yes = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -336,12 +341,15 @@ struct BareDecoder {
 };
 
 // The first key frame of what `read` brings (it feeds the parser), decoded on a worker, handed to the main
-// thread, which waits for it.
-void firstPictureOnMain(benchmark::State& state, const std::function<bool(const std::function<bool(StreamFrame&)>&)>& read) {
+// thread, which waits for it. A kept decoder (a seek on an open stream) is flushed instead of made anew.
+void firstPictureOnMain(benchmark::State& state, const std::function<bool(const std::function<bool(StreamFrame&)>&)>& read,
+                        BareDecoder* kept = nullptr) {
     auto loop = NSRunLoop::mainRunLoop();
     std::atomic<bool> handed{false}, failed{false};
     std::thread worker([&] {
-        BareDecoder decoder;
+        std::optional<BareDecoder> made;
+        if (kept) avcodec_flush_buffers(kept->context);
+        BareDecoder& decoder = kept ? *kept : made.emplace();
         bool keyed = false, pictured = false;
         const bool ok = read([&](StreamFrame& frame) {
             if (frame.kind != StreamFrameKind::Video) return false;
@@ -358,19 +366,42 @@ void firstPictureOnMain(benchmark::State& state, const std::function<bool(const 
     if (failed || !handed) state.SkipWithError("no picture");
 }
 
+// As the SDK does: one playback connection stays open and each step is a seek on it; the first key frame after
+// the device's "seeked" answer is decoded on a worker and handed to the main thread.
 void Bare_StepToFirstFrame(benchmark::State& state) {
-    int64_t target = bench().yesterday + 6 * 3600 + 60;
+    const int64_t begin = bench().yesterday + 6 * 3600;
+    const int socket = askDevice({{"mode", "playback"}, {"begin", begin}, {"end", begin + 3600}});
+    if (socket < 0) return state.SkipWithError("no playback");
+    DeviceStream::StreamParser parser;
+    BareDecoder decoder;
+    const auto sendSeek = [socket](int64_t second, int id) {
+        StreamFrame frame;
+        frame.kind = StreamFrameKind::Control;
+        frame.channel = 1;
+        const std::string text = json{{"seek", second}, {"id", id}}.dump();
+        frame.payload.assign(text.begin(), text.end());
+        const auto bytes = DeviceStream::encodeStreamFrame(frame);
+        return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    };
+    int64_t target = begin + 60;
+    int id = 0;
     for (auto _ : state) {
         target += 61;
+        ++id;
         firstPictureOnMain(state, [&](const std::function<bool(StreamFrame&)>& each) {
-            const int socket = askDevice({{"mode", "playback"}, {"begin", target}, {"end", target + 3600}});
-            if (socket < 0) return false;
-            DeviceStream::StreamParser parser;
-            const bool ok = readFrames(socket, parser, each);
-            ::close(socket);
-            return ok;
-        });
+            if (!sendSeek(target, id)) return false;
+            bool seeked = false;
+            return readFrames(socket, parser, [&](StreamFrame& frame) {
+                if (frame.kind == StreamFrameKind::Control) {
+                    const json control = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
+                    seeked = seeked || (control.is_object() && control.value("seeked", -1) == id);
+                    return false;
+                }
+                return seeked && each(frame);
+            });
+        }, &decoder);
     }
+    ::close(socket);
 }
 
 void Bare_FileStartToFirstFrame(benchmark::State& state) {

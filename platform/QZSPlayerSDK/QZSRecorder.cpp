@@ -292,6 +292,18 @@ bool QZSRecorder::write(const std::vector<uint8_t>& unit, bool keyframe, uint64_
     return true;
 }
 
+bool QZSRecorder::drainSound() {
+    Sound& sound = *_sound;
+    while (avcodec_receive_packet(sound.encoder, sound.packet) >= 0) {
+        sound.packet->stream_index = sound.stream->index;
+        av_packet_rescale_ts(sound.packet, sound.encoder->time_base, sound.stream->time_base);
+        const int result = av_interleaved_write_frame(_muxer->format, sound.packet);
+        av_packet_unref(sound.packet);
+        if (result < 0) return false;
+    }
+    return true;
+}
+
 bool QZSRecorder::writeSoundPackets(bool flush) {
     Sound& sound = *_sound;
     const int size = sound.encoder->frame_size > 0 ? sound.encoder->frame_size : 1024;
@@ -310,26 +322,10 @@ bool QZSRecorder::writeSoundPackets(bool flush) {
         sound.waiting.erase(sound.waiting.begin(), sound.waiting.begin() + count);
         frame->pts = sound.nextPts;
         sound.nextPts += size;
-        if (avcodec_send_frame(sound.encoder, frame) < 0) return false;
-        while (avcodec_receive_packet(sound.encoder, sound.packet) >= 0) {
-            sound.packet->stream_index = sound.stream->index;
-            av_packet_rescale_ts(sound.packet, sound.encoder->time_base, sound.stream->time_base);
-            const int result = av_interleaved_write_frame(_muxer->format, sound.packet);
-            av_packet_unref(sound.packet);
-            if (result < 0) return false;
-        }
+        if (avcodec_send_frame(sound.encoder, frame) < 0 || !drainSound()) return false;
     }
-    if (flush) {
-        if (avcodec_send_frame(sound.encoder, nullptr) < 0) return false;
-        while (avcodec_receive_packet(sound.encoder, sound.packet) >= 0) {
-            sound.packet->stream_index = sound.stream->index;
-            av_packet_rescale_ts(sound.packet, sound.encoder->time_base, sound.stream->time_base);
-            const int result = av_interleaved_write_frame(_muxer->format, sound.packet);
-            av_packet_unref(sound.packet);
-            if (result < 0) return false;
-        }
-    }
-    return true;
+    // A null frame flushes what the encoder still holds.
+    return !flush || (avcodec_send_frame(sound.encoder, nullptr) >= 0 && drainSound());
 }
 
 bool QZSRecorder::writeSound(const std::vector<uint8_t>& pcm, uint64_t timestampMicroseconds) {

@@ -61,6 +61,7 @@ private:
     struct Sound;
     QZSRecorder(std::string path, int file, Options options);
     bool writeSoundPackets(bool flush);
+    bool drainSound();
     bool start(const std::vector<uint8_t>& keyframe, int width, int height);
     // The file under its own name; false when that name was taken meanwhile or the rename failed.
     bool takeName();
