@@ -171,6 +171,8 @@ void SASingleCloudControlController::setupViews() {
     const CGRect page = view()->bounds();
     toggle->setFrame(CGRectMake(CGRectGetMaxX(page) - lvAdaptedWidth(20) - side.width, CGRectGetMaxY(page) - gap - side.height,
                                 side.width, side.height));
+    // Held to the page view's bottom right corner when the navigation gives the view its final size.
+    toggle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin);
     view()->addSubview(toggle);
     toggle->setHidden(false);
 
