@@ -6,6 +6,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIControl+FixMultiClick.h"
 #include "common/alerts/SAAlertView.h"
 #include "ptz/SACruiseView.h"
 #include "ptz/SAPTZSetBaseCell.h"
@@ -35,6 +36,12 @@ public:
 class SAPresetListViewTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
 protected:
     SAPresetListViewTest() { delegateWindow = true; }
+    // The application's repeat-tap guard, as at start-up: once installed it stays for the whole process, so
+    // every test here meets it whatever ran before.
+    void SetUp() override {
+        LVFixMultiClick::load();
+        KeyWindowTest::SetUp();
+    }
     void TearDown() override {
         for (const auto& view : std::vector<UIView::Ptr>(window->subviews())) view->removeFromSuperview();
         loop->advance(1);
@@ -250,6 +257,8 @@ TEST_F(SAPresetListViewTest, PatrolRowsNameTheirLineAndNodesAndHandTapsUp) {
     loop->runUntilIdle();
     EXPECT_EQ(heard->patrolTaps.size(), 0u) << "no delegate yet";
     view->setPatrolDelegate(heard);
+    // A person's next tap on the same buttons comes after the repeat-tap guard's half second.
+    loop->advance(0.6);
     input->tap(row(1)->openButton());
     input->tap(row(0)->setButton());
     loop->runUntilIdle();

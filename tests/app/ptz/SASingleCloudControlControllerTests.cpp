@@ -30,14 +30,17 @@ constexpr const char* kOtherRealtime = "/v1/udms/device/media/get_qmv_realtime_u
 class SASingleCloudControlControllerTest : public SingleCloudPageTest {
 protected:
     // Moves the manual clock to `seconds` after the page loaded, letting each renewal's requests come home. The
-    // video is let finish connecting first, so the clock's jumps do not run out its connect time.
+    // video is let finish connecting first, so the clock's jumps do not run out its connect time. Compared on
+    // the clock's nanoseconds: the clock runs on from the tests before, and a sum of seconds may lie a step
+    // above the time the loop can reach.
     void advanceToSinceLoad(double seconds) {
         ASSERT_TRUE(settle([&] { return page->isLeft() || page->containerView()->videoStatus() != 2; }));
-        while (true) {
-            const double now = NSClock::uptime();
-            if (now >= loadedAt + seconds) break;
-            loop->advanceTo(std::min(loadedAt + seconds, now + 10));
+        const int64_t target = loadedAtNanoseconds + NSClock::nanosecondsFromSeconds(seconds);
+        const int64_t step = NSClock::nanosecondsFromSeconds(10);
+        for (int64_t now = NSClock::uptimeNanoseconds(); now < target; now = NSClock::uptimeNanoseconds()) {
+            loop->advanceTo(double(std::min(target, now + step)) / 1e9);
             settle([] { return true; });
+            ASSERT_GT(NSClock::uptimeNanoseconds(), now) << "the clock moves on";
         }
     }
     // How many releases and gets of the control token the service was asked for.
@@ -52,7 +55,14 @@ protected:
 };
 
 TEST_F(SASingleCloudControlControllerTest, LoadingLaysOutTheVideoTheStripAndFiveTabs) {
-    open();
+    // The add button is built hidden; the video may play before open() returns, and playing shows it.
+    bool loaded = false, addHiddenAtLoad = false;
+    open(kSecondCamera, "ROROZEDA2", [&] {
+        loaded = page->isViewLoaded();
+        addHiddenAtLoad = loaded && page->addPresetBtn() && page->addPresetBtn()->isHidden();
+    });
+    ASSERT_TRUE(loaded) << "the push loads the page";
+    EXPECT_TRUE(addHiddenAtLoad);
     EXPECT_EQ(page->title(), page->deviceChannelModel()->mName());
     const CGFloat W = page->view()->bounds().size.width;
     const auto& video = page->containerView();
@@ -95,7 +105,7 @@ TEST_F(SASingleCloudControlControllerTest, LoadingLaysOutTheVideoTheStripAndFive
     EXPECT_EQ(tab(0), page->preSetPointView());
     EXPECT_EQ(tab(1), page->cruiseView());
 
-    EXPECT_TRUE(page->addPresetBtn()->isHidden());
+    EXPECT_EQ(page->addPresetBtn()->isHidden(), video->videoStatus() != 3) << "shown once the video plays";
     EXPECT_EQ(page->addPresetBtn()->superview(), video);
     EXPECT_DOUBLE_EQ(CGRectGetMidX(page->addPresetBtn()->frame()), W / 2);
     EXPECT_FALSE(page->upShowBtn()->isHidden());

@@ -3,6 +3,7 @@
 // the simulated devices, each channel's pan-tilt head back at its first-start state, the commands the page sent
 // by either road (the relay, "/v1/udms/send_ptz_cmd") and the alert on show.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,18 @@ protected:
         SADevicePTZSendCmdRequest::setPtzToken(token.stringValue());
         cloud().reset();
     }
-    // Pushes the page of the channel and lets its load requests come home.
-    void open(const std::string& serial = kSecondCamera, const std::string& protocol = "ROROZEDA2") {
+    // Pushes the page of the channel and lets its load requests come home. `atLoad` looks at the page right after
+    // it loaded, before the run loop runs: no reply or player event has reached it yet.
+    void open(const std::string& serial = kSecondCamera, const std::string& protocol = "ROROZEDA2",
+              const std::function<void()>& atLoad = {}) {
         if (protocol == "PUBLICCLOUD") takeToken(serial);
         page = NSNew<SASingleCloudControlController>();
         page->setDeviceChannelModel(pageChannel(serial, protocol));
-        push(page);
-        loadedAt = NSClock::uptime();
+        navigation->pushViewController(page, false);
+        if (atLoad) atLoad();
+        window->layoutIfNeeded();
+        loop->runUntilIdle();
+        loadedAtNanoseconds = NSClock::uptimeNanoseconds();
         // Until the connect starts or the realtime reply shows its status.
         settle([&] {
             const auto& video = page->containerView();
@@ -153,7 +159,7 @@ protected:
     }
 
     SASingleCloudControlController::Ptr page;
-    double loadedAt = 0;
+    int64_t loadedAtNanoseconds = 0;
 };
 
 }  // namespace PTZPages
