@@ -194,6 +194,12 @@ TEST_F(SALivePTZPanelsTest, LosingControlClosesThePanelsByWhoAsked) {
         EXPECT_EQ(bool(panel->superview()), item.portraitStays);
         EXPECT_EQ(panels->ptzNumber(), 0);
         EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+        // A finger still on a closed pad steers nothing: no token is fetched, nothing starts.
+        cloud().reset();
+        panels->lanCloudControlView()->sendCommandX(0, 40);
+        if (!panel->superview()) panel->sendCommandX(40, 0);
+        settle([] { return true; });
+        EXPECT_EQ(cloud().requests().count(), 0u);
         if (panel->superview()) panel->hideAlertview();
     }
 }
