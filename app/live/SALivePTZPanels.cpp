@@ -178,15 +178,27 @@ void SALivePTZPanels::ptzSetPushVideoView(const std::shared_ptr<SAVideoView>& vi
                     STProgressHUD::saas_otherShowErrorWithStatus(SAVideoTool::getServeceDetailCode(PlistValue(code)));
                     return;
                 }
-                if (!model->data().isDictionary()) return;
-                if (model->data().contains("controlToken"))
-                    SADevicePTZSendCmdRequest::setPtzToken(model->data()["controlToken"].stringValue());
+                const PlistValue& data = model->data();
+                if (!data.isDictionary() || !data.contains("controlToken") || !data["controlToken"].isString() ||
+                    data["controlToken"].stringValue().empty()) {
+                    // Accepted without a token: the page could not steer, so it is not opened, and the person is told.
+                    delegate->setPtzButtonSelected(false);
+                    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error_again", ""));
+                    return;
+                }
+                SADevicePTZSendCmdRequest::setPtzToken(data["controlToken"].stringValue());
                 panels->ptzReleaseRecordAndAudioNlocalChannel(delegate->ptzSelectLocalChannel(), false);
                 panels->openPTZPage(videoView);
             });
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            dispatch_async(dispatch_get_main_queue(), [] { STProgressHUD::dismiss(); });
+        [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            dispatch_async(dispatch_get_main_queue(), [weak] {
+                STProgressHUD::dismiss();
+                auto panels = weak.lock();
+                if (!panels) return;
+                if (auto delegate = panels->_delegate.lock()) delegate->setPtzButtonSelected(false);
+                STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error_again", ""));
+            });
         });
 }
 

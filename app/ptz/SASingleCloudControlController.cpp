@@ -247,6 +247,7 @@ const UIButton::Ptr& SASingleCloudControlController::upShowBtn() {
     _upShowBtn->setImage(UIImage::imageNamed("ptz_preset_unfold"), UIControlStateNormal);
     _upShowBtn->setImage(UIImage::imageNamed("ptz_preset_fold"), UIControlStateSelected);
     _upShowBtn->setFrame(CGRectMake(0, 0, lvAdaptedWidth(36), lvAdaptedWidth(36)));
+    _upShowBtn->setAccessibilityIdentifier("ptzShowAllPresets");
     const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
     _upShowBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->showAllAction();

@@ -145,6 +145,7 @@ TEST_F(SASingleCloudControlControllerTest, EachTabShownAsksForItsDataAnew) {
 TEST_F(SASingleCloudControlControllerTest, TheAddButtonShowsOnThePresetTabOnlyOnceTheVideoPlays) {
     open();
     ASSERT_TRUE(playing());
+    EXPECT_FALSE(page->containerView()->existLSProgressHUDOnView()) << "the connecting indicator no longer hides the video";
     EXPECT_FALSE(page->addPresetBtn()->isHidden());
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SASingleCloudControlController-presets.png"), 2));
     tapTab(1);

@@ -237,11 +237,17 @@ TEST_F(SALivePTZPanelsTest, TheCloudProtocolFetchesAndKeepsATokenForThePTZPage) 
         bool pushed;
         std::string hud;
         std::vector<std::string> calls;
+        std::string body = "";
     };
+    // Every way the page is not opened says so: a lost request or an accepted reply without a token too.
+    const std::string failed = NSLocalizedString("network_error_again", "");
     const Case cases[] = {
         {"granted", std::nullopt, false, true, "", {"release 1", "button off", "landscape off", "push"}},
         {"refused", 3007, false, false, NSLocalizedString("servece_code_3007", ""), {"button off"}},
-        {"lost", std::nullopt, true, false, "", {}},
+        {"lost", std::nullopt, true, false, failed, {"button off"}},
+        {"granted without a token", std::nullopt, false, false, failed, {"button off"}, R"({"code": 1000, "data": {}})"},
+        {"granted with an empty token", std::nullopt, false, false, failed, {"button off"},
+         R"({"code": 1000, "data": {"controlToken": "", "expireTime": 60}})"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -253,11 +259,12 @@ TEST_F(SALivePTZPanelsTest, TheCloudProtocolFetchesAndKeepsATokenForThePTZPage) 
         SVProgressHUD::resetForTesting();
         cloud().reset();
         windows(kCloudCamera, "PUBLICCLOUD");
-        if (item.code || item.drop) {
+        if (item.code || item.drop || !item.body.empty()) {
             NimbravaTest::ForcedReply reply;
             reply.path = "/v1/udms/ptz/get_control_token";
             reply.code = item.code;
             reply.drop = item.drop;
+            if (!item.body.empty()) reply.body = item.body;
             reply.times = item.drop ? 3 : 1;
             cloud().force(reply);
         }
