@@ -525,6 +525,31 @@ void SASingleCloudControlController::sendPTZCommand(SAPTZPageCommand::Sender sen
         });
 }
 
+void SASingleCloudControlController::tellUser(const char* key) {
+    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, ""));
+}
+
+void SASingleCloudControlController::sendPTZChange(SAPTZPageCommand::Sender sender, NSDictionary param, PageStep changed,
+                                                   const char* successKey, const char* failureKey, PageStep notChanged) {
+    STProgressHUD::show();
+    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
+    const auto refused = [weak, notChanged, failureKey] {
+        auto page = weak.lock();
+        if (page && notChanged) notChanged(*page);
+        tellUser(failureKey);
+    };
+    sendPTZCommand(
+        sender, std::move(param),
+        [weak, changed, successKey, refused](const PlistValue& reply) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (handleCallBackDataSuccess(reply) != 1000) return refused();
+            if (changed) changed(*page);
+            tellUser(successKey);
+        },
+        refused);
+}
+
 int SASingleCloudControlController::maxPreset() const {
     if (!_ptzAbility) return kDefaultMaxPreset;
     const auto found = _ptzAbility->find("max_preset");
