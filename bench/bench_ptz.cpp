@@ -11,10 +11,20 @@
 //   relay's reply to "ptz_move_start" came back on the main run loop; its stop is not timed. The bare side posts
 //   the same envelope to the same relay with libcurl on a worker thread and posts its completion to the main run
 //   loop. Both against one local cloud service started in test mode, both reusing their connection.
+// - SteerWhilePlaying: one iteration is one decoded frame of player window 1 playing the simulated
+//   first-generation camera, timed as the whole process's CPU time (decoder thread, render target, main loop).
+//   Ours is the PTZ page, signed in, with its window playing (the page asks the service and connects it itself)
+//   while a finger steers its pad: a move in the right zone every frame, lifted and put down again every 50
+//   frames, so the head gets its starts and stops over the same connection. The bare side is the same window
+//   (an SAVideoView) playing alone on a plain key window, connected with the camera's connect information, nothing
+//   steered. Counter "starts": the starts the head got while ours ran.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,16 +38,23 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEventInjector.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIViewFinder.h"
 #include "UIKit/UIPanGestureRecognizer.h"
 #include "UIKit/UIWindow.h"
 #include "home/SAChannelModel.h"
 #include "live/SALivePTZPanels.h"
+#include "common/categories/NSDate+Extension.h"
 #include "network/SAAppSettings.h"
+#include "network/SAUserInfo.h"
+#include "network/requests/SALoginModuleRequest.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 #include "network/devicelink/SAVideoView.h"
 #include "ptz/SARTVideoDirectionControlView.h"
+#include "ptz/SASingleCloudControlController.h"
 #include "ptz/SAVideoPTZTool.h"
+#include "shell/SABaseViewController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -213,6 +230,11 @@ NimbravaTest::LocalCloud& cloud() {
         camera.password = kPassword;
         camera.accessProtocol = "ROROZEDA2";
         made->addDevice(camera);
+        NimbravaTest::SimulatedDevice first;
+        first.serial = kFirstCamera;
+        first.password = kPassword;
+        first.accessProtocol = "REDERIRE1";
+        made->addDevice(first);
         SAAppSettings settings = SAAppSettings::shared();
         settings.accountBaseURL = settings.deviceBaseURL = made->baseURL();
         settings.caFile = made->caFile();
@@ -220,6 +242,7 @@ NimbravaTest::LocalCloud& cloud() {
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         sdk->initPlayerSDK(1, "");
         sdk->setRelayURL(made->baseURL() + "/relay");
+        sdk->setDeviceEndpoint("127.0.0.1", made->devicePort());
         SASecondTransmission::sharedManager()->destory();
         return made;
     }();
@@ -262,13 +285,155 @@ void Bare_SecondPress(benchmark::State& state) {
                                           {"Content-Type: application/json"}, body, "ptz_move_start");
 }
 
+// ---- Steering while the page plays ----
+
+double processCPUSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The first-generation camera's connect information, as the service's realtime entry gives it to the player.
+std::string firstCameraConnectInfo() {
+    const NSDictionary info{{"ip", "127.0.0.1"},     {"port", std::to_string(cloud().devicePort())},
+                            {"user", "admin"},       {"password", kPassword},
+                            {"protocol", "REDERIRE1"}, {"channel_count", 1LL},
+                            {"code", 1000LL},        {"msg", "success"},
+                            {"sn", kFirstCamera}};
+    return NSJSONSerialization::stringWithJSONObject(PlistValue(info)).value_or("{}");
+}
+
+// Counts the events of window 1 for the bare side, which has no page to take them.
+class WindowEvents : public ConnectDelegate {
+public:
+    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
+        if (state == 9) playing = true;
+        NSRunLoop::mainRunLoop()->performBlock([] {});
+    }
+    std::atomic<bool> playing{false};
+};
+
+// Runs the loop until window 1 decoded one more frame; false when none came within a second.
+bool nextFrame(NSRunLoop& loop) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    const uint64_t shown = sdk->decodedCount(1);
+    return loop.runUntil([&] { return sdk->decodedCount(1) > shown; }, 1);
+}
+
+constexpr int kFramesAFinger = 50;
+
+// The demo account signed in, as the tests sign in: the page's service requests need its token, and a refused
+// one signs the program out, which leaves the page.
+bool signIn() {
+    auto& service = cloud();
+    bool answered = false;
+    PlistValue reply;
+    SALoginModuleRequest::userLoginWithParame(
+        {{"account", service.demoAccount()}, {"password", service.demoPassword()}, {"grantType", "PASSWORD"},
+         {"clientID", service.clientId()}, {"attributes", NSDictionary{{"tenantId", service.tenantId()}}}},
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& got) { reply = got, answered = true; },
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { answered = true; });
+    NSRunLoop::mainRunLoop()->runUntil([&] { return answered; }, 20);
+    if (!reply["data"].isDictionary()) return false;
+    NSDictionary record = reply["data"].dictionaryValue();
+    record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
+    SAUserInfo::saveToken(record);
+    return true;
+}
+
+void Ours_SteerWhilePlaying(benchmark::State& state) {
+    cloud();
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto model = NSNew<SAChannelModel>();
+    model->deviceSn = kFirstCamera;
+    model->devicePwd = kPassword;
+    model->channelId = "0";
+    model->accessProtocol = "REDERIRE1";
+    model->deviceName = "Bench camera";
+    if (!signIn()) return state.SkipWithError("the demo account did not sign in");
+    Screen screen(nullptr);
+    auto navigation = NSAlloc<UINavigationController>();
+    navigation->initWithRootViewController(NSNew<SABaseViewController>());
+    screen.window()->setRootViewController(navigation);
+    auto page = NSNew<SASingleCloudControlController>();
+    page->setDeviceChannelModel(model);
+    navigation->pushViewController(page, false);
+    screen.window()->layoutIfNeeded();
+    // The page asks the service for the realtime address and connects its window itself.
+    if (!screen.loop->runUntil([&] { return page->containerView()->videoStatus() == 3; }, 20))
+        return state.SkipWithError("the page's video did not play");
+    auto knob = UIViewFinder::viewWithAccessibilityIdentifier(page->view(), "ptzKnob", true);
+    if (!knob) return state.SkipWithError("no pad on the page");
+    UIEventInjector input(screen.window());
+    const CGPoint start = centreInWindow(knob);
+    sdk->clearDataSendRecord();
+    int64_t frames = 0;
+    bool down = false;
+    for (auto _ : state) {
+        const double before = processCPUSeconds();
+        if (!down) {
+            input.touchDown(start);
+            down = true;
+        } else if (frames % kFramesAFinger == kFramesAFinger - 1) {
+            input.touchUp();
+            down = false;
+        } else {
+            input.touchMove(CGPointMake(start.x + 30 + frames % 15, start.y + (frames % 11) - 5));
+        }
+        if (!nextFrame(*screen.loop)) {
+            state.SkipWithError("no frame within a second");
+            break;
+        }
+        state.SetIterationTime(processCPUSeconds() - before);
+        ++frames;
+    }
+    if (down) input.touchUp();
+    int64_t starts = 0;
+    for (const auto& word : sdk->dataSendRecord()) starts += word.bytes.at(0) == 4;
+    state.counters["starts"] = double(starts);
+    if (frames >= kFramesAFinger && starts == 0) state.SkipWithError("the pad steered nothing");
+    page->back();
+    screen.settle(1);
+    sdk->disconnect(1);
+    screen.window()->setRootViewController(nullptr);
+}
+
+void Bare_SteerWhilePlaying(benchmark::State& state) {
+    cloud();
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    Screen screen(nullptr);
+    auto window = NSAlloc<SAVideoView>();
+    window->initWithFrame(CGRectMake(0, 64, 375, 375.0 * 9 / 16));
+    screen.window()->addSubview(window);
+    auto events = std::make_shared<WindowEvents>();
+    sdk->setConnectDelegate(events);
+    sdk->deviceConnect(firstCameraConnectInfo(), 1, window->videoView(), 0, 1, 0);
+    if (!screen.loop->runUntil([&] { return events->playing.load(); }, 20))
+        return state.SkipWithError("the window did not play");
+    for (auto _ : state) {
+        const double before = processCPUSeconds();
+        if (!nextFrame(*screen.loop)) {
+            state.SkipWithError("no frame within a second");
+            break;
+        }
+        state.SetIterationTime(processCPUSeconds() - before);
+    }
+    sdk->disconnect(1);
+    screen.settle(0.5);
+    window->removeFromSuperview();
+}
+
 }  // namespace
 
 BENCHMARK(Bare_KnobDrag600)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_KnobDrag600)->Unit(benchmark::kMillisecond);
 BENCHMARK(Bare_SecondPress)->UseRealTime();
 BENCHMARK(Ours_SecondPress)->UseRealTime();
+// About 4 s of 25 frames a second each.
+BENCHMARK(Bare_SteerWhilePlaying)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_SteerWhilePlaying)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // What the design asks of each case, as a ratio to its bare counterpart.
 NIMBRAVA_BENCH_GOAL(KnobDrag600, 1.5);
 NIMBRAVA_BENCH_GOAL(SecondPress, 1.5);
+NIMBRAVA_BENCH_GOAL(SteerWhilePlaying, 1.1);

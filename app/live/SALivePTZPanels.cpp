@@ -33,6 +33,10 @@ bool isCloud(const std::shared_ptr<SAVideoView>& view) {
     return view && view->channelModel() && view->channelModel()->accessProtocol == "PUBLICCLOUD";
 }
 
+// A pad closed under the finger (control lost) steers nothing more: the rest of that drag would fetch a token
+// and start again on every movement. Its end still goes through, so no move is left running.
+bool steers(const std::shared_ptr<UIView>& pad, int code) { return code == kStop || (pad && pad->superview()); }
+
 }  // namespace
 
 std::string SALivePTZPanels::speedKey(const std::shared_ptr<SAVideoView>& videoView) {
@@ -68,9 +72,10 @@ std::shared_ptr<SARTVideoLanDirectionControlView> SALivePTZPanels::lanCloudContr
     _lanCloudControlView->initWithFrame(CGRectMake(lvScreenHeight() - side - lvAdaptedWidth(100) - notch,
                                                    (lvScreenWidth() - side) / 2, side, side));
     auto weak = NSWeak<SALivePTZPanels>(this);
-    _lanCloudControlView->setVideoLanDirectionControlBlock([weak](NSInteger code, float) {
+    const std::weak_ptr<UIView> pad = _lanCloudControlView;
+    _lanCloudControlView->setVideoLanDirectionControlBlock([weak, pad](NSInteger code, float) {
         auto panels = weak.lock();
-        if (!panels) return;
+        if (!panels || !steers(pad.lock(), int(code))) return;
         auto view = panels->selectedVideoView();
         if (!view) return;
         // The pad's own rate is a constant; the speed is the channel's, as the portrait slider keeps it.
@@ -118,9 +123,12 @@ void SALivePTZPanels::creatVideoDirectionControlView() {
     const bool settingsAllowed = view->channelModel()->shareType != "SHARED" && view->isSupportPTZSet();
 
     auto weak = NSWeak<SALivePTZPanels>(this);
+    // The panel is made by the call that takes its block: the block finds it here.
+    auto shown = std::make_shared<std::weak_ptr<UIView>>();
     _videoDirectionControlView = SARTVideoDirectionControlView::showVideoDirectionViewBlock(
-        [weak, view](NSInteger code, float rate) {
-            if (auto panels = weak.lock()) panels->directionCode(int(code), clampedSpeed(rate), view);
+        [weak, view, shown](NSInteger code, float rate) {
+            auto panels = weak.lock();
+            if (panels && steers(shown->lock(), int(code))) panels->directionCode(int(code), clampedSpeed(rate), view);
         },
         [weak, view] {
             auto panels = weak.lock();
@@ -130,6 +138,7 @@ void SALivePTZPanels::creatVideoDirectionControlView() {
             panels->_ptzNumber = 0;
         },
         speedKey(view), settingsAllowed);
+    *shown = _videoDirectionControlView;
     _videoDirectionControlView->setPTZSetClickBlock([weak, view](NSInteger type, float rate) {
         auto panels = weak.lock();
         if (!panels) return;
@@ -169,15 +178,27 @@ void SALivePTZPanels::ptzSetPushVideoView(const std::shared_ptr<SAVideoView>& vi
                     STProgressHUD::saas_otherShowErrorWithStatus(SAVideoTool::getServeceDetailCode(PlistValue(code)));
                     return;
                 }
-                if (!model->data().isDictionary()) return;
-                if (model->data().contains("controlToken"))
-                    SADevicePTZSendCmdRequest::setPtzToken(model->data()["controlToken"].stringValue());
+                const PlistValue& data = model->data();
+                if (!data.isDictionary() || !data.contains("controlToken") || !data["controlToken"].isString() ||
+                    data["controlToken"].stringValue().empty()) {
+                    // Accepted without a token: the page could not steer, so it is not opened, and the person is told.
+                    delegate->setPtzButtonSelected(false);
+                    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error_again", ""));
+                    return;
+                }
+                SADevicePTZSendCmdRequest::setPtzToken(data["controlToken"].stringValue());
                 panels->ptzReleaseRecordAndAudioNlocalChannel(delegate->ptzSelectLocalChannel(), false);
                 panels->openPTZPage(videoView);
             });
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            dispatch_async(dispatch_get_main_queue(), [] { STProgressHUD::dismiss(); });
+        [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            dispatch_async(dispatch_get_main_queue(), [weak] {
+                STProgressHUD::dismiss();
+                auto panels = weak.lock();
+                if (!panels) return;
+                if (auto delegate = panels->_delegate.lock()) delegate->setPtzButtonSelected(false);
+                STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error_again", ""));
+            });
         });
 }
 

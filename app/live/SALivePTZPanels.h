@@ -1,7 +1,8 @@
 #pragma once
 // The live page's pan-tilt panels: the portrait panel (a new one each showing) and the landscape pad (made
 // once) steer the selected window's camera through SAVideoPTZTool with the channel's stored speed, held in
-// 4 to 254; a repeated code is not sent again. Loss of control (3040) closes them; the panel's settings button
+// 4 to 254; a repeated code is not sent again. Loss of control (3040) closes them, and a closed pad steers
+// nothing more (a finger still on it only ends its move); the panel's settings button
 // opens the PTZ page after the page let go of recording, talk and listening and every player window. The page
 // owns one of these and answers its delegate. Main thread.
 

@@ -141,9 +141,16 @@ void SAPresetListView::updateLayoutWithStatus(NSInteger status) {
         _collectiongLayout->setSectionInset(UIEdgeInsetsZero);
         _collectiongLayout->setScrollDirection(UICollectionViewScrollDirectionVertical);
     } else {
-        const CGFloat free = bounds().size.height - _backView->frame().size.height - itemSize().height;
+        placeSubviews();
+        const CGFloat item = itemSize().height;
+        const CGFloat free = bounds().size.height - _backView->frame().size.height - item;
+        // The design's inset -free / 2 is set against the platform's flow layout, which centres a column's
+        // lone item along the column; ours starts it at the inset, so that centring goes into the inset too:
+        // the strip's items stand right under the title, as designed.
+        const CGFloat centring = (_listCollectionView->bounds().size.height - item) / 2;
+        const CGFloat top = centring - free / 2;
         _collectiongLayout->setMinimumLineSpacing(kCollapsedLineSpacing);
-        _collectiongLayout->setSectionInset(UIEdgeInsetsMake(-free / 2, 0, free / 2, 0));
+        _collectiongLayout->setSectionInset(UIEdgeInsetsMake(top, 0, -top, 0));
         _collectiongLayout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
     }
     _listCollectionView->setContentOffset(CGPointZero);

@@ -7,12 +7,6 @@
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SASingleCloudControlController.h"
 
-namespace {
-
-void toast(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
-}  // namespace
-
 const SACruiseView::Ptr& SASingleCloudControlController::cruiseView() {
     if (!_cruiseView) {
         _cruiseView = NSAlloc<SACruiseView>();
@@ -42,47 +36,29 @@ void SASingleCloudControlController::getPatrols() {
 
 void SASingleCloudControlController::openPatrolModel(const SAPatrolModel::Ptr& model) {
     if (!model) return;
-    STProgressHUD::show();
-    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(
+    sendPTZChange(
         &SADevicePTZSendCmdRequest::devicePTZPatrolLocateWithParame,
         {{"patrolid", PlistValue(static_cast<long long>(model->patrolid))},
          {"speed", PlistValue(static_cast<long long>(model->speed))}},
-        [weak, model](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) {
-                toast("ptz_cmd_open_fail");
-                return;
-            }
+        [model](SASingleCloudControlController& page) {
             // The device runs one patrol at a time.
-            for (const auto& patrol : page->_patrolsArray)
+            for (const auto& patrol : page._patrolsArray)
                 if (patrol) patrol->bStart = patrol == model;
-            page->cruiseView()->setPatrols(page->_patrolsArray);
-            toast("ptz_cmd_open_success");
+            page.cruiseView()->setPatrols(page._patrolsArray);
         },
-        [] { toast("ptz_cmd_open_fail"); });
+        "ptz_cmd_open_success", "ptz_cmd_open_fail");
 }
 
 void SASingleCloudControlController::stopPatrolModel(const SAPatrolModel::Ptr& model) {
     if (!model) return;
-    STProgressHUD::show();
-    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(
+    sendPTZChange(
         &SADevicePTZSendCmdRequest::devicePTZPatrolStopWithParame,
         {{"patrolid", PlistValue(static_cast<long long>(model->patrolid))}},
-        [weak, model](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) {
-                toast("ptz_close_fail");
-                return;
-            }
+        [model](SASingleCloudControlController& page) {
             model->bStart = false;
-            page->cruiseView()->setPatrols(page->_patrolsArray);
-            toast("ptz_close_success");
+            page.cruiseView()->setPatrols(page._patrolsArray);
         },
-        [] { toast("ptz_close_fail"); });
+        "ptz_close_success", "ptz_close_fail");
 }
 
 void SASingleCloudControlController::PatrolClickCallBackType(NSInteger type, const NSIndexPath& withIndexPath) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-void tellUser(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
 constexpr int kLeastIdleSeconds = 3;
 constexpr int kMostIdleSeconds = 65534;
 
@@ -73,19 +71,13 @@ void SASingleCloudControlController::keepWatchViewCallBackType(const std::shared
 }
 
 void SASingleCloudControlController::guardActionModel(const SAGuardModel::Ptr&, bool withStatus) {
-    STProgressHUD::show();
-    auto weak = weakAs<SASingleCloudControlController>();
-    const char* failed = withStatus ? "ptz_cmd_open_fail" : "ptz_close_fail";
-    sendPTZCommand(&SADevicePTZSendCmdRequest::devicePTZGuardActionWithParame, {{"bstart", PlistValue(withStatus)}},
-        [weak, withStatus, failed](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) return tellUser(failed);
-            if (page->_guardModel) page->_guardModel->bstart = withStatus;
-            page->keepWatchView()->setModel(page->_guardModel);
-            tellUser(withStatus ? "ptz_cmd_open_success" : "ptz_close_success");
+    sendPTZChange(
+        &SADevicePTZSendCmdRequest::devicePTZGuardActionWithParame, {{"bstart", PlistValue(withStatus)}},
+        [withStatus](SASingleCloudControlController& page) {
+            if (page._guardModel) page._guardModel->bstart = withStatus;
+            page.keepWatchView()->setModel(page._guardModel);
         },
-        [failed] { tellUser(failed); });
+        withStatus ? "ptz_cmd_open_success" : "ptz_close_success", withStatus ? "ptz_cmd_open_fail" : "ptz_close_fail");
 }
 
 void SASingleCloudControlController::showTimeAlert() {
@@ -106,21 +98,16 @@ void SASingleCloudControlController::modifyGuardModel(const SAGuardModel::Ptr& m
     if (!model) return;
     if (withStaySeconds < kLeastIdleSeconds || withStaySeconds > kMostIdleSeconds)
         return tellUser("ptz_waitting_add_node_error");
-    STProgressHUD::show();
-    auto weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(&SADevicePTZSendCmdRequest::devicePTZGuardSetWithParame,
+    sendPTZChange(
+        &SADevicePTZSendCmdRequest::devicePTZGuardSetWithParame,
         {{"preset", PlistValue((long long)model->preset)}, {"stayseconds", PlistValue((long long)withStaySeconds)}},
-        [weak, model, withStaySeconds](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) return tellUser("save_fail");
+        [model, withStaySeconds](SASingleCloudControlController& page) {
             model->stayseconds = withStaySeconds;
-            page->keepWatchView()->setModel(page->_guardModel);
-            if (page->_timeAlertView) page->_timeAlertView->removeFromSuperview();
-            page->_timeAlertView = nullptr;
-            tellUser("save_success");
+            page.keepWatchView()->setModel(page._guardModel);
+            if (page._timeAlertView) page._timeAlertView->removeFromSuperview();
+            page._timeAlertView = nullptr;
         },
-        [] { tellUser("save_fail"); });
+        "save_success", "save_fail");
 }
 
 void SASingleCloudControlController::addNodeReloadCallBack() { keepWatchView()->setModel(_guardModel); }

@@ -18,8 +18,6 @@ namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 
-void toast(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(L(key)); }
-
 std::string trimmed(const std::string& text) {
     return NSString::stringByTrimmingCharactersInSet(text, NSCharacterSet::whitespaceCharacterSet());
 }
@@ -98,7 +96,7 @@ void SASingleCloudControlController::refreshPresetList() {
 void SASingleCloudControlController::addPresetAction() {
     const int max = maxPreset();
     if (long(_presetsArray.size()) > max) {
-        toast("ptz_setttings_add_preset_error7");
+        tellUser("ptz_setttings_add_preset_error7");
         return;
     }
     const int proposed = SAPTZCommonTool::sortPersetNumber(_presetsArray);
@@ -130,7 +128,7 @@ bool SASingleCloudControlController::addPresetConfirmed(const std::string& numbe
     const std::string name = trimmed(nameText);
     const int max = maxPreset();
     if (number.empty()) {
-        toast("ptz_preset_notNull");
+        tellUser("ptz_preset_notNull");
         return false;
     }
     const auto value = digitsValue(number, max);
@@ -141,11 +139,11 @@ bool SASingleCloudControlController::addPresetConfirmed(const std::string& numbe
     const bool taken = std::any_of(_presetsArray.begin(), _presetsArray.end(),
                                    [&](const SAPresetModel::Ptr& preset) { return preset && preset->presetno == *value; });
     if (taken) {
-        toast("ptz_preset_idexist");
+        tellUser("ptz_preset_idexist");
         return false;
     }
     if (name.empty()) {
-        toast("ptz_preset_ptzNameNull");
+        tellUser("ptz_preset_ptzNameNull");
         return false;
     }
     addPresetWithNo(NSInteger(*value), name);
@@ -153,21 +151,10 @@ bool SASingleCloudControlController::addPresetConfirmed(const std::string& numbe
 }
 
 void SASingleCloudControlController::addPresetWithNo(NSInteger no, const std::string& name) {
-    STProgressHUD::show();
-    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(
-        &SADevicePTZSendCmdRequest::devicePTZPresetsSetWithParame,
-        {{"presetno", PlistValue(static_cast<long long>(no))}, {"name", PlistValue(name)}},
-        [weak, no, name](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) {
-                toast("save_fail");
-                return;
-            }
-            page->presetAdded(no, name);
-        },
-        [] { toast("save_fail"); });
+    sendPTZChange(&SADevicePTZSendCmdRequest::devicePTZPresetsSetWithParame,
+                  {{"presetno", PlistValue(static_cast<long long>(no))}, {"name", PlistValue(name)}},
+                  [no, name](SASingleCloudControlController& page) { page.presetAdded(no, name); }, "save_success",
+                  "save_fail");
 }
 
 void SASingleCloudControlController::presetAdded(NSInteger no, const std::string& name) {
@@ -179,7 +166,6 @@ void SASingleCloudControlController::presetAdded(NSInteger no, const std::string
     refreshPresetList();
     if (_timeAlertView) _timeAlertView->removeFromSuperview();
     _timeAlertView = nullptr;
-    toast("save_success");
 }
 
 // ---- Calling up and deleting ----
@@ -200,49 +186,28 @@ void SASingleCloudControlController::deletItemWithModel(const SAPresetModel::Ptr
 
 void SASingleCloudControlController::actionPresetModel(const SAPresetModel::Ptr& model, const NSIndexPath&) {
     if (!model) return;
-    STProgressHUD::show();
-    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(
+    sendPTZChange(
         &SADevicePTZSendCmdRequest::devicePTZPresetLocateWithParame,
         {{"presetno", PlistValue(static_cast<long long>(model->presetno))},
          {"movespeed", PlistValue(static_cast<long long>(kLocateSpeed))}},
-        [weak, model](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) {
-                toast("ptz_cmd_open_fail");
-                return;
-            }
+        [model](SASingleCloudControlController& page) {
             // The tapped place held this preset; the list may have changed since, so the frame goes to
             // wherever the preset stands now.
-            page->_locatedPreset = model;
-            page->refreshPresetList();
-            toast("ptz_cmd_open_success");
+            page._locatedPreset = model;
+            page.refreshPresetList();
         },
-        [] { toast("ptz_cmd_open_fail"); });
+        "ptz_cmd_open_success", "ptz_cmd_open_fail");
 }
 
 void SASingleCloudControlController::deletePresetModel(const SAPresetModel::Ptr& model) {
     if (!model) return;
-    STProgressHUD::show();
-    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(
+    sendPTZChange(
         &SADevicePTZSendCmdRequest::devicePTZPresetDeleteWithParame,
         {{"presetno", PlistValue(static_cast<long long>(model->presetno))}},
-        [weak, model](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) {
-                page->preSetPointView()->listView()->refreshData();
-                toast("third_alarm_delete_failed");
-                return;
-            }
-            page->presetDeleted(model);
-        },
-        [weak] {
-            if (auto page = weak.lock()) page->preSetPointView()->listView()->refreshData();
-            toast("third_alarm_delete_failed");
-        });
+        [model](SASingleCloudControlController& page) { page.presetDeleted(model); }, "mine_delete_success",
+        "third_alarm_delete_failed",
+        // The cell that asked for the delete shows its preset again.
+        [](SASingleCloudControlController& page) { page.preSetPointView()->listView()->refreshData(); });
 }
 
 void SASingleCloudControlController::presetDeleted(const SAPresetModel::Ptr& model) {
@@ -262,7 +227,6 @@ void SASingleCloudControlController::presetDeleted(const SAPresetModel::Ptr& mod
     }
     std::erase(_presetsArray, model);
     refreshPresetList();
-    toast("mine_delete_success");
 }
 
 // ---- Show all ----

@@ -13,8 +13,6 @@
 
 namespace {
 
-void tellUser(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
 template <class Model> std::vector<std::shared_ptr<Model>> listOf(const NSDictionary& result, const char* key) {
     const auto found = result.find(key);
     if (found == result.end() || !found->second.isArray()) return {};
@@ -99,16 +97,11 @@ void SASingleCloudControlController::timeTaskActionModel(const SATimeTaskModel::
     list[index] = PlistValue(std::move(switched));
     // Only a task switched on can clash with another; switching one off always goes through.
     if (status && !SAPTZCommonTool::judgeIndex(long(index), list)) return tellUser("ptz_setttings_timing_time_across");
-    STProgressHUD::show();
-    auto weak = weakAs<SASingleCloudControlController>();
-    sendPTZCommand(&SADevicePTZSendCmdRequest::devicePTZTimeTaskSetWithParame, {{"task", PlistValue(std::move(list))}},
-        [weak, model, status, failed](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) return tellUser(failed);
+    sendPTZChange(
+        &SADevicePTZSendCmdRequest::devicePTZTimeTaskSetWithParame, {{"task", PlistValue(std::move(list))}},
+        [model, status](SASingleCloudControlController& page) {
             model->bEnable = status;
-            page->timingView()->setTimeTaskS(page->_timeTaskArray);
-            tellUser(status ? "ptz_cmd_open_success" : "ptz_close_success");
+            page.timingView()->setTimeTaskS(page._timeTaskArray);
         },
-        [failed] { tellUser(failed); });
+        status ? "ptz_cmd_open_success" : "ptz_close_success", failed);
 }

@@ -8,12 +8,6 @@
 #include "ptz/SADevicePTZSendCmdRequest.h"
 #include "ptz/SAPTZSetBaseCell.h"
 
-namespace {
-
-void tellUser(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
-}  // namespace
-
 const SADeviceTrackView::Ptr& SASingleCloudControlController::trackView() {
     if (!_trackView) {
         _trackView = NSNew<SADeviceTrackView>();
@@ -67,26 +61,20 @@ void SASingleCloudControlController::trailClickCallBackType(NSInteger type, cons
 
 void SASingleCloudControlController::TrailActionModel(const SATrailModel::Ptr& model, bool withStatus) {
     if (!model) return;
-    STProgressHUD::show();
-    auto weak = weakAs<SASingleCloudControlController>();
-    const char* failed = withStatus ? "ptz_cmd_open_fail" : "ptz_close_fail";
-    sendPTZCommand(&SADevicePTZSendCmdRequest::devicePTZTrailActionWithParame,
+    sendPTZChange(
+        &SADevicePTZSendCmdRequest::devicePTZTrailActionWithParame,
         {{"trailid", PlistValue((long long)model->trailid)}, {"bstart", PlistValue(withStatus)}},
-        [weak, model, withStatus, failed](const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            if (handleCallBackDataSuccess(reply) != 1000) return tellUser(failed);
+        [model, withStatus](SASingleCloudControlController& page) {
             // The head runs one trail at a time.
             if (withStatus)
-                for (const auto& trail : page->_trailsArray) {
+                for (const auto& trail : page._trailsArray) {
                     if (trail) trail->bStart = trail == model;
                 }
             else
                 model->bStart = false;
-            tellUser(withStatus ? "ptz_cmd_open_success" : "ptz_close_success");
-            page->trackView()->setTrailS(page->_trailsArray);
+            page.trackView()->setTrailS(page._trailsArray);
         },
-        [failed] { tellUser(failed); });
+        withStatus ? "ptz_cmd_open_success" : "ptz_close_success", withStatus ? "ptz_cmd_open_fail" : "ptz_close_fail");
 }
 
 void SASingleCloudControlController::recordTrailModel(const SATrailModel::Ptr& model, bool withStatus) {

@@ -131,6 +131,10 @@ void SASingleCloudControlController::handleVideoEvent(int state, const NSDiction
 
 void SASingleCloudControlController::videoPlaying() {
     _containerView->stopConnectTimer();
+    // The picture plays: the connecting indicator (black without a saved picture) and the saved picture go,
+    // as on the live page, or the video stays hidden under them.
+    _containerView->areaStopTimerAndProgress();
+    _containerView->hiddenSceneImage();
     _containerView->setVideoStatus(3);
     _containerView->setIsShowVideoView(3);
     const auto& zoom = _containerView->videoBackView();

@@ -171,6 +171,8 @@ void SASingleCloudControlController::setupViews() {
     const CGRect page = view()->bounds();
     toggle->setFrame(CGRectMake(CGRectGetMaxX(page) - lvAdaptedWidth(20) - side.width, CGRectGetMaxY(page) - gap - side.height,
                                 side.width, side.height));
+    // Held to the page view's bottom right corner when the navigation gives the view its final size.
+    toggle->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin);
     view()->addSubview(toggle);
     toggle->setHidden(false);
 
@@ -245,6 +247,7 @@ const UIButton::Ptr& SASingleCloudControlController::upShowBtn() {
     _upShowBtn->setImage(UIImage::imageNamed("ptz_preset_unfold"), UIControlStateNormal);
     _upShowBtn->setImage(UIImage::imageNamed("ptz_preset_fold"), UIControlStateSelected);
     _upShowBtn->setFrame(CGRectMake(0, 0, lvAdaptedWidth(36), lvAdaptedWidth(36)));
+    _upShowBtn->setAccessibilityIdentifier("ptzShowAllPresets");
     const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
     _upShowBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->showAllAction();
@@ -520,6 +523,31 @@ void SASingleCloudControlController::sendPTZCommand(SAPTZPageCommand::Sender sen
             auto page = weak.lock();
             if (page && !page->_isLeft && failed) failed();
         });
+}
+
+void SASingleCloudControlController::tellUser(const char* key) {
+    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, ""));
+}
+
+void SASingleCloudControlController::sendPTZChange(SAPTZPageCommand::Sender sender, NSDictionary param, PageStep changed,
+                                                   const char* successKey, const char* failureKey, PageStep notChanged) {
+    STProgressHUD::show();
+    const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
+    const auto refused = [weak, notChanged, failureKey] {
+        auto page = weak.lock();
+        if (page && notChanged) notChanged(*page);
+        tellUser(failureKey);
+    };
+    sendPTZCommand(
+        sender, std::move(param),
+        [weak, changed, successKey, refused](const PlistValue& reply) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (handleCallBackDataSuccess(reply) != 1000) return refused();
+            if (changed) changed(*page);
+            tellUser(successKey);
+        },
+        refused);
 }
 
 int SASingleCloudControlController::maxPreset() const {

@@ -171,6 +171,11 @@ public:
     // blocks run on the main queue, and not at all once the page was left or has gone.
     void sendPTZCommand(SAPTZPageCommand::Sender sender, NSDictionary param,
                         std::function<void(const PlistValue& reply)> replied, std::function<void()> failed);
+    // One change of the head, as every tab makes it: the spinner, the command, then on a reply read as 1000 the
+    // `changed` step and the success text, else the failure text after `notChanged` (when given).
+    using PageStep = std::function<void(SASingleCloudControlController& page)>;
+    void sendPTZChange(SAPTZPageCommand::Sender sender, NSDictionary param, PageStep changed, const char* successKey,
+                       const char* failureKey, PageStep notChanged = nullptr);
 
     // ---- Live video ----
     void connectVideo();
@@ -226,6 +231,8 @@ public:
     void timeTaskClickCallBackType(NSInteger type, const NSIndexPath& withIndexPath) override;
 
 private:
+    // The page's toast of a text key.
+    static void tellUser(const char* key);
     void observeNotifications();
     // Every exit's common part: the renewal and its delayed start stopped, the screen allowed to sleep.
     void stopTokenRenewal();

@@ -508,8 +508,9 @@ TEST_F(SAVideoPTZToolClockTest, TheFirstPressMovesOnlyWhenTheTokenCameWhileItWas
 }
 
 // A start the head refuses: 3012 and 3013 take a new token silently and the next press, 0.3 s after the lift,
-// moves with it; 3040 tells the person, gives control up and closes the panel under the finger.
-TEST_F(SAVideoPTZToolClockTest, DISABLED_RefusedStartsRenewTheTokenOrGiveControlUp) {
+// moves with it; 3040 tells the person, gives control up and closes the panel under the finger, which steers
+// nothing more however it moves on, whether the refusal came home during the drag or after it.
+TEST_F(SAVideoPTZToolClockTest, RefusedStartsRenewTheTokenOrGiveControlUp) {
     for (long long code : {3012LL, 3013LL, 3040LL}) {
         SCOPED_TRACE(code);
         SADevicePTZSendCmdRequest::setPtzToken(std::nullopt);
@@ -519,7 +520,7 @@ TEST_F(SAVideoPTZToolClockTest, DISABLED_RefusedStartsRenewTheTokenOrGiveControl
         takeToken(panel);
         page->calls.clear();
         const std::string first = tool->controlToken();
-        const int before = head(kCloudCamera, "ptz_pan");
+        const int before = head(kCloudCamera, "ptz_pan"), tiltBefore = head(kCloudCamera, "ptz_tilt");
         cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(code));
 
         pressKnob(panel, {60, 0});
@@ -531,13 +532,17 @@ TEST_F(SAVideoPTZToolClockTest, DISABLED_RefusedStartsRenewTheTokenOrGiveControl
             EXPECT_FALSE(panel->superview());
             EXPECT_EQ(page->calls, (std::vector<std::string>{"landscape off", "button off"}));
             EXPECT_TRUE(tool->controlToken().empty());
-            // The finger lifted inside the zone: the closed panel tells the direction once more and then the end,
-            // so a token is asked for again, and nothing moves (the end came before it).
+            // The finger goes on in the zone, leaves it for another and lifts there: no token, no start, no stop.
+            for (CGPoint at : {CGPointMake(70, 0), CGPointMake(75, 3), CGPointMake(0, -60), CGPointMake(2, -70)}) {
+                input->touchMove(CGPointMake(knobStart.x + at.x, knobStart.y + at.y));
+                loop->advance(0.02);
+            }
             lift();
             cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
-            ASSERT_TRUE(settle(3));
-            EXPECT_EQ(moves(), (Moves{"right", "release", "token"}));
+            LivePanelsTest::settle([] { return true; });
+            EXPECT_EQ(moves(), (Moves{"right", "release"}));
             EXPECT_EQ(head(kCloudCamera, "ptz_pan"), before);
+            EXPECT_EQ(head(kCloudCamera, "ptz_tilt"), tiltBefore);
             continue;
         }
         lift();

@@ -194,6 +194,12 @@ TEST_F(SALivePTZPanelsTest, LosingControlClosesThePanelsByWhoAsked) {
         EXPECT_EQ(bool(panel->superview()), item.portraitStays);
         EXPECT_EQ(panels->ptzNumber(), 0);
         EXPECT_EQ(hudText(), NSLocalizedString("servece_code_3040", ""));
+        // A finger still on a closed pad steers nothing: no token is fetched, nothing starts.
+        cloud().reset();
+        panels->lanCloudControlView()->sendCommandX(0, 40);
+        if (!panel->superview()) panel->sendCommandX(40, 0);
+        settle([] { return true; });
+        EXPECT_EQ(cloud().requests().count(), 0u);
         if (panel->superview()) panel->hideAlertview();
     }
 }
@@ -231,11 +237,17 @@ TEST_F(SALivePTZPanelsTest, TheCloudProtocolFetchesAndKeepsATokenForThePTZPage) 
         bool pushed;
         std::string hud;
         std::vector<std::string> calls;
+        std::string body = "";
     };
+    // Every way the page is not opened says so: a lost request or an accepted reply without a token too.
+    const std::string failed = NSLocalizedString("network_error_again", "");
     const Case cases[] = {
         {"granted", std::nullopt, false, true, "", {"release 1", "button off", "landscape off", "push"}},
         {"refused", 3007, false, false, NSLocalizedString("servece_code_3007", ""), {"button off"}},
-        {"lost", std::nullopt, true, false, "", {}},
+        {"lost", std::nullopt, true, false, failed, {"button off"}},
+        {"granted without a token", std::nullopt, false, false, failed, {"button off"}, R"({"code": 1000, "data": {}})"},
+        {"granted with an empty token", std::nullopt, false, false, failed, {"button off"},
+         R"({"code": 1000, "data": {"controlToken": "", "expireTime": 60}})"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -247,11 +259,12 @@ TEST_F(SALivePTZPanelsTest, TheCloudProtocolFetchesAndKeepsATokenForThePTZPage) 
         SVProgressHUD::resetForTesting();
         cloud().reset();
         windows(kCloudCamera, "PUBLICCLOUD");
-        if (item.code || item.drop) {
+        if (item.code || item.drop || !item.body.empty()) {
             NimbravaTest::ForcedReply reply;
             reply.path = "/v1/udms/ptz/get_control_token";
             reply.code = item.code;
             reply.drop = item.drop;
+            if (!item.body.empty()) reply.body = item.body;
             reply.times = item.drop ? 3 : 1;
             cloud().force(reply);
         }
