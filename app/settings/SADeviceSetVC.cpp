@@ -119,7 +119,8 @@ void SADeviceSetVC::buildRows() {
     p["deviceType"] = PlistValue(recorder ? model.deviceType : model.channelType);
     p["deviceSn"] = PlistValue(model.deviceSn);
     p["channelId"] = PlistValue(model.channelId);
-    p["deviceName"] = PlistValue(recorder ? model.deviceName : model.channelName);
+    // The name the card shows: a stand-alone camera's is its device's, a recorder channel's its own.
+    p["deviceName"] = PlistValue(model.mName());
     p["ability"] = abilityList(model.ability);
     p["channelAbility"] = abilityList(model.channelAbility);
     p["onlineState"] = PlistValue(recorder ? model.onlineState == "ONLINE" : model.channelState == "ONLINE");
