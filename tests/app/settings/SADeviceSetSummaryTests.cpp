@@ -1,7 +1,10 @@
-// What a settings row shows of its dictionaries by its content key, and what its switch writes and reports.
+// What a settings row shows of its dictionaries by its content key, and what its switch writes and reports;
+// the router change's password masked in the log.
 #include <gtest/gtest.h>
 
 #include "Foundation/NSBundle.h"
+#include "common/tools/SASecretMasking.h"
+#include "network/devicelink/SADeviceSendCmdRequest.h"
 #include "settings/general/SADeviceSetDetailCell.h"
 #include "settings/general/SADeviceSetSummary.h"
 
@@ -257,6 +260,23 @@ TEST(SADeviceSetSummary, ACellsSwitchWriteReachesTheDictionaryItShares) {
     cell->setModel(unknown);
     cell->switchClick();
     EXPECT_EQ(recorder->indexes, std::vector<NSInteger>{0});
+}
+
+}  // namespace
+
+// The home network's password of a router change travels inside the relayed command's "data" text; the request
+// log masks it there.
+namespace {
+
+TEST(RouterChangeCommand, ItsPasswordIsMaskedInsideTheRelayedText) {
+    const PlistValue command = PlistValue::dictionary(
+        {{"method", "ifconfig_wifi_connect"},
+         {"param", PlistValue::dictionary({{"name", "Office-Net"}, {"passwd", "office-pass-9"}, {"bDHCP", true}, {"mode", "sta"}})}});
+    const PlistValue body = PlistValue::dictionary(
+        {{"deviceSn", "NBV300000003"}, {"channelId", "0"}, {"data", SADeviceSendCmdRequest::jsonStringDic(command)}});
+    const std::string logged = SASecretMasking::maskedValue(body).description();
+    EXPECT_EQ(logged.find("office-pass-9"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Office-Net"), std::string::npos) << logged;
 }
 
 }  // namespace
