@@ -140,6 +140,8 @@ void SAHomeCollectionCell::initWithFrame(CGRect frame) {
 
     _moreBtn = makeButton(2);
     _moreBtn->setImage(UIImage::imageNamed("home_more"), UIControlStateNormal);
+    // How the steps scripts find a card's menu ("tap #homeCardMore near NAME").
+    _moreBtn->setAccessibilityIdentifier("homeCardMore");
     _bottomView->addSubview(_moreBtn);
 
     auto weak = NSWeak(this);

@@ -627,7 +627,9 @@ void SAHomeContentVC::jumpToUpdateWithModel(const SADeviceBaseModel::Ptr& model)
     if (!model) return;
     const bool upgrade = !model->currentVersion.empty() && model->currentVersion != model->latestVersion;
     auto settings = NSNew<SADeviceSetModel>();
-    settings->setDict({{"deviceName", model->deviceName},
+    // The upgrade page sends the serial with each of its requests.
+    settings->setDict({{"deviceSn", model->deviceSn},
+                       {"deviceName", model->deviceName},
                        {"currentVersion", model->currentVersion},
                        {"latestVersion", model->latestVersion},
                        {"isNeedUpgrade", upgrade ? "1" : "0"}});

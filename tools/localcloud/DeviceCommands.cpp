@@ -6,6 +6,7 @@
 
 #include "PanTilt.h"
 #include "deviceservice/PtzStore.h"
+#include "deviceservice/SettingsCommands.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
 #include "deviceservice/ShareStore.h"
@@ -98,14 +99,9 @@ const Table& commands() {
     static const Table table = [] {
         Table t;
         const auto constant = [](json value) { return [value](const Context&) { return value; }; };
-        setting(t, "mdetect_get_param", "mdetect_set_param", "cmd:mdetect",
-                constant({{"enable", false}, {"sensitivity", 2}}));
         setting(t, "ptz_trace_get_param", "ptz_trace_set_param", "cmd:ptz_trace", constant({{"enable", false}}));
-        setting(t, "ivp_rl_get_param", "ivp_rl_set_param", "cmd:ivp_rl",
-                constant({{"enable", false}, {"lines", json::array()}}));
         setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"volume", 60}}));
         setting(t, "alarm_sound_get", "alarm_sound_set", "cmd:alarm_sound", constant({{"enable", false}, {"type", 0}}));
-        setting(t, "ivp_hide_get_param", "ivp_hide_set_param", "cmd:ivp_hide", constant({{"enable", false}}));
         setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
         setting(t, "image_get_dncut_param", "image_set_dncut_param", "cmd:dncut",
                 constant({{"mode", "AUTO"}, {"sensitivity", 2}}));
@@ -113,8 +109,8 @@ const Table& commands() {
                 [](const Context& context) { return json{{"name", channelName(context)}, {"enable", true}}; });
         // Shared with the device service's own paths: the status light and the storage facts.
         setting(t, "dev_get_indicatorled", "", "led", constant({{"status", "1"}}));
-        setting(t, "storage_get_info", "", "storage",
-                constant({{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}}));
+        // The settings page's own commands (storage, detection, cover alarm, network) are SettingsCommands'.
+        t.reads.insert({"storage_get_info", "mdetect_get_param", "ivp_rl_get_param", "ivp_hide_get_param"});
         t.commands["storage_format"] = [](Context& context) {
             json storage = context.tables.setting(context.device.serial, context.channel, "storage", json::object());
             if (!storage.is_object()) storage = json::object();
@@ -145,23 +141,12 @@ const Table& commands() {
                                      {"bPtzSupport", info.value("bPtzSupport", json(false))}}});
             return json{{"channels", channels}, {"all", all}};
         };
-        t.commands["ifconfig_get_inet"] = [](Context& context) {
-            json inet = {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},
-                         {"mac", "02:4e:42:56:00:01"}, {"dhcp", true}, {"ssid", ""}};
-            const json wifi = context.tables.setting(context.device.serial, -1, "cmd:wifi", json::object());
-            if (wifi.is_object() && wifi.contains("ssid")) inet["ssid"] = wifi["ssid"];
-            return inet;
-        };
-        t.commands["ifconfig_wifi_list_ap"] = constant(
-            {{"aplist", json::array({{{"ssid", "Home-5G"}, {"signal", 82}, {"encrypt", "WPA2"}},
-                                     {{"ssid", "Guest"}, {"signal", 40}, {"encrypt", "NONE"}}})}});
         const auto joinWifi = [](Context& context) {
             const json given = objectParam(context);
             const std::string ssid = textParam(given, "ssid", 64);
             context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"ssid", ssid}});
             return json::object();
         };
-        t.commands["ifconfig_wifi_connect"] = joinWifi;
         t.commands["ifconfig_wifi_apconfig"] = joinWifi;
         t.commands["dev_reboot"] = constant(json::object());
         t.commands["account_get_users"] = [](Context& context) {
@@ -229,7 +214,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const auto& table = commands().commands;
     auto found = table.find(method);
     const bool panTilt = steersHead(method);
-    if (found == table.end() && !panTilt) return refusal(command, kCommandUnknownMethod, "Method not found");
+    const bool settingsPage = SettingsCommands::handles(method);
+    if (found == table.end() && !panTilt && !settingsPage) return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
@@ -243,7 +229,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
                 if (fault.contains("data")) return {{"method", method}, {kScriptedData, fault["data"]}};
             }
         }
-        json result = !panTilt                  ? found->second(context)
+        json result = settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
+                      : !panTilt                  ? found->second(context)
                       : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param)
                                                   : (objectParam(context), json::object());
         if (method == "ptz_move_start") {
@@ -257,6 +244,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         }
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     } catch (const Invalid& invalid) {
+        return refusal(command, kCommandInvalidParams, invalid.message);
+    } catch (const SettingsCommands::Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
     } catch (const PtzStore::Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);

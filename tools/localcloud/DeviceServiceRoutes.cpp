@@ -14,6 +14,7 @@ void Service::addDeviceServiceRoutes() {
     tables->pictureURL = [this](const std::string& name) { return downloadURL(name); };
     addHomeRoutes(tables);
     addDeviceCommandRoutes(tables);
+    addDeviceSettingsRoutes(tables);
     addMessageRoutes(tables);
     addShareRoutes(tables);
     addLiveRoutes(tables);

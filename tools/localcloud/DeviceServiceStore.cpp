@@ -92,13 +92,18 @@ CREATE TABLE IF NOT EXISTS storage_orders (
     create_time TEXT NOT NULL);
 )SQL";
 
-json abilities(const DeviceRow& device) {
+// What a device can do: its kept "abilities" setting (a device's own facts, set by tests), else by its kind.
+json abilities(const DeviceRow& device, const json& kept) {
+    if (kept.is_array()) return kept;
     if (device.deviceType != "IPC") return json::array({"localstorage", "cloudstorage"});
     json list = json::array(
         {"ptz", "talk", "localstorage", "statuslight", "audioin", "audioout", "motiondetect", "physicalcover"});
     if (device.accessProtocol == "PUBLICCLOUD") {
         list.push_back("cloudstorage");
         list.push_back("mediaencryption");
+        // The cloud cameras' cover alarm and alarm sound.
+        list.push_back("coveralarm");
+        list.push_back("alarmsound");
     }
     return list;
 }
@@ -165,7 +170,7 @@ bool DeviceServiceStore::renameChannel(const std::string& serial, int channel, c
 json DeviceServiceStore::channelJson(const DeviceRow& device, int channel) {
     const std::string status = setting(device.serial, channel, "cloudStorageStatus", "CLOSE").get<std::string>();
     json abilitiesOfChannel =
-        device.deviceType == "IPC" ? abilities(device) : json::array({"ptz", "physicalcover", "cloudstorage"});
+        device.deviceType == "IPC" ? abilities(device, setting(device.serial, -1, "abilities", json())) : json::array({"ptz", "physicalcover", "cloudstorage"});
     const Channel state = this->channel(device.serial, channel);
     return {{"deviceSn", device.serial},
             {"channelId", std::to_string(channel)},
@@ -201,7 +206,7 @@ json DeviceServiceStore::deviceJson(const DeviceRow& device, DeviceAccess access
             {"deviceType", device.deviceType},
             {"onlineState", device.online ? "ONLINE" : "OFFLINE"},
             {"offlineTime", device.online ? "" : "2026-12-01 08:00:00"},
-            {"ability", abilities(device)},
+            {"ability", abilities(device, setting(device.serial, -1, "abilities", json()))},
             {"channelCnt", std::to_string(device.channels)},
             {"accessProtocol", device.accessProtocol},
             {"currentVersion", version.value("currentVersion", "V1.2.0")},

@@ -210,13 +210,7 @@ void Service::addRoutes() {
             REFUSE(kWrongCode, "wrong verification code");
         return ok({{"authCode", randomToken(16)}});
     });
-    signedIn("POST", "/v1/udms/device/transfer_device", CALL {
-        text(call.params, "receiver", true, 256);
-        text(call.params, "deviceSn", true, 64);
-        if (!checkOwnCode(call.accountId, text(call.params, "verificationCode", true, 32)))
-            REFUSE(kWrongCode, "wrong verification code");
-        return ok();
-    });
+    // "/v1/udms/device/transfer_device" moves a device: deviceservice/DeviceSettingsRoutes.cpp.
     signedIn("POST", "/v1/ums/get_bind_status", CALL {
         const json info = userInfo(call.accountId);
         return ok({{"wxBind", info["wxBind"]}, {"qqBind", info["qqBind"]}, {"iosBind", info["iosBind"]}});

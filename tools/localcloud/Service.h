@@ -89,6 +89,7 @@ private:
     void addDeviceServiceRoutes();
     void addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addDeviceSettingsRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables);

@@ -45,8 +45,8 @@ std::vector<std::vector<SADeviceSetModel::Ptr>> SADeviceSceneSetVC::tableSection
 std::string SADeviceSceneSetVC::fact(const char* key) const {
     auto model = setModel();
     if (!model) return {};
-    auto found = model->dict.find(key);
-    return found == model->dict.end() ? std::string() : found->second.stringValue();
+    auto found = model->dict->find(key);
+    return found == model->dict->end() ? std::string() : found->second.stringValue();
 }
 
 PlistValue SADeviceSceneSetVC::channelNumber() const {
@@ -132,7 +132,7 @@ void SADeviceSceneSetVC::loadScenes() {
                 sceneRows.push_back(row);
             }
             sections.push_back(std::move(sceneRows));
-            const NSDictionary dict = page->setModel() ? page->setModel()->dict : NSDictionary();
+            const auto dict = page->setModel() ? page->setModel()->dict : std::make_shared<NSDictionary>();
             for (auto& section : sections)
                 for (auto& row : section)
                     if (row) row->dict = dict;

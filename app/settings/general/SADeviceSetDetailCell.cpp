@@ -1,5 +1,7 @@
 #include "settings/general/SADeviceSetDetailCell.h"
 
+#include "settings/general/SADeviceSetSummary.h"
+
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
@@ -59,16 +61,28 @@ void SADeviceSetDetailCell::setModel(SADeviceSetModel::Ptr model) {
     _rightLabRightCons = 10;
     _directImgView->setHidden(!model->isShowRightIcon);
     _bottomView->setHidden(model->isHiddenLine);
-    if (model->contentKey == "deviceName") {
-        auto found = model->dict.find("deviceName");
-        if (found != model->dict.end() && !found->second.stringValue().empty()) _nameLab->setText(found->second.stringValue());
-    }
+    SADeviceSetSummary::Content content = SADeviceSetSummary::contentOf(*model);
+    if (content.switchOn) _switchBtn->setSelected(*content.switchOn);
+    if (content.rightText) _rightLab->setText(*content.rightText);
+    if (content.nameText) _nameLab->setText(*content.nameText);
+    if (content.tipsShown) _tipsLab->setHidden(!*content.tipsShown);
+    if (content.arrowShown) _directImgView->setHidden(!*content.arrowShown);
+    if (content.rightLabRightCons) _rightLabRightCons = *content.rightLabRightCons;
     setNeedsLayout();
 }
 
 void SADeviceSetDetailCell::switchClick() {
     _switchBtn->setSelected(!_switchBtn->isSelected());
-    if (auto target = delegate(); target && model()) target->deviceSetClick(NSInteger(model()->index));
+    auto row = model();
+    if (!row) return;
+    const std::optional<NSInteger> index = SADeviceSetSummary::writeSwitch(*row, _switchBtn->isSelected());
+    // A key outside the switch table is no switch the page knows: nothing is reported for it.
+    if (!index) return;
+    if (auto target = delegate()) target->deviceSetClick(*index);
+}
+
+std::string SADeviceSetDetailCell::lightAlarmLabelContent(const PlistValue& light) {
+    return SADeviceSetSummary::lightAlarmText(light);
 }
 
 void SADeviceSetDetailCell::layoutSubviews() {

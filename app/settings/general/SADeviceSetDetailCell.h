@@ -1,6 +1,7 @@
 #pragma once
-// A settings row drawn from its table entry: title, hint, switch, right-hand summary, arrow and separator.
-// Rows whose content key names a device fact show it ("deviceName": the name in the title's place).
+// A settings row drawn from its table entry: title, hint, switch, right-hand summary, arrow and separator;
+// its content key names what it shows of the row's dictionaries (SADeviceSetSummary) and what its switch
+// writes there.
 
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
     CGFloat rightLabRightCons() const { return _rightLabRightCons; }
 
     void switchClick();
+    static std::string lightAlarmLabelContent(const PlistValue& light);
     void layoutSubviews() override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 // A row of a device settings table, read from the bundle's tables (row keys are field names) or made by a
-// page; `dict` carries the device facts the row and the page it opens read.
+// page; `dict` carries the device facts the row and the page it opens read. The dictionaries are held by
+// shared reference: a page gives all its rows its own, so what a cell or an opened page writes reaches it.
 
 #include <cstdint>
 #include <memory>
@@ -32,11 +33,24 @@ public:
     std::string headerName;   // a section's first row: its header text
     double headerHeight = 0;
     int64_t index = 0;
-    NSDictionary dict;
+    bool isShowEdit = false;
+    using Dictionary = std::shared_ptr<NSDictionary>;
+    Dictionary dict = std::make_shared<NSDictionary>();           // device facts
+    Dictionary mdetectDict = std::make_shared<NSDictionary>();    // motion detection ("md")
+    Dictionary perimeterDict = std::make_shared<NSDictionary>();  // perimeter (regions and lines)
+    Dictionary hideDict = std::make_shared<NSDictionary>();       // cover alarm
+    Dictionary traceDict = std::make_shared<NSDictionary>();      // pan-tilt auto tracking
+    Dictionary soundDict = std::make_shared<NSDictionary>();      // audio output
     // A scene row of the scenes-of-one-device page.
     std::shared_ptr<SASceneModel> sceneModel;
 
-    void setDict(NSDictionary value) { dict = std::move(value); }
+    // A dictionary of the row's own.
+    void setDict(NSDictionary value) { dict = std::make_shared<NSDictionary>(std::move(value)); }
+    // The value of a device fact, null when absent.
+    PlistValue fact(const std::string& key) const {
+        auto found = dict->find(key);
+        return found == dict->end() ? PlistValue() : found->second;
+    }
 
     static void mj_describe(MJKeyValues<SADeviceSetModel>& map) {
         map.property("title", &SADeviceSetModel::title)
@@ -54,6 +68,7 @@ public:
             .property("vc", &SADeviceSetModel::vc)
             .property("headerName", &SADeviceSetModel::headerName)
             .property("headerHeight", &SADeviceSetModel::headerHeight)
-            .property("index", &SADeviceSetModel::index);
+            .property("index", &SADeviceSetModel::index)
+            .property("isShowEdit", &SADeviceSetModel::isShowEdit);
     }
 };

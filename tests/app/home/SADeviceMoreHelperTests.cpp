@@ -359,7 +359,7 @@ TEST_F(SADeviceMoreHelperTest, SharedCloudPlaybackFollowsThePermissions) {
 
     auto details = std::dynamic_pointer_cast<SAEditDeviceNameVC>(helper->pageForKey("DeviceDetail", shared));
     ASSERT_TRUE(details);
-    const NSDictionary& dict = details->setModel()->dict;
+    const NSDictionary& dict = *details->setModel()->dict;
     EXPECT_EQ(dict.at("deviceDetail").stringValue(), "1");
     EXPECT_EQ(dict.at("shareNumber").stringValue(), "42");
     EXPECT_EQ(dict.at("deviceName").stringValue(), shared->channelName);

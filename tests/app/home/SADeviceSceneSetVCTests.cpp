@@ -66,7 +66,7 @@ TEST_F(SADeviceSceneSetVCTest, TwoOfFiveMarkedAreSentAsAddAndTheRestAsRemove) {
     EXPECT_EQ(page->sources().back().size(), 5u);
     EXPECT_TRUE(sceneCell(1)->selectBtn()->isSelected());
     EXPECT_FALSE(sceneCell(0)->selectBtn()->isSelected());
-    EXPECT_EQ(page->sources().front().front()->dict.at("deviceSn").stringValue(), recorder);
+    EXPECT_EQ(page->sources().front().front()->dict->at("deviceSn").stringValue(), recorder);
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SADeviceSceneSetVC.png")));
     int notices = 0;
     token = NSNotificationCenter::defaultCenter()->addObserverForName(SANotificationNoShowSceneChangedComplete, nullptr,

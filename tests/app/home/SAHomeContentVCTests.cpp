@@ -544,14 +544,17 @@ TEST_F(SAHomeContentVCTest, TheUpgradePageIsToldWhetherAnUpgradeIsDue) {
         SCOPED_TRACE(std::string(c.current) + " -> " + c.latest);
         auto record = NSNew<SAChannelModel>();
         record->deviceName = "Door";
+        record->deviceSn = "NBV300000003";
         record->currentVersion = c.current;
         record->latestVersion = c.latest;
         page->homeCollectionCellDidClick(0, record);
         loop->advance(1);
         auto upgrade = std::dynamic_pointer_cast<SADeviceUpgradeVC>(stack->topViewController());
         ASSERT_TRUE(upgrade);
-        EXPECT_EQ(upgrade->setModel()->dict.at("isNeedUpgrade").stringValue(), c.due);
-        EXPECT_EQ(upgrade->setModel()->dict.at("deviceName").stringValue(), "Door");
+        EXPECT_EQ(upgrade->setModel()->dict->at("isNeedUpgrade").stringValue(), c.due);
+        EXPECT_EQ(upgrade->setModel()->dict->at("deviceName").stringValue(), "Door");
+        // Every request of the upgrade page names the device.
+        EXPECT_EQ(upgrade->setModel()->dict->at("deviceSn").stringValue(), "NBV300000003");
         stack->popToRootViewControllerAnimated(false);
     }
 }
@@ -565,7 +568,7 @@ TEST_F(SAHomeContentVCTest, OfflineHelpNamesTheDeviceOrTheChannel) {
     loop->advance(1);
     auto help = std::dynamic_pointer_cast<SADeviceOfflineHelpVC>(stack->topViewController());
     ASSERT_TRUE(help);
-    NSDictionary dict = help->setModel()->dict;
+    NSDictionary dict = *help->setModel()->dict;
     EXPECT_EQ(dict["deviceName"].stringValue(), recorder->deviceName);
     EXPECT_EQ(dict["offlineTime"].stringValue(), "2026-12-01 08:00:00");
     EXPECT_EQ(dict["onlineState"].stringValue(), "OFFLINE");
@@ -577,7 +580,7 @@ TEST_F(SAHomeContentVCTest, OfflineHelpNamesTheDeviceOrTheChannel) {
     loop->advance(1);
     help = std::dynamic_pointer_cast<SADeviceOfflineHelpVC>(stack->topViewController());
     ASSERT_TRUE(help);
-    dict = help->setModel()->dict;
+    dict = *help->setModel()->dict;
     EXPECT_EQ(dict["deviceName"].stringValue(), door->channelName);
     EXPECT_FALSE(dict.count("offlineTime")) << "an absent value leaves its key out";
 }

@@ -138,10 +138,11 @@ TEST_F(LocalCloudPathTest, CodesBindAndChangeThePhoneAndTransferAndCancel) {
               1000);
     EXPECT_EQ(client.account("GET", "/user/info", json::object(), token).data()["phone"], newPhone);
 
+    // Only the owner of a device may give it away (the moves themselves: tests/integration/settings).
     EXPECT_EQ(client.account("POST", "/v1/udms/device/transfer_device",
                              {{"receiver", "someone"}, {"deviceSn", "SN1"}, {"verificationCode", codeFor(account)}, {"isTrans", true}}, token)
                   .code(),
-              1000);
+              3007);
 
     EXPECT_EQ(client.call("POST", "/v1/ums/cancel", {{"verificationCode", "000000"}}, token).code(), 2204);
     ASSERT_EQ(client.call("POST", "/v1/ums/cancel", {{"verificationCode", codeFor(account)}}, token).code(), 1000);

@@ -65,26 +65,7 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         tables->setSetting(device.serial, channel, "encrypt", truth(call.params, "enable") ? "true" : "false");
         return ok();
     });
-    onDevice("/v1/udms/device/firmware/get_version", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
-        const json version = tables->setting(device.serial, -1, "firmware", json::object());
-        const std::string current = version.value("currentVersion", "V1.2.0"), latest = version.value("latestVersion", "V1.3.0");
-        return ok({{"deviceSn", device.serial}, {"currentVersion", current}, {"latestVersion", latest},
-                   {"isNeedUpgrade", current != latest}, {"upgradeDesc", "Stability fixes."}});
-    });
-    onDevice("/v1/udms/device/firmware/upgrade_version", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-        if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
-        // The simulated upgrade is over at once: the next status query reports it done.
-        tables->setSetting(device.serial, -1, "firmware", {{"currentVersion", "V1.3.0"}, {"latestVersion", "V1.3.0"}});
-        return ok();
-    });
-    onDevice("/v1/udms/device/firmware/get_upgrade_status", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
-        const json version = tables->setting(device.serial, -1, "firmware", json::object());
-        const bool done = version.value("currentVersion", "") == "V1.3.0";
-        return ok({{"status", done ? "SUCCESS" : "INIT"}, {"progress", done ? 100 : 0}});
-    });
+    // The firmware paths are the device settings module's (DeviceSettingsRoutes.cpp).
     for (const char* path : {"/v1/udms/device/control_reboot", "/v1/udms/device/set_default_factory"}) {
         onDevice(path, TABLE {
             const DeviceRow device = reachable(*tables, call.accountId, call.params, true);

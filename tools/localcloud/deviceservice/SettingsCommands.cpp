@@ -1,0 +1,197 @@
+#include "SettingsCommands.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kParamLimit = 16384;
+constexpr long long kJoinAfterQueries = 3;
+constexpr const char* kHomeNetwork = "Garden-Home";
+
+struct Network {
+    const char* name;
+    const char* password;
+    int quality;
+    const char* iestat;
+};
+
+// The networks around the simulated cameras; the first is the one they are on at first.
+constexpr Network kWorld[] = {
+    {kHomeNetwork, "garden-home-24", 78, "WPA2"},
+    {"Office-Net", "office-pass-9", 61, "WPA2"},
+    {"Cafe-Guest", "", 34, "NONE"},
+    {"Neighbour-2.4G", "neighbour-77", 18, "WPA/WPA2"},
+};
+
+const Network* networkNamed(const std::string& name) {
+    for (const auto& network : kWorld)
+        if (name == network.name) return &network;
+    return nullptr;
+}
+
+json objectParam(const json& param) {
+    if (param.is_null()) return json::object();
+    if (!param.is_object()) throw SettingsCommands::Invalid{"\"param\" must be an object"};
+    if (param.dump().size() > kParamLimit) throw SettingsCommands::Invalid{"\"param\" is too large"};
+    return param;
+}
+
+std::string textMember(const json& param, const char* name, bool mayBeEmpty, size_t limit) {
+    const auto found = param.find(name);
+    if (found == param.end() || !found->is_string() || found->get<std::string>().size() > limit ||
+        (!mayBeEmpty && found->get<std::string>().empty()))
+        throw SettingsCommands::Invalid{std::string("\"") + name + "\" must be a text"};
+    return found->get<std::string>();
+}
+
+// A week as the devices keep it: Sunday first, the given hours every day.
+json week(int beginHour, int endHour) {
+    json time = json::array();
+    for (const char* day : {"Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat"})
+        time.push_back({{"week", day}, {"begin_hour", beginHour}, {"begin_min", 0}, {"end_hour", endHour}, {"end_min", 0}});
+    return time;
+}
+
+json light(bool on, int strength) { return {{"bEnable", on}, {"Strength", strength}, {"nDuration", 10}}; }
+
+json motionDetection() {
+    return {{"bEnable", true},
+            {"bEnableSMD", false},
+            {"sensitivity", 3},
+            {"rects", json::array({{{"x", 0}, {"y", 0}, {"w", 22}, {"h", 18}}})},
+            {"task", {{"time", week(0, 23)}}},
+            {"bAlarmSoundEnable", false},
+            {"WhiteLight", light(false, 50)},
+            {"AlarmLight", light(false, 0)},
+            {"bOutClient", true}};
+}
+
+json perimeter() {
+    return {{"bEnable", false},
+            {"stRegion", json::array()},
+            {"pTask", {{"time", week(20, 6)}}},
+            {"nSen", 50},
+            {"bAlarmSoundEnable", false},
+            {"WhiteLight", light(false, 100)},
+            {"AlarmLight", light(false, 0)},
+            {"bOutClient", true},
+            {"maxRegion", 4},
+            {"maxRectW", 22},
+            {"maxRectH", 18}};
+}
+
+// The kept members with the given ones over them ("channelid" only addresses the command).
+json merged(json kept, const json& given) {
+    if (!kept.is_object()) kept = json::object();
+    for (const auto& [member, item] : given.items())
+        if (member != "channelid") kept[member] = item;
+    return kept;
+}
+
+const std::map<std::string, std::pair<std::string, json (*)()>>& settings() {
+    static const std::map<std::string, std::pair<std::string, json (*)()>> table = {
+        {"mdetect", {"cmd:mdetect", motionDetection}},
+        {"ivp_rl", {"cmd:ivp_rl", perimeter}},
+        {"ivp_hide", {"cmd:ivp_hide", [] { return json{{"bEnable", false}}; }}},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool SettingsCommands::handles(const std::string& method) {
+    static const std::set<std::string> methods = {
+        "storage_get_info",   "mdetect_get_param", "mdetect_set_param",      "ivp_rl_get_param",
+        "ivp_rl_set_param",   "ivp_hide_get_param", "ivp_hide_set_param",    "ifconfig_get_inet",
+        "ifconfig_wifi_list_ap", "ifconfig_wifi_connect"};
+    return methods.count(method) != 0;
+}
+
+json SettingsCommands::networksInReach() {
+    json list = json::array();
+    for (const auto& network : kWorld)
+        list.push_back({{"name", network.name}, {"quality", network.quality}, {"iestat", network.iestat}, {"passwd", ""}});
+    return list;
+}
+
+json SettingsCommands::disksOf(const DeviceRow& device, const json& storage) {
+    if (storage.is_object() && storage.contains("disk") && storage["disk"].is_array()) return storage["disk"];
+    const long long size = storage.is_object() ? storage.value("totalSize", 30436LL) : 30436;
+    const long long used = storage.is_object() ? storage.value("usedSize", 12048LL) : 12048;
+    std::string status = storage.is_object() ? storage.value("status", std::string("NORMAL")) : "NORMAL";
+    for (char& c : status) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (device.deviceType == "IPC") return json::array({{{"devName", "SD"}, {"sizeMB", size}, {"usedMB", used}, {"status", status}}});
+    // A recorder's two hard disks.
+    return json::array({{{"devName", "HDD1"}, {"sizeMB", 1907729}, {"usedMB", 1203321}, {"status", "using"}},
+                        {{"devName", "HDD2"}, {"sizeMB", 953869}, {"usedMB", 0}, {"status", "unformated"}}});
+}
+
+json SettingsCommands::answer(const DeviceRow& device, int channel, const std::string& method, const json& param) {
+    if (method == "storage_get_info") {
+        json storage = _tables.setting(device.serial, channel, "storage",
+                                       {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
+        if (!storage.is_object()) storage = json::object();
+        storage["disk"] = disksOf(device, storage);
+        return storage;
+    }
+    for (const auto& [prefix, kept] : settings()) {
+        const auto& [key, fallback] = kept;
+        if (method == prefix + "_get_param") return merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
+        if (method == prefix + "_set_param") {
+            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), objectParam(param));
+            if (!_tables.setSetting(device.serial, channel, key, value)) throw Invalid{"the setting could not be kept"};
+            return json::object();
+        }
+    }
+    json wifi = _tables.setting(device.serial, -1, "cmd:wifi", json::object());
+    if (!wifi.is_object()) wifi = json::object();
+    if (method == "ifconfig_get_inet") {
+        // A pending join is taken once the device has been asked the scripted number of times.
+        if (wifi.contains("pending") && wifi["pending"].is_string()) {
+            const long long left = wifi.value("queriesLeft", 0LL) - 1;
+            if (left <= 0) {
+                wifi["name"] = wifi["pending"];
+                wifi.erase("pending");
+                wifi.erase("queriesLeft");
+            } else {
+                wifi["queriesLeft"] = left;
+            }
+            _tables.setSetting(device.serial, -1, "cmd:wifi", wifi);
+        }
+        const std::string name = wifi.value("name", wifi.value("ssid", std::string(kHomeNetwork)));
+        const Network* network = networkNamed(name);
+        return {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},
+                {"mac", "02:4e:42:56:00:01"}, {"dhcp", true}, {"ssid", name},
+                {"wifi", {{"name", name}, {"quality", network ? network->quality : 50}}}};
+    }
+    if (method == "ifconfig_wifi_list_ap") {
+        objectParam(param);
+        return {{"apList", networksInReach()}};
+    }
+    // "ifconfig_wifi_connect": {"name", "passwd", "bDHCP", "mode"}.
+    const json given = objectParam(param);
+    const std::string name = textMember(given, "name", false, 64);
+    const std::string password = textMember(given, "passwd", true, 64);
+    if (!given.contains("bDHCP") || !given["bDHCP"].is_boolean()) throw Invalid{"\"bDHCP\" must be true or false"};
+    if (textMember(given, "mode", false, 8) != "sta") throw Invalid{"\"mode\" must be \"sta\""};
+    const Network* network = networkNamed(name);
+    if (network && password == network->password) {
+        const json after = _tables.setting(device.serial, -1, "cmd:wifi_join", json::object());
+        wifi["pending"] = name;
+        wifi["queriesLeft"] = after.is_object() ? after.value("after", kJoinAfterQueries) : kJoinAfterQueries;
+    } else {
+        // Out of reach or the wrong password: the device tries and stays where it was.
+        wifi.erase("pending");
+        wifi.erase("queriesLeft");
+    }
+    _tables.setSetting(device.serial, -1, "cmd:wifi", wifi);
+    return json::object();
+}
+
+}  // namespace LocalCloud
