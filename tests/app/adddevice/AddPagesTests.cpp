@@ -11,6 +11,7 @@
 #include "adddevice/SADeviceAddHelper.h"
 #include "adddevice/SAInputDeviceInfoVC.h"
 #include "adddevice/SAQMVDeviceDetailVCViewController.h"
+#include "home/SAHomeViewContrller.h"
 #include "network/SAAppSettings.h"
 #include "network/SANotificationNames.h"
 #include "network/requests/SAHomeModuleRequest.h"
@@ -243,6 +244,13 @@ TEST_F(AddPagesTest, TheSuccessPageStaysOnARefusedNameOrAnOfflineDeviceAndBackGo
     page->back();
     settle(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(AddPagesTest, TheHomePageOpensManualEntry) {
+    auto home = show(NSNew<SAHomeViewContrller>());
+    home->inputDeviceSN();
+    settle(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SAInputDeviceInfoVC>(navigation->topViewController()));
 }
 
 }  // namespace
