@@ -3,9 +3,15 @@
 // local cloud's world devices and, for the codes it cannot be made to answer, its forced replies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "AddDeviceServiceTest.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVSystemCommon.h"
 #include "Foundation/NSValueObject.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "adddevice/SADeviceAddHelper.h"
@@ -209,6 +215,27 @@ TEST_F(SADeviceAddHelperTest, TheAddCodesTexts) {
         {4711, "the service's own words"},
     };
     for (const auto& one : cases) EXPECT_EQ(SADeviceAddHelper::addMessage(one.code, "the service's own words"), one.text) << one.code;
+}
+
+TEST_F(SADeviceAddHelperTest, TheRequestLogOfAnAddHoldsNoPassword) {
+    NSUserDefaults::standardUserDefaults()->setBool(true, "accountCenterLOG");
+    helper->deviceSn = kWorldCamera;
+    helper->accessProtocol = "ROROZEDA2";
+    helper->setDevicePassword("Logged-Never-55");
+    EXPECT_EQ(add(), SADeviceAddAdded);
+    NSUserDefaults::standardUserDefaults()->setBool(false, "accountCenterLOG");
+    std::string logged;
+    const std::filesystem::path root = lvPathDocument() + "/RequestManageLOG";
+    ASSERT_TRUE(std::filesystem::exists(root));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) {
+            std::ifstream file(entry.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            logged += text.str();
+        }
+    EXPECT_NE(logged.find(kWorldCamera), std::string::npos);
+    EXPECT_EQ(logged.find("Logged-Never-55"), std::string::npos);
 }
 
 TEST_F(SADeviceAddHelperTest, ATransportFailureStops) {
