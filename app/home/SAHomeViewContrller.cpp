@@ -22,6 +22,7 @@
 #include "account/SAUserInfoModel.h"
 #include "adddevice/SAApControlPasswordVC.h"
 #include "adddevice/SALanAddDeviceBeginController.h"
+#include "adddevice/SAInputDeviceInfoVC.h"
 #include "adddevice/SAQRScanCodeVC.h"
 #include "common/alerts/SAActionSheetView.h"
 #include "common/categories/UIView+Extension.h"
@@ -519,6 +520,10 @@ void SAHomeViewContrller::getMessageCount() {
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             if (auto page = weak.lock()) page->_bgView->hideHomeMessegeRedView();
         });
+}
+
+void SAHomeViewContrller::inputDeviceSN() {
+    if (auto navigation = navigationController()) navigation->pushViewController(NSNew<SAInputDeviceInfoVC>(), true);
 }
 
 void SAHomeViewContrller::homeBgViewDidSelect(const UIButton::Ptr& button) {

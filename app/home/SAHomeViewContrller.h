@@ -92,6 +92,8 @@ public:
     void openUserInfo();
     void openDeviceSearch();
     void openSceneManager();
+    // Manual entry of a device's serial, pushed on the home stack.
+    void inputDeviceSN();
     // The start-up prompt chain, after the profile.
     void startAlertChain();
     // What the chain hands out, shown by the page (SAHomeViewContrller+Alert.cpp).

@@ -92,6 +92,9 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"playerAuthHost", &SAAppSettings::playerAuthHost},
         {"playerAccessKey", &SAAppSettings::playerAccessKey},
         {"playerSecretKey", &SAAppSettings::playerSecretKey},
+        {"deviceDefaultUser", &SAAppSettings::deviceDefaultUser},
+        {"recorderDefaultUser", &SAAppSettings::recorderDefaultUser},
+        {"recorderDefaultPassword", &SAAppSettings::recorderDefaultPassword},
     };
     for (const auto& text : texts) {
         const PlistValue& value = object[text.key];

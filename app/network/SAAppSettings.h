@@ -28,6 +28,11 @@ public:
     std::string playerAuthHost;    // "playerAuthHost": the player SDK's authentication host (port 7999)
     std::string playerAccessKey;   // "playerAccessKey": its access key, 32 letters and digits (secret)
     std::string playerSecretKey;   // "playerSecretKey": its secret key, 32 letters and digits (secret)
+    // The logins the credentials page of device adding offers first: "recorderDefaultUser" and
+    // "recorderDefaultPassword" (three digits) for a first-generation recorder, "deviceDefaultUser" for others.
+    std::string deviceDefaultUser;
+    std::string recorderDefaultUser;
+    std::string recorderDefaultPassword;
     bool requestLog = false;     // "requestLog": the request log's switch when user defaults hold none
     SAOutsideSDKSettings outsideSDK;  // "outsideSDK": the outside SDKs' identifiers, keys and secrets
 

@@ -37,6 +37,8 @@ public:
     virtual ~AVAudioPlayerDelegate() = default;
     // The sound (with its loops) played to its end; not called after stop.
     virtual void audioPlayerDidFinishPlaying(AVAudioPlayer&, bool /*successfully*/) {}
+    // The sound could not be decoded while playing (a file that read well at init never fails here).
+    virtual void audioPlayerDecodeErrorDidOccur(AVAudioPlayer&, const NSError& /*error*/) {}
 };
 
 // One start of playback, as it would have been heard.
@@ -79,6 +81,8 @@ public:
     // whose init failed.
     bool play();
     void stop();
+    // Stops where it is, to go on from there at the next play; the player stays ready.
+    void pause() { stop(); }
     bool isPlaying() const { return _playing; }
     // Seconds into the current pass.
     NSTimeInterval currentTime() const;

@@ -213,6 +213,23 @@ void LocalCloud::addDevice(const SimulatedDevice& device) {
     control("POST", "/__control/device", body);
 }
 
+void LocalCloud::addWorldDevice(const WorldDevice& device) {
+    PlistValue body;
+    body["serial"] = device.serial;
+    body["accessProtocol"] = device.accessProtocol;
+    body["deviceType"] = device.deviceType;
+    body["channels"] = device.channels;
+    body["state"] = device.state;
+    body["verificationCode"] = device.verificationCode;
+    body["password"] = device.password;
+    body["activated"] = device.activated;
+    body["ct"] = device.ct;
+    body["name"] = device.name;
+    body["ip"] = device.ip;
+    body["wifi"] = device.wifi;
+    control("POST", "/__control/world_device", body);
+}
+
 void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& faults) {
     PlistValue body;
     body["serial"] = serial;

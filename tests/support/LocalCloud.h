@@ -39,6 +39,23 @@ struct SimulatedDevice {
     std::string ip;  // the address it answers to in a hello without serial (unique among the devices)
 };
 
+// A device of the simulated world that no account holds yet, which an account can add (by its serial, its
+// label's verification code or, on a LAN, after activation).
+struct WorldDevice {
+    std::string serial;
+    std::string accessProtocol = "PUBLICCLOUD";
+    std::string deviceType = "IPC";
+    int channels = 1;
+    std::string state = "ONLINE";  // "ONLINE", "OFFLINE" or "UNREGISTERED"
+    std::string verificationCode;  // empty: none
+    std::string password;          // its own, 8 or more characters when activated
+    bool activated = true;
+    long long ct = 0;
+    std::string name;
+    std::string ip;
+    std::string wifi;
+};
+
 // Faults of one simulated device; setting them replaces the earlier ones and starts its connection count anew.
 struct DeviceFaults {
     bool offline = false;
@@ -105,6 +122,8 @@ public:
     std::vector<std::string> demoDeviceSerials() const;
     std::string demoDevicePassword(const std::string& serial) const;
     void addDevice(const SimulatedDevice& device);
+    // Places (or replaces) a device of the world that no account holds (the control call "/__control/world_device").
+    void addWorldDevice(const WorldDevice& device);
     void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);
     // One channel's state: an offline channel of an online device answers result 5. Storing the device again
     // brings all its channels back online.

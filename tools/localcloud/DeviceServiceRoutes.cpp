@@ -4,6 +4,7 @@
 
 #include "DeviceServiceStore.h"
 #include "Secrets.h"
+#include "deviceadding/WorldDevices.h"
 #include "deviceservice/DeviceServiceMembers.h"
 #include "deviceservice/ShareStore.h"
 
@@ -20,6 +21,7 @@ void Service::addDeviceServiceRoutes() {
     addLiveRoutes(tables);
     addPlaybackRoutes(tables);
     addCloudStorageRoutes(tables);
+    addAddingRoutes(tables);
 }
 
 // The stream password of a device the settings file holds (the demo and seeded devices and those it lists)
@@ -29,6 +31,8 @@ std::string Service::streamPassword(const std::string& serial) {
         if (const auto found = kept->find(serial); found != kept->end()) return found->second;
     for (const auto& listed : _settings.devices)
         if (listed.serial == serial) return listed.password;
+    if (_world)
+        if (const auto kept = _world->keptPassword(serial)) return *kept;
     std::lock_guard added(_addedPasswordsMutex);
     const auto found = _addedPasswords.find(serial);
     return found == _addedPasswords.end() ? std::string() : found->second;

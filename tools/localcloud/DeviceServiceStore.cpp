@@ -271,7 +271,8 @@ void DeviceServiceStore::forgetDevice(const std::string& serial) {
           "DELETE FROM scene_channels WHERE serial = ?", "DELETE FROM alarm_messages WHERE serial = ?",
           "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?",
           "DELETE FROM share_logins WHERE serial = ?", "DELETE FROM recordings WHERE serial = ?",
-          "DELETE FROM recording_channels WHERE serial = ?", "DELETE FROM record_addresses WHERE serial = ?"})
+          "DELETE FROM recording_channels WHERE serial = ?", "DELETE FROM record_addresses WHERE serial = ?",
+          "DELETE FROM device_logins WHERE serial = ?"})
         _store.execute(sql, {serial});
 }
 

@@ -219,7 +219,7 @@ bool Service::prepare(std::string* error) {
         }
     }
     migrateAccountFiles();
-    return prepareDeviceService(error);
+    return prepareDeviceService(error) && prepareWorld(error);
 }
 
 void Service::install(HTTPSServer& server, int port) {
@@ -876,6 +876,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                 _addedPasswords[device.serial] = password;
             }
             answer = ok();
+        } else if (post && what == "world_device" && _world) {
+            answer = worldControl(params);
         } else if (post && what == "device_fault" && _devices) {
             DeviceFaults faults;
             faults.offline = flag(params, "offline");

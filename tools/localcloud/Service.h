@@ -28,6 +28,7 @@
 namespace LocalCloud {
 
 class DeviceServiceStore;
+class WorldDevices;
 struct DeviceRow;
 
 // Where the cloud's recordings are played from, by the addresses the playback module mints.
@@ -95,6 +96,10 @@ private:
     void addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    // Device adding and the simulated world's unbound devices (deviceadding/AddingRoutes.cpp).
+    void addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    bool prepareWorld(std::string* error);
+    json worldControl(const json& params);
     // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
     void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
     bool prepareDeviceService(std::string* error);
@@ -169,6 +174,7 @@ private:
     // Stream passwords of the devices a test stored through the control path (the store keeps only hashes).
     mutable std::mutex _addedPasswordsMutex;
     std::map<std::string, std::string> _addedPasswords;
+    std::shared_ptr<WorldDevices> _world;
     std::string _baseURL;
     std::string _signingKey;
     AttemptLimits _loginFailures;        // by account id and client address

@@ -13,10 +13,25 @@
 #include <nlohmann/json.hpp>
 
 #include "Secrets.h"
+#include "deviceadding/WorldDevices.h"
 
 namespace LocalCloud {
 
 namespace {
+
+// A label's verification code: six capital letters (no I or O, which read as digits).
+std::string worldDeviceCode() {
+    static constexpr char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    std::string code;
+    // 240 is a multiple of the 24 letters: bytes past it are dropped, so every letter is equally likely.
+    while (code.size() < 6) {
+        const std::string bytes = randomBytes(16);
+        if (bytes.empty()) return {};
+        for (unsigned char byte : bytes)
+            if (byte < 240 && code.size() < 6) code += kLetters[byte % 24];
+    }
+    return code;
+}
 
 bool writeNew(const std::string& path, const std::string& text, std::string* error) {
     const std::string temporary = path + ".tmp-" + std::to_string(getpid());
@@ -82,6 +97,17 @@ bool addMissingDevicePasswords(const std::string& path, std::string* error) {
         if (!json.contains("seededDevicePasswords")) json["seededDevicePasswords"] = nlohmann::json::object();
         if (json["seededDevicePasswords"].is_object())
             for (const char* serial : kSeededDeviceSerials) addMissing(json["seededDevicePasswords"], serial);
+        for (const char* name : {"worldDeviceCodes", "worldDevicePasswords"}) {
+            if (!json.contains(name)) json[name] = nlohmann::json::object();
+            if (!json[name].is_object()) continue;
+            for (const WorldDevice& device : kSeededWorldDevices) {
+                const bool code = std::string(name) == "worldDeviceCodes";
+                if (json[name].contains(device.serial) || (code ? device.accessProtocol != "PUBLICCLOUD" : !device.activated))
+                    continue;
+                json[name][device.serial] = code ? worldDeviceCode() : randomPassword(20);
+                added = true;
+            }
+        }
         if (added) {
             const std::string replacement = path + ".new-" + std::to_string(getpid());
             ::unlink(replacement.c_str());
@@ -106,6 +132,10 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         fresh.demoPassword = randomPassword(20);
         for (const DemoDevice& demo : kDemoDevices) fresh.demoDevicePasswords[demo.serial] = randomPassword(20);
         for (const char* serial : kSeededDeviceSerials) fresh.seededDevicePasswords[serial] = randomPassword(20);
+        for (const WorldDevice& device : kSeededWorldDevices) {
+            if (device.accessProtocol == "PUBLICCLOUD") fresh.worldDeviceCodes[device.serial] = worldDeviceCode();
+            if (device.activated) fresh.worldDevicePasswords[device.serial] = randomPassword(20);
+        }
         const nlohmann::json json = {{"port", fresh.port},
                                      {"devicePort", fresh.devicePort},
                                      {"realm", fresh.realm},
@@ -117,6 +147,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                                      {"wechatAppId", fresh.wechatAppId},
                                      {"wechatAppSecret", fresh.wechatAppSecret},
                                      {"seededDevicePasswords", fresh.seededDevicePasswords},
+                                     {"worldDeviceCodes", fresh.worldDeviceCodes},
+                                     {"worldDevicePasswords", fresh.worldDevicePasswords},
                                      {"accessTokenExpire", fresh.accessTokenExpire},
                                      {"refreshTokenExpire", fresh.refreshTokenExpire}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
@@ -143,7 +175,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     if (read.devicePort < 0 || read.devicePort > 65535)
         return *error = "settings: \"devicePort\" is out of range", false;
     for (const auto& [name, kept] : {std::pair{"demoDevicePasswords", &read.demoDevicePasswords},
-                                      std::pair{"seededDevicePasswords", &read.seededDevicePasswords}}) {
+                                      std::pair{"seededDevicePasswords", &read.seededDevicePasswords},
+                                      std::pair{"worldDevicePasswords", &read.worldDevicePasswords}}) {
         if (!json.contains(name)) continue;
         const auto& passwords = json[name];
         if (!passwords.is_object()) return *error = std::string("settings: \"") + name + "\" is not an object", false;
@@ -151,6 +184,14 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
             if (!password.is_string() || password.get<std::string>().size() < 16)
                 return *error = "settings: the password of device " + serial + " is shorter than 16", false;
             (*kept)[serial] = password.get<std::string>();
+        }
+    }
+    if (json.contains("worldDeviceCodes")) {
+        if (!json["worldDeviceCodes"].is_object()) return *error = "settings: \"worldDeviceCodes\" is not an object", false;
+        for (const auto& [serial, code] : json["worldDeviceCodes"].items()) {
+            if (!code.is_string() || code.get<std::string>().size() < 6)
+                return *error = "settings: the verification code of device " + serial + " is shorter than 6", false;
+            read.worldDeviceCodes[serial] = code.get<std::string>();
         }
     }
     if (json.contains("devices")) {

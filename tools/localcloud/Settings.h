@@ -59,6 +59,10 @@ struct Settings {
     std::map<std::string, std::string> demoDevicePasswords;
     // Serial to password of each seeded device (kSeededDeviceSerials); a file without them gains them.
     std::map<std::string, std::string> seededDevicePasswords;
+    // The verification codes and (activated ones) passwords of the world's devices that no account holds yet
+    // (deviceadding/WorldDevices.h); a file without them gains them.
+    std::map<std::string, std::string> worldDeviceCodes;
+    std::map<std::string, std::string> worldDevicePasswords;
     // Stored for the demo account at every start, so the file stays their truth.
     std::vector<SettingsDevice> devices;
     // The WeChat application the exchange of sign-in codes serves: the application's own identifiers.

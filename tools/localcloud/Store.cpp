@@ -1,6 +1,7 @@
 #include "Store.h"
 
 #include "DeviceServiceStore.h"
+#include "deviceadding/WorldDevices.h"
 #include "deviceservice/RecordStore.h"
 
 namespace LocalCloud {
@@ -137,7 +138,7 @@ bool Store::open(const std::string& path, std::string* error) {
     char* message = nullptr;
     // Fixed text only: no value of a request ever reaches sqlite3_exec.
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") +
-                              kSchema + deviceServiceSchema() +
+                              kSchema + deviceServiceSchema() + WorldDevices::schema() +
                               RecordStore::schema();
     if (sqlite3_exec(_database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         if (error) *error = std::string("cannot set up the store: ") + (message ? message : "");

@@ -398,6 +398,8 @@ TEST_F(SAHomeContentVCTest, ThePrivacySwitchKeepsOnlyWhatTheServiceTook) {
 TEST_F(SAHomeContentVCTest, ADeletedDeviceLeavesTheListAndItsPreConnection) {
     const std::string serial = "HOMEDEL0001", kept = "HOMEDEL0002";
     for (const auto& added : {serial, kept}) {
+        // The service binds only a device of its world that no account holds.
+        cloud->addWorldDevice({added, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
         Answers answers;
         SAHomeModuleRequest::deviceAddWithParame(
             {{"deviceSn", added}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
@@ -619,6 +621,7 @@ TEST_F(SAHomeContentVCTest, RemovingAsksByKindOfRecord) {
 TEST_F(SAHomeContentVCTest, ConfirmingDeletesTheDevice) {
     // Its own device: the service deletes even when its answer is replaced.
     const std::string serial = "HOMEDEL0003";
+    cloud->addWorldDevice({serial, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
     Answers answers;
     SAHomeModuleRequest::deviceAddWithParame(
         {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},

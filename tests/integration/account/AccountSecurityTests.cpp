@@ -725,7 +725,7 @@ TEST_F(AccountSecurityTest, ClosingClearsOnlyTheAccountsOwnTracesAndEndsTheSessi
 TEST_F(AccountSecurityTest, AScannedLoginCodeIsReportedThenConfirmed) {
     auto scanner = push(NSNew<SAQRScanCodeVC>());
     const std::string code = cloud->makeLoginCode();
-    scanner->scanResult(code);
+    scanner->addDeviceQRString(code);
     ASSERT_TRUE(waitFor([&] { return received("/user/qr_login").size() == 1; }));
     settle();
     loop->advance(1);
@@ -747,7 +747,7 @@ TEST_F(AccountSecurityTest, AScannedLoginCodeIsReportedThenConfirmed) {
 
     // An unknown or expired code: scanning goes on with the general text.
     SVProgressHUD::resetForTesting();
-    scanner->scanResult("QRCODELOGIN_unknown");
+    scanner->addDeviceQRString("QRCODELOGIN_unknown");
     ASSERT_TRUE(waitFor([&] { return scanner->isScanning() && hudText() != ""; }));
     EXPECT_EQ(hudText(), localized("network_error_again"));
     EXPECT_FALSE(scanner->presentedViewController());

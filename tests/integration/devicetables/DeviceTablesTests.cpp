@@ -80,6 +80,9 @@ protected:
     static void SetUpTestSuite() {
         cloud = new LocalCloud();
         cloud->setAccount(kFriend, kFriendPassword);
+        // Devices of the service's world that no account holds yet, for the adds.
+        for (const char* serial : {"NBVWALK00001", "NBVSTATE0001"})
+            cloud->addWorldDevice({serial, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
     }
     static void TearDownTestSuite() {
         delete cloud;
@@ -537,7 +540,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          [](const Walk& walk) {
              return NSDictionary{{"shareToken", walk.shareToken}};
          },
-         {"deviceSn", "deviceName", "account"}},
+         {"deviceSn", "deviceName", "shareUserInfo", "permission"}},
         {"share code received",
          S::recieveQrShareWithParame,
          [](const Walk& walk) {
@@ -730,8 +733,8 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"download speed", SAContractorRequest::getServerDownloadSpeedUrlWithParame, fixed({}), {"url", "size"}},
         {"protocol of a serial",
          SAAddDeviceRequest::getDeviceInfoProtocolWithParame,
-         fixed({{"deviceSn", kCloudCamera}}),
-         {"accessProtocol"},
+         fixed({{"deviceSn", "NBV700000007"}}),
+         {"deviceSn", "deviceState", "accessProtocol", "deviceType", "channelCount"},
          [](const PlistValue& data, Walk&) { EXPECT_EQ(data["accessProtocol"].stringValue(), "PUBLICCLOUD"); }},
     };
     Walk walk;
@@ -1122,7 +1125,9 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
     EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["data"]["deviceSn"].stringValue(), shed.serial);
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1000);
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1002);
-    EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["code"].integerValue(), 1002);
+    // A spent code reads as no share at all.
+    EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["code"].integerValue(), 1000);
+    EXPECT_TRUE(send(SAShareRequest::checkShareQrInfoWithParame, token)["data"].isNull());
     EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, {{"shareToken", "made-up"}})["code"].integerValue(), 1002);
     EXPECT_EQ(listed(deviceList(), shed.serial)["shareType"].stringValue(), "SHARED");
 }

@@ -5,6 +5,7 @@
 #include "DeviceServiceMembers.h"
 #include "SceneStore.h"
 #include "Secrets.h"
+#include "deviceadding/WorldDevices.h"
 
 namespace LocalCloud {
 
@@ -115,28 +116,7 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             list.push_back(tables->deviceJson(device, access, streamLogin(device, call.accountId, "view")));
         return ok({{"deviceList", list}});
     });
-    onDevice("/v1/udms/device/add", TABLE {
-        const std::string serial = text(call.params, "deviceSn", true, 64);
-        const std::string protocol = text(call.params, "accessProtocol", true, 16);
-        std::string user = text(call.params, "deviceUser", false, 64);
-        std::string password = text(call.params, "devicePassword", false, 256);
-        if (protocol == "PUBLICCLOUD") {
-            // The verification code is checked when the device itself calls in; its stream login stays the service's.
-            text(call.params, "validateCode", false, 64);
-            text(call.params, "ct", false, 64);
-            password = randomPassword(20);
-        }
-        if (user.empty()) user = "admin";
-        if (const auto found = tables->device(serial)) {
-            if (found->ownerId != call.accountId) REFUSE(kNotYoursCode, "the device is bound to another account");
-            REFUSE(kSharedAlreadyCode, "the device is added already");
-        }
-        if (!_devices) REFUSE(500, "no device store");
-        DeviceRecord record{serial, serial, "IPC", protocol, user, 1, true, ""};
-        std::string failure;
-        if (!_devices->storeDevice(call.accountId, record, password, &failure)) throw Refusal(kBadParameter, failure);
-        return ok({{"deviceSn", serial}});
-    });
+    // "/v1/udms/device/add" binds a device of the simulated world (deviceadding/AddingRoutes.cpp).
     onDevice("/v1/udms/device/del_devices", TABLE {
         std::vector<std::pair<std::string, DeviceAccess>> chosen;
         for (const auto& item : listOf(call.params, "devices", true)) {
@@ -161,18 +141,23 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     onDevice("/v1/udms/device/edit_device_name", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const std::string name = text(call.params, "deviceName", true, 64);
+        if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
         _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
         return ok();
     });
     // What the application tells the service after it changed a first-generation device itself: the name is
-    // kept; the login stays what the device holds (its row is the device's own state, changed by its packets),
-    // so the user and password are only checked for shape.
+    // kept; the device's own login stays what the device holds (its row is the device's own state, changed by its
+    // packets); the login kept for a device the account added is replaced, so its connect info follows.
     onDevice("/v1/udms/device/edit_device_qmv", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const std::string name = text(call.params, "deviceName", false, 64);
-        text(call.params, "deviceUser", false, 64);
-        text(call.params, "devicePwd", false, 256);
+        const std::string user = text(call.params, "deviceUser", false, 64);
+        const std::string password = text(call.params, "devicePwd", false, 256);
         if (!name.empty()) _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
+        // The login an account gave when it added the device follows what the application set on it.
+        if (!password.empty() && _world && _world->keptPassword(device.serial) &&
+            !_world->keepLogin(device.serial, user.empty() ? device.user : user, password))
+            REFUSE(500, "cannot store the login");
         return ok();
     });
     onDevice("/v1/udms/device/edit_qmv_channel_name", TABLE {
@@ -193,15 +178,6 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         // aa version, bb download link, cc notes, dd "YES" when forced, ee size.
         return ok({{"aa", published("appVersion", "1.0.0")}, {"bb", published("appLink", "")},
                    {"cc", published("appNotes", "")}, {"dd", published("appForced", "NO")}, {"ee", published("appSize", "")}});
-    });
-    onDevice("/v1/udms/device/batch_query_device_protocol", TABLE {
-        json list = json::array();
-        for (const auto& serial : texts(call.params, "deviceSns")) {
-            if (serial.size() > 64) throw Refusal(kBadParameter, "a serial is too long");
-            const auto device = tables->device(serial);
-            list.push_back({{"deviceSn", serial}, {"accessProtocol", device ? device->accessProtocol : "PUBLICCLOUD"}});
-        }
-        return ok(list);
     });
     onDevice("/v1/ums/service_centre/list", TABLE {
         const std::string app = text(call.params, "appType", false, 16);
@@ -255,14 +231,7 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     onDevice("/v1/udms/enterprise/download_speed", TABLE {
         return ok({{"url", _baseURL + "/web/help"}, {"size", 1048576}});
     });
-    onDevice("/v1/udms/device/get_device_protocol", TABLE {
-        const std::string serial = text(call.params, "deviceSn", true, 64);
-        const auto device = tables->device(serial);
-        // Whether someone else holds the serial is all a stranger learns of it.
-        return ok({{"deviceSn", serial},
-                   {"accessProtocol", device ? device->accessProtocol : "PUBLICCLOUD"},
-                   {"bindStatus", !device ? "UNBIND" : device->ownerId == call.accountId ? "BIND_SELF" : "BIND_OTHER"}});
-    });
+    // The protocol query before adding is the adding module's (deviceadding/AddingRoutes.cpp).
 }
 
 }  // namespace LocalCloud

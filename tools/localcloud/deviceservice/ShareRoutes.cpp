@@ -83,11 +83,20 @@ void Service::addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             shares->createCode(device.serial, call.accountId, ShareStore::permissionOf(call.params), kShareCodeLifetime);
         return ok({{"shareToken", token}, {"expireTime", localTime(long(kShareCodeLifetime))}});
     });
+    // A code used or expired reads as no share at all (data null); the scanner then simply goes on scanning.
     onDevice("/v1/udms/device/share/qrcode_detail", TABLE {
-        const auto code = shares->code(call.params);
+        ShareStore::Code code;
+        try {
+            code = shares->code(call.params);
+        } catch (const Refusal& refusal) {
+            if (refusal.code != kNotFound) throw;
+            return ok();
+        }
         const auto device = tables->device(code.serial);
-        return ok({{"deviceSn", code.serial}, {"deviceName", device ? device->name : ""},
-                   {"account", shares->accountName(code.ownerId)}, {"permission", ShareStore::storedPermission(code.permission)}});
+        return ok({{"deviceSn", code.serial},
+                   {"deviceName", device ? device->name : ""},
+                   {"shareUserInfo", shares->userInfo(code.ownerId)},
+                   {"permission", ShareStore::storedPermission(code.permission)}});
     });
     onDevice("/v1/udms/device/share/receive_qrcode", TABLE {
         const auto code = shares->code(call.params);

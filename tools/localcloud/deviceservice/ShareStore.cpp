@@ -125,6 +125,12 @@ std::string ShareStore::accountName(long long accountId) {
     return rows.empty() ? std::string() : Store::text(rows[0], 0);
 }
 
+json ShareStore::userInfo(long long accountId) {
+    const auto rows = _store.query("SELECT account, nickname FROM accounts WHERE id = ?", {accountId});
+    if (rows.empty()) return json{{"account", ""}, {"nickname", ""}};
+    return json{{"account", Store::text(rows[0], 0)}, {"nickname", Store::text(rows[0], 1)}};
+}
+
 json ShareStore::shareJson(const Store::Row& row) {
     const auto device = _tables.device(Store::text(row, 1));
     return json{{"shareNumber", Store::text(row, 0)},

@@ -57,6 +57,8 @@ public:
     void spend(const Code& code);
 
     std::string accountName(long long accountId);
+    // {"account", "nickname"} of an account, as share records name the sharing one.
+    nlohmann::json userInfo(long long accountId);
 
     // A receiver's own stream login for the device it is shared, in place of the owner's password: derived
     // with `key` from the share and what it is for ("view" or "localRecord"), its hash kept so the device

@@ -232,9 +232,9 @@ TEST_F(SAWebViewControllerTest, TheCameraMessageScansAndHandsTheTextAsALiteral) 
     auto scanner = std::dynamic_pointer_cast<SAQRScanCodeVC>(navigation->topViewController());
     ASSERT_TRUE(scanner);
     EXPECT_TRUE(scanner->from4G());
-    scanner->scanResult("");
+    scanner->addDeviceQRString("");
     EXPECT_EQ(navigation->topViewController(), scanner) << "an empty result resumes scanning";
-    scanner->scanResult("x');alert(document.cookie);('\"\u2028");
+    scanner->addDeviceQRString("x');alert(document.cookie);('\"\u2028");
     loop->advance(1);
     EXPECT_EQ(navigation->topViewController(), browser);
     auto scripts = browser->wkWebView()->evaluatedScripts();

@@ -1,0 +1,154 @@
+// Device adding: the protocol query before adding, binding a device of the simulated world to the account,
+// the batch query of a LAN search's serials, and the world's control call for tests.
+#include <cctype>
+#include <memory>
+
+#include "Secrets.h"
+#include "WorldDevices.h"
+#include "deviceservice/DeviceServiceMembers.h"
+
+namespace LocalCloud {
+
+namespace {
+
+constexpr long long kAddedAlreadyCode = 3001;
+constexpr long long kBoundToYouCode = 3002;
+constexpr long long kUnknownDeviceCode = 3003;
+constexpr long long kWrongValidateCode = 3005;
+constexpr long long kBoundToOtherCode = 3048;
+
+// A serial as labels print it: 1 to 64 letters and digits.
+std::string serialOf(const json& params) {
+    const auto found = params.find("deviceSn");
+    if (found == params.end() || !found->is_string()) throw Refusal(kBadParameter, "\"deviceSn\" must be a text");
+    const std::string serial = found->get<std::string>();
+    if (serial.empty() || serial.size() > 64) throw Refusal(kBadParameter, "\"deviceSn\" is empty or too long");
+    for (unsigned char c : serial)
+        if (!std::isalnum(c)) throw Refusal(kBadParameter, "\"deviceSn\" holds other than letters and digits");
+    return serial;
+}
+
+json protocolJson(const std::string& serial, const std::string& state, const std::string& protocol,
+                  const std::string& type, int channels) {
+    return {{"deviceSn", serial}, {"deviceState", state}, {"accessProtocol", protocol}, {"deviceType", type},
+            {"channelCount", channels}};
+}
+
+}  // namespace
+
+bool Service::prepareWorld(std::string* error) {
+    if (!_world) _world = std::make_shared<WorldDevices>(_store, _signingKey);
+    static const std::string kSeeded = "world_devices_seeded";
+    if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
+    for (const WorldDevice& device : kSeededWorldDevices) {
+        if (DeviceServiceStore(_store).device(device.serial)) continue;
+        const auto code = _settings.worldDeviceCodes.find(device.serial);
+        const auto password = _settings.worldDevicePasswords.find(device.serial);
+        if (!_world->put(device, code == _settings.worldDeviceCodes.end() ? "" : code->second,
+                         password == _settings.worldDevicePasswords.end() ? "" : password->second, error))
+            return false;
+    }
+    if (_store.execute("INSERT INTO meta (key, value) VALUES (?, '1')", {kSeeded}) != 1)
+        return *error = "cannot mark the world devices seeded", false;
+    return true;
+}
+
+void Service::addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
+    const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
+    if (!_world) _world = std::make_shared<WorldDevices>(_store, _signingKey);
+    const auto world = _world;
+
+    onDevice("/v1/udms/device/get_device_protocol", TABLE {
+        const std::string serial = serialOf(call.params);
+        if (const auto bound = tables->device(serial)) {
+            if (bound->ownerId == call.accountId) REFUSE(kBoundToYouCode, "the device is bound to this account");
+            REFUSE(kBoundToOtherCode, "the device is bound to another account");
+        }
+        const auto found = world->find(serial);
+        if (!found) REFUSE(kUnknownDeviceCode, "no such device");
+        return ok(protocolJson(serial, found->state, found->accessProtocol, found->deviceType, found->channels));
+    });
+
+    onDevice("/v1/udms/device/add", TABLE {
+        const std::string serial = serialOf(call.params);
+        const std::string protocol = text(call.params, "accessProtocol", true, 16);
+        if (protocol != "PUBLICCLOUD" && protocol != "REDERIRE1" && protocol != "ROROZEDA2" && protocol != "GB")
+            throw Refusal(kBadParameter, "\"accessProtocol\" is not a known protocol");
+        if (call.params.contains("ct") && !call.params["ct"].is_number_integer())
+            throw Refusal(kBadParameter, "\"ct\" must be a number");
+        const std::string code = text(call.params, "validateCode", false, 64);
+        std::string user = text(call.params, "deviceUser", false, 64);
+        const std::string password = text(call.params, "devicePassword", false, 256);
+        if (const auto bound = tables->device(serial)) {
+            if (bound->ownerId == call.accountId) REFUSE(kAddedAlreadyCode, "the device is added already");
+            REFUSE(kBoundToOtherCode, "the device is bound to another account");
+        }
+        const auto found = world->find(serial);
+        if (!found || found->state == "UNREGISTERED") REFUSE(kUnknownDeviceCode, "no such device");
+        if (found->state != "ONLINE") REFUSE(kDeviceOfflineCode, "the device is offline");
+        // A cloud device proves itself by its label's code; any other is reached with the login the user gave.
+        const bool byCode = protocol == "PUBLICCLOUD" || protocol == "GB";
+        if (byCode && !world->codeRight(serial, code)) REFUSE(kWrongValidateCode, "wrong verification code");
+        if (user.empty()) user = "admin";
+        if (!_devices) REFUSE(500, "no device store");
+        // A cloud device's stream login is the service's own; the device takes it with the binding.
+        const std::string login = byCode ? randomPassword(20) : password;
+        DeviceRecord record{serial, found->name, found->deviceType, found->accessProtocol, user, found->channels,
+                            true, ""};
+        std::string failure;
+        // The device store keeps its own transaction; a later step that fails takes the binding back.
+        if (!_devices->storeDevice(call.accountId, record, login.empty() ? randomPassword(20) : login, &failure))
+            REFUSE(500, failure);
+        // What the device itself takes is its own password (none while factory-fresh), whatever was typed.
+        const bool bound = (byCode || _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?",
+                                                     {world->passwordHash(serial), serial}) == 1) &&
+                           world->keepLogin(serial, user, login);
+        if (!bound) {
+            tables->forgetDevice(serial);
+            _store.execute("DELETE FROM devices WHERE serial = ?", {serial});
+            REFUSE(500, "cannot bind the device");
+        }
+        if (byCode) world->activate(serial, login);
+        return ok({{"deviceSn", serial}});
+    });
+
+    onDevice("/v1/udms/device/batch_query_device_protocol", TABLE {
+        json list = json::array();
+        for (const auto& serial : texts(call.params, "deviceSns")) {
+            if (serial.size() > 64) throw Refusal(kBadParameter, "a serial is too long");
+            if (const auto bound = tables->device(serial)) {
+                list.push_back(protocolJson(serial, bound->online ? "ONLINE" : "OFFLINE", bound->accessProtocol,
+                                            bound->deviceType, bound->channels));
+            } else if (const auto found = world->find(serial)) {
+                list.push_back(protocolJson(serial, found->state, found->accessProtocol, found->deviceType,
+                                            found->channels));
+            }
+        }
+        return ok(list);
+    });
+}
+
+// A world device a test places (test mode only): {"serial", "name", "accessProtocol", "deviceType", "channels",
+// "state", "ct", "ip", "wifi", "activated", "verificationCode", "password"}.
+json Service::worldControl(const json& params) {
+    WorldDevice device;
+    device.serial = text(params, "serial", true, 64);
+    device.name = text(params, "name", false, 64);
+    device.accessProtocol = text(params, "accessProtocol", false, 16);
+    if (device.accessProtocol.empty()) device.accessProtocol = "PUBLICCLOUD";
+    device.deviceType = text(params, "deviceType", false, 8);
+    if (device.deviceType.empty()) device.deviceType = "IPC";
+    device.channels = int(std::clamp(integer(params, "channels", 1), -1ll, 1000ll));
+    device.state = text(params, "state", false, 16);
+    if (device.state.empty()) device.state = "ONLINE";
+    device.ct = integer(params, "ct", 0);
+    device.ip = text(params, "ip", false, 64);
+    device.wifi = text(params, "wifi", false, 64);
+    device.activated = !params.contains("activated") || params["activated"] == true;
+    std::string failure;
+    if (!_world->put(device, text(params, "verificationCode", false, 64), text(params, "password", false, 256), &failure))
+        throw Refusal(kBadParameter, failure);
+    return ok();
+}
+
+}  // namespace LocalCloud

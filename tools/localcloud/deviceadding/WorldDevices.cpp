@@ -1,0 +1,180 @@
+#include "WorldDevices.h"
+
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <memory>
+
+#include "Secrets.h"
+
+namespace LocalCloud {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS world_devices (
+    serial TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    access_protocol TEXT NOT NULL,
+    device_type TEXT NOT NULL,
+    channels INTEGER NOT NULL CHECK (channels BETWEEN 1 AND 16),
+    state TEXT NOT NULL,
+    ct INTEGER NOT NULL DEFAULT 0,
+    code_hash TEXT NOT NULL DEFAULT '',
+    ip TEXT NOT NULL DEFAULT '',
+    wifi TEXT NOT NULL DEFAULT '',
+    password_hash TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS device_logins (
+    serial TEXT PRIMARY KEY,
+    user TEXT NOT NULL,
+    sealed BLOB NOT NULL);
+)SQL";
+
+constexpr const char* kColumns =
+    "SELECT serial, name, access_protocol, device_type, channels, state, ct, ip, wifi, password_hash FROM world_devices ";
+
+constexpr size_t kNonce = 12, kTag = 16;
+
+bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+    for (const char* item : allowed)
+        if (value == item) return true;
+    return false;
+}
+
+WorldDevice fromRow(const Store::Row& row) {
+    return WorldDevice{Store::text(row, 0), Store::text(row, 1), Store::text(row, 2), Store::text(row, 3),
+                       int(Store::integer(row, 4)), Store::text(row, 5), Store::integer(row, 6), Store::text(row, 7),
+                       Store::text(row, 8), !Store::text(row, 9).empty()};
+}
+
+std::string blobText(const Store::Value& value) {
+    if (const auto* blob = std::get_if<Blob>(&value)) return blob->bytes;
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    return {};
+}
+
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+}  // namespace
+
+const char* WorldDevices::schema() { return kSchema; }
+
+bool WorldDevices::put(const WorldDevice& device, const std::string& code, const std::string& password,
+                       std::string* error) {
+    if (device.serial.empty() || device.serial.size() > 64) return *error = "the serial is empty or too long", false;
+    if (!oneOf(device.accessProtocol, {"PUBLICCLOUD", "REDERIRE1", "ROROZEDA2"}))
+        return *error = "accessProtocol is not PUBLICCLOUD, REDERIRE1 or ROROZEDA2", false;
+    if (!oneOf(device.deviceType, {"IPC", "NVR", "DVR"})) return *error = "deviceType is not IPC, NVR or DVR", false;
+    if (!oneOf(device.state, {"ONLINE", "OFFLINE", "UNREGISTERED"}))
+        return *error = "state is not ONLINE, OFFLINE or UNREGISTERED", false;
+    if (device.channels < 1 || device.channels > 16) return *error = "the channel count is not 1 to 16", false;
+    if (device.activated && password.size() < 8) return *error = "an activated device needs a password of 8 or more", false;
+    const std::string codeHash = code.empty() ? std::string() : hashPassword(code);
+    const std::string passwordHash = device.activated ? hashPassword(password) : std::string();
+    if ((!code.empty() && codeHash.empty()) || (device.activated && passwordHash.empty()))
+        return *error = "cannot hash the secrets", false;
+    if (_store.execute("INSERT OR REPLACE INTO world_devices (serial, name, access_protocol, device_type, channels, "
+                       "state, ct, code_hash, ip, wifi, password_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {device.serial, device.name, device.accessProtocol, device.deviceType,
+                        static_cast<long long>(device.channels), device.state, device.ct, codeHash, device.ip,
+                        device.wifi, passwordHash}) != 1)
+        return *error = "cannot store the world device", false;
+    return true;
+}
+
+std::optional<WorldDevice> WorldDevices::find(const std::string& serial) {
+    const auto rows = _store.query(std::string(kColumns) + "WHERE serial = ?", {serial});
+    if (rows.empty()) return std::nullopt;
+    return fromRow(rows[0]);
+}
+
+bool WorldDevices::codeRight(const std::string& serial, const std::string& code) {
+    const auto rows = _store.query("SELECT code_hash FROM world_devices WHERE serial = ?", {serial});
+    if (rows.empty()) return false;
+    const std::string hash = Store::text(rows[0], 0);
+    return hash.empty() ? code.empty() : verifyPassword(code, hash);
+}
+
+std::string WorldDevices::passwordHash(const std::string& serial) {
+    const auto rows = _store.query("SELECT password_hash FROM world_devices WHERE serial = ?", {serial});
+    return rows.empty() ? std::string() : Store::text(rows[0], 0);
+}
+
+bool WorldDevices::activate(const std::string& serial, const std::string& password) {
+    const std::string hash = hashPassword(password);
+    return !hash.empty() &&
+           _store.execute("UPDATE world_devices SET password_hash = ? WHERE serial = ?", {hash, serial}) == 1;
+}
+
+std::vector<WorldDevice> WorldDevices::onNetwork(const std::string& wifi) {
+    std::vector<WorldDevice> found;
+    for (const auto& row : _store.query(std::string(kColumns) + "WHERE wifi = ? AND wifi != '' ORDER BY serial", {wifi}))
+        found.push_back(fromRow(row));
+    return found;
+}
+
+bool WorldDevices::keepLogin(const std::string& serial, const std::string& user, const std::string& password) {
+    const std::string sealed = seal(password, serial);
+    if (sealed.empty()) return false;
+    return _store.execute("INSERT OR REPLACE INTO device_logins (serial, user, sealed) VALUES (?, ?, ?)",
+                          {serial, user, Blob{sealed}}) == 1;
+}
+
+std::optional<std::string> WorldDevices::keptPassword(const std::string& serial) {
+    const auto rows = _store.query("SELECT sealed FROM device_logins WHERE serial = ?", {serial});
+    if (rows.empty()) return std::nullopt;
+    return open(blobText(rows[0][0]), serial);
+}
+
+void WorldDevices::forgetLogin(const std::string& serial) {
+    _store.execute("DELETE FROM device_logins WHERE serial = ?", {serial});
+}
+
+// nonce | cipher text | tag; the serial is bound in as associated data, so a copy moved to another row fails.
+std::string WorldDevices::seal(const std::string& plain, const std::string& serial) const {
+    unsigned char key[SHA256_DIGEST_LENGTH];
+    if (_key.empty()) return {};
+    const std::string material = "device logins\n" + _key;
+    SHA256(reinterpret_cast<const unsigned char*>(material.data()), material.size(), key);
+    const std::string nonce = randomBytes(kNonce);
+    if (nonce.size() != kNonce) return {};
+    Cipher context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    std::string out = nonce;
+    out.resize(kNonce + plain.size() + kTag);
+    int written = 0, extra = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key,
+                                       reinterpret_cast<const unsigned char*>(nonce.data())) != 1 ||
+        EVP_EncryptUpdate(context.get(), nullptr, &written, reinterpret_cast<const unsigned char*>(serial.data()),
+                          int(serial.size())) != 1 ||
+        EVP_EncryptUpdate(context.get(), bytes + kNonce, &written, reinterpret_cast<const unsigned char*>(plain.data()),
+                          int(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), bytes + kNonce + written, &extra) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(kTag), bytes + kNonce + plain.size()) != 1)
+        return {};
+    return out;
+}
+
+std::optional<std::string> WorldDevices::open(const std::string& sealed, const std::string& serial) const {
+    if (sealed.size() < kNonce + kTag) return std::nullopt;
+    unsigned char key[SHA256_DIGEST_LENGTH];
+    const std::string material = "device logins\n" + _key;
+    SHA256(reinterpret_cast<const unsigned char*>(material.data()), material.size(), key);
+    const size_t length = sealed.size() - kNonce - kTag;
+    std::string plain(length, '\0');
+    std::string tag = sealed.substr(kNonce + length);
+    Cipher context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int written = 0, extra = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.data());
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key, bytes) != 1 ||
+        EVP_DecryptUpdate(context.get(), nullptr, &written, reinterpret_cast<const unsigned char*>(serial.data()),
+                          int(serial.size())) != 1 ||
+        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &written, bytes + kNonce,
+                          int(length)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, int(kTag), tag.data()) != 1 ||
+        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &extra) != 1)
+        return std::nullopt;
+    return plain;
+}
+
+}  // namespace LocalCloud

@@ -1,0 +1,78 @@
+#pragma once
+// The devices of the simulated world that no account holds yet: what a user can add by QR code, serial or LAN
+// search. Each has its serial, protocol, type, channels, its state at the service (ONLINE, OFFLINE or
+// UNREGISTERED), the verification code and configuration type ("ct") of its label, its LAN address, the Wi-Fi
+// network it is on and whether it was activated (a factory-fresh one has no password yet). Binding one to an
+// account stores it in the device store under that account; the world's row stays, so a device deleted from
+// the account can be added again.
+//
+// What an account typed as the device's user and password when it added it is kept for the device list and the
+// connect info to hand back: sealed (AES-256-GCM under a key of the service's), never in the clear on disk.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Store.h"
+
+namespace LocalCloud {
+
+struct WorldDevice {
+    std::string serial;
+    std::string name;
+    std::string accessProtocol;  // "PUBLICCLOUD", "REDERIRE1" or "ROROZEDA2"
+    std::string deviceType;      // "IPC", "NVR" or "DVR"
+    int channels = 1;
+    std::string state = "ONLINE";  // "ONLINE", "OFFLINE" or "UNREGISTERED"
+    long long ct = 0;
+    std::string ip;    // its LAN address
+    std::string wifi;  // the network it is on
+    bool activated = true;
+};
+
+// Seeded at the first start: an activated cloud camera with a code, a factory-fresh second-generation camera and
+// a first-generation recorder on the network "Home", and offline cloud cameras of "ct" 0, 6 and 8.
+inline const WorldDevice kSeededWorldDevices[] = {
+    {"NBV700000007", "Porch camera", "PUBLICCLOUD", "IPC", 1, "ONLINE", 7, "192.168.1.31", "Home", true},
+    {"NBV800000008", "New camera", "ROROZEDA2", "IPC", 1, "ONLINE", 0, "192.168.1.32", "Home", false},
+    {"NBV900000009", "Office recorder", "REDERIRE1", "NVR", 4, "ONLINE", 0, "192.168.1.33", "Home", true},
+    {"NBVA0000000A", "Attic camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 0, "", "", true},
+    {"NBVB0000000B", "Garage camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 6, "", "", true},
+    {"NBVC0000000C", "Shed camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 8, "", "", true},
+};
+
+class WorldDevices {
+public:
+    // The key is the service's, read at each use (the service loads it after the routes are made).
+    WorldDevices(Store& store, const std::string& sealingKey) : _store(store), _key(sealingKey) {}
+
+    // The tables (fixed SQL text).
+    static const char* schema();
+
+    // Stores (or replaces) a world device with its verification code and, when activated, its password (both
+    // kept hashed). False and *error for a value out of range.
+    bool put(const WorldDevice& device, const std::string& code, const std::string& password, std::string* error);
+    std::optional<WorldDevice> find(const std::string& serial);
+    // Whether the code is the device's own (a device without one takes none).
+    bool codeRight(const std::string& serial, const std::string& code);
+    // The hash of the device's own password; empty while it is factory-fresh.
+    std::string passwordHash(const std::string& serial);
+    // The device takes its first (or a new) password.
+    bool activate(const std::string& serial, const std::string& password);
+    // The world devices on a Wi-Fi network, in serial order.
+    std::vector<WorldDevice> onNetwork(const std::string& wifi);
+
+    // The login an account gave for a bound device: kept sealed; nothing when none is kept.
+    bool keepLogin(const std::string& serial, const std::string& user, const std::string& password);
+    std::optional<std::string> keptPassword(const std::string& serial);
+    void forgetLogin(const std::string& serial);
+
+private:
+    std::string seal(const std::string& plain, const std::string& serial) const;
+    std::optional<std::string> open(const std::string& sealed, const std::string& serial) const;
+
+    Store& _store;
+    const std::string& _key;
+};
+
+}  // namespace LocalCloud
