@@ -9,6 +9,8 @@
 #include "messagecenter/SAMessageBagesModel.h"
 #include "shell/SABaseViewController.h"
 
+class SAMessageWarnViewController;
+
 class SAMessageViewController : public SABaseViewController {
 public:
     using Ptr = std::shared_ptr<SAMessageViewController>;
@@ -23,8 +25,11 @@ public:
     void receiveDeleteDevicde() { loadData(); }
     // The counts of the last accepted badge reply (nil before one).
     const SAMessageBagesModel::Ptr& bagesModel() const { return _bagesModel; }
+    // The alarm page, the centre's first page.
+    const std::shared_ptr<SAMessageWarnViewController>& warnPage() const { return _warnPage; }
 
 private:
     SAMessageBagesModel::Ptr _bagesModel;
+    std::shared_ptr<SAMessageWarnViewController> _warnPage;
     std::vector<std::shared_ptr<NSObject>> _observers;
 };

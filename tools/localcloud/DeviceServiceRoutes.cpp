@@ -15,6 +15,7 @@ void Service::addDeviceServiceRoutes() {
     addHomeRoutes(tables);
     addDeviceCommandRoutes(tables);
     addMessageRoutes(tables);
+    addAlarmRoutes(tables);
     addShareRoutes(tables);
     addLiveRoutes(tables);
     addPlaybackRoutes(tables);
