@@ -22,7 +22,6 @@ void SAMessageViewController::viewDidLoad() {
     _warnPage = NSNew<SAMessageWarnViewController>();
     addChildViewController(_warnPage);
     _warnPage->view()->setFrame(view()->bounds());
-    _warnPage->view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     view()->addSubview(_warnPage->view());
     _warnPage->didMoveToParentViewController(self<UIViewController>());
     loadData();
@@ -33,6 +32,11 @@ void SAMessageViewController::viewDidLoad() {
         _observers.push_back(center->addObserverForName(name, nullptr, dispatch_get_main_queue(), [weak](const NSNotification&) {
             if (auto page = weak.lock()) page->loadData();
         }));
+}
+
+void SAMessageViewController::viewDidLayoutSubviews() {
+    SABaseViewController::viewDidLayoutSubviews();
+    if (_warnPage) _warnPage->view()->setFrame(view()->bounds());
 }
 
 void SAMessageViewController::loadData() {

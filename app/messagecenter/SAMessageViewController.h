@@ -17,6 +17,7 @@ public:
 
     ~SAMessageViewController() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
     // The badge request; its counts go to the home red dot.
     void loadData();

@@ -7,6 +7,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "common/tools/SATimeSliderTools.h"
+#include "messages/list/SAMessageListParts.h"
 #include "messages/model/SAMessageTools.h"
 
 namespace {
@@ -30,15 +31,9 @@ void SAMessageWarnCell::initWithStyle(UITableViewCellStyle style, const std::str
     _deviceLab = label(14, "#999999");
     _dateLab = label(12, "#999999");
     _dateLab->setTextAlignment(NSTextAlignmentRight);
-    _redDot = UILabel::labelWithFrame(CGRectZero);
-    _redDot->setBackgroundColor(LVColor::lv_colorWithHexString("#FE5C5C"));
-    _redDot->layer()->setCornerRadius(lvAdaptedWidth(4));
-    _redDot->setClipsToBounds(true);
-    _redDot->layer()->setBorderColor(UIColor::whiteColor()->CGColor());
-    _redDot->layer()->setBorderWidth(1);
-    _redDot->setHidden(true);
+    _redDot = SAMessageListParts::makeUnreadDot();
     for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{_iconImageView, _nameLab, _deviceLab, _dateLab, _redDot})
-        addSubview(view);
+        contentView()->addSubview(view);
     LVLine::addBottomLine(self<UIView>());
 }
 

@@ -15,6 +15,7 @@
 #include "common/tools/SACommonTools.h"
 #include "common/tools/SAPathComponent.h"
 #include "common/tools/SATimeSliderTools.h"
+#include "messages/list/SAMessageListParts.h"
 #include "common/categories/NSDate+Extension.h"
 #include "messages/model/SAMessageTools.h"
 #include "messages/model/UIImageView+HSExtension.h"
@@ -40,6 +41,7 @@ void SAMessageWarnItemCell::initWithStyle(UITableViewCellStyle style, const std:
     _imagecView = UIView::viewWithFrame(CGRectZero);
     _warnImageView = UIImageView::imageViewWithImage(nullptr);
     _warnImageView->setClipsToBounds(true);
+    _warnImageView->setAccessibilityIdentifier("alarmPicture");
     _blurView = UIView::viewWithFrame(CGRectMake(1, 35, 88, 18));
     _blurView->layer()->setCornerRadius(4);
     _blurView->setClipsToBounds(true);
@@ -60,18 +62,12 @@ void SAMessageWarnItemCell::initWithStyle(UITableViewCellStyle style, const std:
     _selectBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto self = weak.lock()) self->selButtonAction();
     }, UIControlEventTouchUpInside);
-    _redDot = UILabel::labelWithFrame(CGRectZero);
-    _redDot->setBackgroundColor(hex("#FE5C5C"));
-    _redDot->layer()->setCornerRadius(lvAdaptedWidth(4));
-    _redDot->setClipsToBounds(true);
-    _redDot->layer()->setBorderColor(UIColor::whiteColor()->CGColor());
-    _redDot->layer()->setBorderWidth(1);
-    _redDot->setHidden(true);
+    _redDot = SAMessageListParts::makeUnreadDot();
     _imagecView->addSubview(_warnImageView);
     _imagecView->addSubview(_blurView);
     for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{_iconImageView, _deviceLab, _dateLab, _selectBtn,
                                                                        _imagecView, _redDot, _timeLab})
-        addSubview(view);
+        contentView()->addSubview(view);
     LVLine::addBottomLine(self<UIView>());
 }
 
@@ -132,19 +128,24 @@ void SAMessageWarnItemCell::setMsgModel(SAMessageModel::Ptr model) {
         const auto end = SATimeSliderTools::dateformString(SACommonTools::getStopTimeWithModelModel(_msgModel));
         if (start && end)
             length = SACommonTools::convertTimeToString(
-                NSDateExtension::compareWithOtherDate(start->dateByAddingTimeInterval(-5), *end));
+                NSDateExtension::compareWithOtherDate(*end, start->dateByAddingTimeInterval(-5)));
         _timeLab->setText(length);
     }
     const auto placeholder = UIImage::imageNamed("alarm_defaut_icon");
+    // The picture names itself once it has come (the placeholder names nothing).
+    _warnImageView->setAccessibilityLabel("");
+    std::weak_ptr<UIImageView> picture = _warnImageView;
+    const auto landed = [picture](const std::shared_ptr<UIImage>& image) {
+        if (auto view = picture.lock()) {
+            view->setImage(image);
+            view->setAccessibilityLabel("alarm picture");
+        }
+    };
     if (!message.photoUrl || message.photoUrl->url.empty()) {
-        UIImageViewHSExtension::hs_setImageWithAlarmUuid(_warnImageView, message.alarmUuid, placeholder, nullptr);
+        UIImageViewHSExtension::hs_setImageWithAlarmUuid(_warnImageView, message.alarmUuid, placeholder, landed);
     } else {
-        std::weak_ptr<UIImageView> picture = _warnImageView;
-        UIImageViewHSExtension::hs_setImageWithEncryptURL(
-            _warnImageView, message.photoUrl->url, message.photoUrl->encryptIv, message.photoUrl->workingKey, placeholder,
-            [picture](const std::shared_ptr<UIImage>& image) {
-                if (auto view = picture.lock()) view->setImage(image);
-            });
+        UIImageViewHSExtension::hs_setImageWithEncryptURL(_warnImageView, message.photoUrl->url, message.photoUrl->encryptIv,
+                                                          message.photoUrl->workingKey, placeholder, landed);
     }
     if (message.accessProtocol == "ROROZEDA2" || message.accessProtocol == "REDERIRE1") {
         const std::string path = getRandomPicLocalPath(message.alarmTime, message.alarmUuid, message.deviceSn);

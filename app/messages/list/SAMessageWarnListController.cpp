@@ -25,6 +25,7 @@
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageEditSectionView.h"
+#include "messages/list/SAMessageListParts.h"
 #include "messages/model/SAMessageTools.h"
 #include "network/SABaseModel.h"
 #include "network/SANotificationNames.h"
@@ -129,9 +130,7 @@ void SAMessageWarnListController::setUI() {
         if (auto page = weak.lock()) page->deleteAction();
     }, UIControlEventTouchUpInside);
     _tableview = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
-    _tableview->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-    _tableview->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    _tableview->setTableFooterView(UIView::viewWithFrame(CGRectZero));
+    SAMessageListParts::styleList(_tableview);
     _tableview->registerClass<SAMessageWarnItemCell>(kCell);
     _tableview->setDataSource(self);
     _tableview->setDelegate(self);
@@ -212,7 +211,7 @@ void SAMessageWarnListController::getMessageData() {
                     for (const auto& [day, count] : days.dictionaryValue()) page->_timeRecordCountDic[day] = count.integerValue();
             } else {
                 if (footer) footer->endRefreshing();
-                STProgressHUD::saas_otherShowErrorWithStatus(answer ? answer->msg() : NSLocalizedString("network_error_again", ""));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAMessageListParts::refusalText(answer));
             }
             // The same message twice (a page that moved under a new one) is kept once.
             std::set<int64_t> known;
@@ -344,7 +343,7 @@ void SAMessageWarnListController::readAllMsgActionWithIds(const std::optional<st
                     page->loadData();
                 }
             } else {
-                STProgressHUD::saas_otherShowErrorWithStatus(answer ? answer->msg() : NSLocalizedString("network_error_again", ""));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAMessageListParts::refusalText(answer));
             }
             page->_tableview->reloadData();
         },
@@ -372,7 +371,7 @@ void SAMessageWarnListController::clearAllMsgActionWithIds(const std::vector<int
                 page->_isHandle = true;
                 page->loadData();
             } else {
-                STProgressHUD::saas_otherShowErrorWithStatus(answer ? answer->msg() : NSLocalizedString("network_error_again", ""));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAMessageListParts::refusalText(answer));
             }
             page->_tableview->reloadData();
         },

@@ -11,6 +11,7 @@
 #include "common/alerts/SAAlertView.h"
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/hud/STProgressHUD.h"
+#include "messages/list/SAMessageListParts.h"
 #include "messages/list/SAMessageSectionView.h"
 #include "messages/list/SAMessageWarnCell.h"
 #include "messages/list/SAMessageWarnListController.h"
@@ -32,9 +33,7 @@ void SAMessageWarnViewController::viewDidLoad() {
     _isFirstViewLoad = true;
     auto self = this->self<SAMessageWarnViewController>();
     _tableview = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
-    _tableview->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-    _tableview->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    _tableview->setTableFooterView(UIView::viewWithFrame(CGRectZero));
+    SAMessageListParts::styleList(_tableview);
     _tableview->registerClass<SAMessageWarnCell>(kCell);
     _tableview->setDataSource(self);
     _tableview->setDelegate(self);
@@ -84,7 +83,7 @@ void SAMessageWarnViewController::loadData() {
                     NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationMessageChanged, nullptr);
                 page->_dataSource = std::move(items);
             } else {
-                STProgressHUD::saas_otherShowErrorWithStatus(answer ? answer->msg() : NSLocalizedString("network_error_again", ""));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAMessageListParts::refusalText(answer));
             }
             page->_emptyState->updateForItemCount(NSInteger(page->_dataSource.size()));
             if (auto header = MJRefresh::mj_header(*page->_tableview)) header->endRefreshing();
@@ -113,7 +112,7 @@ void SAMessageWarnViewController::settle(void (*operation)(const NSDictionary&, 
                 center->postNotificationName(SANotificationMessageChangedWarn, nullptr);
                 page->loadData();
             } else {
-                STProgressHUD::saas_otherShowErrorWithStatus(answer ? answer->msg() : NSLocalizedString("network_error_again", ""));
+                STProgressHUD::saas_otherShowErrorWithStatus(SAMessageListParts::refusalText(answer));
             }
             page->_tableview->reloadData();
         },

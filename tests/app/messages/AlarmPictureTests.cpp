@@ -181,6 +181,7 @@ TEST_F(AlarmPictureTest, Base64PictureByAlarmIdOnceAndFromTheCacheAfterwards) {
         const size_t before = sentTo("/v1/uac/alarm_msg/get_alarm_image");
         hs_setImageWithAlarmUuid(refused, other["alarmUuid"].stringValue(), placeholder, none.block());
         ASSERT_TRUE(waitFor([&] { return sentTo("/v1/uac/alarm_msg/get_alarm_image") == before + 1; }, 20));
+        ASSERT_TRUE(waitFor([&] { return serviceClientsIdle(); }, 20));
         settleFetches();
         EXPECT_EQ(none.count, 0);
         EXPECT_EQ(refused->image(), placeholder);
