@@ -234,6 +234,25 @@ TEST_F(AlarmRequestTest, EncryptedPictureIsPreSignedForTheAccountAndDecrypts) {
     EXPECT_EQ(fetch(url.substr(0, expiresAt) + "1" + url.substr(url.find("&Signature="))).first, 403);
 }
 
+// scripts/alarm's road: the account's own devices only, and a category the service knows.
+TEST_F(AlarmRequestTest, RaisingAnAlarmTakesOwnDevicesOnly) {
+    const auto raiseBy = [&](const NSDictionary& body) {
+        Answers answers;
+        SADeviceRequestManager::POST("/v1/uac/alarm_msg/raise", body, answers.success(), answers.fail());
+        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+        return answers.reply;
+    };
+    const PlistValue raised = raiseBy({{"deviceSn", kCloudCamera}, {"channelId", 0}, {"alarmCategory", "PD_ALARM"}});
+    ASSERT_EQ(raised["code"].integerValue(), 1000);
+    EXPECT_FALSE(raised["data"]["pushed"].boolValue()) << "no phone of this test takes pushes";
+    EXPECT_EQ(listOf("PD_ALARM")[0]["id"].integerValue(), raised["data"]["id"].integerValue());
+    EXPECT_EQ(raiseBy({{"deviceSn", "NBV500000005"}, {"channelId", 0}, {"alarmCategory", "PD_ALARM"}})["code"].integerValue(), 3007)
+        << "a device shared to the account is not its own";
+    EXPECT_EQ(raiseBy({{"deviceSn", "NBV999999999"}, {"alarmCategory", "PD_ALARM"}})["code"].integerValue(), 3007);
+    EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "FIRE"}})["code"].integerValue(), 1001);
+    EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "PD_ALARM"}, {"picture", "../x"}})["code"].integerValue(), 1001);
+}
+
 TEST_F(AlarmRequestTest, RefusedFailedAndMalformedRepliesReachTheCaller) {
     cloud->force({"/alarm_msg/list", 1003L});
     EXPECT_EQ(send(SAMessageRequest::getMsgWarnListWithParame, {{"pageSize", 10}}).reply["code"].integerValue(), 1003);
