@@ -56,6 +56,9 @@ FAMILIES = {
                                 "3007", "3008", "3009", "3022", "3024", "3026", "3029", "3036", "3061", "6001"],
     ("text", "scan_help_tip_"): ["1", "2", "3"],
     ("picture", "demohome_alarm_bg_pic_cloud_icon_"): ["zh-Hans", "zh-Hant", "de", "en"],
+    ("text", "msg_name_"): [str(n) for n in range(1, 8)],
+    ("text", "msg_alarm_type_"): [str(n) for n in range(1, 56)],
+    ("text", "msg_simple_name_"): [str(n) for n in range(1, 6)],
 }
 
 CALL = re.compile(r"\b(" + "|".join(sorted(HELPERS, key=len, reverse=True)) + r")\s*\(")

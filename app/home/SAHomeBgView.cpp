@@ -32,6 +32,7 @@ void SAHomeBgView::initWithFrame(CGRect frame) {
         button->setBackgroundImage(image, UIControlStateNormal);
         button->setBackgroundImage(image, UIControlStateSelected);
         if (tag == 0) button->setClipsToBounds(true);
+        if (tag == 2) button->setAccessibilityIdentifier("homeMessageButton");
         button->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
             auto bar = weak.lock();
             auto tapped = std::dynamic_pointer_cast<UIButton>(sender);

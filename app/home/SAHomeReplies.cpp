@@ -3,7 +3,7 @@
 #include "Foundation/NSBundle.h"
 #include "MJExtension/MJExtension.h"
 #include "common/hud/STProgressHUD.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 
 namespace SAHomeReplies {
 

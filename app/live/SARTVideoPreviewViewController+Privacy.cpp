@@ -9,7 +9,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "live/SARTVideoPreviewViewController.h"
 #include "live/SAVideoPrivacyShowView.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 #include "network/SABaseModel.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAShareRequest.h"

@@ -5,6 +5,7 @@
 #include "UIKit/UINavigationController.h"
 #include "common/hud/STProgressHUD.h"
 #include "home/SAHomeViewContrller.h"
+#include "messages/list/SAMessageWarnViewController.h"
 #include "network/SABaseModel.h"
 #include "network/SANotificationNames.h"
 #include "network/requests/SAMessageRequest.h"
@@ -17,6 +18,12 @@ SAMessageViewController::~SAMessageViewController() {
 void SAMessageViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::whiteColor());
+    // The alarm page is the centre's first page.
+    _warnPage = NSNew<SAMessageWarnViewController>();
+    addChildViewController(_warnPage);
+    _warnPage->view()->setFrame(view()->bounds());
+    view()->addSubview(_warnPage->view());
+    _warnPage->didMoveToParentViewController(self<UIViewController>());
     loadData();
     auto center = NSNotificationCenter::defaultCenter();
     auto weak = NSWeak<SAMessageViewController>(this);
@@ -25,6 +32,11 @@ void SAMessageViewController::viewDidLoad() {
         _observers.push_back(center->addObserverForName(name, nullptr, dispatch_get_main_queue(), [weak](const NSNotification&) {
             if (auto page = weak.lock()) page->loadData();
         }));
+}
+
+void SAMessageViewController::viewDidLayoutSubviews() {
+    SABaseViewController::viewDidLayoutSubviews();
+    if (_warnPage) _warnPage->view()->setFrame(view()->bounds());
 }
 
 void SAMessageViewController::loadData() {

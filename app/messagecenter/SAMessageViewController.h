@@ -9,12 +9,15 @@
 #include "messagecenter/SAMessageBagesModel.h"
 #include "shell/SABaseViewController.h"
 
+class SAMessageWarnViewController;
+
 class SAMessageViewController : public SABaseViewController {
 public:
     using Ptr = std::shared_ptr<SAMessageViewController>;
 
     ~SAMessageViewController() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
     // The badge request; its counts go to the home red dot.
     void loadData();
@@ -23,8 +26,11 @@ public:
     void receiveDeleteDevicde() { loadData(); }
     // The counts of the last accepted badge reply (nil before one).
     const SAMessageBagesModel::Ptr& bagesModel() const { return _bagesModel; }
+    // The alarm page, the centre's first page.
+    const std::shared_ptr<SAMessageWarnViewController>& warnPage() const { return _warnPage; }
 
 private:
     SAMessageBagesModel::Ptr _bagesModel;
+    std::shared_ptr<SAMessageWarnViewController> _warnPage;
     std::vector<std::shared_ptr<NSObject>> _observers;
 };

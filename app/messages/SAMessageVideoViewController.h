@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "messages/SAMessageModel.h"
+#include "messages/model/SAMessageModel.h"
 #include "shell/SABaseViewController.h"
 
 class SAMessageVideoViewController : public SABaseViewController {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "common/tools/SAVideoTool.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 
 namespace {
 

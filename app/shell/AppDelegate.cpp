@@ -41,7 +41,7 @@
 #include "messagecenter/SAMessagePushModel.h"
 #include "messages/QZCSecondAlarmVideoViewController.h"
 #include "messages/SAMessageVideoViewController.h"
-#include "messages/SAMessageWarnListController.h"
+#include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
 #include "network/SABaseModel.h"
 #include "network/SANetRealReachTool.h"

@@ -289,6 +289,13 @@ public:
     // Stops it; no event follows and the unfinished file is gone.
     void playerStopDownLoadPicturePlayerId(int playerId);
 
+    // An alarm picture of object storage, decrypted: AES-128-GCM, the key the 32 hex digits of `dec_key`, the IV
+    // the 24 of `dec_iv`, `data` the ciphertext followed by the 16-byte tag. Writes at most `n_size` bytes into
+    // `buf` (as long as the input) and returns the picture's length; 0 for a bad key or IV, a short input or a
+    // tag that does not match (then nothing of the picture is left in `buf`). Any thread.
+    int QZSDecDataImage(const uint8_t* data, int n_size, const std::string& dec_key, const std::string& dec_iv,
+                        uint8_t* buf);
+
     void setPlayBackCallBackDelegate(const std::weak_ptr<PlayBackCallBackDelegate>& delegate);
     void setPlayerBackDownDelegate(const std::weak_ptr<DownDelegate>& delegate);
     void setPlayerBackDownFileDelegate(const std::weak_ptr<DownFileDelegate>& delegate);

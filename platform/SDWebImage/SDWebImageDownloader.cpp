@@ -57,6 +57,7 @@ CGFloat SDImageScaleFactorForKey(const std::string& key) {
 
 struct SDWebImageDownloader::Fetch {
     std::string key;
+    BytesTransform transform;
     std::shared_ptr<NSURLSessionDataTask> task;
     // The tokens waiting, by number, in the order they came.
     std::vector<std::pair<uint64_t, CompletedBlock>> waiting;
@@ -127,6 +128,13 @@ std::shared_ptr<NSURLSession> SDWebImageDownloader::session() {
 
 std::shared_ptr<SDWebImageDownloadToken> SDWebImageDownloader::downloadImageWithURL(const std::shared_ptr<NSURL>& url,
                                                                                     CompletedBlock completed) {
+    return downloadImageWithURL(url, {}, nullptr, std::move(completed));
+}
+
+std::shared_ptr<SDWebImageDownloadToken> SDWebImageDownloader::downloadImageWithURL(const std::shared_ptr<NSURL>& url,
+                                                                                    const std::string& transformKey,
+                                                                                    BytesTransform transform,
+                                                                                    CompletedBlock completed) {
     if (auto refused = errorForURL(url)) {
         if (completed)
             dispatch_async(dispatch_get_main_queue(),
@@ -136,7 +144,8 @@ std::shared_ptr<SDWebImageDownloadToken> SDWebImageDownloader::downloadImageWith
     auto token = NSNew<SDWebImageDownloadToken>();
     token->_downloader = NSWeak<SDWebImageDownloader>(this);
     token->_url = url;
-    token->_key = url->absoluteString();
+    // A turned fetch has a key of its own: "\n" never stands in a URL's text.
+    token->_key = transform ? url->absoluteString() + "\n" + transformKey : url->absoluteString();
     token->_number = ++_nextNumber;
 
     auto& fetch = _fetches[token->_key];
@@ -144,6 +153,7 @@ std::shared_ptr<SDWebImageDownloadToken> SDWebImageDownloader::downloadImageWith
     if (!joining) {
         fetch = std::make_shared<Fetch>();
         fetch->key = token->_key;
+        fetch->transform = std::move(transform);
     }
     fetch->waiting.emplace_back(token->_number, std::move(completed));
     if (joining) return token;
@@ -175,10 +185,18 @@ void SDWebImageDownloader::received(const std::shared_ptr<Fetch>& fetch, NSData 
                                "The server answered with status " + std::to_string(status)));
     std::weak_ptr<SDWebImageDownloader> weak = NSWeak<SDWebImageDownloader>(this);
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-                   [weak, fetch, data = std::move(data), pixels = _maximumPicturePixels] {
+                   [weak, fetch, data = std::move(data), pixels = _maximumPicturePixels]() mutable {
                        std::optional<NSError> error;
-                       auto image = decode(data, fetch->key, pixels, error);
-                       dispatch_async(dispatch_get_main_queue(), [weak, fetch, image, data, error] {
+                       UIImage::Ptr image;
+                       if (fetch->transform) {
+                           if (auto turned = fetch->transform(data)) {
+                               data = std::move(*turned);
+                           } else {
+                               error = SDWebImageMakeError(SDWebImageErrorBadImageData, "The bytes could not be read");
+                           }
+                       }
+                       if (!error) image = decode(data, fetch->key, pixels, error);
+                       dispatch_async(dispatch_get_main_queue(), [weak, fetch, image, data = std::move(data), error] {
                            if (auto self = weak.lock())
                                self->deliver(fetch, image, image ? std::optional<NSData>(data) : std::nullopt, error);
                        });

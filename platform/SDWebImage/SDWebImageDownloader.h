@@ -76,6 +76,14 @@ public:
     // the main queue, for a URL it does not fetch.
     std::shared_ptr<SDWebImageDownloadToken> downloadImageWithURL(const std::shared_ptr<NSURL>& url,
                                                                   CompletedBlock completed);
+    // The bytes of a fetch before they are decoded (on a background queue); nothing fails the fetch.
+    using BytesTransform = std::function<std::optional<NSData>(const NSData& bytes)>;
+    // The same, with the bytes turned by `transform` before decoding; the completion gets the turned bytes.
+    // Such fetches are joined only by requests with the same transform key (requests of one URL whose bytes
+    // are turned alike), never by plain ones.
+    std::shared_ptr<SDWebImageDownloadToken> downloadImageWithURL(const std::shared_ptr<NSURL>& url,
+                                                                  const std::string& transformKey,
+                                                                  BytesTransform transform, CompletedBlock completed);
     // Fetches under way (one a key), until their pictures are delivered.
     size_t currentDownloadCount() const { return _fetches.size(); }
 

@@ -261,6 +261,17 @@ void LocalCloud::changeRecordings(const RecordingChange& change) {
                                     {"start", change.start}, {"end", change.end}, {"type", change.type}}));
 }
 
+PlistValue LocalCloud::raiseAlarm(const RaisedAlarm& alarm) {
+    return control("POST", "/__control/raise_alarm",
+                   PlistValue::dictionary({{"deviceSn", alarm.serial},
+                                           {"channelId", alarm.channel},
+                                           {"alarmCategory", alarm.category},
+                                           {"alarmType", alarm.type},
+                                           {"duration", alarm.duration},
+                                           {"picture", alarm.picture},
+                                           {"account", alarm.account}}));
+}
+
 void LocalCloud::setRecording(const std::string& serial, int channel, bool on) {
     control("POST", "/__control/device_recordings",
             PlistValue::dictionary({{"serial", serial}, {"channel", channel}, {"action", "recording"}, {"on", on}}));

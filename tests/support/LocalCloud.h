@@ -90,6 +90,17 @@ struct RecordingChange {
     std::string type = "normal";
 };
 
+// An alarm a simulated device raises (its owner's account; empty: the demo account).
+struct RaisedAlarm {
+    std::string serial;
+    int channel = 0;
+    std::string category = "MOTION_DETECTION";
+    std::string type{};          // empty: the category's own type ("DEVICE_OFFLINE" for "DEVICE_ALARM")
+    int duration = 30;           // seconds of clip
+    std::string picture{};       // "encrypted", "base64", "none", "device"; empty: what the device implies
+    std::string account{};
+};
+
 class LocalCloud {
 public:
     LocalCloud() : LocalCloud(true) {}
@@ -136,6 +147,10 @@ public:
     // The channel's recordings as a test needs them, and whether it goes on recording by its schedule.
     void changeRecordings(const RecordingChange& change);
     void setRecording(const std::string& serial, int channel, bool on);
+
+    // The device snapshots its picture, the service stores it (encrypted under a fresh key and IV when so) with
+    // the message and pushes the alarm to the account's phone. {"id", "alarmUuid", "pushed"}.
+    PlistValue raiseAlarm(const RaisedAlarm& alarm);
 
     void force(const ForcedReply& reply);
     // Forgets forced replies and the request record.

@@ -17,6 +17,7 @@ void Service::addDeviceServiceRoutes() {
     addDeviceCommandRoutes(tables);
     addDeviceSettingsRoutes(tables);
     addMessageRoutes(tables);
+    addAlarmRoutes(tables);
     addShareRoutes(tables);
     addLiveRoutes(tables);
     addPlaybackRoutes(tables);

@@ -219,7 +219,7 @@ bool Service::prepare(std::string* error) {
         }
     }
     migrateAccountFiles();
-    return prepareDeviceService(error) && prepareWorld(error);
+    return prepareDeviceService(error) && prepareWorld(error) && prepareAlarms(error);
 }
 
 void Service::install(HTTPSServer& server, int port) {
@@ -314,6 +314,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
     const bool forcesCode = forced && (forced->code || forced->noCode);
     if (request.path.rfind("/web/", 0) == 0 && !forcesCode) return webPage(request, response);
     if (request.path == kCloudRecordPath && !forcesCode) return cloudRecording(request, queryOf(request.target), response);
+    if (request.path.starts_with(kAlarmObjectPath) && !forcesCode) return alarmObject(request, queryOf(request.target), response);
     json answer;
     const Route* found = isStorage ? nullptr : route(request.method, request.path);
     if (isStorage) {
@@ -795,6 +796,11 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = ok();
         } else if (get && what == "connections") {
             answer = ok({{"opened", _connectionsOpened.load()}});
+        } else if (post && what == "raise_alarm") {
+            const auto owner = accountId(text(params, "account", false, 128).empty() ? _settings.demoAccount
+                                                                                    : text(params, "account", false, 128));
+            if (!owner) throw Refusal(kNotFound, "no such account");
+            answer = ok(raiseAlarm(*owner, params));
         } else if (post && what == "token_lifetimes") {
             const long long access = integer(params, "accessTokenExpire", _accessLifetime);
             const long long refresh = integer(params, "refreshTokenExpire", _refreshLifetime);

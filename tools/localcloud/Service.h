@@ -27,12 +27,15 @@
 
 namespace LocalCloud {
 
+class AlarmStore;
 class DeviceServiceStore;
 class WorldDevices;
 struct DeviceRow;
 
 // Where the cloud's recordings are played from, by the addresses the playback module mints.
 inline constexpr const char* kCloudRecordPath = "/cloudrecord/play";
+// Where the alarms' encrypted pictures are fetched from, by their pre-signed addresses.
+inline constexpr const char* kAlarmObjectPath = "/alarmobjects/";
 
 // The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
 inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
@@ -102,6 +105,16 @@ private:
     json worldControl(const json& params);
     // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
     void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
+    // The alarm messages and their pictures (alarms/AlarmRoutes.cpp).
+    void addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void alarmObject(const httplib::Request& request, const json& query, httplib::Response& response);
+    std::string alarmAccessKeyId(long long accountId) const;
+    std::string alarmObjectURL(long long accountId, const std::string& uuid) const;
+    json alarmReplyItem(AlarmStore& alarms, long long accountId, json alarm) const;
+    // A simulated device of the account raises an alarm: stored with its picture, and pushed.
+    json raiseAlarm(long long accountId, const json& params);
+    // Gives the seeded alarms their pictures' kinds.
+    bool prepareAlarms(std::string* error);
     bool prepareDeviceService(std::string* error);
     // A device's stream password where the service knows it, and the connect info of one of its channels.
     std::string streamPassword(const std::string& serial);
@@ -191,6 +204,7 @@ private:
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
     std::map<std::pair<std::string, std::string>, Route> _deviceRoutes;
     PushRelay _push;
+    std::shared_ptr<DeviceServiceStore> _alarmTables;
 
     // Test mode only.
     std::mutex _controlMutex;

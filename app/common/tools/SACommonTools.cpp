@@ -31,7 +31,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "common/tools/XQFastMethod.h"
-#include "messages/SAMessageModel.h"
+#include "messages/model/SAMessageModel.h"
 #include "network/SABaseModel.h"
 #include "network/SARequestManager.h"
 

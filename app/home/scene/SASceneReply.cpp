@@ -10,7 +10,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "common/hud/STProgressHUD.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 
 namespace SASceneReply {
 

@@ -4,7 +4,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "MJExtension/MJExtension.h"
 #include "common/tools/SAVideoTool.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 #include "network/SABaseModel.h"
 
 namespace {

@@ -120,8 +120,13 @@ TEST_F(LocalCloudStorageTest, TheDevicePicturesTheRepliesNameAreJPEGPictures) {
             {{"deviceSn", alarm["deviceSn"]}, {"channelId", alarm["channelId"]}, {"alarmUuid", alarm["alarmUuid"]}}, token);
         ASSERT_EQ(address.code(), 1000) << address.body;
         EXPECT_TRUE(isJPEG(client.send("GET", address.data()["url"])));
-        EXPECT_EQ(alarm["photoUrl"]["url"], address.data()["url"]) << "the list names the same unencrypted picture";
-        EXPECT_EQ(alarm["photoUrl"]["workingKey"], "");
+        // The list names the picture's encrypted object with its own key and IV, or no address at all.
+        const std::string listed = alarm["photoUrl"]["url"];
+        if (!listed.empty()) {
+            EXPECT_NE(listed, address.data()["url"]);
+            EXPECT_EQ(alarm["photoUrl"]["workingKey"].get<std::string>().size(), 32u);
+            EXPECT_FALSE(isJPEG(client.send("GET", listed))) << "encrypted";
+        }
     }
 
     // Only the addresses the service signed: another name under the same signature is refused.

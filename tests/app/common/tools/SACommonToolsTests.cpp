@@ -21,7 +21,7 @@
 #include "common/tools/SACommonTools.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SATimeSliderTools.h"
-#include "messages/SAMessageModel.h"
+#include "messages/model/SAMessageModel.h"
 #include "network/SABaseModel.h"
 #include "network/SARequestManager.h"
 #include "platform/AVFoundation/WaveTestWriter.h"

@@ -12,7 +12,7 @@
 #include "messagecenter/SAMessagePersonalViewController.h"
 #include "messages/QZCSecondAlarmVideoViewController.h"
 #include "messages/SAMessageVideoViewController.h"
-#include "messages/SAMessageWarnListController.h"
+#include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
 #include "network/SAPushToken.h"
 #include "share/SAMyShareViewController.h"

@@ -1,0 +1,268 @@
+// Each alarm path read through the message request table from the local cloud service: the reply shapes the
+// pages read (member names and JSON types), what the service changes for each body, refused, failed and
+// malformed replies, and the encrypted pictures decrypted by the player SDK.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+
+#include "AlarmServiceTest.h"
+#include "Foundation/NSDate.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "messages/model/SAMessageModel.h"
+
+namespace NimbravaTest {
+namespace {
+
+// Today as the service writes its days, "yyyy-MM-dd" in local time.
+std::string todayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+class AlarmRequestTest : public AlarmServiceTest {
+protected:
+    // The camera's own alarms only: the seeds of the demo devices stay out of the counts.
+    void SetUp() override {
+        AlarmServiceTest::SetUp();
+        send(SAMessageRequest::clearMsgWarnWithParame, {});
+        cloud->reset();
+    }
+    static bool isJPEG(const NSData& data) { return data.length() > 4 && data.bytes()[0] == 0xFF && data.bytes()[1] == 0xD8; }
+    static int decrypt(const NSData& object, const std::string& key, const std::string& iv, NSData* out = nullptr) {
+        std::vector<uint8_t> buffer(object.length());
+        const int n = QZSPlayerSDK::shareInstanceSDK()->QZSDecDataImage(object.bytes(), int(object.length()), key, iv,
+                                                                          buffer.data());
+        if (out && n > 0) *out = NSData(std::vector<uint8_t>(buffer.begin(), buffer.begin() + n));
+        return n;
+    }
+};
+
+TEST_F(AlarmRequestTest, CategoryListGivesOneMessageACategoryUnreadWhileAnyIs) {
+    const int64_t older = raise("MOTION_DETECTION");
+    const int64_t newer = raise("MOTION_DETECTION");
+    raise("DEVICE_ALARM");
+    ASSERT_EQ(send(SAMessageRequest::updateMsgWarnStateWithParame, {{"msgIdList", NSArray{newer}}}).successes, 1);
+    const Answers answers = send(SAMessageRequest::getMsgWarnCollectWithParame, {});
+    ASSERT_EQ(answers.reply["code"].integerValue(), 1000);
+    const PlistValue items = answers.reply["data"]["items"];
+    ASSERT_TRUE(items.isArray());
+    ASSERT_EQ(items.count(), 2u);
+    std::map<std::string, PlistValue> byCategory;
+    for (size_t i = 0; i < items.count(); ++i) byCategory[items[i]["alarmCategory"].stringValue()] = items[i];
+    const PlistValue motion = byCategory["MOTION_DETECTION"];
+    EXPECT_EQ(motion["id"].integerValue(), newer) << "the newest message of the category";
+    EXPECT_EQ(motion["readStatus"].stringValue(), "UNREAD") << "an older unread message marks the category";
+    EXPECT_TRUE(motion["id"].isInteger());
+    EXPECT_TRUE(motion["channelId"].isInteger());
+    EXPECT_TRUE(motion["photoUrl"].isDictionary());
+    for (const char* text : {"alarmUuid", "alarmType", "deviceSn", "deviceName", "channelName", "alarmTime",
+                             "accessProtocol", "deviceType", "readStatus"})
+        EXPECT_TRUE(motion[text].isString()) << text;
+    const auto models = mj_objectArrayWithKeyValuesArray<SAMessageModel>(items);
+    ASSERT_EQ(models.size(), 2u);
+    const PlistValue device = byCategory["DEVICE_ALARM"];
+    EXPECT_EQ(device["photoUrl"]["url"].stringValue(), "") << "a device alarm has no picture";
+    EXPECT_EQ(device["alarmPicPath"].stringValue(), "");
+    EXPECT_EQ(device["videoPath"].stringValue(), "");
+    (void)older;
+}
+
+TEST_F(AlarmRequestTest, ListPagesNewestFirstBelowTheStartWithDayCounts) {
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(raise());
+    const PlistValue first = listOf("MOTION_DETECTION", 10);
+    ASSERT_EQ(first.count(), 10u);
+    EXPECT_EQ(first[0]["id"].integerValue(), ids.back());
+    const Answers next = send(SAMessageRequest::getMsgWarnListWithParame,
+                              {{"alarmCategories", NSArray{"MOTION_DETECTION"}},
+                               {"pageSize", 10},
+                               {"pageStartId", first[9]["id"]},
+                               {"devices", NSArray{NSDictionary{{"deviceSn", kCloudCamera}, {"channelId", "0"}}}}});
+    const PlistValue rest = next.reply["data"]["items"];
+    ASSERT_EQ(rest.count(), 2u);
+    EXPECT_EQ(rest[1]["id"].integerValue(), ids.front());
+    const PlistValue days = next.reply["data"]["dayCount"];
+    ASSERT_TRUE(days.isDictionary());
+    const std::string today = todayText();
+    EXPECT_TRUE(days[today].isInteger());
+    EXPECT_EQ(days[today].integerValue(), 12);
+}
+
+TEST_F(AlarmRequestTest, ListRefusesBadPagesAndForeignDevices) {
+    for (const int size : {0, 101}) {
+        const Answers answers = send(SAMessageRequest::getMsgWarnListWithParame, {{"pageSize", size}});
+        EXPECT_EQ(answers.reply["code"].integerValue(), 1001) << size;
+    }
+    const Answers foreign = send(SAMessageRequest::getMsgWarnListWithParame,
+                                 {{"pageSize", 10}, {"devices", NSArray{NSDictionary{{"deviceSn", "NBV999999999"}}}}});
+    EXPECT_EQ(foreign.reply["code"].integerValue(), 3007);
+    const Answers injected = send(SAMessageRequest::getMsgWarnListWithParame,
+                                  {{"pageSize", 10}, {"alarmCategories", NSArray{"MOTION_DETECTION' OR 1=1 --"}}});
+    EXPECT_EQ(injected.reply["code"].integerValue(), 1000);
+    EXPECT_EQ(injected.reply["data"]["items"].count(), 0u);
+}
+
+TEST_F(AlarmRequestTest, MarkAndDeleteBodies) {
+    const int64_t motion = raise("MOTION_DETECTION");
+    const int64_t person = raise("PD_ALARM");
+    // An empty list names nothing.
+    ASSERT_EQ(send(SAMessageRequest::clearMsgWarnWithParame,
+                   {{"alarmCategories", NSArray{"MOTION_DETECTION"}}, {"msgIdList", NSArray{}}})
+                  .reply["code"]
+                  .integerValue(),
+              1000);
+    ASSERT_EQ(send(SAMessageRequest::updateMsgWarnStateWithParame, {{"msgIdList", NSArray{}}}).reply["code"].integerValue(),
+              1000);
+    EXPECT_EQ(listOf("MOTION_DETECTION").count(), 1u);
+    EXPECT_EQ(listOf("PD_ALARM")[0]["readStatus"].stringValue(), "UNREAD");
+    // Without a list: the named category only.
+    send(SAMessageRequest::updateMsgWarnStateWithParame, {{"alarmCategories", NSArray{"PD_ALARM"}}});
+    EXPECT_EQ(listOf("PD_ALARM")[0]["readStatus"].stringValue(), "READ");
+    EXPECT_EQ(listOf("MOTION_DETECTION")[0]["readStatus"].stringValue(), "UNREAD");
+    send(SAMessageRequest::clearMsgWarnWithParame, {{"alarmCategories", NSArray{"MOTION_DETECTION"}}, {"msgIdList", NSArray{motion}}});
+    EXPECT_EQ(listOf("MOTION_DETECTION").count(), 0u);
+    EXPECT_EQ(listOf("PD_ALARM")[0]["id"].integerValue(), person);
+    // {}: the whole account.
+    send(SAMessageRequest::clearMsgWarnWithParame, {});
+    EXPECT_EQ(listOf("PD_ALARM").count(), 0u);
+}
+
+TEST_F(AlarmRequestTest, DateMaskIsAsLongAsTheMonth) {
+    raise("MOTION_DETECTION");
+    const std::string today = todayText();
+    const std::string month = today.substr(0, 4) + today.substr(5, 2);
+    const int day = std::stoi(today.substr(8, 2));
+    const struct {
+        NSDictionary body;
+        bool marked;
+    } cases[] = {{{{"alarmCategories", "ALL"}, {"yearMonth", month}}, true},
+                 {{{"alarmCategories", "MOTION_DETECTION"}, {"yearMonth", month}}, true},
+                 {{{"alarmCategories", "PD_ALARM"}, {"yearMonth", month}}, false},
+                 {{{"alarmCategories", "ALL"}, {"yearMonth", month}, {"deviceSn", kCloudCamera}}, true},
+                 {{{"alarmCategories", "ALL"}, {"yearMonth", month}, {"deviceSn", kRecorder}}, false}};
+    for (const auto& item : cases) {
+        const Answers answers = send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, item.body);
+        ASSERT_EQ(answers.reply["code"].integerValue(), 1000);
+        const std::string bitmap = answers.reply["data"]["bitmap"].stringValue();
+        ASSERT_GE(bitmap.size(), size_t(day));
+        EXPECT_EQ(bitmap[size_t(day - 1)], item.marked ? '1' : '0');
+    }
+    const struct {
+        std::string month;
+        size_t days;
+    } lengths[] = {{"202402", 29}, {"202302", 28}, {"202404", 30}, {"202412", 31}};
+    for (const auto& item : lengths)
+        EXPECT_EQ(send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, {{"alarmCategories", "ALL"}, {"yearMonth", item.month}})
+                      .reply["data"]["bitmap"]
+                      .stringValue()
+                      .size(),
+                  item.days)
+            << item.month;
+    for (const char* bad : {"2024-02", "202413", "x"})
+        EXPECT_EQ(send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, {{"yearMonth", bad}}).reply["code"].integerValue(), 1001)
+            << bad;
+    EXPECT_EQ(send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, {{"yearMonth", month}, {"deviceSn", "NBV999999999"}})
+                  .reply["code"]
+                  .integerValue(),
+              3007);
+}
+
+TEST_F(AlarmRequestTest, Base64PictureByAlarmId) {
+    raise("MOTION_DETECTION", "base64");
+    raise("DEVICE_ALARM");
+    const PlistValue motion = listOf("MOTION_DETECTION")[0];
+    EXPECT_EQ(motion["photoUrl"]["url"].stringValue(), "") << "asked for by its alarm id";
+    const Answers answers = send(SAMessageRequest::getMsgWarnLocalRecordImageWithParame, {{"alarmUuid", motion["alarmUuid"]}});
+    ASSERT_EQ(answers.reply["code"].integerValue(), 1000);
+    ASSERT_TRUE(answers.reply["data"]["alarmImg"].isString());
+    const auto bytes = NSData::initWithBase64EncodedString(answers.reply["data"]["alarmImg"].stringValue());
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(isJPEG(*bytes));
+    const PlistValue device = listOf("DEVICE_ALARM")[0];
+    EXPECT_EQ(send(SAMessageRequest::getMsgWarnLocalRecordImageWithParame, {{"alarmUuid", device["alarmUuid"]}}).reply["code"].integerValue(),
+              1002);
+    EXPECT_EQ(send(SAMessageRequest::getMsgWarnLocalRecordImageWithParame, {{"alarmUuid", "no-such-alarm"}}).reply["code"].integerValue(),
+              1002);
+}
+
+TEST_F(AlarmRequestTest, EncryptedPictureIsPreSignedForTheAccountAndDecrypts) {
+    raise("MOTION_DETECTION", "encrypted");
+    raise("MOTION_DETECTION", "encrypted");
+    const PlistValue items = listOf("MOTION_DETECTION");
+    ASSERT_EQ(items.count(), 2u);
+    const PlistValue photo = items[0]["photoUrl"];
+    const std::string url = photo["url"].stringValue(), key = photo["workingKey"].stringValue(),
+                      iv = photo["encryptIv"].stringValue();
+    const std::regex shape("https://localhost:[0-9]+/.*/" + items[0]["alarmUuid"].stringValue() +
+                           R"(\.jpg\?AWSAccessKeyId=[0-9A-F]+&Expires=[0-9]+&Signature=[0-9a-f]{64})");
+    EXPECT_TRUE(std::regex_match(url, shape)) << url;
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(iv.size(), 24u);
+    EXPECT_NE(items[1]["photoUrl"]["workingKey"].stringValue(), key) << "a key of each picture's own";
+    EXPECT_NE(items[1]["photoUrl"]["encryptIv"].stringValue(), iv);
+
+    const auto [status, object] = fetch(url);
+    ASSERT_EQ(status, 200);
+    EXPECT_FALSE(isJPEG(object)) << "stored encrypted";
+    NSData plain;
+    ASSERT_GT(decrypt(object, key, iv, &plain), 0);
+    EXPECT_TRUE(isJPEG(plain));
+    EXPECT_EQ(plain.length(), object.length() - 16);
+    // Another picture's key, a changed byte, a cut tag, bad hex: nothing.
+    EXPECT_EQ(decrypt(object, items[1]["photoUrl"]["workingKey"].stringValue(), iv), 0);
+    NSData tampered = object;
+    tampered.mutableVector()[object.length() / 2] ^= 0x01;
+    EXPECT_EQ(decrypt(tampered, key, iv), 0);
+    EXPECT_EQ(decrypt(object.subdataWithRange(0, object.length() - 1), key, iv), 0);
+    EXPECT_EQ(decrypt(object.subdataWithRange(0, 16), key, iv), 0);
+    EXPECT_EQ(decrypt(object, "zz" + key.substr(2), iv), 0);
+    EXPECT_EQ(decrypt(object, key, iv.substr(2)), 0);
+
+    // A changed signature, key id or lifetime is refused.
+    const std::string flipped = url.substr(0, url.size() - 1) + (url.back() == '0' ? "1" : "0");
+    EXPECT_EQ(fetch(flipped).first, 403);
+    const size_t idAt = url.find("AWSAccessKeyId=") + 15;
+    std::string otherId = url;
+    otherId[idAt] = url[idAt] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(fetch(otherId).first, 403);
+    const size_t expiresAt = url.find("&Expires=") + 9;
+    EXPECT_EQ(fetch(url.substr(0, expiresAt) + "1" + url.substr(url.find("&Signature="))).first, 403);
+}
+
+// scripts/alarm's road: the account's own devices only, and a category the service knows.
+TEST_F(AlarmRequestTest, RaisingAnAlarmTakesOwnDevicesOnly) {
+    const auto raiseBy = [&](const NSDictionary& body) {
+        Answers answers;
+        SADeviceRequestManager::POST("/v1/uac/alarm_msg/raise", body, answers.success(), answers.fail());
+        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+        return answers.reply;
+    };
+    const PlistValue raised = raiseBy({{"deviceSn", kCloudCamera}, {"channelId", 0}, {"alarmCategory", "PD_ALARM"}});
+    ASSERT_EQ(raised["code"].integerValue(), 1000);
+    EXPECT_FALSE(raised["data"]["pushed"].boolValue()) << "no phone of this test takes pushes";
+    EXPECT_EQ(listOf("PD_ALARM")[0]["id"].integerValue(), raised["data"]["id"].integerValue());
+    EXPECT_EQ(raiseBy({{"deviceSn", "NBV500000005"}, {"channelId", 0}, {"alarmCategory", "PD_ALARM"}})["code"].integerValue(), 3007)
+        << "a device shared to the account is not its own";
+    EXPECT_EQ(raiseBy({{"deviceSn", "NBV999999999"}, {"alarmCategory", "PD_ALARM"}})["code"].integerValue(), 3007);
+    EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "FIRE"}})["code"].integerValue(), 1001);
+    EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "PD_ALARM"}, {"picture", "../x"}})["code"].integerValue(), 1001);
+}
+
+TEST_F(AlarmRequestTest, RefusedFailedAndMalformedRepliesReachTheCaller) {
+    cloud->force({"/alarm_msg/list", 1003L});
+    EXPECT_EQ(send(SAMessageRequest::getMsgWarnListWithParame, {{"pageSize", 10}}).reply["code"].integerValue(), 1003);
+    cloud->force({"/alarm_msg/category_list", {}, false, 0, std::string("{\"code\":1000,")});
+    const Answers malformed = send(SAMessageRequest::getMsgWarnCollectWithParame, {});
+    EXPECT_EQ(malformed.successes + malformed.failures, 1);
+    EXPECT_FALSE(malformed.reply["data"]["items"].isArray());
+    cloud->force({"/alarm_msg/date_mask", {}, false, 0, std::nullopt, 0, true});
+    EXPECT_EQ(send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, {{"yearMonth", "202401"}}).failures, 1);
+}
+
+}  // namespace
+}  // namespace NimbravaTest
