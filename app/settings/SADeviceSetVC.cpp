@@ -18,7 +18,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "home/scene/SADeviceSceneSetVC.h"
 #include "home/scene/SASceneReply.h"
-#include "messages/SAMessageTools.h"
+#include "messages/model/SAMessageTools.h"
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
 #include "network/devicelink/SADeviceSendCmdRequest.h"
