@@ -106,7 +106,7 @@ void SAAPFirstPlayBackController::setUI() {
 
     const auto button = [&](const char* image, const char* selected, CGFloat x, void (SAAPFirstPlayBackController::*action)()) {
         auto made = UIButton::buttonWithType(UIButtonTypeCustom);
-        made->setImage(UIImage::imageNamed(image), UIControlStateNormal);
+        if (*image) made->setImage(UIImage::imageNamed(image), UIControlStateNormal);
         if (selected) made->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
         made->setFrame(CGRectMake(x, y + 16, 44, 44));
         made->addTarget(nullptr, [weak, action](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -115,10 +115,13 @@ void SAAPFirstPlayBackController::setUI() {
         view()->addSubview(made);
         return made;
     };
-    playBtn = button("pb_pause", "pb_play", width / 2 - 60, &SAAPFirstPlayBackController::playButtonDidClicked);
+    playBtn = button("pb_video_pause", "pb_video_play", width / 2 - 60, &SAAPFirstPlayBackController::playButtonDidClicked);
     playBtn->setEnabled(false);
     playBtn->setAccessibilityIdentifier("hotspotFilePlay");
-    listBtn = button("pb_list", nullptr, width / 2 + 16, &SAAPFirstPlayBackController::showFileList);
+    listBtn = button("", nullptr, width / 2 + 16, &SAAPFirstPlayBackController::showFileList);
+    listBtn->setFrame(CGRectMake(width / 2 + 16, y + 16, 100, 44));
+    listBtn->setTitle(L("tvm_record_file_list"), UIControlStateNormal);
+    listBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
     listBtn->setAccessibilityIdentifier("hotspotFileList");
     videoSlider->setAccessibilityIdentifier("hotspotFileSlider");
 
@@ -184,6 +187,7 @@ bool SAAPFirstPlayBackController::judgeCurrentWifiName() {
     const std::string serial = channelModel && !channelModel->deviceSn.empty() ? channelModel->deviceSn : devideSn;
     if (SAHotspotTools::isOnHotspotOfDevice(serial)) return true;
     QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
+    previewView->areaStopTimerAndProgress();
     previewView->showSingleLabel(L("ap_config_wifi_change_tip"));
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
@@ -222,6 +226,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
                 QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kLocalChannel, false);
             }
             page->playButtonsPaused(true);
+            page->previewView->areaStopTimerAndProgress();
             page->previewView->showSingleLabel(L("tvm_back_end"));
             page->previewView->setVideoStatus(5);
             page->previewView->setIsShowVideoView(5);
@@ -236,6 +241,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
         case 7: page->previewView->setLoadingNumberValue(60, L("tvm_secrity_connect")); return;
         case 9:
             page->previewView->stopConnectTimer();
+            page->previewView->areaStopTimerAndProgress();
             page->previewView->setVideoStatus(3);
             page->previewView->setIsShowVideoView(3);
             page->playButtonsPaused(false);
@@ -251,6 +257,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
 }
 
 void SAAPFirstPlayBackController::connectFailMessage(const std::string& text) {
+    previewView->areaStopTimerAndProgress();
     previewView->showSingleLabel(text.empty() ? L("tvm_back_fail") : text);
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
@@ -326,6 +333,7 @@ void SAAPFirstPlayBackController::noRecord() {
     videoSlider->setValue(0);
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
+    previewView->areaStopTimerAndProgress();
     previewView->otherBackShowSingleLabel(L("tvm_no_record"), true);
     playBtn->setEnabled(false);
     hasRecord = false;
@@ -366,6 +374,7 @@ void SAAPFirstPlayBackController::playNextFile() {
     const size_t count = dataModel && dataModel->result ? dataModel->result->records.size() : 0;
     ++_playIndex;
     if (size_t(_playIndex) >= count) {
+        previewView->areaStopTimerAndProgress();
         previewView->showSingleLabel(L("msg_video_connect_state3"));
         _playIndex = 0;
         return;

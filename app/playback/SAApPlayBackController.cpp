@@ -26,6 +26,7 @@ void SAApPlayBackController::getDeviceInfo() {
     const auto channel = std::dynamic_pointer_cast<SAChannelModel>(channelModel);
     const std::string serial = channel && !channel->deviceSn.empty() ? channel->deviceSn : devideSn;
     if (!channel || !SAHotspotTools::isOnHotspotOfDevice(serial)) {
+        previewView->areaStopTimerAndProgress();
         previewView->showSingleLabel(NSLocalizedString("ap_config_wifi_change_tip", ""));
         previewView->setVideoStatus(5);
         previewView->setIsShowVideoView(5);

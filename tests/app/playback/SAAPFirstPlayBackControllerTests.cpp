@@ -2,6 +2,7 @@
 // second-generation camera answering at the hotspot address with the phone on its hotspot: the hardware
 // information through the relay, the Wi-Fi check before every request, the day's list and its files one
 // after another, stale and malformed replies, the slider, and the month's days.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -183,6 +184,12 @@ protected:
         return showDay(yesterdayNoon()) && waitForStatus(3);
     }
 
+    void saveScreen(const std::string& name) {
+        window->layoutIfNeeded();
+        auto picture = window->snapshotBitmap(2);
+        cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath(name).c_str());
+    }
+
     static LocalCloud* cloud;
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
     UINavigationController::Ptr navigation;
@@ -269,6 +276,7 @@ TEST_F(SAAPFirstPlayBackTest, OffTheCamerasHotspotNothingIsSent) {
         EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 0);
         EXPECT_EQ(page->previewView->videoStatus(), 5);
         EXPECT_EQ(page->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+        if (!wifi) saveScreen("hotspot_file_off_hotspot.png");
         navigation->popToRootViewControllerAnimated(false);
         page.reset();
         loop->advance(1);
@@ -284,6 +292,7 @@ TEST_F(SAAPFirstPlayBackTest, TheDaysFilesPlayOneAfterAnotherAndTheLastEndsTheDa
     EXPECT_TRUE(page->hasRecord);
     EXPECT_EQ(page->playIndex(), 0);
     EXPECT_TRUE(page->playBtn->isEnabled());
+    saveScreen("hotspot_file_playing.png");
     const auto connectInfo = NSJSONSerialization::JSONObjectWithData(std::string_view(page->infoJsonString));
     EXPECT_EQ(connectInfo["password"].stringValue(), kPassword) << "nothing stripped";
     EXPECT_EQ(connectInfo["protocol"].stringValue(), "ROROZEDA2");
@@ -301,6 +310,7 @@ TEST_F(SAAPFirstPlayBackTest, TheDaysFilesPlayOneAfterAnotherAndTheLastEndsTheDa
     loop->runUntilIdle();
     EXPECT_EQ(page->playIndex(), 0);
     EXPECT_EQ(page->previewView->statusLabel()->text(), L("msg_video_connect_state3"));
+    saveScreen("hotspot_file_day_end.png");
     // A tap on the text plays the first file again.
     page->resetConnectPlayBackVideo();
     ASSERT_TRUE(waitForStatus(3));
@@ -337,6 +347,7 @@ TEST_F(SAAPFirstPlayBackTest, EmptyMalformedAndRefusedListsShowNoRecord) {
         page->changeDay(yesterdayNoon());
         ASSERT_TRUE(waitFor([&] { return !page->hasRecord && page->previewView->videoStatus() == 5; }, kWait));
         EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_no_record"));
+        if (c.faults.listReply == "empty") saveScreen("hotspot_file_no_record.png");
         EXPECT_FALSE(page->playBtn->isEnabled());
         EXPECT_FALSE(page->videoSlider->isUserInteractionEnabled());
         EXPECT_EQ(records(), 0u) << "no file of the day before can be started";
