@@ -60,7 +60,7 @@ void SAPlayBackListCell::initWithStyle(UITableViewCellStyle style, const std::st
     hasDownloadLabel->setHidden(true);
     typeImageView = NSNew<UIImageView>();
     downloadButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    downloadButton->setImage(UIImage::imageNamed("icon_playback_download"), UIControlStateNormal);
+    downloadButton->setImage(UIImage::imageNamed("pb_video_download"), UIControlStateNormal);
     const std::weak_ptr<SAPlayBackListCell> weak = self<SAPlayBackListCell>();
     downloadButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto cell = weak.lock()) cell->downloadButtonDidClicked();
