@@ -1,0 +1,480 @@
+// The hotspot file playback page and the hand-over of the hotspot time-axis page, over a simulated
+// second-generation camera answering at the hotspot address with the phone on its hotspot: the hardware
+// information through the relay, the Wi-Fi check before every request, the day's list and its files one
+// after another, stale and malformed replies, the slider, and the month's days.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIWindow.h"
+#include "app/network/road/ServiceClientTestSupport.h"
+#include "live/SAApVideoPreviewController.h"
+#include "network/devicelink/SASecondTransmission.h"
+#include "network/devicelink/SASecondVideoTRequest.h"
+#include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAApPlayBackController.h"
+#include "playback/SANimbravaPlackFileManger.h"
+#include "playback/SAPlayBackListController.h"
+#include "support/DateTestSupport.h"
+#include "support/LocalCloud.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using NimbravaTest::DeviceFaults;
+using NimbravaTest::LocalCloud;
+using NimbravaTest::SimulatedDevice;
+
+// A password holding a backslash and a quote reaches the camera as typed.
+const std::string kCamera = "NBVHOT000001", kPassword = "hot\\spot\"pw1";
+constexpr double kWait = 30;  // real seconds on a loaded machine
+
+std::string L(const char* key) { return NSLocalizedString(key, ""); }
+
+void joinWifi(const std::optional<std::string>& name) {
+    CNSetSupportedInterfaces(NSArray{"en0"});
+    CNSetCurrentNetworkInfo("en0", name ? std::optional<NSDictionary>(NSDictionary{{"SSID", *name}}) : std::nullopt);
+}
+
+// The camera's card holds the real days before today (the run loop's clock keeps a day of its own).
+NSDate realDaysAgo(int days) { return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL)); }
+NSDate yesterdayNoon() { return realDaysAgo(1); }
+
+// "yyyy-MM-dd" of a date in the phone's zone, as the device's record times begin.
+std::string dayText(const NSDate& date) {
+    const std::string text = SANimbravaPlackFileManger::playTimeStr(date);
+    return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
+}
+class SAAPFirstPlayBackTest : public
+ NimbravaTest::ServiceClientTest {
+protected:
+    static void SetUpTestSuite() {
+        cloud = new LocalCloud();
+        SimulatedDevice camera;
+        camera.serial = kCamera;
+        camera.password = kPassword;
+        camera.name = "Hotspot camera";
+        camera.deviceType = "IPC";
+        camera.accessProtocol = "ROROZEDA2";
+        camera.ip = "10.10.0.9";  // the hotspot address is the demo camera's until a test takes it
+        cloud->addDevice(camera);
+    }
+    static void TearDownTestSuite() {
+        delete cloud;
+        cloud = nullptr;
+    }
+    void SetUp() override {
+        ServiceClientTest::SetUp();
+        pointAt(cloud->baseURL(), cloud->caFile(), cloud->realm(), cloud->tenantId(), cloud->clientId());
+        // The demo camera gives the hotspot address up to this camera, as a listed hotspot camera takes it.
+        SimulatedDevice demo;
+        demo.serial = "NBV100000001";
+        demo.password = cloud->demoDevicePassword("NBV100000001");
+        demo.accessProtocol = "REDERIRE1";
+        cloud->addDevice(demo);
+        SimulatedDevice camera;
+        camera.serial = kCamera;
+        camera.password = kPassword;
+        camera.accessProtocol = "ROROZEDA2";
+        camera.ip = SAApVideoPreviewController::kHotspotAddress;
+        cloud->addDevice(camera);
+        sdk->initPlayerSDK(1, "");
+        ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", cloud->devicePort()));
+        sdk->setRelayURL(cloud->baseURL() + "/relay");
+        sdk->setConnectTimeout(20);
+        sdk->clearConnectionRecord();
+        joinWifi("ZUD-A-" + kCamera);
+        navigation = NSNew<UINavigationController>();
+        root = NSNew<UIViewController>();
+        navigation->pushViewController(root, false);
+        window->setRootViewController(navigation);
+        window->layoutIfNeeded();
+    }
+    void TearDown() override {
+        sdk->disconnect(SAAPFirstPlayBackController::kLocalChannel);
+        loop->advance(5);
+        std::weak_ptr<SAAPFirstPlayBackController> left = page;
+        page.reset();
+        navigation.reset();
+        root.reset();
+        window->setRootViewController(nullptr);
+        loop->advance(5);
+        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        SASecondVideoTRequest::cancelRequest();
+        SASecondTransmission::sharedManager()->destory();
+        loop->advance(sdk->connectTimeout() + 1);
+        cloud->setDeviceFaults(kCamera, {});
+        cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{});
+        cloud->reset();
+        CNResetForTesting();
+        loop->advance(1);
+        ServiceClientTest::TearDown();
+    }
+
+    static SAChannelModel::Ptr channel() {
+        return SAApVideoPreviewController::hotspotChannelModel(kCamera, kPassword);
+    }
+    // The time-axis page pushed as the hotspot live page pushes it.
+    SAApPlayBackController::Ptr openTimeAxis() {
+        auto axis = NSNew<SAApPlayBackController>();
+        axis->setDevideSn(kCamera);
+        axis->channelId = 1;
+        axis->selectLocalChannel = 1;
+        axis->isFromHome = true;
+        axis->channelModel = channel();
+        navigation->pushViewController(axis, false);
+        window->layoutIfNeeded();
+        loop->runUntilIdle();
+        return axis;
+    }
+    // The file page as the hand-over opens it.
+    void open() {
+        page = NSNew<SAAPFirstPlayBackController>();
+        page->devideSn = kCamera;
+        page->channelId = 0;
+        page->channelModel = channel();
+        page->currentDate = NSDate::date();
+        navigation->pushViewController(page, false);
+        window->layoutIfNeeded();
+        loop->runUntilIdle();
+    }
+    bool waitForStatus(int status) {
+        const bool reached = waitFor([&] { return page->previewView->videoStatus() == status; }, kWait);
+        if (!reached)
+            ADD_FAILURE() << "status " << page->previewView->videoStatus() << ", text \""
+                          << page->previewView->statusLabel()->text() << "\"";
+        return reached;
+    }
+    size_t records() const { return page->dataModel && page->dataModel->result ? page->dataModel->result->records.size() : 0; }
+    int countOf(const std::string& op) const {
+        int n = 0;
+        for (const auto& entry : sdk->connectionRecord()) n += entry == op;
+        return n;
+    }
+    std::vector<PlistValue> relayed(const std::string& method) const {
+        std::vector<PlistValue> found;
+        const PlistValue all = cloud->requests();
+        for (size_t i = 0; i < all.count(); ++i) {
+            if (all[i]["path"].stringValue() != "/relay") continue;
+            const PlistValue& body = all[i]["body"];
+            const PlistValue command = NSJSONSerialization::JSONObjectWithData(
+                std::string_view(body["data"].isString() ? body["data"].stringValue() : std::string()));
+            if (command["method"].isString() && command["method"].stringValue() == method) found.push_back(body);
+        }
+        return found;
+    }
+    // The list of a day as the page asks it, applied.
+    bool showDay(const NSDate& day) {
+        page->changeDay(day);
+        return waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kWait);
+    }
+    // The page opened on today, which the camera's card does not hold yet, then on yesterday's first file.
+    bool openPlaying() {
+        open();
+        if (!waitFor([&] { return page->listAnswers() >= 1; }, kWait)) return false;
+        if (page->previewView->statusLabel()->text() != L("tvm_no_record")) ADD_FAILURE() << "today holds no recording";
+        return showDay(yesterdayNoon()) && waitForStatus(3);
+    }
+
+    void saveScreen(const std::string& name) {
+        window->layoutIfNeeded();
+        auto picture = window->snapshotBitmap(2);
+        cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath(name).c_str());
+    }
+
+    static LocalCloud* cloud;
+    QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
+    UINavigationController::Ptr navigation;
+    UIViewController::Ptr root;
+    SAAPFirstPlayBackController::Ptr page;
+};
+
+LocalCloud* SAAPFirstPlayBackTest::cloud = nullptr;
+
+// ---- The hand-over ----
+
+TEST(SAApPlayBackController, OnlyATrueTimePointPlayKeepsTheTimeAxis) {
+    struct Case {
+        PlistValue dict;
+        bool accurate;
+    } cases[] = {
+        {NSDictionary{{"bSupportTimePointPlay", true}}, true},
+        {NSDictionary{{"bSupportTimePointPlay", 1}}, true},
+        {NSDictionary{{"bSupportTimePointPlay", false}}, false},
+        {NSDictionary{{"bSnapTimingSupport", true}}, false},
+        {NSDictionary{}, false},
+        {PlistValue(), false},
+        {NSArray{true}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SAApPlayBackController::isAccurateWithDict(c.dict), c.accurate) << c.dict.description();
+}
+
+TEST_F(SAAPFirstPlayBackTest, ACameraWithoutTimePointPlayGetsTheFilePageInPlaceOfTheTimeAxis) {
+    auto axis = openTimeAxis();
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SAAPFirstPlayBackController>(navigation->topViewController()) != nullptr; }, kWait));
+    page = std::dynamic_pointer_cast<SAAPFirstPlayBackController>(navigation->topViewController());
+    // The question went over the hotspot form of the relay envelope.
+    const auto asked = relayed("dev_get_hwinfo");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].dictionaryValue().count("sn"));
+    EXPECT_EQ(asked[0]["ip"].stringValue(), "10.10.0.1");
+    EXPECT_TRUE(asked[0]["port"].isNumber());
+    EXPECT_EQ(asked[0]["password"].stringValue(), kPassword);
+    // The time-axis page is gone from the stack; the file page has its fields.
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->viewControllers()[0], root);
+    EXPECT_EQ(page->devideSn, kCamera);
+    EXPECT_EQ(page->channelId, 0) << "the channel's remote channel";
+    EXPECT_FALSE(page->isFromHome);
+    EXPECT_FALSE(page->isCloud);
+    EXPECT_TRUE(page->isSupportLocalBack);
+    EXPECT_EQ(page->channelModel, axis->channelModel);
+    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= 1; }, kWait));
+    ASSERT_TRUE(showDay(yesterdayNoon()));
+    ASSERT_TRUE(waitForStatus(3)) << "the day's first file plays";
+    page->back();
+    loop->runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), root) << "back to the page that opened the time axis";
+}
+
+TEST_F(SAAPFirstPlayBackTest, ACameraWithTimePointPlayKeepsTheTimeAxis) {
+    cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"bSupportTimePointPlay", true}});
+    auto axis = openTimeAxis();
+    ASSERT_TRUE(waitFor([&] { return axis->deviceInfoRequests() == 1 && !relayed("dev_get_hwinfo").empty() &&
+                                     SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, kWait));
+    loop->advance(1);
+    EXPECT_EQ(navigation->topViewController(), axis);
+}
+
+// The device password goes to whatever answers at the hotspot address: off the camera's hotspot nothing is sent.
+TEST_F(SAAPFirstPlayBackTest, OffTheCamerasHotspotNothingIsSent) {
+    for (const std::optional<std::string> wifi : {std::optional<std::string>(), std::optional<std::string>("HomeWifi"),
+                                                  std::optional<std::string>("ZUD-A-" + kCamera + "0")}) {
+        SCOPED_TRACE(wifi.value_or("(none)"));
+        joinWifi(wifi);
+        cloud->reset();
+        sdk->clearConnectionRecord();
+        auto axis = openTimeAxis();
+        loop->advance(2);
+        EXPECT_EQ(axis->deviceInfoRequests(), 0);
+        EXPECT_TRUE(relayed("dev_get_hwinfo").empty());
+        EXPECT_EQ(axis->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+        open();
+        loop->advance(2);
+        EXPECT_EQ(page->listRequests(), 0);
+        page->getVideoRecordMaskWithDate(NSDate::date());
+        EXPECT_EQ(page->monthRequests(), 0);
+        EXPECT_EQ(countOf("playBackCloudDeviceRecordList"), 0);
+        EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 0);
+        EXPECT_EQ(page->previewView->videoStatus(), 5);
+        EXPECT_EQ(page->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+        if (!wifi) saveScreen("hotspot_file_off_hotspot.png");
+        navigation->popToRootViewControllerAnimated(false);
+        page.reset();
+        loop->advance(1);
+    }
+}
+
+// ---- The day's files ----
+
+TEST_F(SAAPFirstPlayBackTest, TheDaysFilesPlayOneAfterAnotherAndTheLastEndsTheDay) {
+    ASSERT_TRUE(openPlaying());
+    const size_t count = records();
+    ASSERT_GE(count, 3u);
+    EXPECT_TRUE(page->hasRecord);
+    EXPECT_EQ(page->playIndex(), 0);
+    EXPECT_TRUE(page->playBtn->isEnabled());
+    saveScreen("hotspot_file_playing.png");
+    const auto connectInfo = NSJSONSerialization::JSONObjectWithData(std::string_view(page->infoJsonString));
+    EXPECT_EQ(connectInfo["password"].stringValue(), kPassword) << "nothing stripped";
+    EXPECT_EQ(connectInfo["protocol"].stringValue(), "ROROZEDA2");
+    // The SDK's end of a file moves on to the next one, in list order.
+    sdk->clearConnectionRecord();
+    page->VideoEventCallBackChannel(1, 6, {});
+    loop->runUntilIdle();
+    EXPECT_EQ(page->playIndex(), 1);
+    ASSERT_TRUE(waitForStatus(3)) << "the second file plays";
+    EXPECT_EQ(countOf("playerBackFileDeviceInfo:1"), 1);
+    // From the last file the day ends, back at the first.
+    page->startPlayVideoWithFileIndex(NSInteger(count - 1));
+    ASSERT_TRUE(waitForStatus(3));
+    page->VideoEventCallBackChannel(1, 6, {});
+    loop->runUntilIdle();
+    EXPECT_EQ(page->playIndex(), 0);
+    EXPECT_EQ(page->previewView->statusLabel()->text(), L("msg_video_connect_state3"));
+    saveScreen("hotspot_file_day_end.png");
+    // A tap on the text plays the first file again.
+    page->resetConnectPlayBackVideo();
+    ASSERT_TRUE(waitForStatus(3));
+}
+
+TEST_F(SAAPFirstPlayBackTest, AFirstFileBegunTheDayBeforeIsLeftOut) {
+    ASSERT_TRUE(openPlaying());
+    const size_t plain = records();
+    DeviceFaults faults;
+    faults.listReply = "day_before";
+    cloud->setDeviceFaults(kCamera, faults);
+    ASSERT_TRUE(showDay(yesterdayNoon()));
+    ASSERT_TRUE(waitForStatus(3));
+    EXPECT_EQ(records(), plain) << "the file from the day before is not listed";
+}
+
+TEST_F(SAAPFirstPlayBackTest, EmptyMalformedAndRefusedListsShowNoRecord) {
+    ASSERT_TRUE(openPlaying());
+    struct Case {
+        const char* name;
+        DeviceFaults faults;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {"empty", {}};
+    cases[0].faults.listReply = "empty";
+    cases[1] = {"not an object", {}};
+    cases[1].faults.listReply = "not_object";
+    cases[2] = {"refused", {}};
+    cases[2].faults.listErrorcode = -3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud->setDeviceFaults(kCamera, c.faults);
+        const int sent = page->fileStarts();
+        page->changeDay(yesterdayNoon());
+        ASSERT_TRUE(waitFor([&] { return !page->hasRecord && page->previewView->videoStatus() == 5; }, kWait));
+        EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_no_record"));
+        if (c.faults.listReply == "empty") saveScreen("hotspot_file_no_record.png");
+        EXPECT_FALSE(page->playBtn->isEnabled());
+        EXPECT_FALSE(page->videoSlider->isUserInteractionEnabled());
+        EXPECT_EQ(records(), 0u) << "no file of the day before can be started";
+        page->startPlayVideoWithFileIndex(0);
+        EXPECT_EQ(page->fileStarts(), sent);
+        cloud->setDeviceFaults(kCamera, {});
+        ASSERT_TRUE(showDay(yesterdayNoon()));
+        ASSERT_TRUE(waitForStatus(3));
+    }
+}
+
+TEST_F(SAAPFirstPlayBackTest, PathlessFilesStartNothing) {
+    ASSERT_TRUE(openPlaying());
+    DeviceFaults faults;
+    faults.listReply = "no_file_path";
+    cloud->setDeviceFaults(kCamera, faults);
+    const int before = page->fileStarts();
+    ASSERT_TRUE(showDay(yesterdayNoon()));
+    ASSERT_TRUE(records() > 0 && page->dataModel->result->records[0]->file_path.empty());
+    loop->advance(1);
+    EXPECT_EQ(page->fileStarts(), before) << "the first file has no path";
+    page->startPlayVideoWithFileIndex(1);
+    EXPECT_EQ(page->fileStarts(), before + 1);
+}
+
+// A reply to an earlier day's request is not applied to the day shown now.
+TEST_F(SAAPFirstPlayBackTest, StaleListRepliesAreDropped) {
+    ASSERT_TRUE(openPlaying());
+    const NSDate older = realDaysAgo(3), newer = yesterdayNoon();
+    page->changeDay(older);
+    page->changeDay(newer);
+    ASSERT_TRUE(waitFor([&] {
+        return page->listRequests() == 4 && records() > 0 &&
+               page->dataModel->result->records[0]->begin_time.substr(0, 10) == dayText(newer);
+    }, kWait));
+    ASSERT_TRUE(waitForStatus(3));
+    const std::string shown = page->dataModel->result->records[0]->begin_time;
+    loop->advance(2);
+    EXPECT_EQ(page->dataModel->result->records[0]->begin_time, shown) << "the older day's reply came to nothing";
+    // An earlier day's list arriving late is dropped as well.
+    const std::string text = dayText(older);
+    page->playBackRecordListData(NSDictionary{{"result", NSDictionary{{"records", NSArray{NSDictionary{
+        {"begin_time", text + "T08:00:00.000+0000"}, {"end_time", text + "T08:10:00.000+0000"},
+        {"file_path", "/mnt/sd/late.mp4"}}}}}}});
+    loop->runUntilIdle();
+    EXPECT_EQ(page->dataModel->result->records[0]->begin_time, shown);
+}
+
+// ---- The slider ----
+
+TEST_F(SAAPFirstPlayBackTest, TimeReportsMoveTheSliderUnlessTheThumbIsHeldAndTheReleaseSeeks) {
+    ASSERT_TRUE(openPlaying());
+    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kWait)) << "the SDK reports the time";
+    EXPECT_GT(page->videoSlider->maximumValue(), 1);
+    const NSDictionary report{{"method", "playback_time"},
+                              {"result", NSDictionary{{"duration_time", 600.0}, {"past_time", 120.0}}}};
+    page->videoSlider->isSliding = true;
+    page->videoSlider->setValue(5);
+    page->playBackTimeInfoChannel(1, report);
+    loop->runUntilIdle();
+    EXPECT_FLOAT_EQ(page->videoSlider->value(), 5) << "held";
+    page->videoSlider->setMaximumValue(600);
+    page->videoSlider->setValue(61.9f);
+    page->sliderValueChange(page->videoSlider);
+    EXPECT_FALSE(page->videoSlider->isSliding);
+    // Reports that are no dictionary of the shape change nothing.
+    page->playBackTimeInfoChannel(1, NSDictionary{{"result", "x"}});
+    loop->runUntilIdle();
+    EXPECT_FLOAT_EQ(page->videoSlider->value(), 61.9f);
+}
+
+// ---- Texts and months ----
+
+TEST(SAAPFirstPlayBackController, DaySpansInThePhonesZone) {
+    struct Case {
+        const char* zone;
+        NSDate date;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {"Asia/Shanghai", DateTest::utc(2024, 4, 30, 20), "2024-05-01T00:00:00.000+0800", "2024-05-01T23:59:59.000+0800"},
+        {"UTC", DateTest::utc(2024, 5, 1, 23, 59), "2024-05-01T00:00:00.000+0000", "2024-05-01T23:59:59.000+0000"},
+    };
+    for (const auto& c : cases) {
+        DateTest::ScopedDefaultTimeZone zone{c.zone};
+        const auto span = SAAPFirstPlayBackController::transForRfcTimeWithDate(c.date);
+        EXPECT_EQ(span[0], c.start) << c.zone;
+        EXPECT_EQ(span[1], c.end) << c.zone;
+    }
+}
+
+TEST(SAAPFirstPlayBackController, AListTimeOfABadBeginTimeIsEmpty) {
+    DateTest::ScopedDefaultTimeZone zone{"UTC"};
+    SANimbravaPlaybackFile_Records_Model record;
+    for (const char* bad : {"", "2024", "garbage-garbage-garbage", "2024-05-01"}) {
+        record.begin_time = bad;
+        EXPECT_EQ(SAAPFirstPlayBackController::listTimeOf(record), "") << bad;
+    }
+    record.begin_time = "2024-05-01T08:30:05.000+0000";
+    EXPECT_EQ(SAAPFirstPlayBackController::listTimeOf(record), "08:30:05");
+    record.listTimeStr = "09:00:00";
+    EXPECT_EQ(SAAPFirstPlayBackController::listTimeOf(record), "09:00:00");
+}
+
+TEST_F(SAAPFirstPlayBackTest, TheMonthsDaysComeFromTheCamera) {
+    ASSERT_TRUE(openPlaying());
+    page->getVideoRecordMaskWithDate(yesterdayNoon());
+    EXPECT_EQ(page->monthRequests(), 1);
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kWait)) << page->timeBitmap;
+    EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 1);
+}
+
+TEST_F(SAAPFirstPlayBackTest, TheFileListPlaysTheRowTapped) {
+    ASSERT_TRUE(openPlaying());
+    ASSERT_GE(records(), 2u);
+    page->showFileList();
+    loop->advance(1);
+    auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->dataMarr.size(), records());
+    EXPECT_EQ(list->dataMarr[0]->listTimeStr.size(), 8u);
+    EXPECT_EQ(list->infoJsonString, page->infoJsonString);
+    list->didSelectRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(1, 0));
+    loop->advance(1);
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(page->playIndex(), 1);
+    ASSERT_TRUE(waitForStatus(3));
+}
+
+}  // namespace
