@@ -405,8 +405,8 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
              return NSDictionary{
                  {"deviceSn", kCloudCamera}, {"alarmCategories", NSArray{}}, {"yearMonth", walk.alarmMonth}};
          },
-         {"mask"},
-         [](const PlistValue& data, Walk&) { EXPECT_NE(data["mask"].stringValue().find('1'), std::string::npos); }},
+         {"bitmap"},
+         [](const PlistValue& data, Walk&) { EXPECT_NE(data["bitmap"].stringValue().find('1'), std::string::npos); }},
         {"alarm clip from the cloud",
          M::getMsgWarnRecordVideoUrlWithParame,
          [&](const Walk& walk) {
