@@ -404,6 +404,7 @@ void SAApVideoPreviewController::recordVideoMethodOpen(bool open, const SAVideoV
         const std::string folder = parts.size() > 0 && parts[0].isString() ? parts[0].stringValue() : std::string();
         const std::string name = parts.size() > 1 && parts[1].isString() ? parts[1].stringValue() : std::string();
         recordVideoPath = folder + name;
+        _recordStartPath = recordVideoPath;
         stopRecordType = 1;
         // No record folder or no connection: nothing records, so the button does not claim it.
         if (sdk->playRecordChannel(kLocalChannel, folder, name, true) != 0) {

@@ -11,7 +11,8 @@
 #include "UIKit/UINavigationController.h"
 #include "common/hud/SAToastHud.h"
 #include "common/hud/STProgressHUD.h"
-#include "common/tools/SALocationRequest.h"
+#include "common/tools/SAHotspotTools.h"
+#include "common/tools/SARecordingFileTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
 #include "network/SABaseModel.h"
@@ -52,14 +53,14 @@ SAChannelModel::Ptr SAApVideoPreviewController::hotspotChannelModel(const std::s
     return model;
 }
 
-std::string SAApVideoPreviewController::hotspotConnectInfo(const std::string& password) {
+std::string SAApVideoPreviewController::hotspotConnectInfo(const std::string& password, const std::string& protocol) {
     // Written as the service's connect entries are: a password holding a quote or a backslash stays
     // valid JSON, so nothing is stripped from the text.
     return SAAllConnectViewController::connectTextOf(NSDictionary{{"ip", kHotspotAddress},
                                                                   {"port", (long long)kHotspotPort},
                                                                   {"user", "admin"},
                                                                   {"password", password},
-                                                                  {"protocol", "ROROZEDA2"},
+                                                                  {"protocol", protocol},
                                                                   {"channel_count", 1LL},
                                                                   {"code", 1000LL},
                                                                   {"msg", "success"}});
@@ -262,7 +263,8 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
         showRecordView();
         return;
     }
-    if (!recordVideoPath.empty() && !longEnough) {
+    // Only a file in the started recording's folder with its prefix is ours to delete.
+    if (!recordVideoPath.empty() && !longEnough && SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath)) {
         std::error_code ignored;
         std::filesystem::remove(recordVideoPath, ignored);
     }
@@ -306,8 +308,7 @@ void SAApVideoPreviewController::releaseRecordAndAudioNlocalChannel(int channel,
 }
 
 bool SAApVideoPreviewController::judgeCurrentWifiName() {
-    const std::optional<std::string> name = SALocationRequest::shareInstance()->getCurrentWifiName();
-    const bool onHotspot = name && !deviceSn.empty() && *name == kHotspotPrefix + deviceSn;
+    const bool onHotspot = SAHotspotTools::isOnHotspotOfDevice(deviceSn);
     if (!onHotspot) apChangePophRoot();
     return onHotspot;
 }

@@ -53,7 +53,7 @@ public:
     // The channel model of a camera over its hotspot: the fixed address, port "18320", user "admin".
     static SAChannelModel::Ptr hotspotChannelModel(const std::string& serial, const std::string& password);
     // The connect info of the hotspot camera as the player SDK takes it.
-    static std::string hotspotConnectInfo(const std::string& password);
+    static std::string hotspotConnectInfo(const std::string& password, const std::string& protocol = "ROROZEDA2");
 
     // ---- Page state ----
     SAChannelModel::Ptr channelModel;
@@ -165,4 +165,5 @@ private:
     int _connectCount = 0;
     NSRunLoop::TaskID _talkGuardTask = 0, _captureHideTask = 0;
     SARTRecordVideoTimerView::Ptr _recordTimerView;
+    std::string _recordStartPath;  // the recording the page started, whose folder and prefix it may delete in
 };

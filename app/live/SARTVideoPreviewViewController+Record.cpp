@@ -16,6 +16,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/SAToastHud.h"
+#include "common/tools/SARecordingFileTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "common/tools/ToolBox.h"
 #include "live/SARTVideoPreviewViewController.h"
@@ -37,18 +38,6 @@ CGFloat topBarHeight() {
     if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) < 11) return 64;
     auto window = mainWindow();
     return window && window->safeAreaInsets().bottom > 0 ? 88 : 64;
-}
-
-// Whether the file the SDK names lies in the started recording's own folder and begins with its prefix: only
-// such a file is ours to delete.
-bool isOwnRecording(const std::string& file, const std::string& startPath) {
-    namespace fs = std::filesystem;
-    if (file.empty() || startPath.empty() || file.find('\0') != std::string::npos) return false;
-    const fs::path path = fs::path(file).lexically_normal(), start = fs::path(startPath).lexically_normal();
-    if (!path.is_absolute() || path.parent_path() != start.parent_path()) return false;
-    const std::string name = path.filename().string(), prefix = start.filename().string();
-    return !prefix.empty() && name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-           path.extension() == ".mp4";
 }
 
 }  // namespace
@@ -265,7 +254,7 @@ void SARTVideoPreviewViewController::RecordVideoEventCallBackChannel(int channel
                 break;
             }
             if (!longEnough && !page->recordVideoPath.empty()) {
-                if (isOwnRecording(page->recordVideoPath, page->_recordStartPath))
+                if (SARecordingFileTools::isOwnRecording(page->recordVideoPath, page->_recordStartPath))
                     NSFileManager::defaultManager()->removeItemAtPath(page->recordVideoPath);
                 else
                     NSLog("live: a too short recording outside the page's folder is left alone");

@@ -1,9 +1,11 @@
 #include "UIKitHost/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "Foundation/NSProcessInfo.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
@@ -120,6 +122,18 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.stepsPath = text;
+        } else if (name == "--wifi-name") {
+            if (!value(text)) return false;
+            // An SSID: 1 to 32 bytes, printable (no control characters).
+            const bool printable = std::none_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+            });
+            if (text.empty() || text.size() > kMaxWifiNameLength || !printable) {
+                error = "--wifi-name needs a network name of 1 to " + std::to_string(kMaxWifiNameLength) +
+                        " bytes without control characters";
+                return false;
+            }
+            options.wifiName = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -150,6 +164,8 @@ std::string HostOptions::usage(const std::string& programName) {
            "                             (tap TEXT|#ID|X,Y, swipe left|right|up|down, type TEXT, type-env NAME,\n"
            "                             wait SECONDS, wait-for TEXT|#ID, turn, dump, timeout SECONDS);\n"
            "                             with --screenshot the picture follows the last step\n"
+           "  --wifi-name NAME           the Wi-Fi network the phone is on, e.g. ZUD-A-<serial> for a camera's\n"
+           "                             hotspot (default: none)\n"
            "  --help                     this text\n"
            "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
            "F5 or Ctrl+R turns the phone, Escape quits.\n";
@@ -161,6 +177,11 @@ void HostOptions::apply() const {
     if (scale) screen->setScale(*scale);
     if (dark) screen->setUserInterfaceStyle(UIUserInterfaceStyleDark);
     if (!systemVersion.empty()) NSProcessInfo::processInfo()->setSystemVersion(systemVersion);
+    if (!wifiName.empty()) {
+        // The phone's wireless interface, joined to the named network.
+        CNSetSupportedInterfaces(NSArray{"en0"});
+        CNSetCurrentNetworkInfo("en0", NSDictionary{{kCNNetworkInfoKeySSID, wifiName}});
+    }
     if (landscape) {
         // Held with the home button on the right, the interface's top on the left.
         UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);

@@ -11,6 +11,7 @@
 //   --open-url URL             hands the URL to the program already running for this home, else opens with it
 //   --steps FILE               a script of a person's taps and typing, run after launch (HostScript.h); with
 //                              --screenshot the picture is taken --screenshot-after seconds after its last step
+//   --wifi-name NAME           the Wi-Fi network the phone is joined to (interface en0), e.g. a camera's hotspot
 //   --help                     the usage text
 //
 // Both "--option value" and "--option=value" are accepted.
@@ -31,6 +32,8 @@ struct HostOptions {
     std::string systemVersion;  // empty: the default
     std::string openURL;        // empty: none
     std::string stepsPath;      // empty: none
+    std::string wifiName;       // empty: on no Wi-Fi
+    static constexpr size_t kMaxWifiNameLength = 32;  // an SSID's bytes
     static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;
 
@@ -39,6 +42,7 @@ struct HostOptions {
     static bool parse(const std::vector<std::string>& arguments, HostOptions& options, std::string& error);
     static std::string usage(const std::string& programName);
 
-    // Sets the main screen, the device and the process's system version. Main thread, before launch.
+    // Sets the main screen, the device, the process's system version and the Wi-Fi network. Main thread,
+    // before launch.
     void apply() const;
 };

@@ -211,6 +211,14 @@ bool Service::prepare(std::string* error) {
             if (!_devices->storeDevice(*owner, record, password->second, error)) return false;
         }
         for (const SettingsDevice& listed : _settings.devices) {
+            // A listed device may take a demo device's address, as a second-generation camera takes the
+            // hotspot address 10.10.0.1 from the demo camera: the demo device is then reached by serial only.
+            if (!listed.ip.empty()) {
+                for (const DemoDevice& demo : kDemoDevices)
+                    if (listed.serial != demo.serial)
+                        _store.execute("UPDATE devices SET ip = '' WHERE serial = ? AND ip = ?",
+                                       {std::string(demo.serial), listed.ip});
+            }
             const DeviceRecord record{listed.serial, listed.name,     listed.deviceType, listed.accessProtocol,
                                       listed.user,   listed.channels, true,              listed.ip};
             std::string failure;

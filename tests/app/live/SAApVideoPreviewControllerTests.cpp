@@ -3,7 +3,9 @@
 // recordings, pan-tilt, the stream, rotation, background, and the playback, Wi-Fi settings and back exits.
 #include <gtest/gtest.h>
 
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -601,6 +603,27 @@ TEST_F(SAApVideoPreviewPageTest, AFinishedEventWhileStillRecordingOnlyRestartsTh
     page->containerView->setIsRecordingVideo(false);
 }
 
+// A too short recording is deleted only when the event names a file of the started recording's folder and
+// prefix; any other path the event names stays.
+TEST_F(SAApVideoPreviewPageTest, AShortRecordingEventNamingAnotherFileDeletesNothing) {
+    ASSERT_TRUE(openPlaying());
+    page->videoButtonDidClicked();
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    const std::filesystem::path started = page->recordVideoPath, folder = started.parent_path();
+    const std::filesystem::path elsewhere = std::filesystem::temp_directory_path() / ("ap-other-" + started.filename().string());
+    const std::filesystem::path others[] = {elsewhere, folder / "someone-else.mp4", folder / (started.filename().string() + "x.txt")};
+    for (const auto& other : others) {
+        std::ofstream(other) << "keep";
+        page->stopRecordType = 2;
+        page->RecordVideoEventCallBackChannel(1, 4, NSDictionary{{"result", NSDictionary{{"file_name", other.string()}}}});
+        loop->runUntilIdle();
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+        EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+        std::filesystem::remove(other);
+    }
+    QZSPlayerSDK::shareInstanceSDK()->playRecordChannel(1, "", "", false);
+}
+
 TEST_F(SAApVideoPreviewPageTest, AStopBeforeAnyPictureLeavesTheWindowNotRecording) {
     ASSERT_TRUE(openPlaying());
     page->containerView->setIsRecordingVideo(true);
@@ -705,6 +728,8 @@ TEST_F(SAApVideoPreviewPageTest, ALateCapabilityReplyLeavesTheHotspotLossText) {
 
 TEST_F(SAApVideoPreviewPageTest, AHiddenPageStaysWhenTheNetworkChanges) {
     ASSERT_TRUE(openPlaying());
+    // A camera that plays from a point of time keeps the time-axis playback page.
+    cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"bSupportTimePointPlay", true}});
     page->playBackButtonDidClicked();
     loop->advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<SAApPlayBackController>(navigation->topViewController()));
@@ -716,6 +741,7 @@ TEST_F(SAApVideoPreviewPageTest, AHiddenPageStaysWhenTheNetworkChanges) {
 
 TEST_F(SAApVideoPreviewPageTest, PlaybackEntryGetsTheHotspotChannelAndComingBackReconnects) {
     ASSERT_TRUE(openPlaying());
+    cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"bSupportTimePointPlay", true}});
     sdk->clearConnectionRecord();
     page->playBackButtonDidClicked();
     loop->advance(1);

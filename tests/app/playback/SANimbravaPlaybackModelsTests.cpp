@@ -5,6 +5,8 @@
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SASANimbravaPlayBackDatesModel.h"
 #include "playback/SAVideoRecordFileModel.h"
+#include "playback/SAVideoTimeInfoModel.h"
+#include "playback/SANimbravaPlackFileManger.h"
 #include "support/DateTestSupport.h"
 
 namespace {
@@ -124,6 +126,44 @@ TEST(SAVideoRecordFileModelTest, DatesAreReadInThePhonesTimeZoneOnEveryCall) {
             EXPECT_FALSE(model->startDate()) << bad;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SAVideoTimeInfoModelTest, ReadsThePlayPositionReport) {
+    DateTest::ScopedDefaultTimeZone zone{"Asia/Shanghai"};
+    auto info = decode<SAVideoTimeInfoModel>(R"({"method": "playback_time", "error": {"errorcode": 0},
+        "result": {"time_pos": "2024-05-17T08:30:05.000+0800"}})");
+    ASSERT_TRUE(info && info->error && info->result);
+    EXPECT_EQ(info->method, "playback_time");
+    EXPECT_EQ(info->error->errorcode, 0);
+    EXPECT_EQ(SANimbravaPlackFileManger::dateFromString(info->result->time_pos), utc(2024, 5, 17, 0, 30, 5));
+    EXPECT_EQ(decode<SAVideoTimeInfoModel>(R"({"error": {"errorcode": -7}})")->error->errorcode, -7);
+}
+
+TEST(SAVideoTimeInfoModelTest, MalformedReportsLoseOnlyWhatIsMalformed) {
+    struct Case {
+        const char* json;
+        bool hasResult;
+        const char* timePos;
+    } cases[] = {
+        {R"({"result": {"time_pos": 12}})", true, "12"},  // a number reads as its text
+        {R"({"result": {"duration_time": 20, "past_time": 3}})", true, ""},  // file playback's report
+        {R"({"result": "2024-05-17T08:30:05.000+0800"})", false, ""},
+        {R"({"error": [], "result": {"time_pos": "x"}})", true, "x"},
+        {R"({})", false, ""},
+    };
+    for (const auto& c : cases) {
+        auto info = decode<SAVideoTimeInfoModel>(c.json);
+        ASSERT_TRUE(info) << c.json;
+        ASSERT_EQ(bool(info->result), c.hasResult) << c.json;
+        if (info->result) EXPECT_EQ(info->result->time_pos, c.timePos) << c.json;
+    }
+    auto info = decode<SAVideoTimeInfoModel>(R"({"result": {"time_pos": "x"}})");
+    EXPECT_FALSE(SANimbravaPlackFileManger::dateFromString(info->result->time_pos));
+    EXPECT_FALSE(decode<SAVideoTimeInfoModel>("[]"));
 }
 
 }  // namespace

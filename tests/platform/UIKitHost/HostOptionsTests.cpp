@@ -2,6 +2,7 @@
 
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSRunLoop.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
 #include "UIKitHost/HostOptions.h"
@@ -30,6 +31,10 @@ TEST(HostOptions, ParsesGoodArguments) {
         {{"--system-version", "15.4"}, [](const HostOptions& o) { return o.systemVersion == "15.4"; }},
         {{"--system-version=17.2.1"}, [](const HostOptions& o) { return o.systemVersion == "17.2.1"; }},
         {{"--steps", "live.steps"}, [](const HostOptions& o) { return o.stepsPath == "live.steps"; }},
+        {{}, [](const HostOptions& o) { return o.wifiName.empty(); }},
+        {{"--wifi-name", "ZUD-A-NBV100000001"}, [](const HostOptions& o) { return o.wifiName == "ZUD-A-NBV100000001"; }},
+        {{"--wifi-name=Caf\xc3\xa9 Wi-Fi"}, [](const HostOptions& o) { return o.wifiName == "Caf\xc3\xa9 Wi-Fi"; }},
+        {{"--wifi-name", std::string(32, 'w')}, [](const HostOptions& o) { return o.wifiName.size() == 32; }},
         // The last one counts.
         {{"--scale", "2", "--scale", "3"}, [](const HostOptions& o) { return *o.scale == 3; }},
     };
@@ -66,6 +71,10 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
         {{"--system-version", "16."}, "--system-version: '16.'"},
         {{"--steps="}, "--steps needs a file name"},
         {{"--steps"}, "--steps needs a value"},
+        {{"--wifi-name"}, "--wifi-name needs a value"},
+        {{"--wifi-name="}, "--wifi-name needs a network name of 1 to 32 bytes"},
+        {{"--wifi-name", std::string(33, 'w')}, "--wifi-name needs a network name"},
+        {{"--wifi-name", "two\nlines"}, "--wifi-name needs a network name"},
     };
     for (const auto& [arguments, expected] : cases) {
         HostOptions options;
@@ -78,7 +87,7 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
 TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = HostOptions::usage("NimbravaPro");
     for (const char* option : {"--screenshot ", "--screenshot-after", "--size", "--scale", "--dark", "--landscape",
-                               "--system-version", "--steps", "--help"})
+                               "--system-version", "--steps", "--wifi-name", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -103,6 +112,24 @@ TEST(HostOptions, ApplySetsTheScreenTheDeviceAndTheSystemVersion) {
     UIDevice::currentDevice()->resetForTesting();
     NSProcessInfo::processInfo()->setSystemVersion(previousVersion);
     NSRunLoop::mainRunLoop()->advance(5);  // the turn's animation ends
+}
+
+// The named network is what the application's Wi-Fi name query reads; without the option the phone stays on none.
+TEST(HostOptions, ApplyJoinsTheNamedWifiNetwork) {
+    CNResetForTesting();
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(HostOptions::parse({}, options, error));
+    options.apply();
+    EXPECT_FALSE(CNCopySupportedInterfaces());
+    ASSERT_TRUE(HostOptions::parse({"--wifi-name", "ZUD-A-NBV100000001"}, options, error));
+    options.apply();
+    const auto interfaces = CNCopySupportedInterfaces();
+    ASSERT_TRUE(interfaces && interfaces->size() == 1);
+    const auto info = CNCopyCurrentNetworkInfo((*interfaces)[0].stringValue());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(PlistValue(*info)[kCNNetworkInfoKeySSID].stringValue(), "ZUD-A-NBV100000001");
+    CNResetForTesting();
 }
 
 }  // namespace

@@ -701,6 +701,40 @@ TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtS
     std::filesystem::remove_all(home);
 }
 
+// A second-generation camera listed with the hotspot address takes it from the demo camera: a hello without
+// serial and a relay envelope without "sn" reach it there (its hardware facts without time-point playback),
+// while the demo camera stays reachable by its serial.
+TEST(LocalCloudDeviceSettingsTest, AListedHotspotCameraTakesTheHotspotAddress) {
+    const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    { Cloud first(true, home); }  // the demo camera holds 10.10.0.1 in the store
+    auto file = json::parse(NimbravaTest::readFile(home + "/settings.json"));
+    file["devices"] = json::array({{{"serial", "HOTSPOT0001"}, {"password", "Hotspot-Pass-1"}, {"name", "Hotspot camera"},
+                                    {"accessProtocol", "ROROZEDA2"}, {"ip", "10.10.0.1"}}});
+    NimbravaTest::writeFile(home + "/settings.json", file.dump());
+    for (int start = 0; start < 2; ++start) {  // and keeps it at the next start
+        SCOPED_TRACE(start);
+        Cloud cloud(true, home);
+        DeviceClient hotspot(cloud.devicePort());
+        hotspot.helloWith({{"ip", "10.10.0.1"}, {"channel", 1}, {"stream", "sub"}});
+        hotspot.auth("admin", "Hotspot-Pass-1");
+        EXPECT_EQ(hotspot.result(), 0);
+        DeviceClient demo(cloud.devicePort());
+        demo.hello("NBV100000001");
+        demo.auth("admin", cloud.demoDevicePassword("NBV100000001"));
+        EXPECT_EQ(demo.result(), 0);
+        NimbravaTest::CloudClient client(cloud);
+        const NimbravaTest::CloudReply relayed = client.call(
+            "POST", "/relay",
+            {{"ip", "10.10.0.1"}, {"port", 18320}, {"user", "admin"}, {"password", "Hotspot-Pass-1"},
+             {"protocol", "ROROZEDA2"}, {"data", json{{"method", "dev_get_hwinfo"}, {"param", json::object()}}.dump()}});
+        ASSERT_EQ(relayed.code(), 1000) << relayed.body;
+        const json answer = json::parse(relayed.data().get<std::string>(), nullptr, false);
+        EXPECT_EQ(answer["result"]["SerialNumber"], "HOTSPOT0001") << answer;
+        EXPECT_FALSE(answer["result"].contains("bSupportTimePointPlay")) << answer;
+    }
+    std::filesystem::remove_all(home);
+}
+
 TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
     const std::string base = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
     struct Case {
