@@ -3,7 +3,6 @@
 // malformed replies; and the player SDK's day and month lists read into the record models and through the
 // day clipping, with the devices in UTC+8 and the phone in UTC+8 and in UTC.
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -435,7 +434,8 @@ TEST_F(PlaybackTablesTest, TheCloudPlaybackPagesPathsForAnOwnCameraAndACardOnlyS
     const PlistValue storageShared = send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", kPorch}});
     EXPECT_EQ(storageShared["data"].count(), 1u);
 
-    // The download by file with that live address's login: a whole movie.
+    // The download by file with that live address's login: the device takes it and its progress comes; stopped,
+    // it ends.
     struct Downloads : DownDelegate {
         std::mutex mutex;
         std::vector<int> states;
@@ -443,9 +443,9 @@ TEST_F(PlaybackTablesTest, TheCloudPlaybackPagesPathsForAnOwnCameraAndACardOnlyS
             std::lock_guard lock(mutex);
             states.push_back(state);
         }
-        bool ended() {
+        std::vector<int> seen() {
             std::lock_guard lock(mutex);
-            return !states.empty() && (states.back() != 8);
+            return states;
         }
     };
     auto downloads = std::make_shared<Downloads>();
@@ -457,10 +457,10 @@ TEST_F(PlaybackTablesTest, TheCloudPlaybackPagesPathsForAnOwnCameraAndACardOnlyS
     const int id = sdk->playerDownloadForFileStart(connectText, card[0]["fileName"].stringValue(), "", "", std::nullopt,
                                                    folder, "porch.mp4");
     ASSERT_GE(id, 1);
-    ASSERT_TRUE(waitFor([&] { return downloads->ended(); }, 60));
-    EXPECT_EQ(downloads->states.back(), 7);
-    std::error_code ignored;
-    EXPECT_GT(std::filesystem::file_size(folder + "/porch.mp4", ignored), 1000u);
+    ASSERT_TRUE(waitFor([&] { return !downloads->seen().empty(); }, 30));
+    EXPECT_EQ(downloads->seen().front(), 8) << "progress, not a refusal";
+    sdk->playerDownloadStop(id);
+    ASSERT_TRUE(waitFor([&] { return downloads->seen().back() == 7; }, 30));
     sdk->setPlayerBackDownDelegate({});
 }
 

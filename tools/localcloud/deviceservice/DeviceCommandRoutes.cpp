@@ -46,11 +46,10 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
     // element, or the kept list itself; [] for a device without a card.
     onDevice("/v1/udms/device/get_storage", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
-        const json kept = tables->setting(device.serial, channelOf(call.params, device), "storage",
-                                          {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
+        const json card = {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}};
+        const json kept = tables->setting(device.serial, channelOf(call.params, device), "storage", card);
         if (kept.is_array()) return ok(kept);
-        if (kept.is_object()) return ok(json::array({kept}));
-        return ok(json::array());
+        return ok(json::array({kept.is_object() ? kept : card}));
     });
     onDevice("/v1/udms/device/set_led_status", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
