@@ -578,7 +578,10 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
         case 7: window->setLoadingNumberValue(60, "tvm_secrity_connect"); return;
         case 9: {
             if (page->lastDate) sdk()->playBackStepChannel(kWindow, seekText(*page->lastDate));
+            // The picture plays: the connecting indicator and the saved picture over it go.
             window->stopConnectTimer();
+            window->areaStopTimerAndProgress();
+            window->hiddenSceneImage();
             window->setVideoStatus(3);
             window->setIsShowVideoView(3);
             page->playBtnStatus(false);
