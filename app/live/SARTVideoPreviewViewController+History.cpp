@@ -31,17 +31,6 @@ std::string L(const char* key) { return NSLocalizedString(key, ""); }
 std::string dayOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMdd"); }
 std::string channelKey(const SAChannelModel::Ptr& channel) { return channel ? channel->deviceSn + "-" + channel->channelId : ""; }
 
-// A record time of exactly 14 digits as a number, else -1.
-long long timeNumber(const std::string& text) {
-    if (text.size() != 14) return -1;
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 NSDictionary channelParams(const SAChannelModel::Ptr& channel) {
     return NSDictionary{{"deviceSn", channel->deviceSn},
                         {"channelId", NSString::stringWithFormat("%d", channel->remoteChannel())}};
@@ -134,27 +123,8 @@ void SARTVideoPreviewViewController::getDeviceCloudState() {
 
 void SARTVideoPreviewViewController::arrangeRecordList(std::vector<SAVideoRecordFileModel::Ptr>& list,
                                                        const std::string& day) {
-    const std::string startText = day + "000000", endText = day + "235959";
-    const long long dayStart = timeNumber(startText), dayEnd = timeNumber(endText);
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& record = list[i];
-        if (!record) continue;
-        const long long start = timeNumber(record->startTime);
-        long long end = timeNumber(record->endTime);
-        // Times that are not 14 digits cannot be placed on the day.
-        if (start < 0 || end < 0 || record->startTime == record->endTime) continue;
-        if (end > dayEnd) {
-            record->endTime = endText;
-            end = dayEnd;
-        }
-        // Outside the day altogether: ended before it or begun after it.
-        if (end < dayStart || start > dayEnd) continue;
-        if (start < dayStart && end > dayStart) record->startTime = startText;
-        list[kept++] = record;
-    }
-    list.resize(kept);
-    if (list.size() >= 2 && list.back()->startTime == list[list.size() - 2]->startTime) list.pop_back();
+    SAVideoRecordFileModel::cleanDayList(list, day);
+    // The strip shows the newest first.
     std::reverse(list.begin(), list.end());
 }
 

@@ -197,7 +197,8 @@ public:
     void calenderViewSelectCalendarDate(const NSDate& date) override;
     void calenderViewChangeCalendarMonth(const NSDate& date) override;
     void showVideoControlGuide();
-    static constexpr int kRecordPageSize = 500, kMaxRecordPages = 20;
+    static constexpr int kRecordPageSize = SAVideoRecordFileModel::kRecordPageSize,
+                         kMaxRecordPages = SAVideoRecordFileModel::kMaxRecordPages;
     // A day's records as received, clamped to the day ("yyyyMMdd"), filtered and turned to display order.
     static void arrangeRecordList(std::vector<SAVideoRecordFileModel::Ptr>& list, const std::string& day);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSDate.h"
 #include "Foundation/NSObject.h"
@@ -20,6 +21,13 @@ public:
     // The texts read in the phone's time zone, anew on every call; none when a text does not parse.
     std::optional<NSDate> startDate() const;
     std::optional<NSDate> endDate() const;
+
+    // A day's list (day "yyyyMMdd") as the pages show it, in the order received: records of no length, of times
+    // that are not 14 digits or wholly outside the day dropped, the ends clipped to the day, and the last of
+    // two trailing records with one start dropped.
+    static void cleanDayList(std::vector<Ptr>& list, const std::string& day);
+    // Pages of this many records follow one another up to kMaxRecordPages, as long as a page comes full.
+    static constexpr int kRecordPageSize = 500, kMaxRecordPages = 20;
 
     static void mj_describe(MJKeyValues<SAVideoRecordFileModel>& map) {
         map.property("fileName", &SAVideoRecordFileModel::fileName)

@@ -309,6 +309,12 @@ void AppDelegate::initSAASSdk() {
     if (!settings.deviceStreamHost.empty() && settings.deviceStreamPort > 0)
         sdk->setDeviceEndpoint(settings.deviceStreamHost, settings.deviceStreamPort);
     if (!settings.relayURL.empty()) sdk->setRelayURL(settings.relayURL);
+    // Cloud recordings play from the addresses the device service mints on its own host.
+    if (settings.deviceBaseURL.rfind("https://", 0) == 0) {
+        const std::string rest = settings.deviceBaseURL.substr(8);
+        const std::string host = rest.substr(0, rest.find('/'));
+        if (!host.empty()) sdk->setCloudRecordHost(host);
+    }
     std::string documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
     std::string logPath = documents + "/ProjectLOG";
     NSFileManager::defaultManager()->createDirectoryAtPath(logPath, true);

@@ -102,6 +102,14 @@ std::string pathOf(const json& hello) {
     return path.size() <= 512 ? path : std::string();
 }
 
+// A file the device lists: by its path, or by the name the service's record lists give it (the cloud playback
+// page downloads a card's record by that name). Only a lookup in the store, never a file opened.
+std::optional<Recording> listedFile(RecordStore& records, const std::string& serial, const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    if (auto found = records.byPath(serial, path)) return found;
+    return records.byName(serial, path);
+}
+
 std::string channelName(const PlaybackFacts& facts, int channel) {
     return channel >= 0 && size_t(channel) < facts.channelNames.size() ? facts.channelNames[size_t(channel)]
                                                                          : "Channel " + std::to_string(channel + 1);
@@ -364,7 +372,7 @@ int checkPlaybackRequest(Store& store, const PlaybackFacts& facts, const std::st
         if (path.empty()) return kDeviceBadRequest;
         // Only what the store lists: the path names a record, never a file of the device's own.
         const bool listed = mode == "picture" ? records.snapshotAt(facts.serial, path).has_value()
-                                              : records.byPath(facts.serial, path).has_value();
+                                              : listedFile(records, facts.serial, path).has_value();
         return listed && !faults.missingFiles ? kDeviceOK : kDeviceNoSuchFile;
     }
     return kDeviceBadRequest;
@@ -384,7 +392,7 @@ void servePlayback(int socket, Store& store, const PlaybackFacts& facts, const s
     played.download = mode == "download";
     played.file = mode == "file" || hello.contains("path");
     if (played.file) {
-        const auto recording = records.byPath(facts.serial, pathOf(hello));
+        const auto recording = listedFile(records, facts.serial, pathOf(hello));
         if (!recording) return;
         played.channel = recording->channel;
         played.begin = played.start = recording->start;

@@ -384,8 +384,10 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
                                           {serial, number});
     if (!channelRows.empty() && Store::integer(channelRows[0], 0) == 0) return kDeviceChannelOffline;
     if (isPlaybackMode(accepted->mode)) {
-        // A share's receiver plays recordings back only with its playback login.
-        if (!accepted->shareNumber.empty() && accepted->purpose != "localRecord") return kDeviceWrongPassword;
+        // A share's receiver plays recordings back only while its share grants them; its live login serves too
+        // (the card downloads of the playback page connect with the live address's login).
+        if (!accepted->shareNumber.empty() && !ShareStore::grants(accepted->permission, "localRecord"))
+            return kDeviceWrongPassword;
         const int result = checkPlaybackRequest(_store, playbackFacts(accepted->serial, accepted->channel - 1), accepted->mode, accepted->request, fault);
         if (result != kDeviceOK) return result;
     }
@@ -523,7 +525,9 @@ void DeviceServer::stream(int socket, Accepted accepted) {
                 // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
                 if (!accepted.shareNumber.empty() && index % kFramesPerSecond == 0) {
                     accepted.permission = ShareStore::permissionInForce(_store, accepted.shareNumber);
-                    if (!ShareStore::grants(accepted.permission, accepted.purpose)) return;
+                    if (!ShareStore::grants(accepted.permission, accepted.purpose) ||
+                        (isPlaybackMode(accepted.mode) && !ShareStore::grants(accepted.permission, "localRecord")))
+                        return;
                 }
                 // The head's position is read a few times a second: a turn shows within a quarter second.
                 if (index % kPanTiltReadInterval == 0) {

@@ -1,6 +1,7 @@
 // The device service: its modules' request tables (deviceservice/, one file a module as the application's
 // request tables are split) and its demo state.
 #include <memory>
+#include <optional>
 
 #include "DeviceServiceStore.h"
 #include "Secrets.h"
@@ -88,6 +89,35 @@ bool Service::prepareDeviceService(std::string* error) {
         });
         if (!seeded) return *error = "cannot store the garden camera's cloud storage", false;
     }
+    // The account that shares its cameras with the demo account.
+    const auto sharerAccount = [this, error]() -> std::optional<long long> {
+        const std::string owner = "owner@nimbrava.local";
+        if (const auto found = accountId(owner)) return found;
+        if (!createAccount(owner, randomPassword(24))) return *error = "cannot create the sharing account", std::nullopt;
+        return accountId(owner);
+    };
+    // A cloud camera shared with live view and its card's recordings but not its cloud copies: a playback page
+    // with the card as its one source. Once, in new stores and in those seeded before it.
+    static const std::string kPorchShare = "porch_camera_shared";
+    if (const auto demo = accountId(_settings.demoAccount);
+        demo && _devices && _store.query("SELECT 1 FROM meta WHERE key = ?", {kPorchShare}).empty()) {
+        const auto sharer = sharerAccount();
+        if (!sharer) return false;
+        if (!_devices->device(kSharedCloudCamera)) {
+            DeviceRecord record{kSharedCloudCamera, "Porch camera", "IPC", "PUBLICCLOUD", "admin", 1, true, ""};
+            if (!_devices->storeDevice(*sharer, record, seededPassword(kSharedCloudCamera), error)) return false;
+        }
+        const json permission = {{"view", true}, {"voice", false}, {"localRecord", true},
+                                 {"ptz", false}, {"cloudRecord", false}, {"alarmMsg", false}};
+        const bool shared = _store.transaction([&] {
+            return _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, "
+                                  "status, share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?)",
+                                  {randomDigits(12), std::string(kSharedCloudCamera), *sharer, *demo, permission.dump(),
+                                   localTime(-3600)}) >= 0 &&
+                   _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kPorchShare, std::string("1")}) == 1;
+        });
+        if (!shared) return *error = "cannot share the porch camera", false;
+    }
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) {
         if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return true;
         for (const char* serial : kSeededDeviceSerials) {
@@ -105,12 +135,8 @@ bool Service::prepareDeviceService(std::string* error) {
     if (!demo || !_devices) return true;
     // A sixteen-channel recorder, an offline camera and a camera another account shares, beside the demo
     // devices of the settings; their stream passwords are the settings file's.
-    std::string owner = "owner@nimbrava.local";
-    auto sharer = accountId(owner);
-    if (!sharer) {
-        if (!createAccount(owner, randomPassword(24))) return *error = "cannot create the sharing account", false;
-        sharer = accountId(owner);
-    }
+    const auto sharer = sharerAccount();
+    if (!sharer) return false;
     const struct {
         const char* serial;
         const char* name;

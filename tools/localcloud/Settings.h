@@ -27,9 +27,11 @@ inline constexpr DemoDevice kDemoDevices[] = {
 };
 
 // The devices the device service gives the demo account at its first start beside the demo devices (a
-// sixteen-channel cloud NVR, a camera another account shares with it, an offline camera). The file keeps their
-// stream passwords as it keeps the demo devices', so that the demo account can watch them.
-inline constexpr const char* kSeededDeviceSerials[] = {"NBV400000004", "NBV500000005", "NBV600000006"};
+// sixteen-channel cloud NVR, a camera another account shares with it, an offline camera, a cloud camera another
+// account shares with it for its card's recordings). The file keeps their stream passwords as it keeps the demo
+// devices', so that the demo account can watch them.
+inline constexpr const char* kSharedCloudCamera = "NBV700000007";
+inline constexpr const char* kSeededDeviceSerials[] = {"NBV400000004", "NBV500000005", "NBV600000006", kSharedCloudCamera};
 
 // The demo account's phone number outside test mode.
 inline constexpr const char* kDemoPhone = "13800000000";

@@ -302,7 +302,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          H::getUpgradeDeviceStatuWithParame,
          fixed({{"deviceSn", kCloudCamera}}),
          {"status", "progress"}},
-        {"storage", H::getDeviceStorageWithParame, fixed(camera), {"status", "totalSize", "usedSize"}},
+        {"storage", H::getDeviceStorageWithParame, fixed(camera), {"[0].status", "[0].totalSize", "[0].usedSize"}},
         {"record type", H::getDeviceRecordTypeWithParame, fixed(camera), {"type", "time"}},
         {"record model set",
          H::deviceSetRecordModelWithParame,

@@ -21,7 +21,10 @@
 #include "common/categories/NSDate+Extension.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
+#include "network/requests/SACloudStorageRequest.h"
+#include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAPBVideoRequest.h"
+#include "network/requests/SAVideoRequest.h"
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SASANimbravaPlayBackDatesModel.h"
@@ -37,6 +40,8 @@ using NimbravaTest::LocalCloud;
 // The demo account's garden camera, whose channel has cloud storage in use, and its front door, which has none.
 const std::string kGarden = "NBV300000003";
 const std::string kFrontDoor = "NBV100000001";
+// A cloud camera another account shares with the demo account: live view and its card, not its cloud.
+const std::string kPorch = "NBV700000007";
 const std::string kStranger = "stranger@nimbrava.local";
 
 // The devices (and the service) keep Beijing time, as the application's users' devices do.
@@ -104,6 +109,15 @@ protected:
     PlistValue send(Operation operation, const NSDictionary& parame, bool withCloud, bool* failed = nullptr) {
         Answers answers;
         operation(parame, withCloud, answers.success(), answers.fail());
+        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+        if (failed) *failed = answers.failures > 0;
+        else EXPECT_EQ(answers.failures, 0) << answers.error.localizedDescription();
+        return answers.reply;
+    }
+    using PlainOperation = void (*)(const NSDictionary&, SARequestSuccess, SARequestFail);
+    PlistValue send(PlainOperation operation, const NSDictionary& parame, bool* failed = nullptr) {
+        Answers answers;
+        operation(parame, answers.success(), answers.fail());
         EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
         if (failed) *failed = answers.failures > 0;
         else EXPECT_EQ(answers.failures, 0) << answers.error.localizedDescription();
@@ -347,6 +361,107 @@ TEST_F(PlaybackTablesTest, RefusalsAndMalformedRepliesOfEveryPath) {
     signIn(kStranger, "stranger-pass-3");
     EXPECT_EQ(send(SAPBVideoRequest::getDeviceLocalRecordVideosWithParame, channel(kGarden, dayParame), false)["code"].integerValue(), 3007);
     EXPECT_EQ(send(SAPBVideoRequest::getDeviceVideUrlWithDateParame, channel(kGarden, span), true)["code"].integerValue(), 3007);
+}
+
+// Every path the cloud playback page asks, for an own camera with both sources and for the shared porch camera,
+// whose share grants the card only: the cloud's paths refuse it, the card's answer it, and its download address
+// (the live address of stream 1) downloads a listed card file through the player SDK with the share's login.
+TEST_F(PlaybackTablesTest, TheCloudPlaybackPagesPathsForAnOwnCameraAndACardOnlyShare) {
+    const int64_t day = deviceDay(1);
+    const NSDictionary dayParame{{"pageStart", 1}, {"pageSize", 500}, {"startTime", deviceText(day)},
+                                 {"endTime", deviceText(day + 86399)}};
+    const auto with = [](NSDictionary base, const NSDictionary& more) {
+        for (const auto& [key, value] : more) base[key] = value;
+        return base;
+    };
+    // The card check: a list of cards, empty without one; refused and malformed as the others.
+    const PlistValue storage = send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", kGarden}});
+    ASSERT_EQ(storage["code"].integerValue(), 1000) << storage.description();
+    ASSERT_TRUE(storage["data"].isArray()) << storage.description();
+    ASSERT_EQ(storage["data"].count(), 1u);
+    EXPECT_EQ(storage["data"][0]["status"].stringValue(), "NORMAL");
+    EXPECT_GT(storage["data"][0]["totalSize"].integerValue(), 0);
+    cloud->setDeviceSetting(kGarden, 0, "storage", PlistValue::array());
+    const PlistValue noCard = send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", kGarden}});
+    EXPECT_TRUE(noCard["data"].isArray());
+    EXPECT_EQ(noCard["data"].count(), 0u);
+    cloud->setDeviceSetting(kGarden, 0, "storage", PlistValue());
+    EXPECT_EQ(send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", "NBV999999999"}})["code"].integerValue(), 3007);
+    cloud->force({.path = "/v1/udms/device/get_storage", .body = "{\"code\":1000,\"data\":["});
+    bool failed = false;
+    send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", kGarden}}, &failed);
+    EXPECT_TRUE(failed);
+    // The cloud state: enabled for the garden camera.
+    const PlistValue enabled = send(SACloudStorageRequest::getCloudStorageServiceStateWithParame,
+                                    {{"deviceSn", kGarden}, {"channelId", "0"}});
+    ASSERT_EQ(enabled["code"].integerValue(), 1000) << enabled.description();
+    EXPECT_TRUE(enabled["data"]["enable"].boolValue());
+    // The card download's address: the connect info of stream 1 in a list.
+    const NSDictionary entry{{"deviceSn", kGarden}, {"channelId", 0}, {"streamId", 1}};
+    const PlistValue live = send(SAVideoRequest::getDeviceRealtimeWithParame,
+                                 {{"deviceChannels", std::vector<PlistValue>{PlistValue(entry)}}});
+    ASSERT_EQ(live["code"].integerValue(), 1000) << live.description();
+    EXPECT_EQ(live["data"][0]["sn"].stringValue(), kGarden);
+    EXPECT_EQ(live["data"][0]["streamId"].integerValue(), 1);
+
+    // The shared porch camera: the card's paths answer, the cloud's refuse with 3007.
+    for (const bool withCloud : {false, true}) {
+        SCOPED_TRACE(withCloud ? "cloud" : "card");
+        const long long expected = withCloud ? 3007 : 1000;
+        EXPECT_EQ(send(SAPBVideoRequest::getDeviceRecordMaskWithParame, channel(kPorch, {{"year", 2026}, {"month", 12}}),
+                       withCloud)["code"].integerValue(),
+                  expected);
+        EXPECT_EQ(send(SAPBVideoRequest::getDeviceLocalRecordVideosWithParame, with(dayParame, channel(kPorch)), withCloud)["code"]
+                      .integerValue(),
+                  expected);
+        EXPECT_EQ(send(SAPBVideoRequest::getDeviceVideUrlWithDateParame,
+                       channel(kPorch, {{"startTime", deviceText(day)}, {"endTime", deviceText(day + 3599)}}), withCloud)["code"]
+                      .integerValue(),
+                  expected);
+    }
+    EXPECT_EQ(send(SACloudStorageRequest::getCloudStorageServiceStateWithParame, {{"deviceSn", kPorch}, {"channelId", "0"}})["code"]
+                  .integerValue(),
+              3007);
+    const auto card = dayList(kPorch, false, day);
+    ASSERT_FALSE(card.empty());
+    const PlistValue bytime = send(SAPBVideoRequest::getDeviceVideUrlWithDateParame,
+                                   channel(kPorch, {{"startTime", card[0]["startTime"]}, {"endTime", card[0]["endTime"]}}), false);
+    EXPECT_EQ(bytime["data"]["sn"].stringValue(), kPorch);
+    EXPECT_NE(bytime["data"]["password"].stringValue(), cloud->demoDevicePassword(kGarden));
+    const PlistValue porchLive = send(SAVideoRequest::getDeviceRealtimeWithParame,
+                                      {{"deviceChannels", std::vector<PlistValue>{PlistValue(with(entry, {{"deviceSn", kPorch}}))}}});
+    ASSERT_EQ(porchLive["data"][0]["sn"].stringValue(), kPorch) << porchLive.description();
+    const PlistValue storageShared = send(SAHomeModuleRequest::getDeviceStorageWithParame, {{"deviceSn", kPorch}});
+    EXPECT_EQ(storageShared["data"].count(), 1u);
+
+    // The download by file with that live address's login: the device takes it and its progress comes; stopped,
+    // it ends.
+    struct Downloads : DownDelegate {
+        std::mutex mutex;
+        std::vector<int> states;
+        void downPlayerId(int, int state, const NSDictionary&) override {
+            std::lock_guard lock(mutex);
+            states.push_back(state);
+        }
+        std::vector<int> seen() {
+            std::lock_guard lock(mutex);
+            return states;
+        }
+    };
+    auto downloads = std::make_shared<Downloads>();
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    sdk->setDeviceEndpoint("127.0.0.1", cloud->devicePort());
+    sdk->setPlayerBackDownDelegate(downloads);
+    const std::string folder = home.path();
+    const std::string connectText = NSJSONSerialization::stringWithJSONObject(porchLive["data"][0]).value_or("");
+    const int id = sdk->playerDownloadForFileStart(connectText, card[0]["fileName"].stringValue(), "", "", std::nullopt,
+                                                   folder, "porch.mp4");
+    ASSERT_GE(id, 1);
+    ASSERT_TRUE(waitFor([&] { return !downloads->seen().empty(); }, 30));
+    EXPECT_EQ(downloads->seen().front(), 8) << "progress, not a refusal";
+    sdk->playerDownloadStop(id);
+    ASSERT_TRUE(waitFor([&] { return downloads->seen().back() == 7; }, 30));
+    sdk->setPlayerBackDownDelegate({});
 }
 
 // The player SDK's replies as the playback pages hand them to the record models.

@@ -803,7 +803,7 @@ TEST(LocalCloudDeviceSettingsTest, TheSeededDevicesStreamWithThePasswordsOfTheSe
         const auto passwords = json::parse(NimbravaTest::readFile(home + "/settings.json"))["seededDevicePasswords"];
         std::vector<int> results;
         for (const auto& [serial, channel] : std::vector<std::pair<std::string, int>>{
-                 {"NBV400000004", 1}, {"NBV400000004", 16}, {"NBV500000005", 1}, {"NBV600000006", 1}}) {
+                 {"NBV400000004", 1}, {"NBV400000004", 16}, {"NBV500000005", 1}, {"NBV700000007", 1}, {"NBV600000006", 1}}) {
             DeviceClient client(port);
             client.hello(serial, channel);
             client.auth("admin", passwords.value(serial, ""));
@@ -811,7 +811,7 @@ TEST(LocalCloudDeviceSettingsTest, TheSeededDevicesStreamWithThePasswordsOfTheSe
         }
         return results;
     };
-    const std::vector<int> expected{0, 0, 0, 2};  // the last one is offline
+    const std::vector<int> expected{0, 0, 0, 0, 2};  // the last one is offline
     {
         Cloud first(true, home);
         EXPECT_EQ(resultsWithTheFilesPasswords(first.devicePort()), expected);
@@ -819,7 +819,7 @@ TEST(LocalCloudDeviceSettingsTest, TheSeededDevicesStreamWithThePasswordsOfTheSe
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open((home + "/cloud.sqlite").c_str(), &database), SQLITE_OK);
     const char* older = "UPDATE devices SET password_hash = 'known to nobody' WHERE serial IN ('NBV400000004', "
-                        "'NBV500000005', 'NBV600000006'); DELETE FROM meta WHERE key = 'seeded_device_passwords_kept';";
+                        "'NBV500000005', 'NBV600000006', 'NBV700000007'); DELETE FROM meta WHERE key = 'seeded_device_passwords_kept';";
     ASSERT_EQ(sqlite3_exec(database, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
     sqlite3_close(database);
     auto file = json::parse(NimbravaTest::readFile(home + "/settings.json"));
@@ -827,7 +827,7 @@ TEST(LocalCloudDeviceSettingsTest, TheSeededDevicesStreamWithThePasswordsOfTheSe
     NimbravaTest::writeFile(home + "/settings.json", file.dump());
 
     Cloud again(true, home);
-    EXPECT_EQ(json::parse(NimbravaTest::readFile(home + "/settings.json"))["seededDevicePasswords"].size(), 3u);
+    EXPECT_EQ(json::parse(NimbravaTest::readFile(home + "/settings.json"))["seededDevicePasswords"].size(), 4u);
     EXPECT_EQ(resultsWithTheFilesPasswords(again.devicePort()), expected);
     std::filesystem::remove_all(home);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -365,6 +366,71 @@ TEST_F(LocalCloudShareTest, AReceiverLogsInWithItsSharesOwnLoginForWhatTheShareG
     EXPECT_EQ(connect(parties, receiver.live), 11);
     EXPECT_EQ(connect(parties, receiver.playback), 11);
     EXPECT_EQ(connect(parties, owner.live), 0);
+}
+
+// The cloud playback page downloads a card's record with the live address of stream 1: the receiver's live
+// login downloads the file by the name the service's list gives it while the share grants "localRecord", and
+// not once it is withdrawn; a card without a card's right is never downloaded.
+TEST_F(LocalCloudShareTest, AReceiversLiveLoginDownloadsTheCardsFilesOnlyWithTheCardsRight) {
+    ASSERT_FALSE(parties.share(rights({"view", "localRecord"})).empty());
+    // Yesterday in the service's local time (this process's).
+    const std::time_t yesterday = std::time(nullptr) - 86400;
+    std::tm parts{};
+    localtime_r(&yesterday, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &parts);
+    const std::string day = text;
+    const CloudReply list = parties.asReceiver("/v1/udms/device/media/get_record_list",
+                                               parties.channel({{"pageStart", 1}, {"pageSize", 5},
+                                                                {"startTime", day + "000000"}, {"endTime", day + "235959"}}));
+    ASSERT_EQ(list.code(), 1000) << list.body;
+    ASSERT_FALSE(list.data()["items"].empty());
+    const std::string fileName = list.data()["items"][0]["fileName"];
+    const CloudReply live = parties.asReceiver("/v1/udms/device/media/get_realtime_url",
+                                               {{"deviceChannels", json::array({parties.channel({{"streamId", 1}})})}});
+    ASSERT_EQ(live.code(), 1000) << live.body;
+    const std::string login = live.data()[0]["password"];
+    const auto download = [&](const std::string& path) {
+        DeviceClient client(parties.cloud.devicePort());
+        client.helloWith({{"sn", parties.camera}, {"channel", 1}, {"stream", "sub"}, {"mode", "download"}, {"path", path}});
+        client.auth("admin", login);
+        return client.result();
+    };
+    EXPECT_EQ(download(fileName), 0);
+    EXPECT_NE(download("../" + fileName), 0) << "only a listed name";
+    parties.grant(rights({"view"}));
+    EXPECT_EQ(download(fileName), 11);
+}
+
+// The demo data's cloud camera shared for its card: listed as shared, its card's paths answer, its cloud's
+// refuse; the card check answers a list of cards, [] without one.
+TEST_F(LocalCloudShareTest, TheDemoPorchCameraIsSharedForItsCardOnlyAndTheCardCheckIsAList) {
+    CloudClient demo{cloud()};
+    const std::string token = demo.signIn(cloud().demoAccount(), cloud().demoPassword());
+    const auto post = [&](const std::string& path, const json& body) { return demo.call("POST", path, body, token); };
+    json porch;
+    const CloudReply list = post("/v1/udms/device/list", json::object());
+    for (const auto& device : list.data()["deviceList"])
+        if (device["deviceSn"] == "NBV700000007") porch = device;
+    ASSERT_FALSE(porch.is_null()) << list.body;
+    EXPECT_EQ(porch["shareType"], "SHARED");
+    EXPECT_EQ(porch["accessProtocol"], "PUBLICCLOUD");
+    const json channel = {{"deviceSn", "NBV700000007"}, {"channelId", 0}};
+    json span = channel;
+    span["startTime"] = "20261201000000";
+    span["endTime"] = "20261201235959";
+    EXPECT_EQ(post("/v1/udms/device/media/get_record_list", span).code(), 1000);
+    EXPECT_EQ(post("/v1/udms/device/media/get_playback_url_bytime", span).code(), 1000);
+    EXPECT_EQ(post("/v1/udms/device/cloudstorage/get_record_list", span).code(), 3007);
+    EXPECT_EQ(post("/v1/udms/device/cloudstorage/get_playback_url_bytime", span).code(), 3007);
+    const CloudReply cards = post("/v1/udms/device/get_storage", {{"deviceSn", "NBV300000003"}});
+    ASSERT_EQ(cards.code(), 1000) << cards.body;
+    ASSERT_TRUE(cards.data().is_array());
+    ASSERT_EQ(cards.data().size(), 1u);
+    EXPECT_EQ(cards.data()[0]["status"], "NORMAL");
+    cloud().setDeviceSetting("NBV300000003", 0, "storage", PlistValue::array());
+    EXPECT_EQ(post("/v1/udms/device/get_storage", {{"deviceSn", "NBV300000003"}}).data(), json::array());
+    cloud().setDeviceSetting("NBV300000003", 0, "storage", PlistValue());
 }
 
 // On the device port a receiver talks only with "voice", turns the head only with "ptz" and reads the device's

@@ -42,8 +42,15 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
                    {"type", "time"}, {{"type", "ALL_DAY"}, {"time", "60"}});
     channelSetting("/v1/udms/device/get_screen_overturn", "/v1/udms/device/control_screen_overturn", "overturn",
                    {"overTurn", "rotation"}, {{"overTurn", false}, {"rotation", 0}});
-    channelSetting("/v1/udms/device/get_storage", "", "storage",
-                   {}, {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
+    // The cards of the channel's device as a list: the kept card (the facts storage_get_info answers) as its one
+    // element, or the kept list itself; [] for a device without a card.
+    onDevice("/v1/udms/device/get_storage", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const json card = {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}};
+        const json kept = tables->setting(device.serial, channelOf(call.params, device), "storage", card);
+        if (kept.is_array()) return ok(kept);
+        return ok(json::array({kept.is_object() ? kept : card}));
+    });
     onDevice("/v1/udms/device/set_led_status", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const int channel = channelOf(call.params, device);
