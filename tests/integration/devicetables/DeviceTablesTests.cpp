@@ -733,7 +733,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"download speed", SAContractorRequest::getServerDownloadSpeedUrlWithParame, fixed({}), {"url", "size"}},
         {"protocol of a serial",
          SAAddDeviceRequest::getDeviceInfoProtocolWithParame,
-         fixed({{"deviceSn", "NBV700000007"}}),
+         fixed({{"deviceSn", "NBV770000077"}}),
          {"deviceSn", "deviceState", "accessProtocol", "deviceType", "channelCount"},
          [](const PlistValue& data, Walk&) { EXPECT_EQ(data["accessProtocol"].stringValue(), "PUBLICCLOUD"); }},
     };

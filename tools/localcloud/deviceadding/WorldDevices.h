@@ -33,7 +33,7 @@ struct WorldDevice {
 // Seeded at the first start: an activated cloud camera with a code, a factory-fresh second-generation camera and
 // a first-generation recorder on the network "Home", and offline cloud cameras of "ct" 0, 6 and 8.
 inline const WorldDevice kSeededWorldDevices[] = {
-    {"NBV700000007", "Porch camera", "PUBLICCLOUD", "IPC", 1, "ONLINE", 7, "192.168.1.31", "Home", true},
+    {"NBV770000077", "Gate camera", "PUBLICCLOUD", "IPC", 1, "ONLINE", 7, "192.168.1.31", "Home", true},
     {"NBV800000008", "New camera", "ROROZEDA2", "IPC", 1, "ONLINE", 0, "192.168.1.32", "Home", false},
     {"NBV900000009", "Office recorder", "REDERIRE1", "NVR", 4, "ONLINE", 0, "192.168.1.33", "Home", true},
     {"NBVA0000000A", "Attic camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 0, "", "", true},
