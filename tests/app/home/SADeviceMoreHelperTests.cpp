@@ -247,7 +247,9 @@ TEST_F(SADeviceMoreHelperTest, ASharedDevicesMenuFollowsTheServicesOwnShare) {
     ASSERT_TRUE(waitFor([&] { return list.answered() == 1; }, 10));
     SAChannelModel::Ptr shared;
     for (const auto& device : mj_objectArrayWithKeyValuesArray<SADeviceModel>(list.reply["data"]["deviceList"]))
-        if (device->shareType == "SHARED" && !device->channelList.empty()) shared = device->channelList[0];
+        // The share with every right; the card-only Porch camera has its own tests.
+        if (device->shareType == "SHARED" && !device->channelList.empty() && device->deviceSn != "NBV700000007")
+            shared = device->channelList[0];
     ASSERT_TRUE(shared);
     openMenu(shared);
     ASSERT_TRUE(menu());

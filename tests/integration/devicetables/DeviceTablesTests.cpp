@@ -430,7 +430,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          [](const Walk& walk) {
              return NSDictionary{{"alarmUuid", walk.alarmUuid}};
          },
-         {"url"}},
+         {"alarmImg"}},
         {"alarm read",
          M::updateMsgWarnStateWithParame,
          [](const Walk& walk) {
