@@ -458,6 +458,16 @@ void SADeviceSetVC::deviceSetClick(NSInteger index) {
     else if (index == 5) sendCoverAlarm();
 }
 
+// A switch's answer: success keeps the change; anything else puts the switch back and says why.
+void SADeviceSetVC::finishSwitch(const std::shared_ptr<SABaseModel>& model, const std::function<void()>& kept,
+                                 const std::function<void()>& restore) {
+    if (model && model->code() == kSuccess) return kept();
+    restore();
+    if (!model) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
+    showCodeError(model->code(), model->msg());
+    if (model->code() == kOffline) wentOffline();
+}
+
 void SADeviceSetVC::sendPrivacy() {
     if (unreachable()) STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
     STProgressHUD::show();
@@ -476,16 +486,10 @@ void SADeviceSetVC::sendPrivacy() {
             STProgressHUD::dismiss();
             auto page = weak.lock();
             if (!page) return;
-            auto model = envelopeOf(reply, false);
-            if (model && model->code() == kSuccess) {
+            page->finishSwitch(envelopeOf(reply, false), [page, wanted] {
                 page->_channelModel->enable = wanted;
                 page->reportRefresh("");
-                return;
-            }
-            restore();
-            if (!model) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
-            page->showCodeError(model->code(), model->msg());
-            if (model->code() == kOffline) page->wentOffline();
+            }, restore);
         },
         [restore](const Task&, const NSError&) {
             STProgressHUD::dismiss();
@@ -511,15 +515,7 @@ void SADeviceSetVC::sendCoverAlarm() {
             STProgressHUD::dismiss();
             auto page = weak.lock();
             if (!page) return;
-            auto model = envelopeOf(reply, true);
-            if (model && model->code() == kSuccess) {
-                page->_coverAlarmKept = wanted;
-                return;
-            }
-            restore();
-            if (!model) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
-            page->showCodeError(model->code(), model->msg());
-            if (model->code() == kOffline) page->wentOffline();
+            page->finishSwitch(envelopeOf(reply, true), [page, wanted] { page->_coverAlarmKept = wanted; }, restore);
         },
         [restore](const Task&, const NSError&) {
             STProgressHUD::dismiss();

@@ -18,6 +18,8 @@
 #include "settings/general/SADeviceInfoBaseCell.h"
 #include "settings/general/SADeviceSetBaseVC.h"
 
+class SABaseModel;
+
 class SADeviceSetVC : public SADeviceSetBaseVC,
                       public UITableViewDataSource,
                       public UITableViewDelegate,
@@ -80,6 +82,8 @@ private:
     void showCodeError(int64_t code, const std::string& msg) const;
     void wentOffline();
     void sendPrivacy();
+    void finishSwitch(const std::shared_ptr<SABaseModel>& model, const std::function<void()>& kept,
+                      const std::function<void()>& restore);
     void sendCoverAlarm();
 
     SADeviceBaseModel::Ptr _channelModel;
