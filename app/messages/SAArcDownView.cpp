@@ -17,6 +17,9 @@ CGFloat shortSide() {
     return std::min(screen.width, screen.height);
 }
 
+// Reports outside 0..1 (and NaN) are held to the ring.
+float heldToWhole(float progress) { return std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f; }
+
 }  // namespace
 
 SAArcDownView::Ptr SAArcDownView::viewWithFrame(CGRect frame, float progress) {
@@ -27,7 +30,7 @@ SAArcDownView::Ptr SAArcDownView::viewWithFrame(CGRect frame, float progress) {
 
 void SAArcDownView::initWithFrame(CGRect frame, float progress) {
     UIView::initWithFrame(frame);
-    _progress = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
+    _progress = heldToWhole(progress);
     const CGFloat s = shortSide();
     _centerImageView = UIImageView::imageViewWithImage(UIImage::imageNamed("down_center_icon"));
     _centerImageView->setFrame(CGRectMake(0, 0, s * 24 / 750, s * 22 / 750));
@@ -42,7 +45,7 @@ void SAArcDownView::initWithFrame(CGRect frame, float progress) {
 }
 
 void SAArcDownView::setProgress(float progress) {
-    _progress = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
+    _progress = heldToWhole(progress);
     setNeedsDisplay();
 }
 
