@@ -10,10 +10,12 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAHotspotTools.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "common/tools/ToolBox.h"
 #include "live/SAApVideoPreviewController.h"
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SANimbravaPlackFileManger.h"
@@ -56,79 +58,12 @@ void SAAPFirstPlayBackController::viewDidLoad() {
     sdk->setConnectDelegate(self<SAAPFirstPlayBackController>());
     sdk->setPlayBackCallBackDelegate(self<SAAPFirstPlayBackController>());
     nlocalChannel = kLocalChannel;
+    _autoLand = true;
+    Property::setDelegateLockScreenTurn(*this, true);
+    isShowPanel = true;
     _playIndex = 0;
     setUI();
     addObserve();
-}
-
-void SAAPFirstPlayBackController::setUI() {
-    view()->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
-    const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
-    previewView = NSAlloc<SAVideoView>();
-    previewView->initWithFrame(CGRectMake(0, 0, width, width * 9 / 16));
-    previewView->setNLocalChannelNumber(kLocalChannel);
-    previewView->setCurrentWindowNumber(1);
-    previewView->setAccessibilityIdentifier("hotspotFileVideo");
-    view()->addSubview(previewView);
-
-    privacyView = NSAlloc<SAVideoPrivacyShowView>();
-    privacyView->initWithFrame(CGRectMake(10, 10, 120, 24));
-    privacyView->setHidden(true);
-    previewView->addSubview(privacyView);
-
-    CGFloat y = CGRectGetMaxY(previewView->frame());
-    videoSlider = NSAlloc<SAPlayBackVideoSlider>();
-    videoSlider->initWithFrame(CGRectMake(15, y + 8, width - 30, 30));
-    videoSlider->setMinimumTrackTintColor(LVColor::lv_colorWithHexString("#46B2FF"));
-    videoSlider->setMaximumTrackTintColor(LVColor::lv_colorWithHexString("#D8D8D8"));
-    videoSlider->setThumbTintColor(LVColor::lv_colorWithHexString("#46B2FF"));
-    videoSlider->delegate = std::static_pointer_cast<BackSliderDelegate>(self<SAAPFirstPlayBackController>());
-    videoSlider->setUserInteractionEnabled(false);
-    view()->addSubview(videoSlider);
-    y = CGRectGetMaxY(videoSlider->frame());
-
-    dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
-    dateHeaderView->setFrame(CGRectMake(0, y + 4, width, 44));
-    dateHeaderView->btnHidden();
-    dateHeaderView->setCurrentDate(NSDate::date());
-    dateHeaderView->setVideoRecordCount(0);
-    const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
-    dateHeaderView->pbVideoDateHeaderForDayBlock = [weak](const NSDate& day) {
-        if (auto page = weak.lock()) page->changeDay(day);
-    };
-    dateHeaderView->pbVideoDateHeaderBlock = [weak](NSInteger code) {
-        auto page = weak.lock();
-        if (!page || code != 1) return;
-        page->getVideoRecordMaskWithDate(page->currentDate.value_or(NSDate::date()));
-    };
-    view()->addSubview(dateHeaderView);
-    y = CGRectGetMaxY(dateHeaderView->frame());
-
-    const auto button = [&](const char* image, const char* selected, CGFloat x, void (SAAPFirstPlayBackController::*action)()) {
-        auto made = UIButton::buttonWithType(UIButtonTypeCustom);
-        if (*image) made->setImage(UIImage::imageNamed(image), UIControlStateNormal);
-        if (selected) made->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
-        made->setFrame(CGRectMake(x, y + 16, 44, 44));
-        made->addTarget(nullptr, [weak, action](const std::shared_ptr<UIControl>&, UIEvent*) {
-            if (auto page = weak.lock()) ((*page).*action)();
-        }, UIControlEventTouchUpInside);
-        view()->addSubview(made);
-        return made;
-    };
-    playBtn = button("pb_video_pause", "pb_video_play", width / 2 - 60, &SAAPFirstPlayBackController::playButtonDidClicked);
-    playBtn->setEnabled(false);
-    playBtn->setAccessibilityIdentifier("hotspotFilePlay");
-    listBtn = button("", nullptr, width / 2 + 16, &SAAPFirstPlayBackController::showFileList);
-    listBtn->setFrame(CGRectMake(width / 2 + 16, y + 16, 100, 44));
-    listBtn->setTitle(L("tvm_record_file_list"), UIControlStateNormal);
-    listBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    listBtn->setAccessibilityIdentifier("hotspotFileList");
-    videoSlider->setAccessibilityIdentifier("hotspotFileSlider");
-
-    currentDate = NSDate::date();
-    previewView->setLoadingNumberValue(fromeRorozeda2Num, L("tvm_secrity_connect"));
-    const auto span = transForRfcTimeWithDate(*currentDate);
-    requestForPlayBackListWithStartTime(span[0], span[1]);
 }
 
 void SAAPFirstPlayBackController::addObserve() {
@@ -146,19 +81,33 @@ void SAAPFirstPlayBackController::addObserve() {
 
 void SAAPFirstPlayBackController::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
+    // Landscape locked before leaving: free for the turn, then locked again.
+    if (lanLeftView && lanLeftView->topBtn()->isSelected()) {
+        _autoLand = true;
+        Property::setDelegateLockScreenTurn(*this, true);
+        landscapeButtonDidClick();
+        _autoLand = false;
+        Property::setDelegateLockScreenTurn(*this, false);
+    }
     if (previewView && previewView->videoStatus() == 5 && hasRecord) {
         previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
         startPlayVideoWithFileIndex(_playIndex);
     }
     UIApplication::sharedApplication()->setIdleTimerDisabled(true);
+    if (isLandWhenToOtherView) {
+        isLandWhenToOtherView = false;
+        landscapeButtonDidClick();
+    }
 }
 
 void SAAPFirstPlayBackController::viewWillDisappear(bool animated) {
     SABaseViewController::viewWillDisappear(animated);
+    hideCaptureViewMethod();
     UIApplication::sharedApplication()->setIdleTimerDisabled(false);
 }
 
 void SAAPFirstPlayBackController::enterBackGround() {
+    releaseRecordAndAudio();
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
 }
@@ -172,6 +121,7 @@ void SAAPFirstPlayBackController::enterForeground() {
 bool SAAPFirstPlayBackController::isVisiblePage() const { return SAVideoTool::getCurrentViewController().get() == this; }
 
 void SAAPFirstPlayBackController::back() {
+    releaseRecordAndAudio();
     QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(false);
 }
@@ -197,7 +147,11 @@ bool SAAPFirstPlayBackController::judgeCurrentWifiName() {
 
 void SAAPFirstPlayBackController::resetConnectPlayBackVideo() { startPlayVideoWithFileIndex(_playIndex); }
 
-void SAAPFirstPlayBackController::playButtonsPaused(bool paused) { playBtn->setSelected(paused); }
+void SAAPFirstPlayBackController::playButtonsPaused(bool paused) {
+    playBtn->setSelected(paused);
+    landPlayBtn->setSelected(paused);
+    modifyAllButtonGrayStatus();
+}
 
 void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, const NSDictionary& msg) {
     const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
@@ -221,7 +175,13 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
             page->isRecordOver = true;
             page->isOpenPrivacy = false;
             page->configVideoPrivacyView();
+            if (page->previewView->isRecordingVideo()) {
+                page->stopRecordType = 2;
+                page->recordVideoFinsh();
+            }
             if (page->previewView->isAudioing()) {
+                page->lanLeftView->downBtn()->setSelected(false);
+                page->videoPanlView->soundBtn()->setSelected(false);
                 page->previewView->setIsAudioing(false);
                 QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kLocalChannel, false);
             }
@@ -257,15 +217,18 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
 }
 
 void SAAPFirstPlayBackController::connectFailMessage(const std::string& text) {
+    releaseRecordAndAudio();
     previewView->areaStopTimerAndProgress();
     previewView->showSingleLabel(text.empty() ? L("tvm_back_fail") : text);
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     playButtonsPaused(true);
+    speedTextsNormal();
 }
 
 void SAAPFirstPlayBackController::configVideoPrivacyView() {
-    privacyView->setHidden(!(isOpenPrivacy && previewView->videoStatus() == 3));
+    const bool shown = (videoPanlView && videoPanlView->alpha() > 0) || (landPlayBtn && landPlayBtn->alpha() > 0);
+    privacyView->setHidden(!(isOpenPrivacy && previewView->videoStatus() == 3 && shown));
 }
 
 // ---- Record list ----
@@ -322,6 +285,7 @@ void SAAPFirstPlayBackController::recordsFound() {
     _playIndex = 0;
     hasRecord = true;
     playBtn->setEnabled(true);
+    landPlayBtn->setEnabled(true);
     startPlayVideoWithFileIndex(0);
 }
 
@@ -335,7 +299,9 @@ void SAAPFirstPlayBackController::noRecord() {
     previewView->setIsShowVideoView(5);
     previewView->areaStopTimerAndProgress();
     previewView->otherBackShowSingleLabel(L("tvm_no_record"), true);
+    if (timeControll) timeControll->timeScrollView()->setContentOffset(CGPointZero);
     playBtn->setEnabled(false);
+    landPlayBtn->setEnabled(false);
     hasRecord = false;
     playButtonsPaused(true);
 }
@@ -348,9 +314,16 @@ void SAAPFirstPlayBackController::noReply() {
 
 void SAAPFirstPlayBackController::startPlayVideoWithFileIndex(NSInteger index) {
     rateString = "1x";
+    if (vRateLabel) vRateLabel->setText("1x");
+    if (videoPanlView) videoPanlView->controlView()->rateLab()->setText("1x");
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setConnectDelegate(self<SAAPFirstPlayBackController>());
     sdk->setPlayBackCallBackDelegate(self<SAAPFirstPlayBackController>());
+    // The end of a file while recording finishes the recording before the next file starts.
+    if (previewView->isRecordingVideo()) {
+        previewView->setIsRecordingVideo(false);
+        recordVideoMethodOpen(false);
+    }
     sdk->disconnect(kLocalChannel);
     const auto* records = dataModel && dataModel->result ? &dataModel->result->records : nullptr;
     if (!records || records->empty()) return noRecord();
@@ -358,6 +331,11 @@ void SAAPFirstPlayBackController::startPlayVideoWithFileIndex(NSInteger index) {
     if (!judgeCurrentWifiName()) return;
     _playIndex = index;
     const auto record = (*records)[size_t(index)];
+    if (!record->begin_time.empty() && timeControll) {
+        const std::string local = SAVideoTool::getTZCurrentTime(record->begin_time);
+        const std::string time = SATimeListRulerView::returnHourTimeStrWithString(local);
+        if (!time.empty()) timeControll->updateTimeViewDate(local.substr(0, local.find(' ')), time, true);
+    }
     if (record->file_path.empty()) return;
     ++_fileStarts;
     const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
@@ -401,6 +379,10 @@ void SAAPFirstPlayBackController::playBackTimeInfoChannel(int, const NSDictionar
 }
 
 void SAAPFirstPlayBackController::sliderValueChange(const SAPlayBackVideoSlider::Ptr& slider) {
+    if (previewView->isRecordingVideo()) {
+        previewView->setIsRecordingVideo(false);
+        recordVideoMethodOpen(false);
+    }
     slider->isSliding = false;
     QZSPlayerSDK::shareInstanceSDK()->localPlayBackStepChannel(kLocalChannel, double(int64_t(slider->value())));
 }
@@ -408,6 +390,7 @@ void SAAPFirstPlayBackController::sliderValueChange(const SAPlayBackVideoSlider:
 // ---- Days and months ----
 
 void SAAPFirstPlayBackController::changeDay(const NSDate& date) {
+    if (calendarView) calendarView->setCurrentDate(date);
     currentDate = date;
     dateHeaderView->setCurrentDate(date);
     dateHeaderView->setVideoRecordCount(0);
@@ -418,7 +401,11 @@ void SAAPFirstPlayBackController::changeDay(const NSDate& date) {
 
 void SAAPFirstPlayBackController::getVideoRecordMaskWithDate(const NSDate& date) {
     const auto& channel = channelModel;
-    if (!channel || channel->accessProtocol == "REDERIRE1") return;
+    if (!channel) return;
+    if (channel->accessProtocol == "REDERIRE1") {
+        if (!calendarView->isShow()) showCalendarView();
+        return;
+    }
     if (!judgeCurrentWifiName()) return;
     STProgressHUD::show();
     const std::string first = SANimbravaPlackFileManger::playTimeStr(SATimeSliderTools::zeroOfDate(LVDate::lv_getMonthFirstDeteWithDate(date)));
@@ -452,21 +439,35 @@ void SAAPFirstPlayBackController::applyMonthReply(const PlistValue& data) {
     timeBitmap = model && model->error && model->result && model->error->errorcode() == "1000"
                      ? model->result->getTimeMapWithDate(currentMonth)
                      : std::string();
+    calendarView->setBitMap(timeBitmap);
+    if (!calendarView->isShow()) showCalendarView();
+}
+
+void SAAPFirstPlayBackController::showCalendarView() {
+    if (std::dynamic_pointer_cast<SAAPFirstPlayBackController>(ToolBox::instance()->findCurrentViewController()))
+        calendarView->show();
+}
+
+void SAAPFirstPlayBackController::calenderViewSelectCalendarDate(const NSDate& date) {
+    if (currentDate && *currentDate == date) return;
+    changeDay(date);
+}
+
+void SAAPFirstPlayBackController::calenderViewChangeCalendarMonth(const NSDate& date) { getVideoRecordMaskWithDate(date); }
+
+void SAAPFirstPlayBackController::playAtTime() {
+    if (!hasRecord || !dataModel || !dataModel->result || dataModel->result->records.empty()) return;
+    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    std::vector<std::string> begins;
+    for (const auto& record : dataModel->result->records)
+        begins.push_back(SATimeListRulerView::returnHourTimeStrWithString(SAVideoTool::getTZCurrentTime(record->begin_time)));
+    const NSInteger index = SATimeListRulerView::fileIndexAtTime(timeControll->timeStr(), begins);
+    if (index < 0) return;
+    _playIndex = index;
+    startPlayVideoWithFileIndex(index);
 }
 
 // ---- Controls ----
-
-void SAAPFirstPlayBackController::playButtonDidClicked() {
-    if (!hasRecord) return;
-    auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (previewView->videoStatus() != 3) {
-        if (isRecordOver || previewView->videoStatus() == 5) startPlayVideoWithFileIndex(_playIndex);
-        return;
-    }
-    const bool pause = !playBtn->isSelected();
-    sdk->playBackPauseChannel(kLocalChannel, pause);
-    playButtonsPaused(pause);
-}
 
 std::string SAAPFirstPlayBackController::listTimeOf(const SANimbravaPlaybackFile_Records_Model& record) {
     if (!record.listTimeStr.empty()) return record.listTimeStr;
@@ -477,6 +478,7 @@ std::string SAAPFirstPlayBackController::listTimeOf(const SANimbravaPlaybackFile
 
 void SAAPFirstPlayBackController::showFileList() {
     if (previewView->videoStatus() != 3 || !dataModel || !dataModel->result) return;
+    isLandWhenToOtherView = false;
     auto list = NSNew<SAPlayBackListController>();
     list->setChannelModel(channelModel);
     list->setInfoJsonString(infoJsonString);

@@ -11,15 +11,25 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/NSRunLoop.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIButton.h"
+#include "UIKit/UILabel.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
+#include "live/SARTVideoLanLeftView.h"
 #include "network/devicelink/SAVideoView.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "playback/SAPlayBackVideoSlider.h"
+#include "playback/SATimeListRulerView.h"
 #include "playback/SATimeSliderModel.h"
 #include "shell/SABaseViewController.h"
+#include "timeline/SAPBVideoControlView.h"
 #include "timeline/SAPBVideoDateHeaderView.h"
+#include "timeline/SAPBVideoLanRightView.h"
+#include "timeline/SAPBVideoPanlView.h"
+#include "timeline/SARTVideoCalendarView.h"
 
 class SAVideoPrivacyShowView;
 
@@ -28,6 +38,11 @@ class SAAPFirstPlayBackController : public SABaseViewController,
                                     public ConnectDelegate,
                                     public PlayBackCallBackDelegate,
                                     public BackSliderDelegate,
+                                    public PBVideoPanlViewDelegate,
+                                    public VideoLanLeftViewDelegate,
+                                    public VideoPBLanRightViewDelegate,
+                                    public VideoCalenderViewDelegate,
+                                    public UIScrollViewDelegate,
                                     public SAResetConnectPlayBackVideoResponder {
 public:
     using Ptr = std::shared_ptr<SAAPFirstPlayBackController>;
@@ -47,13 +62,34 @@ public:
     std::string rateString = "1x";
     SATimeSliderModel::Ptr timeSliderModel;
     std::optional<NSDate> currentMonth;
+    bool isShowPanel = true;
+    bool isLand = false, isLandWhenToOtherView = false;
+    // The file of the running or last recording; why it stops: 1 running, 2 asked by the page, 3 ignored.
+    std::string recordVideoPath;
+    NSInteger stopRecordType = 0;
 
     // ---- Views ----
+    UIView::Ptr videoBackView;
     SAVideoView::Ptr previewView;
+    SAPBVideoPanlView::Ptr videoPanlView;
+    SAPBVideoControlView::Ptr videoControlView;
+    UIButton::Ptr landPlayBtn, landBackBtn, seebackBtn;
+    SARTVideoLanLeftView::Ptr lanLeftView;
+    SAPBVideoLanRightView::Ptr lanRightView;
+    UILabel::Ptr vRateLabel;
+    UIView::Ptr separatorView, bottomView;
     SAPBVideoDateHeaderView::Ptr dateHeaderView;
     SAPlayBackVideoSlider::Ptr videoSlider;
+    SATimeListRulerView::Ptr timeControll;
+    SARTVideoCalendarView::Ptr calendarView;
+    // The portrait play button and the tool bar's file list button.
     UIButton::Ptr playBtn, listBtn;
     std::shared_ptr<SAVideoPrivacyShowView> privacyView;
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SARTScreenCaptureView::Ptr& screenCaptureView();
+    const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
+    bool hasScreenCaptureView() const { return _screenCaptureView || _landScreenCaptureView; }
+    UIButton::Ptr toolBarButton(NSInteger tag) const;
 
     // ---- Lifecycle ----
     void viewDidLoad() override;
@@ -88,9 +124,64 @@ public:
     void getVideoRecordMaskWithDate(const NSDate& date);
     void playButtonDidClicked();
     void showFileList();
+    void calenderViewSelectCalendarDate(const NSDate& date) override;
+    void calenderViewChangeCalendarMonth(const NSDate& date) override;
+    void showCalendarView();
+    // The file that begins last before the time at the ruler's marker plays from its start.
+    void playAtTime();
     // The time a record shows in the file list: its own, else "HH:mm:ss" of its begin_time, empty when
     // that does not read.
     static std::string listTimeOf(const SANimbravaPlaybackFile_Records_Model& record);
+
+    // ---- Controls, snapshot and recording ----
+    void clickPBPanlItemWithType(NSInteger type, bool select) override;
+    void clickLeftViewIndex(int index, bool select) override;
+    void clickPBRightViewIndex(int index, bool select) override;
+    void toolBarItem(NSInteger type, bool select);
+    void landPlayButtonDidClicked();
+    void playVideoActionWithState(bool pause);
+    void playBtnStatus(bool selected);
+    void listenOperationisOpen(bool open);
+    void clickPBLanPanlItemToSetSpeed();
+    void setSpeedIndex(NSInteger index);
+    // The localised "tvm_speed" with the text.
+    static std::string setSpeed(const std::string& text);
+    // The nine speeds by choice index: SDK code and text.
+    static int speedCode(NSInteger index);
+    static std::string speedText(NSInteger index);
+    bool judgeCurrentVideoConnectStatus();
+    void captureVideoView();
+    void hideCaptureViewMethod();
+    void captureShowType(int type, bool withVideo, const UIImage::Ptr& image, const std::string& videoPath);
+    void recordVideoMethodOpen(bool open);
+    void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& recordInfo) override;
+    void recordVideoFinsh();
+    void showRecordView();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    void releaseRecordAndAudio();
+    void modifyAllButtonGrayStatus(bool ignored = true);
+    void modifySpeedGrayStatus();
+    void speedTextsNormal();
+    static UIImage::Ptr getImageFromView(const UIView::Ptr& view);
+
+    // ---- Orientation and panels ----
+    void viewWillLayoutSubviews() override;
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
+    bool shouldAutorotate() const override { return _autoLand; }
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    bool autoLand() const { return _autoLand; }
+    void landscapeButtonDidClick();
+    void standButtonDidClick();
+    void seeBackAction();
+    // 3 landscape, 1 portrait.
+    void setDeviceOrientation(int orientation);
+    void fixProgressPositionWithScreen(bool landscape);
+    void changeOperationButtonStatus(bool landscape);
+    void as_delayControlView(NSTimeInterval delay, bool show);
+    void as_delayViewWithState(bool show);
+    void videoTapped();
+    UIView::Ptr viewForZoomingInScrollView(UIScrollView& scrollView) override;
 
     NSInteger playIndex() const { return _playIndex; }
     // Requests sent, for tests.
@@ -109,6 +200,13 @@ private:
     void applyMonthReply(const PlistValue& data);
     bool isVisiblePage() const;
     void playButtonsPaused(bool paused);
+    void configPlayBackView();
+    std::weak_ptr<SAAPFirstPlayBackController> weakSelf() { return self<SAAPFirstPlayBackController>(); }
+    SACaptureResultView::Ptr showCaptureView();
+    void scheduleCaptureHide();
+    void layoutPortraitSlider();
+    void layoutPrivacyBadge(bool landscape);
+    void layoutSpeedLabel();
 
     NSInteger _playIndex = 0;
     // Each request is counted as sent and its reply as it comes: a reply while a newer request is still
@@ -116,4 +214,11 @@ private:
     int _listSent = 0, _listAnswered = 0, _monthSent = 0, _monthAnswered = 0;
     int _fileStarts = 0;
     std::array<std::string, 2> _requestedSpan;
+    bool _autoLand = true;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SARTScreenCaptureView::Ptr _screenCaptureView;
+    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
+    // The path the page handed the SDK when its recording started: only files beside it are deleted.
+    std::string _recordStartPath;
+    NSRunLoop::TaskID _hideCaptureTask = 0, _panelHideTask = 0;
 };

@@ -5,17 +5,30 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "common/hud/SAToastHud.h"
+#include "common/tools/SAVideoTool.h"
+#include "playback/SAPlayBackListCell.h"
+#include "shell/AppDelegate.h"
 #include "live/SAApVideoPreviewController.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
@@ -99,6 +112,8 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
+        leaveLandscape();
+        if (page) page->hideCaptureViewMethod();
         sdk->disconnect(SAAPFirstPlayBackController::kLocalChannel);
         loop->advance(5);
         std::weak_ptr<SAAPFirstPlayBackController> left = page;
@@ -188,6 +203,41 @@ protected:
         window->layoutIfNeeded();
         auto picture = window->snapshotBitmap(2);
         cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath(name).c_str());
+    }
+
+    static std::string toastText() {
+        auto hud = SAToastHud::shareInstance()->hud();
+        return hud && hud->label() ? hud->label()->text() : "";
+    }
+    // Real time for the camera's stream: this many more pictures decoded in the window.
+    bool pictures(uint64_t count) {
+        const int ch = SAAPFirstPlayBackController::kLocalChannel;
+        const uint64_t from = sdk->decodedCount(ch);
+        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kWait);
+    }
+    UIButton::Ptr bar(NSInteger tag) const { return page->toolBarButton(tag); }
+    bool snapshotEnabled() const { return bar(SAPBVideoControlView::kSnapshotTag)->isEnabled(); }
+    bool recordEnabled() const { return bar(SAPBVideoControlView::kRecordTag)->isEnabled(); }
+    bool soundEnabled() const { return page->videoPanlView->soundBtn()->isEnabled(); }
+    // The SDK writes a snapshot on a thread of its own: wait for it in real time, the clock held.
+    static bool fileAppears(const std::string& path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+        while (!std::filesystem::exists(path))
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+    void turn(bool landscape) {
+        if (landscape) page->landscapeButtonDidClick();
+        else page->standButtonDidClick();
+        loop->advance(1);
+        window->layoutIfNeeded();
+    }
+    void leaveLandscape() {
+        if (!page || !page->isLand) return;
+        if (!page->autoLand()) page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+        UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+        turn(false);
     }
 
     static LocalCloud* cloud;
@@ -475,6 +525,357 @@ TEST_F(SAAPFirstPlayBackTest, TheFileListPlaysTheRowTapped) {
     EXPECT_EQ(navigation->topViewController(), page);
     EXPECT_EQ(page->playIndex(), 1);
     ASSERT_TRUE(waitForStatus(3));
+}
+
+// ---- Controls ----
+
+TEST(SAAPFirstPlayBackController, TheNineSpeeds) {
+    const int codes[] = {4, 3, 2, 1, 0, -1, -2, -3, -4};
+    const char* texts[] = {"16x", "8x", "4x", "2x", "1x", "1/2x", "1/4x", "1/8x", "1/16x"};
+    for (NSInteger i = 0; i < 9; ++i) {
+        EXPECT_EQ(SAAPFirstPlayBackController::speedCode(i), codes[i]);
+        EXPECT_EQ(SAAPFirstPlayBackController::speedText(i), texts[i]);
+    }
+    EXPECT_EQ(SAAPFirstPlayBackController::setSpeed("1/2"), NSString::stringWithFormat(L("tvm_speed"), "1/2"));
+}
+
+// Any speed but the normal one greys out snapshot, recording and listening; the normal speed gives them back.
+TEST_F(SAAPFirstPlayBackTest, SpeedsOtherThanNormalGreySnapshotRecordingAndListening) {
+    ASSERT_TRUE(openPlaying());
+    EXPECT_TRUE(snapshotEnabled() && recordEnabled() && soundEnabled());
+    page->clickPBPanlItemWithType(4, false);
+    auto sheet = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
+    ASSERT_TRUE(sheet) << "the speed sheet";
+    ASSERT_EQ(sheet->actions().size(), 10u) << "nine speeds and cancel";
+    EXPECT_EQ(sheet->actions()[0]->title(), SAAPFirstPlayBackController::setSpeed("16"));
+    EXPECT_EQ(sheet->actions()[4]->title(), L("tvm_normal_speed"));
+    page->dismissViewControllerAnimated(false, nullptr);
+    loop->advance(1);
+    page->setSpeedIndex(2);
+    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "4x"; }, kWait));
+    EXPECT_EQ(page->rateString, "4x");
+    EXPECT_EQ(page->vRateLabel->text(), "4x");
+    EXPECT_FALSE(snapshotEnabled());
+    EXPECT_FALSE(recordEnabled());
+    EXPECT_FALSE(soundEnabled());
+    EXPECT_FALSE(page->lanRightView->topBtn()->isEnabled());
+    EXPECT_FALSE(page->lanRightView->centerBtn()->isEnabled());
+    EXPECT_FALSE(page->lanLeftView->downBtn()->isEnabled());
+    EXPECT_TRUE(page->listBtn->isEnabled());
+    page->setSpeedIndex(4);
+    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "1x"; }, kWait));
+    EXPECT_TRUE(snapshotEnabled() && recordEnabled() && soundEnabled());
+    // A new file starts at the normal speed.
+    page->setSpeedIndex(0);
+    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "16x"; }, kWait));
+    page->startPlayVideoWithFileIndex(1);
+    EXPECT_EQ(page->rateString, "1x");
+    EXPECT_EQ(page->vRateLabel->text(), "1x");
+    EXPECT_EQ(page->videoPanlView->controlView()->rateLab()->text(), "1x");
+    ASSERT_TRUE(waitForStatus(3));
+}
+
+TEST_F(SAAPFirstPlayBackTest, PausedControlsRefuseButTheFileListOpens) {
+    ASSERT_TRUE(openPlaying());
+    page->clickPBPanlItemWithType(2, false);
+    EXPECT_TRUE(page->playBtn->isSelected());
+    EXPECT_TRUE(page->landPlayBtn->isSelected()) << "both play buttons in step";
+    EXPECT_FALSE(snapshotEnabled());
+    EXPECT_FALSE(recordEnabled());
+    EXPECT_FALSE(soundEnabled());
+    EXPECT_FALSE(page->videoPanlView->controlView()->next15Btn()->isEnabled());
+    EXPECT_FALSE(page->videoPanlView->controlView()->pre15Btn()->isEnabled()) << "no step back on this page";
+    EXPECT_TRUE(page->listBtn->isEnabled());
+    for (const auto& [name, tap] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"record", [&] { page->toolBarItem(1, false); }},
+             {"snapshot", [&] { page->toolBarItem(0, false); }},
+             {"listening", [&] { page->clickPBPanlItemWithType(0, false); }},
+             {"landscape record", [&] { page->clickPBRightViewIndex(2, false); }}}) {
+        tap();
+        EXPECT_EQ(hudText(), L("tvm_video_pause_no_use")) << name;
+    }
+    EXPECT_FALSE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
+    EXPECT_FALSE(page->videoPanlView->soundBtn()->isSelected());
+    page->toolBarItem(2, false);
+    loop->advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController())) << "the list opens";
+    navigation->popViewControllerAnimated(false);
+    loop->advance(1);
+    page->landPlayButtonDidClicked();
+    EXPECT_FALSE(page->playBtn->isSelected());
+    EXPECT_TRUE(snapshotEnabled());
+}
+
+TEST_F(SAAPFirstPlayBackTest, PlayWhileConnectingWaitsAndAfterTheEndRestarts) {
+    ASSERT_TRUE(openPlaying());
+    page->VideoEventCallBackChannel(1, 1, {});
+    loop->runUntilIdle();
+    ASSERT_EQ(page->previewView->videoStatus(), 2);
+    const int starts = page->fileStarts();
+    page->playButtonDidClicked();
+    EXPECT_EQ(hudText(), L("tvm_please_wait_operation"));
+    EXPECT_EQ(page->fileStarts(), starts);
+    page->VideoEventCallBackChannel(1, 5, {});
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->isRecordOver);
+    EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_back_end"));
+    page->playButtonDidClicked();
+    EXPECT_EQ(page->fileStarts(), starts + 1) << "the current file again";
+    ASSERT_TRUE(waitForStatus(3));
+}
+
+TEST_F(SAAPFirstPlayBackTest, ListeningFollowsTheButtonAndStopsWithPause) {
+    ASSERT_TRUE(openPlaying());
+    page->clickPBPanlItemWithType(0, false);
+    EXPECT_TRUE(page->videoPanlView->soundBtn()->isSelected());
+    EXPECT_TRUE(page->previewView->isAudioing());
+    page->clickPBPanlItemWithType(2, false);
+    EXPECT_FALSE(page->previewView->isAudioing()) << "a pause stops listening";
+    EXPECT_FALSE(page->videoPanlView->soundBtn()->isSelected());
+    // The landscape button while paused is put back.
+    page->lanLeftView->btnAction(page->lanLeftView->downBtn());
+    EXPECT_FALSE(page->lanLeftView->downBtn()->isSelected());
+    EXPECT_EQ(hudText(), L("tvm_video_pause_no_use"));
+}
+
+TEST_F(SAAPFirstPlayBackTest, ASnapshotShowsItsPopUpForTwoSecondsAndNoFileShowsNone) {
+    ASSERT_TRUE(openPlaying());
+    ASSERT_TRUE(pictures(5));
+    const std::filesystem::path folder = std::filesystem::path(SAVideoTool::getCapturePath()).parent_path();
+    const auto count = [&] {
+        size_t n = 0;
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() != ".tmp";
+        return n;
+    };
+    const size_t before = count();
+    page->toolBarItem(0, false);
+    // The SDK's writer thread, in real time with the clock held, before the page looks 0.5 s later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+    while (count() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(count(), before) << "the picture is written";
+    loop->advance(0.4);
+    EXPECT_FALSE(page->hasScreenCaptureView());
+    loop->advance(0.15);
+    ASSERT_TRUE(page->hasScreenCaptureView());
+    const auto shown = page->screenCaptureView();
+    EXPECT_TRUE(shown->superview());
+    EXPECT_FALSE(shown->isVideo());
+    EXPECT_TRUE(std::filesystem::exists(shown->localPath()));
+    EXPECT_EQ(std::filesystem::path(shown->localPath()).parent_path(), folder);
+    EXPECT_EQ(shown->frame().size.width, lvAdaptedWidth(290));
+    saveScreen("hotspot_file_snapshot_popup.png");
+    loop->advance(2);
+    EXPECT_FALSE(page->hasScreenCaptureView()) << "gone 2 s later";
+    // With nothing the SDK could write, no pop-up.
+    sdk->disconnect(SAAPFirstPlayBackController::kLocalChannel);
+    page->captureVideoView();
+    loop->advance(1);
+    EXPECT_FALSE(page->hasScreenCaptureView() && page->screenCaptureView()->superview());
+}
+
+// A recording of 3 s is deleted with its toast; one of 10 s is kept and shown with its thumbnail for 2 s.
+TEST_F(SAAPFirstPlayBackTest, ShortRecordingsAreDeletedLongOnesShown) {
+    ASSERT_TRUE(openPlaying());
+    struct Case {
+        double seconds;
+        bool kept;
+    };
+    for (const Case c : {Case{3, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.seconds);
+        page->hideCaptureViewMethod();
+        page->toolBarItem(1, false);
+        EXPECT_TRUE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
+        EXPECT_EQ(page->stopRecordType, 1);
+        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+        EXPECT_EQ(page->recordTimerView()->superview(), page->previewView) << "the badge on the window";
+        ASSERT_TRUE(pictures(40));
+        loop->advance(c.seconds);
+        page->toolBarItem(1, false);
+        EXPECT_EQ(page->stopRecordType, 2);
+        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+        loop->runUntilIdle();
+        ASSERT_FALSE(page->recordVideoPath.empty());
+        EXPECT_EQ(page->recordVideoPath.substr(page->recordVideoPath.size() - 4), ".mp4");
+        EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), c.kept);
+        EXPECT_FALSE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
+        if (c.kept) {
+            ASSERT_TRUE(page->hasScreenCaptureView());
+            EXPECT_TRUE(page->screenCaptureView()->isVideo());
+            EXPECT_EQ(page->screenCaptureView()->localPath(), page->recordVideoPath);
+            saveScreen("hotspot_file_record_popup.png");
+            loop->advance(2.1);
+            EXPECT_FALSE(page->hasScreenCaptureView());
+        } else {
+            EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+        }
+    }
+}
+
+// A finished event naming a file outside the page's recording folder and prefix deletes nothing.
+TEST_F(SAAPFirstPlayBackTest, AShortRecordingEventNamingAnotherFileDeletesNothing) {
+    ASSERT_TRUE(openPlaying());
+    page->toolBarItem(1, false);
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    const std::filesystem::path started = page->recordVideoPath, folder = started.parent_path();
+    const std::filesystem::path others[] = {std::filesystem::temp_directory_path() / ("pb-other-" + started.filename().string() + ".mp4"),
+                                            folder / "someone-else.mp4"};
+    for (const auto& other : others) {
+        std::ofstream(other) << "keep";
+        page->stopRecordType = 2;
+        page->RecordVideoEventCallBackChannel(1, 4, NSDictionary{{"result", NSDictionary{{"file_name", other.string()}}}});
+        loop->runUntilIdle();
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+        std::filesystem::remove(other);
+    }
+    page->recordVideoMethodOpen(false);
+    loop->advance(1);
+}
+
+TEST_F(SAAPFirstPlayBackTest, TheEndOfAFileWhileRecordingFinishesTheRecordingFirst) {
+    ASSERT_TRUE(openPlaying());
+    page->toolBarItem(1, false);
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    page->VideoEventCallBackChannel(1, 6, {});
+    loop->runUntilIdle();
+    EXPECT_FALSE(page->previewView->isRecordingVideo());
+    EXPECT_EQ(page->stopRecordType, 2);
+    EXPECT_FALSE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
+    ASSERT_TRUE(waitForStatus(3)) << "the next file plays";
+    EXPECT_EQ(page->playIndex(), 1);
+}
+
+// ---- Orientation and panels ----
+
+TEST_F(SAAPFirstPlayBackTest, PanelsHideAfterThreeSecondsAndATapToggles) {
+    ASSERT_TRUE(openPlaying());
+    page->as_delayControlView(3, true);
+    loop->advance(0.5);
+    EXPECT_TRUE(page->isShowPanel);
+    EXPECT_EQ(page->videoPanlView->alpha(), 1);
+    loop->advance(3);
+    EXPECT_FALSE(page->isShowPanel);
+    EXPECT_EQ(page->videoPanlView->alpha(), 0);
+    EXPECT_EQ(page->videoSlider->alpha(), 0);
+    page->videoTapped();
+    loop->advance(0.5);
+    EXPECT_TRUE(page->isShowPanel);
+    EXPECT_EQ(page->videoPanlView->alpha(), 1);
+    page->videoTapped();
+    loop->advance(0.5);
+    EXPECT_FALSE(page->isShowPanel) << "hidden at once";
+    page->videoTapped();
+    loop->advance(2);
+    page->videoTapped();
+    page->videoTapped();
+    loop->advance(2.9);
+    EXPECT_TRUE(page->isShowPanel) << "a new show counts its 3 s anew";
+    loop->advance(0.5);
+    EXPECT_FALSE(page->isShowPanel);
+}
+
+TEST_F(SAAPFirstPlayBackTest, TurningToLandscapeKeepsTheControlsInStep) {
+    ASSERT_TRUE(openPlaying());
+    page->clickPBPanlItemWithType(2, false);  // paused
+    ASSERT_TRUE(page->playBtn->isSelected());
+    ASSERT_TRUE(UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientationLandscapeRight));
+    window->layoutIfNeeded();
+    loop->advance(1);
+    ASSERT_TRUE(page->isLand);
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(page->landPlayBtn->isSelected()) << "the paused look";
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn, page->landPlayBtn})
+        EXPECT_FALSE(v->isHidden());
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->videoControlView, page->dateHeaderView, page->timeControll,
+                                                                   page->videoPanlView, page->bottomView})
+        EXPECT_TRUE(v->isHidden());
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    EXPECT_EQ(page->previewView->frame().size.height, std::min(screen.width, screen.height));
+    EXPECT_GT(page->videoSlider->frame().origin.x, CGRectGetMaxX(page->lanLeftView->frame()));
+    page->landPlayButtonDidClicked();  // playing again in landscape
+    page->setSpeedIndex(3);
+    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "2x"; }, kWait));
+    saveScreen("hotspot_file_landscape.png");
+    // The landscape snapshot pop-up, and a turn removes it.
+    auto shown = page->landScreenCaptureView();
+    page->showRecordView();
+    EXPECT_TRUE(shown->superview());
+    page->standButtonDidClick();
+    loop->advance(1);
+    window->layoutIfNeeded();
+    if (page->isLand) {
+        ASSERT_TRUE(UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientationPortrait));
+        window->layoutIfNeeded();
+    }
+    EXPECT_FALSE(page->isLand);
+    EXPECT_FALSE(page->hasScreenCaptureView()) << "a turn removes the pop-ups";
+    EXPECT_FALSE(page->playBtn->isSelected()) << "the portrait button follows the landscape one";
+    EXPECT_EQ(page->videoPanlView->controlView()->rateLab()->text(), "2x");
+    EXPECT_FALSE(page->videoControlView->isHidden());
+    EXPECT_TRUE(page->lanLeftView->isHidden());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"));
+}
+
+TEST_F(SAAPFirstPlayBackTest, TheRotationLockStopsTurning) {
+    ASSERT_TRUE(openPlaying());
+    EXPECT_TRUE(page->shouldAutorotate());
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    EXPECT_FALSE(page->shouldAutorotate());
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    EXPECT_TRUE(page->shouldAutorotate());
+    EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+}
+
+// ---- The time list and the calendar ----
+
+TEST_F(SAAPFirstPlayBackTest, TheTimeListFollowsFileStartsAndADragPlaysTheFileBeforeIt) {
+    ASSERT_TRUE(openPlaying());
+    ASSERT_GE(records(), 3u);
+    const auto begin = [&](size_t i) {
+        return SATimeListRulerView::returnHourTimeStrWithString(SAVideoTool::getTZCurrentTime(page->dataModel->result->records[i]->begin_time));
+    };
+    EXPECT_EQ(page->timeControll->timeLabel()->text(), begin(0)) << "the ruler stands at the first file's start";
+    // A drag to a second after the second file's start, 1.5 s later, plays it from its start.
+    const double at = SATimeListRulerView::secondsOfTime(begin(1)) + 1.5;
+    auto& scroll = page->timeControll->timeScrollView();
+    scroll->setContentOffset(CGPointMake(at / 86400 * page->timeControll->timeLabelTotalWidth(), 0));
+    page->timeControll->scrollViewDidEndDragging(*scroll, false);
+    const int starts = page->fileStarts();
+    loop->advance(1.4);
+    EXPECT_EQ(page->fileStarts(), starts);
+    loop->advance(0.2);
+    EXPECT_EQ(page->fileStarts(), starts + 1);
+    EXPECT_EQ(page->playIndex(), 1);
+    EXPECT_EQ(page->timeControll->timeLabel()->text(), begin(1));
+    ASSERT_TRUE(waitForStatus(3));
+    // Before the first file: the first.
+    scroll->setContentOffset(CGPointZero);
+    page->timeControll->scrollViewDidEndDragging(*scroll, false);
+    loop->advance(1.6);
+    EXPECT_EQ(page->playIndex(), 0);
+    ASSERT_TRUE(waitForStatus(3));
+}
+
+TEST_F(SAAPFirstPlayBackTest, TheCalendarShowsTheMonthsDaysAndAPickedDayLoads) {
+    ASSERT_TRUE(openPlaying());
+    page->dateHeaderView->pbVideoDateHeaderBlock(1);
+    ASSERT_TRUE(waitFor([&] { return page->calendarView->isShow(); }, kWait));
+    EXPECT_EQ(page->calendarView->bitMap(), page->timeBitmap);
+    loop->advance(1);
+    saveScreen("hotspot_file_calendar.png");
+    const int lists = page->listRequests();
+    page->calendarView->setNoDataNeedRefresh(true);
+    page->calenderViewSelectCalendarDate(realDaysAgo(2));
+    page->calendarView->dismiss();
+    loop->advance(1);
+    EXPECT_EQ(page->listRequests(), lists + 1);
+    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kWait));
+}
+
+TEST(SAPlayBackListCell, EveryRecordTypeHasItsPicture) {
+    for (const char* type : {"normal", "time", "motion", "alarm", "unknown", "other"})
+        EXPECT_TRUE(UIImage::imageNamed(SAPlayBackListCell::typeImageName(type))) << type;
 }
 
 }  // namespace

@@ -1,0 +1,514 @@
+// The hotspot file page's controls: play and pause, listening, the nine speeds, snapshot, recording with its
+// minimum length, the result pop-ups and which controls are greyed out. Portrait and landscape buttons lead to
+// the same operations and mirror each other's selection.
+#include <array>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSFileManager.h"
+#include "Foundation/NSLog.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "common/categories/NSObject+Property.h"
+#include "common/hud/SAToastHud.h"
+#include "common/hud/STProgressHUD.h"
+#include "common/tools/SARecordingFileTools.h"
+#include "common/tools/SAVideoTool.h"
+#include "common/tools/ToolBox.h"
+#include "live/SALiveScreen.h"
+#include "playback/SAAPFirstPlayBackController.h"
+
+namespace {
+
+std::string L(const char* key) { return NSLocalizedString(key, ""); }
+void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
+
+constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
+
+struct Speed {
+    int code;
+    const char* text;
+    const char* title;  // nullptr: the normal speed's own text
+};
+constexpr std::array<Speed, 9> kSpeeds{{{4, "16x", "16"},
+                                        {3, "8x", "8"},
+                                        {2, "4x", "4"},
+                                        {1, "2x", "2"},
+                                        {0, "1x", nullptr},
+                                        {-1, "1/2x", "1/2"},
+                                        {-2, "1/4x", "1/4"},
+                                        {-3, "1/8x", "1/8"},
+                                        {-4, "1/16x", "1/16"}}};
+
+UIWindow::Ptr mainWindow() {
+    auto app = UIApplication::sharedApplication();
+    auto window = app->delegate() ? app->delegate()->window() : nullptr;
+    return window ? window : app->keyWindow();
+}
+
+UIColor::Ptr greyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
+
+}  // namespace
+
+UIButton::Ptr SAAPFirstPlayBackController::toolBarButton(NSInteger tag) const {
+    return videoControlView ? std::dynamic_pointer_cast<UIButton>(videoControlView->viewWithTag(tag)) : nullptr;
+}
+
+// ---- The gate ----
+
+bool SAAPFirstPlayBackController::judgeCurrentVideoConnectStatus() {
+    if (previewView->videoStatus() == 3) return true;
+    if (hasRecord) STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_wait_operation"));
+    return false;
+}
+
+namespace {
+bool refusePaused(bool paused) {
+    if (paused) STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_video_pause_no_use", ""));
+    return paused;
+}
+}  // namespace
+
+// ---- Taps ----
+
+void SAAPFirstPlayBackController::clickPBPanlItemWithType(NSInteger type, bool) {
+    const bool paused = playBtn->isSelected();
+    switch (type) {
+    case 0:
+        if (!judgeCurrentVideoConnectStatus() || refusePaused(paused)) return;
+        videoPanlView->soundBtn()->setSelected(!videoPanlView->soundBtn()->isSelected());
+        listenOperationisOpen(videoPanlView->soundBtn()->isSelected());
+        return;
+    case 1: landscapeButtonDidClick(); return;
+    case 2: playButtonDidClicked(); return;
+    case 4:
+        if (!judgeCurrentVideoConnectStatus() || refusePaused(paused)) return;
+        clickPBLanPanlItemToSetSpeed();
+        return;
+    default: return;  // no step back on this page
+    }
+}
+
+void SAAPFirstPlayBackController::toolBarItem(NSInteger type, bool) {
+    if (type == 2) return showFileList();
+    if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn->isSelected())) return;
+    if (type == 0) return captureVideoView();
+    if (SAVideoTool::availableMemory()) {
+        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_memory_little"));
+        return;
+    }
+    auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
+    record->setSelected(!record->isSelected());
+    recordVideoMethodOpen(record->isSelected());
+}
+
+void SAAPFirstPlayBackController::clickLeftViewIndex(int index, bool select) {
+    if (index == 1) {
+        _autoLand = !select;
+        Property::setDelegateLockScreenTurn(*this, !select);
+        return;
+    }
+    if (!judgeCurrentVideoConnectStatus()) {
+        lanLeftView->downBtn()->setSelected(false);
+        return;
+    }
+    if (landPlayBtn->isSelected()) {
+        lanLeftView->downBtn()->setSelected(false);
+        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_video_pause_no_use"));
+        return;
+    }
+    listenOperationisOpen(select);
+}
+
+void SAAPFirstPlayBackController::clickPBRightViewIndex(int index, bool) {
+    if (!judgeCurrentVideoConnectStatus() || refusePaused(landPlayBtn->isSelected())) return;
+    if (index == 1) return captureVideoView();
+    if (index == 3) return clickPBLanPanlItemToSetSpeed();
+    if (SAVideoTool::availableMemory()) {
+        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_iphone_memory_little"));
+        return;
+    }
+    auto record = lanRightView->centerBtn();
+    record->setSelected(!record->isSelected());
+    recordVideoMethodOpen(record->isSelected());
+}
+
+// ---- Play and pause ----
+
+void SAAPFirstPlayBackController::playButtonDidClicked() {
+    if (!judgeCurrentVideoConnectStatus()) {
+        if (isRecordOver) resetConnectPlayBackVideo();
+        return;
+    }
+    const bool pause = !playBtn->isSelected();
+    playBtn->setSelected(pause);
+    landPlayBtn->setSelected(pause);
+    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kLocalChannel, pause);
+    if (pause) releaseRecordAndAudio();
+    modifyAllButtonGrayStatus();
+}
+
+void SAAPFirstPlayBackController::landPlayButtonDidClicked() {
+    if (!judgeCurrentVideoConnectStatus()) {
+        if (isRecordOver) resetConnectPlayBackVideo();
+        return;
+    }
+    const bool pause = !landPlayBtn->isSelected();
+    landPlayBtn->setSelected(pause);
+    playBtn->setSelected(pause);
+    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kLocalChannel, pause);
+    if (pause) releaseRecordAndAudio();
+    modifyAllButtonGrayStatus();
+}
+
+void SAAPFirstPlayBackController::playVideoActionWithState(bool pause) {
+    if (previewView->videoStatus() != 3) return;
+    playBtn->setSelected(pause);
+    landPlayBtn->setSelected(pause);
+    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kLocalChannel, pause);
+}
+
+void SAAPFirstPlayBackController::playBtnStatus(bool selected) {
+    playBtn->setSelected(selected);
+    landPlayBtn->setSelected(selected);
+    modifyAllButtonGrayStatus();
+}
+
+void SAAPFirstPlayBackController::listenOperationisOpen(bool open) {
+    previewView->setIsAudioing(open);
+    QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kLocalChannel, open);
+}
+
+// ---- Speeds ----
+
+int SAAPFirstPlayBackController::speedCode(NSInteger index) {
+    return index >= 0 && size_t(index) < kSpeeds.size() ? kSpeeds[size_t(index)].code : 0;
+}
+
+std::string SAAPFirstPlayBackController::speedText(NSInteger index) {
+    return index >= 0 && size_t(index) < kSpeeds.size() ? kSpeeds[size_t(index)].text : "1x";
+}
+
+std::string SAAPFirstPlayBackController::setSpeed(const std::string& text) {
+    return NSString::stringWithFormat(L("tvm_speed"), text);
+}
+
+void SAAPFirstPlayBackController::clickPBLanPanlItemToSetSpeed() {
+    std::vector<std::string> titles;
+    for (const auto& speed : kSpeeds) titles.push_back(speed.title ? setSpeed(speed.title) : L("tvm_normal_speed"));
+    const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
+    showSheetWithTitle("", "", titles, std::nullopt, [weak](NSInteger index, const std::string&) {
+        if (auto page = weak.lock()) page->setSpeedIndex(index);
+    }, nullptr);
+}
+
+void SAAPFirstPlayBackController::setSpeedIndex(NSInteger index) {
+    if (index < 0 || size_t(index) >= kSpeeds.size()) return;
+    const int code = speedCode(index);
+    const std::string text = speedText(index);
+    rateString = text;
+    if (code != 0 && previewView->isRecordingVideo()) {
+        previewView->setIsRecordingVideo(false);
+        recordVideoMethodOpen(false);
+    }
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
+    dispatch_async(dispatch_get_global_queue(0, 0), [sdk, code, text, weak] {
+        sdk->playBackSetSpeedChannel(kLocalChannel, code);
+        dispatch_async(dispatch_get_main_queue(), [weak, text] {
+            auto page = weak.lock();
+            if (!page) return;
+            page->vRateLabel->setText(text);
+            page->videoPanlView->controlView()->rateLab()->setText(text);
+            page->modifySpeedGrayStatus();
+        });
+    });
+}
+
+void SAAPFirstPlayBackController::speedTextsNormal() {
+    if (vRateLabel) vRateLabel->setText("1x");
+    if (videoPanlView) videoPanlView->controlView()->rateLab()->setText("1x");
+    modifySpeedGrayStatus();
+}
+
+// ---- Greying ----
+
+void SAAPFirstPlayBackController::modifyAllButtonGrayStatus(bool) {
+    if (!videoPanlView || !lanRightView) return;
+    const bool paused = playBtn->isSelected();
+    const auto& box = videoPanlView->controlView();
+    videoPanlView->soundBtn()->setEnabled(!paused);
+    lanLeftView->downBtn()->setEnabled(!paused);
+    box->pre15Btn()->setEnabled(false);
+    box->seconsLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+    box->next15Btn()->setEnabled(!paused);
+    box->rateLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+    vRateLabel->setTextColor(LVColor::lv_colorWithHexString(paused ? "#878787" : "#ffffff"));
+    for (NSInteger tag : {SAPBVideoControlView::kSnapshotTag, SAPBVideoControlView::kRecordTag})
+        if (auto button = toolBarButton(tag)) button->setEnabled(!paused);
+    lanRightView->topBtn()->setEnabled(!paused);
+    lanRightView->centerBtn()->setEnabled(!paused);
+    lanRightView->downBtn()->setEnabled(!paused);
+    if (listBtn) listBtn->setEnabled(hasRecord);
+    modifySpeedGrayStatus();
+}
+
+void SAAPFirstPlayBackController::modifySpeedGrayStatus() {
+    if (!videoPanlView || !lanRightView) return;
+    const bool paused = playBtn->isSelected();
+    const bool normalRate = videoPanlView->controlView()->rateLab()->text() == "1x";
+    const bool normal = !paused && normalRate;
+    for (NSInteger tag : {SAPBVideoControlView::kSnapshotTag, SAPBVideoControlView::kRecordTag})
+        if (auto button = toolBarButton(tag)) button->setEnabled(normal);
+    lanRightView->topBtn()->setEnabled(normal);
+    lanRightView->centerBtn()->setEnabled(normal);
+    videoPanlView->soundBtn()->setEnabled(normalRate);
+    if (!paused) lanLeftView->downBtn()->setEnabled(normalRate);
+}
+
+// ---- Pop-ups ----
+
+const SARTRecordVideoTimerView::Ptr& SAAPFirstPlayBackController::recordTimerView() {
+    if (!_recordTimerView) {
+        _recordTimerView = NSAlloc<SARTRecordVideoTimerView>();
+        _recordTimerView->initWithFrame(CGRectZero);
+    }
+    return _recordTimerView;
+}
+
+namespace {
+template <class View> void makeCaptureView(std::shared_ptr<View>& slot, std::weak_ptr<SAAPFirstPlayBackController> weak) {
+    slot = NSAlloc<View>();
+    slot->initWithFrame(CGRectZero);
+    slot->setScreenCaptureBlock([weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
+        if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
+    });
+}
+}  // namespace
+
+const SARTScreenCaptureView::Ptr& SAAPFirstPlayBackController::screenCaptureView() {
+    if (!_screenCaptureView) makeCaptureView(_screenCaptureView, weakSelf());
+    return _screenCaptureView;
+}
+
+const SARTLandScreenCaptureView::Ptr& SAAPFirstPlayBackController::landScreenCaptureView() {
+    if (!_landScreenCaptureView) makeCaptureView(_landScreenCaptureView, weakSelf());
+    return _landScreenCaptureView;
+}
+
+void SAAPFirstPlayBackController::hideCaptureViewMethod() {
+    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
+    _hideCaptureTask = 0;
+    if (_screenCaptureView) _screenCaptureView->removeFromSuperview();
+    if (_landScreenCaptureView) _landScreenCaptureView->removeFromSuperview();
+    _screenCaptureView.reset();
+    _landScreenCaptureView.reset();
+}
+
+void SAAPFirstPlayBackController::scheduleCaptureHide() {
+    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
+    const auto weak = weakSelf();
+    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kCaptureShown, [weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_hideCaptureTask = 0;
+        page->hideCaptureViewMethod();
+    });
+}
+
+SACaptureResultView::Ptr SAAPFirstPlayBackController::showCaptureView() {
+    SACaptureResultView::Ptr shown;
+    if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand")) {
+        shown = landScreenCaptureView();
+        shown->setFrame(CGRectMake(lvScreenHeight() - 246, lvAdaptedWidth(56), lvAdaptedWidth(145), lvAdaptedWidth(168)));
+    } else {
+        const CGFloat top = SALiveScreen::hasBottomInset() ? 88 : 64;
+        shown = screenCaptureView();
+        shown->setFrame(CGRectMake(0, lvAdaptedWidth(top) + previewView->frame().size.height - lvAdaptedWidth(84),
+                                   lvAdaptedWidth(290), lvAdaptedWidth(84)));
+    }
+    if (auto window = mainWindow()) window->addSubview(shown);
+    return shown;
+}
+
+void SAAPFirstPlayBackController::captureVideoView() {
+    const std::string path = SAVideoTool::getCapturePath();
+    // A refused user id gives no folder: nothing is written anywhere else.
+    if (path.empty()) return;
+    QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(kLocalChannel, path, 0);
+    const auto weak = weakSelf();
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kSnapshotWritten * NSEC_PER_SEC)), dispatch_get_main_queue(),
+                   [weak, path] {
+                       auto page = weak.lock();
+                       if (!page) return;
+                       page->scheduleCaptureHide();
+                       if (!std::dynamic_pointer_cast<SAAPFirstPlayBackController>(ToolBox::instance()->findCurrentViewController()))
+                           return;
+                       // The SDK writes the picture whole or not at all: without it there is nothing to show.
+                       auto image = UIImage::imageWithContentsOfFile(path);
+                       if (!image) return;
+                       auto shown = page->showCaptureView();
+                       shown->setCoverImage(image);
+                       shown->setLocalPath(path);
+                       shown->setIsVideo(false);
+                   });
+}
+
+void SAAPFirstPlayBackController::showRecordView() {
+    auto shown = showCaptureView();
+    shown->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
+    shown->setLocalPath(recordVideoPath);
+    shown->setIsVideo(true);
+    scheduleCaptureHide();
+}
+
+void SAAPFirstPlayBackController::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,
+                                                  const std::string& videoPath) {
+    if (type == 1) {
+        isLandWhenToOtherView = isLand;
+        if (isLand) setDeviceOrientation(1);
+        releaseRecordAndAudio();
+        QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
+        previewView->setVideoStatus(5);
+        if (auto navigation = navigationController())
+            navigation->pushViewController(SACaptureResultView::albumPageWithLocalPath(videoPath), false);
+        return;
+    }
+    // The pop-up's own file: recordVideoPath may already name a later recording.
+    if (auto sheet = SACaptureResultView::shareSheet(withVideo, image, videoPath)) presentViewController(sheet, true);
+}
+
+UIImage::Ptr SAAPFirstPlayBackController::getImageFromView(const UIView::Ptr& view) {
+    if (!view) return nullptr;
+    auto renderer = NSAlloc<UIGraphicsImageRenderer>();
+    renderer->initWithSize(view->bounds().size);
+    return renderer->imageWithActions([&](UIGraphicsImageRendererContext& context) { view->layer()->renderInContext(context.CGContext()); });
+}
+
+// ---- Recording ----
+
+void SAAPFirstPlayBackController::recordVideoMethodOpen(bool open) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    if (!open) {
+        stopRecordType = 2;
+        sdk->playRecordChannel(kLocalChannel, "", "", false);
+        return;
+    }
+    const NSArray place = SAVideoTool::getSaveRecordPath();
+    // A refused user id gives no folder: no recording rather than one somewhere else.
+    if (place.size() < 2) return;
+    const std::string folder = place[0].stringValue(), name = place[1].stringValue();
+    recordVideoPath = folder + name;
+    _recordStartPath = recordVideoPath;
+    stopRecordType = 1;
+    sdk->playRecordChannel(kLocalChannel, folder, name, true);
+}
+
+void SAAPFirstPlayBackController::RecordVideoEventCallBackChannel(int, int state, const NSDictionary& recordInfo) {
+    const auto weak = weakSelf();
+    dispatch_async(dispatch_get_main_queue(), [weak, state, recordInfo] {
+        auto page = weak.lock();
+        if (!page) return;
+        const auto& timer = page->recordTimerView();
+        switch (state) {
+        case 1:
+            page->previewView->setIsRecordingVideo(true);
+            timer->startOnView(page->previewView, 30);
+            break;
+        case 3: page->previewView->setIsRecordingVideo(false); break;
+        case 4: {
+            if (page->stopRecordType == 3) break;
+            if (page->stopRecordType == 1) {
+                timer->setTimeInterval(0);
+                break;
+            }
+            const auto found = recordInfo.find("result");
+            const PlistValue result = found == recordInfo.end() ? PlistValue() : found->second;
+            page->recordVideoPath = result.isDictionary() ? result["file_name"].stringValue() : std::string();
+            page->recordVideoFinsh();
+            break;
+        }
+        case 5: case 6: case 7:
+            page->previewView->setIsRecordingVideo(false);
+            page->removeTimeView();
+            break;
+        case 8:
+            if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
+            page->lanRightView->centerBtn()->setSelected(false);
+            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
+            page->removeTimeView();
+            break;
+        default: break;
+        }
+    });
+}
+
+void SAAPFirstPlayBackController::recordVideoFinsh() {
+    recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
+    const bool longEnough = recordTimerView()->judgeBeforeTime();
+    const auto deselect = [this] {
+        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
+        lanRightView->centerBtn()->setSelected(false);
+    };
+    if (longEnough && previewView->isRecordingVideo()) {
+        previewView->setIsRecordingVideo(false);
+        removeTimeView();
+        showRecordView();
+        return deselect();
+    }
+    if (!longEnough && !recordVideoPath.empty()) {
+        // Only the page's own recording: the event's name could point anywhere.
+        if (SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
+            NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
+        else
+            NSLog("hotspot playback: a too short recording outside the page's folder is left alone");
+    }
+    if (longEnough) {
+        if (SAVideoTool::getCurrentViewController().get() == this) {
+            showRecordView();
+            removeTimeView();
+        } else {
+            toast("tvm_record_save_success");
+            removeTimeView();
+        }
+    } else {
+        toast("tvm_record_small_fail");
+        removeTimeView();
+    }
+    deselect();
+}
+
+void SAAPFirstPlayBackController::removeTimeView() {
+    if (_recordTimerView) _recordTimerView->takeOffView(false);
+}
+
+void SAAPFirstPlayBackController::otherRemoveTimeView() {
+    if (_recordTimerView) _recordTimerView->takeOffView(true);
+}
+
+void SAAPFirstPlayBackController::releaseRecordAndAudio() {
+    if (!previewView || previewView->videoStatus() != 3) return;
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    if (previewView->isRecordingVideo()) {
+        lanRightView->centerBtn()->setSelected(false);
+        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
+        previewView->setIsRecordingVideo(false);
+        otherRemoveTimeView();
+        stopRecordType = 2;
+        sdk->playRecordChannel(kLocalChannel, "", "", false);
+    }
+    if (previewView->isAudioing()) {
+        lanLeftView->downBtn()->setSelected(false);
+        videoPanlView->soundBtn()->setSelected(false);
+        previewView->setIsAudioing(false);
+        sdk->playerControlSoundChannel(kLocalChannel, false);
+    }
+}

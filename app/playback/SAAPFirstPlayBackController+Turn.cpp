@@ -1,0 +1,395 @@
+// The hotspot file page's views: the portrait layout, turning to landscape and back, the controls of the two
+// orientations kept in step, and the panels over the video that hide 3 s after they were shown.
+#include <algorithm>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIButton+LVButton.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "PLXUIKit/UIView+LVGesture.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "common/categories/NSObject+Property.h"
+#include "live/SALiveScreen.h"
+#include "live/SAVideoPrivacyShowView.h"
+#include "playback/SAAPFirstPlayBackController.h"
+
+namespace {
+
+std::string L(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat shortSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::min(size.width, size.height);
+}
+CGFloat longSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::max(size.width, size.height);
+}
+CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
+bool systemAtLeast16() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16; }
+
+}  // namespace
+
+void SAAPFirstPlayBackController::setUI() {
+    const CGFloat width = shortSide();
+    const auto weak = weakSelf();
+    view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
+
+    videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, width, videoHeight()));
+    videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
+    previewView = NSAlloc<SAVideoView>();
+    previewView->initWithFrame(CGRectMake(0, 0, width, videoHeight()));
+    previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
+    previewView->setNLocalChannelNumber(kLocalChannel);
+    previewView->setCurrentWindowNumber(1);
+    previewView->setAccessibilityIdentifier("hotspotFileVideo");
+
+    videoPanlView = NSNew<SAPBVideoPanlView>();
+    videoPanlView->setDelegate(self<SAAPFirstPlayBackController>());
+    playBtn = videoPanlView->controlView()->playBtn();
+    playBtn->setAccessibilityIdentifier("hotspotFilePlay");
+    videoPanlView->controlView()->pre15Btn()->setEnabled(false);
+    videoPanlView->controlView()->seconsLab()->setEnabled(false);
+    videoPanlView->controlView()->rateLab()->setText("1x");
+    videoPanlView->soundBtn()->setAccessibilityIdentifier("hotspotFileSound");
+    videoPanlView->fullBtn()->setAccessibilityIdentifier("hotspotFileFullScreen");
+    videoPanlView->controlView()->next15Btn()->setAccessibilityIdentifier("hotspotFileSpeed");
+
+    landPlayBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    landPlayBtn->setImage(UIImage::imageNamed("pb_video_pause"), UIControlStateNormal);
+    landPlayBtn->setImage(UIImage::imageNamed("pb_video_play"), UIControlStateSelected);
+    landPlayBtn->setImage(UIImage::imageNamed("pb_video_play_gray"), UIControlStateSelected | UIControlStateDisabled);
+    landPlayBtn->setHidden(true);
+    landPlayBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->landPlayButtonDidClicked();
+    }, UIControlEventTouchUpInside);
+
+    lanLeftView = NSNew<SARTVideoLanLeftView>();
+    lanLeftView->delegate = self<SAAPFirstPlayBackController>();
+    lanLeftView->setHidden(true);
+    lanRightView = NSNew<SAPBVideoLanRightView>();
+    lanRightView->setDelegate(self<SAAPFirstPlayBackController>());
+    lanRightView->setHidden(true);
+    lanRightView->downBtn()->setImage(UIImage::imageNamed("videoRate"), UIControlStateNormal);
+    lanRightView->downBtn()->setImage(UIImage::imageNamed("videoRateDisable"), UIControlStateDisabled);
+    lanRightView->downBtn()->setBackgroundImage(nullptr, UIControlStateNormal);
+    lanRightView->downBtn()->setBackgroundImage(nullptr, UIControlStateSelected);
+    lanRightView->downBtn()->setBackgroundImage(nullptr, UIControlStateDisabled);
+    vRateLabel = NSNew<UILabel>();
+    vRateLabel->setFont(UIFont::systemFontOfSize(8));
+    vRateLabel->setTextColor(LVColor::lv_colorWithHexString("#ffffff"));
+    vRateLabel->setTextAlignment(NSTextAlignmentCenter);
+    vRateLabel->setText("1x");
+    vRateLabel->setUserInteractionEnabled(false);
+    lanRightView->downBtn()->addSubview(vRateLabel);
+
+    landBackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
+    landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
+    landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
+    landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    LVButton::lv_setImagePosition(landBackBtn, 0, 4);
+    landBackBtn->setHidden(true);
+    landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->standButtonDidClick();
+    }, UIControlEventTouchUpInside);
+
+    privacyView = NSAlloc<SAVideoPrivacyShowView>();
+    privacyView->initWithFrame(CGRectZero);
+    privacyView->setHidden(true);
+
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{videoBackView, previewView, videoPanlView, landPlayBtn,
+                                                                   lanLeftView, lanRightView, landBackBtn, privacyView})
+        view()->addSubview(v);
+
+    previewView->setLoadingNumberValue(fromeRorozeda2Num, L("tvm_secrity_connect"));
+
+    videoControlView = NSNew<SAPBVideoControlView>();
+    videoControlView->setBackgroundColor(UIColor::whiteColor());
+    videoControlView->setPbVideoControlBlock([weak](NSInteger type, bool selected) {
+        if (auto page = weak.lock()) page->toolBarItem(type, selected);
+    });
+    listBtn = toolBarButton(SAPBVideoControlView::kDownloadTag);
+    listBtn->setImage(UIImage::imageNamed("downloadList"), UIControlStateNormal);
+    listBtn->setImage(nullptr, UIControlStateSelected);
+    listBtn->setImage(nullptr, UIControlStateDisabled);
+    listBtn->setAccessibilityIdentifier("hotspotFileList");
+    toolBarButton(SAPBVideoControlView::kSnapshotTag)->setAccessibilityIdentifier("hotspotFileSnapshot");
+    toolBarButton(SAPBVideoControlView::kRecordTag)->setAccessibilityIdentifier("hotspotFileRecord");
+    view()->addSubview(videoControlView);
+    separatorView = UIView::viewWithFrame(CGRectZero);
+    separatorView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+    view()->addSubview(separatorView);
+
+    videoSlider = NSAlloc<SAPlayBackVideoSlider>();
+    videoSlider->initWithFrame(CGRectMake(0, 0, width, 15));
+    videoSlider->setMinimumTrackTintColor(LVColor::lv_colorWithHexString("#46B2FF"));
+    videoSlider->setMaximumTrackTintColor(LVColor::lv_colorWithHexString("#D8D8D8"));
+    auto thumb = UIView::viewWithFrame(CGRectMake(0, 0, 11, 14));
+    thumb->setBackgroundColor(LVColor::lv_colorWithHexString("#46B2FF"));
+    thumb->layer()->setCornerRadius(1);
+    videoSlider->setThumbImage(getImageFromView(thumb), UIControlStateNormal);
+    videoSlider->delegate = std::static_pointer_cast<BackSliderDelegate>(self<SAAPFirstPlayBackController>());
+    videoSlider->setUserInteractionEnabled(false);
+    videoSlider->setAccessibilityIdentifier("hotspotFileSlider");
+    view()->addSubview(videoSlider);
+
+    dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
+    dateHeaderView->btnHidden();
+    dateHeaderView->pbVideoDateHeaderForDayBlock = [weak](const NSDate& day) {
+        if (auto page = weak.lock()) page->changeDay(day);
+    };
+    dateHeaderView->pbVideoDateHeaderBlock = [weak](NSInteger code) {
+        auto page = weak.lock();
+        if (!page || code != 1) return;
+        const NSDate shown = page->currentDate.value_or(NSDate::date());
+        page->calendarView->setCurrentDate(shown);
+        page->getVideoRecordMaskWithDate(shown);
+    };
+    view()->addSubview(dateHeaderView);
+
+    bottomView = UIView::viewWithFrame(CGRectZero);
+    bottomView->setBackgroundColor(UIColor::whiteColor());
+    bottomView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
+    bottomView->layer()->setShadowOffset(CGSizeMake(0, -1));
+    bottomView->layer()->setShadowOpacity(1);
+    bottomView->layer()->setShadowRadius(4);
+    seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    seebackBtn->setBackgroundColor(UIColor::whiteColor());
+    seebackBtn->setTitle(L("tvm_go_real_video"), UIControlStateNormal);
+    seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
+    LVButton::setLv_touchAreaInsets(seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
+    seebackBtn->setAccessibilityIdentifier("hotspotFileBackToLive");
+    seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->seeBackAction();
+    }, UIControlEventTouchUpInside);
+    bottomView->addSubview(seebackBtn);
+    bottomView->setHidden(isFromHome);
+    view()->addSubview(bottomView);
+
+    calendarView = NSNew<SARTVideoCalendarView>();
+    calendarView->setDelegate(self<SAAPFirstPlayBackController>());
+
+    playBtnStatus(true);
+    landPlayBtn->setSelected(true);
+    currentDate = NSDate::date();
+    dateHeaderView->setCurrentDate(*currentDate);
+    dateHeaderView->setVideoRecordCount(0);
+    calendarView->setCurrentDate(*currentDate);
+    as_delayControlView(3, true);
+    LVGesture::addTapGestureRecognizer(previewView, [weak](const UITapGestureRecognizer::Ptr&, const std::string&) {
+        if (auto page = weak.lock()) page->videoTapped();
+    });
+    listBtn->setEnabled(false);
+    lanRightView->downBtn()->setEnabled(false);
+    viewWillLayoutSubviews();
+    configPlayBackView();
+    const auto span = transForRfcTimeWithDate(NSDate::date());
+    requestForPlayBackListWithStartTime(span[0], span[1]);
+}
+
+void SAAPFirstPlayBackController::configPlayBackView() {
+    const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
+    const CGFloat bottom = bottomView->isHidden() ? view()->bounds().size.height : bottomView->frame().origin.y;
+    timeControll = NSAlloc<SATimeListRulerView>();
+    timeControll->initWithFrame(CGRectMake(0, top, shortSide(), std::max<CGFloat>(bottom - top, 0)));
+    const auto weak = weakSelf();
+    timeControll->playAtTimeBlock = [weak](const std::string&) {
+        if (auto page = weak.lock()) page->playAtTime();
+    };
+    view()->addSubview(timeControll);
+    view()->bringSubviewToFront(bottomView);
+}
+
+void SAAPFirstPlayBackController::viewWillLayoutSubviews() {
+    SABaseViewController::viewWillLayoutSubviews();
+    if (!videoControlView || isLand) return;
+    const CGFloat width = shortSide(), height = view()->bounds().size.height;
+    landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
+    videoPanlView->setFrame(CGRectMake(0, videoHeight() - a(50), width, a(50)));
+    landPlayBtn->setFrame(CGRectMake((longSide() - a(42)) / 2, width - a(130), a(42), a(42)));
+    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, a(56)));
+    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
+    layoutPortraitSlider();
+    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
+    if (!dateHeaderView->viewWithTag(4401)) {
+        auto border = UIView::viewWithFrame(CGRectMake(0, a(44) - 1, width, 1));
+        border->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+        border->setTag(4401);
+        dateHeaderView->addSubview(border);
+    }
+    const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
+    bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
+    seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
+    if (timeControll) {
+        const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
+        const CGFloat bottom = bottomView->isHidden() ? height : bottomView->frame().origin.y;
+        CGRect frame = timeControll->frame();
+        frame.origin.y = top;
+        frame.size.height = std::max<CGFloat>(bottom - top, 0);
+        timeControll->setFrame(frame);
+    }
+    layoutPrivacyBadge(false);
+}
+
+void SAAPFirstPlayBackController::layoutPortraitSlider() {
+    const CGFloat width = shortSide();
+    const CGFloat barTop = videoControlView->frame().origin.y;
+    videoSlider->setFrame(CGRectMake(-2.1, barTop + 6 - 15, width + 4.2, 15));
+}
+
+void SAAPFirstPlayBackController::layoutPrivacyBadge(bool landscape) {
+    const CGFloat right = view()->bounds().size.width - (landscape ? 44 : 0);
+    const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
+    privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+}
+
+// ---- Panels ----
+
+void SAAPFirstPlayBackController::as_delayControlView(NSTimeInterval delay, bool show) {
+    auto loop = NSRunLoop::mainRunLoop();
+    if (show) {
+        if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
+        _panelHideTask = 0;
+        as_delayViewWithState(true);
+        as_delayControlView(3, false);
+        return;
+    }
+    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
+    const auto weak = weakSelf();
+    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_panelHideTask = 0;
+        page->as_delayViewWithState(false);
+    });
+}
+
+void SAAPFirstPlayBackController::as_delayViewWithState(bool show) {
+    isShowPanel = show;
+    const auto weak = weakSelf();
+    UIView::animateWithDuration(0.2, [weak, show] {
+        auto page = weak.lock();
+        if (!page) return;
+        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
+                                                                       page->videoPanlView, page->landPlayBtn, page->videoSlider})
+            v->setAlpha(show ? 1 : 0);
+    });
+    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
+}
+
+void SAAPFirstPlayBackController::videoTapped() {
+    if (isShowPanel) {
+        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
+        _panelHideTask = 0;
+        as_delayViewWithState(false);
+    } else {
+        as_delayControlView(3, true);
+    }
+}
+
+// ---- Turning ----
+
+UIInterfaceOrientationMask SAAPFirstPlayBackController::supportedInterfaceOrientations() const {
+    return UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight;
+}
+
+void SAAPFirstPlayBackController::landscapeButtonDidClick() { setDeviceOrientation(3); }
+
+void SAAPFirstPlayBackController::standButtonDidClick() { setDeviceOrientation(1); }
+
+void SAAPFirstPlayBackController::seeBackAction() { back(); }
+
+void SAAPFirstPlayBackController::setDeviceOrientation(int orientation) {
+    const bool land = orientation == 3;
+    if (systemAtLeast16()) {
+        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
+        const auto scenes = UIWindowScene::connectedScenes();
+        if (scenes.empty() || !scenes.front()) return;
+        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
+        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
+        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
+        return;
+    }
+    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+}
+
+UIView::Ptr SAAPFirstPlayBackController::viewForZoomingInScrollView(UIScrollView& scrollView) {
+    return previewView && &scrollView == previewView->videoBackView().get() ? previewView->videoView() : nullptr;
+}
+
+void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) {
+    SABaseViewController::viewWillTransitionToSize(size, coordinator);
+    const bool landscape = size.width > size.height;
+    isLand = landscape;
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(landscape, false);
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{bottomView, timeControll, videoControlView, dateHeaderView,
+                                                                   videoPanlView, separatorView})
+        if (v) v->setHidden(landscape || (v == bottomView && isFromHome));
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{lanLeftView, lanRightView, landBackBtn, landPlayBtn})
+        v->setHidden(!landscape);
+    const auto& zoom = previewView->videoBackView();
+    if (landscape) {
+        const CGFloat inset = SALiveScreen::hasBottomInset() ? 44 : 0;
+        previewView->setFrame(CGRectMake(inset, 0, longSide() - 2 * inset, shortSide()));
+        videoBackView->setFrame(CGRectMake(0, 0, longSide(), shortSide()));
+        zoom->setMaximumZoomScale(4);
+        const CGFloat side = SALiveScreen::hasBottomInset() ? 50 : 15;
+        landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
+        lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + a(80), a(50), a(110)));
+        lanRightView->setFrame(CGRectMake(longSide() - side - a(50), CGRectGetMidY(lanLeftView->frame()) - a(100), a(50), a(200)));
+        landPlayBtn->setFrame(CGRectMake((longSide() - a(42)) / 2, shortSide() - a(130), a(42), a(42)));
+    } else {
+        previewView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
+        videoBackView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
+        zoom->setMaximumZoomScale(1);
+    }
+    layoutSpeedLabel();
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kLocalChannel, previewView->bounds());
+    zoom->setZoomScale(1);
+    zoom->setMinimumZoomScale(1);
+    zoom->setDelegate(self<SAAPFirstPlayBackController>());
+    fixProgressPositionWithScreen(landscape);
+    layoutPrivacyBadge(landscape);
+    if (previewView->videoStatus() == 3 || previewView->videoStatus() == 2) previewView->setConnectInfoTVSizeWindowNumber(1);
+    NSUserDefaults::standardUserDefaults()->setBool(landscape, "GYLand");
+    NSUserDefaults::standardUserDefaults()->synchronize();
+    changeOperationButtonStatus(landscape);
+    hideCaptureViewMethod();
+    if (calendarView && calendarView->isShow()) calendarView->dismiss();
+    if (!landscape) viewWillLayoutSubviews();
+}
+
+void SAAPFirstPlayBackController::layoutSpeedLabel() {
+    vRateLabel->setFrame(lanRightView->downBtn()->bounds());
+}
+
+void SAAPFirstPlayBackController::fixProgressPositionWithScreen(bool landscape) {
+    if (!landscape) return layoutPortraitSlider();
+    const CGFloat left = CGRectGetMaxX(lanLeftView->frame()) + 10, right = lanRightView->frame().origin.x - 10;
+    videoSlider->setFrame(CGRectMake(left, shortSide() - 30 - 15, std::max<CGFloat>(right - left, 0), 15));
+}
+
+void SAAPFirstPlayBackController::changeOperationButtonStatus(bool landscape) {
+    auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
+    auto& rate = videoPanlView->controlView()->rateLab();
+    if (landscape) {
+        lanRightView->centerBtn()->setSelected(record->isSelected());
+        lanLeftView->downBtn()->setSelected(videoPanlView->soundBtn()->isSelected());
+        landPlayBtn->setSelected(playBtn->isSelected());
+        vRateLabel->setText(rate->text());
+    } else {
+        record->setSelected(lanRightView->centerBtn()->isSelected());
+        videoPanlView->soundBtn()->setSelected(lanLeftView->downBtn()->isSelected());
+        playBtn->setSelected(landPlayBtn->isSelected());
+        rate->setText(vRateLabel->text());
+    }
+}
