@@ -14,6 +14,11 @@
 //   reading the same recording from the same device and remuxing it with libavformat into a file; the sound,
 //   which this libavformat's MP4 muxer takes only encoded, goes through the same AAC encoder on both sides.
 //   The device draws and encodes every picture as it sends it, which bounds both sides alike.
+// - FilePlay1x, FilePlay16x: the process's CPU time per picture shown while the hotspot file page's call
+//   (playerBackFileDeviceInfo, then playBackSetSpeedChannel for 16x) plays the bench's file into a view,
+//   beside a bare client reading the same file at the same speed from the device, decoding each unit with
+//   libavcodec and painting each picture once (libswscale to BGRA, one Cairo paint), on a thread of its own.
+//   The device runs in the local cloud's process, so only the playing side's work is counted.
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +53,7 @@ extern "C" {
 
 #include "BenchGoal.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
+#include "PlayerBench.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -68,6 +74,8 @@ NIMBRAVA_BENCH_GOAL(FileStartToFirstFrame, 2.0);
 NIMBRAVA_BENCH_GOAL(CloudStartToFirstFrame, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadBySpan, 1.5);
+NIMBRAVA_BENCH_GOAL(FilePlay1x, 1.3);
+NIMBRAVA_BENCH_GOAL(FilePlay16x, 1.3);
 
 constexpr int kViewWidth = 320, kViewHeight = 180;
 const std::string kSerial = "BENCHCAM0002";
@@ -608,6 +616,88 @@ void runBareDownload(benchmark::State& state, bool byFile) {
 void Bare_DownloadByFile(benchmark::State& state) { runBareDownload(state, true); }
 void Bare_DownloadBySpan(benchmark::State& state) { runBareDownload(state, false); }
 
+// --- Playing a file at a speed: CPU time per picture shown ---------------------------------------------------
+
+constexpr int kFileSpeeds[] = {0, 4};  // 1x, 16x
+
+void Ours_FilePlay(benchmark::State& state, int speed) {
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    auto events = std::make_shared<Events>();
+    sdk->setConnectDelegate(events);
+    auto view = makeView();
+    auto loop = NSRunLoop::mainRunLoop();
+    sdk->playerBackFileDeviceInfo(bench().connectInfo(), bench().filePath(), 0, "", "", view, 0);
+    if (!loop->runUntil([&] { return events->playing > 0 || events->failed > 0; }, 10) || events->failed) {
+        state.SkipWithError("no playback");
+        return;
+    }
+    if (speed != 0) sdk->playBackSetSpeedChannel(1, speed);
+    for (auto _ : state) {
+        const double before = PlayerBench::processCPUSeconds();
+        const uint64_t shown = sdk->decodedCount(1);
+        if (!loop->runUntil([&] { return sdk->decodedCount(1) > shown; }, 5)) {
+            state.SkipWithError("the file stopped showing pictures");
+            break;
+        }
+        state.SetIterationTime(PlayerBench::processCPUSeconds() - before);
+    }
+    sdk->disconnect(1);
+    loop->runUntilIdle();
+}
+
+void Bare_FilePlay(benchmark::State& state, int speed) {
+    auto loop = NSRunLoop::mainRunLoop();
+    const int socket = askDevice({{"mode", "file"}, {"path", bench().filePath()}});
+    if (socket < 0) return state.SkipWithError("no playback");
+    if (speed != 0) {
+        StreamFrame control;
+        control.kind = StreamFrameKind::Control;
+        control.channel = 1;
+        const std::string text = json{{"speed", speed}}.dump();
+        control.payload.assign(text.begin(), text.end());
+        const auto bytes = DeviceStream::encodeStreamFrame(control);
+        ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    std::atomic<uint64_t> painted{0};
+    std::atomic<bool> stop{false}, ended{false};
+    std::thread worker([&] {
+        PlayerBench::BareWindow window(kViewWidth * 2, kViewHeight * 2);
+        DeviceStream::StreamParser parser;
+        readFrames(socket, parser, [&](StreamFrame& frame) {
+            if (frame.kind == StreamFrameKind::Video) {
+                const int64_t before = window.context->frame_number;
+                window.decode({frame.payload, frame.isKeyframe()});
+                if (window.context->frame_number > before) {
+                    ++painted;
+                    dispatch_async(dispatch_get_main_queue(), [] {});
+                }
+            }
+            return stop.load();
+        });
+        ended = true;
+        dispatch_async(dispatch_get_main_queue(), [] {});
+    });
+    for (auto _ : state) {
+        const double before = PlayerBench::processCPUSeconds();
+        const uint64_t shown = painted;
+        if (!loop->runUntil([&] { return painted > shown || ended; }, 5) || painted == shown) {
+            state.SkipWithError("the file stopped showing pictures");
+            break;
+        }
+        state.SetIterationTime(PlayerBench::processCPUSeconds() - before);
+    }
+    stop = true;
+    ::shutdown(socket, SHUT_RDWR);
+    worker.join();
+    ::close(socket);
+    loop->runUntilIdle();
+}
+
+void Ours_FilePlay1x(benchmark::State& state) { Ours_FilePlay(state, kFileSpeeds[0]); }
+void Ours_FilePlay16x(benchmark::State& state) { Ours_FilePlay(state, kFileSpeeds[1]); }
+void Bare_FilePlay1x(benchmark::State& state) { Bare_FilePlay(state, kFileSpeeds[0]); }
+void Bare_FilePlay16x(benchmark::State& state) { Bare_FilePlay(state, kFileSpeeds[1]); }
+
 }  // namespace
 
 BENCHMARK(Bare_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -620,3 +710,7 @@ BENCHMARK(Bare_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(Ours_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bare_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
