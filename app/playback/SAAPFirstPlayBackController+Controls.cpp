@@ -441,6 +441,7 @@ void SAAPFirstPlayBackController::RecordVideoEventCallBackChannel(int, int state
             page->removeTimeView();
             break;
         case 8:
+            page->previewView->setIsRecordingVideo(false);
             if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
             page->lanRightView->centerBtn()->setSelected(false);
             if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
@@ -454,7 +455,9 @@ void SAAPFirstPlayBackController::RecordVideoEventCallBackChannel(int, int state
 void SAAPFirstPlayBackController::recordVideoFinsh() {
     recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
     const bool longEnough = recordTimerView()->judgeBeforeTime();
+    // The SDK ends a recording with this one event: nothing records any more, whichever way it ends here.
     const auto deselect = [this] {
+        previewView->setIsRecordingVideo(false);
         if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
         lanRightView->centerBtn()->setSelected(false);
     };

@@ -247,7 +247,7 @@ void SAAPFirstPlayBackController::layoutPortraitSlider() {
 }
 
 void SAAPFirstPlayBackController::layoutPrivacyBadge(bool landscape) {
-    const CGFloat right = view()->bounds().size.width - (landscape ? 44 : 0);
+    const CGFloat right = (landscape ? longSide() - 44 : shortSide());
     const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
     privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
 }

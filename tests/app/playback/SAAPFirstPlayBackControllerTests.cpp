@@ -219,14 +219,6 @@ protected:
     bool snapshotEnabled() const { return bar(SAPBVideoControlView::kSnapshotTag)->isEnabled(); }
     bool recordEnabled() const { return bar(SAPBVideoControlView::kRecordTag)->isEnabled(); }
     bool soundEnabled() const { return page->videoPanlView->soundBtn()->isEnabled(); }
-    // The SDK writes a snapshot on a thread of its own: wait for it in real time, the clock held.
-    static bool fileAppears(const std::string& path) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
-        while (!std::filesystem::exists(path))
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return true;
-    }
     void turn(bool landscape) {
         if (landscape) page->landscapeButtonDidClick();
         else page->standButtonDidClick();
@@ -238,6 +230,8 @@ protected:
         if (!page->autoLand()) page->lanLeftView->btnAction(page->lanLeftView->topBtn());
         UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
         turn(false);
+        if (page->isLand) UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientationPortrait);
+        window->layoutIfNeeded();
     }
 
     static LocalCloud* cloud;
@@ -645,12 +639,13 @@ TEST_F(SAAPFirstPlayBackTest, ASnapshotShowsItsPopUpForTwoSecondsAndNoFileShowsN
     const auto count = [&] {
         size_t n = 0;
         if (std::filesystem::exists(folder))
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() != ".tmp";
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() == ".bmp";
         return n;
     };
     const size_t before = count();
     page->toolBarItem(0, false);
-    // The SDK's writer thread, in real time with the clock held, before the page looks 0.5 s later.
+    // The SDK's writer thread (temporary name, then renamed), in real time with the clock held, before the page
+    // looks 0.5 s later.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
     while (count() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GT(count(), before) << "the picture is written";
