@@ -576,7 +576,9 @@ TEST_F(SAAPFirstPlayBackTest, PausedControlsRefuseButTheFileListOpens) {
     EXPECT_TRUE(page->landPlayBtn->isSelected()) << "both play buttons in step";
     EXPECT_FALSE(snapshotEnabled());
     EXPECT_FALSE(recordEnabled());
-    EXPECT_FALSE(soundEnabled());
+    // At the normal speed the portrait sound button stays enabled and refuses by its text; the landscape one greys.
+    EXPECT_TRUE(soundEnabled());
+    EXPECT_FALSE(page->lanLeftView->downBtn()->isEnabled());
     EXPECT_FALSE(page->videoPanlView->controlView()->next15Btn()->isEnabled());
     EXPECT_FALSE(page->videoPanlView->controlView()->pre15Btn()->isEnabled()) << "no step back on this page";
     EXPECT_TRUE(page->listBtn->isEnabled());
