@@ -81,6 +81,7 @@ constexpr int kViewWidth = 320, kViewHeight = 180;
 const std::string kSerial = "BENCHCAM0002";
 const std::string kPassword = "bench-password-2";
 constexpr int64_t kDownloadSeconds = 20;
+constexpr int64_t kLongFileStart = 5 * 3600;
 
 int64_t localMidnight() {
     const std::time_t when = std::time(nullptr);
@@ -112,6 +113,8 @@ struct Bench {
         cloud.addDevice(device);
         yesterday = localMidnight() - 86400;
         cloud.changeRecordings({kSerial, 0, "add", yesterday + 3600, yesterday + 3600 + kDownloadSeconds, "alarm"});
+        // Ten minutes for playing at 16x, where the device sends key frames only.
+        cloud.changeRecordings({kSerial, 0, "add", yesterday + kLongFileStart, yesterday + kLongFileStart + 600, "normal"});
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         sdk->setDeviceEndpoint("127.0.0.1", cloud.devicePort());
         sdk->setCloudRecordHost("localhost:" + std::to_string(cloud.port()));
@@ -133,9 +136,9 @@ struct Bench {
             .dump();
     }
     // The path of the bench's own file, as the device lists it.
-    std::string filePath() const {
-        return "/mnt/mmc01/record/" + localText(yesterday + 3600, "%Y%m%d") + "/ch01_" +
-               localText(yesterday + 3600, "%Y%m%d_%H%M%S") + ".mp4";
+    std::string filePath(int64_t start = 3600) const {
+        return "/mnt/mmc01/record/" + localText(yesterday + start, "%Y%m%d") + "/ch01_" +
+               localText(yesterday + start, "%Y%m%d_%H%M%S") + ".mp4";
     }
 
     NimbravaTest::ScopedTemporaryHome home;
@@ -626,7 +629,7 @@ void Ours_FilePlay(benchmark::State& state, int speed) {
     sdk->setConnectDelegate(events);
     auto view = makeView();
     auto loop = NSRunLoop::mainRunLoop();
-    sdk->playerBackFileDeviceInfo(bench().connectInfo(), bench().filePath(), 0, "", "", view, 0);
+    sdk->playerBackFileDeviceInfo(bench().connectInfo(), bench().filePath(kLongFileStart), 0, "", "", view, 0);
     if (!loop->runUntil([&] { return events->playing > 0 || events->failed > 0; }, 10) || events->failed) {
         state.SkipWithError("no playback");
         return;
@@ -647,9 +650,10 @@ void Ours_FilePlay(benchmark::State& state, int speed) {
 
 void Bare_FilePlay(benchmark::State& state, int speed) {
     auto loop = NSRunLoop::mainRunLoop();
-    const int socket = askDevice({{"mode", "file"}, {"path", bench().filePath()}});
+    const int socket = askDevice({{"mode", "file"}, {"path", bench().filePath(kLongFileStart)}});
     if (socket < 0) return state.SkipWithError("no playback");
-    if (speed != 0) {
+    // As the page does: the speed once the file plays.
+    const auto sendSpeed = [socket, speed] {
         StreamFrame control;
         control.kind = StreamFrameKind::Control;
         control.channel = 1;
@@ -657,7 +661,7 @@ void Bare_FilePlay(benchmark::State& state, int speed) {
         control.payload.assign(text.begin(), text.end());
         const auto bytes = DeviceStream::encodeStreamFrame(control);
         ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
+    };
     std::atomic<uint64_t> painted{0};
     std::atomic<bool> stop{false}, ended{false};
     std::thread worker([&] {
@@ -668,6 +672,7 @@ void Bare_FilePlay(benchmark::State& state, int speed) {
                 const int64_t before = window.context->frame_number;
                 window.decode({frame.payload, frame.isKeyframe()});
                 if (window.context->frame_number > before) {
+                    if (painted == 0 && speed != 0) sendSpeed();
                     ++painted;
                     dispatch_async(dispatch_get_main_queue(), [] {});
                 }
