@@ -3,8 +3,9 @@
 // files on its card play one after another in window 1 of the player SDK, with a progress slider a second a
 // unit, the date header's day changes, the month's record days and the file list. Every request goes to the
 // camera at the hotspot address with the locally built connect info; before each one the page checks that
-// the phone is still on "ZUD-A-<serial>" and otherwise shows the failure and sends nothing. Main thread only;
-// the SDK's callbacks hop to it.
+// the phone is still on "ZUD-A-<serial>" and otherwise shows the failure and sends nothing. Its controls (play,
+// listening, nine speeds, snapshot, recording) are in +Controls, its layout, turning and panels in +Turn, the
+// 24-hour time list in SATimeListRulerView. Main thread only; the SDK's callbacks hop to it.
 
 #include <array>
 #include <memory>
