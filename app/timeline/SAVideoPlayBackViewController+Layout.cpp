@@ -434,6 +434,8 @@ void SAVideoPlayBackViewController::viewWillTransitionToSize(CGSize size, UIView
     hideCaptureViewMethod();
     if (calendarView) calendarView->dismiss();
     if (downProgressView) downProgressView->changeViewFrameLand(land);
+    // The new layout's controls show for their 3 s.
+    as_delayControlView(kControlsShown, true);
 }
 
 void SAVideoPlayBackViewController::changeOperationButtonStatus(bool land) {

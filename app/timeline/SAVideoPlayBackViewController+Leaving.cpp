@@ -124,7 +124,7 @@ void SAVideoPlayBackViewController::chenNetworkState() {
             auto page = weak.lock();
             if (!page) return;
             page->isCloseMobileNetAert = false;
-            SAAlertView::showWithTitle(
+            page->netAlertView = SAAlertView::showWithTitle(
                 L("tvm_move_net_see_video"), L("tvm_no_alert"), {L("tvm_pause_play"), L("tvm_continue_play")},
                 [weak](bool selected) {
                     if (auto shown = weak.lock()) shown->isCloseMobileNetAert = selected;
@@ -132,6 +132,7 @@ void SAVideoPlayBackViewController::chenNetworkState() {
                 [weak](NSInteger index) {
                     auto shown = weak.lock();
                     if (!shown) return;
+                    shown->netAlertView.reset();
                     if (index == 1) {
                         if (shown->isCloseMobileNetAert) SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
                         else SAUserDefaultsTools::updateMobileNetworkShowDate();

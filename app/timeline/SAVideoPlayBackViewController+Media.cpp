@@ -243,11 +243,7 @@ void SAVideoPlayBackViewController::RecordVideoEventCallBackChannel(int channel,
         switch (state) {
         case 1: {
             page->_previewView->setIsRecordingVideo(true);
-            page->_previewView->addSubview(timer);
-            timer->start();
-            timer->sizeToFit();
-            const CGFloat width = std::max<CGFloat>(timer->frame().size.width, 54);
-            timer->setFrame(CGRectMake((page->_previewView->frame().size.width - width) / 2, 10, width, 30));
+            timer->startOnView(page->_previewView, 30);
             return;
         }
         case 3: page->_previewView->setIsRecordingVideo(false); return;
@@ -450,6 +446,7 @@ void SAVideoPlayBackViewController::downBackPlayVideoUrl() {
                        std::min(lvScreenWidth(), lvScreenHeight()) * 60 / 750),
             0.0000001f);
         page->downAnimalView->setBackgroundColor(UIColor::clearColor());
+        page->downAnimalView->setAccessibilityIdentifier("playbackDownloadRing");
         page->downAnimalView->setCallBackBlock([weak] {
             if (auto again = weak.lock()) again->downPogressViewShow();
         });

@@ -26,6 +26,7 @@
 #include "timeline/SARTVideoCalendarView.h"
 #include "timeline/SATimeSliderBoxVoew.h"
 
+class SAAlertView;
 class SAArcDownView;
 class SACloudTipView;
 class SADownProgressView;
@@ -72,6 +73,7 @@ public:
     void showVideoPlayBackGuide();
     // The check box of the mobile-data warning.
     bool isCloseMobileNetAert = false;
+    std::shared_ptr<SAAlertView> netAlertView;
     bool isGuide = false;
 
     // ---- Sources, days and lists ----
