@@ -27,6 +27,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "GuideMask/GuideMaskViewController.h"
+#include "cloud/SACloudTipView.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
@@ -312,6 +313,7 @@ TEST_F(SAVideoPlayBackPageTest, TheCardCheckWithAndWithoutACard) {
     EXPECT_EQ(asked(kCardList), 0u);
     EXPECT_TRUE(page->bottomBoxView->noAbility());
     EXPECT_EQ(page->previewView()->statusLabel()->text(), L("tvm_no_record"));
+    saveScreen("cloud_playback_no_card.png");
     // A refused check: the plain no-record state.
     cloud->reset();
     cloud->force({.path = kStorage, .code = 3001});
@@ -648,23 +650,27 @@ TEST_F(SAVideoPlayBackPageTest, ACloudDownloadLandsInTheAlbum) {
 // begins with this one's stays. The background cancels a download the same way.
 TEST_F(SAVideoPlayBackPageTest, CancelAndBackgroundDeleteThisDownloadsFilesOnly) {
     ASSERT_TRUE(openPlaying(channel(kGarden)));
+    int cancelledId = -1;
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background ? "background" : "cancel");
-        if (background) {
-            page->dateHeaderTapped(2);
-            ASSERT_TRUE(waitForStatus(3));
-            ASSERT_TRUE(waitFor([&] { return page->judgeCurrentTimePage() != nullptr; }, 20));
-        }
+        loop->advance(3);
         page->downBackPlayVideoUrl();
         ASSERT_TRUE(waitFor([&] { return page->downAnimalView != nullptr || !page->isLoading; }, 20)) << hudText();
         ASSERT_TRUE(page->isLoading);
+        const int started = page->downPlayId;
         const std::string own = page->downPath;
         const std::string neighbour = own + "0.mp4";  // channel 10's clip of the same span beside channel 1's
         std::FILE* out = std::fopen(neighbour.c_str(), "wb");
         ASSERT_TRUE(out);
         std::fputs("clip", out);
         std::fclose(out);
-        ASSERT_TRUE(waitFor([&] { return page->downProgress > 0 || !page->isLoading; }, 30));
+        if (cancelledId >= 0) {
+            // The first download's late events name its id: they neither end nor move this one.
+            page->downPlayerId(cancelledId, 8, {{"result", NSDictionary{{"percentage", 50}}}});
+            page->downPlayerId(cancelledId, 7, {});
+            loop->runUntilIdle();
+            EXPECT_NE(page->downProgress, 0.5);
+        }
         if (background) {
             NSNotificationCenter::defaultCenter()->postNotificationName("didEnterBackGround", nullptr);
             loop->runUntilIdle();
@@ -684,6 +690,7 @@ TEST_F(SAVideoPlayBackPageTest, CancelAndBackgroundDeleteThisDownloadsFilesOnly)
         EXPECT_TRUE(NSFileManager::defaultManager()->fileExistsAtPath(neighbour));
         EXPECT_FALSE(portrait(SAPBVideoControlView::kDownloadTag)->isHidden());
         std::remove(neighbour.c_str());
+        cancelledId = started;
     }
 }
 
@@ -883,6 +890,39 @@ TEST_F(SAVideoPlayBackPageTest, ASharedChannelHasNoSettingsOrShare) {
     openFromHome(channel(kPorch, "SHARED"), false, true);
     EXPECT_TRUE(page->setBtn->isHidden());
     EXPECT_TRUE(page->shareBtn->isHidden());
+}
+
+
+// The empty day, the open-cloud prompt of a channel without cloud storage, and the calendar, as pictures.
+TEST_F(SAVideoPlayBackPageTest, TheEmptyStatesAndTheCalendarAsPictures) {
+    cloud->setDeviceSetting(kGarden, 0, "cloudRecords", PlistValue::array());
+    openFromHome(channel(kGarden));
+    settle();
+    EXPECT_TRUE(page->dataSource.empty());
+    EXPECT_EQ(page->previewView()->statusLabel()->text(), L("tvm_no_record"));
+    saveScreen("cloud_playback_no_record.png");
+    navigation->popViewControllerAnimated(false);
+    page.reset();
+    loop->advance(1);
+    auto closed = channel(kGarden);
+    closed->cloudStorageStatus = "CLOSE";
+    openFromHome(closed);
+    settle();
+    ASSERT_TRUE(page->cloudTipView);
+    EXPECT_TRUE(page->cloudTipView->superview());
+    saveScreen("cloud_playback_cloud_tip.png");
+    cloud->setDeviceSetting(kGarden, 0, "cloudRecords", PlistValue());
+    navigation->popViewControllerAnimated(false);
+    page.reset();
+    loop->advance(1);
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    saveScreen("cloud_playback_playing.png");
+    page->dateHeaderTapped(1);
+    ASSERT_TRUE(waitFor([&] { return page->calendarView->isShow(); }, 20));
+    loop->advance(1);
+    saveScreen("cloud_playback_calendar.png");
+    page->calendarView->dismiss();
+    loop->advance(1);
 }
 
 }  // namespace
