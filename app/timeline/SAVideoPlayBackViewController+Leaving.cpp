@@ -6,7 +6,9 @@
 #include "Foundation/NSUserDefaults.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "PLXUIKit/UIButton+LVButton.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UIWindow.h"
 #include "UIKit/UINavigationController.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/hud/STProgressHUD.h"
@@ -157,6 +159,17 @@ void SAVideoPlayBackViewController::playVideoActionWithState(bool pause) {
 void SAVideoPlayBackViewController::showVideoPlayBackGuide() {
     auto defaults = NSUserDefaults::standardUserDefaults();
     if (defaults->boolForKey("SA_HasShowVideoPlayBackView")) return;
+    // The menu that opened the page may still be going away: the guide waits for it rather than being lost.
+    auto key = UIApplication::sharedApplication()->keyWindow();
+    auto root = key ? key->rootViewController() : nullptr;
+    if (root && root->presentedViewController()) {
+        if (_guideTries++ >= 20) return;
+        std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
+        NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(0.25, [weak] {
+            if (auto page = weak.lock()) page->showVideoPlayBackGuide();
+        });
+        return;
+    }
     defaults->setBool(true, "SA_HasShowVideoPlayBackView");
     defaults->synchronize();
     isGuide = true;

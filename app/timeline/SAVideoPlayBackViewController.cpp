@@ -47,8 +47,8 @@ QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 }  // namespace
 
 SAVideoPlayBackViewController::~SAVideoPlayBackViewController() {
-    if (_fadeTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_fadeTask);
-    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
+    // The fade and the pop-up's hiding hold the page weakly: nothing to cancel here, where the run loop may
+    // already be gone at exit.
     cancelTimer(_stepTimer);
     cancelTimer(_allowTimer);
     NSNotificationCenter::defaultCenter()->removeObserver(this);

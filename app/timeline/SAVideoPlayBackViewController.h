@@ -255,6 +255,7 @@ private:
     SAVideoView::Ptr _previewView;
     unsigned _generation = 0;
     bool _isLand = false;
+    int _guideTries = 0;
     std::string _recordStartPath;
     SARTRecordVideoTimerView::Ptr _recordTimerView;
     SARTScreenCaptureView::Ptr _screenCaptureView;
