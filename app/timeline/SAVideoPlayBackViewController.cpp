@@ -8,12 +8,16 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSUserDefaults.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "PLXFoundation/NSString+LVString.h"
 #include "PLXMacros/LVCGCommon.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "cloud/SACloudStorageController.h"
 #include "cloud/SACloudTipView.h"
+#include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "home/SAChannelModel.h"
@@ -43,6 +47,8 @@ QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 }  // namespace
 
 SAVideoPlayBackViewController::~SAVideoPlayBackViewController() {
+    // The fade and the pop-up's hiding hold the page weakly: nothing to cancel here, where the run loop may
+    // already be gone at exit.
     cancelTimer(_stepTimer);
     cancelTimer(_allowTimer);
     NSNotificationCenter::defaultCenter()->removeObserver(this);
@@ -50,36 +56,24 @@ SAVideoPlayBackViewController::~SAVideoPlayBackViewController() {
 
 void SAVideoPlayBackViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
+    auto device = UIDevice::currentDevice();
+    if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
+    if (channelModel) setTitle(channelModel->mName());
+    autoLand = true;
+    Property::setDelegateLockScreenTurn(*this, true);
+    isShowPanel = true;
+    auto player = sdk();
+    player->setConnectDelegate(weakAs<ConnectDelegate>());
+    player->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
     nlocalChannel = kWindow;
-    const CGFloat width = view()->bounds().size.width;
-    if (!_previewView) {
-        _previewView = NSAlloc<SAVideoView>();
-        _previewView->initWithFrame(CGRectMake(0, 0, width, width * 9 / 16));
-    }
+    // The page opens in portrait; the snapshot and download code read the orientation from here.
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBool(false, "GYLand");
+    defaults->synchronize();
+    setNavi();
+    setUI();
     _previewView->setNLocalChannelNumber(kWindow);
     _previewView->setChannelModel(std::dynamic_pointer_cast<SAChannelModel>(channelModel));
-    view()->addSubview(_previewView);
-    dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(_previewView->frame()), width, lvAdaptedWidth(44)));
-    view()->addSubview(dateHeaderView);
-    bottomBoxView = NSAlloc<SATimeSliderBoxVoew>();
-    bottomBoxView->initWithFrame(CGRectMake(0, CGRectGetMaxY(dateHeaderView->frame()), width,
-                                            std::max<CGFloat>(view()->bounds().size.height - CGRectGetMaxY(dateHeaderView->frame()), 200)));
-    bottomBoxView->setDelegate(weakAs<TimeSliderBoxDelegate>());
-    view()->addSubview(bottomBoxView);
-    videoLanPanlView = NSNew<SAPBVideoLanPanlView>();
-    videoLanPanlView->setDelegate(weakAs<PBVideoLanPanlViewDelegate>());
-    videoLanPanlView->setHidden(true);
-    view()->addSubview(videoLanPanlView);
-    calendarView = NSNew<SARTVideoCalendarView>();
-    calendarView->setDelegate(weakAs<VideoCalenderViewDelegate>());
-
-    // What a --steps script taps.
-    _previewView->setAccessibilityIdentifier("playbackVideo");
-    dateHeaderView->countBtn()->setAccessibilityIdentifier("playbackDate");
-    dateHeaderView->cloudBtn()->setAccessibilityIdentifier("playbackCloud");
-    dateHeaderView->localBtn()->setAccessibilityIdentifier("playbackCard");
-    bottomBoxView->sliderStandView()->setAccessibilityIdentifier("playbackRuler");
 
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
     dateHeaderView->pbVideoDateHeaderBlock = [weak](NSInteger type) {
@@ -88,29 +82,62 @@ void SAVideoPlayBackViewController::viewDidLoad() {
     dateHeaderView->pbVideoDateHeaderForDayBlock = [weak](const NSDate& day) {
         if (auto page = weak.lock()) page->dateHeaderDayChanged(day);
     };
-    NSNotificationCenter::defaultCenter()->addObserver(weakAs<NSObject>(), [weak](const NSNotification&) {
-        if (auto page = weak.lock()) page->getDeviceCloudState();
-    }, SANotificationCloudStorageBuySuccess, nullptr);
-    auto player = sdk();
-    player->setConnectDelegate(weakAs<ConnectDelegate>());
-    player->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
     setUpSource();
+    as_delayControlView(3, true);
+    addObserve();
+}
+
+void SAVideoPlayBackViewController::addObserve() {
+    std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
+    auto center = NSNotificationCenter::defaultCenter();
+    const auto on = [&](const char* name, void (SAVideoPlayBackViewController::*action)()) {
+        center->addObserver(weakAs<NSObject>(), [weak, action](const NSNotification&) {
+            if (auto page = weak.lock()) ((*page).*action)();
+        }, name, nullptr);
+    };
+    on(SANotificationNetworkWWAN, &SAVideoPlayBackViewController::chenNetworkState);
+    on(SANotificationWillEnterForeground, &SAVideoPlayBackViewController::enterForeground);
+    on(SANotificationDidEnterBackGround, &SAVideoPlayBackViewController::enterBackGround);
+    on(SANotificationCloudStorageBuySuccess, &SAVideoPlayBackViewController::getDeviceCloudState);
 }
 
 void SAVideoPlayBackViewController::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
-    // Back from another page with a stopped window: the page takes the player's events again.
-    if (_previewView && _previewView->videoStatus() == 5) {
+    // A locked landscape page comes back in landscape.
+    if (lanLeftView && lanLeftView->topBtn()->isSelected()) {
+        autoLand = true;
+        Property::setDelegateLockScreenTurn(*this, true);
+        landscapeButtonDidClick();
+        autoLand = false;
+        Property::setDelegateLockScreenTurn(*this, false);
+    }
+    // Back from a page that stopped playback: the page takes the player's events again and reloads.
+    if (_previewView && _previewView->videoStatus() == 5 && !isFirstNoData && !showsNoPermission) {
+        _previewView->setLoadingNumberValue(0, "tvm_secrity_connect");
         sdk()->setConnectDelegate(weakAs<ConnectDelegate>());
         sdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
+        reloadDay(currentDate.value_or(NSDate::date()), true);
     }
+    isFirstNoData = false;
+    UIApplication::sharedApplication()->setIdleTimerDisabled(true);
+    showVideoPlayBackGuide();
+}
+
+void SAVideoPlayBackViewController::viewDidAppear(bool animated) {
+    SABaseViewController::viewDidAppear(animated);
+    if (verticalCenter.x == 0 && verticalCenter.y == 0)
+        if (auto download = portraitButton(SAPBVideoControlView::kDownloadTag)) verticalCenter = download->center();
 }
 
 void SAVideoPlayBackViewController::viewWillDisappear(bool animated) {
     SABaseViewController::viewWillDisappear(animated);
-    if (navigationController() && !isMovingFromParentViewController()) return;
+    hideCaptureViewMethod();
     cancelTimer(_stepTimer);
     cancelTimer(_allowTimer);
+    UIApplication::sharedApplication()->setIdleTimerDisabled(false);
+    if (navigationController() && !isMovingFromParentViewController()) return;
+    if (_fadeTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_fadeTask);
+    _fadeTask = 0;
     ++_generation;
     sdk()->disconnect(kWindow);
     STProgressHUD::dismiss();
@@ -249,6 +276,7 @@ void SAVideoPlayBackViewController::getVideoRecordListWithDate(const NSDate& dat
     currentDate = date;
     if (page <= 1) {
         page = 1;
+        resetSpeedLabels();
         ++_generation;
         sdk()->disconnect(kWindow);
         _previewView->setVideoStatus(0);
@@ -462,6 +490,7 @@ void SAVideoPlayBackViewController::dateHeaderTapped(NSInteger type) {
     }
     if (type != 2 && type != 3) return;
     if (cloudTipView) cloudTipView->removeFromSuperview();
+    setDownButtonStatus();
     if (type == 2 || isShared()) {
         if (type == 2 ? !cloudAvailable() : !localAvailable()) return showNoPermission();
         getVideoRecordListWithDate(day, 1, false);
@@ -496,6 +525,7 @@ bool SAVideoPlayBackViewController::isPlayableCloudURL(const std::string& url, c
 }
 
 void SAVideoPlayBackViewController::getVideoUrlWithStartTime(const std::string& start, const std::string& end) {
+    releaseRecordAndAudio();
     isOpenPrivacy = false;
     configVideoPrivacyView();
     holdSliders(true);
@@ -562,6 +592,8 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
             page->connectFailMessage(SAVideoTool::getConnectDetailCode(code));
             return;
         case 5:
+            page->releaseRecordAndAudio();
+            page->resetSpeedLabels();
             page->isRecordOver = true;
             page->isOpenPrivacy = false;
             page->configVideoPrivacyView();
@@ -585,6 +617,8 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
             window->setVideoStatus(3);
             window->setIsShowVideoView(3);
             page->playBtnStatus(false);
+            page->configVideoPrivacyView();
+            page->chenNetworkState();
             cancelTimer(page->_allowTimer);
             page->_allowTimer = NSTimer::scheduledTimerWithTimeInterval(kHoldAfterPlay, false, [weak](NSTimer&) {
                 if (auto again = weak.lock()) again->afterAllowScrollView();
@@ -615,6 +649,7 @@ void SAVideoPlayBackViewController::playBackTimeInfoChannel(int channel, const N
         if (!page) return;
         page->currentTimeString = SAVideoTool::getTZtimeBeforeTen(position);
         page->scrollViewTimeString = SAVideoTool::getTZCurrentTime(position);
+        page->judgeCurrentDownStatus();
         if (page->slidersHeld()) return;
         // The sliders never pass the end of the shown day.
         const std::string dayEnd = dayOf(page->currentDate.value_or(NSDate::date())) + "235959";
@@ -630,6 +665,8 @@ void SAVideoPlayBackViewController::playBackTimeInfoChannel(int channel, const N
 void SAVideoPlayBackViewController::connectFail() { connectFailMessage(L("tvm_back_fail")); }
 
 void SAVideoPlayBackViewController::connectFailMessage(const std::string& text) {
+    releaseRecordAndAudio();
+    resetSpeedLabels();
     _previewView->showSingleLabel(text);
     _previewView->setVideoStatus(5);
     _previewView->setIsShowVideoView(5);
@@ -713,6 +750,7 @@ void SAVideoPlayBackViewController::timeSliderStandVideoBoxClickFileModel(const 
 void SAVideoPlayBackViewController::afterPlayBackStepMethod() {
     _stepTimer.reset();
     if (_previewView->videoStatus() == 3) {
+        releaseRecordAndAudio();
         sdk()->playBackStepChannel(kWindow, stepTimeString);
         playBtnStatus(false);
     }
@@ -726,21 +764,4 @@ void SAVideoPlayBackViewController::afterPlayBackStepMethod() {
 void SAVideoPlayBackViewController::afterAllowScrollView() {
     _allowTimer.reset();
     holdSliders(false);
-}
-
-void SAVideoPlayBackViewController::playBtnStatus(bool paused) {
-    isPaused = paused;
-    if (videoLanPanlView && videoLanPanlView->controlView()) videoLanPanlView->controlView()->playBtn()->setSelected(paused);
-}
-
-void SAVideoPlayBackViewController::configVideoPrivacyView() {
-    if (!isOpenPrivacy) {
-        if (privacyView) privacyView->removeFromSuperview();
-        return;
-    }
-    if (!privacyView) {
-        privacyView = NSAlloc<UIView>();
-        privacyView->initWithFrame(CGRectMake(lvAdaptedWidth(10), lvAdaptedWidth(10), lvAdaptedWidth(24), lvAdaptedWidth(24)));
-    }
-    _previewView->addSubview(privacyView);
 }

@@ -15,12 +15,21 @@
 #include "playback/SAPlayBackEntry.h"
 #include "playback/SAVideoRecordFileModel.h"
 #include "shell/SABaseViewController.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
+#include "live/SARTVideoLanLeftView.h"
+#include "timeline/SAPBVideoControlView.h"
 #include "timeline/SAPBVideoDateHeaderView.h"
 #include "timeline/SAPBVideoLanPanlView.h"
+#include "timeline/SAPBVideoLanRightView.h"
+#include "timeline/SAPBVideoPanlView.h"
 #include "timeline/SARTVideoCalendarView.h"
 #include "timeline/SATimeSliderBoxVoew.h"
 
+class SAAlertView;
+class SAArcDownView;
 class SACloudTipView;
+class SADownProgressView;
 
 class SAVideoPlayBackViewController : public SABaseViewController,
                                       public SAPlayBackEntry,
@@ -28,6 +37,10 @@ class SAVideoPlayBackViewController : public SABaseViewController,
                                       public PlayBackCallBackDelegate,
                                       public TimeSliderBoxDelegate,
                                       public PBVideoLanPanlViewDelegate,
+                                      public PBVideoPanlViewDelegate,
+                                      public VideoPBLanRightViewDelegate,
+                                      public VideoLanLeftViewDelegate,
+                                      public DownDelegate,
                                       public VideoCalenderViewDelegate,
                                       public SAResetConnectPlayBackVideoResponder {
 public:
@@ -40,7 +53,28 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    bool shouldAutorotate() const override;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
+
+    // ---- Leaving, the bar's buttons, background and the mobile-data warning ----
+    void back() override;
+    void seeBackAction() { back(); }
+    void setNavi();
+    void addObserve();
+    void setBtnAction();
+    void shareBtnAction();
+    void enterBackGround();
+    void enterForeground();
+    void chenNetworkState();
+    void playVideoActionWithState(bool pause);
+    void showVideoPlayBackGuide();
+    // The check box of the mobile-data warning.
+    bool isCloseMobileNetAert = false;
+    std::shared_ptr<SAAlertView> netAlertView;
+    bool isGuide = false;
 
     // ---- Sources, days and lists ----
     bool cloudAvailable() const;
@@ -78,11 +112,85 @@ public:
     void afterAllowScrollView();
     void playBtnStatus(bool paused);
     void configVideoPrivacyView();
+    void playOrPause(bool landscape);
+    void backTenSeconds(bool landscape);
     // Both sliders held (YES) or let go by the page.
     void holdSliders(bool held);
     bool slidersHeld() const;
     // The source's address of the cloud is played only from the https host the player takes it from.
     static bool isPlayableCloudURL(const std::string& url, const std::string& cloudHost);
+
+    // ---- Speed, listening, snapshot, recording and download ----
+    // The sheet's entries, SDK codes and labels of the current source, fastest first.
+    struct SpeedChoice {
+        std::string entry;
+        int code;
+        std::string label;
+    };
+    static std::vector<SpeedChoice> speedChoices(bool cloud);
+    void showSpeedSheet();
+    void setSpeedIndex(size_t index);
+    void listenOperationisOpen(bool on);
+    void captureVideoView();
+    void hideCaptureViewMethod();
+    void captureShowType(int type, bool withVideo, const UIImage::Ptr& image, const std::string& path);
+    void recordVideoMethodOpen(bool start);
+    void RecordVideoEventCallBackChannel(int channel, int state, const NSDictionary& recordInfo) override;
+    void recordVideoFinsh();
+    void showRecordView();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    void releaseRecordAndAudio();
+    void downBackPlayVideoUrl();
+    void downPlayerId(int playerId, int state, const NSDictionary& json) override;
+    void downErrorString(const std::string& text);
+    void deleteFailFile();
+    void downPogressViewShow();
+    // The card's cancel, and the background: the download stops and its files go.
+    void cancelDownload();
+    SAVideoRecordFileModel::Ptr judgeCurrentTimePage() const;
+    bool getDownStatus();
+    void judgeCurrentDownStatus();
+    void setDownButtonStatus();
+    // A tap on either download button; landscape picks the memory text.
+    void downloadTapped(bool landscape);
+    void recordTapped(bool landscape);
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SARTScreenCaptureView::Ptr& screenCaptureView();
+    const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
+
+    std::string recordVideoPath;
+    int stopRecordType = 0;
+    int downPlayId = -1;
+    std::string downPath, downedPath;
+    double downProgress = 0;
+    std::shared_ptr<SAArcDownView> downAnimalView;
+    std::shared_ptr<SADownProgressView> downProgressView;
+
+    // ---- Layout, panels and orientation ----
+    void setUI();
+    void clickPBPanlItemWithType(NSInteger type, bool select) override;
+    void clickPBLanPanlItemWithType(NSInteger type, bool select) override;
+    void clickPBRightViewIndex(int index, bool select) override;
+    void clickLeftViewIndex(int index, bool select) override;
+    void controlViewTapped(NSInteger type);
+    bool judgeCurrentVideoConnectStatus();
+    void modifyAllButtonGrayStatus();
+    void modifySpeedGrayStatus();
+    // Back to "1x" when a list is asked for, and when playback ends or fails; the player is not told.
+    void resetSpeedLabels();
+    void as_delayControlView(double delay, bool show);
+    void as_delayViewWithState(bool show);
+    void changeOperationButtonStatus(bool landscape);
+    void setDeviceOrientation(int orientation);
+    void landscapeButtonDidClick() { setDeviceOrientation(3); }
+    void standButtonDidClick() { setDeviceOrientation(1); }
+    void videoTapped();
+    bool isLand() const { return _isLand; }
+    UIButton::Ptr portraitButton(NSInteger tag) const;
+    bool isShowPanel = true;
+    bool autoLand = true;
+    CGPoint verticalCenter = CGPointZero;
 
     // Page state.
     int nlocalChannel = 0;
@@ -103,6 +211,13 @@ public:
     SARTVideoCalendarView::Ptr calendarView;
     std::shared_ptr<SACloudTipView> cloudTipView;
     UIView::Ptr privacyView;
+    UIView::Ptr videoBackView;
+    SAPBVideoPanlView::Ptr videoPanlView;
+    SAPBVideoControlView::Ptr videoControlView;
+    UIView::Ptr separatorView, bottomBar;
+    UIButton::Ptr seebackBtn, setBtn, shareBtn, landBackBtn;
+    SARTVideoLanLeftView::Ptr lanLeftView;
+    SAPBVideoLanRightView::Ptr lanRightView;
 
     template <class T> std::weak_ptr<T> weakAs() { return std::shared_ptr<T>(self<SAVideoPlayBackViewController>()); }
 
@@ -126,7 +241,25 @@ private:
     static std::string reportedPosition(const NSDictionary& info);
     bool currentSourceIsCloud() const;
 
+    void layoutPortrait();
+    void layoutLandscape();
+    void placeDownRing();
+    void scheduleCaptureHide();
+    SACaptureResultView::Ptr placeCaptureView();
+    void rememberPosition();
+    void reloadAfterStop(double loading);
+    void downloadFailed(const std::string& text);
+    void endDownload();
+    const std::vector<UIButton::Ptr> recordButtons();
+
     SAVideoView::Ptr _previewView;
     unsigned _generation = 0;
+    bool _isLand = false;
+    int _guideTries = 0;
+    std::string _recordStartPath;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SARTScreenCaptureView::Ptr _screenCaptureView;
+    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
+    NSRunLoop::TaskID _hideCaptureTask = 0, _fadeTask = 0;
     std::shared_ptr<NSTimer> _stepTimer, _allowTimer;
 };
