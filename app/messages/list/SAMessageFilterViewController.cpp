@@ -127,7 +127,6 @@ void SAMessageFilterViewController::viewDidLoad() {
     _searchKey.clear();
     _deviceSourceArray.clear();
     _selectDeviceMuDic.clear();
-    _rebuildQueue = dispatch_queue_create("SAMessageFilterViewController.rebuild", DISPATCH_QUEUE_SERIAL);
     setNavi();
     setUI();
     getDeviceListRequest();
@@ -266,6 +265,7 @@ void SAMessageFilterViewController::getDataMaskWithTime(const std::string& yearM
 
 void SAMessageFilterViewController::handleDeviceDataWithArray(const std::vector<SADeviceModel::Ptr>& devices) {
     ++_rebuildsStarted;
+    if (!_rebuildQueue) _rebuildQueue = dispatch_queue_create("SAMessageFilterViewController.rebuild", DISPATCH_QUEUE_SERIAL);
     auto weak = NSWeak(this);
     dispatch_async(_rebuildQueue, [weak, devices, key = _searchKey, chosen = selectIds] {
         auto built = std::make_shared<Rebuild>(buildTree(devices, key, chosen));

@@ -87,6 +87,7 @@ void SAMessageWarnListController::setNavi() {
     setTitle(SAMessageTools::getNameWithAlarmCategory(_alarmCategory));
     if (!_backBtn) {
         _backBtn = imageButton("back", 10);
+        _backBtn->setAccessibilityIdentifier("alarmListBack");
         _backBtn->addTarget(nullptr, action(&SAMessageWarnListController::back), UIControlEventTouchUpInside);
         _editBtn = imageButton("message_more", 8);
         _editBtn->addTarget(nullptr, action(&SAMessageWarnListController::editAction), UIControlEventTouchUpInside);
