@@ -551,7 +551,7 @@ TEST_F(AlarmFilterPageTest, TheFilterInForceComesBackAndASearchRestoresItsMarks)
     EXPECT_FALSE(shown(kRelayCamera)->isShowSelect);
     // A change on the page, then a search: the marks of the filter in force for what is still shown.
     tapRow(leaf(kRecorder, 1));
-    type("SHOP");
+    type("homeNVR");
     EXPECT_EQ(filter->deviceSourceArray().size(), 1u);
     EXPECT_TRUE(leaf(kRecorder, 1)->isShowSelect);
     for (const auto& entry : filter->getAllSelectIds()) EXPECT_EQ(entry["deviceSn"].stringValue(), kRecorder);

@@ -107,6 +107,26 @@ TEST_F(AlarmRequestTest, ListRefusesBadPagesAndForeignDevices) {
     EXPECT_EQ(injected.reply["data"]["items"].count(), 0u);
 }
 
+// The filter names every device of the device list: a camera shared without alarm rights narrows the list to
+// nothing of its own instead of refusing the whole request.
+TEST_F(AlarmRequestTest, AShareWithoutAlarmRightsInTheDevicesListsNothingOfIt) {
+    const int64_t own = raise("MOTION_DETECTION", "base64");
+    const NSDictionary porch{{"deviceSn", "NBV700000007"}, {"channelId", 0}};
+    const NSDictionary camera{{"deviceSn", kCloudCamera}, {"channelId", 0}};
+    const auto listed = [&](const NSArray& devices) {
+        return send(SAMessageRequest::getMsgWarnListWithParame,
+                    {{"pageSize", 10}, {"alarmCategories", NSArray{"MOTION_DETECTION"}}, {"devices", devices}})
+            .reply;
+    };
+    const PlistValue alone = listed({porch});
+    ASSERT_EQ(alone["code"].integerValue(), 1000);
+    EXPECT_EQ(alone["data"]["items"].count(), 0u) << "not every alarm of the account";
+    const PlistValue both = listed({porch, camera});
+    ASSERT_EQ(both["code"].integerValue(), 1000);
+    ASSERT_EQ(both["data"]["items"].count(), 1u);
+    EXPECT_EQ(both["data"]["items"][0]["id"].integerValue(), own);
+}
+
 TEST_F(AlarmRequestTest, MarkAndDeleteBodies) {
     const int64_t motion = raise("MOTION_DETECTION");
     const int64_t person = raise("PD_ALARM");

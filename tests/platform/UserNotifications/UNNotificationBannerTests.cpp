@@ -6,6 +6,7 @@
 #include "UserNotifications/UNNotificationBanner.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
 #include "support/KeyWindowTest.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST_F(UNNotificationBannerTest, AnAlertShowsItsBannerForFourSeconds) {
     EXPECT_EQ(banner->titleLabel()->text(), "Yard");
     EXPECT_EQ(banner->bodyLabel()->text(), "Motion detected");
     EXPECT_LT(banner->frame().origin.y, 100);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("push-banner.png"), 2));
     loop->advance(3.9);
     EXPECT_TRUE(UNNotificationBanner::current());
     loop->advance(0.2);

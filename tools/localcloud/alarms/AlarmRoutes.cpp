@@ -221,9 +221,16 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
         if (size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageSize\" from 1 to 100");
         const std::string day = text(call.params, "alarmDate", false, 10);
         std::set<std::pair<std::string, long long>> channels;
-        for (const auto& item : listOf(call.params, "devices", false)) {
+        const auto named = listOf(call.params, "devices", false);
+        for (const auto& item : named) {
             const json entry = objectAt(item, "devices");
-            const DeviceRow device = permitted(*tables, call.accountId, entry, "alarmMsg");
+            DeviceAccess how = DeviceAccess::None;
+            const DeviceRow device = reachable(*tables, call.accountId, entry, false, &how);
+            // A share without alarm rights: the account never sees its alarms, so it narrows to nothing (the
+            // filter names every device of the device list); a device the account cannot reach is refused.
+            if (how == DeviceAccess::Shared &&
+                !ShareStore::grants(tables->sharePermission(call.accountId, device.serial), "alarmMsg"))
+                continue;
             channels.insert({device.serial, entry.contains("channelId") ? channelOf(entry, device) : -1});
         }
         json items = json::array(), days = json::object();
@@ -232,7 +239,7 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             const long long channel = item["channelId"];
             if (!categories.empty() && std::find(categories.begin(), categories.end(), category) == categories.end())
                 continue;
-            if (!channels.empty() && !channels.count({serial, channel}) && !channels.count({serial, -1})) continue;
+            if (!named.empty() && !channels.count({serial, channel}) && !channels.count({serial, -1})) continue;
             const std::string itemDay = item["alarmTime"].get<std::string>().substr(0, 10);
             days[itemDay] = days.value(itemDay, 0) + 1;
             if (!day.empty() && itemDay != day) continue;
