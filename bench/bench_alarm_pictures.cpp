@@ -302,9 +302,18 @@ void Bare_CachedRowsScrolled(benchmark::State& state) {
         std::vector<SAMessageModel::Ptr> rows;
         for (const auto& message : day.list) {
             // The same message without its picture's id and address: the cell asks for nothing.
-            auto copy = std::make_shared<SAMessageModel>(*message);
-            copy->alarmUuid.clear();
-            copy->photoUrl = nullptr;
+            auto copy = NSNew<SAMessageModel>();
+            copy->ID = message->ID;
+            copy->alarmCategory = message->alarmCategory;
+            copy->alarmType = message->alarmType;
+            copy->deviceSn = message->deviceSn;
+            copy->channelId = message->channelId;
+            copy->deviceName = message->deviceName;
+            copy->channelName = message->channelName;
+            copy->alarmTime = message->alarmTime;
+            copy->stopTime = message->stopTime;
+            copy->deviceType = message->deviceType;
+            copy->readStatus = message->readStatus;
             source->pictures[copy.get()] = cache->imageFromMemoryCacheForKey(message->alarmUuid);
             rows.push_back(copy);
         }

@@ -92,7 +92,7 @@ TEST(AlarmFilterTree, WithoutAFilterEveryLeafIsSelectedAndEmptyRecordersAreHidde
     EXPECT_EQ(built.rows[3].parent, devices[2]);
     // Channel leaves are new records with the device's serial and the channel's own fields.
     const auto& till = built.leaves[2];
-    EXPECT_NE(till, devices[2]->channelList[0]);
+    EXPECT_NE(std::static_pointer_cast<NSObject>(till), std::static_pointer_cast<NSObject>(devices[2]->channelList[0]));
     EXPECT_EQ(till->deviceSn, "NVR1");
     EXPECT_EQ(till->remoteChannel(), 0);
     EXPECT_EQ(till->onlineState, "ONLINE");

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(UNNotificationBannerTest, AnAlertShowsItsBannerForFourSeconds) {
     UNRemotePush::deliverRemoteNotificationForTesting(alarm(NSDictionary{{"title", "Yard"}, {"body", "Motion detected"}}));
-    EXPECT_EQ(delegate->payloads.size(), 1u) << "the application delegate still gets the payload";
+    EXPECT_EQ(PushTest::delegate->payloads.size(), 1u) << "the application delegate still gets the payload";
     loop->runUntilIdle();
     auto banner = UNNotificationBanner::current();
     ASSERT_TRUE(banner);
