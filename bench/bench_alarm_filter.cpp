@@ -7,40 +7,14 @@
 #include <atomic>
 
 #include "BenchGoal.h"
+#include "BenchRecorders.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "messages/list/SAMessageFilterViewController.h"
 
 namespace {
 
-constexpr int kDevices = 200, kChannels = 16;
-
-const std::vector<SADeviceModel::Ptr>& devices() {
-    static const std::vector<SADeviceModel::Ptr> made = [] {
-        std::vector<SADeviceModel::Ptr> list;
-        for (int d = 0; d < kDevices; ++d) {
-            auto device = NSNew<SADeviceModel>();
-            device->deviceSn = "BENCHNVR" + std::to_string(d);
-            device->deviceName = "Recorder " + std::to_string(d);
-            device->deviceType = "NVR";
-            device->channelCnt = std::to_string(kChannels);
-            device->ability = {"talk", "ptz"};
-            for (int c = 0; c < kChannels; ++c) {
-                auto channel = NSNew<SAChannelModel>();
-                channel->channelId = std::to_string(c);
-                channel->channelName = "Channel " + std::to_string(c + 1);
-                channel->channelState = c % 3 ? "ONLINE" : "OFFLINE";
-                channel->channelType = "IPC";
-                channel->shareType = "INIT";
-                channel->channelAbility = {"talk"};
-                device->channelList.push_back(channel);
-            }
-            list.push_back(device);
-        }
-        return list;
-    }();
-    return made;
-}
+const std::vector<SADeviceModel::Ptr>& devices() { return BenchSupport::recorders(); }
 
 // The same leaves with the same fields and a mark each, made on a global queue and handed to the main queue.
 void Bare_FilterRebuild(benchmark::State& state) {

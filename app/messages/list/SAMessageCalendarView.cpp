@@ -17,6 +17,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
+#include "timeline/SARTVideoCalendarView.h"
 
 namespace {
 
@@ -101,26 +102,7 @@ void SAMessageCalendarView::createUI() {
 
     _calendar = NSAlloc<MonthCalendarView>();
     _calendar->initWithFrame(CGRectMake(a(12), a(110), width - a(24), a(310)));
-    _calendar->setBackgroundColor(UIColor::whiteColor());
-    _calendar->setLocaleIdentifier("zh-CN");
-    _calendar->setHeaderHeight(0);
-    _calendar->setScrollEnabled(false);
-    _calendar->setFirstWeekday(1);
-    _calendar->setAccessibilityIdentifier("calendar");
-    MonthCalendarAppearance& look = _calendar->appearance();
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    look.titleFont = UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 17, UIFontWeightMedium);
-    look.titleDefaultColor = ink(1);
-    look.titlePlaceholderColor = ink(0.29);
-    look.titleSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.titleTodayColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.selectionColor = LVColor::lv_colorWithHexString("#46B2FF")->colorWithAlphaComponent(0.23);
-    look.todayColor = UIColor::whiteColor();
-    look.eventDefaultColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.eventSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.weekdayFont = lvSystemFont(13);
-    look.weekdayTextColor = ink(0.6);
-    look.weekdayBackgroundColor = UIColor::whiteColor();
+    SARTVideoCalendarView::setupMonthGrid(*_calendar);
     const auto me = self<SAMessageCalendarView>();
     _calendar->setDataSource(std::static_pointer_cast<MonthCalendarDataSource>(me));
     _calendar->setDelegate(std::static_pointer_cast<MonthCalendarDelegate>(me));

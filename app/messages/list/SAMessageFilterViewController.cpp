@@ -305,18 +305,22 @@ std::optional<size_t> SAMessageFilterViewController::leafIndex(const SADeviceMod
     return size_t(found - _allDeviceArray.begin());
 }
 
+void SAMessageFilterViewController::markLeaf(const SADeviceModel::Ptr& leaf, bool selected) {
+    leaf->isShowSelect = selected;
+    const auto index = leafIndex(leaf);
+    if (!index) return;
+    if (selected)
+        _selectDeviceMuDic[*index] = leaf;
+    else
+        _selectDeviceMuDic.erase(*index);
+}
+
 void SAMessageFilterViewController::updateSubmit() { _bottomView->submitBtn->setEnabled(!getAllSelectIds().empty()); }
 
 void SAMessageFilterViewController::chooseLeaf(TreeView& treeView, const SADeviceModel::Ptr& leaf) {
     bool selected = !leaf->isShowSelect;
     if (auto cell = NSDynamicCast<SARAMsgTableViewCell>(treeView.cellForItem(leaf))) selected = cell->clickSelectButtonMethod();
-    leaf->isShowSelect = selected;
-    if (const auto index = leafIndex(leaf)) {
-        if (selected)
-            _selectDeviceMuDic[*index] = leaf;
-        else
-            _selectDeviceMuDic.erase(*index);
-    }
+    markLeaf(leaf, selected);
     updateSubmit();
     if (auto parent = std::dynamic_pointer_cast<SADeviceModel>(treeView.parentForItem(leaf))) {
         parent->isShowSelect = std::all_of(parent->children.begin(), parent->children.end(), [](const auto& child) {
@@ -346,13 +350,7 @@ void SAMessageFilterViewController::msgTableViewWithTreeView(TreeView& treeView,
     for (const auto& child : item->children) {
         auto leaf = std::dynamic_pointer_cast<SADeviceModel>(child);
         if (!leaf) continue;
-        leaf->isShowSelect = selected;
-        if (const auto index = leafIndex(leaf)) {
-            if (selected)
-                _selectDeviceMuDic[*index] = leaf;
-            else
-                _selectDeviceMuDic.erase(*index);
-        }
+        markLeaf(leaf, selected);
         if (expanded) reload.push_back(leaf);
     }
     treeView.reloadRowsForItems(reload, UITableViewRowAnimationNone);

@@ -110,6 +110,8 @@ private:
     // A leaf row's tap: flips its mark, the selection, the submit button and its header's mark.
     void chooseLeaf(TreeView& treeView, const SADeviceModel::Ptr& leaf);
     std::optional<size_t> leafIndex(const SADeviceModel::Ptr& leaf) const;
+    // The leaf's mark, and the selection under its place in the leaf list.
+    void markLeaf(const SADeviceModel::Ptr& leaf, bool selected);
     void updateSubmit();
 
     int32_t _type = 0;
