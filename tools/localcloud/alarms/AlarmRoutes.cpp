@@ -168,20 +168,19 @@ bool Service::prepareAlarms(std::string* error) {
                  {kDemoDevices[0].serial, 0, "MOTION_DETECTION", kPictureOnDevice, 5400, true},
                  {kDemoDevices[1].serial, 1, "PD_ALARM", kPictureOnDevice, 9000, true},
                  {kDemoDevices[1].serial, 0, "DEVICE_ALARM", kPictureNone, 9600, false}};
-    const bool seeded = _store.transaction([&] {
-        for (const auto& seed : seeds) {
-            if (!_alarmTables->device(seed.serial)) continue;
-            try {
-                alarms.addAlarm(*demo, seed.serial, seed.channel, seed.category,
-                                std::string(seed.category) == "DEVICE_ALARM" ? "DISK_ERROR" : seed.category, 30,
-                                seed.kind, seed.age, seed.unread);
-            } catch (const Refusal&) {
-                return false;
-            }
+    // One alarm at a time: placing a clip on a device's card runs a transaction of its own.
+    for (const auto& seed : seeds) {
+        if (!_alarmTables->device(seed.serial)) continue;
+        try {
+            alarms.addAlarm(*demo, seed.serial, seed.channel, seed.category,
+                            std::string(seed.category) == "DEVICE_ALARM" ? "DISK_ERROR" : seed.category, 30, seed.kind,
+                            seed.age, seed.unread);
+        } catch (const Refusal&) {
+            return *error = "cannot store the seeded alarms", false;
         }
-        return _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string(kSeededKinds), std::string("1")}) == 1;
-    });
-    if (!seeded) return *error = "cannot store the seeded alarms", false;
+    }
+    if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string(kSeededKinds), std::string("1")}) != 1)
+        return *error = "cannot store the seeded alarms", false;
     return true;
 }
 
