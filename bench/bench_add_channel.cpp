@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchGoal.h"
+#include "BenchRecorders.h"
 #include "Foundation/NSRunLoop.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIWindow.h"
@@ -13,36 +14,7 @@
 
 namespace {
 
-constexpr int kDevices = 200, kChannels = 16;
-
-const std::vector<SADeviceModel::Ptr>& devices() {
-    static const std::vector<SADeviceModel::Ptr> made = [] {
-        std::vector<SADeviceModel::Ptr> list;
-        for (int d = 0; d < kDevices; ++d) {
-            auto device = NSNew<SADeviceModel>();
-            device->deviceSn = "BENCHNVR" + std::to_string(d);
-            device->deviceName = "Recorder " + std::to_string(d);
-            device->deviceType = "NVR";
-            device->channelCnt = std::to_string(kChannels);
-            device->accessProtocol = "ROROZEDA2";
-            device->devicePwd = "benchpass";
-            device->ability = {"talk", "ptz"};
-            for (int c = 0; c < kChannels; ++c) {
-                auto channel = NSNew<SAChannelModel>();
-                channel->channelId = std::to_string(c);
-                channel->channelName = "Channel " + std::to_string(c + 1);
-                channel->channelState = c % 3 ? "ONLINE" : "OFFLINE";
-                channel->channelType = "IPC";
-                channel->shareType = "INIT";
-                channel->channelAbility = {"talk"};
-                device->channelList.push_back(channel);
-            }
-            list.push_back(device);
-        }
-        return list;
-    }();
-    return made;
-}
+const std::vector<SADeviceModel::Ptr>& devices() { return BenchSupport::recorders(); }
 
 const SASelectAddChannelView::ShownKeys& shown() {
     static const SASelectAddChannelView::ShownKeys keys{{"BENCHNVR0", 0}, {"BENCHNVR0", 1}, {"BENCHNVR7", 3}};

@@ -116,26 +116,7 @@ void SARTVideoCalendarView::createUI() {
 
     _calendar = NSAlloc<MonthCalendarView>();
     _calendar->initWithFrame(CGRectMake(a(12), a(70), width - a(24), a(310)));
-    _calendar->setBackgroundColor(UIColor::whiteColor());
-    _calendar->setLocaleIdentifier("zh-CN");
-    _calendar->setHeaderHeight(0);
-    _calendar->setScrollEnabled(false);
-    _calendar->setFirstWeekday(1);
-    _calendar->setAccessibilityIdentifier("calendar");
-    MonthCalendarAppearance& look = _calendar->appearance();
-    const CGRect screen = UIScreen::mainScreen()->bounds();
-    look.titleFont = UIFont::systemFontOfSize(std::min(screen.size.width, screen.size.height) / 375 * 17, UIFontWeightMedium);
-    look.titleDefaultColor = ink(1);
-    look.titlePlaceholderColor = ink(0.29);
-    look.titleSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.titleTodayColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.selectionColor = LVColor::lv_colorWithHexString("#46B2FF")->colorWithAlphaComponent(0.23);
-    look.todayColor = UIColor::whiteColor();
-    look.eventDefaultColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.eventSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
-    look.weekdayFont = lvSystemFont(13);
-    look.weekdayTextColor = ink(0.6);
-    look.weekdayBackgroundColor = UIColor::whiteColor();
+    setupMonthGrid(*_calendar);
     const auto me = self<SARTVideoCalendarView>();
     _calendar->setDataSource(std::static_pointer_cast<MonthCalendarDataSource>(me));
     _calendar->setDelegate(std::static_pointer_cast<MonthCalendarDelegate>(me));
@@ -149,6 +130,29 @@ void SARTVideoCalendarView::createUI() {
     LVGesture::addSwipeGestureRecognizer(containerView(), [weak](const UISwipeGestureRecognizer::Ptr&, const std::string&) {
         if (auto view = weak.lock()) view->preButtonAction();
     }, UISwipeGestureRecognizerDirectionRight);
+}
+
+void SARTVideoCalendarView::setupMonthGrid(MonthCalendarView& grid) {
+    grid.setBackgroundColor(UIColor::whiteColor());
+    grid.setLocaleIdentifier("zh-CN");
+    grid.setHeaderHeight(0);
+    grid.setScrollEnabled(false);
+    grid.setFirstWeekday(1);
+    grid.setAccessibilityIdentifier("calendar");
+    MonthCalendarAppearance& look = grid.appearance();
+    const CGRect screen = UIScreen::mainScreen()->bounds();
+    look.titleFont = UIFont::systemFontOfSize(std::min(screen.size.width, screen.size.height) / 375 * 17, UIFontWeightMedium);
+    look.titleDefaultColor = ink(1);
+    look.titlePlaceholderColor = ink(0.29);
+    look.titleSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
+    look.titleTodayColor = LVColor::lv_colorWithHexString("#46B2FF");
+    look.selectionColor = LVColor::lv_colorWithHexString("#46B2FF")->colorWithAlphaComponent(0.23);
+    look.todayColor = UIColor::whiteColor();
+    look.eventDefaultColor = LVColor::lv_colorWithHexString("#46B2FF");
+    look.eventSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
+    look.weekdayFont = lvSystemFont(13);
+    look.weekdayTextColor = ink(0.6);
+    look.weekdayBackgroundColor = UIColor::whiteColor();
 }
 
 void SARTVideoCalendarView::layoutTitleAndArrows() {

@@ -52,6 +52,9 @@ public:
     // The title's date pattern: year, the year word, month, the month word; the words quoted, so that their
     // letters stay text and never become fields.
     static std::string titlePattern(const std::string& yearWord, const std::string& monthWord);
+    // The grid as the pop-up calendars show it (the alarm filter's too): Chinese weekdays from Sunday, no header
+    // of its own, no swiping, its day colours and marks.
+    static void setupMonthGrid(MonthCalendarView& grid);
 
     const UIView::Ptr& maskView();
     const UIView::Ptr& containerView();

@@ -1,6 +1,7 @@
 #include "UserNotifications/UNRemotePush.h"
 
 #include "Foundation/NSDispatch.h"
+#include "UserNotifications/UNUserNotificationCenter.h"
 
 void UIApplicationRegisterUserNotificationSettings(UIApplication& application, UIUserNotificationSettings settings) {
     application.setCurrentUserNotificationSettings(settings);
@@ -30,6 +31,8 @@ bool UNRemotePush::failRegistration(const std::string& reason) {
 
 std::shared_ptr<UNRemotePush::Fetch> UNRemotePush::deliverRemoteNotification(const NSDictionary& userInfo) {
     auto record = std::make_shared<Fetch>();
+    // One with an alert also goes to the notification centre, which may show its banner.
+    UNUserNotificationCenter::currentNotificationCenter()->presentRemoteNotification(userInfo);
     auto app = UIApplication::sharedApplication();
     auto delegate = std::dynamic_pointer_cast<UIApplicationRemoteNotificationDelegate>(app->delegate());
     if (!delegate) return record;

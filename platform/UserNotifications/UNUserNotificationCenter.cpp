@@ -5,6 +5,7 @@
 
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSUUID.h"
+#include "UserNotifications/UNNotificationBanner.h"
 
 namespace {
 
@@ -173,6 +174,14 @@ int UNUserNotificationCenter::waitingRequestCountForTesting() {
 UNNotification::Ptr UNUserNotificationCenter::notificationWithPayload(const NSDictionary& userInfo) {
     auto content = NSAlloc<UNNotificationContent>();
     content->userInfo = userInfo;
+    const PlistValue payload(userInfo);
+    const PlistValue alert = payload["aps"]["alert"];
+    if (alert.isString()) {
+        content->body = alert.stringValue();
+    } else if (alert.isDictionary()) {
+        if (alert["title"].isString()) content->title = alert["title"].stringValue();
+        if (alert["body"].isString()) content->body = alert["body"].stringValue();
+    }
     auto request = UNNotificationRequest::requestWithIdentifier(NSUUID::UUID().UUIDString(), content);
     return UNNotification::notificationWithRequest(request, NSDate::date());
 }
@@ -205,10 +214,33 @@ std::shared_ptr<UNUserNotificationCenter::Tap> UNUserNotificationCenter::tapNoti
     return record;
 }
 
+void UNUserNotificationCenter::presentRemoteNotification(const NSDictionary& userInfo) {
+    const PlistValue alert = PlistValue(userInfo)["aps"]["alert"];
+    if (!alert.isString() && !alert.isDictionary()) return;
+    auto delegate = _delegate.lock();
+    if (!delegate) return;
+    auto notification = notificationWithPayload(userInfo);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    // The platform takes the first answer only, from any thread; the banner goes up on the main queue.
+    delegate->willPresentNotification(*this, notification, [notification, answered](UNNotificationPresentationOptions options) {
+        if (answered->exchange(true) || !(options & UNNotificationPresentationOptionAlert)) return;
+        dispatch_async(dispatch_get_main_queue(), [notification] { UNNotificationBanner::show(notification); });
+    });
+}
+
+void UNUserNotificationCenter::respondToNotification(const UNNotification::Ptr& notification,
+                                                     const std::string& actionIdentifier) {
+    auto delegate = _delegate.lock();
+    if (!delegate || !notification) return;
+    delegate->didReceiveNotificationResponse(*this, UNNotificationResponse::responseWithNotification(notification, actionIdentifier),
+                                             [] {});
+}
+
 void UNUserNotificationCenter::resetForTesting() {
     {
         std::lock_guard lock(permissionMutex());
         permission() = PermissionState{};
     }
     currentNotificationCenter()->_delegate.reset();
+    UNNotificationBanner::hide();
 }

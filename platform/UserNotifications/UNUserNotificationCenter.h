@@ -171,10 +171,18 @@ public:
     std::shared_ptr<Tap> tapNotificationForTesting(const NSDictionary& userInfo,
                                                    const std::string& actionIdentifier = UNNotificationDefaultActionIdentifier);
 
+    // A remote notification that arrived while the application is in front (the program's push service):
+    // when its payload carries an alert ("aps" {"alert": text or {"title", "body"}}), the delegate decides
+    // how it shows, and with the alert option its banner shows (UNNotificationBanner.h). Main thread.
+    void presentRemoteNotification(const NSDictionary& userInfo);
+    // A response to a shown notification (its banner tapped), told to the delegate. Main thread.
+    void respondToNotification(const UNNotification::Ptr& notification, const std::string& actionIdentifier);
+    // The notification a payload makes: its userInfo, and the title and body of its alert.
+    static UNNotification::Ptr notificationWithPayload(const NSDictionary& userInfo);
+
     // Tests: permission undecided, prompts granted at once, nothing counted, no delegate.
     static void resetForTesting();
 
 private:
-    static UNNotification::Ptr notificationWithPayload(const NSDictionary& userInfo);
     std::weak_ptr<UNUserNotificationCenterDelegate> _delegate;
 };

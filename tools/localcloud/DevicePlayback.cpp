@@ -15,6 +15,7 @@
 #include "RecordingSchedule.h"
 #include "RecordingStream.h"
 #include "deviceservice/RecordStore.h"
+#include "alarms/AlarmStore.h"
 
 namespace LocalCloud {
 
@@ -326,9 +327,18 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
 void sendPicture(int socket, Store& store, const PlaybackFacts& facts, const std::string& path,
                  const DeviceFaults& faults) {
     RecordStore records(store);
-    const auto found = records.snapshotAt(facts.serial, path);
-    if (!found) return;
-    const std::string bytes = timedSnapshotPicture(store, facts.serial, found->first, found->second);
+    auto found = records.snapshotAt(facts.serial, path);
+    std::string bytes;
+    if (found) {
+        bytes = timedSnapshotPicture(store, facts.serial, found->first, found->second);
+    } else {
+        // An alarm's picture the device keeps.
+        DeviceServiceStore tables(store);
+        const auto alarm = alarmPictureOnDevice(store, tables, facts.serial, path);
+        if (!alarm) return;
+        bytes = *alarm;
+        found = std::pair{facts.channel, int64_t(0)};
+    }
     PacedWriter out(socket, faults.slowBytesPerSecond, Clock::now());
     out.push(controlFrame({{"picture", {{"file_size", bytes.size()}}}}));
     int chunks = 0;
@@ -371,7 +381,9 @@ int checkPlaybackRequest(Store& store, const PlaybackFacts& facts, const std::st
         const std::string path = pathOf(hello);
         if (path.empty()) return kDeviceBadRequest;
         // Only what the store lists: the path names a record, never a file of the device's own.
-        const bool listed = mode == "picture" ? records.snapshotAt(facts.serial, path).has_value()
+        DeviceServiceStore tables(store);
+        const bool listed = mode == "picture" ? records.snapshotAt(facts.serial, path).has_value() ||
+                                                    alarmPictureOnDevice(store, tables, facts.serial, path).has_value()
                                               : listedFile(records, facts.serial, path).has_value();
         return listed && !faults.missingFiles ? kDeviceOK : kDeviceNoSuchFile;
     }

@@ -25,6 +25,7 @@
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageEditSectionView.h"
+#include "messages/list/SAMessageFilterViewController.h"
 #include "messages/list/SAMessageListParts.h"
 #include "messages/model/SAMessageTools.h"
 #include "network/SABaseModel.h"
@@ -86,10 +87,13 @@ void SAMessageWarnListController::setNavi() {
     setTitle(SAMessageTools::getNameWithAlarmCategory(_alarmCategory));
     if (!_backBtn) {
         _backBtn = imageButton("back", 10);
+        _backBtn->setAccessibilityIdentifier("alarmListBack");
         _backBtn->addTarget(nullptr, action(&SAMessageWarnListController::back), UIControlEventTouchUpInside);
         _editBtn = imageButton("message_more", 8);
         _editBtn->addTarget(nullptr, action(&SAMessageWarnListController::editAction), UIControlEventTouchUpInside);
         _filterBtn = imageButton("msg_filter_icon", 8);
+        _filterBtn->setAccessibilityIdentifier("alarmFilter");
+        _filterBtn->addTarget(nullptr, action(&SAMessageWarnListController::filterAction), UIControlEventTouchUpInside);
         _selectBtn = titleButton(NSLocalizedString("msg_select_btn_all", ""), "#46B2FF");
         _selectBtn->setTitle(NSLocalizedString("msg_select_btn_none", ""), UIControlStateSelected);
         _selectBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateSelected);
@@ -468,6 +472,20 @@ void SAMessageWarnListController::cancelRestLayout() {
     _selectBtn->setSelected(false);
     _tableview->reloadData();
     setNavi();
+}
+
+void SAMessageWarnListController::filterAction() {
+    auto filter = NSNew<SAMessageFilterViewController>();
+    filter->selectDateIndex = NSInteger(_filterDateIndex);
+    filter->selDate = _selectDate;
+    filter->selectIds = _receiveArr;
+    filter->alarmCategory = _alarmCategory;
+    auto weak = NSWeak<SAMessageWarnListController>(this);
+    filter->messageFilterVCBlock = [weak](int32_t state, NSInteger dateIndex, const std::optional<NSDate>& date,
+                                          const NSArray& devices) {
+        if (auto page = weak.lock()) page->messageFilterVCBlock(state, dateIndex, date, devices);
+    };
+    if (auto navigation = navigationController()) navigation->pushViewController(filter, true);
 }
 
 void SAMessageWarnListController::messageFilterVCBlock(int state, int64_t dateIndex, const std::optional<NSDate>& date,

@@ -52,6 +52,8 @@ public:
     void cancelAction();
     void calculateSelectCount();
     std::vector<int64_t> getSelectIds() const;
+    // Opens the filter page with the filter in force.
+    void filterAction();
     // The filter page's hand-back: state 0 applied, -1 reset.
     void messageFilterVCBlock(int state, int64_t dateIndex, const std::optional<NSDate>& date, const NSArray& devices);
 

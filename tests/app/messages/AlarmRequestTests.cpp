@@ -107,6 +107,26 @@ TEST_F(AlarmRequestTest, ListRefusesBadPagesAndForeignDevices) {
     EXPECT_EQ(injected.reply["data"]["items"].count(), 0u);
 }
 
+// The filter names every device of the device list: a camera shared without alarm rights narrows the list to
+// nothing of its own instead of refusing the whole request.
+TEST_F(AlarmRequestTest, AShareWithoutAlarmRightsInTheDevicesListsNothingOfIt) {
+    const int64_t own = raise("MOTION_DETECTION", "base64");
+    const NSDictionary porch{{"deviceSn", "NBV700000007"}, {"channelId", 0}};
+    const NSDictionary camera{{"deviceSn", kCloudCamera}, {"channelId", 0}};
+    const auto listed = [&](const NSArray& devices) {
+        return send(SAMessageRequest::getMsgWarnListWithParame,
+                    {{"pageSize", 10}, {"alarmCategories", NSArray{"MOTION_DETECTION"}}, {"devices", devices}})
+            .reply;
+    };
+    const PlistValue alone = listed({porch});
+    ASSERT_EQ(alone["code"].integerValue(), 1000);
+    EXPECT_EQ(alone["data"]["items"].count(), 0u) << "not every alarm of the account";
+    const PlistValue both = listed({porch, camera});
+    ASSERT_EQ(both["code"].integerValue(), 1000);
+    ASSERT_EQ(both["data"]["items"].count(), 1u);
+    EXPECT_EQ(both["data"]["items"][0]["id"].integerValue(), own);
+}
+
 TEST_F(AlarmRequestTest, MarkAndDeleteBodies) {
     const int64_t motion = raise("MOTION_DETECTION");
     const int64_t person = raise("PD_ALARM");
@@ -262,6 +282,54 @@ TEST_F(AlarmRequestTest, RefusedFailedAndMalformedRepliesReachTheCaller) {
     EXPECT_FALSE(malformed.reply["data"]["items"].isArray());
     cloud->force({"/alarm_msg/date_mask", {}, false, 0, std::nullopt, 0, true});
     EXPECT_EQ(send(SAMessageRequest::getSingleMsgWarnMaskCodeWithParame, {{"yearMonth", "202401"}}).failures, 1);
+}
+
+// A suite of its own, so that its service keeps the demo account's seeds (the other suites clear them).
+using AlarmSeedTest = AlarmServiceTest;
+
+TEST_F(AlarmSeedTest, TheSeedsHaveEveryPictureKindAndTheOldGenerationsFilesOnTheDevice) {
+    const auto newest = [&](const std::string& serial, int channel, const std::string& category) {
+        const PlistValue items =
+            send(SAMessageRequest::getMsgWarnListWithParame,
+                 {{"alarmCategories", NSArray{category}},
+                  {"pageSize", 100},
+                  {"devices", NSArray{NSDictionary{{"deviceSn", serial}, {"channelId", channel}}}}})
+                .reply["data"]["items"];
+        EXPECT_TRUE(items.isArray() && items.count() > 0) << serial << " " << category;
+        return items.count() ? items[0] : PlistValue();
+    };
+    // The cloud camera: a Base64 picture by its alarm id, no paths.
+    const PlistValue base64 = newest("NBV300000003", 0, "INTELLIGENCE");
+    EXPECT_EQ(base64["photoUrl"]["url"].stringValue(), "");
+    EXPECT_EQ(base64["alarmPicPath"].stringValue(), "");
+    const Answers picture = send(SAMessageRequest::getMsgWarnLocalRecordImageWithParame, {{"alarmUuid", base64["alarmUuid"]}});
+    EXPECT_GT(picture.reply["data"]["alarmImg"].stringValue().size(), 1000u);
+    // And an encrypted one, pre-signed.
+    EXPECT_NE(newest("NBV300000003", 0, "MOTION_DETECTION")["photoUrl"]["url"].stringValue().find("?AWSAccessKeyId="),
+              std::string::npos);
+    // The first generation's camera and the second generation's recorder: both files on the device, no object.
+    struct Case {
+        const char* serial;
+        int channel;
+        const char* category;
+        const char* clipFolder;
+    };
+    for (const auto& c : {Case{"NBV100000001", 0, "MOTION_DETECTION", "/mnt/sd0/record/"},
+                          Case{"NBV200000002", 1, "PD_ALARM", "/mnt/mmc01/record/"}}) {
+        SCOPED_TRACE(c.serial);
+        const PlistValue alarm = newest(c.serial, c.channel, c.category);
+        EXPECT_EQ(alarm["photoUrl"]["url"].stringValue(), "");
+        EXPECT_EQ(alarm["alarmPicPath"].stringValue(), "/mnt/sd/alarm/" + alarm["alarmUuid"].stringValue() + ".jpg");
+        EXPECT_EQ(alarm["videoPath"].stringValue().rfind(c.clipFolder, 0), 0u) << alarm["videoPath"].stringValue();
+        EXPECT_TRUE(alarm["channelId"].isInteger());
+    }
+    // A device alarm: no picture, no paths.
+    const PlistValue device = newest("NBV200000002", 0, "DEVICE_ALARM");
+    EXPECT_EQ(device["photoUrl"]["url"].stringValue(), "");
+    EXPECT_EQ(device["alarmPicPath"].stringValue(), "");
+    EXPECT_EQ(device["videoPath"].stringValue(), "");
+    EXPECT_EQ(send(SAMessageRequest::getMsgWarnLocalRecordImageWithParame, {{"alarmUuid", device["alarmUuid"]}}).reply["code"].integerValue(),
+              1002);
 }
 
 }  // namespace

@@ -387,6 +387,39 @@ TEST_F(LocalCloudPlaybackTest, ADownloadComesAsFastAsItIsReadWithItsCount) {
     EXPECT_EQ(announced["end"], deviceMoment(list[0]["end_time"]));
 }
 
+// An alarm of the first two generations keeps its picture and clip on the device: the picture by the path the
+// alarm replies name, the clip as a recording of type "alarm" over the alarm's time; another path is refused.
+TEST_F(LocalCloudPlaybackTest, AnAlarmsPictureAndClipAreOnTheDevice) {
+    for (const std::string protocol : {"REDERIRE1", "ROROZEDA2"}) {
+        SCOPED_TRACE(protocol);
+        const std::string serial = addDevice(protocol, 2);
+        const int64_t raised = now();
+        const PlistValue alarm = cloud().raiseAlarm({serial, 1, "MOTION_DETECTION", {}, 20, "device"});
+        const std::string uuid = alarm["alarmUuid"].stringValue();
+        ASSERT_FALSE(uuid.empty());
+        int result = -1;
+        auto client = ask(serial, "picture", {{"path", "/mnt/sd/alarm/" + uuid + ".jpg"}}, &result);
+        ASSERT_EQ(result, 0);
+        std::string bytes;
+        while (const auto frame = client->next())
+            if (frame->kind == StreamFrameKind::Data) bytes.append(frame->payload.begin(), frame->payload.end());
+        ASSERT_GT(bytes.size(), 1000u);
+        EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
+        EXPECT_EQ(uint8_t(bytes[1]), 0xD8);
+        const json clip = records(serial, raised - 5, raised - 4, 2);
+        ASSERT_EQ(clip.size(), 1u);
+        EXPECT_EQ(clip[0]["type"], "alarm");
+        ask(serial, "file", {{"path", clip[0]["file_path"]}}, &result);
+        EXPECT_EQ(result, 0);
+        // Another alarm's name, another device's or a made-up one: nothing.
+        for (const std::string& path : {"/mnt/sd/alarm/" + uuid + "x.jpg", std::string("/mnt/sd/alarm/.jpg"),
+                                        "/mnt/sd/alarm/../alarm/" + uuid + ".jpg"}) {
+            ask(serial, "picture", {{"path", path}}, &result);
+            EXPECT_EQ(result, 6) << path;
+        }
+    }
+}
+
 TEST_F(LocalCloudPlaybackTest, TimedSnapshotsOfASecondGenerationDeviceComeAsJPEG) {
     const std::string serial = addDevice("ROROZEDA2", 2);
     const int64_t moment = localMidnight(now()) - 86400 + 600 * 30;  // 05:00 yesterday

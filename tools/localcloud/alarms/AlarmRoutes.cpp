@@ -4,6 +4,7 @@
 // devices), which ends in the alarm push.
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -20,6 +21,17 @@ namespace {
 constexpr long long kObjectLifetime = 900;  // seconds a picture's pre-signed address serves
 const std::set<std::string> kCategories = {"DEVICE_ALARM", "MOTION_DETECTION", "PD_ALARM", "REGION_INVASION_ALARM",
                                            "COVER_ALARM", "INTELLIGENCE", "UNKNOWN_ALARM"};
+
+// The push banner's words for a category, as the push service shows them.
+std::string categoryWords(const std::string& category) {
+    static const std::map<std::string, std::string> words = {
+        {"DEVICE_ALARM", "Device alarm"},       {"MOTION_DETECTION", "Motion detected"},
+        {"PD_ALARM", "Person detected"},        {"REGION_INVASION_ALARM", "Area intrusion"},
+        {"COVER_ALARM", "Lens covered"},        {"INTELLIGENCE", "Smart alarm"},
+        {"UNKNOWN_ALARM", "Alarm"}};
+    const auto found = words.find(category);
+    return found == words.end() ? "Alarm" : found->second;
+}
 
 std::string base64(const std::string& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -90,7 +102,13 @@ json Service::alarmReplyItem(AlarmStore& alarms, long long accountId, json alarm
                  {"encryptIv", picture.key.encryptIv},
                  {"workingKey", picture.key.workingKey}};
     alarm["photoUrl"] = photo;
-    if (picture.kind != kPictureOnDevice) alarm["alarmPicPath"] = alarm["videoPath"] = "";
+    alarm["alarmPicPath"] = alarm["videoPath"] = "";
+    // Only files the device really keeps: its clip recording and its picture.
+    if (picture.kind == kPictureOnDevice)
+        if (const auto files = alarms.deviceFiles(alarm.value("alarmUuid", ""))) {
+            alarm["alarmPicPath"] = files->picturePath;
+            alarm["videoPath"] = files->videoPath;
+        }
     return alarm;
 }
 
@@ -114,9 +132,14 @@ json Service::raiseAlarm(long long accountId, const json& params) {
                  {"channelName", alarm["channelName"]}, {"channelId", std::to_string(channel)},
                  {"deviceType", device.deviceType},     {"alarmCategory", category}};
     if (firstGenerations) data["alarmVideoPath"] = alarm["videoPath"];
+    const std::string where = alarm["channelName"].get<std::string>().empty() ? alarm["deviceName"].get<std::string>()
+                                                                              : alarm["channelName"].get<std::string>();
     const json payload = {{"message_type", firstGenerations ? "qmv_device_alarm_message" : "device_alarm_message"},
                           {"message_body", {{"alarmTime", alarm["alarmTime"]}, {"alarmUuid", alarm["alarmUuid"]},
-                                            {"messageData", data}}}};
+                                            {"messageData", data}}},
+                          {"aps", {{"alert", {{"title", where.empty() ? device.serial : where},
+                                              {"body", categoryWords(category) + " at " + alarm["alarmTime"].get<std::string>()}}},
+                                   {"sound", "default"}}}};
     const bool pushed = _push.send(accountId, payload);
     return {{"id", alarm["id"]}, {"alarmUuid", alarm["alarmUuid"]}, {"pushed", pushed}};
 }
@@ -127,8 +150,46 @@ bool Service::prepareAlarms(std::string* error) {
     for (const auto& row : _store.query("SELECT uuid FROM alarm_messages WHERE category = 'PD_ALARM' AND uuid NOT IN "
                                         "(SELECT uuid FROM alarm_pictures)"))
         alarms.setPicture(Store::text(row, 0), kPictureBase64);
-    (void)error;
+    // Once per store: alarms of every picture kind for the demo account, the first two generations' with their
+    // picture and clip on the device.
+    static constexpr const char* kSeededKinds = "alarm_picture_kinds_seeded";
+    if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {std::string(kSeededKinds)}).empty()) return true;
+    const auto demo = accountId(_settings.demoAccount);
+    if (!demo) return true;
+    const struct {
+        const char* serial;
+        int channel;
+        const char* category;
+        const char* kind;
+        long age;
+        bool unread;
+    } seeds[] = {{kDemoDevices[2].serial, 0, "INTELLIGENCE", kPictureBase64, 1800, true},
+                 {kDemoDevices[2].serial, 0, "MOTION_DETECTION", kPictureEncrypted, 2400, false},
+                 {kDemoDevices[0].serial, 0, "MOTION_DETECTION", kPictureOnDevice, 5400, true},
+                 {kDemoDevices[1].serial, 1, "PD_ALARM", kPictureOnDevice, 9000, true},
+                 {kDemoDevices[1].serial, 0, "DEVICE_ALARM", kPictureNone, 9600, false}};
+    // One alarm at a time: placing a clip on a device's card runs a transaction of its own.
+    for (const auto& seed : seeds) {
+        if (!_alarmTables->device(seed.serial)) continue;
+        try {
+            alarms.addAlarm(*demo, seed.serial, seed.channel, seed.category,
+                            std::string(seed.category) == "DEVICE_ALARM" ? "DISK_ERROR" : seed.category, 30, seed.kind,
+                            seed.age, seed.unread);
+        } catch (const Refusal&) {
+            return *error = "cannot store the seeded alarms", false;
+        }
+    }
+    if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {std::string(kSeededKinds), std::string("1")}) != 1)
+        return *error = "cannot store the seeded alarms", false;
     return true;
+}
+
+std::optional<std::string> alarmPictureOnDevice(Store& store, DeviceServiceStore& tables, const std::string& serial,
+                                                const std::string& path) {
+    AlarmStore alarms(store, tables);
+    const auto uuid = alarms.alarmOfDevicePicture(serial, path);
+    if (!uuid) return std::nullopt;
+    return devicePicture(store, "picture-" + *uuid + ".jpg");
 }
 
 void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
@@ -159,9 +220,16 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
         if (size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageSize\" from 1 to 100");
         const std::string day = text(call.params, "alarmDate", false, 10);
         std::set<std::pair<std::string, long long>> channels;
-        for (const auto& item : listOf(call.params, "devices", false)) {
+        const auto named = listOf(call.params, "devices", false);
+        for (const auto& item : named) {
             const json entry = objectAt(item, "devices");
-            const DeviceRow device = permitted(*tables, call.accountId, entry, "alarmMsg");
+            DeviceAccess how = DeviceAccess::None;
+            const DeviceRow device = reachable(*tables, call.accountId, entry, false, &how);
+            // A share without alarm rights: the account never sees its alarms, so it narrows to nothing (the
+            // filter names every device of the device list); a device the account cannot reach is refused.
+            if (how == DeviceAccess::Shared &&
+                !ShareStore::grants(tables->sharePermission(call.accountId, device.serial), "alarmMsg"))
+                continue;
             channels.insert({device.serial, entry.contains("channelId") ? channelOf(entry, device) : -1});
         }
         json items = json::array(), days = json::object();
@@ -170,7 +238,7 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             const long long channel = item["channelId"];
             if (!categories.empty() && std::find(categories.begin(), categories.end(), category) == categories.end())
                 continue;
-            if (!channels.empty() && !channels.count({serial, channel}) && !channels.count({serial, -1})) continue;
+            if (!named.empty() && !channels.count({serial, channel}) && !channels.count({serial, -1})) continue;
             const std::string itemDay = item["alarmTime"].get<std::string>().substr(0, 10);
             days[itemDay] = days.value(itemDay, 0) + 1;
             if (!day.empty() && itemDay != day) continue;
