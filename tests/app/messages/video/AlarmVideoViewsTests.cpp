@@ -47,7 +47,6 @@ protected:
                                        const std::string& read = "UNREAD") {
         auto made = NSNew<SAMessageModel>();
         made->ID = 7;
-        made->alarmUuid = "uuid-7";
         made->alarmCategory = category;
         made->alarmTime = start;
         made->stopTime = stop;
@@ -93,8 +92,6 @@ TEST_F(AlarmVideoViewsTest, TheRowsClipLengthPictureAndDot) {
     }
     auto deviceAlarm = cellFor(message("DEVICE_ALARM", "2026-12-01 10:00:00", ""));
     EXPECT_EQ(deviceAlarm->warnImageView()->image(), UIImage::imageNamed("message_placholder_img"));
-    // The pictures asked by alarm id find no service here: their failures come back before the test ends.
-    loop->runUntil([&] { NSDispatchWaitForBackgroundWork(); return pending() == 0; }, 30);
 }
 
 TEST_F(AlarmVideoViewsTest, TheRowsBorderIsTheOpenAlarmNotTheCheck) {
