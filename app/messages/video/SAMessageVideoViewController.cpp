@@ -277,7 +277,10 @@ void SAMessageVideoViewController::listFailed() {
 }
 
 void SAMessageVideoViewController::openFirstMessage(const SAMessageModel::Ptr& message) {
-    if (message->isUnread()) readAllMsgActionWithIds({message->ID}, message, NSIndexPath::indexPathForRow(0, 0));
+    // A row of the alarm list was marked by the list that opened this page; a pushed message (no id) is marked here.
+    const bool markedByList = _msgModel && _msgModel->ID != 0 && _msgModel->ID == message->ID;
+    if (message->isUnread() && !markedByList)
+        readAllMsgActionWithIds({message->ID}, message, NSIndexPath::indexPathForRow(0, 0));
     _msgModel = message;
     getRecordVideoUrlWithMsgModel(message);
 }

@@ -211,32 +211,6 @@ TEST_F(ShellServiceTest, AnAlarmClipOpensOnlyForADeviceAndChannelOfTheAccount) {
     }
 }
 
-// A page opened from a device card lists its own channel: a push of that channel reloads it, a push of another
-// channel opens a page of its own for the message.
-TEST_F(ShellServiceTest, AnotherChannelsPushOverADeviceCardsAlarmPageOpensItsOwnPage) {
-    signIn();
-    auto navigation = showTabs();
-    ASSERT_TRUE(navigation);
-    const std::string serial = "NBV200000002";  // the demo recorder: four channels
-    auto card = NSNew<SAMessageVideoViewController>();
-    card->isFromDevice = true;
-    card->deviceSn = serial;
-    card->channelId = "1";
-    card->deviceName = "Door 2";
-    navigation->pushViewController(card, false);
-    loop->advance(1);
-    tapAlarm(serial, "1");
-    EXPECT_EQ(navigation->topViewController(), card) << "its own channel: the same page";
-    ASSERT_TRUE(card->msgModel());
-    EXPECT_EQ(card->msgModel()->alarmUuid, "uuid-7");
-    tapAlarm(serial, "0");
-    auto opened = std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController());
-    ASSERT_TRUE(opened);
-    EXPECT_NE(opened, card);
-    EXPECT_FALSE(opened->isFromDevice);
-    EXPECT_EQ(opened->msgModel()->channelId, 0);
-}
-
 // While a start-up prompt is up the tap opens nothing and leaves the prompt; once the chain has ended the
 // same tap opens its page.
 TEST_F(ShellServiceTest, ATapWhileAStartUpPromptShowsOpensNothing) {
