@@ -21,7 +21,7 @@
 #include "home/SAHomeDeviceConfig.h"
 #include "home/SAHomeReplies.h"
 #include "home/SALiveOpening.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "network/SANotificationNames.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAMessageRequest.h"

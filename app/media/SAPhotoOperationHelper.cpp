@@ -1,5 +1,7 @@
 #include "media/SAPhotoOperationHelper.h"
 
+#include <algorithm>
+
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
 
@@ -20,4 +22,27 @@ bool SAPhotoOperationHelper::clearAccountCaptureFilesWithPath(const std::string&
         if (manager->fileExistsAtPath(path, &subIsDirectory) && !subIsDirectory) cleared = manager->removeItemAtPath(path) && cleared;
     }
     return cleared;
+}
+
+void SAPhotoOperationHelper::getAccountCaptureFilesWithPath(const std::string& relativePath, std::vector<std::string>& data) {
+    if (relativePath.empty() || relativePath.front() == '/' || relativePath.find("..") != std::string::npos ||
+        relativePath.find('\0') != std::string::npos)
+        return;
+    const auto documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
+    if (documents.empty()) return;
+    const std::string root = NSString::stringByAppendingPathComponent(documents.front(), relativePath);
+    auto manager = NSFileManager::defaultManager();
+    bool isDirectory = false;
+    if (!manager->fileExistsAtPath(root, &isDirectory)) return;
+    if (!isDirectory) {
+        if (root.ends_with(".mp4")) data.push_back(root);
+        return;
+    }
+    auto subpaths = manager->subpathsOfDirectoryAtPath(root);
+    std::sort(subpaths.begin(), subpaths.end());
+    for (const auto& sub : subpaths) {
+        const std::string path = NSString::stringByAppendingPathComponent(root, sub);
+        bool subIsDirectory = false;
+        if (path.ends_with(".mp4") && manager->fileExistsAtPath(path, &subIsDirectory) && !subIsDirectory) data.push_back(path);
+    }
 }

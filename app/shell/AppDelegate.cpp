@@ -13,6 +13,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSThread.h"
+#include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MJExtension/MJExtension.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
@@ -40,7 +41,7 @@
 #include "messagecenter/SAMessagePersonalViewController.h"
 #include "messagecenter/SAMessagePushModel.h"
 #include "messages/QZCSecondAlarmVideoViewController.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
 #include "network/SABaseModel.h"
@@ -164,6 +165,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
     getPhoneLanguage();
     initThirdSDk();
     UIDevice::currentDevice()->beginGeneratingDeviceOrientationNotifications();
+    // A page left in landscape at the last quit does not leave the next start turned.
+    NSUserDefaults::standardUserDefaults()->setBool(false, "GYLand");
     synchronize();
     SANetRealReachTool::shareNetTool()->startReachabilityMonitoring();
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kNetworkMonitorDelay * NSEC_PER_SEC)),
@@ -635,7 +638,10 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
         message->channelId = NSInteger(data["channelId"].integerValue());
         message->alarmUuid = model->alarmUuid;
         message->alarmTime = model->alarmTime;
-        if (auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(visible)) {
+        // A page opened from a device card lists its own channel: a push of another one opens a page of its own.
+        if (auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(visible);
+            page && (!page->isFromDevice ||
+                     (page->deviceSn == message->deviceSn && NSString::intValue(page->channelId) == message->channelId))) {
             page->setMsgModel(message);
             page->receivePushMessage();
             return;

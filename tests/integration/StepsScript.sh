@@ -6,18 +6,21 @@
 # (e.g. --split 16), else the picture need only exist. With --then FILE first, FILE (bash) is sourced after the
 # picture's check, with the service still running, to check what the steps did there (localcloud_control). Each
 # --device BODY adds one more device of the demo account before the program starts (the control call "device").
-# With --meanwhile FILE, FILE (bash) is sourced in the background while the program runs (to raise an alarm when
-# the steps have come so far, say), and stopped when it ends.
-# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--meanwhile FILE]
-#        [--device BODY]... [CHECK...]
+# --before FILE is sourced with the service running before the program starts (to raise alarms, say). With
+# --meanwhile FILE, FILE (bash) is sourced in the background while the program runs (to raise an alarm when the
+# steps have come so far, say), and stopped when it ends.
+# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--before FILE]
+#        [--meanwhile FILE] [--device BODY]... [CHECK...]
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
 shift 6
 then=""
 meanwhile=""
+before=""
 devices=()
-while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --meanwhile ]]; do
-  if [[ $1 == --then ]]; then then=$2; elif [[ $1 == --meanwhile ]]; then meanwhile=$2; else devices+=("$2"); fi
+while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --meanwhile || "${1:-}" == --before ]]; do
+  if [[ $1 == --then ]]; then then=$2; elif [[ $1 == --meanwhile ]]; then meanwhile=$2
+  elif [[ $1 == --before ]]; then before=$2; else devices+=("$2"); fi
   shift 2
 done
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
@@ -27,6 +30,7 @@ localcloud_control POST device '{"serial": "LOBBYDVR16", "password": "lobby-pass
   "accessProtocol": "ROROZEDA2", "user": "admin", "channels": 16, "online": true}' >/dev/null || exit 1
 localcloud_control POST account_state '{"phone": "13800000000"}' >/dev/null || exit 1  # no phone-binding prompt after the sign-in
 for device in "${devices[@]}"; do localcloud_control POST device "$device" >/dev/null || exit 1; done
+if [[ -n "$before" ]]; then source "$before" || exit 1; fi
 localcloud_demo
 background=""
 if [[ -n "$meanwhile" ]]; then (source "$meanwhile") & background=$!; fi

@@ -19,6 +19,7 @@ void Service::addDeviceServiceRoutes() {
     addDeviceSettingsRoutes(tables);
     addMessageRoutes(tables);
     addAlarmRoutes(tables);
+    addAlarmClipRoutes(tables);
     addShareRoutes(tables);
     addLiveRoutes(tables);
     addPlaybackRoutes(tables);

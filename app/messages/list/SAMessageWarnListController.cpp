@@ -23,7 +23,7 @@
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SATimeSliderTools.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageEditSectionView.h"
 #include "messages/list/SAMessageFilterViewController.h"
 #include "messages/list/SAMessageListParts.h"

@@ -14,7 +14,7 @@
 #include "home/SAHomeDeviceSetVC.h"
 #include "live/SAAllConnectViewController.h"
 #include "live/SARTVideoPreviewViewController.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "network/SANotificationNames.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "playback/SAFirstPlayBackController.h"

@@ -13,7 +13,7 @@
 #include "common/alerts/SAActionSheetView.h"
 #include "common/alerts/SAAlertView.h"
 #include "messagecenter/SAMessageViewController.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "messages/list/SAMessageWarnViewController.h"
 #include "network/SANotificationNames.h"

@@ -6,7 +6,7 @@
 #include "app/shell/core/ShellTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SAHomeUpdateAlert.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
 #include "network/SAPushToken.h"

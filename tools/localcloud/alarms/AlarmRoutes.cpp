@@ -127,6 +127,7 @@ json Service::raiseAlarm(long long accountId, const json& params) {
         throw Refusal(kBadParameter, "\"picture\" is encrypted, base64, none or device");
     AlarmStore alarms(_store, *_alarmTables);
     const json alarm = alarms.addAlarm(accountId, device.serial, channel, category, type, int(duration), kind);
+    if (device.accessProtocol == "PUBLICCLOUD" && category != "DEVICE_ALARM") recordAlarmClip(device.serial, channel, duration);
     // The push names the alarm; its picture's key and IV travel only in the list replies.
     json data = {{"deviceSn", device.serial},          {"deviceName", alarm["deviceName"]},
                  {"channelName", alarm["channelName"]}, {"channelId", std::to_string(channel)},
@@ -217,6 +218,12 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
         const long long size = integer(call.params, "pageSize", 20);
         const bool paged = call.params.contains("pageStartId") && !call.params["pageStartId"].is_null();
         const long long start = integer(call.params, "pageStartId", 0);
+        // A page that starts at a message: that one and the older ones.
+        const std::string fromUuid = text(call.params, "pageStartAlarmUuid", false, 64);
+        long long fromId = -1;
+        if (!fromUuid.empty()) {
+            if (const auto found = alarms->alarmByUuid(fromUuid); found && found->first == call.accountId) fromId = found->second["id"];
+        }
         if (size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageSize\" from 1 to 100");
         const std::string day = text(call.params, "alarmDate", false, 10);
         std::set<std::pair<std::string, long long>> channels;
@@ -243,6 +250,7 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             days[itemDay] = days.value(itemDay, 0) + 1;
             if (!day.empty() && itemDay != day) continue;
             if (paged && item["id"].get<long long>() >= start) continue;
+            if (fromId >= 0 && item["id"].get<long long>() > fromId) continue;
             if ((long long)items.size() < size) items.push_back(alarmReplyItem(*alarms, call.accountId, item));
         }
         return ok({{"items", items}, {"dayCount", days}});

@@ -1,5 +1,5 @@
-// The messages module: badges, alarm messages' details and clips, personal messages and the push switches
-// (the alarm lists and pictures: alarms/AlarmRoutes.cpp).
+// The messages module: badges, alarm pictures by address, personal messages and the push switches (the alarm
+// lists and pictures: alarms/AlarmRoutes.cpp; alarm records and clips: alarms/AlarmClipRoutes.cpp).
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -16,37 +16,22 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         const long long alarm = messages->unreadAlarms(call.accountId), own = messages->unreadPersonal(call.accountId);
         return ok({{"alarmCount", alarm}, {"personalCount", own}, {"todoCount", 0}, {"totalCount", alarm + own}});
     });
-    onDevice("/v1/uac/alarm_msg/get_alarm_info", TABLE { return ok(messages->ownAlarm(call.accountId, call.params)); });
     onDevice("/v1/uac/alarm_msg/badges", TABLE {
         const DeviceRow device = permitted(*tables, call.accountId, call.params, "alarmMsg");
         const long long channel = channelOf(call.params, device);
         return ok({{"unreadCount", messages->unreadAlarmsOf(call.accountId, device.serial, channel)}});
     });
-    // An alarm's clip is played back from its source too: a receiver needs that source's right besides "alarmMsg".
-    const auto alarmOfChannel = [tables, messages](long long accountId, const json& params, const char* source) {
+    const auto alarmOfChannel = [tables, messages](long long accountId, const json& params) {
         const DeviceRow device = permitted(*tables, accountId, params, "alarmMsg");
-        if (source) permitted(*tables, accountId, params, source);
         channelOf(params, device);
         const json alarm = messages->ownAlarm(accountId, params);
         if (alarm["deviceSn"] != device.serial) throw Refusal(kNotFound, "no such alarm message of the device");
         return std::make_pair(device, alarm);
     };
-    onDevice("/v1/udms/device/cloudstorage/get_playback_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, "cloudRecord");
-        return ok({{"url", downloadURL("clip-" + alarm["alarmUuid"].get<std::string>() + ".mp4")},
-                   {"startTime", alarm["alarmTime"]}, {"stopTime", alarm["stopTime"]}});
-    });
     onDevice("/v1/udms/device/cloudstorage/get_image_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, nullptr);
+        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params);
         return ok({{"url", downloadURL("picture-" + alarm["alarmUuid"].get<std::string>() + ".jpg")},
                    {"encryptIv", ""}, {"workingKey", ""}});
-    });
-    onDevice("/v1/udms/device/media/get_playback_url_by_alarm_uuid", TABLE {
-        const auto [device, alarm] = alarmOfChannel(call.accountId, call.params, "localRecord");
-        json info = connectInfo(device, call.accountId, "localRecord", alarm["channelId"].get<int>(), 0);
-        info["startTime"] = alarm["alarmTime"];
-        info["stopTime"] = alarm["stopTime"];
-        return ok(info);
     });
     onDevice("/v1/uac/personal_msg/list", TABLE {
         const long long size = integer(call.params, "pageSize", 20), start = integer(call.params, "pageStartId", 0);

@@ -11,7 +11,7 @@
 #include "messagecenter/SAMessagePersonalContentController.h"
 #include "messagecenter/SAMessagePersonalViewController.h"
 #include "messages/QZCSecondAlarmVideoViewController.h"
-#include "messages/SAMessageVideoViewController.h"
+#include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
 #include "network/SAPushToken.h"
