@@ -97,6 +97,7 @@ void SAWIFIConnectAlertVC::setupUI() {
     y += 25 + lvAdaptedWidth(22);
     _pwdField = field("WiFi_Input_WIFI_PWD", 13);
     _pwdField->setSecureTextEntry(true);
+    _pwdField->setAccessibilityIdentifier("wifiPasswordField");
     _pwdField->layer()->setBorderWidth(0.7);
     _pwdField->layer()->setBorderColor(LVColor::lv_colorWithHexString("#EDEDEE")->CGColor());
     _pwdField->layer()->setCornerRadius(8);
