@@ -9,6 +9,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "common/categories/UIColor+HBCategory.h"
 #include "common/hud/STProgressHUD.h"
@@ -189,7 +190,7 @@ UICollectionViewCell::Ptr SAWIFIConfigViewC::cellForItemAtIndexPath(UICollection
     auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kind.empty() ? kCard : kind, indexPath);
     if (auto usable = std::dynamic_pointer_cast<SAWIFIUsableCell>(cell)) {
         const auto& list = _configViewModel->wifiListArray;
-        usable->updateWithEntry(indexPath.item >= 0 && size_t(indexPath.item) < list.size() ? list[size_t(indexPath.item)] : PlistValue());
+        usable->updateWithEntry(indexPath.item() >= 0 && size_t(indexPath.item()) < list.size() ? list[size_t(indexPath.item())] : PlistValue());
     } else if (auto base = std::dynamic_pointer_cast<BaseCollectionCell>(cell)) {
         base->updateWithModel(_configViewModel);
     }
@@ -229,7 +230,7 @@ CGSize SAWIFIConfigViewC::referenceSizeForHeaderInSection(UICollectionView& coll
 }
 
 void SAWIFIConfigViewC::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& indexPath) {
-    if (sectionAt(indexPath.section) == kUsable) chooseNetworkAt(indexPath.item);
+    if (sectionAt(indexPath.section) == kUsable) chooseNetworkAt(indexPath.item());
 }
 
 void SAWIFIConfigViewC::chooseNetworkAt(NSInteger item) {

@@ -9,6 +9,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
 #include "common/categories/UIColor+HBCategory.h"
 #include "common/tools/SATimerTools.h"
 #include "common/tools/ToolBox.h"

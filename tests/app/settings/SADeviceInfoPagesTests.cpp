@@ -183,10 +183,14 @@ TEST_F(SAEditDeviceNameVCTest, NamesBreakingTheRulesAreRefusedBeforeAnythingIsSe
         cloud().reset();
         const bool sentIt = page->renameWithTitle(c.name);
         EXPECT_EQ(sentIt, c.accepted);
-        if (!c.accepted) EXPECT_EQ(hudText(), localized("device_nameErrorTips"));
+        if (!c.accepted) {
+            EXPECT_EQ(hudText(), localized("device_nameErrorTips"));
+        }
         ASSERT_TRUE(idle());
         settle();
-        if (!c.accepted) EXPECT_TRUE(cloud().requests().count() == 0);
+        if (!c.accepted) {
+            EXPECT_EQ(cloud().requests().count(), 0u);
+        }
     }
 }
 

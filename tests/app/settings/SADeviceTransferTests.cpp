@@ -195,7 +195,7 @@ TEST_F(SADeviceTransferTest, EachRefusalHasItsTextAndTheRightCodeMovesTheDevice)
     const PlistValue body = sent(kTransfer).back();
     EXPECT_EQ(body["receiver"].stringValue(), kReceiver);
     EXPECT_EQ(body["deviceSn"].stringValue(), cloudCamera);
-    EXPECT_TRUE(body["isTrans"].isBoolean());
+    EXPECT_TRUE(body["isTrans"].isBool());
     // The camera is the receiver's now: this account may no longer ask it anything.
     const PlistValue version = post("/v1/udms/device/firmware/get_version",
                                     PlistValue::dictionary({{"deviceSn", PlistValue(cloudCamera)}, {"channelId", 0}}));

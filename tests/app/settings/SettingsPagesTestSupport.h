@@ -10,6 +10,7 @@
 #include "UIKit/UIApplication.h"
 #include "app/home/ScenePagesTestSupport.h"
 #include "settings/general/SADeviceSetModel.h"
+#include "shell/SABaseViewController.h"
 #include "support/Pixels.h"
 
 namespace SettingsTest {
