@@ -19,6 +19,11 @@ void SAAddFailedVC::viewDidLoad() {
     setupView();
 }
 
+void SAAddFailedVC::viewWillAppear(bool animated) {
+    SABaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
+}
+
 void SAAddFailedVC::setupView() {
     const bool change = _type == 1;
     setTitle(NSLocalizedString(change ? "device_changeWifi_failed" : "device_connect_failed", ""));

@@ -21,6 +21,8 @@ public:
     void setIsFromHome(bool value) { _isFromHome = value; }
 
     void viewDidLoad() override;
+    // The page before it may have hidden the navigation bar (the Wi-Fi page draws its own); this one uses it.
+    void viewWillAppear(bool animated) override;
     void setupView();
     void resetClick();
 

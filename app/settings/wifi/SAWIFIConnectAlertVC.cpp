@@ -63,8 +63,6 @@ void SAWIFIConnectAlertVC::viewDidLoad() {
     }
 }
 
-void SAWIFIConnectAlertVC::viewWillAppear(bool animated) { SADeviceSetBaseVC::viewWillAppear(animated); }
-
 void SAWIFIConnectAlertVC::viewWillDisappear(bool animated) {
     BasicViewController::viewWillDisappear(animated);
     LVProgressHUD::hideHUD();

@@ -30,7 +30,6 @@ public:
     void setWifiConnectAlertVCHandler(Handler handler) { _handler = std::move(handler); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
 
