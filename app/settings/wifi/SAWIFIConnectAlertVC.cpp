@@ -4,6 +4,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
+#include "MBProgressHUD/MBProgressHUD.h"
 #include "PLXProgressHUD/LVProgressHUD.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIApplication.h"
@@ -65,7 +66,9 @@ void SAWIFIConnectAlertVC::viewDidLoad() {
 
 void SAWIFIConnectAlertVC::viewWillDisappear(bool animated) {
     BasicViewController::viewWillDisappear(animated);
-    LVProgressHUD::hideHUD();
+    // A spinner still shown goes with the pop-up; the outcome's toast, the newest HUD, stays to be read.
+    auto hud = MBProgressHUD::HUDForView(LVProgressHUD::getMainView(nullptr));
+    if (hud && hud->mode() == MBProgressHUDModeIndeterminate) LVProgressHUD::hideHUD();
 }
 
 void SAWIFIConnectAlertVC::setupUI() {

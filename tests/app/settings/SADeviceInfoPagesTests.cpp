@@ -3,6 +3,7 @@
 // service by kind and road with the name rules and the offline answer.
 #include <gtest/gtest.h>
 
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 #include "SettingsPagesTestSupport.h"
 #include "UIKit/UIScreen.h"
@@ -151,13 +152,10 @@ TEST_F(SAEditDeviceNameVCTest, TheCloudCameraIsRenamedOnTheServiceAndTheOpenerHe
     EXPECT_EQ(requests, 0);
 
     // Offline: the opener hears "3" and the name stays.
-    NimbravaTest::DeviceFaults offline;
-    offline.offline = true;
-    cloud().setDeviceFaults(cloudCamera, offline);
+    cloud().force(refusedUndone("/v1/udms/device/edit_device_name", 3004));
     rename("Back garden", "/v1/udms/device/edit_device_name");
     EXPECT_EQ(row->fact("deviceName").stringValue(), "Front garden");
     EXPECT_EQ(told, (std::vector<std::string>{"1", "3"}));
-    cloud().setDeviceFaults(cloudCamera, {});
 }
 
 TEST_F(SAEditDeviceNameVCTest, NamesBreakingTheRulesAreRefusedBeforeAnythingIsSent) {
@@ -204,9 +202,10 @@ TEST_F(SAEditDeviceNameVCTest, ARecorderChannelIsRenamedByItsRoad) {
     (*row->dict)["accessProtocol"] = PlistValue("PUBLICCLOUD");
     open(row);
     rename("Gate", "/v1/udms/trans_cmd");
-    const PlistValue command = sent("/v1/udms/trans_cmd").back();
-    EXPECT_NE(command["data"].stringValue().find("chnosd_set_param"), std::string::npos);
-    EXPECT_NE(command["data"].stringValue().find("\"channelName\":\"Gate\""), std::string::npos);
+    const PlistValue command = NSJSONSerialization::JSONObjectWithData(sent("/v1/udms/trans_cmd").back()["data"].stringValue());
+    EXPECT_EQ(command["method"].stringValue(), "chnosd_set_param");
+    EXPECT_EQ(command["param"]["attr"]["channelName"].stringValue(), "Gate");
+    EXPECT_EQ(command["param"]["channelid"].integerValue(), 2);
     EXPECT_EQ(told, std::vector<std::string>{"1"});
     EXPECT_EQ(requests, 0);
 }

@@ -18,11 +18,14 @@ namespace {
 
 using namespace SettingsTest;
 
-const char* const kTransfer = "/v1/udms/device/transfer_device";
 const char* const kReceiver = "13912345678";
 
 class SADeviceTransferTest : public SettingsPageTest {
 protected:
+    // The account service's paths lie under its realm.
+    static std::string accountPath(const std::string& path) { return "/v1/whale/api/realm/" + cloud().realm() + path; }
+    const std::string kTransfer = accountPath("/v1/udms/device/transfer_device");
+    const std::string kSendCode = accountPath("/send_verify_code");
     void SetUp() override {
         SettingsPageTest::SetUp();
         cloud().setAccount(kReceiver, "Secret-Pass-1");
@@ -132,7 +135,7 @@ TEST_F(SADeviceTransferTest, TheNumberPageRefusesTheOwnAndInvalidNumbersAndCutsA
 
 TEST_F(SADeviceTransferTest, TheCodeGoesToTheOwnAddressAndTheResendWaitsSixtySeconds) {
     auto page = openCodePage(account);
-    const auto codes = sent("/send_verify_code");
+    const auto codes = sent(kSendCode);
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(codes[0]["receiver"].stringValue(), account);
     EXPECT_EQ(codes[0]["sendBy"].stringValue(), "MAIL");
@@ -152,15 +155,15 @@ TEST_F(SADeviceTransferTest, TheCodeGoesToTheOwnAddressAndTheResendWaitsSixtySec
 }
 
 TEST_F(SADeviceTransferTest, ARefusedCodeRequestLeavesTheResendUsableAndNoPhoneSendsNothing) {
-    cloud().force(refused("/send_verify_code", 2206));
+    cloud().force(refused(kSendCode, 2219));
     auto page = openCodePage(account);
     EXPECT_FALSE(page->isCountingDown());
     EXPECT_TRUE(page->regetBtn()->isEnabled());
-    EXPECT_FALSE(hudText().empty());
+    EXPECT_EQ(hudText(), localized("account_code_2219"));
     navigation->setViewControllers({}, false);
     cloud().reset();
     openCodePage("");
-    EXPECT_EQ(sent("/send_verify_code").size(), 0u);
+    EXPECT_EQ(sent(kSendCode).size(), 0u);
     EXPECT_EQ(hudText(), localized("code_send_fail"));
 }
 

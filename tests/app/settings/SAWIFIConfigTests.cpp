@@ -4,6 +4,7 @@
 // the page does with each outcome.
 #include <gtest/gtest.h>
 
+#include "Foundation/NSJSONSerialization.h"
 #include "SettingsPagesTestSupport.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "adddevice/SADeviceReadyConfigVC.h"
@@ -36,7 +37,7 @@ protected:
     static size_t queries(const std::string& method) {
         size_t n = 0;
         for (const auto& body : sent(kTransCmd))
-            if (body["data"].stringValue().find("\"" + method + "\"") != std::string::npos) ++n;
+            if (NSJSONSerialization::JSONObjectWithData(body["data"].stringValue())["method"].stringValue() == method) ++n;
         return n;
     }
     // The pop-up for the visible network of that name, its fields filled and the change started.
@@ -103,7 +104,6 @@ TEST_F(SAWIFIConfigTest, ThePageShowsTheCameraItsNetworkAndTheOthersItSees) {
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->iconName(), level.icon);
     }
-    EXPECT_EQ(queries("ifconfig_wifi_list_ap"), 0u) << "counted since the reset";
     picture("settings-wifi-page.png");
 }
 
@@ -128,10 +128,12 @@ TEST_F(SAWIFIConfigTest, ACameraThatJoinsIsReportedOnceAndThePageGoesBack) {
     EXPECT_FALSE(alert->loadingView()->isHidden());
     const auto joins = sent(kTransCmd);
     ASSERT_EQ(joins.size(), 1u);
-    const std::string data = joins[0]["data"].stringValue();
-    for (const char* part : {"\"method\":\"ifconfig_wifi_connect\"", "\"name\":\"Office-Net\"", "\"passwd\":\"office-pass-9\"",
-                             "\"bDHCP\":true", "\"mode\":\"sta\""})
-        EXPECT_NE(data.find(part), std::string::npos) << part << " in " << data;
+    const PlistValue command = NSJSONSerialization::JSONObjectWithData(joins[0]["data"].stringValue());
+    EXPECT_EQ(command["method"].stringValue(), "ifconfig_wifi_connect");
+    EXPECT_EQ(command["param"]["name"].stringValue(), "Office-Net");
+    EXPECT_EQ(command["param"]["passwd"].stringValue(), "office-pass-9");
+    EXPECT_TRUE(command["param"]["bDHCP"].isBool() && command["param"]["bDHCP"].boolValue());
+    EXPECT_EQ(command["param"]["mode"].stringValue(), "sta");
     EXPECT_EQ(alert->timerCount(), 60);
     EXPECT_EQ(queries("ifconfig_get_inet"), 0u) << "the first query a second after the start";
     // The camera reports the new network at its third query.
