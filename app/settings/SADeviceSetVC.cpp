@@ -12,10 +12,12 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "adddevice/SAReadyConfigVC.h"
 #include "common/alerts/QZCAlertHelper.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
+#include "home/SADeviceModel.h"
 #include "home/scene/SADeviceSceneSetVC.h"
 #include "home/scene/SASceneReply.h"
 #include "messages/model/SAMessageTools.h"
@@ -24,11 +26,15 @@
 #include "network/devicelink/SADeviceSendCmdRequest.h"
 #include "network/devicelink/SAPreConnect.h"
 #include "network/requests/SAHomeModuleRequest.h"
+#include "settings/general/SADeviceAbilityVC.h"
 #include "settings/general/SADeviceSetDetailCell.h"
 #include "settings/general/SADeviceSetNameCell.h"
 #include "settings/general/SADeviceSetSummary.h"
+#include "settings/general/SADeviceSetTable.h"
 #include "settings/general/SADeviceUpgradeVC.h"
 #include "settings/general/SAEditDeviceNameVC.h"
+#include "settings/transfer/SADeviceTransferViewController.h"
+#include "settings/wifi/SAWIFIConfigViewC.h"
 
 namespace {
 
@@ -44,18 +50,7 @@ UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text)
 
 std::string localized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
 
-// The sections of a bundle table, each an array of rows; none when it is missing or does not read.
-SADeviceSetVC::Sections readTable(const char* name) {
-    SADeviceSetVC::Sections sections;
-    const std::string path = NSBundle::mainBundle()->pathForResource(name, "json");
-    auto data = path.empty() ? std::nullopt : NSData::dataWithContentsOfFile(path);
-    if (!data) return sections;
-    const PlistValue table = NSJSONSerialization::JSONObjectWithData(*data);
-    if (!table.isArray()) return sections;
-    for (const auto& section : table.arrayValue())
-        if (section.isArray()) sections.push_back(mj_objectArrayWithKeyValuesArray<SADeviceSetModel>(section));
-    return sections;
-}
+SADeviceSetVC::Sections readTable(const char* name) { return SADeviceSetTable::readTable(name); }
 
 bool holdsAny(const SADeviceBaseModel::Abilities& list, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -82,6 +77,8 @@ bool unreachable() { return SARequestManager::sharedManager()->status() == 0; }
 const std::map<std::string, SADeviceSetVC::PageMaker>& SADeviceSetVC::pageMakers() {
     // The pages a row may name; later pages join as they come.
     static const std::map<std::string, PageMaker> makers = {
+        {"SADeviceAbilityVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceAbilityVC>()); }},
+        {"SAWIFIConfigViewC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SAWIFIConfigViewC>()); }},
         {"SADeviceUpgradeVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceUpgradeVC>()); }},
         {"SAEditDeviceNameVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SAEditDeviceNameVC>()); }},
         {"SADeviceSceneSetVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceSceneSetVC>()); }},
@@ -159,8 +156,8 @@ void SADeviceSetVC::buildRows() {
         cut(4, "device_net_setconfig");
         cut(1, "device_set_version");
     } else {
+        // The Wi-Fi row stays: it is the way to the router change (and, offline, to provisioning again).
         if (!holdsAny(abilities, {"alarmsound"})) cut(3, "device_alarm_outputSet");
-        cut(4, "device_net_setconfig");
     }
     _sources = std::move(shown);
 }
@@ -172,7 +169,7 @@ void SADeviceSetVC::offLineAction() {
     const bool recorder = _channelModel && (_channelModel->isNVR || _channelModel->isBelongtoNVR);
     if (!recorder && _plists.size() > 4) {
         auto section = _plists[4];
-        for (const char* title : {"device_high_set", "device_private_mode", "device_net_setconfig"})
+        for (const char* title : {"device_high_set", "device_private_mode"})
             safeRemoveData(localized(title), section);
         shown.push_back(std::move(section));
     }
@@ -236,6 +233,13 @@ void SADeviceSetVC::setupView() {
         remove->setBackgroundColor(UIColor::whiteColor());
         remove->setTag(1);
         _footView->addSubview(remove);
+        auto transfer = SASceneReply::textButton(CGRectMake(0, 64, screen.width, 44), NSLocalizedString("device_set_trans", ""),
+                                                 "#46B2FF", 17, [weak] {
+            if (auto page = weak.lock()) page->transferClick();
+        }, "transferClick:");
+        transfer->setBackgroundColor(UIColor::whiteColor());
+        transfer->setTag(2);
+        _footView->addSubview(transfer);
         _tableView->setTableFooterView(_footView);
     }
     view()->addSubview(_tableView);
@@ -267,19 +271,8 @@ CGFloat SADeviceSetVC::heightForHeaderInSection(UITableView&, NSInteger section)
 }
 
 UIView::Ptr SADeviceSetVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    auto strip = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, heightForHeaderInSection(tableView, section)));
-    strip->setBackgroundColor(hex("#F6F7FA"));
-    if (section < 0 || size_t(section) >= _sources.size() || _sources[size_t(section)].empty()) return strip;
-    const std::string& name = _sources[size_t(section)].front()->headerName;
-    if (name.empty()) return strip;
-    auto label = NSNew<UILabel>();
-    label->setFrame(CGRectMake(15, 5, 200, 20));
-    label->setText(localized(name));
-    label->setTextColor(hex("#999999"));
-    label->setFont(UIFont::systemFontOfSize(12 * SASceneReply::fontScale()));
-    strip->addSubview(label);
-    return strip;
+    auto first = SADeviceSetTable::firstRow(_sources, section);
+    return SADeviceSetTable::headerStrip(heightForHeaderInSection(tableView, section), first ? first->headerName : std::string(), true);
 }
 
 void SADeviceSetVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) { didSelectRow(rowAt(indexPath)); }
@@ -317,7 +310,16 @@ void SADeviceSetVC::didSelectRow(const SADeviceSetModel::Ptr& row) {
             self->_tableView->reloadData();
         }
     });
-    if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+    auto navigation = navigationController();
+    if (!navigation) return;
+    if (std::dynamic_pointer_cast<SAWIFIConfigViewC>(page) && (_isNotOnline || _offline)) {
+        // An offline camera cannot be told a new router: it is brought onto a network again.
+        auto ready = NSNew<SAReadyConfigVC>();
+        ready->deviceSn = row->fact("deviceSn").stringValue();
+        navigation->pushViewController(ready, true);
+        return;
+    }
+    navigation->pushViewController(page, true);
 }
 
 void SADeviceSetVC::refreshView() {
@@ -521,6 +523,30 @@ void SADeviceSetVC::sendCoverAlarm() {
             STProgressHUD::dismiss();
             restore();
         });
+}
+
+// ---- Transfer ----
+
+bool SADeviceSetVC::hasCloudStorage() const {
+    if (_channelModel->cloudStatus()) return true;
+    if (auto device = std::dynamic_pointer_cast<SADeviceModel>(_channelModel))
+        for (const auto& channel : device->channelList)
+            if (channel && channel->cloudStatus()) return true;
+    return false;
+}
+
+void SADeviceSetVC::transferClick() {
+    const std::string& type = _channelModel->deviceType;
+    auto weak = NSWeak<SADeviceSetVC>(this);
+    SAAlertManager::showDeviceTransWithType(type == "NVR" || type == "DVR" ? 1 : 0, hasCloudStorage(),
+                                            [weak](const std::string&, NSInteger value) {
+        auto page = weak.lock();
+        if (!page) return;
+        auto transfer = NSNew<SADeviceTransferViewController>();
+        transfer->setTransCloud(value == 1);
+        transfer->setChannelModel(page->_channelModel);
+        if (auto navigation = page->navigationController()) navigation->pushViewController(transfer, true);
+    });
 }
 
 // ---- Deletion ----

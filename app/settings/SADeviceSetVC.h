@@ -57,6 +57,9 @@ public:
     void refreshView();
     void groupRequest();
     void deleteClick();
+    // The transfer confirmation (its tick when the device or a channel has cloud storage), then the transfer page.
+    void transferClick();
+    bool hasCloudStorage() const;
     void didSelectRow(const SADeviceSetModel::Ptr& row);
     // The row at a position of the shown sections; null outside them.
     SADeviceSetModel::Ptr rowAt(const NSIndexPath& indexPath) const;

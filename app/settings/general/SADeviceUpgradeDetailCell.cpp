@@ -3,6 +3,7 @@
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ bool due(const SADeviceSetModel& model) {
 void SADeviceUpgradeDetailCell::initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) {
     SADeviceInfoBaseCell::initWithStyle(style, reuseIdentifier);
     setSelectionStyle(UITableViewCellSelectionStyleNone);
+    _imgView = NSNew<UIImageView>();
+    _imgView->setImage(UIImage::imageNamed("device_new_version"));
+    contentView()->addSubview(_imgView);
     for (auto* label : {&_currentLab, &_latestLab, &_noteLab}) {
         *label = NSNew<UILabel>();
         (*label)->setTextColor(LVColor::lv_colorWithHexString("#333333"));
@@ -46,6 +50,7 @@ void SADeviceUpgradeDetailCell::layoutSubviews() {
     SADeviceInfoBaseCell::layoutSubviews();
     const CGSize size = contentView()->bounds().size;
     const CGFloat top = std::max<CGFloat>(20, size.height - 156);
+    _imgView->setFrame(CGRectMake(15, 10, std::max<CGFloat>(0, size.width - 30), std::max<CGFloat>(0, top - 10)));
     _currentLab->setFrame(CGRectMake(15, top + 10, size.width - 30, 24));
     _latestLab->setFrame(CGRectMake(15, top + 40, size.width - 30, 24));
     _noteLab->setFrame(CGRectMake(15, top + 76, size.width - 30, 60));

@@ -126,17 +126,17 @@ TEST_F(SADeviceSetVCTest, EachKindOfDeviceGetsItsRows) {
     } cases[] = {
         {"a camera with every ability", [&] { return cameraModel(); },
          {first, {"device_set_version"}, {"device_storage_card", "device_record_set"},
-          {"device_video_cover", "device_intell_deploy", "device_alarm_outputSet"}, {"device_high_set"}}, true},
+          {"device_video_cover", "device_intell_deploy", "device_alarm_outputSet"}, {"device_net_setconfig", "device_high_set"}}, true},
         {"a camera without abilities", [&] { return cameraModel({}); },
-         {first, {"device_set_version"}, {"device_storage_card", "device_record_set"}, {}, {"device_high_set"}}, true},
+         {first, {"device_set_version"}, {"device_storage_card", "device_record_set"}, {}, {"device_net_setconfig", "device_high_set"}}, true},
         {"a camera with people detection only", [&] { return cameraModel({"peopledetect"}); },
          {first, {"device_set_version"}, {"device_storage_card", "device_record_set"}, {"device_intell_deploy"},
-          {"device_high_set"}}, true},
+          {"device_net_setconfig", "device_high_set"}}, true},
         {"a recorder's channel", [&] { return recorderChannel(); },
          {first, {}, {"device_record_set"}, {"device_video_cover", "device_intell_deploy"}, {"device_high_set"}}, false},
         {"a whole recorder", [&] { return wholeRecorder(); },
          {{"device_info_title", "device_function"}, {"device_set_version"}, {"device_storage_card"}}, true},
-        {"an offline camera", [&] { return cameraModel({"coveralarm"}, "OFFLINE"); }, {first, {}}, true},
+        {"an offline camera", [&] { return cameraModel({"coveralarm"}, "OFFLINE"); }, {first, {"device_net_setconfig"}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST_F(SADeviceSetVCTest, AnOfflineAnswerSwitchesToTheOfflineLayoutForGood) {
     open(cameraModel());
     EXPECT_TRUE(page->isNotOnline());
     EXPECT_TRUE(page->isOfflineLayout());
-    EXPECT_EQ(titles(), (Titles{{"device_info_title", "device_scene_set", "device_function"}, {}}));
+    EXPECT_EQ(titles(), (Titles{{"device_info_title", "device_scene_set", "device_function"}, {"device_net_setconfig"}}));
     EXPECT_EQ(hudText(), localized("message_code_3004"));
     // The data loaded before stays.
     EXPECT_EQ(page->parames()["currentVersion"].stringValue(), "V1.2.0");
@@ -284,7 +284,7 @@ TEST_F(SADeviceSetVCTest, RowsOpenTheirPagesFromTheFixedTableOnly) {
     navigation->popToViewController(page, false);
 
     // A class the table does not know opens nothing, nor does one of a page still to come.
-    for (const char* name : {"SADeviceSetVC", "NSObject", "SAWIFIConfigViewC", ""}) {
+    for (const char* name : {"SADeviceSetVC", "NSObject", "SADeviceTransferViewController", ""}) {
         auto row = NSNew<SADeviceSetModel>();
         row->vc = name;
         page->didSelectRow(row);

@@ -1,0 +1,58 @@
+#include "settings/general/SADeviceSetTable.h"
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSData.h"
+#include "Foundation/NSJSONSerialization.h"
+#include "MJExtension/MJExtension.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
+#include "home/scene/SASceneReply.h"
+
+namespace SADeviceSetTable {
+
+Sections readTable(const std::string& name) {
+    Sections sections;
+    const std::string path = NSBundle::mainBundle()->pathForResource(name, "json");
+    auto data = path.empty() ? std::nullopt : NSData::dataWithContentsOfFile(path);
+    if (!data) return sections;
+    const PlistValue table = NSJSONSerialization::JSONObjectWithData(*data);
+    if (!table.isArray()) return sections;
+    for (const auto& section : table.arrayValue())
+        if (section.isArray()) sections.push_back(mj_objectArrayWithKeyValuesArray<SADeviceSetModel>(section));
+    return sections;
+}
+
+void shareDict(Sections& sections, const SADeviceSetModel::Dictionary& dict) {
+    for (auto& section : sections)
+        for (auto& row : section)
+            if (row) row->dict = dict;
+}
+
+UIView::Ptr headerStrip(CGFloat height, const std::string& headerName, bool localise) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    auto strip = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, height));
+    strip->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
+    if (headerName.empty()) return strip;
+    auto label = NSNew<UILabel>();
+    label->setFrame(CGRectMake(15, 5, 200, 20));
+    label->setText(localise ? NSLocalizedString(headerName, "") : headerName);
+    label->setTextColor(LVColor::lv_colorWithHexString("#999999"));
+    label->setFont(UIFont::systemFontOfSize(12 * SASceneReply::fontScale()));
+    strip->addSubview(label);
+    return strip;
+}
+
+SADeviceSetModel::Ptr firstRow(const Sections& sections, NSInteger section) {
+    if (section < 0 || size_t(section) >= sections.size() || sections[size_t(section)].empty()) return nullptr;
+    return sections[size_t(section)].front();
+}
+
+SADeviceSetModel::Ptr rowAt(const Sections& sections, NSInteger section, NSInteger row) {
+    if (section < 0 || size_t(section) >= sections.size()) return nullptr;
+    const auto& rows = sections[size_t(section)];
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : nullptr;
+}
+
+}  // namespace SADeviceSetTable

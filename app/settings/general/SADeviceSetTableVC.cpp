@@ -1,0 +1,56 @@
+#include "settings/general/SADeviceSetTableVC.h"
+
+#include <algorithm>
+
+#include "Foundation/NSBundle.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIScreen.h"
+#include "home/scene/SASceneReply.h"
+#include "settings/general/SADeviceSetDetailCell.h"
+#include "settings/general/SADeviceSetNameCell.h"
+
+void SADeviceSetTableVC::viewDidLoad() {
+    SADeviceSetBaseVC::viewDidLoad();
+    _sources = SADeviceSetTable::readTable(tableName());
+    if (setModel()) SADeviceSetTable::shareDict(_sources, setModel()->dict);
+    setTitle(NSLocalizedString(titleKey(), ""));
+    view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGFloat bars = SASceneReply::barsHeight();
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+                                                 UITableViewStylePlain);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    SASceneReply::stylePlainTable(*_tableView);
+    _tableView->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
+    _tableView->registerClass<SADeviceSetNameCell>("SADeviceSetNameCell");
+    _tableView->registerClass<SADeviceSetDetailCell>("SADeviceSetDetailCell");
+    registerCells(*_tableView);
+    auto self = std::static_pointer_cast<SADeviceSetTableVC>(shared_from_this());
+    _tableView->setDataSource(self);
+    _tableView->setDelegate(self);
+    view()->addSubview(_tableView);
+}
+
+NSInteger SADeviceSetTableVC::numberOfRowsInSection(UITableView&, NSInteger section) {
+    return section >= 0 && size_t(section) < _sources.size() ? NSInteger(_sources[size_t(section)].size()) : 0;
+}
+
+UITableViewCell::Ptr SADeviceSetTableVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+    auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
+    auto cell = std::dynamic_pointer_cast<SADeviceInfoBaseCell>(
+        tableView.dequeueReusableCellWithIdentifier(row && !row->cell.empty() ? row->cell : "SADeviceSetDetailCell", indexPath));
+    if (!cell) return tableView.dequeueReusableCellWithIdentifier("SADeviceSetDetailCell", indexPath);
+    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    cell->setModel(row);
+    return cell;
+}
+
+CGFloat SADeviceSetTableVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
+    return row ? row->cellH : 48;
+}
+
+CGFloat SADeviceSetTableVC::heightForHeaderInSection(UITableView&, NSInteger section) {
+    auto first = SADeviceSetTable::firstRow(_sources, section);
+    return first ? std::max<CGFloat>(0.01, first->headerHeight) : 0.01;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The first step of handing a device to another account: the receiver's mobile number (11 characters at
+// most while typing; the own number and an invalid one refused), a confirmation that a code goes to the own
+// phone, then the code page with the receiver, the own phone, whether the cloud storage goes along and the
+// device.
+
+#include "UIKit/UIButton.h"
+#include "UIKit/UITextField.h"
+#include "home/SADeviceBaseModel.h"
+#include "shell/SABaseViewController.h"
+
+class SADeviceTransferViewController : public SABaseViewController {
+public:
+    using Ptr = std::shared_ptr<SADeviceTransferViewController>;
+
+    bool transCloud() const { return _transCloud; }
+    void setTransCloud(bool value) { _transCloud = value; }
+    const SADeviceBaseModel::Ptr& channelModel() const { return _channelModel; }
+    void setChannelModel(SADeviceBaseModel::Ptr model) { _channelModel = std::move(model); }
+
+    void viewDidLoad() override;
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+
+    void addButtonClick();
+    // The field's editing change: longer than 11 characters is cut, unless an input method is composing.
+    void textChanged();
+    // Opens the code page for the typed receiver.
+    void openCodePage();
+
+    const UITextField::Ptr& iphoneTextField() const { return _iphoneTextField; }
+    const UIButton::Ptr& nextButton() const { return _nextButton; }
+
+private:
+    void setupView();
+
+    bool _transCloud = false;
+    SADeviceBaseModel::Ptr _channelModel;
+    UITextField::Ptr _iphoneTextField;
+    UIButton::Ptr _nextButton, _clearButton;
+};
