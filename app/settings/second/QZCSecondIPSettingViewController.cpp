@@ -172,8 +172,9 @@ void QZCSecondIPSettingViewController::OCTSetDevcieCallBack(const PlistValue& an
     STProgressHUD::dismiss();
     _guard.stop();
     if (!ok) return showText("devset_dev_Fail");
-    showText("devset_dev_success");
+    // Told after the page has gone, since leaving clears the HUD.
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    showText("devset_dev_success");
 }
 
 void QZCSecondIPSettingViewController::saveButton() {

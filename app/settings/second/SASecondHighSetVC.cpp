@@ -345,6 +345,8 @@ void SASecondHighSetVC::modifyDevicePwd() {
                 if (!page) return STProgressHUD::dismiss();
                 auto model = mj_objectWithKeyValues<SABaseModel>(reply);
                 if (model && model->code() == kSuccess) {
+                    // The device's answer comes as JSON text.
+                    model->setData(SACommonTools::strToDict(model->data()));
                     model->manageDetailModel();
                     auto detail = model->detailData();
                     const auto error = detail ? detail->error : nullptr;

@@ -357,9 +357,10 @@ TEST_F(SecondUpgradeTest, PhasesFillTheBarAndTheWriteBackEndsWhenTheDeviceRunsTh
     EXPECT_EQ(SASecondUpgradeVC::shownValue("", 42), 42);
     auto page = openUpgrade();
     start(page);
+    answered();
     ASSERT_TRUE(page->isPolling());
     EXPECT_EQ(commands("dev_update").size(), 1u);
-    EXPECT_EQ(shown(page), 0);  // download 0, asked at once
+    EXPECT_EQ(commands("dev_update_get_progress").size(), 1u);  // asked at once
     std::vector<double> values;
     for (int second = 0; second < 6; ++second) {
         tick();
@@ -376,6 +377,7 @@ TEST_F(SecondUpgradeTest, PhasesFillTheBarAndTheWriteBackEndsWhenTheDeviceRunsTh
     answered();
     EXPECT_NE(navigation->topViewController(), page);
     EXPECT_EQ(hudText(), localized("tvm_update_success"));
+    settle();
     EXPECT_FALSE(page->progressVC());
 }
 
@@ -453,6 +455,7 @@ TEST_F(SecondUpgradeTest, ARecorderChannelStopsAfterTheStartAndARefusalSaysSo) {
     EXPECT_EQ(hudText(), localized("dev_update_error"));
     // Leaving stops everything.
     cloud().setDeviceSetting(camera, -1, "script:dev_update", PlistValue());
+    settle(3);
     start(page);
     EXPECT_TRUE(page->isPolling());
     navigation->popViewControllerAnimated(false);
