@@ -18,7 +18,7 @@ for method in ("dev_get_hwinfo", "dev_update_check", "chnosd_get_param", "image_
     if method not in methods:
         sys.exit(f"the camera never got {method}; it got {methods}")
 log = open(sys.argv[2], encoding="utf-8", errors="replace").read()
-for text in ("Hall camera", "NBV800000008", "Firmware version", "Flip picture", "Change device password", "Subnet mask",
+for text in ("Hall camera", "NBV800000008", "Firmware version", "Flip picture", "Change device password", "Automatic address (DHCP)",
              "Vehicle mode"):
     if text not in log:
         sys.exit(f"no dump shows {text!r}")

@@ -305,7 +305,7 @@ UITableViewCell::Ptr QZCSecondIPSettingViewController::cellForRowAtIndexPath(UIT
     auto label = NSNew<UILabel>();
     label->setFont(UIFont::systemFontOfSize(16));
     label->setTextColor(rgb(25, 31, 37));
-    label->setFrame(CGRectMake(unit * 30, 0, width / 2, height));
+    label->setFrame(CGRectMake(unit * 30, 0, std::max<CGFloat>(0, width - unit * 30 - 60 - 38 - 10), height));
     cell->contentView()->addSubview(label);
     if (indexPath.section == 0) {
         label->setText(_titleArray[0]);
