@@ -79,20 +79,197 @@ std::string channelName(const Context& context) {
     return context.tables.channel(context.device.serial, context.channel).name;
 }
 
+// The firmware a device runs, and the one its maker offers: an upgrade's end makes the device run the offered one.
+constexpr const char* kRunningFirmware = "V2.4.1";
+constexpr const char* kOfferedFirmware = "V2.5.0";
+
+json firmwareOf(const Context& context) {
+    json kept = context.tables.setting(context.device.serial, -1, "cmd:firmware", json::object());
+    if (!kept.is_object()) kept = json::object();
+    if (!kept.contains("firmware") || !kept["firmware"].is_string()) kept["firmware"] = kRunningFirmware;
+    if (!kept.contains("offered") || !kept["offered"].is_string()) kept["offered"] = kOfferedFirmware;
+    return kept;
+}
+
 json hardwareInfo(const Context& context) {
-    json info = {{"DeviceModel", context.device.deviceType == "IPC" ? "NBV-C2" : "NBV-R16"},
+    const bool camera = context.device.deviceType == "IPC";
+    const std::string firmware = firmwareOf(context)["firmware"].get<std::string>();
+    json info = {{"DeviceModel", camera ? "NBV-C2" : "NBV-R16"},
                  {"DeviceType", context.device.deviceType},
                  {"SerialNumber", context.device.serial},
-                 {"FirmwareVersion", "V2.4.1"},
+                 {"FirmwareVersion", firmware},
+                 {"firmware", firmware},
                  {"HardwareVersion", "H1.2"},
                  {"ChannelNum", context.device.channels},
-                 {"RemoteChatAudioMode", context.device.deviceType == "IPC" ? "TWO_WAY" : "ONE_WAY"},
-                 {"bPtzSupport", context.device.deviceType == "IPC"}};
+                 {"RemoteChatAudioMode", camera ? "TWO_WAY" : "ONE_WAY"},
+                 {"bPtzSupport", camera},
+                 // A wired camera: its address is set on the device's own page.
+                 {"bWifiSupport", false},
+                 {"bSnapTimingSupport", camera},
+                 {"bDualLightSupport", camera},
+                 {"bAlarmLightSupport", false}};
     // What the device tells of itself may be changed for the device as a whole (a test's scripted facts).
     const json facts = context.tables.setting(context.device.serial, -1, "hwinfo", json::object());
     if (facts.is_object())
         for (const auto& [member, item] : facts.items()) info[member] = item;
     return info;
+}
+
+// The on-screen display of a channel: the name the device draws into its picture and what else it shows.
+json osdOf(const Context& context) {
+    // A camera draws its own name, a recorder each channel's.
+    const std::string name = context.device.deviceType == "IPC" && !context.device.name.empty() ? context.device.name
+                                                                                                : channelName(context);
+    return {{"channelName", name}, {"bShowName", true}, {"bShowTime", true},
+            {"timeFormat", "YYYY-MM-DD hh:mm:ss"}, {"namePosition", "BOTTOM_RIGHT"}};
+}
+
+// The wired interface a device starts with.
+json ethOf(const Context& context) {
+    json eth = {{"bDHCP", true},           {"addr", "192.168.1.64"}, {"mask", "255.255.255.0"},
+                {"gateway", "192.168.1.1"}, {"dns", "192.168.1.1"},  {"mac", "02:4e:42:56:00:02"},
+                {"mtu", 1500}};
+    const json kept = context.tables.setting(context.device.serial, -1, "cmd:eth", json::object());
+    if (kept.is_object())
+        for (const auto& [member, item] : kept.items()) eth[member] = item;
+    return eth;
+}
+
+bool dottedFour(const std::string& text) {
+    int parts = 0, digits = 0, value = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '.') {
+            if (digits == 0 || value > 255) return false;
+            ++parts, digits = 0, value = 0;
+        } else if (text[i] >= '0' && text[i] <= '9' && digits < 3) {
+            value = value * 10 + (text[i] - '0'), ++digits;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4;
+}
+
+// The default course of an upgrade, one step per progress query: the download, the write, the write-back, then
+// the restart into the new firmware.
+json upgradeCourse(const Context& context) {
+    const json scripted = context.tables.setting(context.device.serial, -1, "secondUpgradeScript", json());
+    if (scripted.is_array() && !scripted.empty()) return scripted;
+    return json::array({{{"phase", "download"}, {"progress", 0}},   {{"phase", "download"}, {"progress", 46}},
+                        {{"phase", "download"}, {"progress", 100}}, {{"phase", "write"}, {"progress", 0}},
+                        {{"phase", "write"}, {"progress", 58}},     {{"phase", "write"}, {"progress", 100}},
+                        {{"phase", "backwrite"}, {"progress", 100}}});
+}
+
+void addSecondGenerationCommands(Table& t) {
+    const auto upgradeParam = [](const Context& context) {
+        const json given = objectParam(context);
+        if (textParam(given, "type", 16) != "sctrl") throw Invalid{"\"type\" must be sctrl"};
+        return given;
+    };
+    t.reads.insert({"dev_update_check", "dev_update_get_progress", "chnosd_get_param", "image_get_adjust_param",
+                    "image_get_expertsetting_param"});
+    t.commands["dev_update_check"] = [upgradeParam](Context& context) {
+        upgradeParam(context);
+        const json firmware = firmwareOf(context);
+        return json{{"version", firmware["offered"]}, {"bNeedUpdate", firmware["offered"] != firmware["firmware"]}};
+    };
+    t.commands["dev_update"] = [upgradeParam](Context& context) {
+        upgradeParam(context);
+        const json firmware = firmwareOf(context);
+        if (firmware["offered"] == firmware["firmware"]) throw Invalid{"the device runs the newest firmware"};
+        context.tables.setSetting(context.device.serial, -1, "cmd:upgrade", {{"step", 0}});
+        return json::object();
+    };
+    t.commands["dev_update_get_progress"] = [upgradeParam](Context& context) {
+        upgradeParam(context);
+        json state = context.tables.setting(context.device.serial, -1, "cmd:upgrade", json());
+        if (!state.is_object()) return json{{"finished", false}, {"progress", 0}, {"phase", ""}};
+        const json course = upgradeCourse(context);
+        const long long step = state.value("step", 0LL);
+        if (step >= (long long)course.size()) {
+            // Restarted into the new firmware.
+            return json{{"finished", true}, {"progress", 100}, {"phase", "backwrite"}};
+        }
+        json answer = course[size_t(step)];
+        if (!answer.is_object()) answer = json::object();
+        const json progress = answer.value("progress", json(0));
+        // An error code stays what the device reports; the firmware it runs stays the old one.
+        if (!(progress.is_number() && progress.get<double>() < 0)) {
+            state["step"] = step + 1;
+            context.tables.setSetting(context.device.serial, -1, "cmd:upgrade", state);
+            if (answer.value("phase", std::string()) == "backwrite") {
+                json firmware = firmwareOf(context);
+                firmware["firmware"] = firmware["offered"];
+                context.tables.setSetting(context.device.serial, -1, "cmd:firmware", firmware);
+            }
+        }
+        answer["finished"] = false;
+        if (!answer.contains("progress")) answer["progress"] = 0;
+        return answer;
+    };
+    t.commands["chnosd_get_param"] = [](Context& context) {
+        json osd = osdOf(context);
+        const json kept = context.tables.setting(context.device.serial, context.channel, "cmd:osd", json::object());
+        if (kept.is_object())
+            for (const auto& [member, item] : kept.items()) osd[member] = item;
+        return osd;
+    };
+    t.commands["chnosd_set_param"] = [](Context& context) {
+        const json given = objectParam(context);
+        const auto attr = given.find("attr");
+        if (attr == given.end() || !attr->is_object()) throw Invalid{"\"attr\" must be an object"};
+        if (attr->contains("channelName")) {
+            const json& name = (*attr)["channelName"];
+            // Ten characters of the picture's font at most.
+            if (!name.is_string() || name.get<std::string>().empty() || name.get<std::string>().size() > 40)
+                throw Invalid{"\"channelName\" must be a text"};
+        }
+        json kept = context.tables.setting(context.device.serial, context.channel, "cmd:osd", json::object());
+        if (!kept.is_object()) kept = json::object();
+        for (const auto& [member, item] : attr->items()) kept[member] = item;
+        if (!context.tables.setSetting(context.device.serial, context.channel, "cmd:osd", kept))
+            throw Invalid{"the setting could not be kept"};
+        return json::object();
+    };
+    const auto constant = [](json value) { return [value](const Context&) { return value; }; };
+    setting(t, "image_get_adjust_param", "image_set_adjust_param", "cmd:adjust",
+            constant({{"bEnableST", false}, {"bEnableMI", false}, {"brightness", 50}, {"contrast", 50},
+                      {"saturation", 50}, {"sharpness", 50}}));
+    setting(t, "image_get_expertsetting_param", "image_set_expertsetting_param", "cmd:expert",
+            constant({{"bEnableCPMode", false}, {"bEnableWDR", false}, {"wdrLevel", 50}, {"bEnableBLC", false},
+                      {"antiFlicker", "50HZ"}, {"exposureMode", "AUTO"}}));
+    t.commands["ifconfig_eth_set"] = [](Context& context) {
+        const json given = objectParam(context);
+        json eth = ethOf(context);
+        if (!given.contains("bDHCP") || !given["bDHCP"].is_boolean()) throw Invalid{"\"bDHCP\" must be true or false"};
+        // With DHCP the fixed entries are only kept when given; a fixed address needs all four.
+        const bool dhcp = given["bDHCP"].get<bool>();
+        for (const char* name : {"addr", "mask", "gateway", "dns"}) {
+            const auto found = given.find(name);
+            const bool empty = found == given.end() || (found->is_string() && found->get<std::string>().empty());
+            if (dhcp && empty) continue;
+            const std::string value = textParam(given, name, 15);
+            if (!dottedFour(value)) throw Invalid{std::string("\"") + name + "\" must be a dotted address"};
+            eth[name] = value;
+        }
+        for (const auto& [member, item] : given.items())
+            if (member != "mac" && member != "channelid" && !eth.contains(member)) eth[member] = item;
+        eth["bDHCP"] = given["bDHCP"];
+        eth.erase("mac");
+        context.tables.setSetting(context.device.serial, -1, "cmd:eth", eth);
+        return json::object();
+    };
+    t.commands["dev_factory_default"] = [](Context& context) {
+        const json given = objectParam(context);
+        if (given.contains("bHard") && !given["bHard"].is_boolean()) throw Invalid{"\"bHard\" must be true or false"};
+        // Back to the settings it left the factory with.
+        if (context.store.execute("DELETE FROM channel_settings WHERE serial = ? AND key IN ('cmd:osd', 'cmd:adjust', "
+                                  "'cmd:expert', 'cmd:eth', 'cmd:upgrade')",
+                                  {context.device.serial}) < 0)
+            throw Invalid{"the settings could not be reset"};
+        return json::object();
+    };
 }
 
 const Table& commands() {
@@ -105,8 +282,6 @@ const Table& commands() {
         setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
         setting(t, "image_get_dncut_param", "image_set_dncut_param", "cmd:dncut",
                 constant({{"mode", "AUTO"}, {"sensitivity", 2}}));
-        setting(t, "chnosd_get_param", "chnosd_set_param", "cmd:chnosd",
-                [](const Context& context) { return json{{"name", channelName(context)}, {"enable", true}}; });
         // Shared with the device service's own paths: the status light and the storage facts.
         setting(t, "dev_get_indicatorled", "", "led", constant({{"status", "1"}}));
         // The settings page's own commands (storage, detection, cover alarm, network) are SettingsCommands'.
@@ -129,7 +304,17 @@ const Table& commands() {
                                           json{{"progress", 0}});
         };
         t.commands["dev_get_hwinfo"] = [](Context& context) { return hardwareInfo(context); };
-        t.commands["image_get_ability"] = constant({{"dncut", true}, {"ircut", true}, {"wdr", false}, {"mirror", true}});
+        t.commands["image_get_ability"] = [](Context& context) {
+            const bool camera = context.device.deviceType == "IPC";
+            json ability = {{"dncut", true}, {"ircut", true}, {"wdr", false}, {"mirror", true}, {"bSTSup", true},
+                            {"bCPModeSup", camera},
+                            {"LightModeList", camera ? json::array({"IR", "FullColor", "SmartLight"}) : json::array({"IR"})}};
+            // A test may script what the device can.
+            const json facts = context.tables.setting(context.device.serial, -1, "imageAbility", json::object());
+            if (facts.is_object())
+                for (const auto& [member, item] : facts.items()) ability[member] = item;
+            return ability;
+        };
         t.commands["channels_features_get"] = [](Context& context) {
             json channels = json::array();
             for (int channel = 0; channel < context.device.channels; ++channel)
@@ -148,7 +333,17 @@ const Table& commands() {
             return json::object();
         };
         t.commands["ifconfig_wifi_apconfig"] = joinWifi;
-        t.commands["dev_reboot"] = constant(json::object());
+        t.commands["dev_reboot"] = [](Context& context) {
+            const json given = objectParam(context);
+            if (given.contains("delaymSec") && !given["delaymSec"].is_number_integer())
+                throw Invalid{"\"delaymSec\" must be a number"};
+            json kept = context.tables.setting(context.device.serial, -1, "cmd:reboots", json{{"count", 0}});
+            if (!kept.is_object()) kept = json{{"count", 0}};
+            kept["count"] = kept.value("count", 0LL) + 1;
+            context.tables.setSetting(context.device.serial, -1, "cmd:reboots", kept);
+            return json::object();
+        };
+        addSecondGenerationCommands(t);
         t.commands["account_get_users"] = [](Context& context) {
             return json{{"users", json::array({{{"name", context.device.user}, {"level", "Administrator"}}})}};
         };
@@ -219,6 +414,12 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
+    // A test may script how the device takes one command: refused with an error code, or carried out without an
+    // answer (a device that moves to a new address before it replies).
+    const json scripted = _tables.setting(device.serial, -1, "script:" + method, json());
+    if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
+        return refusal(command, scripted.value("errorcode", 0LL), "scripted refusal");
+    const bool silent = scripted.is_object() && scripted.value("silent", false);
     try {
         if (panTilt) {
             PtzStore head(_tables);
@@ -242,6 +443,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
             movePanTilt(head, channel + 1, motion("panLeft"), motion("tiltUp"));
             PtzStore(_tables).recordMove(device.serial, channel, motion("panLeft"), motion("tiltUp"));
         }
+        if (method == "ifconfig_get_inet" && result.is_object()) result["eth"] = ethOf(context);
+        if (silent) return {{"method", method}, {kSilentAnswer, true}};
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     } catch (const Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);

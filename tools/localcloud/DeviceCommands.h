@@ -22,6 +22,9 @@ namespace LocalCloud {
 
 // The member of an answer that holds a scripted "data" (PtzStore.h); never a device's own.
 inline constexpr const char* kScriptedData = "#scriptedData";
+// The member of an answer that the device carried the command out and never answered; the relay then reports
+// the device silent.
+inline constexpr const char* kSilentAnswer = "#silent";
 
 enum DeviceCommandError : long long {
     kCommandOK = 0,

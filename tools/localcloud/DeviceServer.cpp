@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -150,6 +151,41 @@ std::vector<uint8_t> talkAnswer(const StreamFrame& talk, uint8_t channel, Stream
     echo.timestamp = talk.timestamp;
     echo.payload = talk.payload;
     return encodeStreamFrame(echo);
+}
+
+// What a second-generation device's display and image settings change in its picture (DeviceCommands.cpp keeps
+// them per channel, counted from 0): the name drawn, a flip upside down and a mirror.
+struct PictureLook {
+    std::string name;
+    bool flip = false;
+    bool mirror = false;
+};
+
+PictureLook pictureLook(Store& store, const std::string& serial, int channel, const std::string& name) {
+    PictureLook look{name};
+    DeviceServiceStore tables(store);
+    const json osd = tables.setting(serial, channel, "cmd:osd", json::object());
+    if (osd.is_object() && osd.contains("channelName") && osd["channelName"].is_string() &&
+        !osd["channelName"].get<std::string>().empty())
+        look.name = osd["channelName"].get<std::string>();
+    const json adjust = tables.setting(serial, channel, "cmd:adjust", json::object());
+    if (adjust.is_object()) {
+        look.flip = adjust.value("bEnableST", false);
+        look.mirror = adjust.value("bEnableMI", false);
+    }
+    return look;
+}
+
+void applyLook(TestPictureFrame& picture, const PictureLook& look) {
+    const size_t stride = size_t(picture.stride), rows = size_t(picture.height), width = size_t(picture.width);
+    if (look.flip)
+        for (size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(picture.pixels.begin() + long(top * stride), picture.pixels.begin() + long(top * stride + stride),
+                             picture.pixels.begin() + long(bottom * stride));
+    if (look.mirror) {
+        auto* words = reinterpret_cast<uint32_t*>(picture.pixels.data());
+        for (size_t row = 0; row < rows; ++row) std::reverse(words + row * (stride / 4), words + row * (stride / 4) + width);
+    }
 }
 
 }  // namespace
@@ -502,6 +538,7 @@ void DeviceServer::stream(int socket, Accepted accepted) {
     std::optional<Clock::time_point> silentSince;
     uint64_t index = 0;
     PanTiltPosition head;
+    PictureLook look{channel.name};
     while (true) {
         auto now = Clock::now();
         // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
@@ -533,11 +570,14 @@ void DeviceServer::stream(int socket, Accepted accepted) {
                 if (index % kPanTiltReadInterval == 0) {
                     StoredSettings stored(_store, accepted.serial);
                     head = panTiltPosition(stored, accepted.channel);
+                    if (record->accessProtocol == "ROROZEDA2")
+                        look = pictureLook(_store, accepted.serial, accepted.channel - 1, channel.name);
                 }
-                TestPictureContent content{channel.name, accepted.serial, secondOfDay(), index++};
+                TestPictureContent content{look.name, accepted.serial, secondOfDay(), index++};
                 content.shiftX = panTiltShiftX(head, size.width);
                 content.shiftY = panTiltShiftY(head, size.height);
-                const TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
+                TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
+                applyLook(picture, look);
                 std::vector<EncodedAccessUnit> units;
                 try {
                     units = encoder->encode(picture);

@@ -82,6 +82,8 @@ void Service::addRelayRoutes() {
         } else {
             answer = commands->answer(*device, channel, command);
         }
+        if (answer.is_object() && answer.contains(kSilentAnswer))
+            return unreached(kRelayDeviceSilent, "the device did not answer");
         return ok(DeviceCommands::replyData(answer));
     }};
 }

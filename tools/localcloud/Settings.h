@@ -11,7 +11,7 @@
 namespace LocalCloud {
 
 // The demo account's simulated devices: a camera of the first generation (answering at a mapped address as well),
-// a four-channel NVR of the second and a camera reached through the cloud.
+// a four-channel NVR and a camera of the second and a camera reached through the cloud.
 struct DemoDevice {
     const char* serial;
     const char* name;
@@ -24,6 +24,8 @@ inline constexpr DemoDevice kDemoDevices[] = {
     {"NBV100000001", "Front door", "IPC", "REDERIRE1", 1, "10.10.0.1"},
     {"NBV200000002", "Warehouse NVR", "NVR", "ROROZEDA2", 4, ""},
     {"NBV300000003", "Garden camera", "IPC", "PUBLICCLOUD", 1, ""},
+    // A wired second-generation camera of the account's own, with the settings pages of its generation.
+    {"NBV800000008", "Hall camera", "IPC", "ROROZEDA2", 1, ""},
 };
 
 // The devices the device service gives the demo account at its first start beside the demo devices (a

@@ -164,7 +164,7 @@ void SADeviceUpgradeVC::showProgress(double value) {
 void SADeviceUpgradeVC::deviceUpgradeStatusRequest() {
     if (_finished) return;
     // An upgrade that never ends is given up after its bound, with a text that says so.
-    if (++_queries > _queryLimit) return giveUp();
+    if (!countQuery()) return;
     if (_restarting) return versionRequest();
     auto weak = NSWeak<SADeviceUpgradeVC>(this);
     SAHomeModuleRequest::getUpgradeDeviceStatuWithParame(

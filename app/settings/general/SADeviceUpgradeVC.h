@@ -25,8 +25,9 @@ public:
 
     void setupView();
     void upgradeClick();
-    void deviceUpgradeRequest();
-    void deviceUpgradeStatusRequest();
+    // The start and one status query; the second generation's page asks the device itself.
+    virtual void deviceUpgradeRequest();
+    virtual void deviceUpgradeStatusRequest();
     void startTimer();
     void stopTimer();
 
@@ -45,19 +46,27 @@ public:
     CGFloat heightForHeaderInSection(UITableView&, NSInteger) override { return 10; }
     UIView::Ptr viewForHeaderInSection(UITableView& tableView, NSInteger section) override;
 
-private:
+protected:
     std::string fact(const char* key) const;
     void showProgress(double value);
-    void versionRequest();
     void finish();
     void giveUp();
+    // Counts one query; false once the bound is passed (the upgrade is then given up).
+    bool countQuery() {
+        if (++_queries <= _queryLimit) return true;
+        giveUp();
+        return false;
+    }
+    bool _finished = false;
+
+private:
+    void versionRequest();
 
     UITableView::Ptr _tableView;
     UIView::Ptr _footView;
     std::shared_ptr<NSTimer> _timer;
     std::weak_ptr<SADeviceUpgradeStatusVC> _progressVC;
     bool _restarting = false;
-    bool _finished = false;
     int _queries = 0;
     int _queryLimit = 600;
 };

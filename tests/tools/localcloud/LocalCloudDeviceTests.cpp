@@ -69,7 +69,7 @@ Cloud* LocalCloudDeviceTest::_shared = nullptr;
 
 TEST_F(LocalCloudDeviceTest, TheDemoDevicesStreamWithTheirPasswordsFromTheSettings) {
     const auto serials = cloud().demoDeviceSerials();
-    ASSERT_EQ(serials, (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
+    ASSERT_EQ(serials, (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBV800000008"}));
     for (const auto& serial : serials) {
         const std::string password = cloud().demoDevicePassword(serial);
         EXPECT_GE(password.size(), 16u);
@@ -680,7 +680,7 @@ TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtS
     {
         Cloud cloud(true, home);
         EXPECT_EQ(cloud.demoDeviceSerials(),
-                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003"}));
+                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBV800000008"}));
         EXPECT_EQ(cloud.demoDevicePassword("NBV100000001"), "Camera-Pass-0123456");
         EXPECT_GE(cloud.demoDevicePassword("NBV300000003").size(), 16u);
         DeviceClient camera(cloud.devicePort());
@@ -694,7 +694,7 @@ TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtS
     }
     // The file was rewritten once, whole: a second start finds the same password.
     const auto settings = json::parse(NimbravaTest::readFile(home + "/settings.json"));
-    EXPECT_EQ(settings["demoDevicePasswords"].size(), 3u);
+    EXPECT_EQ(settings["demoDevicePasswords"].size(), 4u);
     EXPECT_EQ(settings["devices"][0]["serial"], "LISTED0001");
     Cloud again(true, home);
     EXPECT_EQ(again.demoDevicePassword("NBV300000003"), settings["demoDevicePasswords"]["NBV300000003"]);

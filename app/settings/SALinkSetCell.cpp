@@ -1,0 +1,64 @@
+#include "settings/SALinkSetCell.h"
+
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+
+void SALinkSetCell::initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) {
+    UITableViewCell::initWithStyle(style, reuseIdentifier);
+    setSelectionStyle(UITableViewCellSelectionStyleNone);
+    _nameLabel = NSNew<UILabel>();
+    _nameLabel->setFont(UIFont::systemFontOfSize(15));
+    _nameLabel->setTextColor(UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1));
+    _textField = NSNew<UITextField>();
+    _textField->setFont(UIFont::systemFontOfSize(15));
+    _textField->setClearButtonMode(UITextFieldViewModeWhileEditing);
+    auto weak = NSWeak<SALinkSetCell>(this);
+    _textField->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto cell = weak.lock()) cell->textChanged();
+    }, UIControlEventEditingChanged, "textChanged:");
+    _showButton = UIButton::buttonWithType(UIButtonTypeCustom);
+    _showButton->setImage(UIImage::imageNamed("field_look_off"), UIControlStateNormal);
+    _showButton->setImage(UIImage::imageNamed("field_look_on"), UIControlStateSelected);
+    _showButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto cell = weak.lock()) cell->showHidePressed();
+    }, UIControlEventTouchUpInside, "showHidePressed:");
+    _lineView = NSNew<UIView>();
+    _lineView->setBackgroundColor(UIColor::colorWithRed(237 / 255.0, 237 / 255.0, 238 / 255.0, 1));
+    for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{_nameLabel, _textField, _showButton, _lineView})
+        contentView()->addSubview(view);
+}
+
+void SALinkSetCell::setContentWithModel(const SALinkSetModel::Ptr& model) {
+    if (!model) return;
+    _nameLabel->setText(model->title);
+    _textField->setText(model->contentText);
+    _textField->setEnabled(model->isEdit);
+    _textField->setTag(model->kTag);
+    _textField->setSecureTextEntry(model->kTag == SALinkSetModel::kPassword);
+    const bool holds = model->kTag == SALinkSetModel::kNickName || model->kTag == SALinkSetModel::kPassword;
+    _textField->setPlaceholder(holds ? model->placeHolder : std::string());
+    _textField->setTextColor(model->textColor ? model->textColor : UIColor::blackColor());
+    _showButton->setHidden(!model->isSecret);
+    _showButton->setSelected(false);
+    _lineView->setHidden(model->hideLineView);
+    setNeedsLayout();
+}
+
+void SALinkSetCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    const CGRect bounds = contentView()->bounds();
+    const CGFloat w = bounds.size.width, h = bounds.size.height;
+    _nameLabel->setFrame(CGRectMake(15, 0, 100, h));
+    _showButton->setFrame(CGRectMake(w - 15 - 30, (h - 30) / 2, 30, 30));
+    _textField->setFrame(CGRectMake(120, 0, std::max<CGFloat>(0, w - 120 - 15 - 35), h));
+    _lineView->setFrame(CGRectMake(15, h - 0.5, std::max<CGFloat>(0, w - 15), 0.5));
+}
+
+void SALinkSetCell::textChanged() {
+    if (auto delegate = _delegate.lock()) delegate->linkSetCellChanged(_textField->text(), _textField->tag());
+}
+
+void SALinkSetCell::showHidePressed() {
+    _showButton->setSelected(!_showButton->isSelected());
+    _textField->setSecureTextEntry(!_showButton->isSelected());
+}
