@@ -4,6 +4,7 @@
 
 #include "QZSLanExchange.h"
 #include "QZSPlayerSDK.h"
+#include "QZSSoundWave.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 
 namespace {
@@ -109,4 +110,29 @@ std::vector<NSDictionary> QZSPlayerSDK::lanRequestRecord() const {
 void QZSPlayerSDK::clearLanRequestRecord() {
     std::lock_guard lock(_mutex);
     _lanRequestRecord.clear();
+}
+
+void QZSPlayerSDK::QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count) {
+    log("sound wave started");
+    std::shared_ptr<QZSSoundWave::Player> player;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_soundWave) _soundWave = std::make_shared<QZSSoundWave::Player>();
+        player = _soundWave;
+    }
+    player->start(ssid, wifiPwd, std::max(1, count));
+}
+
+void QZSPlayerSDK::QZSStopSendSoundWave() {
+    std::shared_ptr<QZSSoundWave::Player> player;
+    {
+        std::lock_guard lock(_mutex);
+        player = _soundWave;
+    }
+    if (player) player->stop();
+}
+
+bool QZSPlayerSDK::soundWavePlaying() const {
+    std::lock_guard lock(_mutex);
+    return _soundWave && _soundWave->playing();
 }

@@ -114,6 +114,10 @@ public:
     virtual void deviceSearchCallBackData(const PlistValue& data) = 0;
 };
 
+namespace QZSSoundWave {
+class Player;
+}
+
 class QZSPlayerSDK : public NSObject {
 public:
     using Ptr = std::shared_ptr<QZSPlayerSDK>;
@@ -342,6 +346,13 @@ public:
     // network; its "activate_device_resp" follows, or nothing when it does not answer within the connect
     // time-out. The password is never logged.
     void activeDeviceInfoDic(const NSDictionary& info);
+    // Plays the sound-wave provisioning signal of the network name and password (QZSSoundWave.h) into the
+    // loudspeaker's stream ("QZSPlayerSDK sound wave"), again and again (at most count times) until stopped; a
+    // signal playing is replaced. Neither text is logged. Any thread.
+    void QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count);
+    // Ends the signal at once; harmless when none plays.
+    void QZSStopSendSoundWave();
+    bool soundWavePlaying() const;
     // Tests: LAN exchanges not yet ended, and the requests sent so far ("passwd" shown as "***").
     size_t lanExchangesUnderWay() const;
     std::vector<NSDictionary> lanRequestRecord() const;
@@ -409,7 +420,8 @@ private:
     std::vector<std::shared_ptr<class QZSLanExchange>> _lanExchanges;
     std::vector<NSDictionary> _lanRequestRecord;
     // Starts one exchange on the phone's network; emptyAtEnd: a search that gave nothing ends with an empty reply.
-    std::shared_ptr<class QZSLanExchange> _discovery;  // the discovery under way, which a reset ends
+    std::shared_ptr<class QZSLanExchange> _discovery;
+    std::shared_ptr<QZSSoundWave::Player> _soundWave;  // the discovery under way, which a reset ends
     std::shared_ptr<class QZSLanExchange> startLanExchange(NSDictionary request, double timeoutSeconds, bool emptyAtEnd);
     void searchReply(const NSDictionary& reply);
     std::weak_ptr<ConnectDelegate> _connectDelegate;
