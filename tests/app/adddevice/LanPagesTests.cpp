@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         sdk->setDeviceSearchDelegate({});
         loop->advance(30);
-        loop->runUntil([&] { return sdk->lanExchangesUnderWay() == 0; }, 20);
+        waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }, 20);
         for (const auto& serial : placed)
             ask(SAHomeModuleRequest::deviceDeleteWithParame, NSDictionary{{"devices", NSArray{NSDictionary{{"deviceSn", serial}}}}});
         sdk->playerPreconnectionDeinit();
@@ -172,7 +172,7 @@ TEST_F(LanPagesTest, TheListHoldsWhatTheServiceKnowsAndTheAccountLacksAwaitingAc
     // The account holds this one already: found on the network, never offered.
     cloud->addDevice({"LANMINE001", "minepass1", "Mine on the LAN", "IPC", "ROROZEDA2"});
     place("LANMINE001", "ROROZEDA2", true);
-    script({"", false, true});  // every record twice
+    script({.duplicates = true});  // every record twice
     auto page = openSearch();
     EXPECT_EQ(navigation->topViewController()->navigationItem()->title(), localized("home_add_device3"));
     ASSERT_TRUE(searched(page));
@@ -239,7 +239,7 @@ TEST_F(LanPagesTest, NothingToOfferEndsInTheNoDeviceFormAndSearchAgainSearches) 
 
 TEST_F(LanPagesTest, ASilentNetworkShowsSearchingUntilTheSdksTimeOut) {
     place("LANQUIET01", "ROROZEDA2", true);
-    script({"", true});
+    script({.silent = true});
     auto page = openSearch();
     loop->advance(7.5);
     window->layoutIfNeeded();
@@ -256,7 +256,7 @@ TEST_F(LanPagesTest, RepliesDuringAPassListEveryDeviceOnce) {
     place("LANPART002", "REDERIRE1", true);
     place("LANPART003", "PUBLICCLOUD", true, "CODE77");
     // The replies come apart while the first pass waits for the service.
-    script({"", false, false, 3});
+    script({.replies = 3});
     cloud->force({kBatchPath, std::nullopt, false, 0, std::nullopt, 300, false, 1});
     auto page = openSearch();
     ASSERT_TRUE(searched(page));
@@ -400,7 +400,7 @@ TEST_F(LanPagesTest, OnlyTheAnswerNamingTheDeviceActivatesIt) {
     for (const Case each : {Case{"foreign", false}, Case{"refuse", true}}) {
         SCOPED_TRACE(each.activation);
         place("LANFRESH05", "REDERIRE1", false);
-        script({"", false, false, 1, false, each.activation});
+        script({.activation = each.activation});
         show(NSNew<SABaseViewController>());
         auto model = SALanAddDeviceModel::modelWithRecord(NSDictionary{
             {"sn", "LANFRESH05"}, {"protocol", "REDERIRE1"}, {"active_status", 2}, {"deviceState", "ONLINE"}});

@@ -3,6 +3,8 @@
 // reader of the replies the SDK hands on. The time-outs run on the main run loop's manual clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,7 +73,7 @@ protected:
     void TearDown() override {
         sdk->setDeviceSearchDelegate({});
         loop->advance(30);
-        loop->runUntil([&] { return sdk->lanExchangesUnderWay() == 0; }, kWait);
+        waitForEnd();
         CNResetForTesting();
         RunLoopTest::TearDown();
     }
@@ -96,8 +98,17 @@ protected:
         lan.wifi = network;
         _cloud->setLanScript(lan);
     }
-    bool waitForReplies(size_t count) { return loop->runUntil([&] { return receiver->count() >= count; }, kWait); }
-    bool waitForEnd() { return loop->runUntil([&] { return sdk->lanExchangesUnderWay() == 0; }, kWait); }
+    // The SDK's threads post nothing to the main run loop: the wait looks again every few milliseconds.
+    bool waitFor(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop->runUntil(condition, 0.01);
+        }
+        return true;
+    }
+    bool waitForReplies(size_t count) { return waitFor([&] { return receiver->count() >= count; }); }
+    bool waitForEnd() { return waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }); }
 
     static Cloud* _cloud;
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -152,10 +163,10 @@ TEST_F(QZSLanSearchTest, ScriptedAnswersReachTheReceiverAsTheyCame) {
         std::vector<std::string> serials;
     };
     const std::vector<Case> cases = {
-        {"duplicates", {"", false, true}, 1, {"LANDUP01", "LANDUP01", "LANDUP02", "LANDUP02"}},
-        {"two replies", {"", false, false, 2}, 2, {"LANDUP01", "LANDUP02"}},
+        {"duplicates", {.duplicates = true}, 1, {"LANDUP01", "LANDUP01", "LANDUP02", "LANDUP02"}},
+        {"two replies", {.replies = 2}, 2, {"LANDUP01", "LANDUP02"}},
         // The reply that is not JSON is dropped, the record without "sn" and the text record too.
-        {"malformed first", {"", false, false, 1, true}, 2, {"LANDUP01", "LANDUP02"}},
+        {"malformed first", {.malformed = true}, 2, {"LANDUP01", "LANDUP02"}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.what);
@@ -171,7 +182,7 @@ TEST_F(QZSLanSearchTest, ScriptedAnswersReachTheReceiverAsTheyCame) {
 
 TEST_F(QZSLanSearchTest, ASilentNetworkEndsWithOneEmptyReplyAtTheTimeOut) {
     place("LANQUIET01", "REDERIRE1", true);
-    script({"", true});
+    script({.silent = true});
     sdk->deviceNoIpPortSearchTimeout(8000);
     loop->advance(7.9);
     EXPECT_EQ(receiver->count(), 0u);
@@ -197,7 +208,7 @@ TEST_F(QZSLanSearchTest, TheReceiverIsOneSlotThatANewOneReplacesAndNilClears) {
     auto second = std::make_shared<SearchReceiver>();
     sdk->setDeviceSearchDelegate(second);
     sdk->deviceNoIpPortSearchTimeout(8000);
-    ASSERT_TRUE(loop->runUntil([&] { return second->count() == 1; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return second->count() == 1; }));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(receiver->count(), 0u);
     sdk->setDeviceSearchDelegate({});
@@ -247,7 +258,7 @@ TEST_F(QZSLanSearchTest, ActivationAnswersAsScripted) {
         place("LANSCRIPT01", "REDERIRE1", false);
         receiver = std::make_shared<SearchReceiver>();
         sdk->setDeviceSearchDelegate(receiver);
-        script({"", false, false, 1, false, each.activation});
+        script({.activation = each.activation});
         sdk->activeDeviceInfoDic({{"method", "activate_device_req"}, {"device_id", "LANSCRIPT01"}, {"name", "admin"},
                                   {"passwd", each.password}});
         if (!each.answered) loop->advance(10.1);
@@ -271,7 +282,7 @@ TEST_F(QZSLanSearchTest, ActivationAnswersAsScripted) {
 
 TEST_F(QZSLanSearchTest, DiscoveryResetEndsTheDiscoveryUnderWay) {
     place("LANDISC01", "ROROZEDA2", false);
-    script({"", true});
+    script({.silent = true});
     sdk->deviceDiscoveryStartAutoFast(2000);
     EXPECT_EQ(sdk->lanExchangesUnderWay(), 1u);
     sdk->deviceDiscoveryReset();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -74,9 +75,15 @@ protected:
         RunLoopTest::TearDown();
     }
     std::vector<int16_t> recorded() { return AVAudioStreamOutput::playedSamples(kSource); }
-    bool waitForSamples(size_t count) {
-        return loop->runUntil([&] { return recorded().size() >= count; }, 20);
+    bool waitFor(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop->runUntil(condition, 0.01);
+        }
+        return true;
     }
+    bool waitForSamples(size_t count) { return waitFor([&] { return recorded().size() >= count; }); }
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
 };
 
@@ -132,7 +139,7 @@ TEST_F(QZSSoundWaveTest, TheSdkRepeatsTheSignalUntilStoppedAndStopsAtOnce) {
     // A count of one plays one frame and ends by itself.
     AVAudioStreamOutput::clearRecord();
     sdk->QZSSendSoundWave("Home", "Secret-123", 1);
-    ASSERT_TRUE(loop->runUntil([&] { return !sdk->soundWavePlaying(); }, 20));
+    ASSERT_TRUE(waitFor([&] { return !sdk->soundWavePlaying(); }));
     EXPECT_EQ(recorded().size(), frame);
 }
 
