@@ -58,12 +58,12 @@ struct WorldDevice {
 
 // How the world's devices on one Wi-Fi network answer a LAN search and an activation.
 struct LanScript {
-    std::string wifi;
+    std::string wifi{};
     bool silent = false;      // no search reply: the phone's time-out ends the search
     bool duplicates = false;  // every record twice
     int replies = 1;          // the records spread over this many replies
     bool malformed = false;   // a reply that is not JSON and a record without "sn" first
-    std::string activation;   // "" answers; "refuse", "silent", "foreign" (a success naming another serial)
+    std::string activation{};  // "" answers; "refuse", "silent", "foreign" (a success naming another serial)
 };
 
 // Faults of one simulated device; setting them replaces the earlier ones and starts its connection count anew.
