@@ -5,18 +5,15 @@
 # (--screenshot OUTPUT). Every step must find its view; CHECK, when given, are CHECKER's options for the picture
 # (e.g. --split 16), else the picture need only exist. With --then FILE first, FILE (bash) is sourced after the
 # picture's check, with the service still running, to check what the steps did there (localcloud_control). Each
-# --device BODY adds one more device of the demo account before the program starts (the control call "device"). Each
-# --option ARG is handed to the program (e.g. --option --wifi-name --option Home).
-# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--device BODY]...
-#        [--option ARG]... [CHECK...]
+# --device BODY adds one more device of the demo account before the program starts (the control call "device").
+# Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--device BODY]... [CHECK...]
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
 shift 6
 then=""
 devices=()
-options=()
-while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --option ]]; do
-  if [[ $1 == --then ]]; then then=$2; elif [[ $1 == --option ]]; then options+=("$2"); else devices+=("$2"); fi
+while [[ "${1:-}" == --then || "${1:-}" == --device ]]; do
+  if [[ $1 == --then ]]; then then=$2; else devices+=("$2"); fi
   shift 2
 done
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
@@ -28,7 +25,7 @@ localcloud_control POST account_state '{"phone": "13800000000"}' >/dev/null || e
 for device in "${devices[@]}"; do localcloud_control POST device "$device" >/dev/null || exit 1; done
 localcloud_demo
 env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
-  timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
+  timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 \
   >"$home/program.log" 2>&1
 status=$?
 if [[ $status -ne 0 ]]; then echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"; exit 1; fi
