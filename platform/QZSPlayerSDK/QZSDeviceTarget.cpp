@@ -98,6 +98,7 @@ QZSConnectFailure QZSConnectFailureOf(int result) {
         case 5: return {2, {{"code", 1005}}};
         case 6: return {2, {{"code", 1013}}};  // the file or picture asked for is not on the device
         case 11: return {11, {{"code", 11}}};
+        case 14: return {2, {{"code", 1014}}};  // factory-fresh: it takes no login before its activation
         default: return {2, {{"code", 1001}}};  // 2, no device there, or an answer it does not know
     }
 }

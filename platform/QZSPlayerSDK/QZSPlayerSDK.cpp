@@ -12,6 +12,7 @@
 #include "Foundation/NSLog.h"
 #include "QZSDeviceTarget.h"
 #include "QZSPlayerConnection.h"
+#include "QZSLanExchange.h"
 #include "QZSPreconnectionProbe.h"
 
 namespace {
@@ -160,9 +161,14 @@ bool QZSPlayerSDK::aecStatus() const {
 }
 
 void QZSPlayerSDK::deviceDiscoveryReset() {
-    std::lock_guard lock(_mutex);
-    _connectionRecord.push_back("deviceDiscoveryReset");
-    ++_discoveryResets;
+    std::shared_ptr<QZSLanExchange> ended;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("deviceDiscoveryReset");
+        ++_discoveryResets;
+        ended = std::move(_discovery);
+    }
+    if (ended) ended->stop();
 }
 
 void QZSPlayerSDK::resetPlayerForEnterForgroud() {

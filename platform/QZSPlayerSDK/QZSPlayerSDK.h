@@ -104,6 +104,20 @@ public:
     virtual void downFilePlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) = 0;
 };
 
+// Replies of the LAN services (QZSPlayerSDK+Search.cpp), one dictionary each on an SDK thread: "method"
+// "search_device" with "devices" (an array of records: "sn", "ip", "port", "active_status", "protocol",
+// "verification_code", "device_name", "channel_count", "deviceType"), or "activate_device_resp" with
+// "errorcode" (0 activated) and "device_id".
+class DeviceSearchCallBackDelegate {
+public:
+    virtual ~DeviceSearchCallBackDelegate() = default;
+    virtual void deviceSearchCallBackData(const PlistValue& data) = 0;
+};
+
+namespace QZSSoundWave {
+class Player;
+}
+
 class QZSPlayerSDK : public NSObject {
 public:
     using Ptr = std::shared_ptr<QZSPlayerSDK>;
@@ -143,8 +157,8 @@ public:
     // Echo suppression for talk.
     void playerAecSetStatus(bool on);
     bool aecStatus() const;
-    // On each return to the foreground, in this order. Discovery reset forgets what a LAN search found (none
-    // yet: no search runs); the foreground reset lets go of windows whose connection has already ended, so
+    // On each return to the foreground, in this order. Discovery reset ends a discovery under way
+    // (deviceDiscoveryStartAutoFast); the foreground reset lets go of windows whose connection has already ended, so
     // their threads and decoders do not outlive the background. Playing windows are kept.
     void deviceDiscoveryReset();
     void resetPlayerForEnterForgroud();
@@ -316,6 +330,34 @@ public:
     std::vector<std::string> connectionRecord() const;
     void clearConnectionRecord();
 
+    // ---- The LAN services (QZSPlayerSDK+Search.cpp) ----
+    // A LAN "search" asks the simulated devices' port (the configured device endpoint) for the devices on the
+    // Wi-Fi network the phone is joined to (SystemConfiguration's SSID of "en0"); nothing is broadcast and
+    // nothing leaves loopback. Replies go to the one search receiver, held weakly; setting replaces it, an
+    // empty pointer clears it. Any thread.
+    void setDeviceSearchDelegate(const std::weak_ptr<DeviceSearchCallBackDelegate>& delegate);
+    // Searches for at most the time (milliseconds, on the main run loop's clock); one or more "search_device"
+    // replies, and when it ends having given none, one with an empty "devices" (also off Wi-Fi).
+    void deviceNoIpPortSearchTimeout(int milliseconds);
+    // The device of the network the phone joined (a camera's hotspot), as "search_device" replies; none when
+    // nothing answers within the time (milliseconds).
+    void deviceDiscoveryStartAutoFast(int milliseconds);
+    // Sends {"method": "activate_device_req", "device_id", "name", "passwd"} to the device on the phone's
+    // network; its "activate_device_resp" follows, or nothing when it does not answer within the connect
+    // time-out. The password is never logged.
+    void activeDeviceInfoDic(const NSDictionary& info);
+    // Plays the sound-wave provisioning signal of the network name and password (QZSSoundWave.h) into the
+    // loudspeaker's stream ("QZSPlayerSDK sound wave"), again and again (at most count times) until stopped; a
+    // signal playing is replaced. Neither text is logged. Any thread.
+    void QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count);
+    // Ends the signal at once; harmless when none plays.
+    void QZSStopSendSoundWave();
+    bool soundWavePlaying() const;
+    // Tests: LAN exchanges not yet ended, and the requests sent so far ("passwd" shown as "***").
+    size_t lanExchangesUnderWay() const;
+    std::vector<NSDictionary> lanRequestRecord() const;
+    void clearLanRequestRecord();
+
     // Tests and benchmarks: whether window ch has a connection that has drawn a picture and not ended, and
     // the highest queue length its decoder has had (0 for none).
     bool isPlaying(int ch) const;
@@ -374,6 +416,14 @@ private:
     int _discoveryResets = 0;
 
     std::array<std::shared_ptr<class QZSPlayerConnection>, kWindows> _windows;
+    std::weak_ptr<DeviceSearchCallBackDelegate> _searchDelegate;
+    std::vector<std::shared_ptr<class QZSLanExchange>> _lanExchanges;
+    std::vector<NSDictionary> _lanRequestRecord;
+    // Starts one exchange on the phone's network; emptyAtEnd: a search that gave nothing ends with an empty reply.
+    std::shared_ptr<class QZSLanExchange> _discovery;
+    std::shared_ptr<QZSSoundWave::Player> _soundWave;  // the discovery under way, which a reset ends
+    std::shared_ptr<class QZSLanExchange> startLanExchange(NSDictionary request, double timeoutSeconds, bool emptyAtEnd);
+    void searchReply(const NSDictionary& reply);
     std::weak_ptr<ConnectDelegate> _connectDelegate;
     std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;
     std::weak_ptr<ChatEventDelegate> _chatDelegate;

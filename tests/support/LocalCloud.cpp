@@ -230,6 +230,17 @@ void LocalCloud::addWorldDevice(const WorldDevice& device) {
     control("POST", "/__control/world_device", body);
 }
 
+void LocalCloud::setLanScript(const LanScript& script) {
+    PlistValue body;
+    body["wifi"] = script.wifi;
+    body["silent"] = script.silent;
+    body["duplicates"] = script.duplicates;
+    body["replies"] = script.replies;
+    body["malformed"] = script.malformed;
+    body["activation"] = script.activation;
+    control("POST", "/__control/lan_script", body);
+}
+
 void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& faults) {
     PlistValue body;
     body["serial"] = serial;

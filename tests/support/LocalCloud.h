@@ -56,6 +56,16 @@ struct WorldDevice {
     std::string wifi;
 };
 
+// How the world's devices on one Wi-Fi network answer a LAN search and an activation.
+struct LanScript {
+    std::string wifi{};
+    bool silent = false;      // no search reply: the phone's time-out ends the search
+    bool duplicates = false;  // every record twice
+    int replies = 1;          // the records spread over this many replies
+    bool malformed = false;   // a reply that is not JSON and a record without "sn" first
+    std::string activation{};  // "" answers; "refuse", "silent", "foreign" (a success naming another serial)
+};
+
 // Faults of one simulated device; setting them replaces the earlier ones and starts its connection count anew.
 struct DeviceFaults {
     bool offline = false;
@@ -136,6 +146,8 @@ public:
     // Places (or replaces) a device of the world that no account holds (the control call "/__control/world_device").
     void addWorldDevice(const WorldDevice& device);
     void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);
+    // Replaces the network's script (a default one: answers as the world stands).
+    void setLanScript(const LanScript& script);
     // One channel's state: an offline channel of an online device answers result 5. Storing the device again
     // brings all its channels back online.
     void setChannelOnline(const std::string& serial, int channel, bool online);

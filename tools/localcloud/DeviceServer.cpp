@@ -48,6 +48,8 @@ constexpr int kSendTimeoutSeconds = 5;
 constexpr int kFramesPerSecond = 25;
 // The handshake's outcome for a device scripted never to answer.
 constexpr int kDeviceSilent = -2;
+// The connection was a LAN request, answered already.
+constexpr int kDeviceLanAnswered = -3;
 // A thread a connection: a bound, so a flood of idle clients cannot grow them without end.
 constexpr int kMaximumConnections = 256;
 // A client's share of them, so a few clients cannot shut out the others.
@@ -73,6 +75,20 @@ bool sendAll(int socket, const std::vector<uint8_t>& bytes) {
         sent += size_t(count);
     }
     return true;
+}
+
+// Reads and answers nothing until the client closes, or the hold ends.
+void holdSilently(int socket) {
+    const auto until = Clock::now() + kSilentHold;
+    while (Clock::now() < until) {
+        pollfd poller{socket, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const int ready = ::poll(&poller, 1, int(std::max<long long>(left, 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        uint8_t buffer[4096];
+        if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return;
+    }
 }
 
 std::vector<uint8_t> controlFrame(const json& message) {
@@ -307,7 +323,26 @@ int DeviceServer::listen(int port, std::string* error) {
         _listening = -1;
         return -1;
     }
-    return ntohs(address.sin_port);
+    const int listening = ntohs(address.sin_port);
+    _lan.setDevicePort(listening);
+    return listening;
+}
+
+void DeviceServer::lanSession(int socket, const StreamFrame& request) {
+    const auto object = payloadObject(request);
+    if (!object) return;
+    const LanPort::Answer answer = _lan.answer(*object);
+    if (answer.holdSilent) {
+        // Says nothing until the client gives up and closes (or the hold ends).
+        holdSilently(socket);
+        return;
+    }
+    for (const std::string& reply : answer.replies) {
+        StreamFrame frame;
+        frame.kind = StreamFrameKind::Control;
+        frame.payload.assign(reply.begin(), reply.end());
+        if (!sendAll(socket, encodeStreamFrame(frame))) return;
+    }
 }
 
 void DeviceServer::serve() {
@@ -356,6 +391,10 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     StreamParser parser(kHandshakePayloadLimit);
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandshakeTimeoutMs);
     const auto hello = receiveFrame(socket, parser, deadline);
+    if (hello && hello->kind == StreamFrameKind::Control) {
+        lanSession(socket, *hello);
+        return kDeviceLanAnswered;
+    }
     if (!hello || hello->kind != StreamFrameKind::Hello) return -1;
     const auto auth = receiveFrame(socket, parser, deadline);
     if (!auth || auth->kind != StreamFrameKind::Auth) return -1;
@@ -395,6 +434,8 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     const long long number = channelMember->get<long long>();
     if (number < 1 || number > Store::integer(rows[0], 2)) return kDeviceBadRequest;
     accepted->channel = int(number);
+    // Added before its activation, the device has no password yet and takes no login at all.
+    if (Store::text(rows[0], 1).empty()) return kDeviceNotActivated;
     // A device guessed at too often refuses every login for a while, the right one too.
     if (loginBackedOff(serial)) return kDeviceWrongPassword;
     const std::string user = textMember(*authObject, "user"), password = textMember(*authObject, "password");
@@ -456,16 +497,7 @@ void DeviceServer::session(int socket) {
     const int result = handshake(socket, &accepted);
     if (result == kDeviceSilent) {
         // Holds the connection, reading and answering nothing, until the client gives up and closes.
-        const auto until = Clock::now() + kSilentHold;
-        while (Clock::now() < until) {
-            pollfd poller{socket, POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            const int ready = ::poll(&poller, 1, int(std::max<long long>(left, 0)));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return;
-            uint8_t buffer[4096];
-            if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return;
-        }
+        holdSilently(socket);
         return;
     }
     if (result < 0) return;

@@ -17,9 +17,13 @@
 //       5  the device is online but this channel is offline
 //       6  the file (or picture) a recordings' hello names is not one the device lists (DevicePlayback.h)
 //      11  wrong user or password (or a share's login for what its share no longer grants)
+//      14  the device is factory-fresh: it takes no login before its activation (deviceadding/LanPort.h)
 //   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
 //   device -> control  {"event": "end"} when the device ends the stream itself; it closes right after
+//
+// A connection whose first frame is a control frame asks the devices of a phone's network instead (a LAN search
+// or an activation, deviceadding/LanPort.h) and gets no stream.
 //
 // After a failing result the device closes the connection. A malformed frame, a frame out of order or no
 // handshake within 2 s closes it too, without an answer; past 256 open connections, or 64 of one client
@@ -54,6 +58,7 @@
 #include "AttemptLimits.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Store.h"
+#include "deviceadding/LanPort.h"
 
 namespace LocalCloud {
 
@@ -68,7 +73,8 @@ struct DeviceFacts;
 struct PlaybackFacts;
 
 enum DeviceResult : int { kDeviceOK = 0, kDeviceOffline = 2, kDeviceRefused = 3, kDeviceBadRequest = 4,
-                          kDeviceChannelOffline = 5, kDeviceWrongPassword = 11 };
+                          kDeviceChannelOffline = 5, kDeviceWrongPassword = 11,
+                          kDeviceNotActivated = 14 };
 
 struct DeviceRecord {
     std::string serial;
@@ -138,6 +144,9 @@ public:
     bool loginBackedOff(const std::string& serial) { return _loginFailures.lockedFor(serial) > 0; }
     void loginChecked(const std::string& serial, bool right);
 
+    // The world's devices as they answer on a phone's network.
+    LanPort& lan() { return _lan; }
+
     // Listens on 127.0.0.1:port (0: a free one); the port, or -1 and *error.
     int listen(int port, std::string* error);
     // Accepts connections until the process ends.
@@ -158,6 +167,8 @@ private:
         nlohmann::json request;
     };
     void session(int socket);
+    // Answers a LAN request (the connection's first frame) and returns when all is said.
+    void lanSession(int socket, const StreamFrame& request);
     int handshake(int socket, Accepted* accepted);
     void stream(int socket, Accepted accepted);
     std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
@@ -171,6 +182,7 @@ private:
     std::map<std::string, int> _connections;
     std::map<std::string, int> _clients;  // open connections by client address
     AttemptLimits _loginFailures;
+    LanPort _lan{_store};
 };
 
 }  // namespace LocalCloud

@@ -107,6 +107,9 @@ TEST(QZSConnectFailure, EveryAnswerHasItsEventAndItsTexts) {
         EXPECT_EQ(QZSConnectFailureCode(failure), c.code) << c.result;
         codes.push_back(c.code);
     }
+    // A factory-fresh device: the live page asks for its activation itself, so the error page has no text for it.
+    EXPECT_EQ(QZSConnectFailureOf(14).state, 2);
+    EXPECT_EQ(QZSConnectFailureCode(QZSConnectFailureOf(14)), 1014);
     const char* resources = std::getenv("NIMBRAVA_RESOURCES");
     ASSERT_TRUE(resources);
     for (const char* language : {"en", "zh-Hans"}) {

@@ -38,6 +38,7 @@ json protocolJson(const std::string& serial, const std::string& state, const std
 
 bool Service::prepareWorld(std::string* error) {
     if (!_world) _world = std::make_shared<WorldDevices>(_store, _signingKey);
+    if (_devices) _devices->lan().setWorld(_world);
     static const std::string kSeeded = "world_devices_seeded";
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
     for (const WorldDevice& device : kSeededWorldDevices) {
@@ -148,6 +149,24 @@ json Service::worldControl(const json& params) {
     std::string failure;
     if (!_world->put(device, text(params, "verificationCode", false, 64), text(params, "password", false, 256), &failure))
         throw Refusal(kBadParameter, failure);
+    return ok();
+}
+
+// How the devices of one network answer (test mode only): {"wifi", "silent", "duplicates", "replies",
+// "malformed", "activation" ("", "refuse", "silent", "foreign")}.
+json Service::lanControl(const json& params) {
+    if (!_devices) throw Refusal(500, "no device port");
+    LanScript script;
+    const std::string network = text(params, "wifi", true, 64);
+    script.silent = params.contains("silent") && params["silent"] == true;
+    script.duplicates = params.contains("duplicates") && params["duplicates"] == true;
+    script.malformed = params.contains("malformed") && params["malformed"] == true;
+    script.replies = int(std::clamp(integer(params, "replies", 1), 1ll, 16ll));
+    script.activation = text(params, "activation", false, 16);
+    if (!script.activation.empty() && script.activation != "refuse" && script.activation != "silent" &&
+        script.activation != "foreign")
+        throw Refusal(kBadParameter, "\"activation\" is not refuse, silent or foreign");
+    _devices->lan().setScript(network, script);
     return ok();
 }
 

@@ -24,6 +24,9 @@ CREATE TABLE IF NOT EXISTS world_devices (
     ip TEXT NOT NULL DEFAULT '',
     wifi TEXT NOT NULL DEFAULT '',
     password_hash TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS world_device_codes (
+    serial TEXT PRIMARY KEY,
+    sealed BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS device_logins (
     serial TEXT PRIMARY KEY,
     user TEXT NOT NULL,
@@ -79,7 +82,20 @@ bool WorldDevices::put(const WorldDevice& device, const std::string& code, const
                         static_cast<long long>(device.channels), device.state, device.ct, codeHash, device.ip,
                         device.wifi, passwordHash}) != 1)
         return *error = "cannot store the world device", false;
+    // The device tells its own code on its network (a LAN search): kept sealed beside the hash.
+    _store.execute("DELETE FROM world_device_codes WHERE serial = ?", {device.serial});
+    if (!code.empty()) {
+        const std::string sealed = seal(code, "code\n" + device.serial);
+        if (!sealed.empty())
+            _store.execute("INSERT INTO world_device_codes (serial, sealed) VALUES (?, ?)", {device.serial, Blob{sealed}});
+    }
     return true;
+}
+
+std::string WorldDevices::code(const std::string& serial) {
+    const auto rows = _store.query("SELECT sealed FROM world_device_codes WHERE serial = ?", {serial});
+    if (rows.empty()) return {};
+    return open(blobText(rows[0][0]), "code\n" + serial).value_or(std::string());
 }
 
 std::optional<WorldDevice> WorldDevices::find(const std::string& serial) {

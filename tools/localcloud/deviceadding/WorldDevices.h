@@ -55,6 +55,8 @@ public:
     std::optional<WorldDevice> find(const std::string& serial);
     // Whether the code is the device's own (a device without one takes none).
     bool codeRight(const std::string& serial, const std::string& code);
+    // The device's own code, as it tells it on its network; empty for none (or one kept before codes were).
+    std::string code(const std::string& serial);
     // The hash of the device's own password; empty while it is factory-fresh.
     std::string passwordHash(const std::string& serial);
     // The device takes its first (or a new) password.

@@ -1,0 +1,138 @@
+// The LAN services of the SDK: search, discovery and activation, each one exchange with the simulated
+// devices' port on loopback naming the phone's Wi-Fi network (QZSLanExchange.h).
+#include <algorithm>
+
+#include "QZSLanExchange.h"
+#include "QZSPlayerSDK.h"
+#include "QZSSoundWave.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
+
+namespace {
+
+// Activation waits this long for its device's answer before it gives up without a reply.
+constexpr double kActivationWaitSeconds = 10;
+
+// The network the phone is joined to; empty when on none.
+std::string joinedNetwork() {
+    const auto info = CNCopyCurrentNetworkInfo("en0");
+    if (!info) return {};
+    const auto found = info->find(kCNNetworkInfoKeySSID);
+    return found != info->end() && found->second.isString() ? found->second.stringValue() : std::string();
+}
+
+}  // namespace
+
+void QZSPlayerSDK::setDeviceSearchDelegate(const std::weak_ptr<DeviceSearchCallBackDelegate>& delegate) {
+    std::lock_guard lock(_mutex);
+    _searchDelegate = delegate;
+}
+
+void QZSPlayerSDK::searchReply(const NSDictionary& reply) {
+    std::shared_ptr<DeviceSearchCallBackDelegate> receiver;
+    {
+        std::lock_guard lock(_mutex);
+        receiver = _searchDelegate.lock();
+    }
+    if (receiver) receiver->deviceSearchCallBackData(PlistValue(reply));
+}
+
+std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary request, double timeoutSeconds,
+                                                               bool emptyAtEnd) {
+    const std::string network = joinedNetwork();
+    request["wifi"] = network;
+    std::string host;
+    int port = 0;
+    {
+        std::lock_guard lock(_mutex);
+        // Ended exchanges go; their threads are done.
+        std::erase_if(_lanExchanges, [](const auto& exchange) { return exchange->finished(); });
+        NSDictionary recorded = request;
+        if (recorded.count("passwd")) recorded["passwd"] = "***";
+        _lanRequestRecord.push_back(std::move(recorded));
+        host = _endpointHost;
+        port = _endpointPort;
+    }
+    auto weak = NSWeak(this);
+    const auto emptyReply = NSDictionary{{"method", "search_device"}, {"devices", NSArray{}}};
+    auto exchange = QZSLanExchange::start(
+        host, port, request, network.empty() ? 0 : timeoutSeconds,
+        [weak](const NSDictionary& reply) {
+            if (auto sdk = weak.lock()) sdk->searchReply(reply);
+        },
+        [weak, emptyAtEnd, emptyReply](int replies) {
+            auto sdk = weak.lock();
+            if (sdk && emptyAtEnd && replies == 0) sdk->searchReply(emptyReply);
+        });
+    std::lock_guard lock(_mutex);
+    _lanExchanges.push_back(exchange);
+    return exchange;
+}
+
+void QZSPlayerSDK::deviceNoIpPortSearchTimeout(int milliseconds) {
+    log("LAN search for " + std::to_string(milliseconds) + " ms");
+    startLanExchange({{"method", "search_device"}}, std::max(0, milliseconds) / 1000.0, true);
+}
+
+void QZSPlayerSDK::deviceDiscoveryStartAutoFast(int milliseconds) {
+    log("discovery for " + std::to_string(milliseconds) + " ms");
+    auto exchange =
+        startLanExchange({{"method", "search_device"}, {"discovery", true}}, std::max(0, milliseconds) / 1000.0, false);
+    std::shared_ptr<QZSLanExchange> replaced;
+    {
+        std::lock_guard lock(_mutex);
+        replaced = std::exchange(_discovery, exchange);
+    }
+    if (replaced) replaced->stop();
+}
+
+void QZSPlayerSDK::activeDeviceInfoDic(const NSDictionary& info) {
+    NSDictionary request{{"method", "activate_device_req"}};
+    for (const char* key : {"device_id", "name", "passwd"}) {
+        const auto found = info.find(key);
+        if (found != info.end() && found->second.isString()) request[key] = found->second;
+    }
+    const auto serial = request.find("device_id");
+    log("activation of " + (serial == request.end() ? std::string("(no device)") : serial->second.stringValue()));
+    startLanExchange(std::move(request), kActivationWaitSeconds, false);
+}
+
+size_t QZSPlayerSDK::lanExchangesUnderWay() const {
+    std::lock_guard lock(_mutex);
+    return size_t(std::count_if(_lanExchanges.begin(), _lanExchanges.end(),
+                                [](const auto& exchange) { return !exchange->finished(); }));
+}
+
+std::vector<NSDictionary> QZSPlayerSDK::lanRequestRecord() const {
+    std::lock_guard lock(_mutex);
+    return _lanRequestRecord;
+}
+
+void QZSPlayerSDK::clearLanRequestRecord() {
+    std::lock_guard lock(_mutex);
+    _lanRequestRecord.clear();
+}
+
+void QZSPlayerSDK::QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count) {
+    log("sound wave started");
+    std::shared_ptr<QZSSoundWave::Player> player;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_soundWave) _soundWave = std::make_shared<QZSSoundWave::Player>();
+        player = _soundWave;
+    }
+    player->start(ssid, wifiPwd, std::max(1, count));
+}
+
+void QZSPlayerSDK::QZSStopSendSoundWave() {
+    std::shared_ptr<QZSSoundWave::Player> player;
+    {
+        std::lock_guard lock(_mutex);
+        player = _soundWave;
+    }
+    if (player) player->stop();
+}
+
+bool QZSPlayerSDK::soundWavePlaying() const {
+    std::lock_guard lock(_mutex);
+    return _soundWave && _soundWave->playing();
+}

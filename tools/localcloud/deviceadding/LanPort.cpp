@@ -1,0 +1,123 @@
+#include "LanPort.h"
+
+#include <algorithm>
+
+#include "Store.h"
+#include "WorldDevices.h"
+
+namespace LocalCloud {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kActivatedStatus = 1, kFreshStatus = 2;
+constexpr int kRefusedActivated = 1, kRefusedShortPassword = 2;
+constexpr size_t kShortestPassword = 8, kLongestPassword = 64;
+// The serial an answer of the "foreign" script names: no device of any network has it.
+constexpr const char* kForeignSerial = "FOREIGN000001";
+
+std::string textMember(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+json searchReply(json devices) { return {{"method", "search_device"}, {"devices", std::move(devices)}}; }
+
+}  // namespace
+
+void LanPort::setWorld(std::shared_ptr<WorldDevices> world) {
+    std::lock_guard lock(_mutex);
+    _world = std::move(world);
+}
+
+void LanPort::setScript(const std::string& network, const LanScript& script) {
+    std::lock_guard lock(_mutex);
+    _scripts[network] = script;
+}
+
+LanScript LanPort::script(const std::string& network) {
+    std::lock_guard lock(_mutex);
+    const auto found = _scripts.find(network);
+    return found == _scripts.end() ? LanScript() : found->second;
+}
+
+LanPort::Answer LanPort::answer(const json& request) {
+    const std::string method = textMember(request, "method");
+    const std::string network = textMember(request, "wifi");
+    // A phone on no network reaches no device.
+    if (network.empty()) return {};
+    const LanScript scripted = script(network);
+    if (method == "search_device") return search(network, scripted);
+    if (method == "activate_device_req") return activate(request, network, scripted);
+    return {};
+}
+
+LanPort::Answer LanPort::search(const std::string& network, const LanScript& scripted) {
+    if (scripted.silent) return {{}, true};
+    std::shared_ptr<WorldDevices> world;
+    {
+        std::lock_guard lock(_mutex);
+        world = _world;
+    }
+    json records = json::array();
+    if (world) {
+        for (const WorldDevice& device : world->onNetwork(network)) {
+            json record{{"sn", device.serial},
+                        {"ip", device.ip},
+                        {"port", std::to_string(_devicePort)},
+                        {"active_status", world->passwordHash(device.serial).empty() ? kFreshStatus : kActivatedStatus},
+                        {"protocol", device.accessProtocol},
+                        {"device_name", device.name},
+                        {"channel_count", device.channels},
+                        {"deviceType", device.deviceType}};
+            if (device.accessProtocol == "PUBLICCLOUD") {
+                const std::string code = world->code(device.serial);
+                if (!code.empty()) record["verification_code"] = code;
+            }
+            records.push_back(record);
+            if (scripted.duplicates) records.push_back(std::move(record));
+        }
+    }
+    Answer answer;
+    if (scripted.malformed) {
+        answer.replies.push_back("{\"method\": \"search_device\", \"devices\": [");
+        answer.replies.push_back(searchReply(json::array({json{{"ip", "192.168.1.99"}}, json("not a record")})).dump());
+    }
+    const size_t parts = size_t(std::clamp(scripted.replies, 1, 16));
+    const size_t each = (records.size() + parts - 1) / std::max<size_t>(parts, 1);
+    for (size_t part = 0; part < parts; ++part) {
+        json slice = json::array();
+        for (size_t index = part * each; index < std::min(records.size(), (part + 1) * each); ++index)
+            slice.push_back(records[index]);
+        answer.replies.push_back(searchReply(std::move(slice)).dump());
+    }
+    return answer;
+}
+
+LanPort::Answer LanPort::activate(const json& request, const std::string& network, const LanScript& scripted) {
+    const std::string serial = textMember(request, "device_id");
+    const std::string password = textMember(request, "passwd");
+    std::shared_ptr<WorldDevices> world;
+    {
+        std::lock_guard lock(_mutex);
+        world = _world;
+    }
+    if (!world || serial.empty()) return {};
+    const auto device = world->find(serial);
+    if (!device || device->wifi != network || scripted.activation == "silent") return {};
+    const auto reply = [](int code, const std::string& named) {
+        return json{{"method", "activate_device_resp"}, {"errorcode", code}, {"device_id", named}}.dump();
+    };
+    if (scripted.activation == "foreign") return {{reply(0, kForeignSerial)}};
+    if (scripted.activation == "refuse" || !world->passwordHash(serial).empty())
+        return {{reply(kRefusedActivated, serial)}};
+    if (password.size() < kShortestPassword || password.size() > kLongestPassword)
+        return {{reply(kRefusedShortPassword, serial)}};
+    if (!world->activate(serial, password)) return {};
+    // A device an account holds already (added before its activation) is reached with its own password too.
+    _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?", {world->passwordHash(serial), serial});
+    return {{reply(0, serial)}};
+}
+
+}  // namespace LocalCloud

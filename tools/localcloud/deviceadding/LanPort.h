@@ -1,0 +1,68 @@
+#pragma once
+// What the simulated world's devices answer on a phone's network, through the device port (DeviceServer.h):
+// the player SDK names the network it is joined to in place of a broadcast there.
+//
+//   client -> control {"method": "search_device", "wifi": network[, "discovery": true]}
+//   device -> control {"method": "search_device", "devices": [{"sn", "ip", "port", "active_status" (2 factory-
+//                     fresh, 1 activated), "protocol", "verification_code" (cloud devices with one), "device_name",
+//                     "channel_count", "deviceType"}]}, one reply or several, then it closes
+//   client -> control {"method": "activate_device_req", "wifi", "device_id", "name", "passwd"}
+//   device -> control {"method": "activate_device_resp", "errorcode": 0 | 1 refused (activated already) |
+//                     2 password shorter than 8, "device_id": its serial}; the device then takes that password;
+//                     nothing when no device of that serial is on the network
+//
+// Scripted per network in test mode (LanScript): silence until the client's time-out, every record twice,
+// the records spread over several replies, a malformed reply first, activation refused or unanswered, an
+// answer naming another device.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace LocalCloud {
+
+class Store;
+class WorldDevices;
+
+struct LanScript {
+    bool silent = false;       // a search gets no reply; the connection is held until the client ends it
+    bool duplicates = false;   // every record comes twice
+    int replies = 1;           // the records spread over this many replies (1 to 16)
+    bool malformed = false;    // a reply that is not JSON and a record without "sn" come first
+    std::string activation;    // "" answers; "refuse" (errorcode 1), "silent" (no answer), "foreign" (a
+                               // success naming another serial, and nothing for this one)
+};
+
+class LanPort {
+public:
+    explicit LanPort(Store& store) : _store(store) {}
+    void setWorld(std::shared_ptr<WorldDevices> world);
+    void setScript(const std::string& network, const LanScript& script);
+    LanScript script(const std::string& network);
+    // The port the records name.
+    void setDevicePort(int port) { _devicePort = port; }
+
+    // The replies to one request, in order; holdSilent: say nothing and hold the connection.
+    struct Answer {
+        std::vector<std::string> replies;
+        bool holdSilent = false;
+    };
+    Answer answer(const nlohmann::json& request);
+
+private:
+    Answer search(const std::string& network, const LanScript& script);
+    Answer activate(const nlohmann::json& request, const std::string& network, const LanScript& script);
+
+    Store& _store;
+    int _devicePort = 0;
+    std::mutex _mutex;
+    std::shared_ptr<WorldDevices> _world;
+    std::map<std::string, LanScript> _scripts;
+};
+
+}  // namespace LocalCloud
