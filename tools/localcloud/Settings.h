@@ -25,7 +25,7 @@ inline constexpr DemoDevice kDemoDevices[] = {
     {"NBV200000002", "Warehouse NVR", "NVR", "ROROZEDA2", 4, ""},
     {"NBV300000003", "Garden camera", "IPC", "PUBLICCLOUD", 1, ""},
     // A wired second-generation camera of the account's own, with the settings pages of its generation.
-    {"NBV800000008", "Hall camera", "IPC", "ROROZEDA2", 1, ""},
+    {"NBVD0000000D", "Hall camera", "IPC", "ROROZEDA2", 1, ""},
 };
 
 // The devices the device service gives the demo account at its first start beside the demo devices (a

@@ -69,7 +69,7 @@ Cloud* LocalCloudDeviceTest::_shared = nullptr;
 
 TEST_F(LocalCloudDeviceTest, TheDemoDevicesStreamWithTheirPasswordsFromTheSettings) {
     const auto serials = cloud().demoDeviceSerials();
-    ASSERT_EQ(serials, (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBV800000008"}));
+    ASSERT_EQ(serials, (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBVD0000000D"}));
     for (const auto& serial : serials) {
         const std::string password = cloud().demoDevicePassword(serial);
         EXPECT_GE(password.size(), 16u);
@@ -680,7 +680,7 @@ TEST(LocalCloudDeviceSettingsTest, MissingDemoDevicesAndListedDevicesAreAddedAtS
     {
         Cloud cloud(true, home);
         EXPECT_EQ(cloud.demoDeviceSerials(),
-                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBV800000008"}));
+                  (std::vector<std::string>{"NBV100000001", "NBV200000002", "NBV300000003", "NBVD0000000D"}));
         EXPECT_EQ(cloud.demoDevicePassword("NBV100000001"), "Camera-Pass-0123456");
         EXPECT_GE(cloud.demoDevicePassword("NBV300000003").size(), 16u);
         DeviceClient camera(cloud.devicePort());
