@@ -331,22 +331,30 @@ void SASingleCloudControlController::directionCode(int code, double speed) {
     // The speed as the live pages' pads send it: whole, 4 to 254.
     const int held = SALivePTZPanels::clampedSpeed(speed);
     if (code == kStop) {
+        _controlLostUntilLift = false;
         tool->stopControlVideoView(_containerView, held, _currentDirection);
         return;
     }
+    if (_controlLostUntilLift) return;
     _currentDirection = code;
     const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
     tool->controlYZT(code, _containerView, held, [weak] {
         auto page = weak.lock();
         if (!page) return;
         SAVideoPTZTool::shareInstance()->releaseTokenVideoView(page->_containerView);
-        page->_ptzNumber = 0;
+        // The pad stays under the finger: without this each later move of the press would fetch a token and
+        // start again. A refusal that comes home after the lift leaves the next press free.
+        if (page->_ptzNumber != 0 && page->_ptzNumber != kStop)
+            page->_controlLostUntilLift = true;
+        else
+            page->_ptzNumber = 0;
     });
 }
 
 void SASingleCloudControlController::directionCancel() {
     SAVideoPTZTool::shareInstance()->releaseTokenVideoView(_containerView);
     _ptzNumber = 0;
+    _controlLostUntilLift = false;
 }
 
 // ---- Token renewal ----

@@ -283,6 +283,8 @@ private:
     int _currentSelectIndex = 0;
     int _ptzNumber = 0;
     int _currentDirection = 0;
+    // Control went to another user during this press: the rest of it steers nothing, its end still goes out.
+    bool _controlLostUntilLift = false;
     bool _isLeft = false;
     int _connectCount = 0;
     uint64_t _connectRound = 0;

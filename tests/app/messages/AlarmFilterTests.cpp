@@ -310,6 +310,7 @@ TEST_F(AlarmFilterCalendarTest, OnlyTheMarkedDayOfTheShownMonthCanBeChosen) {
     EXPECT_TRUE(view->isShow()) << "a bare day keeps the pop-up open";
     EXPECT_EQ(hudText(), NSLocalizedString("msg_filter_calendar_tips", ""));
     loop->advance(3);  // the HUD's text goes
+    SVProgressHUD::resetForTesting();
     window->layoutIfNeeded();
     tapDay(day(2024, 5, 5));
     ASSERT_EQ(host->picked.size(), 1u);

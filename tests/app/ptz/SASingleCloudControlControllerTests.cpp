@@ -421,6 +421,37 @@ TEST_F(SASingleCloudControlControllerTest, ThePadDropsRepeatsStopsTheLastMoveAnd
     EXPECT_EQ(page->ptzNumber(), 0);
 }
 
+// Another user holds the head (3040): the page gives control up, and the rest of that press steers nothing,
+// however the finger moves on; its lift ends it, and the next press asks again.
+TEST_F(SASingleCloudControlControllerTest, APressRefusedForAnotherUsersControlSteersNothingMoreUntilItsLift) {
+    constexpr const char* kStart = "/v1/udms/ptz/control_move_start";
+    open(kCloudCamera, "PUBLICCLOUD");
+    ASSERT_TRUE(sentCount("ptz_presets_get", 1));
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(3040LL));
+    const size_t startsBefore = requestsTo(kStart), getsBefore = gets();
+
+    page->directionCode(3, 100);
+    ASSERT_TRUE(settle([&] { return requestsTo(kStart) == startsBefore + 1 && releases() >= 1; }));
+    settle([] { return true; });
+    ASSERT_TRUE(SVProgressHUD::isVisible());
+    EXPECT_EQ(SVProgressHUD::sharedView()->statusLabel()->text(), NSLocalizedString("servece_code_3040", ""));
+    for (int code : {3, 4, 1, 3}) {
+        page->directionCode(code, 120);
+        settle([] { return true; });
+    }
+    EXPECT_EQ(requestsTo(kStart), startsBefore + 1) << "no start for the rest of the press";
+    EXPECT_EQ(gets(), getsBefore) << "no token fetched for it either";
+
+    page->directionCode(12, 100);
+    settle([] { return true; });
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_refusal", PlistValue(0LL));
+    page->directionCode(3, 100);
+    ASSERT_TRUE(settle([&] { return requestsTo(kStart) == startsBefore + 2; })) << "the next press asks again";
+    EXPECT_EQ(gets(), getsBefore + 1);
+    page->directionCode(12, 100);
+    settle([] { return true; });
+}
+
 TEST_F(SASingleCloudControlControllerTest, TheBackgroundDisconnectsAndTheForegroundConnectsAgain) {
     open();
     ASSERT_TRUE(playing());
