@@ -240,8 +240,8 @@ TEST_F(LanPagesTest, NothingToOfferEndsInTheNoDeviceFormAndSearchAgainSearches) 
 TEST_F(LanPagesTest, ASilentNetworkShowsSearchingUntilTheSdksTimeOut) {
     place("LANQUIET01", "ROROZEDA2", true);
     script({.silent = true});
-    auto page = openSearch();
-    loop->advance(7.5);
+    auto page = openSearch();  // half a second in
+    loop->advance(7);
     window->layoutIfNeeded();
     EXPECT_FALSE(page->defaultView->statusView->isHidden());
     EXPECT_TRUE(page->defaultView->statusView->indicatorView->isAnimating());
