@@ -8,9 +8,10 @@
 # --device BODY adds one more device of the demo account before the program starts (the control call "device").
 # --before FILE is sourced with the service running before the program starts (to raise alarms, say). With
 # --meanwhile FILE, FILE (bash) is sourced in the background while the program runs (to raise an alarm when the
-# steps have come so far, say), and stopped when it ends.
+# steps have come so far, say), and stopped when it ends. Each --option ARG is handed to the program (e.g.
+# --option --wifi-name --option Home).
 # Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--before FILE]
-#        [--meanwhile FILE] [--device BODY]... [CHECK...]
+#        [--meanwhile FILE] [--device BODY]... [--option ARG]... [CHECK...]
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
 shift 6
@@ -18,9 +19,11 @@ then=""
 meanwhile=""
 before=""
 devices=()
-while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --meanwhile || "${1:-}" == --before ]]; do
+options=()
+while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --meanwhile || "${1:-}" == --before \
+      || "${1:-}" == --option ]]; do
   if [[ $1 == --then ]]; then then=$2; elif [[ $1 == --meanwhile ]]; then meanwhile=$2
-  elif [[ $1 == --before ]]; then before=$2; else devices+=("$2"); fi
+  elif [[ $1 == --before ]]; then before=$2; elif [[ $1 == --option ]]; then options+=("$2"); else devices+=("$2"); fi
   shift 2
 done
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
@@ -35,7 +38,7 @@ localcloud_demo
 background=""
 if [[ -n "$meanwhile" ]]; then (source "$meanwhile") & background=$!; fi
 env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
-  timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 \
+  timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
   >"$home/program.log" 2>&1
 status=$?
 if [[ -n "$background" ]]; then kill "$background" 2>/dev/null; wait "$background" 2>/dev/null; fi

@@ -1,0 +1,304 @@
+#include "adddevice/SALanSearchController.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSThread.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
+#include "adddevice/SALanAddActivateController.h"
+#include "adddevice/SALanAddDeviceRequest.h"
+#include "common/alerts/QZCAlertHelper.h"
+#include "common/hud/STProgressHUD.h"
+#include "common/tools/NBVTimeOutTools.h"
+#include "network/SABaseModel.h"
+#include "network/SARequestManager.h"
+#include "network/requests/SAHomeModuleRequest.h"
+
+namespace {
+
+constexpr CGFloat kTitleShowsFrom = 38;
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool knownProtocol(const std::string& protocol) {
+    return protocol == "REDERIRE1" || protocol == "ROROZEDA2" || protocol == "PUBLICCLOUD";
+}
+
+}  // namespace
+
+bool SALanSearchController::canAddToList(const std::string& serial) {
+    if (serial.empty()) return false;
+    std::string upper = serial;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return !startsWith(upper, "TMP") && !startsWith(upper, "C") && !startsWith(upper, "H");
+}
+
+void SALanSearchController::viewDidLoad() {
+    SABaseViewController::viewDidLoad();
+    navigationItem()->setTitle(NSLocalizedString("home_add_device3", ""));
+    view()->setBackgroundColor(UIColor::whiteColor());
+    titleLabel = UILabel::labelWithFrame(CGRectZero);
+    titleLabel->setText(NSLocalizedString("LanAdd", ""));
+    titleLabel->setFont(UIFont::systemFontOfSize(19));
+    titleLabel->setTextColor(UIColor::blackColor());
+    titleLabel->sizeToFit();
+    titleLabel->setHidden(true);
+    navigationItem()->setTitleView(titleLabel);
+
+    defaultView = NSNew<SALanAddDefaultView>();
+    auto weak = NSWeak(this);
+    defaultView->setHandler([weak] {
+        if (auto page = weak.lock()) page->net_beginToSearch();
+    });
+    view()->addSubview(defaultView);
+
+    tableView = UITableView::tableViewWithFrame(CGRectZero, UITableViewStyleGrouped);
+    tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
+    tableView->setBackgroundColor(UIColor::whiteColor());
+    tableView->setEstimatedRowHeight(0);
+    tableView->setEstimatedSectionHeaderHeight(0);
+    tableView->setEstimatedSectionFooterHeight(0);
+    tableView->registerClass<SALanAddCell>(SALanAddCell::reuseIdentifier);
+    tableView->registerHeaderFooterClass<SALanAddSectionHeaderView>(SALanAddSectionHeaderView::reuseIdentifier);
+    auto self = std::static_pointer_cast<SALanSearchController>(shared_from_this());
+    tableView->setDataSource(self);
+    tableView->setDelegate(self);
+    tableView->setHidden(true);
+    view()->addSubview(tableView);
+
+    reSearchView = UIView::viewWithFrame(CGRectZero);
+    reSearchView->setBackgroundColor(UIColor::whiteColor());
+    reSearchView->layer()->setShadowColor(CGColor::rgb(0, 0, 0, 0.03));
+    reSearchView->layer()->setShadowOffset(CGSizeMake(0, -1));
+    reSearchView->layer()->setShadowOpacity(1);
+    reSearchView->layer()->setShadowRadius(4);
+    reSearchView->setHidden(true);
+    reSearchButton = UIButton::buttonWithType(UIButtonTypeCustom);
+    reSearchButton->setTitle(NSLocalizedString("search_again", ""), UIControlStateNormal);
+    reSearchButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    reSearchButton->setTitleColor(UIColor::colorWithRed(0, 149 / 255.0, 1, 1), UIControlStateNormal);
+    reSearchButton->setAccessibilityIdentifier("lanSearchAgain");
+    reSearchButton->addTarget(
+        nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+            if (auto page = weak.lock()) page->net_beginToSearch();
+        },
+        UIControlEventTouchUpInside, "net_beginToSearch");
+    reSearchView->addSubview(reSearchButton);
+    view()->addSubview(reSearchView);
+    net_beginToSearch();
+}
+
+void SALanSearchController::viewWillAppear(bool animated) {
+    SABaseViewController::viewWillAppear(animated);
+    if (tableView) tableView->reloadData();
+}
+
+void SALanSearchController::viewWillDisappear(bool animated) {
+    SABaseViewController::viewWillDisappear(animated);
+    releaseDelegate();
+}
+
+void SALanSearchController::viewWillLayoutSubviews() {
+    if (!tableView) return;
+    const CGRect bounds = view()->bounds();
+    const CGFloat barHeight = lvStatusBarHeight() + 44 > 64 ? 78 : 44;
+    defaultView->setFrame(bounds);
+    reSearchView->setFrame(CGRectMake(0, bounds.size.height - barHeight, bounds.size.width, barHeight));
+    reSearchButton->setFrame(CGRectMake(0, 0, bounds.size.width, 44));
+    tableView->setFrame(CGRectMake(0, 0, bounds.size.width, bounds.size.height - barHeight));
+}
+
+void SALanSearchController::releaseDelegate() { NBVTimeOutTools::sharedInstance()->invalidate(); }
+
+void SALanSearchController::net_beginToSearch() {
+    releaseDelegate();
+    deviceArr.clear();
+    _inPass.clear();
+    // Answers of a pass begun before this search are dropped.
+    ++_pass;
+    showWhichView();
+    defaultView->changeStatus();
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
+    sdk->setDeviceSearchDelegate(std::static_pointer_cast<SALanSearchController>(shared_from_this()));
+    sdk->deviceNoIpPortSearchTimeout(kSearchMilliseconds);
+}
+
+void SALanSearchController::deviceSearchCallBackData(const PlistValue& data) {
+    auto weak = NSWeak(this);
+    dispatch_async(dispatch_get_main_queue(), [weak, data] {
+        auto page = weak.lock();
+        if (!page || !data.isDictionary() || !data["method"].isString() || data["method"].stringValue() != "search_device")
+            return;
+        const PlistValue& devices = data["devices"];
+        if (devices.isArray())
+            for (const PlistValue& record : devices.arrayValue())
+                if (auto model = SALanAddDeviceModel::modelWithRecord(record)) page->deviceArr.push_back(model);
+        page->manageDeviceData();
+    });
+}
+
+void SALanSearchController::manageDeviceData() {
+    // The devices of a pass still waiting for the service come along: that pass is replaced, not repeated.
+    std::vector<SALanAddDeviceModel::Ptr> all = std::move(_inPass);
+    all.insert(all.end(), deviceArr.begin(), deviceArr.end());
+    deviceArr.clear();
+    const int pass = ++_pass;
+    std::map<std::string, SALanAddDeviceModel::Ptr> working;
+    NSArray serials;
+    for (const auto& model : all) {
+        if (!canAddToList(model->sn)) continue;
+        working[model->sn] = model;
+        serials.emplace_back(model->sn);
+    }
+    if (serials.empty()) return showWhichView();
+    _inPass = all;
+    auto weak = NSWeak(this);
+    SAHomeModuleRequest::batchQueryDeviceWithParame(
+        NSDictionary{{"deviceSns", serials}},
+        [weak, pass, working](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            if (auto page = weak.lock()) page->batchAnswered(reply, false, pass, working);
+        },
+        [weak, pass, working](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            if (auto page = weak.lock()) page->batchAnswered(PlistValue(), true, pass, working);
+        });
+}
+
+void SALanSearchController::passEnded(int pass) {
+    if (pass != _pass) return;
+    _inPass.clear();
+    showWhichView();
+}
+
+void SALanSearchController::batchAnswered(const PlistValue& reply, bool failed, int pass,
+                                          std::map<std::string, SALanAddDeviceModel::Ptr> working) {
+    if (pass != _pass) return;
+    const auto base = failed ? nullptr : mj_objectWithKeyValues<SABaseModel>(reply);
+    if (!base || base->code() != 1000 || !base->data().isArray()) return passEnded(pass);
+    std::map<std::string, SALanAddDeviceModel::Ptr> kept;
+    for (const PlistValue& element : base->data().arrayValue()) {
+        const auto known = mj_objectWithKeyValues<SALanProtocolModel>(element);
+        if (!known || known->deviceSn.empty()) continue;
+        const auto found = working.find(known->deviceSn);
+        if (found == working.end()) continue;
+        const auto& model = found->second;
+        model->setDeviceState(known->deviceState);
+        model->channel_count = PlistValue(known->channelCount).longLongValue();
+        model->protocol = known->accessProtocol;
+        model->deviceType = known->deviceType;
+        kept[known->deviceSn] = model;
+    }
+    otherGetDeviceListRequest(std::move(kept), pass);
+}
+
+void SALanSearchController::otherGetDeviceListRequest(std::map<std::string, SALanAddDeviceModel::Ptr> kept, int pass) {
+    if (kept.empty()) return passEnded(pass);
+    auto weak = NSWeak(this);
+    auto held = std::make_shared<std::map<std::string, SALanAddDeviceModel::Ptr>>(std::move(kept));
+    SAHomeModuleRequest::getDeviceListWithParame(
+        NSDictionary{},
+        [weak, pass, held](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+            auto page = weak.lock();
+            if (!page || pass != page->_pass) return;
+            const auto base = mj_objectWithKeyValues<SABaseModel>(reply);
+            if (!base || base->code() != 1000) return page->passEnded(pass);
+            for (const PlistValue& device : base->data()["deviceList"].arrayValue()) {
+                const PlistValue& serial = device["deviceSn"];
+                if (serial.isString()) held->erase(serial.stringValue());
+            }
+            // Devices awaiting activation come first.
+            for (const auto& [serial, model] : *held) {
+                if (model->active_status == 2) page->deviceArr.insert(page->deviceArr.begin(), model);
+                else page->deviceArr.push_back(model);
+            }
+            page->passEnded(pass);
+        },
+        [weak, pass](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            if (auto page = weak.lock()) page->passEnded(pass);
+        });
+}
+
+void SALanSearchController::showWhichView() {
+    if (!NSThread::isMainThread()) {
+        auto weak = NSWeak(this);
+        dispatch_async(dispatch_get_main_queue(), [weak] {
+            if (auto page = weak.lock()) page->showWhichView();
+        });
+        return;
+    }
+    tableView->reloadData();
+    const bool listed = !deviceArr.empty();
+    tableView->setHidden(!listed);
+    reSearchView->setHidden(!listed);
+    defaultView->setHidden(listed);
+    if (!listed && !passUnderWay()) defaultView->searchNone();
+}
+
+UITableViewCell::Ptr SALanSearchController::cellForRowAtIndexPath(UITableView& table, const NSIndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<SALanAddCell>(table.dequeueReusableCellWithIdentifier(SALanAddCell::reuseIdentifier, indexPath));
+    auto weak = NSWeak(this);
+    cell->setLanAddCellHandler([weak](const SALanAddDeviceModel::Ptr& model) {
+        if (auto page = weak.lock()) page->cellDidClicked(model);
+    });
+    const size_t row = size_t(indexPath.row);
+    cell->setModel(row < deviceArr.size() ? deviceArr[row] : nullptr);
+    return cell;
+}
+
+CGFloat SALanSearchController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return std::min(lvScreenWidth(), lvScreenHeight()) * 190 / 750;
+}
+
+UIView::Ptr SALanSearchController::viewForHeaderInSection(UITableView& table, NSInteger) {
+    auto header = std::static_pointer_cast<SALanAddSectionHeaderView>(
+        table.dequeueReusableHeaderFooterViewWithIdentifier(SALanAddSectionHeaderView::reuseIdentifier));
+    if (!header) return nullptr;
+    header->loadAllCount(NSInteger(deviceArr.size()), 0);
+    headerView = header;
+    return header;
+}
+
+UIView::Ptr SALanSearchController::viewForFooterInSection(UITableView&, NSInteger) {
+    return UIView::viewWithFrame(CGRectZero);
+}
+
+void SALanSearchController::scrollViewDidScroll(UIScrollView& scrollView) {
+    titleLabel->setHidden(scrollView.contentOffset().y < kTitleShowsFrom);
+}
+
+void SALanSearchController::cellDidClicked(const SALanAddDeviceModel::Ptr& model) {
+    if (!model) return;
+    if (SARequestManager::sharedManager()->status() == 0) {
+        dispatch_async(dispatch_get_main_queue(), [] {
+            STProgressHUD::dismiss();
+            QZCAlertHelper::shareAlertHelper()->alertToastMainThreadOnWindow(
+                NSLocalizedString("device_addition_failed_please_try_again", ""));
+        });
+        return;
+    }
+    if (!knownProtocol(model->protocol)) {
+        STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("device_ont_onlie", ""));
+        return;
+    }
+    auto weak = NSWeak(this);
+    if (SALanAddCell::buttonStateOf(*model) == SALanAddCell::ButtonState::Activate) {
+        auto page = NSNew<SALanAddActivateController>();
+        page->setModel(model);
+        page->setHandler([weak] {
+            if (auto held = weak.lock()) held->tableView->reloadData();
+        });
+        if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+        return;
+    }
+    STProgressHUD::show();
+    SALanAddDeviceRequest::deviceAddRequestWithModel(model, std::string(), false, [weak, model](bool added) {
+        if (!added) return;
+        model->hasAdd = true;
+        if (auto page = weak.lock()) page->tableView->reloadData();
+    });
+}
