@@ -7,6 +7,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UINavigationController.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
 #include "network/requests/SAVideoRequest.h"
@@ -225,9 +226,14 @@ void SAAllConnectViewController::moreVideoSweep(int windowNumber, bool slide, co
     std::vector<int> toDisconnect;
     std::vector<size_t> stopped;
     std::vector<SAVideoView::Ptr> letGo;
-    // Channel 1 stays with the cloud playback page while it shows.
-    const bool playbackShown =
-        std::dynamic_pointer_cast<SAVideoPlayBackViewController>(SAVideoTool::getCurrentViewController()) != nullptr;
+    // Channel 1 stays with the cloud playback page while it shows, a guide or sheet over it included.
+    bool playbackShown = false;
+    for (auto shown = SAVideoTool::getCurrentViewController(); shown && !playbackShown;
+         shown = shown->presentingViewController()) {
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(shown);
+        playbackShown = std::dynamic_pointer_cast<SAVideoPlayBackViewController>(shown) ||
+                        (navigation && std::dynamic_pointer_cast<SAVideoPlayBackViewController>(navigation->topViewController()));
+    }
     for (size_t i = 0; i < windows.size(); ++i) {
         const int channel = windows[i]->nLocalChannelNumber();
         const bool shares = pageSlots[size_t(slotOf(channel))];

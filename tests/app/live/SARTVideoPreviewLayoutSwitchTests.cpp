@@ -116,7 +116,13 @@ TEST_F(SARTVideoPreviewLayoutSwitchTest, ASweepUnderTheCloudPlaybackPageKeepsCha
         manager()->setMoreVideoViewWithWindowNumber(4, false);
         ASSERT_TRUE(waitForPlaying(4));
         settle();
-        if (c.playbackShown) navigation->pushViewController(NSNew<SAVideoPlayBackViewController>(), false);
+        if (c.playbackShown) {
+            // The page's own load settles first; its first-use guide then shows over it.
+            navigation->pushViewController(NSNew<SAVideoPlayBackViewController>(), false);
+            settle();
+            NSDispatchWaitForBackgroundWork();
+            loop->runUntilIdle();
+        }
         sdk->clearConnectionRecord();
         manager()->moreVideoCurrentPage = 2;
         manager()->setMoreVideoViewWithWindowNumber(4, false);

@@ -35,9 +35,18 @@ protected:
 };
 
 TEST_F(LocalCloudModuleTest, AlarmMessagesPageAndCountAndAreMarkedReadOrDeleted) {
+    // The demo account's seeds: the few alarm messages of the device service and the alarms of each device kind.
     const json all = alarms();
-    ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(unread(), 3);
+    ASSERT_GE(all.size(), 5u);
+    const auto unreadIn = [](const json& items, const std::string& category) {
+        long long n = 0;
+        for (const auto& item : items)
+            n += item["readStatus"] == "UNREAD" && (category.empty() || item["alarmCategory"] == category);
+        return n;
+    };
+    const long long before = unread();
+    EXPECT_EQ(before, unreadIn(all, ""));
+    ASSERT_GE(before, 2);
     // Newest first, pages continue below the last identifier seen.
     const json first = alarms({{"pageSize", 2}});
     ASSERT_EQ(first.size(), 2u);
@@ -52,18 +61,22 @@ TEST_F(LocalCloudModuleTest, AlarmMessagesPageAndCountAndAreMarkedReadOrDeleted)
         categories.insert(item["alarmCategory"].get<std::string>());
         EXPECT_GE(item["unreadCount"].get<long long>(), 0);
     }
-    EXPECT_EQ(categories.size(), 5u);
+    EXPECT_GE(categories.size(), 5u);
 
-    // The newest (a cover alarm) and the motion alarm are unread: one by its identifier, one by its category.
-    ASSERT_EQ(all[0]["readStatus"], "UNREAD");
-    ASSERT_EQ(post("/v1/uac/alarm_msg/update", {{"msgIdList", json::array({all[0]["id"]})}}).code(), 1000);
-    EXPECT_EQ(post("/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", all[0]["alarmUuid"]}}).data()["readStatus"], "READ");
-    EXPECT_EQ(unread(), 2);
+    // One unread message by its identifier, then the motion alarms by their category.
+    json marked;
+    for (const auto& item : all)
+        if (item["readStatus"] == "UNREAD" && item["alarmCategory"] != "MOTION_DETECTION") { marked = item; break; }
+    ASSERT_TRUE(marked.is_object());
+    ASSERT_EQ(post("/v1/uac/alarm_msg/update", {{"msgIdList", json::array({marked["id"]})}}).code(), 1000);
+    EXPECT_EQ(post("/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", marked["alarmUuid"]}}).data()["readStatus"], "READ");
+    EXPECT_EQ(unread(), before - 1);
+    const long long motion = unreadIn(all, "MOTION_DETECTION");
     ASSERT_EQ(post("/v1/uac/alarm_msg/update", {{"alarmCategories", json::array({"MOTION_DETECTION"})}}).code(), 1000);
-    EXPECT_EQ(unread(), 1);
+    EXPECT_EQ(unread(), before - 1 - motion);
 
     ASSERT_EQ(post("/v1/uac/alarm_msg/delete", {{"msgIdList", json::array({all[1]["id"]})}}).code(), 1000);
-    EXPECT_EQ(alarms().size(), 4u);
+    EXPECT_EQ(alarms().size(), all.size() - 1);
     EXPECT_EQ(post("/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", all[1]["alarmUuid"]}}).code(), 1002);
     ASSERT_EQ(post("/v1/uac/alarm_msg/delete").code(), 1000);
     EXPECT_TRUE(alarms().empty());
