@@ -364,9 +364,10 @@ void QZSPlayerSDK::playerDownloadStop(int playerId) {
     }
     transfer->stop();
     if (transfer->finished()) return;
-    // The one event after a stop, off the calling thread as every download event.
+    // The one event after a stop, off the calling thread as every download event. Its own thread: the shared
+    // pool's few workers may all be waiting on devices, and this event must not wait behind them.
     std::weak_ptr<QZSPlayerSDK> weak = std::static_pointer_cast<QZSPlayerSDK>(shared_from_this());
-    dispatch_async(dispatch_get_global_queue(0, 0), [weak, playerId] {
+    std::thread([weak, playerId] {
         auto self = weak.lock();
         if (!self) return;
         std::shared_ptr<DownDelegate> delegate;
@@ -375,7 +376,7 @@ void QZSPlayerSDK::playerDownloadStop(int playerId) {
             delegate = self->_downDelegate.lock();
         }
         if (delegate) delegate->downPlayerId(playerId, 7, {});
-    });
+    }).detach();
 }
 
 int QZSPlayerSDK::playerStartDownloadPictureInfo(const std::string& connectInfo, const std::string& fileName,
