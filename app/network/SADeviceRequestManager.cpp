@@ -5,28 +5,27 @@
 #include "common/hud/STProgressHUD.h"
 #include "network/SAAppSettings.h"
 #include "network/SARequestManager.h"
+#include "network/SASharedSlot.h"
 
 namespace {
 
 const std::string qrcodePath = "/v1/udms/device/share/create_qrcode";
 
-std::shared_ptr<SADeviceRequestManager>& sharedInstance() {
-    static std::shared_ptr<SADeviceRequestManager> shared;
+SASharedSlot<SADeviceRequestManager>& sharedInstance() {
+    static SASharedSlot<SADeviceRequestManager> shared;
     return shared;
 }
 
 }  // namespace
 
 std::shared_ptr<SADeviceRequestManager> SADeviceRequestManager::sharedManager() {
-    auto& shared = sharedInstance();
-    if (!shared) shared = NSNew<SADeviceRequestManager>();
-    return shared;
+    return sharedInstance().get();
 }
 
 void SADeviceRequestManager::init() { initWithBaseURL(SAAppSettings::shared().deviceBaseURL, {"GET", "HEAD", "DELETE"}); }
 
 void SADeviceRequestManager::destory() {
-    if (sharedInstance().get() == this) sharedInstance().reset();
+    sharedInstance().reset(this);
 }
 
 SAServiceRequestManager::ReplyAction SADeviceRequestManager::replyAction(const std::string& method,

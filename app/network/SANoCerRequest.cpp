@@ -2,20 +2,19 @@
 
 #include "Foundation/NSURL.h"
 #include "network/SAAppSettings.h"
+#include "network/SASharedSlot.h"
 
 namespace {
 
-std::shared_ptr<SANoCerRequest>& sharedSlot() {
-    static std::shared_ptr<SANoCerRequest> shared;
+SASharedSlot<SANoCerRequest>& sharedSlot() {
+    static SASharedSlot<SANoCerRequest> shared;
     return shared;
 }
 
 }  // namespace
 
 std::shared_ptr<SANoCerRequest> SANoCerRequest::sharedManager() {
-    auto& shared = sharedSlot();
-    if (!shared) shared = NSNew<SANoCerRequest>();
-    return shared;
+    return sharedSlot().get();
 }
 
 void SANoCerRequest::destory() { sharedSlot().reset(); }

@@ -5,26 +5,25 @@
 #include "Network/AFNetworkReachabilityManager.h"
 #include "common/hud/STProgressHUD.h"
 #include "network/SAAppSettings.h"
+#include "network/SASharedSlot.h"
 
 namespace {
 
-std::shared_ptr<SARequestManager>& sharedInstance() {
-    static std::shared_ptr<SARequestManager> shared;
+SASharedSlot<SARequestManager>& sharedInstance() {
+    static SASharedSlot<SARequestManager> shared;
     return shared;
 }
 
 }  // namespace
 
 std::shared_ptr<SARequestManager> SARequestManager::sharedManager() {
-    auto& shared = sharedInstance();
-    if (!shared) shared = NSNew<SARequestManager>();
-    return shared;
+    return sharedInstance().get();
 }
 
 void SARequestManager::init() { initWithBaseURL(SAAppSettings::shared().accountBaseURL, {"GET", "HEAD"}); }
 
 void SARequestManager::destory() {
-    if (sharedInstance().get() == this) sharedInstance().reset();
+    sharedInstance().reset(this);
     STProgressHUD::dismiss();
 }
 

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -126,10 +127,15 @@ std::optional<AFNetworkReachabilityStatus>& testStatus() {
     return status;
 }
 
-// Every manager alive, for the test override. Main thread.
+// Every manager alive, for the test override. Clients are made on whichever thread first sends.
 std::vector<std::weak_ptr<AFNetworkReachabilityManager>>& managers() {
     static std::vector<std::weak_ptr<AFNetworkReachabilityManager>> all;
     return all;
+}
+
+std::mutex& managersMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 }  // namespace
@@ -210,6 +216,7 @@ std::shared_ptr<AFNetworkReachabilityManager> AFNetworkReachabilityManager::mana
 }
 
 void AFNetworkReachabilityManager::registerManager() {
+    std::lock_guard lock(managersMutex());
     auto& all = managers();
     all.erase(std::remove_if(all.begin(), all.end(), [](const auto& weak) { return weak.expired(); }), all.end());
     all.push_back(self<AFNetworkReachabilityManager>());
@@ -250,7 +257,12 @@ void AFNetworkReachabilityManager::report(AFNetworkReachabilityStatus machineSta
 
 void AFNetworkReachabilityManager::setStatusForTesting(std::optional<AFNetworkReachabilityStatus> status) {
     testStatus() = status;
-    for (const auto& weak : managers()) {
+    std::vector<std::weak_ptr<AFNetworkReachabilityManager>> all;
+    {
+        std::lock_guard lock(managersMutex());
+        all = managers();
+    }
+    for (const auto& weak : all) {
         auto manager = weak.lock();
         if (!manager) continue;
         if (!manager->_monitor) {

@@ -15,6 +15,7 @@
 #include "network/SADeviceRequestManager.h"
 #include "network/SARequestLog.h"
 #include "network/SARequestManager.h"
+#include "network/SASharedSlot.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ constexpr const char* kRelayURLKey = "secondSeverceUrl";
 constexpr const char* kLogFolder = "SecondTransLOG";
 constexpr NSTimeInterval kDefaultTimeout = 20;
 
-std::shared_ptr<SASecondTransmission>& sharedInstance() {
-    static std::shared_ptr<SASecondTransmission> shared;
+SASharedSlot<SASecondTransmission>& sharedInstance() {
+    static SASharedSlot<SASecondTransmission> shared;
     return shared;
 }
 
@@ -45,9 +46,7 @@ bool isSecureRelay(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<SASecondTransmission> SASecondTransmission::sharedManager() {
-    auto& shared = sharedInstance();
-    if (!shared) shared = NSNew<SASecondTransmission>();
-    return shared;
+    return sharedInstance().get();
 }
 
 void SASecondTransmission::init() {
@@ -66,7 +65,7 @@ void SASecondTransmission::init() {
 }
 
 void SASecondTransmission::destory() {
-    if (sharedInstance().get() == this) sharedInstance().reset();
+    sharedInstance().reset(this);
 }
 
 std::string SASecondTransmission::getBaseUrl() {
