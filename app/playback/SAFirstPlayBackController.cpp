@@ -44,6 +44,9 @@ void SAFirstPlayBackController::viewDidLoad() {
     seebackBtn->setAccessibilityIdentifier("firstPlaybackBackToLive");
     if (timeControll) timeControll->timeScrollView()->setAccessibilityIdentifier("firstPlaybackRuler");
     dateHeaderView->setAccessibilityIdentifier("firstPlaybackDay");
+    dateHeaderView->countBtn()->setAccessibilityIdentifier("firstPlaybackDate");
+    dateHeaderView->preDayBtn()->setAccessibilityIdentifier("firstPlaybackPreviousDay");
+    dateHeaderView->nextDayBtn()->setAccessibilityIdentifier("firstPlaybackNextDay");
 }
 
 void SAFirstPlayBackController::viewWillAppear(bool animated) {
