@@ -150,6 +150,15 @@ void SAFirstPlayBackController::calenderViewSelectCalendarDate(const NSDate& dat
     changeDay(date);
 }
 
+void SAFirstPlayBackController::sliderValueChange(const SAPlayBackVideoSlider::Ptr& slider) {
+    if (previewView->videoStatus() == 3) return SAAPFirstPlayBackController::sliderValueChange(slider);
+    if (previewView->isRecordingVideo()) {
+        previewView->setIsRecordingVideo(false);
+        recordVideoMethodOpen(false);
+    }
+    slider->isSliding = false;
+}
+
 void SAFirstPlayBackController::fileWithoutPath(NSInteger index) {
     // Nothing would ever play it: the next file plays, and after the last one the window says it failed.
     const size_t count = dataModel && dataModel->result ? dataModel->result->records.size() : 0;

@@ -32,6 +32,8 @@ public:
     void requestForPlayBackListWithStartTime(const std::string& start, const std::string& end) override;
     void resetConnectPlayBackVideo() override;
     void calenderViewSelectCalendarDate(const NSDate& date) override;
+    // A release of the thumb seeks only while the window plays (paused counts).
+    void sliderValueChange(const SAPlayBackVideoSlider::Ptr& slider) override;
     // The mobile-data warning, at most once a day and only on cellular data.
     void chenNetworkState();
 

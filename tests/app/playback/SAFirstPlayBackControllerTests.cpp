@@ -29,6 +29,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "home/SAChannelModel.h"
 #include "live/SAAllConnectViewController.h"
+#include "live/SAVideoPrivacyShowView.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAVideoRequest.h"
@@ -659,6 +660,109 @@ TEST_F(SAFirstPlayBackTest, ATimeThatDoesNotConvertStartsNoDownload) {
     list->downPlayerId(list->downPlayId + 100, 3, NSDictionary{});
     loop->runUntilIdle();
     EXPECT_TRUE(list->isLoading);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Recordings, seeking, the album and the pictures of the page ----
+
+TEST_F(SAFirstPlayBackTest, RecordingsOfFourSecondsAreDeletedAndOfSixKept) {
+    ASSERT_TRUE(openPlaying());
+    for (const auto& [seconds, kept] : std::vector<std::pair<double, bool>>{{4, false}, {6, true}}) {
+        SCOPED_TRACE(seconds);
+        page->hideCaptureViewMethod();
+        page->toolBarItem(1, false);
+        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+        const uint64_t from = sdk->decodedCount(1);
+        ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 30; }, kWait));
+        loop->advance(seconds);
+        page->toolBarItem(1, false);
+        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+        loop->runUntilIdle();
+        ASSERT_FALSE(page->recordVideoPath.empty());
+        EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), kept);
+        if (kept) {
+            ASSERT_TRUE(page->hasScreenCaptureView());
+            EXPECT_EQ(page->screenCaptureView()->localPath(), page->recordVideoPath) << "share takes the pop-up's file";
+            std::filesystem::remove(page->recordVideoPath);
+        }
+    }
+}
+
+TEST_F(SAFirstPlayBackTest, SeekingWhilePausedSeeksAndWhileRecordingStopsTheRecordingFirst) {
+    ASSERT_TRUE(openPlaying());
+    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kWait));
+    page->clickPBPanlItemWithType(2, false);  // pause
+    EXPECT_TRUE(page->playBtn->isSelected());
+    EXPECT_EQ(page->previewView->videoStatus(), 3) << "paused still plays";
+    sdk->clearConnectionRecord();
+    page->videoSlider->setMaximumValue(60);
+    page->videoSlider->isSliding = true;
+    page->videoSlider->setValue(12.7f);
+    page->sliderValueChange(page->videoSlider);
+    EXPECT_FALSE(page->videoSlider->isSliding);
+    page->clickPBPanlItemWithType(2, true);  // play on
+    EXPECT_TRUE(waitFor([&] { return page->timeSliderModel->result->past_time >= 12; }, kWait)) << "a paused file seeks";
+    page->toolBarItem(1, false);
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    page->videoSlider->setValue(20);
+    page->sliderValueChange(page->videoSlider);
+    EXPECT_FALSE(page->previewView->isRecordingVideo());
+    EXPECT_EQ(page->stopRecordType, 2);
+    ASSERT_TRUE(waitFor([&] { return !page->recordTimerView()->superview(); }, kWait));
+    // Not playing: the release seeks nothing.
+    page->previewView->setVideoStatus(5);
+    page->videoSlider->isSliding = true;
+    page->sliderValueChange(page->videoSlider);
+    EXPECT_FALSE(page->videoSlider->isSliding);
+}
+
+TEST_F(SAFirstPlayBackTest, TheAlbumFromASnapshotComesBackToTheFileThatPlayed) {
+    ASSERT_TRUE(openPlaying());
+    page->startPlayVideoWithFileIndex(1);
+    ASSERT_TRUE(waitForStatus(3));
+    const uint64_t from = sdk->decodedCount(1);
+    ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 10; }, kWait));
+    loop->runUntilIdle();
+    const int starts = page->fileStarts();
+    page->captureShowType(1, false, nullptr, SAVideoTool::getCapturePath());
+    loop->runUntilIdle();
+    EXPECT_NE(navigation->topViewController(), page);
+    EXPECT_EQ(page->previewView->videoStatus(), 5);
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(page->fileStarts(), starts + 1);
+    EXPECT_EQ(page->playIndex(), 1);
+    EXPECT_TRUE(waitForStatus(3));
+}
+
+TEST_F(SAFirstPlayBackTest, PicturesOfTheRulerKindsLandscapeAndTheBadge) {
+    ASSERT_TRUE(openPlaying());
+    for (NSInteger kind = 0; kind < 4; ++kind) {
+        page->timeControll->creatTimeListView(kind, SATimeListRulerView::kAllUnits, false);
+        page->timeControll->updateTimeViewDate(page->timeControll->dateStr(), "07:30:12", true);
+        loop->runUntilIdle();
+        EXPECT_EQ(page->timeControll->timeLabel()->text(), "07:30:12");
+        saveScreen("first_playback_ruler_" + std::to_string(kind) + ".png");
+    }
+    page->isOpenPrivacy = true;
+    page->as_delayControlView(3, true);
+    loop->runUntilIdle();
+    page->configVideoPrivacyView();
+    EXPECT_FALSE(page->privacyView->isHidden());
+    saveScreen("first_playback_badge.png");
+    page->landscapeButtonDidClick();
+    loop->advance(1);
+    window->layoutIfNeeded();
+    if (page->isLand) {
+        EXPECT_TRUE(page->timeControll->isHidden());
+        saveScreen("first_playback_landscape.png");
+        page->standButtonDidClick();
+        loop->advance(1);
+    }
 }
 
 }  // namespace
