@@ -448,9 +448,32 @@ TEST_F(SAFirstPlayBackTest, PickingTheShownDayReloadsItAndTheFirstGenerationCale
     loop->advance(1);
 }
 
-TEST_F(SAFirstPlayBackTest, TheMonthQueryOfOtherProtocolsSendsItsOwnSpan) {
+// A channel of another protocol asks the camera for its month, in the span the month query forms ("sss" the
+// second again, "XXX" the zone with a colon); the camera reads it and the calendar marks its days. A refused
+// month marks none.
+TEST_F(SAFirstPlayBackTest, TheMonthQueryOfOtherProtocolsReadsTheCamerasDays) {
     EXPECT_EQ(SATimeSliderTools::formatTime("20261231235959", "yyyyMMddHHmmss", "yyyy-MM-dd'T'HH:mm:ss.sssXXX").substr(0, 23),
               "2026-12-31T23:59:59.059");
+    ASSERT_TRUE(openPlaying());
+    page->channelModel->accessProtocol = "ROROZEDA1";
+    const NSDate yesterday = realDaysAgo(1);
+    page->getVideoRecordMaskWithDate(yesterday);
+    EXPECT_EQ(page->monthRequests(), 1);
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kWait)) << page->timeBitmap;
+    const int day = std::stoi(SANimbravaPlackFileManger::playTimeStr(yesterday).substr(6, 2));
+    EXPECT_EQ(page->timeBitmap[size_t(day - 1)], '1') << page->timeBitmap;
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->calendarView->isShow());
+    page->calendarView->dismiss();
+    loop->advance(1);
+    DeviceFaults coded;
+    coded.listErrorcode = 1005;
+    cloud->setDeviceFaults(kCamera, coded);
+    page->getVideoRecordMaskWithDate(yesterday);
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.empty(); }, kWait)) << page->timeBitmap;
+    loop->runUntilIdle();
+    page->calendarView->dismiss();
+    loop->advance(1);
 }
 
 // ---- Leaving, background and foreground ----
