@@ -22,13 +22,17 @@ std::string L(const char* key) { return NSLocalizedString(key, ""); }
 void SAFirstPlayBackController::viewDidLoad() {
     // Orientation events come only while asked for; asked until the device says it sends them.
     auto device = UIDevice::currentDevice();
-    while (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
+    while (!device->isGeneratingDeviceOrientationNotifications())
+        device->beginGeneratingDeviceOrientationNotifications();
     isFirstNoData = true;
     SAAPFirstPlayBackController::viewDidLoad();
     const std::weak_ptr<SAFirstPlayBackController> weak = self<SAFirstPlayBackController>();
-    NSNotificationCenter::defaultCenter()->addObserver(self<NSObject>(), [weak](const NSNotification&) {
-        if (auto page = weak.lock()) page->chenNetworkState();
-    }, "SANotificationNetworkWWAN", nullptr);
+    NSNotificationCenter::defaultCenter()->addObserver(
+        self<NSObject>(),
+        [weak](const NSNotification&) {
+            if (auto page = weak.lock()) page->chenNetworkState();
+        },
+        "SANotificationNetworkWWAN", nullptr);
     // The page's own names for the steps scripts and tests.
     previewView->setAccessibilityIdentifier("firstPlaybackVideo");
     playBtn->setAccessibilityIdentifier("firstPlaybackPlay");
@@ -38,8 +42,10 @@ void SAFirstPlayBackController::viewDidLoad() {
     videoPanlView->soundBtn()->setAccessibilityIdentifier("firstPlaybackSound");
     videoPanlView->controlView()->next15Btn()->setAccessibilityIdentifier("firstPlaybackSpeed");
     listBtn->setAccessibilityIdentifier("firstPlaybackList");
-    if (auto button = toolBarButton(SAPBVideoControlView::kSnapshotTag)) button->setAccessibilityIdentifier("firstPlaybackSnapshot");
-    if (auto button = toolBarButton(SAPBVideoControlView::kRecordTag)) button->setAccessibilityIdentifier("firstPlaybackRecord");
+    if (auto button = toolBarButton(SAPBVideoControlView::kSnapshotTag))
+        button->setAccessibilityIdentifier("firstPlaybackSnapshot");
+    if (auto button = toolBarButton(SAPBVideoControlView::kRecordTag))
+        button->setAccessibilityIdentifier("firstPlaybackRecord");
     videoSlider->setAccessibilityIdentifier("firstPlaybackSlider");
     seebackBtn->setAccessibilityIdentifier("firstPlaybackBackToLive");
     if (timeControll) timeControll->timeScrollView()->setAccessibilityIdentifier("firstPlaybackRuler");
@@ -55,12 +61,16 @@ void SAFirstPlayBackController::viewWillAppear(bool animated) {
 }
 
 void SAFirstPlayBackController::back() {
+    // Answers still on their way belong to no request any more: nothing plays in window 1 once the page left.
+    ++_dayRequest;
+    STProgressHUD::dismiss();
     releaseRecordAndAudio();
     QZSPlayerSDK::shareInstanceSDK()->disconnect(nlocalChannel);
     auto& windows = SAAllConnectViewController::shareAllVideoManageVC()->videosArray;
     if (isFromHome) {
         windows.clear();
-    } else if (selectLocalChannel >= 1 && size_t(selectLocalChannel) <= windows.size() && windows[size_t(selectLocalChannel - 1)]) {
+    } else if (selectLocalChannel >= 1 && size_t(selectLocalChannel) <= windows.size() &&
+               windows[size_t(selectLocalChannel - 1)]) {
         windows[size_t(selectLocalChannel - 1)]->setVideoStatus(0);
         windows[size_t(selectLocalChannel - 1)]->setIsShowVideoView(0);
     }
@@ -102,7 +112,8 @@ void SAFirstPlayBackController::connectInfoAnswered(int round, const PlistValue&
     const PlistValue data = reply.isDictionary() ? reply["data"] : PlistValue();
     const PlistValue first = data.isArray() && data.count() > 0 ? data[0] : PlistValue();
     // A refusal of the request or of the channel says why; a reply without a usable entry says it failed.
-    if (!code.isNull() && code.integerValue() != 1000) return connectInfoFailed(round, SAVideoTool::getServeceDetailCode(code));
+    if (!code.isNull() && code.integerValue() != 1000)
+        return connectInfoFailed(round, SAVideoTool::getServeceDetailCode(code));
     if (!first.isDictionary()) return connectInfoFailed(round, std::string());
     if (!first["code"].isNull() && first["code"].integerValue() != 1000)
         return connectInfoFailed(round, SAVideoTool::getServeceDetailCode(first["code"]));

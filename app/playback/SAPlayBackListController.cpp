@@ -1,19 +1,18 @@
 #include "playback/SAPlayBackListController.h"
 
-#include "PLXMacros/LVCGCommon.h"
-#include "PLXUIKit/UIColor+LVColor.h"
-#include "UIKit/UINavigationController.h"
-#include "UIKit/UIScreen.h"
-#include "playback/SAPlayBackListCell.h"
-
 #include <algorithm>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
+#include "playback/SAPlayBackListCell.h"
 
 namespace {
 
@@ -42,9 +41,12 @@ void SAPlayBackListController::viewDidLoad() {
     view()->addSubview(tableView());
     if (channelModel) setTitle(channelModel->mName());
     const std::weak_ptr<SAPlayBackListController> weak = self<SAPlayBackListController>();
-    NSNotificationCenter::defaultCenter()->addObserver(self<NSObject>(), [weak](const NSNotification&) {
-        if (auto page = weak.lock()) page->enterBackGround();
-    }, "didEnterBackGround", nullptr);
+    NSNotificationCenter::defaultCenter()->addObserver(
+        self<NSObject>(),
+        [weak](const NSNotification&) {
+            if (auto page = weak.lock()) page->enterBackGround();
+        },
+        "didEnterBackGround", nullptr);
 }
 
 void SAPlayBackListController::viewDidLayoutSubviews() {
@@ -81,7 +83,9 @@ UITableViewCell::Ptr SAPlayBackListController::cellForRowAtIndexPath(UITableView
     return cell;
 }
 
-CGFloat SAPlayBackListController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return lvAdaptedWidth(64); }
+CGFloat SAPlayBackListController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return lvAdaptedWidth(64);
+}
 
 void SAPlayBackListController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     const NSInteger row = indexPath.row;
@@ -96,9 +100,11 @@ void SAPlayBackListController::didSelectRowAtIndexPath(UITableView&, const NSInd
 
 SAPlayBackListController::~SAPlayBackListController() { NSNotificationCenter::defaultCenter()->removeObserver(this); }
 
-std::array<std::string, 2> SAPlayBackListController::clipTimesOf(const SANimbravaPlaybackFile_Records_Model& record) const {
+std::array<std::string, 2> SAPlayBackListController::clipTimesOf(
+    const SANimbravaPlaybackFile_Records_Model& record) const {
     if (channelModel && channelModel->accessProtocol == "REDERIRE1")
-        return {SAVideoTool::getTZSimpleCurrentTime(record.begin_time), SAVideoTool::getTZSimpleCurrentTime(record.end_time)};
+        return {SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
+                SAVideoTool::getTZSimpleCurrentTime(record.end_time)};
     return {record.begin_time, record.end_time};
 }
 
@@ -134,7 +140,8 @@ void SAPlayBackListController::downloadRorozeda2WithModel(const SANimbravaPlayba
     downPath = folder + name;
     // The SDK answers at once with the id (the transfer runs on its own threads), so the id is known before
     // the first event is handled on the main queue.
-    downPlayId = sdk->playerDownloadForFileStart(infoJsonString, record->file_path, "", "", std::nullopt, folder, name + ".mp4");
+    downPlayId =
+        sdk->playerDownloadForFileStart(infoJsonString, record->file_path, "", "", std::nullopt, folder, name + ".mp4");
     if (downPlayId < 0) {
         isLoading = false;
         deleteFailFile();
@@ -179,7 +186,8 @@ void SAPlayBackListController::downPlayerId(int playerId, int state, const NSDic
             STProgressHUD::saas_otherShowErrorWithStatus(text.empty() ? L("tvm_down_fail") : text);
         };
         switch (state) {
-        case 1: case 9: return fail(SAVideoTool::getConnectDetailCode(json.count("code") ? json.at("code") : PlistValue()));
+        case 1:
+        case 9: return fail(SAVideoTool::getConnectDetailCode(json.count("code") ? json.at("code") : PlistValue()));
         case 3: return fail(L("tvm_down_creat_fail"));
         case 5: return fail(L("tvm_down_write_fail"));
         case 6: return fail(L("tvm_down_memory_fail"));

@@ -13,8 +13,8 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UITableView.h"
 #include "home/SADeviceBaseModel.h"
-#include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SADownProgressView.h"
+#include "playback/SANimbravaPlaybackFileModel.h"
 #include "shell/SABaseViewController.h"
 
 class SAPlayBackListController : public SABaseViewController,

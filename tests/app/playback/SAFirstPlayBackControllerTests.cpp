@@ -3,13 +3,13 @@
 // its scripted faults, replies overtaken by a later day, the file sequence, leaving, the mobile-data warning,
 // and the record list's downloads into the album.
 #include <cairo.h>
-#include <gtest/gtest.h>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSFileManager.h"
@@ -54,7 +54,9 @@ constexpr const char* kConnectPath = "/v1/udms/device/media/get_qmv_realtime_url
 constexpr double kWait = 30;  // real seconds on a loaded machine
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
-NSDate realDaysAgo(int days) { return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL)); }
+NSDate realDaysAgo(int days) {
+    return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL));
+}
 
 class SAFirstPlayBackTest : public NimbravaTest::ServiceClientTest {
 protected:
@@ -142,7 +144,8 @@ protected:
         loop->runUntilIdle();
     }
     bool settled() {
-        return waitFor([&] { return NimbravaTest::serviceClientsIdle() && page->listAnswers() >= page->listRequests(); }, kWait);
+        return waitFor(
+            [&] { return NimbravaTest::serviceClientsIdle() && page->listAnswers() >= page->listRequests(); }, kWait);
     }
     bool showDay(const NSDate& day) {
         page->changeDay(day);
@@ -161,7 +164,9 @@ protected:
         if (!settled()) return false;
         return showDay(realDaysAgo(1)) && waitForStatus(3);
     }
-    size_t records() const { return page->dataModel && page->dataModel->result ? page->dataModel->result->records.size() : 0; }
+    size_t records() const {
+        return page->dataModel && page->dataModel->result ? page->dataModel->result->records.size() : 0;
+    }
     std::string windowText() const { return page->previewView->statusLabel()->text(); }
     size_t asked(const std::string& path) const {
         size_t n = 0;
@@ -187,9 +192,9 @@ protected:
             list->cellForRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(NSInteger(row), 0)));
     }
     std::string clipPath(const SANimbravaPlaybackFile_Records_Model& record) const {
-        const NSArray found = SAVideoTool::judgeDownPathExistStartTime(SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
-                                                                       SAVideoTool::getTZSimpleCurrentTime(record.end_time),
-                                                                       kCamera, "0");
+        const NSArray found = SAVideoTool::judgeDownPathExistStartTime(
+            SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
+            SAVideoTool::getTZSimpleCurrentTime(record.end_time), kCamera, "0");
         return !found.empty() && found[0].boolValue() ? found[1].stringValue() : "";
     }
 
@@ -206,8 +211,10 @@ LocalCloud* SAFirstPlayBackTest::cloud = nullptr;
 
 TEST_F(SAFirstPlayBackTest, TheConnectInfoRequestAnswersEachChannelInTheShapeThePageReads) {
     Answers answers;
-    const NSDictionary body{{"deviceChannels", PlistValue(NSArray{PlistValue(NSDictionary{{"deviceSn", kCamera}, {"channelId", 0}}),
-                                                                  PlistValue(NSDictionary{{"deviceSn", "NBVNOTMINE01"}, {"channelId", 0}})})}};
+    const NSDictionary body{
+        {"deviceChannels",
+         PlistValue(NSArray{PlistValue(NSDictionary{{"deviceSn", kCamera}, {"channelId", 0}}),
+                            PlistValue(NSDictionary{{"deviceSn", "NBVNOTMINE01"}, {"channelId", 0}})})}};
     SAVideoRequest::getCloudDeviceRealtimeWithParame(body, answers.success(), answers.fail());
     ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
     const PlistValue& data = answers.reply["data"];
@@ -314,7 +321,7 @@ TEST_F(SAFirstPlayBackTest, TheCamerasListFaults) {
     const size_t plain = records();
     struct Case {
         const char* fault;
-        std::string text;     // window text afterwards; empty: plays
+        std::string text;      // window text afterwards; empty: plays
         size_t expectRecords;  // SIZE_MAX: not checked
     };
     for (const Case& c : {Case{"day_before", "", plain}, Case{"empty", L("tvm_no_record"), 0},
@@ -365,7 +372,9 @@ TEST_F(SAFirstPlayBackTest, PathlessFilesAreSkippedAndAfterTheLastTheWindowFails
         EXPECT_EQ(page->playIndex(), NSInteger(firstWithPath));
         EXPECT_TRUE(waitForStatus(3));
     }
-    // Every path gone: the window fails instead of loading.
+    // Every path gone: the window fails instead of loading. (The playing file's events already on their way
+    // are let in first.)
+    waitFor([] { return false; }, 1);
     for (const auto& record : list) record->file_path.clear();
     page->startPlayVideoWithFileIndex(0);
     loop->runUntilIdle();
@@ -452,8 +461,9 @@ TEST_F(SAFirstPlayBackTest, PickingTheShownDayReloadsItAndTheFirstGenerationCale
 // second again, "XXX" the zone with a colon); the camera reads it and the calendar marks its days. A refused
 // month marks none.
 TEST_F(SAFirstPlayBackTest, TheMonthQueryOfOtherProtocolsReadsTheCamerasDays) {
-    EXPECT_EQ(SATimeSliderTools::formatTime("20261231235959", "yyyyMMddHHmmss", "yyyy-MM-dd'T'HH:mm:ss.sssXXX").substr(0, 23),
-              "2026-12-31T23:59:59.059");
+    EXPECT_EQ(
+        SATimeSliderTools::formatTime("20261231235959", "yyyyMMddHHmmss", "yyyy-MM-dd'T'HH:mm:ss.sssXXX").substr(0, 23),
+        "2026-12-31T23:59:59.059");
     ASSERT_TRUE(openPlaying());
     page->channelModel->accessProtocol = "ROROZEDA1";
     const NSDate yesterday = realDaysAgo(1);
@@ -501,6 +511,27 @@ TEST_F(SAFirstPlayBackTest, LeavingResetsTheLiveWindowsAsTheOpenerLeftThem) {
             EXPECT_EQ(manager->videosArray[0]->videoStatus(), 0);
             EXPECT_EQ(manager->videosArray[1]->videoStatus(), 3);
         }
+        page.reset();
+        loop->advance(1);
+    }
+}
+
+// Answers that arrive after the page left start nothing in window 1 (the live page takes it back).
+TEST_F(SAFirstPlayBackTest, AnswersAfterLeavingStartNothing) {
+    for (bool serviceFirst : {true, false}) {
+        SCOPED_TRACE(serviceFirst);
+        ForcedReply slow;
+        slow.path = kConnectPath;
+        slow.delayMs = 300;
+        if (serviceFirst) cloud->force(slow);
+        open();
+        if (!serviceFirst) ASSERT_TRUE(waitFor([&] { return page->listRequests() == 1; }, kWait));
+        page->back();
+        sdk->clearConnectionRecord();
+        waitFor([&] { return false; }, 1.5);
+        EXPECT_EQ(page->fileStarts(), 0);
+        for (const auto& entry : sdk->connectionRecord()) EXPECT_NE(entry, "playerBackFileDeviceInfo:1");
+        if (serviceFirst) EXPECT_EQ(page->listRequests(), 0) << "the day's list is not asked for";
         page.reset();
         loop->advance(1);
     }
@@ -702,7 +733,8 @@ TEST_F(SAFirstPlayBackTest, RecordingsOfFourSecondsAreDeletedAndOfSixKept) {
         ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 30; }, kWait));
         loop->advance(seconds);
         page->toolBarItem(1, false);
-        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+        ASSERT_TRUE(waitFor(
+            [&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
         loop->runUntilIdle();
         ASSERT_FALSE(page->recordVideoPath.empty());
         EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), kept);
@@ -727,7 +759,8 @@ TEST_F(SAFirstPlayBackTest, SeekingWhilePausedSeeksAndWhileRecordingStopsTheReco
     page->sliderValueChange(page->videoSlider);
     EXPECT_FALSE(page->videoSlider->isSliding);
     page->clickPBPanlItemWithType(2, true);  // play on
-    EXPECT_TRUE(waitFor([&] { return page->timeSliderModel->result->past_time >= 12; }, kWait)) << "a paused file seeks";
+    EXPECT_TRUE(waitFor([&] { return page->timeSliderModel->result->past_time >= 12; }, kWait))
+        << "a paused file seeks";
     page->toolBarItem(1, false);
     ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
     page->videoSlider->setValue(20);
