@@ -699,7 +699,10 @@ TEST_F(SAFirstPlayBackTest, ATimeThatDoesNotConvertStartsNoDownload) {
     for (const char* begin : {"yesterday", "../../2026-01-01T00:00:00.000+0000", ""}) {
         SCOPED_TRACE(begin);
         bad->begin_time = begin;
+        STProgressHUD::dismiss();
+        loop->advance(1);
         list->downLoadDataWithModel(bad);
+        EXPECT_EQ(hudText(), L("tvm_down_fail"));
         EXPECT_FALSE(list->isLoading);
         EXPECT_FALSE(list->downProgressView);
         EXPECT_TRUE(list->downPath.empty());
