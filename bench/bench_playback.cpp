@@ -19,6 +19,9 @@
 //   beside a bare client reading the same file at the same speed from the device, decoding each unit with
 //   libavcodec and painting each picture once (libswscale to BGRA, one Cairo paint), on a thread of its own.
 //   The device runs in the local cloud's process, so only the playing side's work is counted.
+// - NextFileAfterEnd: the first-generation playback page told that its file ended (event 6) to the next file's
+//   first picture drawn (event 9 handled on the main queue: the window plays), beside the same bare client as
+//   FileStartToFirstFrame asking the device for the next file.
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +61,10 @@ extern "C" {
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIWindow.h"
+#include "home/SAChannelModel.h"
+#include "playback/SAFirstPlayBackController.h"
 #include "RecordingPicture.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -76,6 +83,7 @@ NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadBySpan, 1.5);
 NIMBRAVA_BENCH_GOAL(FilePlay1x, 1.3);
 NIMBRAVA_BENCH_GOAL(FilePlay16x, 1.3);
+NIMBRAVA_BENCH_GOAL(NextFileAfterEnd, 1.5);
 
 constexpr int kViewWidth = 320, kViewHeight = 180;
 const std::string kSerial = "BENCHCAM0002";
@@ -703,6 +711,56 @@ void Ours_FilePlay16x(benchmark::State& state) { Ours_FilePlay(state, kFileSpeed
 void Bare_FilePlay1x(benchmark::State& state) { Bare_FilePlay(state, kFileSpeeds[0]); }
 void Bare_FilePlay16x(benchmark::State& state) { Bare_FilePlay(state, kFileSpeeds[1]); }
 
+// The page on a window, its day one listed file after another (the bench's own), the first one playing.
+void Ours_NextFileAfterEnd(benchmark::State& state) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto window = NSAlloc<UIWindow>();
+    window->initWithFrame(CGRectMake(0, 0, 375, 667));
+    auto navigation = NSNew<UINavigationController>();
+    navigation->pushViewController(NSNew<UIViewController>(), false);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    auto page = NSNew<SAFirstPlayBackController>();
+    page->devideSn = kSerial;
+    auto channel = NSNew<SAChannelModel>();
+    channel->deviceSn = kSerial;
+    channel->channelId = "0";
+    channel->accessProtocol = "REDERIRE1";
+    page->channelModel = channel;
+    navigation->pushViewController(page, false);
+    window->layoutIfNeeded();
+    // Its own day request finds no signed-in account and fails; the bench hands it the day.
+    loop->runUntil([&] { return page->previewView->videoStatus() == 5; }, 10);
+    page->infoJsonString = bench().connectInfo();
+    page->dataModel = NSNew<SANimbravaPlaybackFileModel>();
+    page->dataModel->result = NSNew<SANimbravaPlaybackFile_Result_Model>();
+    for (int i = 0; i < 200; ++i) {
+        auto record = NSNew<SANimbravaPlaybackFile_Records_Model>();
+        record->file_path = bench().filePath();
+        page->dataModel->result->records.push_back(record);
+    }
+    page->hasRecord = true;
+    page->startPlayVideoWithFileIndex(0);
+    if (!loop->runUntil([&] { return page->previewView->videoStatus() == 3; }, 10)) {
+        state.SkipWithError("the first file did not play");
+        return;
+    }
+    for (auto _ : state) {
+        const NSInteger before = page->playIndex();
+        page->VideoEventCallBackChannel(1, 6, {});
+        if (!loop->runUntil([&] { return page->playIndex() == before + 1 && page->previewView->videoStatus() == 3; }, 10)) {
+            state.SkipWithError("the next file did not play");
+            break;
+        }
+    }
+    page->back();
+    loop->runUntilIdle();
+    window->setRootViewController(nullptr);
+    loop->runUntilIdle();
+}
+
+void Bare_NextFileAfterEnd(benchmark::State& state) { Bare_FileStartToFirstFrame(state); }
+
 }  // namespace
 
 BENCHMARK(Bare_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -719,3 +777,5 @@ BENCHMARK(Bare_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kM
 BENCHMARK(Ours_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Bare_NextFileAfterEnd)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_NextFileAfterEnd)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,8 @@
 //   ticks and four small ticks, added to a scroll view of the same size.
 // - PinchEvent: one pinch event within the ten-minute level after a previous one (so a partial build of the 11
 //   units around the centre), beside the ruler's own full five-minute build as "bare": its goal is a tenth.
+// - FullBuildFrame: the whole build followed by one rendered frame of the scroll view (its layer drawn into an
+//   image of its size), beside the same bare views built and rendered the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "BenchGoal.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UIGraphicsImageRenderer.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIScrollView.h"
@@ -24,6 +27,7 @@ namespace {
 
 NIMBRAVA_BENCH_GOAL(FullBuild, 1.5);
 NIMBRAVA_BENCH_GOAL(PinchEvent, 0.1);
+NIMBRAVA_BENCH_GOAL(FullBuildFrame, 1.5);
 
 constexpr CGFloat kHeight = 200;
 
@@ -41,7 +45,17 @@ SATimeListRulerView::Ptr fiveMinuteRuler() {
 
 UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
-void Bare_FullBuild(benchmark::State& state) {
+// One frame of a view as the screen would take it: its layer drawn into an image of its size.
+void renderFrame(const UIView::Ptr& view) {
+    auto renderer = NSAlloc<UIGraphicsImageRenderer>();
+    renderer->initWithSize(view->bounds().size);
+    auto image = renderer->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+        view->layer()->renderInContext(context.CGContext());
+    });
+    benchmark::DoNotOptimize(image);
+}
+
+void bareFullBuild(benchmark::State& state, bool frame) {
     auto scroll = NSAlloc<UIScrollView>();
     scroll->initWithFrame(CGRectMake(0, 0, width(), kHeight));
     const CGFloat unit = 50, little = 10, inset = width() / 2;
@@ -77,17 +91,31 @@ void Bare_FullBuild(benchmark::State& state) {
         }
         scroll->addSubview(content);
         scroll->setContentSize(content->frame().size);
+        if (frame) renderFrame(scroll);
         benchmark::DoNotOptimize(content);
     }
 }
-BENCHMARK(Bare_FullBuild);
 
-void Ours_FullBuild(benchmark::State& state) {
+void oursFullBuild(benchmark::State& state, bool frame) {
     auto ruler = fiveMinuteRuler();
     if (ruler->currentTimeState() != 3) return state.SkipWithError("not at five minutes");
-    for (auto _ : state) ruler->creatTimeListView(3, SATimeListRulerView::kAllUnits, false);
+    for (auto _ : state) {
+        ruler->creatTimeListView(3, SATimeListRulerView::kAllUnits, false);
+        if (frame) renderFrame(ruler->timeScrollView());
+    }
 }
+
+void Bare_FullBuild(benchmark::State& state) { bareFullBuild(state, false); }
+BENCHMARK(Bare_FullBuild);
+
+void Ours_FullBuild(benchmark::State& state) { oursFullBuild(state, false); }
 BENCHMARK(Ours_FullBuild);
+
+void Bare_FullBuildFrame(benchmark::State& state) { bareFullBuild(state, true); }
+BENCHMARK(Bare_FullBuildFrame);
+
+void Ours_FullBuildFrame(benchmark::State& state) { oursFullBuild(state, true); }
+BENCHMARK(Ours_FullBuildFrame);
 
 void Bare_PinchEvent(benchmark::State& state) { Ours_FullBuild(state); }
 BENCHMARK(Bare_PinchEvent);

@@ -498,7 +498,8 @@ void SAAPFirstPlayBackController::otherRemoveTimeView() {
 }
 
 void SAAPFirstPlayBackController::releaseRecordAndAudio() {
-    if (!previewView || previewView->videoStatus() != 3) return;
+    // In any window status: a page left while a file reconnects must not leave its recording running.
+    if (!previewView) return;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     if (previewView->isRecordingVideo()) {
         lanRightView->centerBtn()->setSelected(false);

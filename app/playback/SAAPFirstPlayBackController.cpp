@@ -89,7 +89,7 @@ void SAAPFirstPlayBackController::viewWillAppear(bool animated) {
         _autoLand = false;
         Property::setDelegateLockScreenTurn(*this, false);
     }
-    if (previewView && previewView->videoStatus() == 5 && hasRecord) {
+    if (previewView && previewView->videoStatus() == 5 && restartsOnAppear()) {
         previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
         startPlayVideoWithFileIndex(_playIndex);
     }
@@ -133,6 +133,10 @@ std::string SAAPFirstPlayBackController::hotspotConnectInfo() const {
                                                           channelModel ? channelModel->accessProtocol : std::string());
 }
 
+std::string SAAPFirstPlayBackController::monthConnectInfo() const { return hotspotConnectInfo(); }
+
+std::string SAAPFirstPlayBackController::monthTimePattern() const { return kRecordTime; }
+
 bool SAAPFirstPlayBackController::judgeCurrentWifiName() {
     const std::string serial = channelModel && !channelModel->deviceSn.empty() ? channelModel->deviceSn : devideSn;
     if (SAHotspotTools::isOnHotspotOfDevice(serial)) return true;
@@ -153,11 +157,12 @@ void SAAPFirstPlayBackController::playButtonsPaused(bool paused) {
     modifyAllButtonGrayStatus();
 }
 
-void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, const NSDictionary& msg) {
+void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int state, const NSDictionary& msg) {
     const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
-    dispatch_async(dispatch_get_main_queue(), [weak, state, msg] {
+    dispatch_async(dispatch_get_main_queue(), [weak, channel, state, msg] {
         auto page = weak.lock();
-        if (!page) return;
+        // Another window's events (the connect delegate is shared) are not this page's.
+        if (!page || channel != page->nlocalChannel) return;
         const PlistValue message(msg);
         switch (state) {
         case 0: case 12: case 13: case 14: return;
@@ -206,6 +211,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int, int state, cons
             page->previewView->setIsShowVideoView(3);
             page->playButtonsPaused(false);
             page->configVideoPrivacyView();
+            page->didStartPlaying();
             return;
         case 10:
             page->isOpenPrivacy = true;
@@ -264,7 +270,7 @@ void SAAPFirstPlayBackController::playBackRecordListData(const PlistValue& data)
 void SAAPFirstPlayBackController::applyListReply(const PlistValue& data) {
     ++_listAnswered;
     // A reply while a newer request is on its way, or one of records of another day, is an earlier day's.
-    if (_listAnswered < _listSent || (data.isDictionary() && !touchesSpan(data, _requestedSpan))) return;
+    if (_listAnswered < _listSent || !acceptsListReply() || (data.isDictionary() && !touchesSpan(data, _requestedSpan))) return;
     _listAnswered = _listSent;
     STProgressHUD::dismiss();
     if (!data.isDictionary()) return noReply();
@@ -336,7 +342,7 @@ void SAAPFirstPlayBackController::startPlayVideoWithFileIndex(NSInteger index) {
         const std::string time = SATimeListRulerView::returnHourTimeStrWithString(local);
         if (!time.empty()) timeControll->updateTimeViewDate(local.substr(0, local.find(' ')), time, true);
     }
-    if (record->file_path.empty()) return;
+    if (record->file_path.empty()) return fileWithoutPath(index);
     ++_fileStarts;
     const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
     const std::string path = record->file_path;
@@ -410,13 +416,13 @@ void SAAPFirstPlayBackController::getVideoRecordMaskWithDate(const NSDate& date)
     STProgressHUD::show();
     const std::string first = SANimbravaPlackFileManger::playTimeStr(SATimeSliderTools::zeroOfDate(LVDate::lv_getMonthFirstDeteWithDate(date)));
     const std::string last = SANimbravaPlackFileManger::playTimeStr(LVDate::lv_getMonthLastDayWithDate(date)).substr(0, 8) + "235959";
-    const std::string begin = SATimeSliderTools::formatTime(first, "yyyyMMddHHmmss", kRecordTime);
-    const std::string end = SATimeSliderTools::formatTime(last, "yyyyMMddHHmmss", kRecordTime);
+    const std::string begin = SATimeSliderTools::formatTime(first, "yyyyMMddHHmmss", monthTimePattern());
+    const std::string end = SATimeSliderTools::formatTime(last, "yyyyMMddHHmmss", monthTimePattern());
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setPlayBackCallBackDelegate(self<SAAPFirstPlayBackController>());
     currentMonth = date;
     ++_monthSent;
-    const std::string info = infoJsonString.empty() ? hotspotConnectInfo() : infoJsonString;
+    const std::string info = infoJsonString.empty() ? monthConnectInfo() : infoJsonString;
     const int remote = channel->remoteChannel();
     dispatch_async(dispatch_get_global_queue(0, 0), [sdk, info, remote, begin, end] {
         sdk->playBackCloudDeviceRecordDatasConnectInfo(info, remote, std::nullopt, begin, end);

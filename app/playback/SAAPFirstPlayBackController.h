@@ -104,8 +104,12 @@ public:
     // The hotspot's connect info for the channel: its password ("" without one) and protocol, written as the
     // hotspot live page writes it, nothing stripped.
     std::string hotspotConnectInfo() const;
+    // The connect info the month query sends when the page holds none yet.
+    virtual std::string monthConnectInfo() const;
+    // The pattern the month's span is sent in.
+    virtual std::string monthTimePattern() const;
     // Whether the phone is on the camera's own hotspot; otherwise the window shows why and nothing is sent.
-    bool judgeCurrentWifiName();
+    virtual bool judgeCurrentWifiName();
     void resetConnectPlayBackVideo() override;
     void VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) override;
     void connectFailMessage(const std::string& text);
@@ -114,7 +118,7 @@ public:
     // ---- Record list, files and slider ----
     // The day's start and end, "yyyy-MM-dd'T'HH:mm:ss.SSSZ" in the phone's time zone.
     static std::array<std::string, 2> transForRfcTimeWithDate(const NSDate& date);
-    void requestForPlayBackListWithStartTime(const std::string& start, const std::string& end);
+    virtual void requestForPlayBackListWithStartTime(const std::string& start, const std::string& end);
     void playBackRecordListData(const PlistValue& data) override;
     void playBackTimeInfoChannel(int channel, const NSDictionary& info) override;
     void playBackDateListData(const PlistValue& data) override;
@@ -191,7 +195,15 @@ public:
     int monthRequests() const { return _monthSent; }
     int fileStarts() const { return _fileStarts; }
 
-private:
+protected:
+    // Told when a file starts playing (event 9).
+    virtual void didStartPlaying() {}
+    // Told when the file to start has no path: nothing starts here.
+    virtual void fileWithoutPath(NSInteger) {}
+    // Whether coming back to the page restarts the file at the stopped window.
+    virtual bool restartsOnAppear() const { return hasRecord; }
+    // Whether a list reply may still be the newest request's.
+    virtual bool acceptsListReply() const { return true; }
     void setUI();
     void addObserve();
     void recordsFound();

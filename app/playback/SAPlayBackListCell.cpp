@@ -61,6 +61,7 @@ void SAPlayBackListCell::initWithStyle(UITableViewCellStyle style, const std::st
     typeImageView = NSNew<UIImageView>();
     downloadButton = UIButton::buttonWithType(UIButtonTypeCustom);
     downloadButton->setImage(UIImage::imageNamed("pb_video_download"), UIControlStateNormal);
+    downloadButton->setAccessibilityIdentifier("playbackListDownload");
     const std::weak_ptr<SAPlayBackListCell> weak = self<SAPlayBackListCell>();
     downloadButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto cell = weak.lock()) cell->downloadButtonDidClicked();

@@ -1,19 +1,27 @@
 #pragma once
 // The record files of the shown day of one channel, one row a file in the order given; a tap hands the
-// record and its row back to the opening page and closes the list. Downloads are still to come: a row's
-// download button does nothing yet.
+// record and its row back to the opening page and closes the list. A row's download button copies the file
+// from the device into today's album folder through the player SDK, one download at a time under a
+// full-window overlay; only the running download's events count and only its files are deleted.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UITableView.h"
 #include "home/SADeviceBaseModel.h"
+#include "playback/SADownProgressView.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "shell/SABaseViewController.h"
 
-class SAPlayBackListController : public SABaseViewController, public UITableViewDataSource, public UITableViewDelegate {
+class SAPlayBackListController : public SABaseViewController,
+                                 public UITableViewDataSource,
+                                 public UITableViewDelegate,
+                                 public DownDelegate,
+                                 public ClickBackDelegate {
 public:
     using Ptr = std::shared_ptr<SAPlayBackListController>;
     using CallBack = std::function<void(const SANimbravaPlaybackFile_Records_Model::Ptr& record, NSInteger row)>;
@@ -37,6 +45,28 @@ public:
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override;
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
 
+    // ---- Downloads ----
+    ~SAPlayBackListController() override;
+    // The clip's start and end texts as its file name holds them: a "REDERIRE1" channel's ISO times as
+    // "yyyyMMddHHmmss", empty when they do not read; other records' as they are.
+    std::array<std::string, 2> clipTimesOf(const SANimbravaPlaybackFile_Records_Model& record) const;
+    void downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
+    void downloadRorozeda2WithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
+    void downPogressViewShow();
+    void downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) override;
+    void downErrorString(const std::string& text);
+    void deleteFailFile();
+    void performDeletFile() override;
+    void enterBackGround();
+
+    bool isLoading = false;
+    int downPlayId = -1;
+    double downProgress = 0;
+    SADownProgressView::Ptr downProgressView;
+    std::string downPath;
+    SANimbravaPlaybackFile_Records_Model::Ptr currentDownloadModel;
+
 private:
+    void downloadFailed(const std::string& text);
     UITableView::Ptr _tableView;
 };

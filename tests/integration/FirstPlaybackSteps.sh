@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The first-generation playback page as a person reaches it (scripts/steps/first-playback.steps), walked headless
+# by StepsScript.sh with "Front door"'s yesterday cut to three one-minute files: every step finds its view, the
+# page is listed from the home menu and from live view, a row's download ends marked "Downloaded", no window
+# shows a failure text, and the last picture shows the camera's test picture in the page's video.
+# Usage: FirstPlaybackSteps.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT
+set -uo pipefail
+home=$5
+"$(dirname "$0")/StepsScript.sh" "$@" --before "$(dirname "$0")/FirstPlaybackBefore.sh" --split 1 || exit 1
+log="$home/program.log"
+if [[ $(grep -c '#firstPlaybackVideo' "$log") -lt 2 ]]; then
+  echo "the first-generation playback page was not listed from both openers:"; tail -40 "$log"; exit 1
+fi
+if ! grep -q '"Downloaded"' "$log"; then echo "the row's download did not end in the album:"; tail -60 "$log"; exit 1; fi
+if grep -Eq 'Playback failed|No recordings' "$log"; then
+  echo "a playback window did not play:"; grep -E 'Playback failed|No recordings' "$log"; exit 1
+fi
