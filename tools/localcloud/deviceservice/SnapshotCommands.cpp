@@ -96,9 +96,9 @@ json SnapshotCommands::answer(const DeviceRow& device, int channel, const json& 
         const long long page = integerMember(param, "page"), size = integerMember(param, "page_size");
         if (page < 0 || size < 1 || size > kMaxPageSize) throw Invalid{"\"page\" or \"page_size\" out of range"};
         json list = json::array();
-        // Scripted empty pages are used up one answer at a time.
+        // Scripted empty pages (after the first) are used up one answer at a time.
         bool empty = false;
-        if (scripted.is_object() && scripted.value("emptyPages", 0LL) > 0) {
+        if (page > 0 && scripted.is_object() && scripted.value("emptyPages", 0LL) > 0) {
             json left = scripted;
             left["emptyPages"] = scripted.value("emptyPages", 0LL) - 1;
             _tables.setSetting(device.serial, -1, "script:" + method, left);

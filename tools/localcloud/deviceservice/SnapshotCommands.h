@@ -9,8 +9,8 @@
 //       {"year", "month", "day", "hour", "min", "sec"}}]}}, the span's pictures oldest first, one page of them.
 // Times are objects of integers in the device's local time. A device that keeps no snapshots (another protocol)
 // answers empty lists. A test scripts, under the device setting "script:<method>" (-1): "errorcode" (a number,
-// a plain refusal), "errorcodeText" (the same code as a text), "emptyPages" (that many day answers come with an
-// empty "snap_list", "total_cnt" kept), "data" (a text the relay carries instead of the answer), "silent".
+// a plain refusal), "errorcodeText" (the same code as a text), "emptyPages" (that many answers to a page after the
+// first come with an empty "snap_list", "total_cnt" kept), "data" (a text the relay carries instead of the answer), "silent".
 
 #include <nlohmann/json.hpp>
 

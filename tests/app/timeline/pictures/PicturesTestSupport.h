@@ -12,6 +12,7 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "app/settings/SecondSettingsTestSupport.h"
 #include "network/SABaseModel.h"
+#include "network/SAUserInfo.h"
 #include "timeline/SAPicPlayBackCache.h"
 #include "timeline/SAPicPlayBackModel.h"
 
@@ -25,6 +26,8 @@ protected:
         SecondSettingsTest::SetUp();
         ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", cloud().devicePort()));
         sdk->setConnectTimeout(10);
+        // As the sign-in page keeps it: the picture cache lies below the account.
+        SAUserInfo::saveAccount(account);
     }
     void TearDown() override {
         sdk->setPlayerBackDownFileDelegate({});
