@@ -204,6 +204,8 @@ void SAPhotosDisplayViewController::viewDidLoad() {
         auto viewer = weak.lock();
         if (!viewer) return;
         viewer->_collectionView->setHidden(false);
+        viewer->_collectionView->layoutIfNeeded();
+        viewer->_opened = true;
         viewer->_collectionView->setContentOffset(CGPointMake(lvScreenWidth() * double(viewer->_index), 0), false);
         UIView::animateWithDuration(0.4, [viewer] { viewer->_collectionView->setAlpha(1); });
     });
@@ -319,7 +321,8 @@ UICollectionViewCell::Ptr SAPhotosDisplayViewController::cellForItemAtIndexPath(
 }
 
 void SAPhotosDisplayViewController::scrollViewDidScroll(UIScrollView& scrollView) {
-    if (&scrollView != _collectionView.get()) return;
+    // Until the pager has moved to the opening picture, its offset says nothing of the index.
+    if (&scrollView != _collectionView.get() || !_opened) return;
     const double w = scrollView.bounds().size.width;
     if (w < 1 || _pictures->empty()) return;
     const NSInteger page = NSInteger(std::floor((scrollView.contentOffset().x - w / 2) / w)) + 1;

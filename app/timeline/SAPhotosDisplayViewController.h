@@ -149,4 +149,5 @@ private:
     SAPhotosDisplayBottomView::Ptr _bottomView;
     NSRunLoop::TaskID _dismissTask = 0;
     int _transfersStarted = 0;
+    bool _opened = false;
 };
