@@ -8,6 +8,7 @@
 // are re-posted to the main queue, where only the running transfer's id counts. The folder is listed once a
 // chain run (from a start to its rest or pause); finished transfers add their names.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -90,6 +91,10 @@ public:
     const NSDictionary& getAlarmImageListDict() const { return _getAlarmImageListDict; }
     const std::optional<NSDate>& selectDate() const { return _selectDate; }
     NSInteger downloadIndex() const { return _downloadIndex; }
+    // Where the next chain run starts (the design's list replies and scroll re-targeting set it).
+    void setDownloadIndex(NSInteger index) { _downloadIndex = std::max<NSInteger>(0, index); }
+    // A chain run is listing the cache folder.
+    bool isListing() const { return _listing; }
     bool isDownLoad() const { return _isDownLoad; }
     bool isReloading() const { return _isReloading; }
     bool hasChangeDate() const { return _hasChangeDate; }
