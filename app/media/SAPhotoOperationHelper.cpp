@@ -52,15 +52,13 @@ void SAPhotoOperationHelper::getAccountCaptureFilesWithPath(const std::string& r
 
 namespace {
 
-// The leading digits of a text as a signed 32-bit number (0 without any; the platform's intValue saturates).
+// A day name without its "-" read by its leading digits as a 32-bit number (0 without any; saturating).
 long long dayNumber(std::string day) {
     std::erase(day, '-');
     long long value = 0;
-    size_t i = 0;
-    const bool negative = !day.empty() && day[0] == '-';
-    for (i = negative ? 1 : 0; i < day.size() && day[i] >= '0' && day[i] <= '9'; ++i)
-        value = std::min<long long>(value * 10 + (day[i] - '0'), 1LL << 31);
-    return std::clamp<long long>(negative ? -value : value, INT32_MIN, INT32_MAX);
+    for (size_t i = 0; i < day.size() && day[i] >= '0' && day[i] <= '9'; ++i)
+        value = std::min<long long>(value * 10 + (day[i] - '0'), INT32_MAX);
+    return value;
 }
 
 double fileNumber(const std::string& name) {

@@ -1,6 +1,8 @@
 // The simulated camera's timed-snapshot commands read through the application's relay client into
 // SAPicPlayBackModel: the month's days, a day's pages, and each command's device error (as a number and as a
 // text), envelope refusal, malformed text and parameters it cannot take.
+#include <set>
+
 #include "PicturesTestSupport.h"
 
 namespace {
@@ -145,6 +147,42 @@ TEST(SAPicPlayBackModel, ReadsLenientlyAndTellsSuccess) {
     EXPECT_FALSE(SAPicPlayBackModel::modelWithDataText("[1]"));
     EXPECT_FALSE(SAPicPlayBackModel::modelWithDataText("{\"method\""));
     EXPECT_FALSE(SAPicPlayBackModel::modelWithDataText("{}")->succeeded()) << "no error object is no success";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace PicturesTest;
+
+class RecorderSnapshotsTest : public PicturesTest::PicturesTest {};
+
+// A four-channel second-generation recorder (as the demo "Warehouse NVR") keeps timed pictures on every
+// channel; the device's names carry the channel, so the cache names of two channels never meet.
+TEST_F(RecorderSnapshotsTest, EveryChannelKeepsItsOwnPictures) {
+    const std::string recorderSn = "SPNVR2" + camera.substr(5);
+    cloud().addDevice({recorderSn, "nvrpass2", "Warehouse NVR", "NVR", "ROROZEDA2", "admin", 4, true, account, ""});
+    channel->deviceSn = recorderSn;
+    channel->deviceType = "NVR";
+    channel->devicePwd = "nvrpass2";
+    const int64_t day = midnight(1);
+    std::set<std::string> names;
+    for (long long ch : {0LL, 2LL}) {
+        channel->channelId = std::to_string(ch);
+        NSDictionary command = dayCommand(day, 0, 5);
+        NSDictionary param = PlistValue(command)["param"].dictionaryValue();
+        param["channelid"] = ch;
+        command["param"] = PlistValue(param);
+        const auto model = modelOf(relay(command));
+        ASSERT_TRUE(model && model->result) << ch;
+        EXPECT_TRUE(model->succeeded());
+        EXPECT_EQ(model->result->total_cnt, 144) << "a picture every ten minutes of a recorded day";
+        ASSERT_EQ(model->result->snap_list.size(), 5u);
+        const auto& first = *model->result->snap_list.front();
+        EXPECT_EQ(first.name.substr(0, 10), ch == 0 ? "snap_ch01_" : "snap_ch03_");
+        names.insert(SAPicPlayBackCache::cacheName(recorderSn, first));
+    }
+    EXPECT_EQ(names.size(), 2u);
 }
 
 }  // namespace
