@@ -242,8 +242,8 @@ void SCPlayBackPicViewController::getPlayBackPicListWithDate(const std::optional
         ++_dayGeneration;
         _emptyRetries = 0;
         _pictures->clear();
-        _collectionViewPic->reloadData();
-        noPicDataView()->setHidden(false);
+        if (_collectionViewPic) _collectionViewPic->reloadData();
+        if (_noPicDataView) _noPicDataView->setHidden(false);
     }
     ++_dayQueries;
     const int generation = _dayGeneration;
@@ -342,8 +342,8 @@ void SCPlayBackPicViewController::handleReply(const SAPicPlayBackModel::Ptr& mod
         if (page == 0) *me->_pictures = got;
         else me->_pictures->insert(me->_pictures->end(), got.begin(), got.end());
         std::erase(*me->_pictures, nullptr);
-        me->_collectionViewPic->reloadData();
-        me->noPicDataView()->setHidden(!me->_pictures->empty());
+        if (me->_collectionViewPic) me->_collectionViewPic->reloadData();
+        if (me->_noPicDataView) me->_noPicDataView->setHidden(!me->_pictures->empty());
         if ((long long)(page + 1) * kPageSize < total) {
             // A page that comes back empty is asked again a few times, then the list ends there.
             if (!got.empty()) {
@@ -395,7 +395,7 @@ void SCPlayBackPicViewController::calenderViewSelectCalendarDate(const NSDate& d
     }
     calendarView()->dismiss();
     _pictures->clear();
-    _collectionViewPic->reloadData();
+    if (_collectionViewPic) _collectionViewPic->reloadData();
     setTitleDate(day);
     _picDateStr = day;
     _selectDate = date;
@@ -515,7 +515,8 @@ void SCPlayBackPicViewController::finishTransfer(int playerId, int state) {
         _runNames = names;
     }
     const NSInteger done = _downloadIndex - 1;
-    if (done >= 0 && done < NSInteger(_pictures->size()) && done < _collectionViewPic->numberOfItemsInSection(0))
+    // Only the finished picture's cell is drawn again.
+    if (_collectionViewPic && done >= 0 && done < NSInteger(_pictures->size()) && done < _collectionViewPic->numberOfItemsInSection(0))
         _collectionViewPic->reloadItemsAtIndexPaths({NSIndexPath::indexPathForItem(done, 0)});
     if (_downloadIndex < NSInteger(_pictures->size())) {
         const std::weak_ptr<SCPlayBackPicViewController> weak = self<SCPlayBackPicViewController>();
@@ -571,6 +572,7 @@ void SCPlayBackPicViewController::scrollViewDidEndDragging(UIScrollView& scrollV
 }
 
 void SCPlayBackPicViewController::beginReloadPic() {
+    if (!_collectionViewPic) return;
     auto paths = _collectionViewPic->indexPathsForVisibleItems();
     std::sort(paths.begin(), paths.end(), [](const NSIndexPath& a, const NSIndexPath& b) { return a.item() < b.item(); });
     if (paths.empty()) {
