@@ -197,6 +197,29 @@ TEST_F(PicViewerTest, SavesIntoTheAlbumOnce) {
     cloud().setDeviceFaults(camera, {});
 }
 
+TEST_F(PicViewerTest, AnAlbumTransferThatIsNoPictureIsRemoved) {
+    openOn(0, 1);
+    NimbravaTest::DeviceFaults slow;
+    slow.slowBytesPerSecond = 1000;
+    cloud().setDeviceFaults(camera, slow);
+    swipeTo(2);
+    viewer->stopDownload();
+    viewer->downloadBtnClick();
+    ASSERT_TRUE(viewer->isDownLoad() && viewer->isPhotoDownload());
+    const std::string album = viewer->picPath();
+    const int id = viewer->playid();
+    sdk->playerStopDownLoadPicturePlayerId(id);
+    // What lies at the album path when the transfer reports its end is no picture.
+    ASSERT_TRUE(NSFileManager::defaultManager()->createFileAtPath(album, NSData::dataWithString("<html>")));
+    viewer->downFilePlayerId(id, 5, {});
+    loop->runUntilIdle();
+    EXPECT_FALSE(viewer->isDownLoad());
+    EXPECT_FALSE(std::filesystem::exists(album));
+    EXPECT_EQ(viewer->downloadImageName(), "pic_download");
+    EXPECT_FALSE(viewer->isSaved(2));
+    cloud().setDeviceFaults(camera, {});
+}
+
 TEST_F(PicViewerTest, LeavingMidTransferStopsIt) {
     openOn(0, 1);
     NimbravaTest::DeviceFaults slow;

@@ -77,6 +77,13 @@ TEST_F(PicPageTest, ADayFillsTheGridAndTheCacheOnce) {
     EXPECT_TRUE(page->noPicDataView()->isHidden());
     EXPECT_EQ(page->titleDateLable()->text(), dayText(day));
     EXPECT_EQ(page->cellSize(), CGSizeMake((375 - 16 - 30) / 4.0, (375 - 16 - 30) / 4.0 + 13));
+    // Filling: the first pictures in, the rest still placeholders.
+    ASSERT_TRUE(waitFor([&] { return page->isDownLoad(); }, 10));
+    ASSERT_TRUE(waitFor([&] { return !page->isDownLoad(); }, 20));
+    loop->runUntilIdle();
+    window->layoutIfNeeded();
+    EXPECT_EQ(shownPictures(), 1u);
+    saveScreen("pic_playback_grid_filling.png");
     runChain();
     EXPECT_EQ(page->transfersStarted(), 6);
     EXPECT_EQ(cachedFiles(), 6u);
@@ -149,6 +156,13 @@ TEST_F(PicPageTest, TimeOutFailuresAndLateEvents) {
     ASSERT_TRUE(waitFor([&] { return page->isDownLoad(); }, 10));
     const int firstId = page->playid();
     EXPECT_EQ(page->downloadIndex(), 1);
+    // While it comes, only a temporary name lies in the folder: a partial picture never counts as cached.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& name : SAPicPlayBackCache::names())
+            if (name.ends_with(".part")) return true;
+        return false;
+    }, 10));
+    EXPECT_FALSE(SAPicPlayBackCache::holds(SAPicPlayBackCache::cacheName(camera, *page->playBackPicModelArray()->front())));
     // Ten ticks of the shared counter (the start is the first) stop it and move on.
     loop->advance(8.5);
     EXPECT_TRUE(page->isDownLoad());
@@ -380,6 +394,35 @@ TEST_F(PicPageTest, ACachedFileThatIsNoPictureIsFetchedAgain) {
     EXPECT_EQ(page->transfersStarted(), 2);
     EXPECT_TRUE(UIImage::imageWithContentsOfFile(broken)) << "the picture is whole now";
     EXPECT_EQ(shownPictures(), 2u);
+}
+
+TEST(SAPicPlayBackCache, NamesFromTheDevicesParts) {
+    EXPECT_EQ(SAPicPlayBackCache::changeLowTen(5), "05");
+    EXPECT_EQ(SAPicPlayBackCache::changeLowTen(10), "10");
+    EXPECT_EQ(SAPicPlayBackCache::changeLowTen(2024), "2024");
+    auto picture = NSNew<SAPicPlayBackModel_Result_Imge>();
+    picture->time = NSNew<SAPicPlayBackModel_Result_Time>();
+    picture->time->year = "2024";
+    picture->time->month = "5";
+    picture->time->day = "07";
+    struct Case {
+        const char* serial;
+        const char* name;
+        const char* cacheName;  // "" refused
+    } cases[] = {
+        {"NBV200000002", "snap_ch01_20240507080000.jpg", "NBV20000000220240507snap_ch01_20240507080000.jpg"},
+        {"NBV200000002", "../up.jpg", ""},
+        {"NBV200000002", "a/b.jpg", ""},
+        {"NBV200000002", "", ""},
+        {"NBV2/..", "x.jpg", ""},
+    };
+    for (const auto& c : cases) {
+        picture->name = c.name;
+        EXPECT_EQ(SAPicPlayBackCache::cacheName(c.serial, *picture), c.cacheName) << c.name;
+    }
+    picture->time.reset();
+    picture->name = "x.jpg";
+    EXPECT_EQ(SAPicPlayBackCache::cacheName("NBV1", *picture), "") << "no time";
 }
 
 }  // namespace
