@@ -160,6 +160,7 @@ TEST_F(PicViewerTest, SavesIntoTheAlbumOnce) {
     viewer->downloadBtnClick();
     EXPECT_EQ(std::filesystem::last_write_time(saved), before);
     // A name that only contains another's is no match.
+    ASSERT_TRUE(NSFileManager::defaultManager()->createFileAtPath(albumDayFolder() + "/x" + cacheName(1) + ".png", NSData::dataWithString("x")));
     EXPECT_FALSE(viewer->isSaved(1));
 
     // An uncached picture comes from the device into the album.

@@ -7,6 +7,7 @@
 
 #include "PicturesTestSupport.h"
 #include "Foundation/NSFileManager.h"
+#include "support/LogCapture.h"
 #include "UIKit/UINavigationController.h"
 #include "common/tools/NBVTimeOutTools.h"
 #include "timeline/SCPlayBackPicViewController.h"
@@ -64,6 +65,7 @@ protected:
 TEST_F(PicPageTest, ADayFillsTheGridAndTheCacheOnce) {
     const int64_t day = midnight(1);
     keepOnly(day, 8 * 3600, 9 * 3600);
+    NimbravaTest::ScopedLogCapture logs;
     open(day);
     const auto sent = commands("snap_file_list_get");
     ASSERT_EQ(sent.size(), 1u);
@@ -93,6 +95,12 @@ TEST_F(PicPageTest, ADayFillsTheGridAndTheCacheOnce) {
     window->layoutIfNeeded();
     EXPECT_EQ(shownPictures(), 6u);
     saveScreen("pic_playback_grid.png");
+    for (const auto& line : logs.lines()) EXPECT_EQ(line.find("campass1"), std::string::npos) << "the device password is never logged";
+    // A scroll that ends over pictures that are all cached leaves no pause behind.
+    page->scrollViewDidEndDecelerating(*page->collectionViewPic());
+    EXPECT_TRUE(page->isReloading());
+    loop->advance(1.1);
+    EXPECT_FALSE(page->isReloading());
     // A later visit finds every picture cached: no transfer.
     page->back();
     loop->runUntilIdle();
