@@ -475,7 +475,11 @@ void SCPlayBackPicViewController::downloadStep() {
     _picPath = SAPicPlayBackCache::pathForName(name);
     _picName = name;
     ++_downloadIndex;
-    if (_picPath.empty()) return downloadPic();  // no account folder: nothing can be kept
+    if (_picPath.empty()) {
+        // No account folder: nothing can be kept, so the chain rests.
+        NBVTimeOutTools::sharedInstance()->invalidate();
+        return endRun();
+    }
     _isDownLoad = true;
     sdk->setPlayerBackDownFileDelegate(std::static_pointer_cast<DownFileDelegate>(self<SCPlayBackPicViewController>()));
     _playid = sdk->playerStartDownloadPictureInfo(_connectJsonString, picture.path, _picPath);
