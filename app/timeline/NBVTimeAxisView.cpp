@@ -55,6 +55,8 @@ void NBVTimeAxisView::initWithFrame(CGRect frame) {
         if (auto pinch = dynamic_cast<UIPinchGestureRecognizer*>(&recogniser); axis && pinch)
             axis->scaleTime(pinch->scale(), pinch->state());
     });
+    // The delegate answers every question with the defaults.
+    _pinch->setDelegate(std::static_pointer_cast<UIGestureRecognizerDelegate>(self<NBVTimeAxisView>()));
     addGestureRecognizer(_pinch);
 }
 

@@ -19,7 +19,7 @@
 #include "UIKit/UIScrollView.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 
-class NBVTimeAxisView : public UIScrollView {
+class NBVTimeAxisView : public UIScrollView, public UIGestureRecognizerDelegate {
 public:
     using Ptr = std::shared_ptr<NBVTimeAxisView>;
     using Records = std::vector<SANimbravaPlaybackFile_Records_Model::Ptr>;
