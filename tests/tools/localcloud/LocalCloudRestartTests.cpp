@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -81,26 +83,19 @@ protected:
 LocalCloud* LocalCloudRestartTest::cloud = nullptr;
 
 TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDeviceSends) {
+    const json upgrade = {{"method", "http"}, {"url", "wt"}, {"port", 1001}, {"type", "sctrl"}};
+    // The default upgrade course: three download steps, three write steps, the write-back.
+    std::vector<std::pair<std::string, json>> upgrading = {{"dev_update", upgrade}};
+    for (int step = 0; step < 7; ++step) upgrading.push_back({"dev_update_get_progress", {{"type", "sctrl"}}});
     struct Case {
         const char* name;
-        std::function<void(LocalCloudRestartTest&, const std::string&)> restart;
+        std::vector<std::pair<std::string, json>> commands;
         int loginAfter;  // with the old password
     };
-    const json upgrade = {{"method", "http"}, {"url", "wt"}, {"port", 1001}, {"type", "sctrl"}};
     const Case cases[] = {
-        {"reboot", [](auto& test, const std::string& serial) { EXPECT_EQ(test.command(serial, "dev_reboot"), 0); }, 0},
-        {"factory reset",
-         [](auto& test, const std::string& serial) {
-             EXPECT_EQ(test.command(serial, "dev_factory_default", {{"bHard", true}}), 0);
-         },
-         14},
-        {"upgrade",
-         [upgrade](auto& test, const std::string& serial) {
-             EXPECT_EQ(test.command(serial, "dev_update", upgrade), 0);
-             // The default course: three download steps, three write steps, the write-back.
-             for (int step = 0; step < 7; ++step) EXPECT_EQ(test.command(serial, "dev_update_get_progress", {{"type", "sctrl"}}), 0);
-         },
-         0},
+        {"reboot", {{"dev_reboot", json::object()}}, 0},
+        {"factory reset", {{"dev_factory_default", {{"bHard", true}}}}, 14},
+        {"upgrade", upgrading, 0},
     };
     int number = 0;
     for (const Case& item : cases) {
@@ -117,7 +112,7 @@ TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDevi
         // An unrelated command leaves the stream alone.
         EXPECT_EQ(command(serial, "dev_get_hwinfo"), 0);
         EXPECT_EQ(stream.readFor(std::chrono::milliseconds(1200)) > 0, true);
-        item.restart(*this, serial);
+        for (const auto& [method, param] : item.commands) EXPECT_EQ(command(serial, method, param), 0) << method;
         bool ended = false;
         int after = 0;
         while (auto frame = stream.next(5000)) {
