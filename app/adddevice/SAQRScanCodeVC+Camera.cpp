@@ -13,6 +13,7 @@
 #include "UIKit/UINavigationController.h"
 #include "adddevice/SAQRScanCodeVC.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/categories/UIButton+ImageTitleSpacing.h"
 #include "common/controls/SACropImageViewController.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/ToolBox.h"
@@ -144,6 +145,9 @@ void SAQRScanCodeVC::viewWillLayoutSubviews() {
     const CGFloat torchBottom = l.y0 + l.s + 45 + 72;
     picButton->setFrame(CGRectMake(l.m + l.s - 60, torchBottom - 60, 60, 60));
     inputButton->setFrame(CGRectMake(l.m, torchBottom + 45, l.s, 44));
+    // The picture above its title in both tool buttons.
+    for (const auto& tool : {lightButton, picButton})
+        ImageTitleSpacing::layoutButtonWithEdgeInsetsStyle(tool, ImageTitleSpacing::ButtonEdgeInsetsStyleTop, 6);
 }
 
 void SAQRScanCodeVC::viewWillAppear(bool animated) {
@@ -249,6 +253,8 @@ void SAQRScanCodeVC::openLight(bool on) {
         if (lightButton) lightButton->setSelected(false);
     }
     camera->unlockForConfiguration();
+    // Its title changed: the picture and title are placed again.
+    if (lightButton) view()->setNeedsLayout();
 }
 
 // ---- album ----
