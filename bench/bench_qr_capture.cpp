@@ -1,7 +1,8 @@
 // A 1280 x 720 camera frame holding a device's QR code, from the capture stand-in (the camera's picture read by
 // a running session, its metadata reported on the main queue) to the scanner page's addDeviceQRString: on the
-// main thread (the page in raw-text mode, whose handler takes the text), beside a bare zxing-cpp read of the same
-// frame on a serial worker queue and one bare main-queue post of the text.
+// main thread (the page in raw-text mode, whose handler takes the text, so that no service is asked), beside a bare
+// zxing-cpp read of the same frame for the same four formats (QR, EAN-13, EAN-8, Code-128) on a serial worker
+// queue and one bare main-queue post of the text.
 
 #define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
@@ -63,8 +64,12 @@ void Bare_QRCaptureToPage(benchmark::State& state) {
         dispatch_async(worker, [&picture, &got] {
             const ZXing::ImageView view(cairo_image_surface_get_data(picture.surface), 1280, 720, ZXing::ImageFormat::BGRX,
                                         cairo_image_surface_get_stride(picture.surface));
-            const auto hints =
-                ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true);
+            // The formats the page asks for in raw-text mode.
+            const auto hints = ZXing::DecodeHints()
+                                   .setFormats(ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::EAN13 |
+                                               ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::Code128)
+                                   .setTryHarder(true)
+                                   .setTryRotate(true);
             const auto results = ZXing::ReadBarcodes(view, hints);
             std::string text = results.empty() ? std::string("none") : results.back().text();
             dispatch_async(dispatch_get_main_queue(), [&got, text] { got = text; });
