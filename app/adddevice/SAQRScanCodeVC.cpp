@@ -17,6 +17,7 @@
 #include "adddevice/SAReadyConfigVC.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
+#include "common/tools/ToolBox.h"
 #include "network/SARequestManager.h"
 #include "network/requests/SAScanCodeRequest.h"
 #include "network/requests/SAShareRequest.h"
@@ -75,43 +76,28 @@ std::string SAQRScanCodeVC::serialOf(const std::string& text) {
 void SAQRScanCodeVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     _scanning = true;
-    if (_from4G) return;
     // A new add flow: no login of an earlier device goes with this one.
-    SADeviceAddHelper::shareHelper()->startFlow();
-    inputButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    inputButton->setTitle(NSLocalizedString("home_add_device1", ""), UIControlStateNormal);
-    inputButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    inputButton->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-    inputButton->setBackgroundColor(UIColor::colorWithWhite(0.2, 0.6));
-    inputButton->layer()->setCornerRadius(23);
-    inputButton->setAccessibilityIdentifier("scannerManualEntry");
+    if (!_from4G) SADeviceAddHelper::shareHelper()->startFlow();
+    setUpControls();
     auto weak = NSWeak(this);
-    inputButton->addTarget(
-        nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-            if (auto page = weak.lock()) page->inputButtonClick();
-        },
-        UIControlEventTouchUpInside, "inputButtonClick");
-    view()->setBackgroundColor(UIColor::blackColor());
-    view()->addSubview(inputButton);
-}
-
-void SAQRScanCodeVC::viewWillAppear(bool animated) {
-    SABaseViewController::viewWillAppear(animated);
-    _scanning = true;
-}
-
-void SAQRScanCodeVC::viewWillLayoutSubviews() {
-    if (!inputButton) return;
-    const CGRect bounds = view()->bounds();
-    const CGFloat margin = 70 * std::min(bounds.size.width, bounds.size.height) / 375;
-    const CGFloat side = bounds.size.width - 2 * margin;
-    const CGFloat top = bounds.size.height / 2 - side / 2 - 35;
-    inputButton->setFrame(CGRectMake(margin, top + side + 45 + 72 + 45, side, 44));
+    ToolBox::instance()->checkCameraAuth([weak](bool granted) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (!granted) {
+            page->showCameraRefused();
+            return;
+        }
+        page->setUpScanner();
+        page->view()->setNeedsLayout();
+        // The page may already be showing: its start came before the camera.
+        if (page->_scanning && page->view()->window()) page->startScan();
+    });
 }
 
 void SAQRScanCodeVC::resume() {
     _scanning = true;
     ++_resumes;
+    startScan();
 }
 
 void SAQRScanCodeVC::inputButtonClick() {
@@ -120,6 +106,7 @@ void SAQRScanCodeVC::inputButtonClick() {
 
 void SAQRScanCodeVC::addDeviceQRString(const std::string& text) {
     _scanning = false;
+    stopScan();
     if (_from4G) {
         if (text.empty()) {
             resume();

@@ -6,6 +6,7 @@
 
 #include "Foundation/NSProcessInfo.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKitHost/HostCamera.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
@@ -134,6 +135,13 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.wifiName = text;
+        } else if (name == "--camera-picture") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--camera-picture needs a file name";
+                return false;
+            }
+            options.cameraPicture = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -166,6 +174,7 @@ std::string HostOptions::usage(const std::string& programName) {
            "                             with --screenshot the picture follows the last step\n"
            "  --wifi-name NAME           the Wi-Fi network the phone is on, e.g. ZUD-A-<serial> for a camera's\n"
            "                             hotspot (default: none)\n"
+           "  --camera-picture FILE      what the phone's camera sees, a PNG or JPEG (default: nothing)\n"
            "  --help                     this text\n"
            "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
            "F5 or Ctrl+R turns the phone, Escape quits.\n";
@@ -187,4 +196,8 @@ void HostOptions::apply() const {
         UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
         screen->setInterfaceOrientation(UIInterfaceOrientationLandscapeRight);
     }
+}
+
+bool HostOptions::applyCameraPicture(std::string& error) const {
+    return cameraPicture.empty() || HostCamera::showPicture(cameraPicture, error);
 }

@@ -12,6 +12,7 @@
 //   --steps FILE               a script of a person's taps and typing, run after launch (HostScript.h); with
 //                              --screenshot the picture is taken --screenshot-after seconds after its last step
 //   --wifi-name NAME           the Wi-Fi network the phone is joined to (interface en0), e.g. a camera's hotspot
+//   --camera-picture FILE      what the phone's camera sees: a PNG or JPEG (a device's QR code, say)
 //   --help                     the usage text
 //
 // Both "--option value" and "--option=value" are accepted.
@@ -34,6 +35,7 @@ struct HostOptions {
     std::string stepsPath;      // empty: none
     std::string wifiName;       // empty: on no Wi-Fi
     static constexpr size_t kMaxWifiNameLength = 32;  // an SSID's bytes
+    std::string cameraPicture;  // empty: the camera sees nothing
     static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;
 
@@ -45,4 +47,6 @@ struct HostOptions {
     // Sets the main screen, the device, the process's system version and the Wi-Fi network. Main thread,
     // before launch.
     void apply() const;
+    // Shows the camera its picture; false with why when the file is not a picture (HostCamera.h).
+    bool applyCameraPicture(std::string& error) const;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Foundation/NSClock.h"
+#include "UIKitHost/HostCamera.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIKeyboard.h"
@@ -152,6 +153,10 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
             if (rest.empty()) return bad("picture needs a file name");
             step.kind = Step::Picture;
             step.text = rest;
+        } else if (word == "camera") {
+            if (rest.empty()) return bad("camera needs a picture file or none");
+            step.kind = Step::Camera;
+            step.text = rest;
         } else {
             return bad("unknown step '" + word + "'");
         }
@@ -177,6 +182,10 @@ bool HostScript::load(const std::string& path, std::vector<Step>& steps, std::st
         error = path + ", " + error;
         return false;
     }
+    const auto slash = path.rfind('/');
+    for (auto& step : steps)
+        if (step.kind == Step::Camera && step.text != "none" && step.text[0] != '/' && slash != std::string::npos)
+            step.text = path.substr(0, slash + 1) + step.text;
     return true;
 }
 
@@ -330,6 +339,11 @@ bool HostScript::advanceStep(const Step& step, double now) {
         case Step::Picture: {
             std::string why = "no picture can be taken here";
             if (!_onPicture || !_onPicture(step.text, why)) fail(step, why);
+            return !_finished;
+        }
+        case Step::Camera: {
+            std::string why;
+            if (!HostCamera::showPicture(step.text, why)) fail(step, why);
             return !_finished;
         }
         case Step::Quit:

@@ -23,6 +23,8 @@
 //   picture FILE          the picture shown now as a PNG (in the window: what the window shows, and beside
 //                         it, named FILE-headless.png, what --screenshot would show at the same moment)
 //   quit                  the program ends, as on Escape (with --screenshot: the steps end here)
+//   camera FILE|none      the phone's camera now sees the picture FILE (PNG or JPEG; a relative name is
+//                         found beside the script), or nothing (HostCamera.h)
 //   timeout SECONDS       how long a later tap or wait-for waits for its view (default 15)
 //
 // The steps run as blocks on the main run loop, one poll every 20 ms of its clock. A step whose view does
@@ -43,7 +45,8 @@ class UIEventInjector;
 class HostScript {
 public:
     struct Step {
-        enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit };
+        enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit,
+                    Camera };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
         CGPoint point{};   // TapPoint, DragPoint; Swipe: the direction as a unit vector
@@ -54,7 +57,7 @@ public:
 
     // Parses the script's text; false with "line N: why" on the first bad line.
     static bool parse(const std::string& text, std::vector<Step>& steps, std::string& error);
-    // Reads and parses the file.
+    // Reads and parses the file; a camera step's relative file name then names a file beside it.
     static bool load(const std::string& path, std::vector<Step>& steps, std::string& error);
 
     explicit HostScript(std::vector<Step> steps);

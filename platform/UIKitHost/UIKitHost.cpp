@@ -120,6 +120,10 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         std::fprintf(stdout, "%s: handed the URL to the running program\n", name.c_str());
         return 0;
     }
+    if (!options.applyCameraPicture(error)) {
+        std::fprintf(stderr, "%s: --camera-picture: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
     std::vector<HostScript::Step> steps;
     if (!options.stepsPath.empty() && !HostScript::load(options.stepsPath, steps, error)) {
         std::fprintf(stderr, "%s: --steps: %s\n", name.c_str(), error.c_str());

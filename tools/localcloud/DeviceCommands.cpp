@@ -203,6 +203,8 @@ void addSecondGenerationCommands(Table& t) {
                 json firmware = firmwareOf(context);
                 firmware["firmware"] = firmware["offered"];
                 context.tables.setSetting(context.device.serial, -1, "cmd:firmware", firmware);
+                // It restarts into the new firmware: its streams end.
+                context.tables.noteRestart(context.device.serial);
             }
         }
         answer["finished"] = false;
@@ -269,6 +271,12 @@ void addSecondGenerationCommands(Table& t) {
                                   "'cmd:expert', 'cmd:eth', 'cmd:upgrade')",
                                   {context.device.serial}) < 0)
             throw Invalid{"the settings could not be reset"};
+        // Back to no password: until it is activated again it takes no login (the device port answers 14,
+        // which the player reports as 1014), and on its network it shows as waiting for activation.
+        if (context.store.execute("UPDATE devices SET password_hash = '' WHERE serial = ?", {context.device.serial}) != 1)
+            throw Invalid{"the password could not be reset"};
+        context.store.execute("UPDATE world_devices SET password_hash = '' WHERE serial = ?", {context.device.serial});
+        context.tables.noteRestart(context.device.serial);
         return json::object();
     };
 }
@@ -342,6 +350,7 @@ const Table& commands() {
             if (!kept.is_object()) kept = json{{"count", 0}};
             kept["count"] = kept.value("count", 0LL) + 1;
             context.tables.setSetting(context.device.serial, -1, "cmd:reboots", kept);
+            context.tables.noteRestart(context.device.serial);
             return json::object();
         };
         addSecondGenerationCommands(t);

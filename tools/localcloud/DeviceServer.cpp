@@ -571,6 +571,9 @@ void DeviceServer::stream(int socket, Accepted accepted) {
     uint64_t index = 0;
     PanTiltPosition head;
     PictureLook look{channel.name};
+    // A restart of the device (reboot, factory reset, new firmware) breaks its streams: read once a second.
+    DeviceServiceStore restarts(_store);
+    const long long restartsAtStart = restarts.restartCount(accepted.serial);
     while (true) {
         auto now = Clock::now();
         // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
@@ -591,6 +594,7 @@ void DeviceServer::stream(int socket, Accepted accepted) {
             } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
                 return;
             } else {
+                if (index % kFramesPerSecond == 0 && restarts.restartCount(accepted.serial) != restartsAtStart) return;
                 // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
                 if (!accepted.shareNumber.empty() && index % kFramesPerSecond == 0) {
                     accepted.permission = ShareStore::permissionInForce(_store, accepted.shareNumber);

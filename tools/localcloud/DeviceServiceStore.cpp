@@ -236,6 +236,18 @@ bool DeviceServiceStore::setSetting(const std::string& serial, int channel, cons
                {serial, (long long)channel, key, value.dump()}) == 1;
 }
 
+long long DeviceServiceStore::restartCount(const std::string& serial) {
+    const json kept = setting(serial, -1, "restarts", json());
+    return kept.is_number_integer() ? kept.get<long long>() : 0;
+}
+
+void DeviceServiceStore::noteRestart(const std::string& serial) {
+    // One statement, so two restarts at once both count.
+    _store.execute("INSERT INTO channel_settings (serial, channel, key, value) VALUES (?, -1, 'restarts', '1') "
+                   "ON CONFLICT (serial, channel, key) DO UPDATE SET value = CAST(value AS INTEGER) + 1",
+                   {serial});
+}
+
 const char* DeviceServiceStore::alarmColumns() {
     return "alarm_messages.id, uuid, alarm_messages.serial, channel, category, type, alarm_time, stop_time, unread";
 }

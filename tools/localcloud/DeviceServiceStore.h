@@ -57,6 +57,9 @@ public:
     // One setting of a channel (-1: of the whole device), kept as JSON text; the fallback when none is kept.
     nlohmann::json setting(const std::string& serial, int channel, const std::string& key, nlohmann::json fallback);
     bool setSetting(const std::string& serial, int channel, const std::string& key, const nlohmann::json& value);
+    // How often the device restarted (a reboot, a factory reset, a new firmware); a restart ends its streams.
+    long long restartCount(const std::string& serial);
+    void noteRestart(const std::string& serial);
 
     // An alarm's record, its "photoUrl" naming the picture the service draws for it (DevicePictures.h) through
     // pictureURL, when set.

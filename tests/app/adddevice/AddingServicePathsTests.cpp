@@ -172,6 +172,20 @@ TEST_F(AddingServicePathsTest, TheBatchQueryNamesOnlyKnownSerialsWithTheFiveMemb
     EXPECT_EQ(list[1]["deviceState"].stringValue(), "ONLINE");
 }
 
+TEST_F(AddingServicePathsTest, TheBatchQueryTakesAWholeLanPassUpToWhatOneSearchReplyHolds) {
+    // A phone on a large network asks for all it found at once (one search reply holds up to 4096 records).
+    NSArray many;
+    for (int i = 0; i < 1000; ++i) many.emplace_back("NOSUCH" + std::to_string(100000 + i));
+    many.emplace_back(kWorldCamera);
+    const PlistValue reply = ask(H::batchQueryDeviceWithParame, NSDictionary{{"deviceSns", many}});
+    ASSERT_EQ(code(reply), 1000) << reply["msg"].description();
+    ASSERT_EQ(reply["data"].count(), 1u);
+    EXPECT_EQ(reply["data"][0]["deviceSn"].stringValue(), kWorldCamera);
+    NSArray tooMany(4097, PlistValue("NOSUCH000001"));
+    EXPECT_EQ(code(ask(H::batchQueryDeviceWithParame, NSDictionary{{"deviceSns", tooMany}})), 1001);
+    EXPECT_EQ(code(ask(H::batchQueryDeviceWithParame, NSDictionary{{"deviceSns", NSArray{kWorldCamera, 7}}})), 1001);
+}
+
 TEST_F(AddingServicePathsTest, AShareCodesDetailNamesTheSharerAndItsRightsAndIsNullOnceUsed) {
     const PlistValue created = ask(SAShareRequest::creatShareQrWithParame,
                                    NSDictionary{{"deviceSn", kRelayCamera},

@@ -107,15 +107,18 @@ TEST_F(SecondDeviceCommandsTest, SetsAreKeptAndTheOtherMembersStay) {
     EXPECT_NE(askMethod("ifconfig_eth_set", eth)["error"]["errorcode"].integerValue(), 0);
     EXPECT_EQ(askMethod("ifconfig_get_inet")["result"]["eth"]["addr"].stringValue(), "192.168.1.80");
 
-    // The factory settings bring all of them back.
-    EXPECT_EQ(askMethod("dev_factory_default", {{"bHard", true}})["error"]["errorcode"].integerValue(), 0);
-    EXPECT_FALSE(askMethod("image_get_adjust_param", channelZero)["result"]["bEnableST"].boolValue());
-    EXPECT_EQ(askMethod("chnosd_get_param", channelZero)["result"]["channelName"].stringValue(), "Door Cam");
-    EXPECT_TRUE(askMethod("ifconfig_get_inet")["result"]["eth"]["bDHCP"].boolValue());
     // A restart is counted; its delay must be a number.
     EXPECT_EQ(askMethod("dev_reboot", {{"channelid", "0"}, {"delaymSec", 1000LL}})["error"]["errorcode"].integerValue(), 0);
     EXPECT_NE(askMethod("dev_reboot", {{"channelid", "0"}, {"delaymSec", "soon"}})["error"]["errorcode"].integerValue(), 0);
     EXPECT_EQ(cloud().deviceSetting(camera, -1, "cmd:reboots")["count"].integerValue(), 1);
+
+    // The factory settings bring all of them back. The device then has no password: it takes no login until it
+    // is activated again, so the settings are read in the store (the relay's login is refused, 1004).
+    EXPECT_EQ(askMethod("dev_factory_default", {{"bHard", true}})["error"]["errorcode"].integerValue(), 0);
+    EXPECT_TRUE(cloud().deviceSetting(camera, 0, "cmd:adjust").isNull());
+    EXPECT_TRUE(cloud().deviceSetting(camera, 0, "cmd:osd").isNull());
+    EXPECT_TRUE(cloud().deviceSetting(camera, -1, "cmd:eth").isNull());
+    EXPECT_EQ(askMethod("image_get_adjust_param", channelZero)["error"]["errorcode"].integerValue(), 1004);
 }
 
 TEST_F(SecondDeviceCommandsTest, AnUpgradeRunsItsPhasesAndTheDeviceRestartsIntoTheNewFirmware) {

@@ -114,8 +114,22 @@ void Service::addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables)
     });
 
     onDevice("/v1/udms/device/batch_query_device_protocol", TABLE {
+        // A LAN pass asks for every device the phone found on its network at once: as many as one search reply
+        // may hold (4096), more than the service's other lists.
+        constexpr size_t kPassLimit = 4096;
+        std::vector<std::string> serials;
+        const auto asked = call.params.find("deviceSns");
+        if (asked != call.params.end() && asked->is_array()) {
+            if (asked->size() > kPassLimit) throw Refusal(kBadParameter, "\"deviceSns\" is too long");
+            for (const auto& item : *asked) {
+                if (!item.is_string()) throw Refusal(kBadParameter, "\"deviceSns\" must hold texts");
+                serials.push_back(item.get<std::string>());
+            }
+        } else {
+            serials = texts(call.params, "deviceSns");
+        }
         json list = json::array();
-        for (const auto& serial : texts(call.params, "deviceSns")) {
+        for (const auto& serial : serials) {
             if (serial.size() > 64) throw Refusal(kBadParameter, "a serial is too long");
             if (const auto bound = tables->device(serial)) {
                 list.push_back(protocolJson(serial, bound->online ? "ONLINE" : "OFFLINE", bound->accessProtocol,
