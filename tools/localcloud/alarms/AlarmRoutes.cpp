@@ -309,7 +309,12 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
         return ok({{"alarmImg", base64(*jpeg)}});
     });
     // scripts/alarm: a signed-in account raises an alarm on one of its own devices.
-    onDevice("/v1/uac/alarm_msg/raise", TABLE { return ok(raiseAlarm(call.accountId, call.params)); });
+    // An alarm raised as if earlier is the tests' only (their control path): here every alarm is raised now.
+    onDevice("/v1/uac/alarm_msg/raise", TABLE {
+        json params = call.params;
+        if (params.is_object()) params.erase("age");
+        return ok(raiseAlarm(call.accountId, params));
+    });
 }
 
 }  // namespace LocalCloud
