@@ -14,6 +14,9 @@
 //   reading the same recording from the same device and remuxing it with libavformat into a file; the sound,
 //   which this libavformat's MP4 muxer takes only encoded, goes through the same AAC encoder on both sides.
 //   The device draws and encodes every picture as it sends it, which bounds both sides alike.
+// - DownloadCloud: the cloud playback page's download of a cloud record (playerDownloadForTimeStart with the
+//   address the service minted for the span) into an MP4 file, beside a bare libcurl fetch of the same address
+//   remuxed the same way.
 // - FilePlay1x, FilePlay16x: the process's CPU time per picture shown while the hotspot file page's call
 //   (playerBackFileDeviceInfo, then playBackSetSpeedChannel for 16x) plays the bench's file into a view,
 //   beside a bare client reading the same file at the same speed from the device, decoding each unit with
@@ -81,6 +84,7 @@ NIMBRAVA_BENCH_GOAL(FileStartToFirstFrame, 2.0);
 NIMBRAVA_BENCH_GOAL(CloudStartToFirstFrame, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadBySpan, 1.5);
+NIMBRAVA_BENCH_GOAL(DownloadCloud, 1.5);
 NIMBRAVA_BENCH_GOAL(FilePlay1x, 1.3);
 NIMBRAVA_BENCH_GOAL(FilePlay16x, 1.3);
 NIMBRAVA_BENCH_GOAL(NextFileAfterEnd, 1.5);
@@ -135,6 +139,12 @@ struct Bench {
                                          {"endTime", localText(yesterday + 10800, "%Y%m%d%H%M%S")}},
                                         token);
         cloudAddress = minted.code() == 1000 ? minted.data()["url"].get<std::string>() : std::string();
+        const auto span = client.call("POST", "/v1/udms/device/cloudstorage/get_playback_url_bytime",
+                                      {{"deviceSn", "NBV300000003"}, {"channelId", 0},
+                                       {"startTime", localText(yesterday + 7200, "%Y%m%d%H%M%S")},
+                                       {"endTime", localText(yesterday + 7200 + kDownloadSeconds, "%Y%m%d%H%M%S")}},
+                                      token);
+        cloudDownloadAddress = span.code() == 1000 ? span.data()["url"].get<std::string>() : std::string();
         folder = NimbravaTest::makeTemporaryDirectory("nimbrava-bench-playback-");
     }
     ~Bench() { std::filesystem::remove_all(folder); }
@@ -153,6 +163,7 @@ struct Bench {
     NimbravaTest::LocalCloud cloud;
     int64_t yesterday = 0;
     std::string cloudAddress;
+    std::string cloudDownloadAddress;  // kDownloadSeconds of the garden camera's cloud copy
     std::string folder;
 };
 
@@ -259,7 +270,11 @@ void Ours_CloudStartToFirstFrame(benchmark::State& state) {
     loop->runUntilIdle();
 }
 
-void runOursDownload(benchmark::State& state, bool byFile) {
+enum class DownloadFrom { File, Span, Cloud };
+
+void runOursDownload(benchmark::State& state, DownloadFrom from) {
+    const bool byFile = from == DownloadFrom::File;
+    if (from == DownloadFrom::Cloud && bench().cloudDownloadAddress.empty()) return state.SkipWithError("no cloud address");
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     auto events = std::make_shared<Events>();
     sdk->setPlayerBackDownDelegate(events);
@@ -271,8 +286,10 @@ void runOursDownload(benchmark::State& state, bool byFile) {
         const int before = events->downloaded;
         const int id = byFile ? sdk->playerDownloadForFileStart(bench().connectInfo(), bench().filePath(), "", "", 0,
                                                                 bench().folder, name)
-                              : sdk->playerDownloadForTimeStart(bench().connectInfo(), 0, 1, localText(begin),
-                                                                localText(begin + kDownloadSeconds), 0, bench().folder, name);
+                              : sdk->playerDownloadForTimeStart(
+                                    from == DownloadFrom::Cloud ? bench().cloudDownloadAddress : bench().connectInfo(), 0,
+                                    from == DownloadFrom::Cloud ? 0 : 1, localText(begin), localText(begin + kDownloadSeconds),
+                                    0, bench().folder, name);
         if (id < 1 || !loop->runUntil([&] { return events->downloaded > before || events->failed > 0; }, 60) ||
             events->failed) {
             state.SkipWithError("the download failed");
@@ -285,8 +302,9 @@ void runOursDownload(benchmark::State& state, bool byFile) {
     loop->runUntilIdle();
 }
 
-void Ours_DownloadByFile(benchmark::State& state) { runOursDownload(state, true); }
-void Ours_DownloadBySpan(benchmark::State& state) { runOursDownload(state, false); }
+void Ours_DownloadByFile(benchmark::State& state) { runOursDownload(state, DownloadFrom::File); }
+void Ours_DownloadBySpan(benchmark::State& state) { runOursDownload(state, DownloadFrom::Span); }
+void Ours_DownloadCloud(benchmark::State& state) { runOursDownload(state, DownloadFrom::Cloud); }
 
 // --- Bare ----------------------------------------------------------------------------------------------------
 
@@ -578,7 +596,9 @@ private:
     bool _started = false;
 };
 
-void runBareDownload(benchmark::State& state, bool byFile) {
+void runBareDownload(benchmark::State& state, DownloadFrom from) {
+    const bool byFile = from == DownloadFrom::File;
+    if (from == DownloadFrom::Cloud && bench().cloudDownloadAddress.empty()) return state.SkipWithError("no cloud address");
     auto loop = NSRunLoop::mainRunLoop();
     const int64_t begin = bench().yesterday + 3600;
     int round = 0;
@@ -587,14 +607,16 @@ void runBareDownload(benchmark::State& state, bool byFile) {
         std::atomic<bool> handed{false}, written{false};
         // On a thread of its own, as the SDK's download runs, its end handed to the main thread.
         std::thread worker([&] {
-            const int socket = askDevice(byFile ? json{{"mode", "download"}, {"path", bench().filePath()}}
-                                                : json{{"mode", "download"}, {"begin", begin}, {"end", begin + kDownloadSeconds}});
-            if (socket >= 0) {
+            const int socket = from == DownloadFrom::Cloud
+                                   ? -1
+                                   : askDevice(byFile ? json{{"mode", "download"}, {"path", bench().filePath()}}
+                                                      : json{{"mode", "download"}, {"begin", begin}, {"end", begin + kDownloadSeconds}});
+            if (socket >= 0 || from == DownloadFrom::Cloud) {
                 BareRemux remux(path);
                 DeviceStream::StreamParser parser;
                 int width = 0, height = 0;
                 bool ok = true;
-                const bool ended = readFrames(socket, parser, [&](StreamFrame& frame) {
+                const auto each = [&](StreamFrame& frame) {
                     if (frame.kind == StreamFrameKind::Control) {
                         const json control = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
                         if (control.contains("download")) {
@@ -606,9 +628,12 @@ void runBareDownload(benchmark::State& state, bool byFile) {
                     if (frame.kind == StreamFrameKind::Video) ok = ok && remux.video(frame, width, height);
                     if (frame.kind == StreamFrameKind::Talk) ok = ok && remux.sound(frame);
                     return false;
-                });
+                };
+                const bool ended = from == DownloadFrom::Cloud
+                                       ? fetchFrames(bench().cloudDownloadAddress + "&mode=download", each)
+                                       : readFrames(socket, parser, each);
                 written = ended && ok && remux.finish();
-                ::close(socket);
+                if (socket >= 0) ::close(socket);
             }
             dispatch_async(dispatch_get_main_queue(), [&handed] { handed = true; });
         });
@@ -624,8 +649,9 @@ void runBareDownload(benchmark::State& state, bool byFile) {
     }
 }
 
-void Bare_DownloadByFile(benchmark::State& state) { runBareDownload(state, true); }
-void Bare_DownloadBySpan(benchmark::State& state) { runBareDownload(state, false); }
+void Bare_DownloadByFile(benchmark::State& state) { runBareDownload(state, DownloadFrom::File); }
+void Bare_DownloadBySpan(benchmark::State& state) { runBareDownload(state, DownloadFrom::Span); }
+void Bare_DownloadCloud(benchmark::State& state) { runBareDownload(state, DownloadFrom::Cloud); }
 
 // --- Playing a file at a speed: CPU time per picture shown ---------------------------------------------------
 
@@ -773,6 +799,8 @@ BENCHMARK(Bare_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(Ours_DownloadByFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_DownloadCloud)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_DownloadCloud)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 // - Scrub: one step of a finger scrubbing the slider: a new offset, the time under the line read and shown in
 //   the host's label (as the landscape panel and the record box do), no drawing of the ruler; beside the bare
 //   full drawing, whose tenth is its goal.
+// And one case of its own, HandOverLongDay: a day of 5,000 records handed to both sliders and the record box.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -33,6 +34,7 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/QZCDateFormatter.h"
 #include "playback/SAVideoRecordFileModel.h"
+#include "timeline/SATimeSliderBoxVoew.h"
 #include "timeline/SATimeSliderStandView.h"
 #include "timeline/SATimeSliderView.h"
 
@@ -46,20 +48,25 @@ struct DayRecord {
     bool alarm;
 };
 
-const std::vector<DayRecord>& dayRecords() {
-    static const std::vector<DayRecord> records = [] {
-        std::vector<DayRecord> made;
-        const double slot = 86400.0 / kRecords;
-        for (int i = 0; i < kRecords; ++i) made.push_back({i * slot, i * slot + slot * 0.7, i % 4 == 3});
-        return made;
-    }();
-    return records;
+// Ten pages of 500 records: the cloud playback page's longest day.
+constexpr int kLongDay = 5000;
+
+std::vector<DayRecord> madeRecords(int count) {
+    std::vector<DayRecord> made;
+    const double slot = 86400.0 / count;
+    for (int i = 0; i < count; ++i) made.push_back({i * slot, i * slot + slot * 0.7, i % 4 == 3});
+    return made;
 }
 
-std::vector<SAVideoRecordFileModel::Ptr> models() {
+const std::vector<DayRecord>& dayRecords(int count = kRecords) {
+    static const std::vector<DayRecord> day = madeRecords(kRecords), longDay = madeRecords(kLongDay);
+    return count == kLongDay ? longDay : day;
+}
+
+std::vector<SAVideoRecordFileModel::Ptr> models(int count = kRecords) {
     std::vector<SAVideoRecordFileModel::Ptr> out;
     char text[32];
-    for (const DayRecord& r : dayRecords()) {
+    for (const DayRecord& r : dayRecords(count)) {
         auto model = NSNew<SAVideoRecordFileModel>();
         const int s = int(r.start), e = int(r.end);
         std::snprintf(text, sizeof text, "20240517%02d%02d%02d", s / 3600, s / 60 % 60, s % 60);
@@ -116,14 +123,14 @@ void bareLabel(cairo_t* cr, PangoLayout* layout, int minutes, double x, double y
     pango_cairo_show_layout(cr, layout);
 }
 
-void bareLandscape(int a, double s) {
+void bareLandscape(int a, double s, int count = kRecords) {
     const double length = s * a * 240;
     cairo_t* cr = bareContext(length + 60, 40);
     cairo_set_source_rgb(cr, 74 / 255.0, 75 / 255.0, 91 / 255.0);
     cairo_paint(cr);
     cairo_rectangle(cr, 30, 0, length, 40);
     cairo_fill(cr);
-    for (const DayRecord& r : dayRecords()) {
+    for (const DayRecord& r : dayRecords(count)) {
         if (r.alarm) cairo_set_source_rgba(cr, 1, 115 / 255.0, 61 / 255.0, 0.49);
         else cairo_set_source_rgb(cr, 70 / 255.0, 178 / 255.0, 1);
         const double x0 = 30 + length * r.start / 86400, x1 = 30 + length * r.end / 86400;
@@ -145,7 +152,7 @@ void bareLandscape(int a, double s) {
     cairo_surface_flush(bareRuler().surface);
 }
 
-void barePortrait(int a, double s) {
+void barePortrait(int a, double s, int count = kRecords) {
     const double length = s * a * 240;
     cairo_t* cr = bareContext(72, length + 60);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -153,7 +160,7 @@ void barePortrait(int a, double s) {
     cairo_set_source_rgba(cr, 74 / 255.0, 75 / 255.0, 91 / 255.0, 0.1);
     cairo_rectangle(cr, 62, 30, 10, length);
     cairo_fill(cr);
-    for (const DayRecord& r : dayRecords()) {
+    for (const DayRecord& r : dayRecords(count)) {
         if (r.alarm) cairo_set_source_rgb(cr, 1, 115 / 255.0, 61 / 255.0);
         else cairo_set_source_rgb(cr, 70 / 255.0, 178 / 255.0, 1);
         const double ys = length + 30 - length * r.start / 86400, ye = length + 30 - length * r.end / 86400;
@@ -184,6 +191,7 @@ struct Scene {
     UIWindow::Ptr window;
     SATimeSliderView::Ptr slider;
     SATimeSliderStandView::Ptr stand;
+    SATimeSliderBoxVoew::Ptr box;
     UILabel::Ptr label;
     std::unique_ptr<UIEventInjector> input;
 };
@@ -203,6 +211,9 @@ Scene& scene() {
         s.window->addSubview(s.stand);
         s.slider->setHisBlockArray(models());
         s.stand->setHisBlockArray(models());
+        s.box = NSAlloc<SATimeSliderBoxVoew>();
+        s.box->initWithFrame(CGRectMake(0, 560, 375, SATimeSliderBoxVoew::designHeight()));
+        s.window->addSubview(s.box);
         s.label = NSNew<UILabel>();
         s.label->setFrame(CGRectMake(150, 40, 72, 24));
         s.window->addSubview(s.label);
@@ -320,6 +331,53 @@ void Ours_Scrub(benchmark::State& state, bool portrait) {
 
 void Bare_Scrub(benchmark::State& state, bool portrait) { Bare_FullDraw(state, portrait); }
 
+// The day's 5,000 records handed to the landscape slider, the portrait slider and the record box, each drawn
+// once (the window rendered); beside drawing the same blocks and labels bare: both rulers, the box's own
+// ruler, and the rows the box shows (two times of a record each).
+void Ours_HandOverLongDay(benchmark::State& state) {
+    Scene& s = scene();
+    zoomTo(false, 0);
+    zoomTo(true, 0);
+    const auto list = models(kLongDay);
+    for (auto _ : state) {
+        s.slider->setHisBlockArray(list);
+        s.stand->setHisBlockArray(list);
+        s.box->setHisBlockArray(list);
+        s.window->layoutIfNeeded();
+        s.window->render();
+    }
+    // The next hand-over changes the lists again.
+    s.slider->setHisBlockArray(models());
+    s.stand->setHisBlockArray(models());
+    s.box->setHisBlockArray({});
+}
+
+void Bare_HandOverLongDay(benchmark::State& state) {
+    const int a = scaleOf(0);
+    const int rows = int(std::ceil(SATimeSliderBoxVoew::designHeight() / SATimeSliderBoxVoew::rowHeight()));
+    for (auto _ : state) {
+        bareLandscape(a, 5, kLongDay);
+        barePortrait(a, 5, kLongDay);
+        barePortrait(a, 5, kLongDay);
+        cairo_t* cr = bareContext(375, SATimeSliderBoxVoew::designHeight());
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_layout_set_font_description(layout, bareRuler().font);
+        cairo_set_source_rgb(cr, 74 / 255.0, 75 / 255.0, 91 / 255.0);
+        for (int row = 0; row < rows; ++row) {
+            const DayRecord& r = dayRecords(kLongDay)[size_t(kLongDay - 1 - row)];
+            bareLabel(cr, layout, int(r.start / 60), 100, row * SATimeSliderBoxVoew::rowHeight() + 20, false);
+            bareLabel(cr, layout, int(r.end / 60), 200, row * SATimeSliderBoxVoew::rowHeight() + 20, false);
+        }
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_flush(bareRuler().surface);
+    }
+}
+BENCHMARK(Bare_HandOverLongDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_HandOverLongDay)->Unit(benchmark::kMillisecond);
+
 void Ours_LandscapeFullDraw(benchmark::State& s) { Ours_FullDraw(s, false); }
 void Bare_LandscapeFullDraw(benchmark::State& s) { Bare_FullDraw(s, false); }
 void Ours_PortraitFullDraw(benchmark::State& s) { Ours_FullDraw(s, true); }
@@ -352,3 +410,4 @@ NIMBRAVA_BENCH_GOAL(LandscapePinchRedraw, 1.5);
 NIMBRAVA_BENCH_GOAL(PortraitPinchRedraw, 1.5);
 NIMBRAVA_BENCH_GOAL(LandscapeScrub, 0.1);
 NIMBRAVA_BENCH_GOAL(PortraitScrub, 0.1);
+NIMBRAVA_BENCH_GOAL(HandOverLongDay, 1.5);

@@ -10,6 +10,8 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "common/alerts/SAAlertView.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAHotspotTools.h"
@@ -75,6 +77,7 @@ void SAAPFirstPlayBackController::addObserve() {
             if (auto page = weak.lock()) ((*page).*handler)();
         }, name, nullptr);
     };
+    on("SANotificationNetworkWWAN", &SAAPFirstPlayBackController::chenNetworkState);
     on("WillEnterForeground", &SAAPFirstPlayBackController::enterForeground);
     on("didEnterBackGround", &SAAPFirstPlayBackController::enterBackGround);
 }
@@ -117,6 +120,8 @@ void SAAPFirstPlayBackController::enterForeground() {
     previewView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
     startPlayVideoWithFileIndex(_playIndex);
 }
+
+void SAAPFirstPlayBackController::chenNetworkState() { SAMobileDataAlert::remind(self<SAAPFirstPlayBackController>()); }
 
 bool SAAPFirstPlayBackController::isVisiblePage() const { return SAVideoTool::getCurrentViewController().get() == this; }
 
@@ -209,6 +214,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int sta
             page->previewView->areaStopTimerAndProgress();
             page->previewView->setVideoStatus(3);
             page->previewView->setIsShowVideoView(3);
+            page->chenNetworkState();
             page->playButtonsPaused(false);
             page->configVideoPrivacyView();
             page->didStartPlaying();

@@ -32,6 +32,7 @@
 #include "timeline/SAPBVideoPanlView.h"
 #include "timeline/SARTVideoCalendarView.h"
 
+class SAAlertView;
 class SAVideoPrivacyShowView;
 
 class SAAPFirstPlayBackController : public SABaseViewController,
@@ -65,6 +66,8 @@ public:
     std::optional<NSDate> currentMonth;
     bool isShowPanel = true;
     bool isLand = false, isLandWhenToOtherView = false;
+    // The do-not-remind box of the mobile-data alert is ticked.
+    bool isCloseMobileNetAert = false;
     // The file of the running or last recording; why it stops: 1 running, 2 asked by the page, 3 ignored.
     std::string recordVideoPath;
     NSInteger stopRecordType = 0;
@@ -86,6 +89,7 @@ public:
     // The portrait play button and the tool bar's file list button.
     UIButton::Ptr playBtn, listBtn;
     std::shared_ptr<SAVideoPrivacyShowView> privacyView;
+    std::shared_ptr<SAAlertView> netAlertView;
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
     const SARTScreenCaptureView::Ptr& screenCaptureView();
     const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
@@ -99,6 +103,8 @@ public:
     void back() override;
     void enterBackGround();
     void enterForeground();
+    // The mobile-data reminder, on the network's change to mobile data and whenever a file starts playing.
+    void chenNetworkState();
 
     // ---- Connection and events ----
     // The hotspot's connect info for the channel: its password ("" without one) and protocol, written as the

@@ -1,10 +1,19 @@
 #include "playback/SAVideoRecordFileModel.h"
 
+#include <algorithm>
+
 #include "common/tools/SATimeSliderTools.h"
 
 namespace {
 
 std::optional<NSDate> recordDate(const std::string& text) {
+    // Fourteen digits take their separators as text: the parse of the abutting "yyyyMMddHHmmss" fields costs
+    // ICU a number parser per field, which made a day of 5,000 records take seconds to hand to the sliders.
+    // The strict parse below still refuses a month 13 or a 25th hour as that pattern's parse does.
+    if (text.size() == 14 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return SATimeSliderTools::dateformString(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2) +
+                                                 " " + text.substr(8, 2) + ":" + text.substr(10, 2) + ":" +
+                                                 text.substr(12, 2));
     std::string readable = SATimeSliderTools::formatTime(text, "yyyyMMddHHmmss", "yyyy-MM-dd HH:mm:ss");
     if (readable.empty()) return std::nullopt;
     return SATimeSliderTools::dateformString(readable);

@@ -11,6 +11,7 @@
 #include "UIKit/UIWindow.h"
 #include "UIKit/UINavigationController.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SACommonTools.h"
 #include "common/tools/SATimeSliderTools.h"
@@ -116,36 +117,7 @@ void SAVideoPlayBackViewController::enterForeground() {
 
 // ---- The mobile-data warning ----
 
-void SAVideoPlayBackViewController::chenNetworkState() {
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
-    if (SAVideoTool::getCurrentViewController().get() != this) return;
-    std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
-        if (status != 1) return;
-        dispatch_async(dispatch_get_main_queue(), [weak] {
-            auto page = weak.lock();
-            if (!page) return;
-            page->isCloseMobileNetAert = false;
-            page->netAlertView = SAAlertView::showWithTitle(
-                L("tvm_move_net_see_video"), L("tvm_no_alert"), {L("tvm_pause_play"), L("tvm_continue_play")},
-                [weak](bool selected) {
-                    if (auto shown = weak.lock()) shown->isCloseMobileNetAert = selected;
-                },
-                [weak](NSInteger index) {
-                    auto shown = weak.lock();
-                    if (!shown) return;
-                    shown->netAlertView.reset();
-                    if (index == 1) {
-                        if (shown->isCloseMobileNetAert) SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
-                        else SAUserDefaultsTools::updateMobileNetworkShowDate();
-                    } else if (index == 0) {
-                        shown->playVideoActionWithState(true);
-                        SAUserDefaultsTools::updateMobileNetworkShowDate();
-                    }
-                });
-        });
-    });
-}
+void SAVideoPlayBackViewController::chenNetworkState() { SAMobileDataAlert::remind(weakAs<SAVideoPlayBackViewController>().lock()); }
 
 void SAVideoPlayBackViewController::playVideoActionWithState(bool pause) {
     if (_previewView->videoStatus() != 3) return;

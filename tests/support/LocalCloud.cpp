@@ -280,7 +280,8 @@ PlistValue LocalCloud::raiseAlarm(const RaisedAlarm& alarm) {
                                            {"alarmType", alarm.type},
                                            {"duration", alarm.duration},
                                            {"picture", alarm.picture},
-                                           {"account", alarm.account}}));
+                                           {"account", alarm.account},
+                                           {"age", static_cast<long long>(alarm.age)}}));
 }
 
 void LocalCloud::setRecording(const std::string& serial, int channel, bool on) {

@@ -109,6 +109,7 @@ struct RaisedAlarm {
     int duration = 30;           // seconds of clip
     std::string picture{};       // "encrypted", "base64", "none", "device"; empty: what the device implies
     std::string account{};
+    long age = 0;                // seconds before the service's now (a past alarm, its clip left unrecorded)
 };
 
 class LocalCloud {

@@ -110,7 +110,7 @@ private:
     void addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     // Alarm records and clips (alarms/AlarmClipRoutes.cpp); a raised alarm's recording on its device.
     void addAlarmClipRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
-    void recordAlarmClip(const std::string& serial, int channel, long long durationSeconds);
+    void recordAlarmClip(const std::string& serial, int channel, long long durationSeconds, long long ageSeconds = 0);
     void alarmObject(const httplib::Request& request, const json& query, httplib::Response& response);
     std::string alarmAccessKeyId(long long accountId) const;
     std::string alarmObjectURL(long long accountId, const std::string& uuid) const;

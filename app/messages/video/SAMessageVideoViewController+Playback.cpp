@@ -270,7 +270,9 @@ void SAMessageVideoViewController::playBackTimeInfoChannel(int channel, const NS
 }
 
 void SAMessageVideoViewController::handlePosition(const std::string& timePos) {
-    const auto at = SATimeSliderTools::dateformString(SATimeSliderTools::getDateFormateUTCDate(timePos));
+    // The report carries its own offset, so it is read as it stands: a detour through another zone's wall
+    // time put the elapsed time hours off on a phone outside that zone.
+    const auto at = SATimeSliderTools::dateformString(timePos, "yyyy-MM-dd'T'HH:mm:ss.SSSZ");
     if (!at) return;
     currentTimeString = SAVideoTool::getTZtimeBeforeTen(timePos);
     _backTenDate = at->dateByAddingTimeInterval(-10);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 
 #include "AlarmServiceTest.h"
 #include "Foundation/NSBundle.h"
@@ -603,9 +605,12 @@ TEST_F(AlarmFilterPageTest, ResetHandsBackNoFilterAndBackHandsBackNothing) {
 }
 
 TEST_F(AlarmFilterPageTest, ADayChosenOnTheCalendarNarrowsTheListAndStaysInForce) {
-    const int64_t id = raise("MOTION_DETECTION", "base64");
+    // The phone's manual clock keeps a day of its own; the alarm is raised a minute before the phone's now, so its
+    // day is one the phone's calendar shows (the service would otherwise date it by the real clock).
+    const long age = std::max(0L, long(std::time(nullptr) - std::llround(NSDate::date().timeIntervalSince1970())) + 60);
+    const int64_t id = cloud->raiseAlarm({kCloudCamera, 0, "MOTION_DETECTION", {}, 30, "base64", {}, age})["id"].integerValue();
     ASSERT_GT(id, 0);
-    // The alarm's day as the service wrote it (the phone's manual clock may have run on).
+    // The alarm's day as the service wrote it.
     const std::string alarmDay = listOf("MOTION_DETECTION")[0]["alarmTime"].stringValue().substr(0, 10);
     const auto parsed = SATimeSliderTools::dateformString(alarmDay, "yyyy-MM-dd");
     ASSERT_TRUE(parsed);
@@ -619,8 +624,8 @@ TEST_F(AlarmFilterPageTest, ADayChosenOnTheCalendarNarrowsTheListAndStaysInForce
     auto calendar = filter->calendarView();
     ASSERT_TRUE(calendar->isShow());
     loop->advance(0.3);
-    if (LVDate::lv_getDateStringWithDate(day, "yyyyMM") != LVDate::lv_getDateStringWithDate(calendar->calendar()->currentPage(), "yyyyMM"))
-        GTEST_SKIP() << "the phone's clock shows another month than the service's";
+    ASSERT_EQ(LVDate::lv_getDateStringWithDate(day, "yyyyMM"),
+              LVDate::lv_getDateStringWithDate(calendar->calendar()->currentPage(), "yyyyMM"));
     const NSInteger dayNumber = gregorian()->component(NSCalendarUnitDay, day);
     ASSERT_EQ(calendar->bitMap()[size_t(dayNumber - 1)], '1') << calendar->bitMap();
     savePicture("alarm-filter-calendar.png");

@@ -5,10 +5,12 @@
 
 #include <ctime>
 #include <regex>
+#include <stdexcept>
 
 #include "AlarmServiceTest.h"
 #include "Foundation/NSDate.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "common/tools/SATimeSliderTools.h"
 #include "messages/model/SAMessageModel.h"
 
 namespace NimbravaTest {
@@ -271,6 +273,39 @@ TEST_F(AlarmRequestTest, RaisingAnAlarmTakesOwnDevicesOnly) {
     EXPECT_EQ(raiseBy({{"deviceSn", "NBV999999999"}, {"alarmCategory", "PD_ALARM"}})["code"].integerValue(), 3007);
     EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "FIRE"}})["code"].integerValue(), 1001);
     EXPECT_EQ(raiseBy({{"deviceSn", kCloudCamera}, {"alarmCategory", "PD_ALARM"}, {"picture", "../x"}})["code"].integerValue(), 1001);
+}
+
+// The tests' control path raises an alarm as if earlier, its clip and stop then; the account's own road
+// always raises it now, whatever "age" it names.
+TEST_F(AlarmRequestTest, AnAlarmRaisedAsIfEarlierHasItsTimesThen) {
+    const int64_t hourAgo = int64_t(std::time(nullptr)) - 3600;
+    const PlistValue raised = cloud->raiseAlarm({kCloudCamera, 0, "PD_ALARM", {}, 20, "base64", {}, 3600});
+    ASSERT_GT(raised["id"].integerValue(), 0);
+    const PlistValue detail = send(SAMessageRequest::getMsgWarnDetailWithParame, {{"alarmUuid", raised["alarmUuid"]}}).reply["data"];
+    const auto at = SATimeSliderTools::dateformString(detail["alarmTime"].stringValue());
+    const auto stop = SATimeSliderTools::dateformString(detail["stopTime"].stringValue());
+    ASSERT_TRUE(at && stop) << detail.description();
+    EXPECT_NEAR(at->timeIntervalSince1970(), double(hourAgo), 5);
+    EXPECT_NEAR(stop->timeIntervalSinceDate(*at), 20, 1) << "ended, 20 s after it began";
+    for (const long long age : {-1LL, 3LL * 366 * 86400}) {
+        SCOPED_TRACE(age);
+        try {
+            cloud->raiseAlarm({kCloudCamera, 0, "PD_ALARM", {}, 20, "base64", {}, long(age)});
+            ADD_FAILURE() << "raised";
+        } catch (const std::runtime_error& refused) {
+            EXPECT_NE(std::string(refused.what()).find("\"code\":1001"), std::string::npos) << refused.what();
+        }
+    }
+    Answers own;
+    SADeviceRequestManager::POST("/v1/uac/alarm_msg/raise",
+                                 NSDictionary{{"deviceSn", kCloudCamera}, {"alarmCategory", "PD_ALARM"}, {"age", 3600}},
+                                 own.success(), own.fail());
+    ASSERT_TRUE(waitFor([&] { return own.answered() == 1; }, 20));
+    const PlistValue ownDetail = send(SAMessageRequest::getMsgWarnDetailWithParame,
+                                      {{"alarmUuid", own.reply["data"]["alarmUuid"]}}).reply["data"];
+    const auto ownAt = SATimeSliderTools::dateformString(ownDetail["alarmTime"].stringValue());
+    ASSERT_TRUE(ownAt);
+    EXPECT_NEAR(ownAt->timeIntervalSince1970(), double(std::time(nullptr)), 5);
 }
 
 TEST_F(AlarmRequestTest, RefusedFailedAndMalformedRepliesReachTheCaller) {

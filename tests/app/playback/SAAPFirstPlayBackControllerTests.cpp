@@ -25,7 +25,11 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "Foundation/NSNotificationCenter.h"
+#include "common/alerts/SAAlertView.h"
 #include "common/hud/SAToastHud.h"
+#include "common/tools/SAUserDefaultsTools.h"
+#include "network/SARequestManager.h"
 #include "common/tools/SAVideoTool.h"
 #include "playback/SAPlayBackListCell.h"
 #include "shell/AppDelegate.h"
@@ -868,6 +872,94 @@ TEST_F(SAAPFirstPlayBackTest, TheCalendarShowsTheMonthsDaysAndAPickedDayLoads) {
     loop->advance(1);
     EXPECT_EQ(page->listRequests(), lists + 1);
     ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kWait));
+}
+
+// On mobile data the first playing state raises the reminder. "Pause" pauses at once and silences it for the
+// day; "continue" with the box ticked silences it for good without the day's date; "continue" alone silences
+// the day. Silenced, or under another page, the network's change raises nothing.
+TEST_F(SAAPFirstPlayBackTest, TheMobileDataReminder) {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    const auto forget = [&](bool silenced) {
+        SAUserDefaultsTools::updateNeedMobileNetworkStatus(silenced);
+        defaults->removeObjectForKey("mobileNetworkTodayShowTime");
+    };
+    const auto button = [&](const std::string& title) {
+        std::shared_ptr<UIButton> found;
+        std::function<void(const UIView::Ptr&)> find = [&](const UIView::Ptr& view) {
+            if (auto b = std::dynamic_pointer_cast<UIButton>(view); b && b->titleForState(UIControlStateNormal) == title)
+                found = b;
+            for (const auto& sub : view->subviews()) find(sub);
+        };
+        if (page->netAlertView) find(page->netAlertView);
+        return found;
+    };
+    const auto changeToMobileData = [&] {
+        page->netAlertView.reset();
+        NSNotificationCenter::defaultCenter()->postNotificationName("SANotificationNetworkWWAN", nullptr);
+        loop->runUntilIdle();
+    };
+    forget(false);
+    SARequestManager::sharedManager()->setStatus(1);
+    ASSERT_TRUE(openPlaying());
+    loop->runUntilIdle();
+    ASSERT_TRUE(page->netAlertView) << "the first playing state on mobile data";
+    ASSERT_TRUE(page->netAlertView->superview());
+    // The alert stands on the application's window, once it has faded in.
+    loop->advance(0.5);
+    if (auto shownOn = page->netAlertView->window()) {
+        shownOn->layoutIfNeeded();
+        auto picture = shownOn->snapshotBitmap(2);
+        cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("hotspot_file_mobile_data.png").c_str());
+    }
+    // Pause.
+    page->netAlertView->buttonClicked(button(L("tvm_pause_play")));
+    EXPECT_TRUE(page->playBtn->isSelected());
+    EXPECT_TRUE(page->landPlayBtn->isSelected());
+    {
+        // Paused in the player: beyond the pictures already under way, none more is shown.
+        waitFor([] { return false; }, 0.5);
+        const uint64_t shown = sdk->decodedCount(SAAPFirstPlayBackController::kLocalChannel);
+        waitFor([] { return false; }, 1.5);
+        EXPECT_LE(sdk->decodedCount(SAAPFirstPlayBackController::kLocalChannel), shown + 2);
+    }
+    EXPECT_TRUE(SAUserDefaultsTools::mobileNetworkTodayIsShow());
+    EXPECT_FALSE(SAUserDefaultsTools::isCloseMobileNetwork());
+    changeToMobileData();
+    EXPECT_FALSE(page->netAlertView) << "answered today";
+    // Continue with the box ticked.
+    forget(false);
+    changeToMobileData();
+    ASSERT_TRUE(page->netAlertView);
+    const auto box = button(L("tvm_no_alert"));
+    ASSERT_TRUE(box);
+    page->netAlertView->selButtonAction(box);
+    EXPECT_TRUE(page->isCloseMobileNetAert);
+    page->netAlertView->buttonClicked(button(L("tvm_continue_play")));
+    EXPECT_TRUE(SAUserDefaultsTools::isCloseMobileNetwork());
+    EXPECT_FALSE(SAUserDefaultsTools::mobileNetworkTodayIsShow()) << "no date kept";
+    changeToMobileData();
+    EXPECT_FALSE(page->netAlertView) << "silenced for good";
+    // Continue alone.
+    forget(false);
+    changeToMobileData();
+    ASSERT_TRUE(page->netAlertView);
+    page->netAlertView->buttonClicked(button(L("tvm_continue_play")));
+    EXPECT_FALSE(SAUserDefaultsTools::isCloseMobileNetwork());
+    EXPECT_TRUE(SAUserDefaultsTools::mobileNetworkTodayIsShow());
+    // Under another page, or off mobile data: nothing.
+    forget(false);
+    navigation->pushViewController(NSNew<UIViewController>(), false);
+    loop->runUntilIdle();
+    changeToMobileData();
+    EXPECT_FALSE(page->netAlertView) << "not the visible page";
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
+    if (auto shown = page->netAlertView) shown->buttonClicked(button(L("tvm_continue_play")));
+    forget(false);
+    SARequestManager::sharedManager()->setStatus(2);
+    changeToMobileData();
+    EXPECT_FALSE(page->netAlertView) << "on Wi-Fi";
+    forget(false);
 }
 
 TEST(SAPlayBackListCell, EveryRecordTypeHasItsPicture) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/tools/SATimeSliderTools.h"
+
 #include "Foundation/NSJSONSerialization.h"
 #include "MJExtension/MJExtension.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
@@ -124,6 +126,23 @@ TEST(SAVideoRecordFileModelTest, DatesAreReadInThePhonesTimeZoneOnEveryCall) {
         for (const char* bad : {"", "2024", "2024-05-17 08:30", "20241399999999", "abcdefghijklmn"}) {
             model->startTime = bad;
             EXPECT_FALSE(model->startDate()) << bad;
+        }
+    }
+}
+
+// Fourteen digits are read without the abutting pattern's parse, to the same date as reading them with it:
+// a valid time, an impossible day or hour (none), and a local time the zone skips in spring (moved past it).
+TEST(SAVideoRecordFileModelTest, FourteenDigitsReadAsTheirPatternReadsThem) {
+    for (const char* zone : {"UTC", "Asia/Shanghai", "Europe/Berlin", "America/Los_Angeles"}) {
+        DateTest::ScopedDefaultTimeZone phone{zone};
+        for (const char* text : {"20240517083000", "20240230120000", "20240517250000", "20240331023000",
+                                 "20240310023000", "20241103013000", "20241231235959", "00000000000000"}) {
+            SCOPED_TRACE(std::string(zone) + " " + text);
+            auto model = NSNew<SAVideoRecordFileModel>();
+            model->startTime = text;
+            const std::string readable = SATimeSliderTools::formatTime(text, "yyyyMMddHHmmss", "yyyy-MM-dd HH:mm:ss");
+            const auto expected = readable.empty() ? std::nullopt : SATimeSliderTools::dateformString(readable);
+            EXPECT_EQ(model->startDate(), expected);
         }
     }
 }

@@ -39,9 +39,9 @@ json lasting(json alarm) {
 
 }  // namespace
 
-void Service::recordAlarmClip(const std::string& serial, int channel, long long durationSeconds) {
-    const int64_t now = int64_t(std::time(nullptr));
-    RecordStore(_store).add(serial, channel, now - 5, now + durationSeconds, "alarm");
+void Service::recordAlarmClip(const std::string& serial, int channel, long long durationSeconds, long long ageSeconds) {
+    const int64_t at = int64_t(std::time(nullptr)) - ageSeconds;
+    RecordStore(_store).add(serial, channel, at - 5, at + durationSeconds, "alarm");
 }
 
 void Service::addAlarmClipRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {

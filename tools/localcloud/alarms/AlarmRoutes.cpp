@@ -125,9 +125,14 @@ json Service::raiseAlarm(long long accountId, const json& params) {
     if (kind.empty()) kind = category == "DEVICE_ALARM" ? kPictureNone : firstGenerations ? kPictureOnDevice : kPictureEncrypted;
     if (kind != kPictureEncrypted && kind != kPictureBase64 && kind != kPictureNone && kind != kPictureOnDevice)
         throw Refusal(kBadParameter, "\"picture\" is encrypted, base64, none or device");
+    // An alarm raised as if some time ago (up to two years), its clip recorded then: a client whose clock reads
+    // another day than the service's can be given one of its own days, and a clip can lie wholly in the past.
+    const long long age = integer(params, "age", 0);
+    if (age < 0 || age > 2 * 366 * 86400LL) throw Refusal(kBadParameter, "\"age\" is out of range");
     AlarmStore alarms(_store, *_alarmTables);
-    const json alarm = alarms.addAlarm(accountId, device.serial, channel, category, type, int(duration), kind);
-    if (device.accessProtocol == "PUBLICCLOUD" && category != "DEVICE_ALARM") recordAlarmClip(device.serial, channel, duration);
+    const json alarm = alarms.addAlarm(accountId, device.serial, channel, category, type, int(duration), kind, long(age), true);
+    if (device.accessProtocol == "PUBLICCLOUD" && category != "DEVICE_ALARM")
+        recordAlarmClip(device.serial, channel, duration, age);
     // The push names the alarm; its picture's key and IV travel only in the list replies.
     json data = {{"deviceSn", device.serial},          {"deviceName", alarm["deviceName"]},
                  {"channelName", alarm["channelName"]}, {"channelId", std::to_string(channel)},
@@ -304,7 +309,12 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
         return ok({{"alarmImg", base64(*jpeg)}});
     });
     // scripts/alarm: a signed-in account raises an alarm on one of its own devices.
-    onDevice("/v1/uac/alarm_msg/raise", TABLE { return ok(raiseAlarm(call.accountId, call.params)); });
+    // An alarm raised as if earlier is the tests' only (their control path): here every alarm is raised now.
+    onDevice("/v1/uac/alarm_msg/raise", TABLE {
+        json params = call.params;
+        if (params.is_object()) params.erase("age");
+        return ok(raiseAlarm(call.accountId, params));
+    });
 }
 
 }  // namespace LocalCloud

@@ -94,8 +94,8 @@ protected:
     }
     // A new alarm of the channel, as the push names it (serial, channel, uuid, time).
     SAMessageModel::Ptr raise(const std::string& serial, int channel = 0, const std::string& category = "MOTION_DETECTION",
-                              int duration = 30) {
-        const PlistValue raised = cloud->raiseAlarm({serial, channel, category, {}, duration, "base64"});
+                              int duration = 30, long age = 0) {
+        const PlistValue raised = cloud->raiseAlarm({serial, channel, category, {}, duration, "base64", {}, age});
         Answers answers;
         SAMessageRequest::getMsgWarnDetailWithParame({{"alarmUuid", raised["alarmUuid"].stringValue()}}, answers.success(),
                                                      answers.fail());
@@ -105,6 +105,8 @@ protected:
         message->channelId = channel;
         message->alarmUuid = raised["alarmUuid"].stringValue();
         message->alarmTime = answers.reply["data"]["alarmTime"].stringValue();
+        // An alarm raised as if earlier has ended: its clip has its stop.
+        if (age > 0) message->stopTime = answers.reply["data"]["stopTime"].stringValue();
         return message;
     }
     void push(SAMessageVideoViewController::Ptr opened) {

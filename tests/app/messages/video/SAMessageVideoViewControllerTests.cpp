@@ -5,6 +5,7 @@
 #include "AlarmVideoPageTest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "Foundation/NSNotificationCenter.h"
@@ -16,6 +17,7 @@
 #include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "home/SADeviceBaseModel.h"
+#include "support/DateTestSupport.h"
 
 namespace NimbravaTest {
 namespace {
@@ -263,6 +265,18 @@ TEST_F(AlarmVideoPageTest, PositionsAndBackTenSeconds) {
     EXPECT_EQ(page->backTenTarget(), startText);
     page->handlePosition(report(25));
     EXPECT_EQ(page->backTenTarget(), page->currentTimeString);
+    EXPECT_EQ(page->videoPanlView()->curtimeLab()->text(), "00:00:25");
+    EXPECT_FLOAT_EQ(page->videoPanlView()->slider()->value(), 25);
+    // A report names its own offset: the elapsed time is the same on a phone in any zone.
+    for (const char* zone : {"Asia/Shanghai", "America/Los_Angeles", "Asia/Kolkata"}) {
+        SCOPED_TRACE(zone);
+        DateTest::ScopedDefaultTimeZone phone{zone};
+        const auto begin = SATimeSliderTools::dateformString(page->msgModel()->alarmTime)->dateByAddingTimeInterval(-5);
+        page->handlePosition(
+            LVDate::lv_getDateStringWithDate(begin.dateByAddingTimeInterval(40), "yyyy-MM-dd'T'HH:mm:ss.SSSZ"));
+        EXPECT_EQ(page->videoPanlView()->curtimeLab()->text(), "00:00:40");
+        EXPECT_FLOAT_EQ(page->videoPanlView()->slider()->value(), 40);
+    }
     // At another speed back ten is refused.
     page->videoPanlView()->controlView()->rateLab()->setText("2x");
     page->saClickVideoPanlWithAction(7, false);
@@ -275,12 +289,24 @@ TEST_F(AlarmVideoPageTest, TheSpeedTable) {
         EXPECT_EQ(SAMessageVideoViewController::speedCodeOfIndex(i), 3 - i);
         EXPECT_STREQ(SAMessageVideoViewController::speedLabelOfIndex(i), labels[i]);
     }
-    const auto alarm = raise(kGarden);
+    // A clip wholly recorded a minute ago, so a fast playback does not catch up with its recording.
+    const auto alarm = raise(kGarden, 0, "MOTION_DETECTION", 30, 60);
     openMessage(alarm);
     ASSERT_TRUE(waitForStatus(3));
     settle();
     page->setSpeedIndex(1);
     ASSERT_TRUE(waitFor([&] { return page->videoPanlView()->controlView()->rateLab()->text() == "4x"; }, 10));
+    // At 4x the device sends one key frame a recorded second, four a real second: the reports, a real second
+    // apart, move the elapsed time by some four seconds, in whole seconds.
+    std::vector<float> seen;
+    waitFor([&] {
+        const float value = page->videoPanlView()->slider()->value();
+        if (seen.empty() || value != seen.back()) seen.push_back(value);
+        return seen.size() >= 4;
+    }, 15);
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_GE(seen[3] - seen[2], 2.5f) << seen[2] << " then " << seen[3];
+    EXPECT_EQ(seen[3], std::floor(seen[3])) << "a key frame's whole second";
     page->speedChangeGrayState(false);
     EXPECT_FALSE(page->videoPanlView()->controlView()->pre15Btn()->isEnabled());
     EXPECT_FALSE(page->centerView()->getControlBtnWithTag(0)->isEnabled());

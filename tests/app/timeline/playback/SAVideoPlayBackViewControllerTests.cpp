@@ -17,6 +17,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "common/hud/SAToastHud.h"
 #include "common/tools/SAUserDefaultsTools.h"
+#include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "messages/SAArcDownView.h"
 #include "playback/SADownProgressView.h"
@@ -184,12 +185,65 @@ protected:
         return waitFor([&] { return !page->scrollViewTimeString.empty(); }, 20);
     }
     UIButton::Ptr portrait(NSInteger tag) const { return page->portraitButton(tag); }
-    // The download's file once it is there.
-    std::string downloadedFile() const {
-        const NSArray found = SAVideoTool::judgeDownPathExistStartTime(
-            page->judgeCurrentTimePage()->startTime, page->judgeCurrentTimePage()->endTime, page->channelModel->deviceSn,
-            page->channelModel->channelId);
+    // The download's file of a record once it is there.
+    std::string downloadedFile(const SAVideoRecordFileModel::Ptr& record) const {
+        const NSArray found = SAVideoTool::judgeDownPathExistStartTime(record->startTime, record->endTime,
+                                                                       page->channelModel->deviceSn,
+                                                                       page->channelModel->channelId);
         return !found.empty() && found[0].boolValue() ? found[1].stringValue() : "";
+    }
+    std::string downloadedFile() const { return downloadedFile(page->judgeCurrentTimePage()); }
+    // An MP4 file: its first box is "ftyp".
+    static bool isMP4(const std::string& file) {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) return false;
+        char head[8] = {};
+        const bool read = std::fread(head, 1, 8, in) == 8;
+        std::fclose(in);
+        return read && std::string(head + 4, 4) == "ftyp";
+    }
+    // A whole download is every picture of the record, each drawn and encoded by the simulated device: the
+    // garden camera's half-hour files are 45,000 pictures, minutes of work on a loaded machine. So the
+    // download tests cut a record of two minutes out of today's first file, on the card and so in the cloud
+    // copies (undone by mendShortRecord).
+    struct Span {
+        long long begin = 0, end = 0;
+    };
+    Span cutShortRecord() {
+        const long long now = std::time(nullptr);
+        const long long dayStart = static_cast<long long>(SATimeSliderTools::zeroOfDate(realNow()).timeIntervalSince1970());
+        const long long past = now - dayStart;
+        const Span span{dayStart + std::min(600LL, past / 4), dayStart + std::min(600LL, past / 4) + std::min(120LL, past / 4)};
+        cloud->changeRecordings({kGarden, 0, "add", span.begin, span.end, "normal"});
+        return span;
+    }
+    void mendShortRecord() {
+        const long long now = std::time(nullptr);
+        const long long dayStart = static_cast<long long>(SATimeSliderTools::zeroOfDate(realNow()).timeIntervalSince1970());
+        cloud->changeRecordings({kGarden, 0, "add", dayStart, std::min(dayStart + 1800, now), "normal"});
+    }
+    // The record of the span, tapped in the record box as a person picks it; true once the page plays in it.
+    SAVideoRecordFileModel::Ptr playRecord(const Span& span) {
+        const std::string start = LVDate::lv_getDateStringWithDate(
+            NSDate::dateWithTimeIntervalSince1970(double(span.begin)), "yyyyMMddHHmmss");
+        SAVideoRecordFileModel::Ptr found;
+        for (const auto& record : page->dataSource)
+            if (record && record->startTime == start) found = record;
+        if (!found) {
+            ADD_FAILURE() << "no record begins at " << start;
+            return nullptr;
+        }
+        page->timeSliderStandVideoBoxClickFileModel(found);
+        loop->advance(1.1);  // the seek goes a second after the tap
+        const bool inside = waitFor([&] {
+            const auto at = page->judgeCurrentTimePage();
+            return at && at->startTime == start;
+        }, 30);
+        if (!inside) {
+            ADD_FAILURE() << "the page plays at " << page->scrollViewTimeString;
+            return nullptr;
+        }
+        return found;
     }
     void saveScreen(const std::string& name) {
         window->layoutIfNeeded();
@@ -608,10 +662,12 @@ TEST_F(SAVideoPlayBackPageTest, ASnapshotShowsItsPopUp) {
 
 // A cloud download of the record under the position: the ring, the card, the MP4 in the album, the selected
 // button afterwards; a second tap opens the album at it.
-// Set aside: the cloud download does not end within 120 s here (no finished event reaches the page).
-TEST_F(SAVideoPlayBackPageTest, DISABLED_ACloudDownloadLandsInTheAlbum) {
+TEST_F(SAVideoPlayBackPageTest, ACloudDownloadLandsInTheAlbum) {
+    const Span span = cutShortRecord();
+    ASSERT_GE(span.end - span.begin, 2);
+    const std::shared_ptr<void> mend(nullptr, [this](void*) { mendShortRecord(); });
     ASSERT_TRUE(openPlaying(channel(kGarden)));
-    const auto record = page->judgeCurrentTimePage();
+    const auto record = playRecord(span);
     ASSERT_TRUE(record);
     page->controlViewTapped(2);
     ASSERT_TRUE(waitFor([&] { return page->downAnimalView != nullptr || !page->isLoading; }, 20)) << hudText();
@@ -632,14 +688,10 @@ TEST_F(SAVideoPlayBackPageTest, DISABLED_ACloudDownloadLandsInTheAlbum) {
     loop->runUntilIdle();
     EXPECT_TRUE(page->isLoading);
     ASSERT_TRUE(waitFor([&] { return !page->isLoading; }, 120));
-    const std::string file = downloadedFile();
+    EXPECT_EQ(hudText(), L("tvm_down_success"));
+    const std::string file = downloadedFile(record);
     ASSERT_FALSE(file.empty());
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    ASSERT_TRUE(in);
-    char head[8] = {};
-    EXPECT_EQ(std::fread(head, 1, 8, in), 8u);
-    std::fclose(in);
-    EXPECT_EQ(std::string(head + 4, 4), "ftyp") << "an MP4";
+    EXPECT_TRUE(isMP4(file));
     EXPECT_FALSE(page->downAnimalView);
     EXPECT_FALSE(portrait(SAPBVideoControlView::kDownloadTag)->isHidden());
     page->judgeCurrentDownStatus();
@@ -741,18 +793,23 @@ TEST_F(SAVideoPlayBackPageTest, DownloadsThatCannotStartSayWhy) {
 }
 
 // A card download: the connect info is handed on as the service gave it.
-// Set aside: the card download fails at once here with the device's connect failure.
-TEST_F(SAVideoPlayBackPageTest, DISABLED_ACardDownloadLandsInTheAlbum) {
+TEST_F(SAVideoPlayBackPageTest, ACardDownloadLandsInTheAlbum) {
+    const Span span = cutShortRecord();
+    ASSERT_GE(span.end - span.begin, 2);
+    const std::shared_ptr<void> mend(nullptr, [this](void*) { mendShortRecord(); });
     openFromHome(channel(kGarden, "INIT", {"localstorage"}));
     ASSERT_TRUE(waitForStatus(3)) << page->previewView()->statusLabel()->text();
     ASSERT_TRUE(waitFor([&] { return page->judgeCurrentTimePage() != nullptr; }, 20));
+    const auto record = playRecord(span);
+    ASSERT_TRUE(record);
     page->downBackPlayVideoUrl();
     ASSERT_TRUE(waitFor([&] { return page->downAnimalView != nullptr || !page->isLoading; }, 20)) << hudText();
     ASSERT_TRUE(page->downAnimalView) << hudText();
     ASSERT_TRUE(waitFor([&] { return !page->isLoading; }, 120));
     EXPECT_EQ(hudText(), L("tvm_down_success"));
-    const std::string file = downloadedFile();
+    const std::string file = downloadedFile(record);
     ASSERT_FALSE(file.empty());
+    EXPECT_TRUE(isMP4(file)) << "the device's whole file, remuxed";
     std::remove(file.c_str());
 }
 
