@@ -17,7 +17,9 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UIWindow.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
@@ -68,6 +70,9 @@ void QZCSecondAlarmVideoViewController::viewDidLoad() {
     auto device = UIDevice::currentDevice();
     if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
     setTitle(deviceSn);
+    // The navigation's back button, named for the steps scripts.
+    for (const auto& item : navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) item->customView()->setAccessibilityIdentifier("clipBack");
     view()->setBackgroundColor(UIColor::whiteColor());
     const CGFloat W = lvScreenWidth();
     _showView = NSAlloc<UIScrollView>();

@@ -13,7 +13,9 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
 #include "common/alerts/QZCAlertHelper.h"
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/hud/STProgressHUD.h"
@@ -62,6 +64,9 @@ std::string QZCSecondAlarmViewController::pageTitle(const SADeviceBaseModel& mod
 void QZCSecondAlarmViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     if (_deviceModel) setTitle(pageTitle(*_deviceModel));
+    // The navigation's back button, named for the steps scripts.
+    for (const auto& item : navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) item->customView()->setAccessibilityIdentifier("legacyAlarmBack");
     view()->setBackgroundColor(UIColor::whiteColor());
     const CGRect bounds = view()->bounds();
     const CGFloat bottom = lvTabbarSafeBottomMargin() > 0 ? 122 : 64;
@@ -189,6 +194,7 @@ UITableViewCell::Ptr QZCSecondAlarmViewController::cellForRowAtIndexPath(UITable
     auto cell = std::dynamic_pointer_cast<QZCSecondAlarmCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     cell->isNVR = _deviceModel && _deviceModel->isBelongtoNVR;
+    cell->setAccessibilityIdentifier("legacyAlarmRow" + std::to_string(indexPath.section) + "_" + std::to_string(indexPath.row));
     if (size_t(indexPath.section) < _allSourceAlarmArr.size()) {
         const Section& records = _allSourceAlarmArr[size_t(indexPath.section)];
         cell->reloadDataWith(records[size_t(indexPath.row)], _deviceModel, view()->bounds().size.width, indexPath);

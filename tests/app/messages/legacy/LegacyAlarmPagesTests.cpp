@@ -338,6 +338,14 @@ TEST_F(LegacyAlarmTest, TheClipPageAsksForTheConnectInfoPlaysAndSeeksInSeconds) 
     EXPECT_NE(navigation->topViewController(), clip);
 }
 
+TEST_F(LegacyAlarmTest, APushedSecondGenerationClipPlays) {
+    // As the push opens it: the push's fields, no connect info.
+    cloud->raiseAlarm({"NBVD0000000D", 0, "MOTION_DETECTION", {}, 20, {}});
+    const PlistValue alarm = newest("NBVD0000000D", 0);
+    openClip(alarm["videoPath"].stringValue(), "", alarm["alarmTime"].stringValue(), 0, "NBVD0000000D");
+    EXPECT_TRUE(clipPlays()) << clip->currentVideoView()->statusLabel()->text();
+}
+
 TEST_F(LegacyAlarmTest, AClipWithoutAFileNameFailsWithoutAsking) {
     openClip("", "", "2024-05-06 07:08:09");
     EXPECT_EQ(clip->currentVideoView()->statusLabel()->text(), L("tvm_back_fail"));
