@@ -22,6 +22,8 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UITableView.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
 #include "live/SARTVideoLanLeftView.h"
 #include "messages/model/SAMessageModel.h"
 #include "messages/video/SAMessageCloudTipsView.h"
@@ -136,17 +138,27 @@ public:
     static const char* speedLabelOfIndex(int index);
     static int speedCodeOfIndex(int index);
 
-    // ---- Snapshots, recordings and downloads: the next pages' members, empty here ----
+    // ---- Snapshots and recordings (+Capture.cpp); downloads: the next page's members, empty here ----
     void releaseRecordAndAudio();
-    void captureVideoView() {}
-    void recordVideoMethodOpen(bool) {}
+    void captureVideoView();
+    void recordVideoMethodOpen(bool open);
+    void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withInfo) override;
+    void handleRecordEvent(int state, const PlistValue& info);
+    void recordVideoFinish();
+    void showRecordView();
+    void hideCaptureViewMethod();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SACaptureResultView::Ptr& screenCaptureView() const { return _screenCaptureView; }
+    const SACaptureResultView::Ptr& landScreenCaptureView() const { return _landScreenCaptureView; }
     void downloadVideoAction() {}
     void downPogressViewShow() {}
     void downErrorString(const std::string&) {}
     void deleteFailFile() {}
     void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr&) {}
     std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr&) { return {}; }
-    void captureShowType(NSInteger, bool, const std::shared_ptr<UIImage>&, const std::string&) {}
+    void captureShowType(NSInteger action, bool isVideo, const std::shared_ptr<UIImage>& image, const std::string& path);
 
     // ---- Layout, turning and lifecycle (+Layout.cpp) ----
     void setUI();
@@ -250,5 +262,10 @@ private:
     SAPBVideoLanRightView::Ptr _lanRightView;
     UIButton::Ptr _landBackBtn;
     SAMessageCloudTipsView::Ptr _cloudTipsView;
+    SACaptureResultView::Ptr _screenCaptureView, _landScreenCaptureView;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    std::shared_ptr<NSTimer> _captureHideTimer;
+    // The recording's path as the page handed it to the SDK: only a file inside it is ever deleted.
+    std::string _recordStartPath;
     std::shared_ptr<EmptyStateView> _emptyState;
 };

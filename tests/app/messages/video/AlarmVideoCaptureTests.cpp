@@ -1,0 +1,101 @@
+// The alarm video page's snapshot and recordings of a clip playing from the garden camera's cloud copy: the
+// pop-ups and their 3 s, a recording too short to keep (deleted) and one kept (its pop-up and file), one ended by
+// a speed change, and the share of the pop-up's own file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AlarmVideoPageTest.h"
+#include "UIKit/UIWindow.h"
+#include "common/tools/SAVideoTool.h"
+
+namespace NimbravaTest {
+namespace {
+
+class AlarmVideoCaptureTest : public AlarmVideoPageTest {
+protected:
+    void play() {
+        openMessage(raise(kGarden));
+        ASSERT_TRUE(waitForStatus(3)) << statusText();
+    }
+    // Frames reach the recording in real time; the page's clock is the manual one.
+    void recordFrames(uint64_t frames) {
+        const uint64_t start = sdk->decodedCount(1);
+        ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= start + frames; }, 20));
+    }
+    bool shown(const SACaptureResultView::Ptr& popup) const { return popup && popup->superview(); }
+    // A recording of `seconds` on the page's clock, stopped as the bar's button stops it; its finished path.
+    std::string record(int seconds) {
+        page->recordVideoMethodOpen(true);
+        EXPECT_TRUE(waitFor([&] { return page->videoView()->isRecordingVideo(); }, 20)) << "event 1";
+        recordFrames(60);  // past the stream's next keyframe, where the file's pictures begin
+        loop->advance(seconds);
+        EXPECT_DOUBLE_EQ(page->recordTimerView()->timeInterval(), seconds) << page->recordTimerView()->superview().get();
+        page->recordVideoMethodOpen(false);
+        EXPECT_TRUE(waitFor([&] { return page->recordTimerView()->superview() == nullptr; }, 20)) << "event 4";
+        return page->recordVideoPath;
+    }
+};
+
+TEST_F(AlarmVideoCaptureTest, ASnapshotShowsItsPopUpForThreeSeconds) {
+    play();
+    page->captureVideoView();
+    loop->advance(0.6);
+    ASSERT_TRUE(shown(page->screenCaptureView()));
+    EXPECT_FALSE(page->screenCaptureView()->isVideo());
+    const std::string path = page->screenCaptureView()->localPath();
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(path); }, 10)) << path;
+    savePicture("alarm-video-snapshot-popup.png");
+    loop->advance(2);
+    EXPECT_TRUE(shown(page->screenCaptureView()));
+    // A second snapshot starts the three seconds again.
+    page->captureVideoView();
+    loop->advance(0.6);
+    loop->advance(2.6);
+    EXPECT_TRUE(shown(page->screenCaptureView()));
+    loop->advance(0.5);
+    EXPECT_FALSE(shown(page->screenCaptureView()));
+}
+
+TEST_F(AlarmVideoCaptureTest, AThreeSecondRecordingIsDroppedATwentySecondOneKept) {
+    play();
+    const std::string shortOne = record(3);
+    EXPECT_FALSE(shortOne.empty());
+    EXPECT_FALSE(std::filesystem::exists(shortOne)) << "5 s or less: deleted";
+    EXPECT_FALSE(shown(page->screenCaptureView()));
+
+    const std::string kept = record(20);
+    ASSERT_TRUE(std::filesystem::exists(kept)) << kept;
+    EXPECT_TRUE(kept.ends_with(".mp4"));
+    ASSERT_TRUE(shown(page->screenCaptureView()));
+    EXPECT_TRUE(page->screenCaptureView()->isVideo());
+    EXPECT_EQ(page->screenCaptureView()->localPath(), kept);
+    savePicture("alarm-video-record-popup.png");
+    loop->advance(3.1);
+    EXPECT_FALSE(shown(page->screenCaptureView()));
+}
+
+TEST_F(AlarmVideoCaptureTest, ARecordingEndedByReleaseIsStillKeptAndAForeignFileIsNotDeleted) {
+    play();
+    page->recordVideoMethodOpen(true);
+    ASSERT_TRUE(waitFor([&] { return page->videoView()->isRecordingVideo(); }, 20));
+    recordFrames(60);
+    loop->advance(8);
+    // A speed change releases the recording: the flag goes first, the badge keeps its count.
+    page->releaseRecordAndAudio();
+    EXPECT_FALSE(page->videoView()->isRecordingVideo());
+    EXPECT_FALSE(page->centerView()->isRecording);
+    EXPECT_GT(page->recordTimerView()->timeInterval(), 5);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(page->recordVideoPath) && page->recordVideoPath.ends_with(".mp4"); }, 20));
+    EXPECT_TRUE(shown(page->screenCaptureView())) << "the page shows: the pop-up";
+
+    // An event naming a file outside the recording's folder and prefix deletes nothing.
+    const std::string stranger = std::filesystem::path(page->recordVideoPath).parent_path().string() + "/other.mp4";
+    { std::ofstream(stranger) << "x"; }
+    page->handleRecordEvent(4, NSDictionary{{"result", NSDictionary{{"file_name", stranger}}}});
+    EXPECT_TRUE(std::filesystem::exists(stranger));
+}
+
+}  // namespace
+}  // namespace NimbravaTest
