@@ -25,7 +25,9 @@
 #include "live/SACaptureResultView.h"
 #include "live/SARTRecordVideoTimerView.h"
 #include "live/SARTVideoLanLeftView.h"
+#include "messages/SAArcDownView.h"
 #include "messages/model/SAMessageModel.h"
+#include "playback/SADownProgressView.h"
 #include "messages/video/SAMessageCloudTipsView.h"
 #include "messages/video/SAMessagePanelView.h"
 #include "messages/video/SAMessageVideoControlView.h"
@@ -50,7 +52,8 @@ class SAMessageVideoViewController : public SABaseViewController,
                                      public PlayBackCallBackDelegate,
                                      public SAVideoPreviewControlDeleagte,
                                      public SAVideoPreviewPanelDeleagte,
-                                     public SAResetConnectPlayBackVideoResponder {
+                                     public SAResetConnectPlayBackVideoResponder,
+                                     public DownDelegate {
 public:
     using Ptr = std::shared_ptr<SAMessageVideoViewController>;
     ~SAMessageVideoViewController() override;
@@ -152,12 +155,19 @@ public:
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
     const SACaptureResultView::Ptr& screenCaptureView() const { return _screenCaptureView; }
     const SACaptureResultView::Ptr& landScreenCaptureView() const { return _landScreenCaptureView; }
-    void downloadVideoAction() {}
-    void downPogressViewShow() {}
-    void downErrorString(const std::string&) {}
-    void deleteFailFile() {}
-    void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr&) {}
-    std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr&) { return {}; }
+    // ---- Downloads of the clip into the album (+Download.cpp) ----
+    void downloadVideoAction();
+    void downPogressViewShow();
+    void downErrorString(const std::string& text);
+    void deleteFailFile();
+    void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr& model);
+    std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr& model);
+    void downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) override;
+    void handleDownEvent(int playerId, int state, const PlistValue& json);
+    const SAArcDownView::Ptr& downView() const { return _downView; }
+    const SADownProgressView::Ptr& downProgressView() const { return _downProgressView; }
+    int downPlayId() const { return _downPlayId; }
+    float downProgress = 0;
     void captureShowType(NSInteger action, bool isVideo, const std::shared_ptr<UIImage>& image, const std::string& path);
 
     // ---- Layout, turning and lifecycle (+Layout.cpp) ----
@@ -264,6 +274,9 @@ private:
     SAMessageCloudTipsView::Ptr _cloudTipsView;
     SACaptureResultView::Ptr _screenCaptureView, _landScreenCaptureView;
     SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SAArcDownView::Ptr _downView;
+    SADownProgressView::Ptr _downProgressView;
+    int _downPlayId = 0;
     std::shared_ptr<NSTimer> _captureHideTimer;
     // The recording's path as the page handed it to the SDK: only a file inside it is ever deleted.
     std::string _recordStartPath;

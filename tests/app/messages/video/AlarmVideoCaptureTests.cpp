@@ -1,8 +1,9 @@
-// The alarm video page's snapshot and recordings of a clip playing from the garden camera's cloud copy: the
+// The alarm video page's snapshot, recordings and download of a clip playing from the garden camera's cloud copy: the
 // pop-ups and their 3 s, a recording too short to keep (deleted) and one kept (its pop-up and file), one ended by
 // a speed change, and the share of the pop-up's own file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +96,92 @@ TEST_F(AlarmVideoCaptureTest, ARecordingEndedByReleaseIsStillKeptAndAForeignFile
     { std::ofstream(stranger) << "x"; }
     page->handleRecordEvent(4, NSDictionary{{"result", NSDictionary{{"file_name", stranger}}}});
     EXPECT_TRUE(std::filesystem::exists(stranger));
+}
+
+}  // namespace
+}  // namespace NimbravaTest
+
+namespace NimbravaTest {
+namespace {
+
+class AlarmVideoDownloadTest : public AlarmVideoCaptureTest {
+protected:
+    bool listed(const std::string& path) const {
+        return std::find(page->downFiles.begin(), page->downFiles.end(), path) != page->downFiles.end();
+    }
+};
+
+TEST_F(AlarmVideoDownloadTest, AClipDownloadsIntoTodaysFolderAndIsMarkedDownloaded) {
+    play();
+    const std::string path = page->getVideoDownloadPathWithMsgModel(page->msgModel());
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.find("/SASS_Video/"), std::string::npos);
+    EXPECT_TRUE(path.ends_with("_0.mp4")) << path;
+    page->downloadVideoAction();
+    ASSERT_TRUE(page->isLoading);
+    ASSERT_TRUE(page->downView());
+    EXPECT_TRUE(page->centerView()->getControlBtnWithTag(2)->isHidden()) << "the ring stands in for the button";
+    savePicture("alarm-video-download-ring.png");
+    page->downPogressViewShow();
+    ASSERT_TRUE(page->downProgressView());
+    savePicture("alarm-video-download-overlay.png");
+    // A foreign download's end is not this one's.
+    page->handleDownEvent(page->downPlayId() + 100, 7, {});
+    EXPECT_TRUE(page->isLoading);
+    ASSERT_TRUE(waitFor([&] { return !page->isLoading; }, 60));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(listed(path));
+    EXPECT_TRUE(page->centerView()->isDownloade);
+    EXPECT_FALSE(page->downView());
+    EXPECT_FALSE(page->downProgressView()) << "the overlay goes with the success";
+    EXPECT_FALSE(page->centerView()->getControlBtnWithTag(2)->isHidden());
+}
+
+TEST_F(AlarmVideoDownloadTest, AFailureOrACancelLeavesOtherFilesAndNoPartOfItsOwn) {
+    // From the recorder's card, slowly, so that the download is still under way when it fails.
+    openMessage(raise(kOffice));
+    ASSERT_TRUE(waitForStatus(3)) << statusText();
+    DeviceFaults slow;
+    slow.slowBytesPerSecond = 20000;
+    cloud->setDeviceFaults(kOffice, slow);
+    const std::string path = page->getVideoDownloadPathWithMsgModel(page->msgModel());
+    ASSERT_FALSE(path.empty());
+    // Channel 10's clip of the same times shares the name's beginning.
+    const std::string other = path.substr(0, path.size() - 6) + "_10.mp4";
+    { std::ofstream(other) << "channel ten"; }
+    page->downloadVideoAction();
+    ASSERT_TRUE(page->isLoading);
+    const int id = page->downPlayId();
+    page->handleDownEvent(id, 5, {});
+    EXPECT_EQ(hudText(), L("msg_download_fail_write"));
+    EXPECT_FALSE(page->isLoading);
+    ASSERT_TRUE(waitFor([&] { return !page->downView(); }, 20)) << "the SDK's 7 after the stop";
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(listed(path));
+    EXPECT_EQ(sdk->transfersUnderWay(), 0u);
+
+    // Cancelled from the overlay.
+    page->downloadVideoAction();
+    ASSERT_TRUE(page->isLoading);
+    page->downPogressViewShow();
+    page->downProgressView()->buttonClick();
+    ASSERT_TRUE(waitFor([&] { return !page->downView(); }, 20));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(page->centerView()->isDownloade);
+    EXPECT_TRUE(std::filesystem::exists(other));
+    cloud->setDeviceFaults(kOffice, {});
+}
+
+TEST_F(AlarmVideoDownloadTest, ARefusedSerialStartsNothing) {
+    play();
+    page->msgModel()->deviceSn = "../escape";
+    const size_t before = recorded("playerDownload:");
+    page->downloadVideoAction();
+    EXPECT_FALSE(page->isLoading);
+    EXPECT_EQ(recorded("playerDownload:"), before);
+    EXPECT_EQ(hudText(), L("msg_download_fail_create"));
+    EXPECT_EQ(page->getVideoDownloadPathWithMsgModel(page->msgModel()), "");
 }
 
 }  // namespace
