@@ -440,3 +440,89 @@ TEST_F(LegacyAlarmTest, ARefusedSerialDownloadsNothing) {
 
 }  // namespace
 }  // namespace NimbravaTest
+
+#include "messages/legacy/QZCAlarmPicturePreview.h"
+#include "messages/list/SAMessageWarnListController.h"
+
+namespace NimbravaTest {
+namespace {
+
+class AlarmPreviewTest : public LegacyAlarmTest {
+protected:
+    void TearDown() override {
+        if (warn && navigation->topViewController() == warn) navigation->popViewControllerAnimated(false);
+        warn.reset();
+        LegacyAlarmTest::TearDown();
+    }
+    void openWarnList() {
+        warn = NSNew<SAMessageWarnListController>();
+        warn->setAlarmCategory("MOTION_DETECTION");
+        navigation->pushViewController(warn, false);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(waitFor([&] { return sentTo(kAlarmList) >= 1; }, 20));
+        settle();
+    }
+    SAMessageModel::Ptr messageOf(const std::string& serial) const {
+        for (const auto& day : warn->sectionSource())
+            for (const auto& message : day.list)
+                if (message->deviceSn == serial) return message;
+        return nullptr;
+    }
+    SAMessageWarnListController::Ptr warn;
+};
+
+TEST_F(AlarmPreviewTest, ARowOfTheListPreviewsItsPictureAndOpensItsClip) {
+    raiseOn(kFirstCamera, 0, 1);
+    openWarnList();
+    const auto message = messageOf(kFirstCamera);
+    ASSERT_TRUE(message);
+    std::filesystem::remove(SAMessageWarnItemCell::getRandomPicLocalPath(message->alarmTime, message->alarmUuid, message->deviceSn));
+    EXPECT_EQ(QZCAlarmPicturePreview::titleOf("2024-05-06 07:08:09"), "2024-05-06 07:08:09");
+    warn->didSelectRowAtIndexPath(*warn->tableview(), NSIndexPath::indexPathForRow(0, 0));
+    loop->runUntilIdle();
+    ASSERT_TRUE(warn->preview());
+    const auto preview = warn->preview();
+    ASSERT_TRUE(waitFor([&] { return preview->alertImageView() && preview->alertImageView()->image() != UIImage::imageNamed("pic_alarmmsg"); }, 30));
+    EXPECT_EQ(sentTo(kConnect), 1u);
+    savePicture("legacy-alarm-preview.png");
+    // The connect info goes out for every preview.
+    preview->alertView(*preview->alertview(), 0);
+    warn->didSelectRowAtIndexPath(*warn->tableview(), NSIndexPath::indexPathForRow(0, 0));
+    loop->runUntilIdle();
+    settle();
+    EXPECT_EQ(sentTo(kConnect), 2u);
+    ASSERT_TRUE(preview->alertview());
+    preview->alertView(*preview->alertview(), 1);
+    loop->runUntilIdle();
+    clip = std::dynamic_pointer_cast<QZCSecondAlarmVideoViewController>(navigation->topViewController());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->fileName, message->videoPath);
+    EXPECT_NE(clip->jsonString.find(kFirstCamera), std::string::npos);
+    EXPECT_TRUE(clipPlays());
+}
+
+TEST_F(AlarmPreviewTest, AnEarlierPreviewsLateReplyIsDropped) {
+    raiseOn(kFirstCamera, 0, 1);
+    raiseOn(kSecondRecorder, 1, 1);
+    openWarnList();
+    const auto first = messageOf(kFirstCamera), second = messageOf(kSecondRecorder);
+    ASSERT_TRUE(first && second);
+    auto preview = NSNew<QZCAlarmPicturePreview>(std::static_pointer_cast<UIViewController>(warn), nullptr);
+    // The camera's reply comes late, after the recorder's preview opened.
+    cloud->force({kConnect, std::nullopt, false, 0, std::nullopt, 1500});
+    preview->downloadImageShowTip(first);
+    loop->advance(0.2);
+    preview->downloadImageShowTip(second);
+    ASSERT_TRUE(waitFor([&] { return sentTo(kConnect) == 2 && serviceClientsIdle(); }, 20));
+    settle();
+    EXPECT_EQ(preview->selectMessageModel(), second);
+    EXPECT_NE(preview->jsonString().find(kSecondRecorder), std::string::npos) << "only the open preview's device";
+    EXPECT_EQ(preview->jsonString().find(kFirstCamera), std::string::npos);
+    // A foreign transfer's event changes nothing.
+    preview->handlePictureEvent(999999, 5, {});
+    EXPECT_EQ(preview->selectMessageModel(), second);
+    preview->close();
+}
+
+}  // namespace
+}  // namespace NimbravaTest
