@@ -265,6 +265,7 @@ void QZCSecondAlarmVideoViewController::viewWillTransitionToSize(CGSize size, UI
     const int status = _currentVideoView->videoStatus();
     if (status == 3 || status == 2) _currentVideoView->setConnectInfoTVSizeWindowNumber(1);
     else _currentVideoView->changeScreenReminderViewChangeFrame(1);
+    if (_downProgressView) downProgressViewShow();
 }
 
 UIView::Ptr QZCSecondAlarmVideoViewController::viewForZoomingInScrollView(UIScrollView&) {
@@ -596,7 +597,7 @@ std::string QZCSecondAlarmVideoViewController::downloadName() const {
 }
 
 void QZCSecondAlarmVideoViewController::downButton() {
-    if (_downButton->isSelected()) return;  // the download runs: its ring shows it
+    if (_downButton->isSelected()) return downProgressViewShow();
     if (_currentVideoView->videoStatus() != 3) {
         STProgressHUD::saas_otherShowErrorWithStatus(L("WaitingForViceoConnectSuccess"));
         return;
@@ -651,6 +652,34 @@ void QZCSecondAlarmVideoViewController::startDownload() {
     _downButton->setSelected(true);
 }
 
+void QZCSecondAlarmVideoViewController::downProgressViewShow() {
+    if (!_isDowning) return;
+    if (_downProgressView) _downProgressView->hide();
+    _downProgressView = SADownProgressView::showProgressView();
+    if (!_downProgressView) return;
+    _downProgressView->setDelegate(std::shared_ptr<ClickBackDelegate>(self<QZCSecondAlarmVideoViewController>()));
+    _downProgressView->setProgress(_downProgress);
+    auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
+    _downProgressView->setCallBackBlock([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_downProgressView.reset();
+        page->_downProgress = 0;
+        page->stopDownload();
+        // The SDK removed its unfinished file with the stop; the clip's own name holds nothing of it.
+        page->_downButton->setSelected(false);
+        if (page->_downAnimalView) page->_downAnimalView->removeFromSuperview();
+        page->_downAnimalView.reset();
+        page->_demoImageView->setHidden(true);
+    });
+}
+
+void QZCSecondAlarmVideoViewController::performDeletFile() {
+    if (_downProgressView) _downProgressView->hide();
+    _downProgressView.reset();
+    _downProgress = 0;
+}
+
 void QZCSecondAlarmVideoViewController::stopDownload() {
     if (!_isDowning || _downPlayId <= 0) return;
     // The SDK drops the unfinished file: nothing half-written stays under the clip's name.
@@ -678,7 +707,7 @@ void QZCSecondAlarmVideoViewController::handleDownEvent(int playerId, int state,
         _isDowning = false;
         _demoImageView->setHidden(true);
         _downPlayId = 0;
-        _downProgress = 0;
+        performDeletFile();
     };
     switch (state) {
     case 8: {
@@ -690,6 +719,7 @@ void QZCSecondAlarmVideoViewController::handleDownEvent(int playerId, int state,
         _downloadTotalSize = std::clamp<long long>(reply["result"]["percentage"].integerValue(), 0, total);
         _downProgress = float(_downloadTotalSize) / float(total);
         if (_downAnimalView) _downAnimalView->setProgress(_downProgress);
+        if (_downProgressView) _downProgressView->setProgress(_downProgress);
         _downButton->bringSubviewToFront(_demoImageView);
         return;
     }
@@ -708,7 +738,7 @@ void QZCSecondAlarmVideoViewController::handleDownEvent(int playerId, int state,
         }
         _demoImageView->setHidden(true);
         _downPlayId = 0;
-        _downProgress = 0;
+        performDeletFile();
         return;
     case 1: case 9: return failed(SAVideoTool::getConnectDetailCode(reply["code"]));
     case 3: return failed(L("tvm_down_creat_fail"));
@@ -747,5 +777,6 @@ void QZCSecondAlarmVideoViewController::gotoBackground() {
         _currentVideoView->setVideoStatus(1);
         gotoLandscape(true);
     }
+    performDeletFile();
     leave();
 }

@@ -22,6 +22,7 @@
 #include "messages/legacy/QZCSecondArcDownView.h"
 #include "messages/legacy/QZCSeondSlider.h"
 #include "network/devicelink/SAVideoView.h"
+#include "playback/SADownProgressView.h"
 #include "shell/SABaseViewController.h"
 
 class QZCSecondAlarmVideoViewController : public SABaseViewController,
@@ -29,7 +30,8 @@ class QZCSecondAlarmVideoViewController : public SABaseViewController,
                                           public ConnectDelegate,
                                           public PlayBackCallBackDelegate,
                                           public DownDelegate,
-                                          public SAResetConnectPlayBackVideoResponder {
+                                          public SAResetConnectPlayBackVideoResponder,
+                                          public ClickBackDelegate {
 public:
     using Ptr = std::shared_ptr<QZCSecondAlarmVideoViewController>;
     ~QZCSecondAlarmVideoViewController() override;
@@ -93,6 +95,10 @@ public:
     void startDownload();
     void stopDownload();
     void handleDownEvent(int playerId, int state, const PlistValue& reply);
+    // The overlay of the running download; its cancel stops it, its close only hides it.
+    void downProgressViewShow();
+    void performDeletFile() override;
+    const SADownProgressView::Ptr& downProgressView() const { return _downProgressView; }
     // "<time><time>_<channel>.mp4" from the alarm time; empty when that is no plain file name.
     std::string downloadName() const;
 
@@ -158,6 +164,7 @@ private:
     std::string _videoPath;
     long long _downloadTotalSize = 0;
     float _downProgress = 0;
+    SADownProgressView::Ptr _downProgressView;
     int _connectRequests = 0;
     std::vector<std::shared_ptr<NSObject>> _observers;
 };

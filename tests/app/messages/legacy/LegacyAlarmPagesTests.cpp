@@ -18,6 +18,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "messages/legacy/QZCSecondAlarmVideoViewController.h"
 #include "messages/legacy/QZCSecondAlarmViewController.h"
+#include "messages/legacy/QZCSecondAlarmCell.h"
 #include "messages/list/SAMessageWarnItemCell.h"
 
 namespace NimbravaTest {
@@ -522,6 +523,77 @@ TEST_F(AlarmPreviewTest, AnEarlierPreviewsLateReplyIsDropped) {
     preview->handlePictureEvent(999999, 5, {});
     EXPECT_EQ(preview->selectMessageModel(), second);
     preview->close();
+}
+
+}  // namespace
+}  // namespace NimbravaTest
+
+#include "UIKit/UIScreen.h"
+
+namespace NimbravaTest {
+namespace {
+
+TEST_F(LegacyAlarmTest, TheClipPageTurnsLocksAndItsOverlayCancels) {
+    raiseOn(kFirstCamera, 0, 1);
+    const PlistValue alarm = newest(kFirstCamera, 0);
+    openClip(alarm["videoPath"].stringValue(), "", alarm["alarmTime"].stringValue());
+    ASSERT_TRUE(clipPlays());
+    // Portrait: the video 16:9 across the page, the three buttons 100 u with 90 u between.
+    const CGFloat u = QZCSecondAlarmCell::unit(), W = clip->view()->bounds().size.width;
+    EXPECT_DOUBLE_EQ(clip->currentVideoView()->frame().size.height, W * 9 / 16);
+    EXPECT_NEAR(clip->captureButtonView()->frame().origin.x - CGRectGetMaxX(clip->soundButtonView()->frame()), 90 * u, 0.01);
+    EXPECT_NEAR(clip->downButtonView()->frame().size.width, 100 * u, 0.01);
+    EXPECT_TRUE(clip->lockButton()->isHidden());
+
+    clip->allScreenButton();
+    window->layoutIfNeeded();
+    loop->runUntilIdle();
+    ASSERT_TRUE(clip->isLand());
+    EXPECT_TRUE(clip->changeScreenButton()->isHidden());
+    EXPECT_FALSE(clip->naviBarView()->isHidden());
+    EXPECT_TRUE(clip->soundButtonView()->isHidden()) << "hidden until a tap";
+    clip->oneTapHiddenTool();
+    EXPECT_FALSE(clip->soundButtonView()->isHidden());
+    EXPECT_FALSE(clip->lockButton()->isHidden());
+    savePicture("legacy-clip-landscape.png");
+    // The lock: rotation off while marked, on again when unmarked.
+    clip->lockButtonClick();
+    EXPECT_TRUE(clip->isTurn());
+    EXPECT_TRUE(clip->lockButton()->isSelected());
+    EXPECT_FALSE(clip->shouldAutorotate());
+    clip->lockButtonClick();
+    EXPECT_FALSE(clip->isTurn());
+    EXPECT_TRUE(clip->shouldAutorotate());
+    if (!clip->isLand()) {
+        clip->allScreenButton();
+        window->layoutIfNeeded();
+        loop->runUntilIdle();
+    }
+    ASSERT_TRUE(clip->isLand());
+    clip->back();
+    window->layoutIfNeeded();
+    loop->runUntilIdle();
+    EXPECT_FALSE(clip->isLand()) << "back in landscape only turns to portrait";
+    EXPECT_EQ(navigation->topViewController(), clip);
+
+    // A slow download: the marked button opens its overlay, whose cancel stops it and leaves no file.
+    DeviceFaults slow;
+    slow.slowBytesPerSecond = 20000;
+    cloud->setDeviceFaults(kFirstCamera, slow);
+    ASSERT_TRUE(clipPlays());
+    clip->downButton();
+    ASSERT_TRUE(clip->isDowning());
+    const std::string path = clip->videoPath();
+    clip->downButton();
+    ASSERT_TRUE(clip->downProgressView());
+    savePicture("legacy-clip-download-overlay.png");
+    clip->downProgressView()->buttonClick();
+    EXPECT_FALSE(clip->isDowning());
+    EXPECT_FALSE(clip->downButtonView()->isSelected());
+    loop->advance(1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(waitFor([&] { return sdk->transfersUnderWay() == 0; }, 10));
+    cloud->setDeviceFaults(kFirstCamera, {});
 }
 
 }  // namespace
