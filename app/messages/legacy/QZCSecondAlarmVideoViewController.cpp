@@ -263,8 +263,9 @@ void QZCSecondAlarmVideoViewController::viewWillTransitionToSize(CGSize size, UI
     if (size.width > size.height) layoutLandscape();
     else layoutPortrait();
     const int status = _currentVideoView->videoStatus();
-    if (status == 3 || status == 2) _currentVideoView->setConnectInfoTVSizeWindowNumber(1);
-    else _currentVideoView->changeScreenReminderViewChangeFrame(1);
+    // The connecting text follows the new size; a playing window shows none (the resize would bring one back).
+    if (status == 2) _currentVideoView->setConnectInfoTVSizeWindowNumber(1);
+    else if (status != 3) _currentVideoView->changeScreenReminderViewChangeFrame(1);
     if (_downProgressView) downProgressViewShow();
 }
 
