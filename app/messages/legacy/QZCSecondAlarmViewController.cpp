@@ -1,6 +1,8 @@
 #include "messages/legacy/QZCSecondAlarmViewController.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "EmptyState/EmptyStateView.h"
 #include "Foundation/NSBundle.h"
@@ -41,7 +43,7 @@ CGFloat unit() { return QZCSecondAlarmCell::unit(); }
 std::string dayOf(const QZCAlarmModel& model) { return model.atss.substr(0, std::min<size_t>(10, model.atss.size())); }
 
 // "yyyy-MM-dd" as the number its digits make, for ordering days.
-long long dayNumber(const std::string& day) {
+long long dayNumber(std::string_view day) {
     long long number = 0;
     for (const char c : day)
         if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
@@ -155,20 +157,31 @@ void QZCSecondAlarmViewController::getPushData(bool firstPage) {
 }
 
 void QZCSecondAlarmViewController::handleAlarmInfo(std::vector<Section>& sections, std::vector<QZCAlarmModel::Ptr>& staged) {
-    while (!staged.empty()) {
-        const std::string day = dayOf(*staged.front());
-        Section group;
-        auto keep = std::stable_partition(staged.begin(), staged.end(), [&](const auto& model) { return dayOf(*model) != day; });
-        group.assign(keep, staged.end());
-        staged.erase(keep, staged.end());
+    const auto dayView = [](const QZCAlarmModel& model) {
+        return std::string_view(model.atss).substr(0, std::min<size_t>(10, model.atss.size()));
+    };
+    // The staged records by day, days in the order they first appear, records in staging order.
+    std::vector<std::pair<std::string_view, Section>> groups;
+    for (auto& record : staged) {
+        // The day's text lives in the record, which the group then holds.
+        const std::string_view day = dayView(*record);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == day; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {day, {}});
+        group->second.push_back(std::move(record));
+    }
+    for (auto& [day, group] : groups) {
         auto same = std::find_if(sections.begin(), sections.end(),
-                                 [&](const Section& section) { return !section.empty() && dayOf(*section.front()) == day; });
-        if (same != sections.end()) same->insert(same->end(), group.begin(), group.end());
+                                 [&](const Section& section) { return !section.empty() && dayView(*section.front()) == day; });
+        if (same != sections.end()) same->insert(same->end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
         else sections.push_back(std::move(group));
     }
-    std::stable_sort(sections.begin(), sections.end(), [](const Section& a, const Section& b) {
-        return dayNumber(dayOf(*a.front())) > dayNumber(dayOf(*b.front()));
-    });
+    staged.clear();
+    // Days newest first, each day's number worked out once.
+    std::vector<std::pair<long long, Section>> keyed;
+    keyed.reserve(sections.size());
+    for (auto& section : sections) keyed.emplace_back(dayNumber(dayView(*section.front())), std::move(section));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) sections[i] = std::move(keyed[i].second);
 }
 
 std::string QZCSecondAlarmViewController::sectionTitle(NSInteger section) const {
