@@ -9,6 +9,7 @@
 
 #include "AlarmVideoPageTest.h"
 #include "UIKit/UIWindow.h"
+#include "common/hud/SAToastHud.h"
 #include "common/tools/SAVideoTool.h"
 
 namespace NimbravaTest {
@@ -75,6 +76,23 @@ TEST_F(AlarmVideoCaptureTest, AThreeSecondRecordingIsDroppedATwentySecondOneKept
     savePicture("alarm-video-record-popup.png");
     loop->advance(3.1);
     EXPECT_FALSE(shown(page->screenCaptureView()));
+}
+
+TEST_F(AlarmVideoCaptureTest, ARecordingEndedUnderAnotherPageIsKeptWithAToast) {
+    play();
+    page->recordVideoMethodOpen(true);
+    ASSERT_TRUE(waitFor([&] { return page->videoView()->isRecordingVideo(); }, 20));
+    recordFrames(60);
+    loop->advance(8);
+    // Another page over it, then the speed change's release: no pop-up, the toast says it was kept.
+    navigation->pushViewController(NSNew<UIViewController>(), false);
+    page->releaseRecordAndAudio();
+    ASSERT_TRUE(waitFor([&] { return page->recordVideoPath.ends_with(".mp4") && std::filesystem::exists(page->recordVideoPath); }, 20));
+    EXPECT_FALSE(shown(page->screenCaptureView()));
+    auto hud = SAToastHud::shareInstance()->hud();
+    ASSERT_TRUE(hud && hud->superview());
+    EXPECT_EQ(hud->label()->text(), L("tvm_record_save_success"));
+    navigation->popViewControllerAnimated(false);
 }
 
 TEST_F(AlarmVideoCaptureTest, ARecordingEndedByReleaseIsStillKeptAndAForeignFileIsNotDeleted) {
