@@ -267,6 +267,27 @@ TEST_F(LegacyAlarmTest, PictureTransferFailuresShowTheAlertWithoutAPicture) {
     EXPECT_TRUE(record->alarmPic.empty());
 }
 
+TEST_F(LegacyAlarmTest, ATemperatureAlarmGetsItsPictureButNoAlertAndLeavingClearsTheDefaults) {
+    cloud->raiseAlarm({kFirstCamera, 0, "INTELLIGENCE", "TEMPERATURE_DETECTION", 20, {}});
+    openList(channelOf(kFirstCamera, 0, false));
+    ASSERT_EQ(rows(), 1u);
+    const auto record = list->allSourceAlarmArr()[0][0];
+    ASSERT_EQ(record->atype, "TEMPERATURE_DETECTION");
+    std::filesystem::remove(cachePath(record));
+    tap(0, 0);
+    ASSERT_TRUE(waitFor([&] { return !record->alarmPic.empty(); }, 30)) << "the picture still comes into the cache";
+    EXPECT_FALSE(list->alertview()) << "no alert for a temperature alarm";
+    settle();
+    EXPECT_EQ(record->bRead, 1);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBool(true, "isDownLoadAlarmApic");
+    list->back();
+    loop->runUntilIdle();
+    EXPECT_TRUE(defaults->objectForKey("isVideoAddress").isNull());
+    EXPECT_TRUE(defaults->objectForKey("isDownLoadAlarmApic").isNull());
+    EXPECT_NE(navigation->topViewController(), list);
+}
+
 TEST_F(LegacyAlarmTest, CancelStopsTheTransferAndLeavesNoFile) {
     raiseOn(kFirstCamera, 0, 1);
     openList(channelOf(kFirstCamera, 0, false));
