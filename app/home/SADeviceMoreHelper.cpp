@@ -11,7 +11,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIWindow.h"
-#include "alarm/QZCSecondAlarmViewController.h"
+#include "messages/legacy/QZCSecondAlarmViewController.h"
 #include "cloud/SACloudStorageController.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"

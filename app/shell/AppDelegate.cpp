@@ -40,7 +40,7 @@
 #include "messagecenter/SAMessagePersonalContentController.h"
 #include "messagecenter/SAMessagePersonalViewController.h"
 #include "messagecenter/SAMessagePushModel.h"
-#include "messages/QZCSecondAlarmVideoViewController.h"
+#include "messages/legacy/QZCSecondAlarmVideoViewController.h"
 #include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"

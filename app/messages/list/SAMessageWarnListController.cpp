@@ -5,6 +5,7 @@
 
 #include "EmptyState/EmptyStateView.h"
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "MJRefresh/UIScrollView+MJRefresh.h"
@@ -24,6 +25,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/video/SAMessageVideoViewController.h"
+#include "messages/legacy/QZCAlarmPicturePreview.h"
 #include "messages/list/SAMessageEditSectionView.h"
 #include "messages/list/SAMessageFilterViewController.h"
 #include "messages/list/SAMessageListParts.h"
@@ -305,15 +307,26 @@ void SAMessageWarnListController::didSelectRowAtIndexPath(UITableView&, const NS
         return;
     }
     if (message->isUnread()) markRead(message->ID);
-    if (message->accessProtocol == "ROROZEDA2" || message->accessProtocol == "REDERIRE1") {
-        // The device picture's preview comes with the first- and second-generation alarm pages.
-        return;
-    }
+    if (message->accessProtocol == "ROROZEDA2" || message->accessProtocol == "REDERIRE1") return downloadImageShowTip(message);
     if (SAMessageTools::isClipCategory(message->alarmCategory)) {
         auto video = NSNew<SAMessageVideoViewController>();
         video->setMsgModel(message);
         if (auto navigation = navigationController()) navigation->pushViewController(video, true);
     }
+}
+
+void SAMessageWarnListController::downloadImageShowTip(const SAMessageModel::Ptr& message) {
+    if (!_preview) {
+        auto weak = NSWeak<SAMessageWarnListController>(this);
+        _preview = NSNew<QZCAlarmPicturePreview>(self<SAMessageWarnListController>(), [weak] {
+            // The row shows the picture now in the cache.
+            if (auto page = weak.lock(); page && page->_tableview) page->_tableview->reloadData();
+        });
+    }
+    auto weak = NSWeak<QZCAlarmPicturePreview>(_preview.get());
+    dispatch_async(dispatch_get_main_queue(), [weak, message] {
+        if (auto preview = weak.lock()) preview->downloadImageShowTip(message);
+    });
 }
 
 void SAMessageWarnListController::markRead(int64_t id) {

@@ -20,6 +20,7 @@
 #include "shell/SABaseViewController.h"
 
 class EmptyStateView;
+class QZCAlarmPicturePreview;
 
 class SAMessageWarnListController : public SABaseViewController,
                                     public UITableViewDataSource,
@@ -66,6 +67,9 @@ public:
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
     void selectItemIndex(const NSIndexPath& indexPath, bool state) override;
 
+    // The picture preview of a first- or second-generation alarm (its clip page from the alert).
+    void downloadImageShowTip(const SAMessageModel::Ptr& message);
+    const std::shared_ptr<QZCAlarmPicturePreview>& preview() const { return _preview; }
     // The header text of a section.
     std::string sectionTitle(NSInteger section) const;
 
@@ -109,5 +113,6 @@ private:
     UIButton::Ptr _backBtn, _editBtn, _filterBtn, _selectBtn, _cancelBtn, _deleteBtn;
     UITableView::Ptr _tableview;
     std::shared_ptr<EmptyStateView> _emptyState;
+    std::shared_ptr<QZCAlarmPicturePreview> _preview;
     std::vector<std::shared_ptr<NSObject>> _observers;
 };

@@ -384,10 +384,18 @@ void SAMessageVideoViewController::listenOperationisOpen(bool on) {
 }
 
 void SAMessageVideoViewController::releaseRecordAndAudio() {
-    // Listening goes off here; the recording's own stop comes with the recordings.
-    if (_videoView && _videoView->isAudioing()) listenOperationisOpen(false);
+    if (!_videoView || _videoView->videoStatus() != 3) return;
+    if (_videoView->isAudioing() || (_videoPanlView && _videoPanlView->soundBtn()->isSelected())) listenOperationisOpen(false);
     if (_videoPanlView) _videoPanlView->soundBtn()->setSelected(false);
     if (_lanLeftView) _lanLeftView->downBtn()->setSelected(false);
+    if (!_videoView->isRecordingVideo()) return;
+    // The recording stops; its event 4 then keeps or drops the file by its length (the badge keeps its count).
+    if (_lanRightView) _lanRightView->centerBtn()->setSelected(false);
+    _centerView->isRecording = false;
+    _centerView->setCurrentState(2);
+    _videoView->setIsRecordingVideo(false);
+    otherRemoveTimeView();
+    sdk()->playRecordChannel(nlocalChannel, "", "", false);
 }
 
 void SAMessageVideoViewController::setSpeedIndex(int index) {

@@ -22,8 +22,12 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UITableView.h"
+#include "live/SACaptureResultView.h"
+#include "live/SARTRecordVideoTimerView.h"
 #include "live/SARTVideoLanLeftView.h"
+#include "messages/SAArcDownView.h"
 #include "messages/model/SAMessageModel.h"
+#include "playback/SADownProgressView.h"
 #include "messages/video/SAMessageCloudTipsView.h"
 #include "messages/video/SAMessagePanelView.h"
 #include "messages/video/SAMessageVideoControlView.h"
@@ -48,7 +52,8 @@ class SAMessageVideoViewController : public SABaseViewController,
                                      public PlayBackCallBackDelegate,
                                      public SAVideoPreviewControlDeleagte,
                                      public SAVideoPreviewPanelDeleagte,
-                                     public SAResetConnectPlayBackVideoResponder {
+                                     public SAResetConnectPlayBackVideoResponder,
+                                     public DownDelegate {
 public:
     using Ptr = std::shared_ptr<SAMessageVideoViewController>;
     ~SAMessageVideoViewController() override;
@@ -136,17 +141,34 @@ public:
     static const char* speedLabelOfIndex(int index);
     static int speedCodeOfIndex(int index);
 
-    // ---- Snapshots, recordings and downloads: the next pages' members, empty here ----
+    // ---- Snapshots and recordings (+Capture.cpp); downloads: the next page's members, empty here ----
     void releaseRecordAndAudio();
-    void captureVideoView() {}
-    void recordVideoMethodOpen(bool) {}
-    void downloadVideoAction() {}
-    void downPogressViewShow() {}
-    void downErrorString(const std::string&) {}
-    void deleteFailFile() {}
-    void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr&) {}
-    std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr&) { return {}; }
-    void captureShowType(NSInteger, bool, const std::shared_ptr<UIImage>&, const std::string&) {}
+    void captureVideoView();
+    void recordVideoMethodOpen(bool open);
+    void RecordVideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withInfo) override;
+    void handleRecordEvent(int state, const PlistValue& info);
+    void recordVideoFinish();
+    void showRecordView();
+    void hideCaptureViewMethod();
+    void removeTimeView();
+    void otherRemoveTimeView();
+    const SARTRecordVideoTimerView::Ptr& recordTimerView();
+    const SACaptureResultView::Ptr& screenCaptureView() const { return _screenCaptureView; }
+    const SACaptureResultView::Ptr& landScreenCaptureView() const { return _landScreenCaptureView; }
+    // ---- Downloads of the clip into the album (+Download.cpp) ----
+    void downloadVideoAction();
+    void downPogressViewShow();
+    void downErrorString(const std::string& text);
+    void deleteFailFile();
+    void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr& model);
+    std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr& model);
+    void downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) override;
+    void handleDownEvent(int playerId, int state, const PlistValue& json);
+    const SAArcDownView::Ptr& downView() const { return _downView; }
+    const SADownProgressView::Ptr& downProgressView() const { return _downProgressView; }
+    int downPlayId() const { return _downPlayId; }
+    float downProgress = 0;
+    void captureShowType(NSInteger action, bool isVideo, const std::shared_ptr<UIImage>& image, const std::string& path);
 
     // ---- Layout, turning and lifecycle (+Layout.cpp) ----
     void setUI();
@@ -250,5 +272,13 @@ private:
     SAPBVideoLanRightView::Ptr _lanRightView;
     UIButton::Ptr _landBackBtn;
     SAMessageCloudTipsView::Ptr _cloudTipsView;
+    SACaptureResultView::Ptr _screenCaptureView, _landScreenCaptureView;
+    SARTRecordVideoTimerView::Ptr _recordTimerView;
+    SAArcDownView::Ptr _downView;
+    SADownProgressView::Ptr _downProgressView;
+    int _downPlayId = 0;
+    std::shared_ptr<NSTimer> _captureHideTimer;
+    // The recording's path as the page handed it to the SDK: only a file inside it is ever deleted.
+    std::string _recordStartPath;
     std::shared_ptr<EmptyStateView> _emptyState;
 };

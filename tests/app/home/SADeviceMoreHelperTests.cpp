@@ -5,7 +5,7 @@
 #include "Foundation/NSNotificationCenter.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UITabBarController.h"
-#include "alarm/QZCSecondAlarmViewController.h"
+#include "messages/legacy/QZCSecondAlarmViewController.h"
 #include "app/home/HomeServiceTest.h"
 #include "cloud/SACloudStorageController.h"
 #include "common/hud/STProgressHUD.h"

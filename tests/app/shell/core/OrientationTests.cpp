@@ -8,7 +8,7 @@
 #include "account/SALoginViewController.h"
 #include "app/shell/core/ShellTestSupport.h"
 #include "live/SARTVideoPreviewViewController.h"
-#include "messages/QZCSecondAlarmVideoViewController.h"
+#include "messages/legacy/QZCSecondAlarmVideoViewController.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 #include "shell/UIViewController+Landscape.h"
 

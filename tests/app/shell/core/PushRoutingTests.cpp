@@ -10,7 +10,7 @@
 #include "live/SARTVideoPreviewViewController.h"
 #include "messagecenter/SAMessagePersonalContentController.h"
 #include "messagecenter/SAMessagePersonalViewController.h"
-#include "messages/QZCSecondAlarmVideoViewController.h"
+#include "messages/legacy/QZCSecondAlarmVideoViewController.h"
 #include "messages/video/SAMessageVideoViewController.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "network/SAAppSettings.h"
