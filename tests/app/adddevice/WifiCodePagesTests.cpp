@@ -102,9 +102,12 @@ protected:
         AVAudioPlayer::clearPlaybackRecord();
         AVAudioSession::sharedInstance()->setSystemOutputVolume(0.4f);
         joinPhoneToWifi(kNetwork);
+        QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", cloud->devicePort());
     }
     void TearDown() override {
         QZSPlayerSDK::shareInstanceSDK()->QZSStopSendSoundWave();
+        loop->advance(5);
+        waitFor([&] { return QZSPlayerSDK::shareInstanceSDK()->lanExchangesUnderWay() == 0; }, 10);
         ask(SAHomeModuleRequest::deviceDeleteWithParame, NSDictionary{{"devices", NSArray{NSDictionary{{"deviceSn", kCamera}}}}});
         placeWorld();
         joinPhoneToWifi("");
