@@ -1,5 +1,9 @@
 // The LAN services of the SDK: search, discovery and activation, each one exchange with the simulated
 // devices' port on loopback naming the phone's Wi-Fi network (QZSLanExchange.h).
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
+#include <cairo.h>
+
 #include <algorithm>
 
 #include "Foundation/NSData.h"
@@ -7,6 +11,7 @@
 #include "QZSPlayerSDK.h"
 #include "QZSSoundWave.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UIImage.h"
 
 namespace {
 
@@ -144,6 +149,22 @@ void QZSPlayerSDK::QZSSendSoundWave(const std::string& ssid, const std::string& 
         player = _soundWave;
     }
     player->start(ssid, wifiPwd, std::max(1, count));
+}
+
+bool QZSPlayerSDK::showToCameraLens(const std::string& serial, const std::shared_ptr<UIImage>& picture) {
+    if (!picture || !picture->CGImage() || serial.empty()) return false;
+    cairo_surface_t* surface = picture->CGImage()->colorSurface();
+    if (!surface) return false;
+    cairo_surface_flush(surface);
+    const ZXing::ImageView view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                                cairo_image_surface_get_height(surface), ZXing::ImageFormat::BGRX,
+                                cairo_image_surface_get_stride(surface));
+    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    if (!result.isValid()) return false;
+    log("a code shown to a camera's lens");
+    startLanExchange({{"method", "show_code"}, {"device_id", serial}, {"text", ZXing::TextUtfEncoding::ToUtf8(result.text())}},
+                     kActivationWaitSeconds, false, false);
+    return true;
 }
 
 void QZSPlayerSDK::QZSStopSendSoundWave() {

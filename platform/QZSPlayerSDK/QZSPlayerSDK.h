@@ -352,6 +352,11 @@ public:
     // port 0.1 s at a time ({"method": "sound_wave", "samples"}), where the cameras in set-up mode hear it.
     // Neither text is logged. Any thread.
     void QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count);
+    // The world, not the SDK's interface: a picture (the phone's screen) held up to the lens of the simulated
+    // camera of that serial. The camera reads the first QR code in it and, given a network it can join, joins
+    // it ({"method": "show_code", "device_id", "text"} to the devices' port). False when the picture holds no
+    // readable code. The text is never logged.
+    bool showToCameraLens(const std::string& serial, const std::shared_ptr<UIImage>& picture);
     // Ends the signal at once; harmless when none plays.
     void QZSStopSendSoundWave();
     bool soundWavePlaying() const;
