@@ -14,6 +14,8 @@
 
 #include "AVFoundation/AVAudioPlayer.h"
 #include "AVFoundation/AVAudioSession.h"
+#include "AVFoundation/AVAudioStream.h"
+#include "CoreImage/CoreImage.h"
 #include "AddDeviceServiceTest.h"
 #include "CoreLocation/CLLocationManager.h"
 #include "Foundation/NSBundle.h"
@@ -235,6 +237,32 @@ TEST_F(WifiCodePagesTest, LeavingBeforeTheSecondIsUpPlaysNothing) {
     EXPECT_FALSE(soundPlaying());
     EXPECT_FALSE(page->soundPending());
     EXPECT_FLOAT_EQ(AVAudioSession::sharedInstance()->outputVolume(), 0.4f);
+}
+
+TEST_F(WifiCodePagesTest, AStopRightAfterAStartWinsAndTheLoudspeakerGivesOutAtTheOutputVolume) {
+    auto page = openCode();
+    for (int i = 0; i < 20; ++i) {
+        page->toPlaySound();
+        page->stopPlaySound();
+    }
+    EXPECT_FALSE(soundPlaying());
+    // The loudspeaker's record holds the samples at the output volume.
+    AVAudioStreamOutput::clearRecord();
+    AVAudioSession::sharedInstance()->setSystemOutputVolume(0.5f);
+    const int16_t samples[] = {1000, -2000, 32767};
+    AVAudioStreamOutput::play("volume test", samples, 3);
+    EXPECT_EQ(AVAudioStreamOutput::playedSamples("volume test"), (std::vector<int16_t>{500, -1000, 16384}));
+    // The code's image is the platform generator's: level M, one module of white around it.
+    auto filter = CIFilter::filterWithName("CIQRCodeGenerator");
+    ASSERT_TRUE(filter);
+    EXPECT_FALSE(filter->outputImage()) << "no message";
+    EXPECT_FALSE(filter->setValue("X", kCIInputCorrectionLevelKey));
+    ASSERT_TRUE(filter->setValue("hello", kCIInputMessageKey));
+    const auto image = filter->outputImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->extent().size.width, 21 + 2) << "version 1 for a short text";
+    navigation->setViewControllers({}, false);
+    loop->advance(2);
 }
 
 TEST_F(WifiCodePagesTest, TheVolumeBarLightsByTheReportsAndTouchesSetTheSystemVolume) {
