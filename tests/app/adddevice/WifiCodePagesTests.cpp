@@ -15,8 +15,10 @@
 #include "AVFoundation/AVAudioPlayer.h"
 #include "AVFoundation/AVAudioSession.h"
 #include "AVFoundation/AVAudioStream.h"
+#include "AVFoundation/AVCaptureDevice.h"
 #include "CoreImage/CoreImage.h"
 #include "AddDeviceServiceTest.h"
+#include "support/PhoneWifi.h"
 #include "CoreLocation/CLLocationManager.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -24,7 +26,6 @@
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/PlistJSON.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
-#include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "adddevice/SAAddSuccessVC.h"
@@ -32,6 +33,7 @@
 #include "adddevice/SADeviceAddProgressVC.h"
 #include "adddevice/SADeviceReadyConfigVC.h"
 #include "adddevice/SADeviceWifiInfoVC.h"
+#include "adddevice/SAQRScanCodeVC.h"
 #include "adddevice/SAReadyConfigVC.h"
 #include "adddevice/SASendVoiceView.h"
 #include "adddevice/SAWifiCodeVC.h"
@@ -49,16 +51,6 @@ std::string localized(const std::string& key) { return NSLocalizedString(key, ""
 
 const std::string kCamera = "ADDWAVE00001";
 const std::string kNetwork = "Garden-Home", kNetworkPassword = "garden-home-24";
-
-// The phone on a Wi-Fi network: the name the application reads and the network the devices see are one fact.
-void joinPhoneToWifi(const std::string& name) {
-    if (name.empty()) {
-        CNResetForTesting();
-        return;
-    }
-    CNSetSupportedInterfaces(NSArray{"en0"});
-    CNSetCurrentNetworkInfo("en0", NSDictionary{{kCNNetworkInfoKeySSID, name}});
-}
 
 // The key the application's own settings file holds (the cameras read the same file).
 std::string bundleKey() {
@@ -103,7 +95,7 @@ protected:
         cloud->reset();
         AVAudioPlayer::clearPlaybackRecord();
         AVAudioSession::sharedInstance()->setSystemOutputVolume(0.4f);
-        joinPhoneToWifi(kNetwork);
+        setPhoneWifi(kNetwork);
         QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", cloud->devicePort());
     }
     void TearDown() override {
@@ -112,7 +104,7 @@ protected:
         waitFor([&] { return QZSPlayerSDK::shareInstanceSDK()->lanExchangesUnderWay() == 0; }, 10);
         ask(SAHomeModuleRequest::deviceDeleteWithParame, NSDictionary{{"devices", NSArray{NSDictionary{{"deviceSn", kCamera}}}}});
         placeWorld();
-        joinPhoneToWifi("");
+        setPhoneWifi("");
         AVAudioSession::sharedInstance()->setSystemOutputVolume(1);
         AddDeviceServiceTest::TearDown();
         NSDispatchWaitForBackgroundWork();
@@ -352,14 +344,14 @@ TEST_F(WifiCodePagesTest, TheDetailsPageReadsTheWifiNameAndRefusesEmptyAnd5GName
     EXPECT_FALSE(details->pwdField()->isSecureTextEntry());
     // A typed name is replaced by the phone's network half a second after the foreground.
     details->wififield()->setText("Typed");
-    joinPhoneToWifi("Office-Net");
+    setPhoneWifi("Office-Net");
     NSNotificationCenter::defaultCenter()->postNotificationName(UIApplicationWillEnterForegroundNotification);
     loop->advance(0.4);
     EXPECT_EQ(details->wififield()->text(), "Typed");
     loop->advance(0.1);
     EXPECT_EQ(details->wififield()->text(), "Office-Net");
     // Off Wi-Fi: the hint, an empty field.
-    joinPhoneToWifi("");
+    setPhoneWifi("");
     details->setupView();
     EXPECT_EQ(details->wififield()->text(), "");
     EXPECT_EQ(hudText(), localized("device_not_wifi"));
@@ -461,6 +453,29 @@ TEST_F(WifiCodePagesTest, ThePreparationPagesPlayTheirPromptAndGoByConfiguration
         loop->advance(2);
     }
     NSProcessInfo::processInfo()->setSystemVersion(saved);
+}
+
+TEST_F(WifiCodePagesTest, TheScannerReadsALabelInTheBackCamerasViewAndGoesToThePreparation) {
+    const std::string label = testing::TempDir() + "wifi-code-label.png";
+    const auto png = UIImagePNGRepresentation(SAWifiCodeVC::creatQRcodeWithUrlstring("sn=" + kCamera + ";ct=6", 300));
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(png->writeToFile(label, true));
+    AVCaptureDevice::setScenePicture(label);
+    EXPECT_EQ(AVCaptureDevice::qrCodeInView(), "sn=" + kCamera + ";ct=6");
+    show(NSNew<SABaseViewController>());
+    navigation->pushViewController(NSNew<SAQRScanCodeVC>(), false);
+    window->layoutIfNeeded();
+    loop->advance(1);
+    waitFor([&] { return top<SADeviceReadyConfigVC>() != nullptr; }, 10);
+    loop->advance(0.5);
+    AVCaptureDevice::setScenePicture("");
+    EXPECT_EQ(AVCaptureDevice::qrCodeInView(), "");
+    auto ready = top<SADeviceReadyConfigVC>();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->deviceSn, kCamera);
+    EXPECT_EQ(ready->ctInfoString, "6");
+    navigation->setViewControllers({}, false);
+    loop->advance(2);
 }
 
 TEST_F(WifiCodePagesTest, ACameraProvisionedByTheCodeOnlyIsAddedAndNamed) {
