@@ -9,6 +9,7 @@
 #include <ZXing/TextUtfEncoding.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +79,30 @@ std::string readCode(const UIImage::Ptr& image) {
                           cairo_image_surface_get_height(s), ZXing::ImageFormat::BGRX, cairo_image_surface_get_stride(s));
     const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     return result.isValid() ? ZXing::TextUtfEncoding::ToUtf8(result.text()) : std::string();
+}
+
+// The test's own reading of the loudspeaker's record of the wave (its first frame, the record begun with it):
+// the tone of each 40 ms window, then sync, length, payload. Empty when no whole frame is there.
+std::string heardPayload(const std::vector<int16_t>& samples) {
+    constexpr int kWindow = 320;
+    std::vector<int> tones;
+    for (size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+        int best = -1;
+        double loudest = 0;
+        for (int tone = 0; tone < 16; ++tone) {
+            double re = 0, im = 0;
+            const double step = 2 * M_PI * (1000 + 150 * tone) / 8000;
+            for (int i = 0; i < kWindow; ++i) re += samples[at + size_t(i)] * std::cos(step * i), im += samples[at + size_t(i)] * std::sin(step * i);
+            if (re * re + im * im > loudest) loudest = re * re + im * im, best = tone;
+        }
+        tones.push_back(loudest > 1e9 ? best : -1);
+    }
+    if (tones.size() < 6 || tones[0] != 15 || tones[1] != 0 || tones[2] != 15 || tones[3] != 0) return {};
+    const size_t length = size_t(tones[4] << 4 | tones[5]);
+    if (tones.size() < 6 + 2 * length) return {};
+    std::string payload;
+    for (size_t i = 0; i < length; ++i) payload.push_back(char(tones[6 + 2 * i] << 4 | tones[7 + 2 * i]));
+    return payload;
 }
 
 class WifiCodePagesTest : public AddDeviceServiceTest {
@@ -219,6 +244,17 @@ TEST_F(WifiCodePagesTest, TheSoundStartsASecondAfterEachAppearanceAndStopsOnLeav
     navigation->popViewControllerAnimated(false);
     loop->advance(0.5);
     EXPECT_FALSE(soundPlaying());
+}
+
+TEST_F(WifiCodePagesTest, TheWaveCarriesTheNameAndThePasswordAsTyped) {
+    AVAudioStreamOutput::clearRecord();
+    auto page = openCode("Caf\xC3\xA9 Net", "p\xC3\xA4ss 1/2");
+    loop->advance(1);
+    const auto played = [] { return AVAudioStreamOutput::playedSamples("QZSPlayerSDK sound wave"); };
+    ASSERT_TRUE(waitFor([&] { return !heardPayload(played()).empty(); }, 10));
+    EXPECT_EQ(heardPayload(played()), std::string("Caf\xC3\xA9 Net") + '\0' + "p\xC3\xA4ss 1/2");
+    navigation->setViewControllers({}, false);
+    loop->advance(1);
 }
 
 TEST_F(WifiCodePagesTest, LeavingBeforeTheSecondIsUpPlaysNothing) {
