@@ -104,6 +104,7 @@ private:
     bool prepareWorld(std::string* error);
     json worldControl(const json& params);
     json lanControl(const json& params);
+    json worldJoinControl(const json& params);
     // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
     void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
     // The alarm messages and their pictures (alarms/AlarmRoutes.cpp).
