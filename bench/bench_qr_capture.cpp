@@ -4,7 +4,6 @@
 // zxing-cpp read of the same frame for the same four formats (QR, EAN-13, EAN-8, Code-128) on a serial worker
 // queue and one bare main-queue post of the text.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 #include <ZXing/ReadBarcode.h>

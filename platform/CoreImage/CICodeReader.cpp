@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 namespace CICodeReader {

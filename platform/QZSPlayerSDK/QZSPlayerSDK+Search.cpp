@@ -1,7 +1,6 @@
 // The LAN services of the SDK: search, discovery and activation, each one exchange with the simulated
 // devices' port on loopback naming the phone's Wi-Fi network (QZSLanExchange.h).
 #include <ZXing/ReadBarcode.h>
-#include <ZXing/TextUtfEncoding.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -162,7 +161,7 @@ bool QZSPlayerSDK::showToCameraLens(const std::string& serial, const std::shared
     const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid()) return false;
     log("a code shown to a camera's lens");
-    startLanExchange({{"method", "show_code"}, {"device_id", serial}, {"text", ZXing::TextUtfEncoding::ToUtf8(result.text())}},
+    startLanExchange({{"method", "show_code"}, {"device_id", serial}, {"text", result.text()}},
                      kActivationWaitSeconds, false, false);
     return true;
 }

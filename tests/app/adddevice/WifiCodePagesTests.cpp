@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <ZXing/ReadBarcode.h>
-#include <ZXing/TextUtfEncoding.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -78,7 +77,7 @@ std::string readCode(const UIImage::Ptr& image) {
     ZXing::ImageView view(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
                           cairo_image_surface_get_height(s), ZXing::ImageFormat::BGRX, cairo_image_surface_get_stride(s));
     const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    return result.isValid() ? ZXing::TextUtfEncoding::ToUtf8(result.text()) : std::string();
+    return result.isValid() ? result.text() : std::string();
 }
 
 // The test's own reading of the loudspeaker's record of the wave (its first frame, the record begun with it):

@@ -7,7 +7,6 @@
 
 #include <cairo.h>
 
-#define ZX_USE_UTF8 1
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
 

@@ -73,7 +73,7 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
         {{"--steps="}, "--steps needs a file name"},
         {{"--steps"}, "--steps needs a value"},
         {{"--wifi-name"}, "--wifi-name needs a value"},
-        {{"--camera-picture="}, "--camera-picture needs a PNG file"},
+        {{"--camera-picture="}, "--camera-picture needs a file name"},
         {{"--wifi-name="}, "--wifi-name needs a network name of 1 to 32 bytes"},
         {{"--wifi-name", std::string(33, 'w')}, "--wifi-name needs a network name"},
         {{"--wifi-name", "two\nlines"}, "--wifi-name needs a network name"},
