@@ -63,6 +63,7 @@ void SAApPlayBackController::afterPlayBackStepMethod() {
     landPlayBtn()->setEnabled(true);
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     if (playBtn()->isSelected()) sdk->playBackPauseChannel(nlocalChannel, false);
+    ++_stepsSent;
     sdk->playBackStepChannel(nlocalChannel, stepTimeString);
     playBtnStatus(false);
     afterStepHold();

@@ -508,8 +508,10 @@ void SAVideoPlayBackControllerForTwo::toPlayBackListVC() {
             sdk->playBackPauseChannel(page->nlocalChannel, false);
             page->playBtnStatus(false);
         }
-        const std::string time = SATimeSliderTools::formatTime(record->begin_time, "yyyyMMddHHmmss", "yyyy-MM-dd'T'HH:mm:ssXXX");
-        if (!time.empty()) sdk->playBackStepChannel(page->nlocalChannel, time);
+        if (!record->beginDate) return;
+        auto formatter = NSNew<NSDateFormatter>();
+        formatter->setDateFormat("yyyy-MM-dd'T'HH:mm:ssXXX");
+        sdk->playBackStepChannel(page->nlocalChannel, formatter->stringFromDate(*record->beginDate));
     });
     if (auto navigation = navigationController()) navigation->pushViewController(list, true);
 }

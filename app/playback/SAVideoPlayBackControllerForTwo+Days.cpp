@@ -54,11 +54,14 @@ std::pair<std::string, std::string> SAVideoPlayBackControllerForTwo::queryBounds
 void SAVideoPlayBackControllerForTwo::axisLoadData(const std::string& time,
                                                    const std::vector<SANimbravaPlaybackFile_Records_Model::Ptr>& records) {
     ++_axisLoads;
-    _axisRecords = records;
-    _axisLineTime = time;
+    timeControlView->axisLoadData(time, records);
 }
 
-void SAVideoPlayBackControllerForTwo::upDateTimeAxisViewLineAndTimeWithTime(const std::string& time) { _axisLineTime = time; }
+void SAVideoPlayBackControllerForTwo::upDateTimeAxisViewLineAndTimeWithTime(const std::string& time) {
+    timeControlView->upDateTimeAxisViewLineAndTimeWithTime(time);
+}
+
+std::string SAVideoPlayBackControllerForTwo::axisLineTime() const { return timeControlView->currentTimeLabel()->text(); }
 
 // ---- The day ----
 
@@ -133,9 +136,10 @@ void SAVideoPlayBackControllerForTwo::manageCallBackDeviceRecFileListCallBack(co
 }
 
 void SAVideoPlayBackControllerForTwo::toPlayVideoWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {
-    if (!record || record->begin_time.size() < 8) return;
+    if (!record || !record->beginDate) return;
     // The whole day of the record: the record only chooses the day.
-    const std::string day = record->begin_time.substr(0, 8);
+    const std::string day =
+        SANimbravaPlackFileManger::playTimeStr(SATimeSliderTools::zeroOfDate(*record->beginDate)).substr(0, 8);
     previewView->setVideoStatus(2);
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setConnectDelegate(self<SAVideoPlayBackControllerForTwo>());
@@ -159,7 +163,7 @@ void SAVideoPlayBackControllerForTwo::noFile() {
 
 void SAVideoPlayBackControllerForTwo::noRecordTimeScrollView() {
     videoLanPanlView->sliderView()->setIsTimeDragging(false);
-    _isAccurateScrolling = false;
+    timeControlView->setIsAccurateScrolling(false);
     axisLoadData("00:00:00", {});
     upDateTimeAxisViewLineAndTimeWithTime("00:00:00");
     videoLanPanlView->setHisBlockArray({});
@@ -179,7 +183,7 @@ void SAVideoPlayBackControllerForTwo::playBackTimeInfoChannel(int, const NSDicti
     dispatch_async(dispatch_get_main_queue(), [weak, position] {
         auto page = weak.lock();
         if (!page || page->_isLeft) return;
-        if (page->videoLanPanlView->isTimeDragging() || page->_isAccurateScrolling) return;
+        if (page->videoLanPanlView->isTimeDragging() || page->timeControlView->isAccurateScrolling()) return;
         auto formatter = NSNew<NSDateFormatter>();
         formatter->setDateFormat(kPositionFormat);
         const auto date = formatter->dateFromString(position);
@@ -213,9 +217,13 @@ void SAVideoPlayBackControllerForTwo::scheduleAllowScroll() {
     });
 }
 
+void SAVideoPlayBackControllerForTwo::axisScrollViewDidEndDragging(UIScrollView&, bool, const NSDate& date) {
+    axisScrollViewDidEndDragging(date);
+}
+
 void SAVideoPlayBackControllerForTwo::axisScrollViewDidEndDragging(const NSDate& date) {
     if (previewView->isRecordingVideo()) recordVideoMethodOpen(false);
-    _isAccurateScrolling = true;
+    timeControlView->setIsAccurateScrolling(true);
     stepTimeString = formatted(date, kStepFormat);
     if (previewView->videoStatus() != 3) return;
     playBtnStatus(false);
@@ -255,14 +263,17 @@ void SAVideoPlayBackControllerForTwo::afterPlayBackStepMethod() {
     landPlayBtn()->setEnabled(true);
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     if (playBtn()->isSelected()) sdk->playBackPauseChannel(nlocalChannel, false);
-    if (stepTimeString.rfind("1970", 0) != 0) sdk->playBackStepChannel(nlocalChannel, stepTimeString);
+    if (stepTimeString.rfind("1970", 0) != 0) {
+        ++_stepsSent;
+        sdk->playBackStepChannel(nlocalChannel, stepTimeString);
+    }
     playBtnStatus(false);
     scheduleAllowScroll();
 }
 
 void SAVideoPlayBackControllerForTwo::afterAllowScrollView() {
     if (videoLanPanlView) videoLanPanlView->sliderView()->setIsTimeDragging(false);
-    _isAccurateScrolling = false;
+    if (timeControlView) timeControlView->setIsAccurateScrolling(false);
 }
 
 // ---- Days and months ----

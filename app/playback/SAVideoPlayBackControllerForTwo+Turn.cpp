@@ -154,6 +154,10 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     bottomBoxView->setHidden(true);
     bottomBoxView->setAlpha(0);
     bottomBoxView->addSubview(bottomStatusTipView());
+    timeControlView = NSNew<NBVPlayBackTimeControllView>();
+    timeControlView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+    timeControlView->setAccessibilityIdentifier("playBackTimeAxis");
+    bottomBoxView->addSubview(timeControlView);
     view()->addSubview(bottomBoxView);
 
     calendarView = NSNew<SARTVideoCalendarView>();
@@ -203,6 +207,11 @@ void SAVideoPlayBackControllerForTwo::layoutPortrait() {
     const CGFloat boxHeight = std::max<CGFloat>(height - bar - top, a(kLegendHeight) + a(kAxisHeight));
     bottomBoxView->setFrame(CGRectMake(0, top, width, boxHeight));
     bottomStatusTipView()->setFrame(CGRectMake(0, boxHeight - a(kLegendHeight), width, a(kLegendHeight)));
+    // The axis centred in the space above the legend, at its own height.
+    timeControlView->setFrame(CGRectMake(0, 0, width, a(kAxisHeight)));
+    const CGFloat axisHeight = CGFloat(timeControlView->selfH());
+    const CGFloat space = boxHeight - a(kLegendHeight);
+    timeControlView->setFrame(CGRectMake(0, std::max<CGFloat>((space - axisHeight) / 2, 0), width, axisHeight));
     layoutPrivacyBadge(false);
 }
 

@@ -26,6 +26,7 @@
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "shell/SABaseViewController.h"
+#include "timeline/NBVPlayBackTimeControllView.h"
 #include "timeline/SAPBVideoControlView.h"
 #include "timeline/SAPBVideoDateHeaderView.h"
 #include "timeline/SAPBVideoLanPanlView.h"
@@ -47,6 +48,7 @@ class SAVideoPlayBackControllerForTwo : public SABaseViewController,
                                         public VideoPBLanRightViewDelegate,
                                         public VideoCalenderViewDelegate,
                                         public UIScrollViewDelegate,
+                                        public PlayBackTimeControllDelegate,
                                         public SAResetConnectPlayBackVideoResponder {
 public:
     using Ptr = std::shared_ptr<SAVideoPlayBackControllerForTwo>;
@@ -84,6 +86,7 @@ public:
     SAPBVideoControlView::Ptr videoControlView;
     SAPBVideoDateHeaderView::Ptr dateHeaderView;
     SATimeSliderBoxViewForNimbrava::Ptr bottomBoxView;
+    NBVPlayBackTimeControllView::Ptr timeControlView;
     SARTVideoCalendarView::Ptr calendarView;
     const NBVPlayBackStatusTipView::Ptr& bottomStatusTipView();
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
@@ -136,6 +139,7 @@ public:
     void noRecordTimeScrollView();
     void playBackTimeInfoChannel(int channel, const NSDictionary& info) override;
     // The portrait axis's end of a drag at the date, and the landscape slider's pick.
+    void axisScrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate, const NSDate& date) override;
     void axisScrollViewDidEndDragging(const NSDate& date);
     void timeSliderSelectedTime(const std::optional<NSDate>& date) override;
     void timeSliderSelectedScale(NSInteger scale, double step) override;
@@ -146,14 +150,12 @@ public:
     void getHasVideoDaysByMoth(const NSDate& date);
     void playBackDateListData(const PlistValue& data) override;
     void showCalendarView();
-    // The axis's line time ("HH:mm:ss") and whether it holds still while the user seeks.
-    const std::string& axisLineTime() const { return _axisLineTime; }
-    bool isAccurateScrolling() const { return _isAccurateScrolling; }
-    void setIsAccurateScrolling(bool value) { _isAccurateScrolling = value; }
-    // The axis's line and text moved (each play position on the shown day).
+    // The axis's line time ("HH:mm:ss"); the axis holds still while the user seeks (isAccurateScrolling).
+    std::string axisLineTime() const;
+    // The axis's line and text moved (each play position on the shown day); the whole axis is laid out
+    // only when a day's records are loaded.
     void upDateTimeAxisViewLineAndTimeWithTime(const std::string& time);
     void axisLoadData(const std::string& time, const std::vector<SANimbravaPlaybackFile_Records_Model::Ptr>& records);
-    size_t axisRecordCount() const { return _axisRecords.size(); }
     int axisLoads() const { return _axisLoads; }
 
     // ---- Controls, snapshot and recording ----
@@ -206,6 +208,7 @@ public:
     int listRequests() const { return _listSent; }
     int monthRequests() const { return _monthSent; }
     int playStarts() const { return _playStarts; }
+    int stepsSent() const { return _stepsSent; }
 
 protected:
     // Whether the visible page is this page (the hotspot twin tests its own class the same way).
@@ -223,6 +226,7 @@ protected:
     // Set when the page has left: replies still on their way change nothing.
     bool _isLeft = false;
     int _deviceInfoRequests = 0;
+    int _stepsSent = 0;
 
 private:
     void setUI();
@@ -242,9 +246,6 @@ private:
 
     bool _autoLand = true;
     bool _boxRevealed = false;
-    std::string _axisLineTime = "00:00:00";
-    std::vector<SANimbravaPlaybackFile_Records_Model::Ptr> _axisRecords;
-    bool _isAccurateScrolling = false;
     int _axisLoads = 0;
     // Each request is counted as sent and its reply as it comes: a reply while a newer one is on its way is
     // an earlier day's (or month's, or connect info's) and is dropped.
