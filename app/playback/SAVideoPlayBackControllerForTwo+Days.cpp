@@ -144,7 +144,7 @@ void SAVideoPlayBackControllerForTwo::toPlayVideoWithModel(const SANimbravaPlayb
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     sdk->setConnectDelegate(self<SAVideoPlayBackControllerForTwo>());
     ++_playStarts;
-    sdk->playerBackDeviceInfo(connectJsonString, 0, int(channelId), day + "000000", day + "235959",
+    sdk->playerBackDeviceInfo(connectJsonString, 0, playbackRemoteChannel(), day + "000000", day + "235959",
                               previewView->videoView(), "1", 0);
 }
 
@@ -312,11 +312,21 @@ void SAVideoPlayBackControllerForTwo::playBackDateListData(const PlistValue& dat
 
 void SAVideoPlayBackControllerForTwo::applyMonthReply(const PlistValue& data) {
     if (_isLeft) return;
-    ++_monthAnswered;
-    if (_monthAnswered < _monthSent) return;  // an earlier month's
-    _monthAnswered = _monthSent;
-    STProgressHUD::dismiss();
     const auto model = mj_objectWithKeyValues<SASANimbravaPlayBackDatesModel>(data);
+    // The questions go out from a global queue, so their answers may cross: one that lists days of another
+    // month than the one asked last is an earlier question's.
+    if (model && model->result && currentMonth) {
+        const std::string month = formatted(*currentMonth, "yyyy-MM");
+        bool listed = false, ours = false;
+        for (const auto& day : model->result->dates) {
+            if (!day.isString()) continue;
+            listed = true;
+            ours = ours || day.stringValue().rfind(month, 0) == 0;
+        }
+        if (listed && !ours) return;
+    }
+    ++_monthAnswered;
+    STProgressHUD::dismiss();
     timeBitmap = model && model->error && model->result && model->error->errorcode() == "1000"
                      ? model->result->getTimeMapWithDate(currentMonth)
                      : std::string();

@@ -264,7 +264,9 @@ void SAVideoPlayBackControllerForTwo::getVideoUrlNeedReset(bool reset) {
 
 void SAVideoPlayBackControllerForTwo::applyRealtimeReply(const PlistValue& reply, bool reset) {
     STProgressHUD::dismiss();
-    const PlistValue data = reply.isDictionary() ? reply["data"] : PlistValue();
+    // A refusal of the whole request holds no connect info, whatever else it carries.
+    const bool answered = reply.isDictionary() && (!reply.dictionaryValue().count("code") || reply["code"].integerValue() == 1000);
+    const PlistValue data = answered ? reply["data"] : PlistValue();
     const PlistValue entry = data.isArray() && data.count() > 0 ? data.arrayValue().front() : PlistValue();
     // An entry the service refused (its own code) holds nothing to play with.
     const bool refused = entry.isDictionary() && entry.dictionaryValue().count("code") && entry["code"].integerValue() != 1000;

@@ -207,10 +207,13 @@ public:
     int realtimeRequests() const { return _realtimeSent; }
     int listRequests() const { return _listSent; }
     int monthRequests() const { return _monthSent; }
+    int monthAnswers() const { return _monthAnswered; }
     int playStarts() const { return _playStarts; }
     int stepsSent() const { return _stepsSent; }
 
 protected:
+    // The device channel the day plays from.
+    virtual int playbackRemoteChannel() const { return int(channelId); }
     // Whether the visible page is this page (the hotspot twin tests its own class the same way).
     bool isVisiblePage() const;
     // Whether a page of this page's own class is on top of the navigation (the pop-ups' test).

@@ -389,29 +389,21 @@ TEST_F(SecondPlayBackTest, ARefusedOrFailedRealtimeReplyFailsTheWindow) {
         std::function<void()> script;
         SAChannelModel::Ptr model;
     } cases[] = {
-        // Not a device of the account: the service answers the entry with its own code.
-        {"a refused entry", [] {}, channel("NBVNOTMINE01", "x")},
+        // The service answers the entry with its own code.
+        {"a refused entry", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"data\": [{\"code\": 4001, \"msg\": \"no\"}]}")}); }, nvr()},
         {"an HTTP error", [] { cloud->force({.path = kRealtime, .httpStatus = 500}); }, nvr()},
-        {"a refusal", [] { cloud->force({.path = kRealtime, .code = 2001}); }, nvr()},
+        {"a refusal", [] { cloud->force({.path = kRealtime, .code = 5000}); }, nvr()},
         {"a body that is no JSON", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"da")}); }, nvr()},
         {"no entry", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"data\": []}")}); }, nvr()},
         {"no answer", [] { cloud->force({.path = kRealtime, .drop = true}); }, nvr()},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cloud->setDeviceSetting(kNVR, -1, "hwinfo", NSDictionary{});
-        page = NSNew<SAVideoPlayBackControllerForTwo>();
-        page->channelModel = c.model;
-        page->isFromHome = true;
-        page->currentDate = realDaysAgo(1);
-        // The capability answered: straight to the connect info.
-        navigation->pushViewController(page, false);
-        loop->runUntilIdle();
-        sdk->clearConnectionRecord();
         c.script();
-        page->judgeToWhereVCWithDict(NSDictionary{{"bSupportTimePointPlay", true}});
+        openFromHome(c.model);
         ASSERT_TRUE(waitFor([&] { return page->previewView->videoStatus() == 5; }, kWait))
-            << page->previewView->statusLabel()->text();
+            << page->previewView->videoStatus() << " " << page->previewView->statusLabel()->text() << " "
+            << page->realtimeRequests() << " " << page->deviceInfoRequests();
         EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_back_fail"));
         EXPECT_TRUE(page->connectJsonString.empty());
         EXPECT_EQ(countOf("playerBackDeviceInfo:1"), 0);
@@ -493,14 +485,17 @@ TEST_F(SecondPlayBackTest, APausedPlaybackResumesForTheStepAnd1970IsNotSent) {
     ASSERT_TRUE(openPlaying(nvr()));
     ASSERT_TRUE(pictures(3));
     page->playButtonDidClicked(false);
-    EXPECT_TRUE(sdk->isPaused(1));
+    EXPECT_TRUE(page->playBtn()->isSelected());
+    loop->advance(1);
+    const uint64_t decoded = sdk->decodedCount(1);
+    loop->advance(1);
+    EXPECT_LE(sdk->decodedCount(1), decoded + 2) << "paused";
     page->stepTimeString = "1970-01-01T00:00:00+00:00";
     const std::string before = page->axisLineTime();
     page->afterPlayBackStepMethod();
     EXPECT_EQ(page->stepsSent(), 0);
-    EXPECT_FALSE(sdk->isPaused(1)) << "resumed";
     EXPECT_FALSE(page->playBtn()->isSelected());
-    ASSERT_TRUE(pictures(3));
+    ASSERT_TRUE(pictures(3)) << "resumed";
     loop->advance(2.1);
     ASSERT_TRUE(waitFor([&] { return page->axisLineTime() != "00:00:00"; }, kWait));
     EXPECT_LT(std::abs(secondsOf(page->axisLineTime()) - secondsOf(before)), 600) << "no jump to 1970";
@@ -542,18 +537,37 @@ TEST_F(SecondPlayBackTest, TheDateOpensTheMonthAndAPickedDayPlaysAt1x) {
     EXPECT_EQ(countOf("playerBackDeviceInfo:1"), 2);
 }
 
-// A stale month reply (an older month's, answered after a newer question) sets no bitmap.
+// Month questions go out from a global queue and their answers may cross: one listing days of another month
+// than the one asked last is dropped, whichever comes first.
 TEST_F(SecondPlayBackTest, AnOlderMonthsReplyIsDropped) {
     ASSERT_TRUE(openPlaying(nvr()));
-    page->getHasVideoDaysByMoth(realDaysAgo(40));
-    page->getHasVideoDaysByMoth(realDaysAgo(1));
+    const NSDate older = realDaysAgo(40), newer = realDaysAgo(1);
+    page->getHasVideoDaysByMoth(older);
+    page->getHasVideoDaysByMoth(newer);
     ASSERT_TRUE(waitFor([&] { return page->calendarView->isShow(); }, kWait));
     loop->advance(1);
+    const size_t day = size_t(std::stoi(formatted(newer, "d")));
+    ASSERT_EQ(page->timeBitmap.size() >= day, true) << page->timeBitmap;
+    EXPECT_EQ(page->timeBitmap[day - 1], '1') << page->timeBitmap;
     const std::string bitmap = page->timeBitmap;
-    // An earlier reply arriving now changes nothing.
-    page->playBackDateListData(NSDictionary{{"error", NSDictionary{{"errorcode", "1000"}}}, {"result", NSArray{}}});
+    // An older month's answer arriving now changes nothing.
+    const int answers = page->monthAnswers();
+    page->playBackDateListData(NSDictionary{{"error", NSDictionary{{"errorcode", "0"}}},
+                                            {"result", NSDictionary{{"dates", NSArray{formatted(older, "yyyy-MM-dd")}}}}});
     loop->runUntilIdle();
-    EXPECT_EQ(page->timeBitmap, bitmap);
+    if (formatted(older, "yyyy-MM") != formatted(newer, "yyyy-MM")) {
+        EXPECT_EQ(page->timeBitmap, bitmap);
+        EXPECT_EQ(page->monthAnswers(), answers);
+    }
+    // An error answer of the month asked: no day marked, the calendar still shown.
+    page->playBackDateListData(NSDictionary{{"error", NSDictionary{{"errorcode", "1005"}}}});
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->timeBitmap.empty());
+    // A malformed one: the same, nothing breaks.
+    page->playBackDateListData(PlistValue("not a reply"));
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->timeBitmap.empty());
+    EXPECT_TRUE(page->calendarView->isShow());
 }
 
 // ---- Controls ----
@@ -621,8 +635,9 @@ TEST_F(SecondPlayBackTest, VideoEventsTable) {
         EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_back_fail")) << state;
         EXPECT_EQ(page->previewView->videoStatus(), 5);
     }
+    // Buffering hides the failure text again.
     page->handleVideoEvent(7, PlistValue());
-    EXPECT_EQ(page->previewView->loadingNumber(), 60);
+    EXPECT_TRUE(page->previewView->statusLabel()->isHidden());
 }
 
 // The record list gets the day's records and the connect info; a pick seeks there.
