@@ -84,6 +84,7 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     LVButton::lv_setImagePosition(landBackBtn, 0, 4);
     landBackBtn->setHidden(true);
+    landBackBtn->setAccessibilityIdentifier("playBackLandBack");
     landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->standButtonDidClick();
     }, UIControlEventTouchUpInside);
