@@ -54,10 +54,12 @@ std::pair<std::string, std::string> SAVideoPlayBackControllerForTwo::queryBounds
 void SAVideoPlayBackControllerForTwo::axisLoadData(const std::string& time,
                                                    const std::vector<SANimbravaPlaybackFile_Records_Model::Ptr>& records) {
     ++_axisLoads;
+    _axisShownTime = time;
     timeControlView->axisLoadData(time, records);
 }
 
 void SAVideoPlayBackControllerForTwo::upDateTimeAxisViewLineAndTimeWithTime(const std::string& time) {
+    _axisShownTime = time;
     timeControlView->upDateTimeAxisViewLineAndTimeWithTime(time);
 }
 
@@ -136,7 +138,7 @@ void SAVideoPlayBackControllerForTwo::manageCallBackDeviceRecFileListCallBack(co
 }
 
 void SAVideoPlayBackControllerForTwo::toPlayVideoWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {
-    if (!record || !record->beginDate) return;
+    if (_isLeft || !record || !record->beginDate) return;
     // The whole day of the record: the record only chooses the day.
     const std::string day =
         SANimbravaPlackFileManger::playTimeStr(SATimeSliderTools::zeroOfDate(*record->beginDate)).substr(0, 8);
@@ -181,19 +183,32 @@ void SAVideoPlayBackControllerForTwo::playBackTimeInfoChannel(int, const NSDicti
     const std::string position = model->result->time_pos;
     const auto weak = weakSelf();
     dispatch_async(dispatch_get_main_queue(), [weak, position] {
-        auto page = weak.lock();
-        if (!page || page->_isLeft) return;
-        if (page->videoLanPanlView->isTimeDragging() || page->timeControlView->isAccurateScrolling()) return;
+        if (auto page = weak.lock()) page->showPlayPosition(position);
+    });
+}
+
+void SAVideoPlayBackControllerForTwo::showPlayPosition(const std::string& position) {
+    if (_isLeft || videoLanPanlView->isTimeDragging() || timeControlView->isAccurateScrolling()) return;
+    // 25 a second: the formatters are made once (main thread only).
+    static const auto reader = [] {
         auto formatter = NSNew<NSDateFormatter>();
         formatter->setDateFormat(kPositionFormat);
-        const auto date = formatter->dateFromString(position);
-        if (!date) return;
-        // Only positions on the shown day: playback run past midnight moves nothing.
-        if (!NSCalendar::currentCalendar()->isDate(*date, page->currentDate.value_or(NSDate::date()), NSCalendarUnitDay))
-            return;
-        page->upDateTimeAxisViewLineAndTimeWithTime(formatted(*date, "HH:mm:ss"));
-        page->videoLanPanlView->setCurrentTime(*date);
-    });
+        return formatter;
+    }();
+    static const auto clock = [] {
+        auto formatter = NSNew<NSDateFormatter>();
+        formatter->setDateFormat("HH:mm:ss");
+        return formatter;
+    }();
+    const auto date = reader->dateFromString(position);
+    if (!date) return;
+    // Only positions on the shown day: playback run past midnight moves nothing.
+    if (!NSCalendar::currentCalendar()->isDate(*date, currentDate.value_or(NSDate::date()), NSCalendarUnitDay)) return;
+    // The displays show whole seconds: of the 25 positions of a second only the first changes them.
+    const std::string text = clock->stringFromDate(*date);
+    if (text == _axisShownTime) return;
+    upDateTimeAxisViewLineAndTimeWithTime(text);
+    videoLanPanlView->setCurrentTime(*date);
 }
 
 // ---- Seeking ----

@@ -97,6 +97,9 @@ void SAVideoPlayBackControllerForTwo::viewWillAppear(bool animated) {
 
 void SAVideoPlayBackControllerForTwo::viewWillDisappear(bool animated) {
     SABaseViewController::viewWillDisappear(animated);
+    // Taken off the stack without its own back (the system's back, a pop to the root): what is still on its
+    // way plays nothing into the window the page below takes over.
+    if (isMovingFromParentViewController()) _isLeft = true;
     hideCaptureViewMethod();
     cancelStepTasks();
     UIApplication::sharedApplication()->setIdleTimerDisabled(false);

@@ -138,6 +138,8 @@ public:
     void noFile();
     void noRecordTimeScrollView();
     void playBackTimeInfoChannel(int channel, const NSDictionary& info) override;
+    // A play position ("yyyy-MM-dd'T'HH:mm:ss.SSSZ") on the main queue: the axis line and the landscape time.
+    void showPlayPosition(const std::string& position);
     // The portrait axis's end of a drag at the date, and the landscape slider's pick.
     void axisScrollViewDidEndDragging(UIScrollView& scrollView, bool willDecelerate, const NSDate& date) override;
     void axisScrollViewDidEndDragging(const NSDate& date);
@@ -250,6 +252,7 @@ private:
     bool _autoLand = true;
     bool _boxRevealed = false;
     int _axisLoads = 0;
+    std::string _axisShownTime = "00:00:00";
     // Each request is counted as sent and its reply as it comes: a reply while a newer one is on its way is
     // an earlier day's (or month's, or connect info's) and is dropped.
     int _realtimeSent = 0, _listSent = 0, _listAnswered = 0, _monthSent = 0, _monthAnswered = 0;
