@@ -2,6 +2,7 @@
 // The album's file operations on an account's folder below Documents (snapshots, recordings and whatever
 // else the account kept there).
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,4 +16,12 @@ public:
     // Appends the absolute path of every file below Documents/<relativePath> whose path ends in ".mp4" (lower
     // case), depth first; what data held stays in front. A path that is absolute or holds ".." adds nothing.
     static void getAccountCaptureFilesWithPath(const std::string& relativePath, std::vector<std::string>& data);
+    // Documents/<relativePath> by day: each day folder's name with its file names, newest first; below a path
+    // ending in "SASS_Video" only ".mp4" names. Days without names are absent; the map's own order is no day
+    // order (sortPhotoForDayArr). A path that is absolute or leaves Documents gives nothing.
+    static std::map<std::string, std::vector<std::string>> getAllFileNamesWithPath(const std::string& relativePath);
+    // Day names ("20240517", "2024-05-17"), newest first.
+    static std::vector<std::string> sortPhotoForDayArr(std::vector<std::string> days);
+    // File names, newest first by the number before the first "." (after a leading "P" or "V").
+    static std::vector<std::string> sortPhotoArr(std::vector<std::string> names);
 };

@@ -23,7 +23,9 @@
 #include "playback/SAAPFirstPlayBackController.h"
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SAPlayBackListController.h"
+#include "home/SAChannelModel.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "timeline/SCPlayBackPicViewController.h"
 
 namespace {
 
@@ -517,5 +519,12 @@ void SAVideoPlayBackControllerForTwo::toPlayBackListVC() {
 }
 
 void SAVideoPlayBackControllerForTwo::toPicPlayBackVC() {
-    // The picture playback page comes with the time axis; until then the legend's button opens nothing.
+    auto pictures = NSNew<SCPlayBackPicViewController>();
+    pictures->setDeviceModel(std::dynamic_pointer_cast<SAChannelModel>(channelModel));
+    pictures->setConnectJsonString(connectJsonString);
+    pictures->setNlocalChannel(nlocalChannel);
+    auto formatter = NSNew<NSDateFormatter>();
+    formatter->setDateFormat("yyyy-MM-dd");
+    pictures->setPicDateStr(formatter->stringFromDate(currentDate.value_or(NSDate::date())));
+    if (auto navigation = navigationController()) navigation->pushViewController(pictures, true);
 }

@@ -5,7 +5,6 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSUserDefaults.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
@@ -23,6 +22,7 @@
 #include "network/devicelink/SAGetCloudDeviceInfo.h"
 #include "network/requests/SAVideoRequest.h"
 #include "playback/SAFirstPlayBackController.h"
+#include "playback/SAGuidSecondBackViewController.h"
 
 namespace {
 
@@ -422,10 +422,9 @@ void SAVideoPlayBackControllerForTwo::showMobileDataAlert() {
 }
 
 void SAVideoPlayBackControllerForTwo::showVideoControlGuide() {
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    if (defaults->boolForKey("second_back_video_show")) return;
-    defaults->setBool(true, "second_back_video_show");
-    defaults->synchronize();
-    // The overlay itself comes with the time axis; until then the page only keeps its once-only flag.
-    isGuide = false;
+    // Once per installation, shared with the hotspot twin; no turning while it is on screen.
+    const auto weak = weakSelf();
+    SAGuidSecondBackViewController::showOnce([weak](bool guiding) {
+        if (auto page = weak.lock()) page->isGuide = guiding;
+    });
 }

@@ -7,6 +7,7 @@
 #include "PanTilt.h"
 #include "deviceservice/PtzStore.h"
 #include "deviceservice/SettingsCommands.h"
+#include "deviceservice/SnapshotCommands.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
 #include "deviceservice/ShareStore.h"
@@ -398,7 +399,9 @@ int DeviceCommands::channelOfCommand(const DeviceRow& device, const json& comman
     return channel >= 0 && channel < device.channels ? int(channel) : -1;
 }
 
-bool DeviceCommands::onlyReads(const std::string& method) { return commands().reads.count(method) != 0; }
+bool DeviceCommands::onlyReads(const std::string& method) {
+    return commands().reads.count(method) != 0 || SnapshotCommands::handles(method);
+}
 
 // Pan-tilt commands are taken by their prefix; only a move start changes the head (PanTilt.h).
 bool DeviceCommands::steersHead(const std::string& method) {
@@ -420,7 +423,9 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     auto found = table.find(method);
     const bool panTilt = steersHead(method);
     const bool settingsPage = SettingsCommands::handles(method);
-    if (found == table.end() && !panTilt && !settingsPage) return refusal(command, kCommandUnknownMethod, "Method not found");
+    const bool snapshots = SnapshotCommands::handles(method);
+    if (found == table.end() && !panTilt && !settingsPage && !snapshots)
+        return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
@@ -429,6 +434,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const json scripted = _tables.setting(device.serial, -1, "script:" + method, json());
     if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
         return refusal(command, scripted.value("errorcode", 0LL), "scripted refusal");
+    if (snapshots) return SnapshotCommands(_store, _tables).answer(device, channel, command);
     const bool silent = scripted.is_object() && scripted.value("silent", false);
     try {
         if (panTilt) {

@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "RecordingSchedule.h"
@@ -221,12 +222,16 @@ std::vector<int64_t> RecordStore::snapshots(const std::string& serial, int chann
     std::vector<int64_t> moments;
     const auto found = device(serial);
     if (!found || found->accessProtocol != "ROROZEDA2") return moments;
+    // A device may be set to snap more often ("snapshotInterval", seconds, 60 to 600; a test's setting).
+    const auto set = _store.query("SELECT value FROM channel_settings WHERE serial = ? AND channel = -1 AND key = ?",
+                                  {serial, std::string("snapshotInterval")});
+    int64_t interval = kSnapshotInterval;
+    if (!set.empty()) interval = std::clamp<int64_t>(std::atoll(Store::text(set[0], 0).c_str()), 60, kSnapshotInterval);
     for (const Recording& recording : overlapping(serial, channel, from, to)) {
         const int64_t begin = std::max(recording.start, from), end = std::min(recording.end, to);
-        // On the grid of local time: every ten minutes from midnight.
+        // On the grid of local time: every interval from midnight.
         const int64_t day = localDayStart(begin);
-        for (int64_t moment = day + (begin - day + kSnapshotInterval - 1) / kSnapshotInterval * kSnapshotInterval;
-             moment < end; moment += kSnapshotInterval)
+        for (int64_t moment = day + (begin - day + interval - 1) / interval * interval; moment < end; moment += interval)
             if (moments.empty() || moments.back() != moment) moments.push_back(moment);
     }
     return moments;

@@ -23,6 +23,7 @@
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
 #include "common/tools/SAVideoTool.h"
+#include "GuideMask/GuideMaskViewController.h"
 #include "home/SAChannelModel.h"
 #include "live/SAVideoPrivacyShowView.h"
 #include "live/SAAllConnectViewController.h"
@@ -38,6 +39,7 @@
 #include "playback/SAFirstPlayBackController.h"
 #include "playback/SAPlayBackListController.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "timeline/SCPlayBackPicViewController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -653,6 +655,21 @@ TEST_F(SecondPlayBackTest, TheRecordListAndBack) {
     EXPECT_EQ(navigation->topViewController(), page);
 }
 
+// The legend's picture button (shown for the recorder's timed snapshots) opens picture playback of the day.
+TEST_F(SecondPlayBackTest, ThePictureButtonOpensPicturePlaybackOfTheDay) {
+    ASSERT_TRUE(openPlaying(nvr()));
+    ASSERT_FALSE(page->bottomStatusTipView()->picButton->isHidden());
+    page->bottomStatusTipView()->picButton->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    loop->advance(1);
+    auto pictures = std::dynamic_pointer_cast<SCPlayBackPicViewController>(navigation->topViewController());
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->picDateStr(), formatted(*page->currentDate, "yyyy-MM-dd"));
+    EXPECT_EQ(pictures->connectJsonString(), page->connectJsonString);
+    navigation->popViewControllerAnimated(false);
+    loop->advance(1);
+    EXPECT_EQ(navigation->topViewController(), page);
+}
+
 // ---- Turning ----
 
 TEST_F(SecondPlayBackTest, LandscapeKeepsTheStatesAndZoomsUpTo4) {
@@ -675,15 +692,26 @@ TEST_F(SecondPlayBackTest, LandscapeKeepsTheStatesAndZoomsUpTo4) {
 }
 
 // The guide shows once per installation and blocks rotation while it is on screen.
-TEST_F(SecondPlayBackTest, TheGuideFlagIsSetOnce) {
+TEST_F(SecondPlayBackTest, TheGuideShowsOnceAndBlocksTurning) {
     NSUserDefaults::standardUserDefaults()->removeObjectForKey("second_back_video_show");
     openFromHome(nvr());
     ASSERT_TRUE(waitFor([&] { return page->realtimeRequests() > 0; }, kWait));
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->boolForKey("second_back_video_show"));
-    page->isGuide = true;
+    EXPECT_TRUE(page->isGuide);
     EXPECT_FALSE(page->shouldAutorotate());
-    page->isGuide = false;
+    saveScreen("playback_second_guide.png");
+    // Leaving and opening again: no guide.
+    auto guide = std::dynamic_pointer_cast<GuideMaskViewController>(window->rootViewController()->presentedViewController());
+    if (guide) guide->hide(false);
+    loop->advance(1);
+    EXPECT_FALSE(page->isGuide);
     EXPECT_TRUE(page->shouldAutorotate());
+    navigation->popToRootViewControllerAnimated(false);
+    page.reset();
+    loop->advance(2);
+    openFromHome(nvr());
+    ASSERT_TRUE(waitFor([&] { return page->realtimeRequests() > 0; }, kWait));
+    EXPECT_FALSE(page->isGuide);
 }
 
 // ---- Panels ----
