@@ -8,6 +8,7 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UIWindow.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
@@ -422,6 +423,19 @@ void SAVideoPlayBackControllerForTwo::showMobileDataAlert() {
 }
 
 void SAVideoPlayBackControllerForTwo::showVideoControlGuide() {
+    // The guide is presented over the window's root: while the root still presents the menu that opened this
+    // page (on its way out), it waits for it, a few times at the most, rather than being lost.
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (root && root->presentedViewController() && _guideWaits < 10) {
+        ++_guideWaits;
+        const auto weak = weakSelf();
+        NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(0.5, [weak] {
+            auto page = weak.lock();
+            if (page && !page->_isLeft) page->showVideoControlGuide();
+        });
+        return;
+    }
     // Once per installation, shared with the hotspot twin; no turning while it is on screen.
     const auto weak = weakSelf();
     SAGuidSecondBackViewController::showOnce([weak](bool guiding) {

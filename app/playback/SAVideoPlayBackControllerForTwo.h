@@ -251,6 +251,7 @@ private:
 
     bool _autoLand = true;
     bool _boxRevealed = false;
+    int _guideWaits = 0;
     int _axisLoads = 0;
     std::string _axisShownTime = "00:00:00";
     // Each request is counted as sent and its reply as it comes: a reply while a newer one is on its way is
