@@ -425,6 +425,7 @@ void SAVideoPlayBackControllerForTwo::RecordVideoEventCallBackChannel(int, int s
             page->removeTimeView();
             break;
         case 8:
+            page->previewView->setIsRecordingVideo(false);
             if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
             page->lanRightView->centerBtn()->setSelected(false);
             if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
@@ -438,7 +439,9 @@ void SAVideoPlayBackControllerForTwo::RecordVideoEventCallBackChannel(int, int s
 void SAVideoPlayBackControllerForTwo::recordVideoFinsh() {
     recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
     const bool longEnough = recordTimerView()->judgeBeforeTime();
+    // The SDK ends a recording with this one event: nothing records any more, whichever way it ends here.
     const auto deselect = [this] {
+        previewView->setIsRecordingVideo(false);
         if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
         lanRightView->centerBtn()->setSelected(false);
     };

@@ -6,7 +6,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -668,6 +672,65 @@ TEST_F(SecondPlayBackTest, ThePictureButtonOpensPicturePlaybackOfTheDay) {
     navigation->popViewControllerAnimated(false);
     loop->advance(1);
     EXPECT_EQ(navigation->topViewController(), page);
+}
+
+// A snapshot's pop-up shows 0.5 s after the picture and goes 2 s later; a recording of 3 s is deleted with its
+// toast, one of 10 s kept and shown; a finished event naming a file outside the page's recording deletes nothing.
+TEST_F(SecondPlayBackTest, SnapshotAndRecordingPopUps) {
+    ASSERT_TRUE(openPlaying(nvr()));
+    ASSERT_TRUE(pictures(10));
+    const std::filesystem::path sample = SAVideoTool::getCapturePath();
+    const std::filesystem::path folder = sample.parent_path();
+    // Whole pictures only: the SDK writes a temporary name first.
+    const auto count = [&] {
+        size_t n = 0;
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() == sample.extension();
+        return n;
+    };
+    const size_t before = count();
+    page->toolBarItem(0, false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+    while (count() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(count(), before) << "the picture is written";
+    loop->advance(0.55);
+    ASSERT_TRUE(page->hasScreenCaptureView());
+    EXPECT_FALSE(page->screenCaptureView()->isVideo());
+    saveScreen("playback_second_snapshot_popup.png");
+    loop->advance(2.1);
+    EXPECT_FALSE(page->hasScreenCaptureView()) << "gone 2 s later";
+    for (const double seconds : {3.0, 10.0}) {
+        SCOPED_TRACE(seconds);
+        page->toolBarItem(1, false);
+        EXPECT_EQ(page->stopRecordType, 1);
+        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(pictures(40));
+        loop->advance(seconds);
+        page->toolBarItem(1, false);
+        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+        loop->runUntilIdle();
+        ASSERT_FALSE(page->recordVideoPath.empty());
+        EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), seconds > 5);
+        EXPECT_FALSE(page->toolBarButton(SAPBVideoControlView::kRecordTag)->isSelected());
+        if (seconds > 5) {
+            ASSERT_TRUE(page->hasScreenCaptureView());
+            EXPECT_TRUE(page->screenCaptureView()->isVideo());
+            EXPECT_EQ(page->screenCaptureView()->localPath(), page->recordVideoPath);
+            saveScreen("playback_second_record_popup.png");
+            page->hideCaptureViewMethod();
+        }
+    }
+    page->toolBarItem(1, false);
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    const std::filesystem::path other = std::filesystem::temp_directory_path() / "second-playback-other.mp4";
+    std::ofstream(other) << "keep";
+    page->stopRecordType = 2;
+    page->RecordVideoEventCallBackChannel(1, 4, NSDictionary{{"result", NSDictionary{{"file_name", other.string()}}}});
+    loop->runUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(other));
+    std::filesystem::remove(other);
+    page->recordVideoMethodOpen(false);
+    loop->advance(1);
 }
 
 // ---- Turning ----
