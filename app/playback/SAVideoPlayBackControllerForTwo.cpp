@@ -194,6 +194,11 @@ SABaseViewController::Ptr SAVideoPlayBackControllerForTwo::fallbackPage() {
     first->currentDate = NSDate::date();
     first->isSupportCloudBack = false;
     first->isSupportLocalBack = true;
+    // The connect progress shown so far, where the first-generation page takes it.
+    const int shown = previewView ? previewView->loadingNumber() : 0;
+    [shown](auto& page) {
+        if constexpr (requires { page.fromeRorozeda2Num; }) page.fromeRorozeda2Num = shown;
+    }(*first);
     return first;
 }
 
