@@ -101,6 +101,11 @@ void Ours_PlayPositions(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPositions);
     state.counters["axisLoads"] = page->axisLoads() - loads;  // the whole axis laid out again: never
+    // The displays followed: the axis shows the last position's second (10:00:59 of the minute).
+    const std::string shown = page->axisLineTime();
+    state.counters["shownSecond"] = shown.size() == 8 ? std::stoi(shown.substr(0, 2)) * 3600 + std::stoi(shown.substr(3, 2)) * 60 +
+                                                            std::stoi(shown.substr(6, 2))
+                                                      : -1;
     window->setRootViewController(nullptr);
 }
 BENCHMARK(Ours_PlayPositions)->Unit(benchmark::kMillisecond);

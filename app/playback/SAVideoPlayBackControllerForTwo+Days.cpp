@@ -202,8 +202,15 @@ void SAVideoPlayBackControllerForTwo::showPlayPosition(const std::string& positi
     }();
     const auto date = reader->dateFromString(position);
     if (!date) return;
-    // Only positions on the shown day: playback run past midnight moves nothing.
-    if (!NSCalendar::currentCalendar()->isDate(*date, currentDate.value_or(NSDate::date()), NSCalendarUnitDay)) return;
+    // Only positions on the shown day: playback run past midnight moves nothing. The day's bounds are worked
+    // out once a shown day, not 25 times a second.
+    const NSDate shownDay = currentDate.value_or(NSDate::date());
+    if (!_positionDay || *_positionDay != shownDay) {
+        _positionDay = shownDay;
+        _positionDayStart = SATimeSliderTools::zeroOfDate(shownDay);
+        _positionDayEnd = SATimeSliderTools::endOfDate(shownDay).dateByAddingTimeInterval(1);
+    }
+    if (*date < _positionDayStart || *date >= _positionDayEnd) return;
     // The displays show whole seconds: of the 25 positions of a second only the first changes them.
     const std::string text = clock->stringFromDate(*date);
     if (text == _axisShownTime) return;

@@ -254,6 +254,8 @@ private:
     int _guideWaits = 0;
     int _axisLoads = 0;
     std::string _axisShownTime = "00:00:00";
+    std::optional<NSDate> _positionDay;
+    NSDate _positionDayStart, _positionDayEnd;
     // Each request is counted as sent and its reply as it comes: a reply while a newer one is on its way is
     // an earlier day's (or month's, or connect info's) and is dropped.
     int _realtimeSent = 0, _listSent = 0, _listAnswered = 0, _monthSent = 0, _monthAnswered = 0;
