@@ -33,5 +33,6 @@ protected:
     SABaseViewController::Ptr fallbackPage() override;
     // The camera's own channel, the one its list is asked for: the live page's channel number 1 counts from
     // one, the camera's channels from 0, and a camera of one channel refuses channel 1.
+    bool mayAskDevice() override { return judgeCurrentWifiName(); }
     int playbackRemoteChannel() const override { return channelModel ? channelModel->remoteChannel() : 0; }
 };

@@ -69,6 +69,7 @@ std::string SAVideoPlayBackControllerForTwo::axisLineTime() const { return timeC
 
 void SAVideoPlayBackControllerForTwo::getPlayBackListWithDate(const std::optional<NSDate>& date, bool reset) {
     if (connectJsonString.empty()) return getVideoUrlNeedReset(reset);
+    if (!mayAskDevice()) return;
     setSpeedTexts("1x");
     STProgressHUD::show();
     playBackListArray.clear();
@@ -138,7 +139,7 @@ void SAVideoPlayBackControllerForTwo::manageCallBackDeviceRecFileListCallBack(co
 }
 
 void SAVideoPlayBackControllerForTwo::toPlayVideoWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {
-    if (_isLeft || !record || !record->beginDate) return;
+    if (_isLeft || !record || !record->beginDate || !mayAskDevice()) return;
     // The whole day of the record: the record only chooses the day.
     const std::string day =
         SANimbravaPlackFileManger::playTimeStr(SATimeSliderTools::zeroOfDate(*record->beginDate)).substr(0, 8);
@@ -312,6 +313,7 @@ void SAVideoPlayBackControllerForTwo::calenderViewSelectCalendarDate(const NSDat
 void SAVideoPlayBackControllerForTwo::calenderViewChangeCalendarMonth(const NSDate& date) { getHasVideoDaysByMoth(date); }
 
 void SAVideoPlayBackControllerForTwo::getHasVideoDaysByMoth(const NSDate& date) {
+    if (!mayAskDevice()) return;
     STProgressHUD::show();
     currentMonth = date;
     ++_monthSent;

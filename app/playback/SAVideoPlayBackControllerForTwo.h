@@ -214,6 +214,9 @@ public:
     int stepsSent() const { return _stepsSent; }
 
 protected:
+    // Whether the device may be asked now (the hotspot twin: only on the camera's own hotspot, since the
+    // connect info carries the password to whatever answers at the hotspot address).
+    virtual bool mayAskDevice() { return true; }
     // The device channel the day plays from.
     virtual int playbackRemoteChannel() const { return int(channelId); }
     // Whether the visible page is this page (the hotspot twin tests its own class the same way).

@@ -937,6 +937,27 @@ TEST_F(HotspotPlayBackTest, TheHotspotPageDiffersRowByRow) {
     EXPECT_EQ(live->videoStatus(), 3);
 }
 
+// Having left the camera's hotspot, a day change, the month and a retry send nothing (the connect info holds
+// the password).
+TEST_F(HotspotPlayBackTest, OffTheHotspotLaterRequestsAreNotSent) {
+    auto hotspot = openHotspot();
+    ASSERT_TRUE(waitForStatus(3));
+    const int lists = hotspot->listRequests(), months = hotspot->monthRequests(), starts = hotspot->playStarts();
+    joinWifi("HomeWifi");
+    sdk->clearConnectionRecord();
+    hotspot->calenderViewSelectCalendarDate(realDaysAgo(2));
+    hotspot->getHasVideoDaysByMoth(realDaysAgo(2));
+    hotspot->resetConnectPlayBackVideo();
+    NSNotificationCenter::defaultCenter()->postNotificationName("WillEnterForeground", nullptr);
+    loop->advance(2);
+    EXPECT_EQ(hotspot->listRequests(), lists);
+    EXPECT_EQ(hotspot->monthRequests(), months);
+    EXPECT_EQ(hotspot->playStarts(), starts);
+    EXPECT_EQ(countOf("playBackCloudDeviceRecordList"), 0);
+    EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 0);
+    EXPECT_EQ(hotspot->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+}
+
 // Off the camera's hotspot neither the password nor the capability command is sent.
 TEST_F(HotspotPlayBackTest, OffTheHotspotNothingIsSent) {
     joinWifi("HomeWifi");
