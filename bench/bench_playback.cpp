@@ -6,6 +6,10 @@
 //   (playBackStepChannel), to the first picture of that second drawn in the view (read from its block code),
 //   beside a bare client that asks the same device for the same second (connect, hello, auth, its answer),
 //   reads to the first key frame, decodes it with libavcodec on a worker thread and hands it to the main thread.
+// - PageStepToFirstFrame: the second-generation time-axis page's delayed step (afterPlayBackStepMethod, its
+//   1 s and 2 s waits left out) on the day it plays of the same camera, to the first picture of the target
+//   second drawn in its window, beside a bare playBackStepChannel on an SDK window playing the same span
+//   without a page (the same SDK and threads).
 // - FileStartToFirstFrame: playerBackFileDeviceInfo of a listed file to its first picture drawn (event 9),
 //   beside the same bare client asking for the file.
 // - CloudStartToFirstFrame: CloudDeviceConnect of an address the service minted to the first picture drawn,
@@ -64,10 +68,12 @@ extern "C" {
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "Foundation/NSDateFormatter.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
 #include "home/SAChannelModel.h"
 #include "playback/SAFirstPlayBackController.h"
+#include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "RecordingPicture.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -80,6 +86,7 @@ using DeviceStream::StreamFrame;
 using DeviceStream::StreamFrameKind;
 
 NIMBRAVA_BENCH_GOAL(StepToFirstFrame, 2.0);
+NIMBRAVA_BENCH_GOAL(PageStepToFirstFrame, 1.2);
 NIMBRAVA_BENCH_GOAL(FileStartToFirstFrame, 2.0);
 NIMBRAVA_BENCH_GOAL(CloudStartToFirstFrame, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
@@ -208,7 +215,8 @@ int64_t shownSecond(const UIView::Ptr& view) {
 
 // --- Ours ----------------------------------------------------------------------------------------------------
 
-void Ours_StepToFirstFrame(benchmark::State& state) {
+// A span of the camera playing in an SDK window, stepped on by 61 s an iteration to the target's first picture.
+void stepsOnAPlainWindow(benchmark::State& state) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     auto events = std::make_shared<Events>();
     sdk->setConnectDelegate(events);
@@ -230,6 +238,55 @@ void Ours_StepToFirstFrame(benchmark::State& state) {
         }
     }
     sdk->disconnect(1);
+    loop->runUntilIdle();
+}
+
+void Ours_StepToFirstFrame(benchmark::State& state) { stepsOnAPlainWindow(state); }
+
+void Bare_PageStepToFirstFrame(benchmark::State& state) { stepsOnAPlainWindow(state); }
+
+// The time-axis page, loaded in a window without a navigation controller (its capability question, with no
+// channel, takes it nowhere), given the camera's connect info and playing yesterday from its first record.
+void Ours_PageStepToFirstFrame(benchmark::State& state) {
+    auto window = NSAlloc<UIWindow>();
+    window->initWithFrame(CGRectMake(0, 0, 375, 667));
+    auto page = NSNew<SAVideoPlayBackControllerForTwo>();
+    const int64_t begin = bench().yesterday + 6 * 3600;
+    page->currentDate = NSDate::dateWithTimeIntervalSince1970(double(begin));
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    auto loop = NSRunLoop::mainRunLoop();
+    loop->runUntilIdle();
+    page->connectJsonString = bench().connectInfo();
+    page->getPlayBackListWithDate(page->currentDate, false);
+    if (!loop->runUntil([&] { return page->previewView->videoStatus() == 3; }, 15)) {
+        state.SkipWithError("the page did not play");
+        window->setRootViewController(nullptr);
+        return;
+    }
+    auto formatter = NSNew<NSDateFormatter>();
+    formatter->setDateFormat("yyyy-MM-dd'T'HH:mm:ssXXX");
+    const auto view = page->previewView->videoView();
+    // Pictures at the bare side's size, where their block code reads.
+    page->previewView->setFrame(CGRectMake(0, 0, kViewWidth, kViewHeight));
+    window->layoutIfNeeded();
+    view->setFrame(CGRectMake(0, 0, kViewWidth, kViewHeight));
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(1, CGRectMake(0, 0, kViewWidth, kViewHeight));
+    int64_t target = begin + 60;
+    for (auto _ : state) {
+        target += 61;
+        page->stepTimeString = formatter->stringFromDate(NSDate::dateWithTimeIntervalSince1970(double(target)));
+        page->afterPlayBackStepMethod();
+        if (!loop->runUntil([&] { return shownSecond(view) == target; }, 10)) {
+            fprintf(stderr, "shown %lld target %lld (%s) view %.0fx%.0f contents %d\n", (long long)shownSecond(view), (long long)target,
+                    page->stepTimeString.c_str(), view->bounds().size.width, view->bounds().size.height, view->layer()->contents() != nullptr);
+            state.SkipWithError("the step's picture never came");
+            break;
+        }
+    }
+    QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
+    window->setRootViewController(nullptr);
     loop->runUntilIdle();
 }
 
@@ -791,6 +848,8 @@ void Bare_NextFileAfterEnd(benchmark::State& state) { Bare_FileStartToFirstFrame
 
 BENCHMARK(Bare_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_StepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_PageStepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_PageStepToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_FileStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_FileStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_CloudStartToFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

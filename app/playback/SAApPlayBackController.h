@@ -1,39 +1,38 @@
 #pragma once
-// The time-axis playback page of a camera reached over its own hotspot; opened by the hotspot live page
-// with the hotspot channel model, which names the camera at its hotspot address. At load it asks the camera
-// for its hardware information; a camera that cannot play from a point of time is handed to the hotspot file
-// playback page, which takes this page's place in the stack. The time-axis road itself is still to come:
-// a camera that reports time-point playback stays on this page.
+// The time-axis playback page of a camera reached over its own hotspot; opened by the hotspot live page with
+// the hotspot channel model, which names the camera at its hotspot address. It is the second-generation page
+// with these differences: the connect info is built on the phone from the hotspot values and the device
+// password (no service request); a camera that cannot play from a point of time is handed to the hotspot
+// file playback page; leaving leaves the live windows alone; a seek is always sent; the background is
+// handled whether or not the page is on top, and the foreground always reloads the day. Nothing is sent to
+// the hotspot address unless the phone is on the camera's own hotspot.
 
 #include <string>
 
-#include "Foundation/PlistValue.h"
-#include "network/devicelink/SAVideoView.h"
-#include "playback/SAPlayBackEntry.h"
-#include "shell/SABaseViewController.h"
+#include "playback/SAVideoPlayBackControllerForTwo.h"
 
-class SAApPlayBackController : public SABaseViewController, public SAPlayBackEntry {
+class SAApPlayBackController : public SAVideoPlayBackControllerForTwo {
 public:
     using Ptr = std::shared_ptr<SAApPlayBackController>;
     void setDevideSn(std::string serial) { devideSn = std::move(serial); }
-    // The hotspot connect info, built once for the page's life.
-    std::string connectJsonString;
-    SAVideoView::Ptr previewView;
-
-    void viewDidLoad() override;
 
     // Asks "dev_get_hwinfo" over the hotspot, only while the phone is on the camera's own hotspot (the device
     // password goes to whatever answers at the hotspot address); otherwise the window shows the failure and
     // nothing is sent.
-    void getDeviceInfo();
-    // Whether the hardware information says the camera plays from a point of time ("bSupportTimePointPlay"
-    // true); NO for anything else.
-    static bool isAccurateWithDict(const PlistValue& dict);
-    void judgeToWhereVCWithDict(const PlistValue& dict);
+    void getDeviceInfo() override;
+    // Whether the phone is on the camera's own hotspot; otherwise the window shows why.
+    bool judgeCurrentWifiName();
+    // The hotspot connect info, built once for the page's life: written as the hotspot live page writes it.
+    void getVideoUrlNeedReset(bool reset) override;
+    void back() override;
+    void afterPlayBackStepMethod() override;
+    void enterBackGround() override;
+    void enterForeground() override;
 
-    // Times the page asked the camera for its hardware information.
-    int deviceInfoRequests() const { return _deviceInfoRequests; }
-
-private:
-    int _deviceInfoRequests = 0;
+protected:
+    SABaseViewController::Ptr fallbackPage() override;
+    // The camera's own channel, the one its list is asked for: the live page's channel number 1 counts from
+    // one, the camera's channels from 0, and a camera of one channel refuses channel 1.
+    bool mayAskDevice() override { return judgeCurrentWifiName(); }
+    int playbackRemoteChannel() const override { return channelModel ? channelModel->remoteChannel() : 0; }
 };

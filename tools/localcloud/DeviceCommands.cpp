@@ -109,10 +109,20 @@ json hardwareInfo(const Context& context) {
                  {"bSnapTimingSupport", camera},
                  {"bDualLightSupport", camera},
                  {"bAlarmLightSupport", false}};
-    // What the device tells of itself may be changed for the device as a whole (a test's scripted facts).
+    // The demo recorder plays its card from any point of time and takes timed snapshots; other devices tell
+    // "bSupportTimePointPlay" only when set (settings.json or a test), so their playback is file by file.
+    if (context.device.serial == "NBV200000002") {
+        info["bSupportTimePointPlay"] = true;
+        info["bSnapTimingSupport"] = true;
+    }
+    // What the device tells of itself may be changed for the device as a whole (a test's scripted facts); a
+    // null member is one the device does not tell.
     const json facts = context.tables.setting(context.device.serial, -1, "hwinfo", json::object());
     if (facts.is_object())
-        for (const auto& [member, item] : facts.items()) info[member] = item;
+        for (const auto& [member, item] : facts.items()) {
+            if (item.is_null()) info.erase(member);
+            else info[member] = item;
+        }
     return info;
 }
 

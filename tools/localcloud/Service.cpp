@@ -227,7 +227,18 @@ bool Service::prepare(std::string* error) {
         }
     }
     migrateAccountFiles();
-    return prepareDeviceService(error) && prepareWorld(error) && prepareAlarms(error);
+    if (!prepareDeviceService(error)) return false;
+    // The listed devices' playback facts as the file says them at every start, over what was scripted before.
+    for (const SettingsDevice& listed : _settings.devices) {
+        if (!listed.bSupportTimePointPlay && !listed.bSnapTimingSupport) continue;
+        DeviceServiceStore tables(_store);
+        json facts = tables.setting(listed.serial, -1, "hwinfo", json::object());
+        if (!facts.is_object()) facts = json::object();
+        if (listed.bSupportTimePointPlay) facts["bSupportTimePointPlay"] = *listed.bSupportTimePointPlay;
+        if (listed.bSnapTimingSupport) facts["bSnapTimingSupport"] = *listed.bSnapTimingSupport;
+        tables.setSetting(listed.serial, -1, "hwinfo", facts);
+    }
+    return prepareWorld(error) && prepareAlarms(error);
 }
 
 void Service::install(HTTPSServer& server, int port) {

@@ -58,6 +58,9 @@ template <class T> bool member(const nlohmann::json& json, const char* name, T* 
     if constexpr (std::is_same_v<T, std::string>) {
         if (!item.is_string()) return *error = std::string("settings: \"") + name + "\" is not a text", false;
         *value = item.get<std::string>();
+    } else if constexpr (std::is_same_v<T, std::optional<bool>>) {
+        if (!item.is_boolean()) return *error = std::string("settings: \"") + name + "\" is not true or false", false;
+        *value = item.get<bool>();
     } else {
         if (!item.is_number_integer()) return *error = std::string("settings: \"") + name + "\" is not a whole number", false;
         *value = item.get<T>();
@@ -204,7 +207,9 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                 !member(item, "name", &device.name, error) || !member(item, "deviceType", &device.deviceType, error) ||
                 !member(item, "accessProtocol", &device.accessProtocol, error) ||
                 !member(item, "user", &device.user, error) || !member(item, "channels", &device.channels, error) ||
-                !member(item, "ip", &device.ip, error))
+                !member(item, "ip", &device.ip, error) ||
+                !member(item, "bSupportTimePointPlay", &device.bSupportTimePointPlay, error) ||
+                !member(item, "bSnapTimingSupport", &device.bSnapTimingSupport, error))
                 return false;
             if (device.serial.empty()) return *error = "settings: a device of \"devices\" has no serial", false;
             if (device.password.size() < 8)

@@ -5,6 +5,7 @@
 // next start.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct SettingsDevice {
     std::string user = "admin";
     int channels = 1;
     std::string ip;
+    // What "dev_get_hwinfo" tells of playback from a point of time and timed snapshots; unset: the default.
+    std::optional<bool> bSupportTimePointPlay;
+    std::optional<bool> bSnapTimingSupport;
 };
 
 struct Settings {

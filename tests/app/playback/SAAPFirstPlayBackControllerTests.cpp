@@ -262,7 +262,7 @@ TEST(SAApPlayBackController, OnlyATrueTimePointPlayKeepsTheTimeAxis) {
         {PlistValue(), false},
         {NSArray{true}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(SAApPlayBackController::isAccurateWithDict(c.dict), c.accurate) << c.dict.description();
+    for (const auto& c : cases) EXPECT_EQ(SAApPlayBackController::supportsTimePointPlay(c.dict), c.accurate) << c.dict.description();
 }
 
 TEST_F(SAAPFirstPlayBackTest, ACameraWithoutTimePointPlayGetsTheFilePageInPlaceOfTheTimeAxis) {

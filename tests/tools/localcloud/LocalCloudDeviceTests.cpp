@@ -735,6 +735,46 @@ TEST(LocalCloudDeviceSettingsTest, AListedHotspotCameraTakesTheHotspotAddress) {
     std::filesystem::remove_all(home);
 }
 
+// "dev_get_hwinfo" tells time-point playback and timed snapshots as JSON booleans: the demo recorder both, a
+// device without them in settings.json neither of the first, a listed device what the file says (at every
+// start, over what was scripted), a scripted null leaves a member out.
+TEST(LocalCloudDeviceSettingsTest, HardwareInfoTellsPlaybackFactsAsBooleans) {
+    const std::string home = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
+    { Cloud first(true, home); }
+    auto file = json::parse(NimbravaTest::readFile(home + "/settings.json"));
+    file["devices"] = json::array({{{"serial", "LISTEDTP0001"}, {"password", "Listed-Pass-1"}, {"accessProtocol", "ROROZEDA2"},
+                                    {"bSupportTimePointPlay", true}, {"bSnapTimingSupport", false}},
+                                   {{"serial", "LISTEDTP0002"}, {"password", "Listed-Pass-2"}, {"accessProtocol", "ROROZEDA2"},
+                                    {"bSupportTimePointPlay", false}}});
+    NimbravaTest::writeFile(home + "/settings.json", file.dump());
+    Cloud cloud(true, home);
+    NimbravaTest::CloudClient client(cloud);
+    const auto ask = [&](const std::string& serial, const std::string& password) {
+        const NimbravaTest::CloudReply relayed = client.call(
+            "POST", "/relay",
+            {{"sn", serial}, {"user", "admin"}, {"password", password}, {"protocol", "ROROZEDA2"},
+             {"data", json{{"method", "dev_get_hwinfo"}, {"param", json::object()}}.dump()}});
+        EXPECT_EQ(relayed.code(), 1000) << relayed.body;
+        const json answer = json::parse(relayed.data().get<std::string>(), nullptr, false);
+        return answer["result"];
+    };
+    const json recorder = ask("NBV200000002", cloud.demoDevicePassword("NBV200000002"));
+    ASSERT_TRUE(recorder.contains("bSupportTimePointPlay")) << recorder;
+    EXPECT_TRUE(recorder["bSupportTimePointPlay"].is_boolean());
+    EXPECT_TRUE(recorder["bSupportTimePointPlay"].get<bool>());
+    EXPECT_TRUE(recorder["bSnapTimingSupport"].get<bool>());
+    const json hall = ask("NBVD0000000D", cloud.demoDevicePassword("NBVD0000000D"));
+    EXPECT_FALSE(hall.contains("bSupportTimePointPlay")) << hall;
+    const json listed = ask("LISTEDTP0001", "Listed-Pass-1");
+    EXPECT_EQ(listed["bSupportTimePointPlay"], true);
+    EXPECT_EQ(listed["bSnapTimingSupport"], false);
+    EXPECT_EQ(ask("LISTEDTP0002", "Listed-Pass-2")["bSupportTimePointPlay"], false);
+    // Scripted: null leaves the member out.
+    cloud.setDeviceSetting("NBV200000002", -1, "hwinfo", PlistValue::dictionary({{"bSupportTimePointPlay", PlistValue()}}));
+    EXPECT_FALSE(ask("NBV200000002", cloud.demoDevicePassword("NBV200000002")).contains("bSupportTimePointPlay"));
+    std::filesystem::remove_all(home);
+}
+
 TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
     const std::string base = NimbravaTest::makeTemporaryDirectory("nimbrava-localcloud-");
     struct Case {
@@ -753,6 +793,10 @@ TEST(LocalCloudDeviceSettingsTest, BadListedDevicesRefuseToStart) {
          json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"accessProtocol", "P2P"}}})},
         {"an address that is not one",
          json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"ip", "camera.local"}}})},
+        {"time-point playback as a text",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"bSupportTimePointPlay", "true"}}})},
+        {"timed snapshots as a number",
+         json::array({{{"serial", "LISTED0001"}, {"password", "Listed-Pass-1"}, {"bSnapTimingSupport", 1}}})},
     };
     int number = 0;
     for (const Case& item : cases) {

@@ -1,0 +1,362 @@
+// The second-generation page's views: the portrait column (video, tool bar, date header, the time-axis box
+// with its legend, the bar back to live view), turning to landscape and back with the controls of the two
+// orientations kept in step, zoom up to 4x in landscape, and the panels over the video hidden 3 s after shown.
+#include <algorithm>
+
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSUserDefaults.h"
+#include "PLXMacros/LVCGCommon.h"
+#include "PLXUIKit/UIButton+LVButton.h"
+#include "PLXUIKit/UIColor+LVColor.h"
+#include "PLXUIKit/UIView+LVGesture.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UIImage.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
+#include "live/SALiveScreen.h"
+#include "live/SAVideoPrivacyShowView.h"
+#include "playback/SAVideoPlayBackControllerForTwo.h"
+
+namespace {
+
+std::string L(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat shortSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::min(size.width, size.height);
+}
+CGFloat longSide() {
+    const CGSize size = UIScreen::mainScreen()->bounds().size;
+    return std::max(size.width, size.height);
+}
+CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
+constexpr NSTimeInterval kControlsShown = 3;
+constexpr CGFloat kLegendHeight = 45, kAxisHeight = 120;
+
+}  // namespace
+
+void SAVideoPlayBackControllerForTwo::setUI() {
+    const CGFloat width = shortSide();
+    const auto weak = weakSelf();
+    view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
+
+    videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, width, videoHeight()));
+    videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
+    previewView = NSAlloc<SAVideoView>();
+    previewView->initWithFrame(CGRectMake(0, 0, width, videoHeight()));
+    previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
+    previewView->setNLocalChannelNumber(1);
+    previewView->setCurrentWindowNumber(1);
+    previewView->setAccessibilityIdentifier("playBackVideo");
+
+    videoPanlView = NSNew<SAPBVideoPanlView>();
+    videoPanlView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+    videoPanlView->controlView()->playBtn()->setAccessibilityIdentifier("playBackPlay");
+    videoPanlView->soundBtn()->setAccessibilityIdentifier("playBackSound");
+    videoPanlView->fullBtn()->setAccessibilityIdentifier("playBackFullScreen");
+    videoPanlView->controlView()->next15Btn()->setAccessibilityIdentifier("playBackSpeed");
+    videoLanPanlView = NSNew<SAPBVideoLanPanlView>();
+    videoLanPanlView->initWithNimbrava(true);
+    videoLanPanlView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+    videoLanPanlView->setHidden(true);
+
+    lanLeftView = NSNew<SARTVideoLanLeftView>();
+    lanLeftView->delegate = self<SAVideoPlayBackControllerForTwo>();
+    lanLeftView->setHidden(true);
+    lanRightView = NSNew<SAPBVideoLanRightView>();
+    lanRightView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+    lanRightView->setHidden(true);
+    const auto& speed = lanRightView->downBtn();
+    speed->setImage(nullptr, UIControlStateNormal);
+    speed->setBackgroundImage(UIImage::imageNamed("videoRate"), UIControlStateNormal);
+    speed->setBackgroundImage(UIImage::imageNamed("videoRateDisable"), UIControlStateDisabled);
+    speed->titleLabel()->setFont(UIFont::systemFontOfSize(8));
+    speed->setTitle("1x", UIControlStateNormal);
+
+    landBackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
+    landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
+    landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
+    landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    LVButton::lv_setImagePosition(landBackBtn, 0, 4);
+    landBackBtn->setHidden(true);
+    landBackBtn->setAccessibilityIdentifier("playBackLandBack");
+    landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->standButtonDidClick();
+    }, UIControlEventTouchUpInside);
+
+    privacyView = NSAlloc<SAVideoPrivacyShowView>();
+    privacyView->initWithFrame(CGRectZero);
+    privacyView->setHidden(true);
+
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{videoBackView, previewView, videoPanlView, videoLanPanlView,
+                                                                   lanLeftView, lanRightView, landBackBtn, privacyView})
+        view()->addSubview(v);
+    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+
+    videoControlView = NSNew<SAPBVideoControlView>();
+    videoControlView->setBackgroundColor(UIColor::whiteColor());
+    videoControlView->setPbVideoControlBlock([weak](NSInteger type, bool selected) {
+        if (auto page = weak.lock()) page->toolBarItem(type, selected);
+    });
+    auto list = toolBarButton(SAPBVideoControlView::kDownloadTag);
+    list->setImage(UIImage::imageNamed("downloadList"), UIControlStateNormal);
+    list->setImage(nullptr, UIControlStateDisabled);
+    list->setAccessibilityIdentifier("playBackList");
+    toolBarButton(SAPBVideoControlView::kSnapshotTag)->setAccessibilityIdentifier("playBackSnapshot");
+    toolBarButton(SAPBVideoControlView::kRecordTag)->setAccessibilityIdentifier("playBackRecord");
+    view()->addSubview(videoControlView);
+    separatorView = UIView::viewWithFrame(CGRectZero);
+    separatorView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+    view()->addSubview(separatorView);
+
+    dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
+    dateHeaderView->btnHidden();
+    dateHeaderView->setCloudStatus(false);
+    dateHeaderView->changeBtnFrameOnlyCloud(false);
+    dateHeaderView->pbVideoDateHeaderForDayBlock = [weak](const NSDate& day) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->calendarView->setCurrentDate(day);
+        page->calenderViewSelectCalendarDate(day);
+    };
+    dateHeaderView->pbVideoDateHeaderBlock = [weak](NSInteger code) {
+        auto page = weak.lock();
+        if (!page || code != 1) return;
+        const NSDate shown = page->currentDate.value_or(NSDate::date());
+        page->calendarView->setCurrentDate(shown);
+        page->getHasVideoDaysByMoth(shown);
+    };
+    view()->addSubview(dateHeaderView);
+
+    bottomView = UIView::viewWithFrame(CGRectZero);
+    bottomView->setBackgroundColor(UIColor::whiteColor());
+    bottomView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
+    bottomView->layer()->setShadowOffset(CGSizeMake(0, -1));
+    bottomView->layer()->setShadowOpacity(1);
+    bottomView->layer()->setShadowRadius(4);
+    seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
+    seebackBtn->setBackgroundColor(UIColor::whiteColor());
+    seebackBtn->setTitle(L("tvm_go_real_video"), UIControlStateNormal);
+    seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
+    LVButton::setLv_touchAreaInsets(seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
+    seebackBtn->setAccessibilityIdentifier("playBackBackToLive");
+    seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->seeBackAction();
+    }, UIControlEventTouchUpInside);
+    bottomView->addSubview(seebackBtn);
+    view()->addSubview(bottomView);
+
+    bottomBoxView = NSNew<SATimeSliderBoxViewForNimbrava>();
+    bottomBoxView->setHidden(true);
+    bottomBoxView->setAlpha(0);
+    bottomBoxView->addSubview(bottomStatusTipView());
+    timeControlView = NSNew<NBVPlayBackTimeControllView>();
+    timeControlView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+    timeControlView->setAccessibilityIdentifier("playBackTimeAxis");
+    bottomBoxView->addSubview(timeControlView);
+    view()->addSubview(bottomBoxView);
+
+    calendarView = NSNew<SARTVideoCalendarView>();
+    calendarView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+
+    playBtnStatus(false);
+    const NSDate shown = currentDate.value_or(NSDate::date());
+    dateHeaderView->setCurrentDate(shown);
+    dateHeaderView->setVideoRecordCount(NSInteger(dataSource.size()));
+    calendarView->setBitMap(timeBitmap);
+    calendarView->setCurrentDate(shown);
+    as_delayControlView(kControlsShown, true);
+    LVGesture::addTapGestureRecognizer(previewView, [weak](const UITapGestureRecognizer::Ptr&, const std::string&) {
+        if (auto page = weak.lock()) page->videoTapped();
+    });
+    list->setEnabled(!playBackListArray.empty());
+    lanRightView->downBtn()->setEnabled(!playBackListArray.empty());
+    layoutPortrait();
+}
+
+void SAVideoPlayBackControllerForTwo::viewWillLayoutSubviews() {
+    SABaseViewController::viewWillLayoutSubviews();
+    if (!videoControlView) return;
+    if (isLand) layoutLandscape();
+    else layoutPortrait();
+}
+
+void SAVideoPlayBackControllerForTwo::layoutPortrait() {
+    const CGFloat width = shortSide(), height = std::max(view()->bounds().size.height, CGFloat(1));
+    videoBackView->setFrame(CGRectMake(0, 0, width, videoHeight()));
+    previewView->setFrame(CGRectMake(0, 0, width, videoHeight()));
+    videoPanlView->setFrame(CGRectMake(0, videoHeight() - a(50), width, a(50)));
+    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, a(56)));
+    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
+    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
+    if (!dateHeaderView->viewWithTag(4401)) {
+        auto border = UIView::viewWithFrame(CGRectZero);
+        border->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+        border->setTag(4401);
+        dateHeaderView->addSubview(border);
+    }
+    dateHeaderView->viewWithTag(4401)->setFrame(CGRectMake(0, a(44) - 1, width, 1));
+    const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
+    bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
+    seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
+    const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
+    const CGFloat boxHeight = std::max<CGFloat>(height - bar - top, a(kLegendHeight) + a(kAxisHeight));
+    bottomBoxView->setFrame(CGRectMake(0, top, width, boxHeight));
+    bottomStatusTipView()->setFrame(CGRectMake(0, boxHeight - a(kLegendHeight), width, a(kLegendHeight)));
+    // The axis centred in the space above the legend, at its own height.
+    timeControlView->setFrame(CGRectMake(0, 0, width, a(kAxisHeight)));
+    const CGFloat axisHeight = CGFloat(timeControlView->selfH());
+    const CGFloat space = boxHeight - a(kLegendHeight);
+    timeControlView->setFrame(CGRectMake(0, std::max<CGFloat>((space - axisHeight) / 2, 0), width, axisHeight));
+    layoutPrivacyBadge(false);
+}
+
+void SAVideoPlayBackControllerForTwo::layoutLandscape() {
+    const CGFloat L = longSide(), S = shortSide();
+    const bool inset = SALiveScreen::hasBottomInset();
+    const CGFloat side = inset ? 50 : 15;
+    videoBackView->setFrame(CGRectMake(0, 0, L, S));
+    previewView->setFrame(CGRectMake(inset ? 44 : 0, 0, L - (inset ? 88 : 0), S));
+    landBackBtn->setFrame(CGRectMake(side, 15, 100, 30));
+    lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + 80, 50, 110));
+    lanRightView->setFrame(CGRectMake(L - side - 50, CGRectGetMidY(lanLeftView->frame()) - 100, 50, 200));
+    const CGFloat panel = inset ? 149 : 129;
+    videoLanPanlView->setFrame(CGRectMake(0, S - panel, L, panel));
+    layoutPrivacyBadge(true);
+}
+
+void SAVideoPlayBackControllerForTwo::layoutPrivacyBadge(bool landscape) {
+    const CGFloat right = landscape ? longSide() - 44 : shortSide();
+    const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
+    privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+}
+
+// ---- Panels ----
+
+void SAVideoPlayBackControllerForTwo::as_delayControlView(NSTimeInterval delay, bool show) {
+    auto loop = NSRunLoop::mainRunLoop();
+    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
+    _panelHideTask = 0;
+    if (show) {
+        as_delayViewWithState(true);
+        as_delayControlView(kControlsShown, false);
+        return;
+    }
+    const auto weak = weakSelf();
+    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_panelHideTask = 0;
+        page->as_delayViewWithState(false);
+    });
+}
+
+void SAVideoPlayBackControllerForTwo::as_delayViewWithState(bool show) {
+    isShowPanel = show;
+    const auto weak = weakSelf();
+    UIView::animateWithDuration(0.2, [weak, show] {
+        auto page = weak.lock();
+        if (!page) return;
+        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
+                                                                       page->videoPanlView, page->videoLanPanlView})
+            v->setAlpha(show ? 1 : 0);
+    });
+    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
+}
+
+void SAVideoPlayBackControllerForTwo::videoTapped() {
+    if (isShowPanel) {
+        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
+        _panelHideTask = 0;
+        as_delayViewWithState(false);
+    } else {
+        as_delayControlView(kControlsShown, true);
+    }
+}
+
+// ---- Turning ----
+
+UIInterfaceOrientationMask SAVideoPlayBackControllerForTwo::supportedInterfaceOrientations() const {
+    return UIInterfaceOrientationMaskAllButUpsideDown;
+}
+
+void SAVideoPlayBackControllerForTwo::landscapeButtonDidClick() { setDeviceOrientation(3); }
+
+void SAVideoPlayBackControllerForTwo::standButtonDidClick() { setDeviceOrientation(1); }
+
+void SAVideoPlayBackControllerForTwo::setDeviceOrientation(int orientation) {
+    const bool land = orientation == 3;
+    if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16) {
+        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
+        const auto scenes = UIWindowScene::connectedScenes();
+        if (scenes.empty() || !scenes.front()) return;
+        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
+        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
+        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
+        return;
+    }
+    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+}
+
+UIView::Ptr SAVideoPlayBackControllerForTwo::viewForZoomingInScrollView(UIScrollView& scrollView) {
+    return previewView && &scrollView == previewView->videoBackView().get() ? previewView->videoView() : nullptr;
+}
+
+void SAVideoPlayBackControllerForTwo::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) {
+    SABaseViewController::viewWillTransitionToSize(size, coordinator);
+    if (!isViewLoaded() || !videoControlView) return;
+    const bool land = size.width > size.height;
+    isLand = land;
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(land, false);
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{bottomView, videoControlView, dateHeaderView,
+                                                                   videoPanlView, separatorView})
+        v->setHidden(land);
+    // The time-axis box shows in portrait once the device proved it plays from a point of time.
+    bottomBoxView->setHidden(land || !_boxRevealed);
+    for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{lanLeftView, lanRightView, landBackBtn, videoLanPanlView}) {
+        v->setHidden(!land);
+        if (land) view()->bringSubviewToFront(v);
+    }
+    view()->setBackgroundColor(land ? UIColor::blackColor() : UIColor::whiteColor());
+    if (land) layoutLandscape();
+    else layoutPortrait();
+    const auto& zoom = previewView->videoBackView();
+    if (zoom) {
+        zoom->setMaximumZoomScale(land ? 4 : 1);
+        zoom->setZoomScale(1);
+        zoom->setDelegate(self<SAVideoPlayBackControllerForTwo>());
+        zoom->setMinimumZoomScale(1);
+    }
+    previewView->layoutIfNeeded();
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(nlocalChannel, previewView->bounds());
+    if (previewView->videoStatus() <= 3) previewView->setConnectInfoTVSizeWindowNumber(1);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBool(land, "GYLand");
+    defaults->synchronize();
+    changeOperationButtonStatus(land);
+    hideCaptureViewMethod();
+    if (calendarView && calendarView->isShow()) calendarView->dismiss();
+}
+
+void SAVideoPlayBackControllerForTwo::changeOperationButtonStatus(bool landscape) {
+    auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
+    const auto& portraitRate = videoPanlView->controlView()->rateLab();
+    const auto& landRate = videoLanPanlView->controlView()->rateLab();
+    if (landscape) {
+        lanRightView->centerBtn()->setSelected(record->isSelected());
+        lanLeftView->downBtn()->setSelected(videoPanlView->soundBtn()->isSelected());
+        landPlayBtn()->setSelected(playBtn()->isSelected());
+        landRate->setText(portraitRate->text());
+        lanRightView->downBtn()->setTitle(portraitRate->text(), UIControlStateNormal);
+    } else {
+        record->setSelected(lanRightView->centerBtn()->isSelected());
+        videoPanlView->soundBtn()->setSelected(lanLeftView->downBtn()->isSelected());
+        playBtn()->setSelected(landPlayBtn()->isSelected());
+        portraitRate->setText(landRate->text());
+    }
+}
