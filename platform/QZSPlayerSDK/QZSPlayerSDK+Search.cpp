@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QZSLanExchange.h"
+#include "QZSPhoneNetwork.h"
 #include "QZSPlayerSDK.h"
 #include "QZSSoundWave.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
@@ -12,13 +13,6 @@ namespace {
 // Activation waits this long for its device's answer before it gives up without a reply.
 constexpr double kActivationWaitSeconds = 10;
 
-// The network the phone is joined to; empty when on none.
-std::string joinedNetwork() {
-    const auto info = CNCopyCurrentNetworkInfo("en0");
-    if (!info) return {};
-    const auto found = info->find(kCNNetworkInfoKeySSID);
-    return found != info->end() && found->second.isString() ? found->second.stringValue() : std::string();
-}
 
 }  // namespace
 
@@ -38,7 +32,7 @@ void QZSPlayerSDK::searchReply(const NSDictionary& reply) {
 
 std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary request, double timeoutSeconds,
                                                                bool emptyAtEnd) {
-    const std::string network = joinedNetwork();
+    const std::string network = QZSPhoneNetwork::joined();
     request["wifi"] = network;
     std::string host;
     int port = 0;
