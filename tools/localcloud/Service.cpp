@@ -886,6 +886,9 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             std::string failure;
             const std::string password = text(params, "password", true);
             if (!_devices->storeDevice(*owner, device, password, &failure)) throw Refusal(kBadParameter, failure);
+            // Reset to its factory state after it was added: no password, so it takes no login (1014).
+            if (flag(params, "factoryFresh"))
+                _store.execute("UPDATE devices SET password_hash = '' WHERE serial = ?", {device.serial});
             {
                 std::lock_guard added(_addedPasswordsMutex);
                 _addedPasswords[device.serial] = password;
