@@ -6,7 +6,6 @@
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 #include "PLXMacros/LVCGCommon.h"
-#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
@@ -102,12 +101,12 @@ void SASetWifiViewController::creatUI() {
     arrow->setUserInteractionEnabled(false);
     nameRow->addSubview(wifiNameLabel);
     nameRow->addSubview(arrow);
-    auto weak = NSWeak(this);
-    auto tap = NSNew<UITapGestureRecognizer>();
-    tap->addTarget(nullptr, [weak](UIGestureRecognizer&) {
-        if (auto page = weak.lock()) page->ontapClick();
-    }, "ontapClick:");
-    nameRow->addGestureRecognizer(tap);
+    // A tap anywhere on the row: a clear button over all of it.
+    auto rowButton = UIButton::buttonWithType(UIButtonTypeCustom);
+    rowButton->setFrame(nameRow->bounds());
+    rowButton->setAccessibilityIdentifier("setWifiNameRowButton");
+    onTap(rowButton, this, &SASetWifiViewController::ontapClick, "ontapClick:");
+    nameRow->addSubview(rowButton);
 
     auto passwordRow = row(CGRectGetMaxY(nameRow->frame()) + 17, "WiFi_Password");
     passwordTextField = UITextField::textFieldWithFrame(CGRectMake(0, 18, rowWidth - 64, 40));

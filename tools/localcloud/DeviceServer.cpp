@@ -259,7 +259,14 @@ std::optional<DeviceRecord> DeviceServer::device(const std::string& serial) {
     const auto rows = _store.query(
         "SELECT serial, name, device_type, access_protocol, user, channels, online, ip FROM devices WHERE serial = ?",
         {serial});
-    if (rows.empty()) return std::nullopt;
+    if (rows.empty()) {
+        // A camera in set-up mode streams over its hotspot before any account holds it.
+        const auto world = _lan.world();
+        const auto found = world && offersHotspot(*world, serial) ? world->find(serial) : std::nullopt;
+        if (!found) return std::nullopt;
+        return DeviceRecord{found->serial, found->name, found->deviceType, "ROROZEDA2", "admin", found->channels, true,
+                            kHotspotAddress};
+    }
     const auto& row = rows[0];
     return DeviceRecord{Store::text(row, 0), Store::text(row, 1), Store::text(row, 2), Store::text(row, 3),
                         Store::text(row, 4), int(Store::integer(row, 5)), Store::integer(row, 6) != 0,

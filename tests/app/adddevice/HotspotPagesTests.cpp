@@ -13,6 +13,7 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
+#include "UIKit/UIEventInjector.h"
 #include "adddevice/SAActiveDeviceFormVideoController.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "adddevice/SAApControlPasswordVC.h"
@@ -524,7 +525,9 @@ TEST_F(HotspotPagesTest, TheCameraListsItsNetworksAndTakesTheChosenOne) {
     clearHud();
 
     cloud->reset();
-    page->ontapClick();
+    // A finger on the row, as a person taps it.
+    UIEventInjector finger(window);
+    finger.tap(page->nameRow);
     settle();
     auto list = std::dynamic_pointer_cast<SAWifiListViewController>(navigation->topViewController());
     ASSERT_TRUE(list);
