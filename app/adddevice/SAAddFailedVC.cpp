@@ -9,13 +9,14 @@
 #include "UIKit/UIScreen.h"
 #include "adddevice/SADeviceReadyConfigVC.h"
 #include "home/scene/SASceneReply.h"
-#include "network/SADeviceRequestManager.h"
-#include "network/SARequestManager.h"
+#include "UIKit/UIBarButtonItem.h"
+#include "UIKit/UINavigationItem.h"
+#include "adddevice/SAReadyConfigVC.h"
+#include "common/categories/UILabel+HBExtension.h"
 
 void SAAddFailedVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    SARequestManager::cancelRequest();
-    SADeviceRequestManager::cancelRequest();
+    setupNavi();
     setupView();
 }
 
@@ -54,16 +55,80 @@ void SAAddFailedVC::setupView() {
     for (const auto& part : std::vector<UIView::Ptr>{_titleLab, _subTitleLab, _reBtn}) view()->addSubview(part);
 }
 
+void SAAddFailedVC::setupNavi() {
+    hiddenNaviBarLine();
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    auto weak = NSWeak<SAAddFailedVC>(this);
+    _reasonButton = UIButton::buttonWithType(UIButtonTypeCustom);
+    _reasonButton->setFrame(CGRectMake(0, 0, 32, 30));
+    _reasonButton->setTitle(NSLocalizedString("device_wifi_failed_reason", ""), UIControlStateNormal);
+    _reasonButton->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
+    _reasonButton->titleLabel()->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 14));
+    _reasonButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+        if (auto page = weak.lock()) page->helpClick();
+    }, UIControlEventTouchUpInside, "helpClick");
+    auto item = NSAlloc<UIBarButtonItem>();
+    item->initWithCustomView(_reasonButton);
+    navigationItem()->setRightBarButtonItem(item);
+}
+
+void SAAddFailedVC::helpClick() {
+    auto reasons = NSNew<SAAddFailedReasonVC>();
+    reasons->type = _type;
+    if (auto navigation = navigationController()) navigation->pushViewController(reasons, true);
+}
+
 void SAAddFailedVC::resetClick() {
+    if (_type == 0) return goBack();
     auto navigation = navigationController();
     if (!navigation) return;
-    if (_type != 1) {
-        // The add flow's way back: to the first page when it began at home, else one page.
-        if (_isFromHome) navigation->popToRootViewControllerAnimated(true);
-        else navigation->popViewControllerAnimated(true);
-        return;
-    }
     auto ready = NSNew<SADeviceReadyConfigVC>();
     ready->deviceSn = _deviceSn;
     navigation->pushViewController(ready, true);
+}
+
+void SAAddFailedVC::back() {
+    if (_type == 0) return goBack();
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SAAddFailedVC::goBack() {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    for (const auto& page : navigation->viewControllers()) {
+        if (std::dynamic_pointer_cast<SAReadyConfigVC>(page)) {
+            navigation->popToViewController(page, true);
+            return;
+        }
+    }
+    if (_isFromHome) navigation->popToRootViewControllerAnimated(true);
+    else navigation->popViewControllerAnimated(true);
+}
+
+void SAAddFailedReasonVC::viewDidLoad() {
+    SABaseViewController::viewDidLoad();
+    setTitle(NSLocalizedString("device_addFailed_reason", ""));
+    setupView();
+}
+
+void SAAddFailedReasonVC::setupView() {
+    view()->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGFloat top = SASceneReply::barsHeight();
+    _card = NSNew<UIView>();
+    _card->setBackgroundColor(UIColor::whiteColor());
+    _card->setFrame(CGRectMake(0, top + 10, screen.width, 30));
+    _reasonLabel = NSNew<UILabel>();
+    _reasonLabel->setFrame(CGRectMake(15, 15, std::max<CGFloat>(0, screen.width - 30), 0));
+    _reasonLabel->setNumberOfLines(0);
+    _reasonLabel->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 16, UIFontWeightRegular));
+    _reasonLabel->setTextColor(LVColor::lv_colorWithHexString("#4A4B5B"));
+    _reasonLabel->setText(NSLocalizedString(type == 1 ? "device_wifi_reason2" : "device_wifi_reason1", ""));
+    UILabelHBExtension::hb_lineSpaceWithSpacing(*_reasonLabel, 8);
+    CGRect frame = _reasonLabel->frame();
+    frame.size.height = _reasonLabel->sizeThatFits(CGSizeMake(frame.size.width, 10000)).height;
+    _reasonLabel->setFrame(frame);
+    _card->setFrame(CGRectMake(0, top + 10, screen.width, frame.size.height + 30));
+    _card->addSubview(_reasonLabel);
+    view()->addSubview(_card);
 }

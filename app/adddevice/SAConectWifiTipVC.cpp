@@ -14,6 +14,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "adddevice/SAApControlPasswordVC.h"
+#include "adddevice/SADeviceWifiInfoVC.h"
 #include "adddevice/SAHotspotPageParts.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/categories/UIButton+HBExtension.h"
@@ -143,7 +144,13 @@ void SAConectWifiTipVC::nextButtonClick() {
 }
 
 void SAConectWifiTipVC::changeToScanCode() {
-    // TODO: the Wi-Fi details page takes over here once it is built; until then the page goes back to where the
-    // QR-code way was chosen.
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    auto navigation = navigationController();
+    if (!navigation) return;
+    for (const auto& page : navigation->viewControllers())
+        if (std::dynamic_pointer_cast<SADeviceWifiInfoVC>(page)) return (void)navigation->popViewControllerAnimated(true);
+    auto details = NSNew<SADeviceWifiInfoVC>();
+    details->deviceSn = deviceSn;
+    details->validateCode = validateCode;
+    details->ctInfoString = ctInfoString;
+    navigation->pushViewController(details, true);
 }

@@ -67,15 +67,7 @@ void SADeviceAddHelper::getDeviceInfoProtocolAddType(int addType, Back back) {
             if (!helper) return;
             const auto base = mj_objectWithKeyValues<SABaseModel>(reply);
             const int64_t code = base ? base->code() : -1;
-            if (code == 1000) {
-                const PlistValue data = base->data();
-                helper->deviceSn = textMember(data, "deviceSn");
-                helper->deviceState = textMember(data, "deviceState");
-                helper->accessProtocol = textMember(data, "accessProtocol");
-                helper->deviceType = textMember(data, "deviceType");
-                const PlistValue& count = data["channelCount"];
-                helper->channelCount = count.isNumber() && !count.isBool() ? count.intValue() : 0;
-            }
+            if (code == 1000) helper->takeProtocol(base->data());
             const Decision decision = decide(addType, code, helper->accessProtocol, helper->deviceState);
             if (decision.messageFirst) showMessage(decision.message);
             if (decision.hasResult && *answer) (*answer)(decision.result);
@@ -84,6 +76,15 @@ void SADeviceAddHelper::getDeviceInfoProtocolAddType(int addType, Back back) {
         [answer](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             if (*answer) (*answer)(SADeviceAddStop);
         });
+}
+
+void SADeviceAddHelper::takeProtocol(const PlistValue& data) {
+    deviceSn = textMember(data, "deviceSn");
+    deviceState = textMember(data, "deviceState");
+    accessProtocol = textMember(data, "accessProtocol");
+    deviceType = textMember(data, "deviceType");
+    const PlistValue& count = data["channelCount"];
+    channelCount = count.isNumber() && !count.isBool() ? count.intValue() : 0;
 }
 
 NSDictionary SADeviceAddHelper::addBody() const {

@@ -44,6 +44,8 @@ public:
     // addType 1 manual entry, any other value the scanner's table.
     void getDeviceInfoProtocolAddType(int addType, Back back);
     void deviceAddRequestWithFail(Back back);
+    // The protocol reply's "data": serial, state, protocol, type and channel count (0 when absent).
+    void takeProtocol(const PlistValue& data);
     // The add body as the fields stand.
     NSDictionary addBody() const;
     // The query's result for a reply (nothing: no result at all) and the message it shows (empty: none).

@@ -11,6 +11,8 @@
 #include "UIKit/UINavigationController.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "adddevice/SADeviceAddHelper.h"
+#include "adddevice/SADeviceAddProgressVC.h"
+#include "adddevice/SADeviceWifiInfoVC.h"
 #include "adddevice/SAHotspotPageParts.h"
 #include "adddevice/SAReadyConfigVC.h"
 #include "common/hud/STProgressHUD.h"
@@ -227,7 +229,12 @@ void SASetWifiViewController::pushProgressPage() {
     auto helper = SADeviceAddHelper::shareHelper();
     helper->setDeviceUser("admin");
     helper->setDevicePassword(password);
-    // TODO: the add-progress page takes over from here once it is built.
+    auto progress = NSNew<SADeviceAddProgressVC>();
+    progress->deviceSn = deviceSn;
+    progress->validateCode = validateCode;
+    progress->ctString = ctString;
+    progress->isFromHome = isFromHome;
+    if (auto navigation = navigationController()) navigation->pushViewController(progress, true);
 }
 
 void SASetWifiViewController::pushFailVC() {
@@ -240,9 +247,9 @@ void SASetWifiViewController::popToPreparation() {
     auto navigation = navigationController();
     if (!navigation) return;
     for (const auto& page : navigation->viewControllers()) {
-        // "ct" "8" goes back to the Wi-Fi details page once it is built; every other type to the preparation page.
-        if (ctString != "8" && std::dynamic_pointer_cast<SAReadyConfigVC>(page))
-            return (void)navigation->popToViewController(page, true);
+        const bool preparation = ctString == "8" ? bool(std::dynamic_pointer_cast<SADeviceWifiInfoVC>(page))
+                                                 : bool(std::dynamic_pointer_cast<SAReadyConfigVC>(page));
+        if (preparation) return (void)navigation->popToViewController(page, true);
     }
     if (isFromHome) navigation->popToRootViewControllerAnimated(true);
     else navigation->popViewControllerAnimated(true);

@@ -230,6 +230,22 @@ void LocalCloud::addWorldDevice(const WorldDevice& device) {
     control("POST", "/__control/world_device", body);
 }
 
+bool LocalCloud::tellWorldCamera(const std::string& serial, const std::string& network, const std::string& password) {
+    PlistValue body;
+    body["serial"] = serial;
+    body["name"] = network;
+    body["password"] = password;
+    const PlistValue reply = control("POST", "/__control/world_join", body);
+    return reply["joining"].isBool() && reply["joining"].boolValue();
+}
+
+void LocalCloud::setWorldJoinAfter(const std::string& serial, int queries) {
+    PlistValue body;
+    body["serial"] = serial;
+    body["joinAfter"] = queries;
+    control("POST", "/__control/world_join", body);
+}
+
 void LocalCloud::setLanScript(const LanScript& script) {
     PlistValue body;
     body["wifi"] = script.wifi;

@@ -145,6 +145,11 @@ public:
     void addDevice(const SimulatedDevice& device);
     // Places (or replaces) a device of the world that no account holds (the control call "/__control/world_device").
     void addWorldDevice(const WorldDevice& device);
+    // A world camera in set-up mode is told a network's name and password, as its hotspot, a QR code or a sound
+    // wave tells it: true when it takes them and joins (ONLINE after its scripted number of protocol queries).
+    bool tellWorldCamera(const std::string& serial, const std::string& network, const std::string& password);
+    // How many protocol queries of the service a joining camera takes before it is ONLINE (2 unless set).
+    void setWorldJoinAfter(const std::string& serial, int queries);
     void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);
     // Replaces the network's script (a default one: answers as the world stands).
     void setLanScript(const LanScript& script);

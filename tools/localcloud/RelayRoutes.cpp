@@ -79,7 +79,9 @@ json Service::hotspotAnswer(const DeviceRow& camera, const std::string& user, co
         if (name.empty() || name.size() > 64) return invalid("\"name\" must be a text");
         if (!param.contains("passwd") || !param["passwd"].is_string() || param["passwd"].get<std::string>().size() > 64)
             return invalid("\"passwd\" must be a text");
-        // TODO: the camera joins the network and turns ONLINE at the service after a delay (the world's join).
+        // The camera tries the network: with its right password it turns ONLINE at the service after the world's
+        // delay; the password is the world's to check and is kept nowhere. The name is kept for tests to read.
+        _world->joinNetwork(camera.serial, name, param["passwd"].get<std::string>());
         tables.setSetting(camera.serial, -1, "cmd:hotspot_join", {{"name", name}});
         return success(json::object());
     }

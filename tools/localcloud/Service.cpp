@@ -896,6 +896,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = ok();
         } else if (post && what == "world_device" && _world) {
             answer = worldControl(params);
+        } else if (post && what == "world_join" && _world) {
+            answer = worldJoinControl(params);
         } else if (post && what == "lan_script" && _devices) {
             answer = lanControl(params);
         } else if (post && what == "device_fault" && _devices) {

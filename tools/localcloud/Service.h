@@ -105,6 +105,7 @@ private:
     bool prepareWorld(std::string* error);
     json worldControl(const json& params);
     json lanControl(const json& params);
+    json worldJoinControl(const json& params);
     // The relay's answer for a camera in set-up mode reached over its own hotspot (RelayRoutes.cpp).
     json hotspotAnswer(const DeviceRow& camera, const std::string& user, const std::string& password,
                        const std::string& commandText, DeviceServiceStore& tables, DeviceCommands& commands);

@@ -19,6 +19,7 @@
 #include "adddevice/SAApControlPasswordVC.h"
 #include "adddevice/SAConectWifiTipVC.h"
 #include "adddevice/SADeviceAddHelper.h"
+#include "adddevice/SADeviceAddProgressVC.h"
 #include "adddevice/SALanAddActivateController.h"
 #include "adddevice/SALanAddDeviceRequest.h"
 #include "adddevice/SASetWifiViewController.h"
@@ -563,6 +564,12 @@ TEST_F(HotspotPagesTest, TheCameraListsItsNetworksAndTakesTheChosenOne) {
     EXPECT_EQ(SADeviceAddHelper::shareHelper()->deviceUser(), "admin");
     EXPECT_EQ(SADeviceAddHelper::shareHelper()->devicePassword(), "own-pass-77");
     EXPECT_EQ(cloud->deviceSetting(serial, -1, "cmd:hotspot_join"), PlistValue(NSDictionary{{"name", "Office-Net"}}));
+    // The add-progress page takes over with the camera's facts.
+    auto progress = std::dynamic_pointer_cast<SADeviceAddProgressVC>(navigation->topViewController());
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->deviceSn, serial);
+    EXPECT_EQ(progress->validateCode, "HSCODE");
+    EXPECT_TRUE(progress->isFromHome);
 }
 
 TEST_F(HotspotPagesTest, ARefusedConfigurationOpensTheFailurePageAndALateReplyOnlyHidesTheSpinner) {

@@ -65,6 +65,7 @@ void Service::addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables)
             if (bound->ownerId == call.accountId) REFUSE(kBoundToYouCode, "the device is bound to this account");
             REFUSE(kBoundToOtherCode, "the device is bound to another account");
         }
+        world->askedAbout(serial);
         const auto found = world->find(serial);
         if (!found) REFUSE(kUnknownDeviceCode, "no such device");
         return ok(protocolJson(serial, found->state, found->accessProtocol, found->deviceType, found->channels));
@@ -150,6 +151,19 @@ json Service::worldControl(const json& params) {
     if (!_world->put(device, text(params, "verificationCode", false, 64), text(params, "password", false, 256), &failure))
         throw Refusal(kBadParameter, failure);
     return ok();
+}
+
+// A camera in set-up mode told a network (test mode only): {"serial", "name", "password"} joins when the network
+// takes the password; {"serial", "joinAfter": N} scripts its delay. Answers {"joining": bool}.
+json Service::worldJoinControl(const json& params) {
+    const std::string serial = text(params, "serial", true, 64);
+    if (params.contains("joinAfter")) {
+        if (!_world->setJoinAfter(serial, int(std::clamp(integer(params, "joinAfter", 2), 0ll, 1000ll))))
+            throw Refusal(500, "cannot keep the delay");
+        if (!params.contains("name")) return ok({{"joining", false}});
+    }
+    const bool joining = _world->joinNetwork(serial, text(params, "name", true, 64), text(params, "password", false, 64));
+    return ok({{"joining", joining}});
 }
 
 // How the devices of one network answer (test mode only): {"wifi", "silent", "duplicates", "replies",

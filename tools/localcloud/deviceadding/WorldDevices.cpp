@@ -3,9 +3,11 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Secrets.h"
+#include "deviceservice/SettingsCommands.h"
 
 namespace LocalCloud {
 
@@ -27,6 +29,11 @@ CREATE TABLE IF NOT EXISTS world_devices (
 CREATE TABLE IF NOT EXISTS world_device_codes (
     serial TEXT PRIMARY KEY,
     sealed BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS world_device_joins (
+    serial TEXT PRIMARY KEY,
+    wifi TEXT NOT NULL DEFAULT '',
+    queries_left INTEGER NOT NULL DEFAULT 0,
+    join_after INTEGER NOT NULL DEFAULT 2);
 CREATE TABLE IF NOT EXISTS device_logins (
     serial TEXT PRIMARY KEY,
     user TEXT NOT NULL,
@@ -37,6 +44,7 @@ constexpr const char* kColumns =
     "SELECT serial, name, access_protocol, device_type, channels, state, ct, ip, wifi, password_hash FROM world_devices ";
 
 constexpr size_t kNonce = 12, kTag = 16;
+constexpr long long kJoinAfterQueries = 2;
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* item : allowed)
@@ -82,6 +90,8 @@ bool WorldDevices::put(const WorldDevice& device, const std::string& code, const
                         static_cast<long long>(device.channels), device.state, device.ct, codeHash, device.ip,
                         device.wifi, passwordHash}) != 1)
         return *error = "cannot store the world device", false;
+    // Placed anew: a join under way ends (its scripted delay stays).
+    _store.execute("UPDATE world_device_joins SET wifi = '', queries_left = 0 WHERE serial = ?", {device.serial});
     // The device tells its own code on its network (a LAN search): kept sealed beside the hash.
     _store.execute("DELETE FROM world_device_codes WHERE serial = ?", {device.serial});
     if (!code.empty()) {
@@ -127,6 +137,43 @@ std::vector<WorldDevice> WorldDevices::onNetwork(const std::string& wifi) {
     for (const auto& row : _store.query(std::string(kColumns) + "WHERE wifi = ? AND wifi != '' ORDER BY serial", {wifi}))
         found.push_back(fromRow(row));
     return found;
+}
+
+bool WorldDevices::joinNetwork(const std::string& serial, const std::string& name, const std::string& password) {
+    const auto device = find(serial);
+    if (!device || device->state != "OFFLINE" || !SettingsCommands::networkAccepts(name, password)) return false;
+    const auto rows = _store.query("SELECT join_after FROM world_device_joins WHERE serial = ?", {serial});
+    const long long after = rows.empty() ? kJoinAfterQueries : Store::integer(rows[0], 0);
+    if (after <= 0) return _store.execute("UPDATE world_devices SET state = 'ONLINE', wifi = ? WHERE serial = ?",
+                                          {name, serial}) == 1;
+    return _store.execute("INSERT INTO world_device_joins (serial, wifi, queries_left, join_after) VALUES (?, ?, ?, ?) "
+                          "ON CONFLICT (serial) DO UPDATE SET wifi = excluded.wifi, queries_left = excluded.queries_left",
+                          {serial, name, after, after}) == 1;
+}
+
+bool WorldDevices::setJoinAfter(const std::string& serial, int queries) {
+    return _store.execute("INSERT INTO world_device_joins (serial, join_after) VALUES (?, ?) "
+                          "ON CONFLICT (serial) DO UPDATE SET join_after = excluded.join_after",
+                          {serial, static_cast<long long>(std::max(0, queries))}) == 1;
+}
+
+void WorldDevices::askedAbout(const std::string& serial) {
+    const auto rows = _store.query("SELECT wifi, queries_left FROM world_device_joins WHERE serial = ? AND wifi != ''",
+                                   {serial});
+    if (rows.empty()) return;
+    const long long left = Store::integer(rows[0], 1) - 1;
+    if (left > 0) {
+        _store.execute("UPDATE world_device_joins SET queries_left = ? WHERE serial = ?", {left, serial});
+        return;
+    }
+    _store.execute("UPDATE world_devices SET state = 'ONLINE', wifi = ? WHERE serial = ? AND state = 'OFFLINE'",
+                   {Store::text(rows[0], 0), serial});
+    _store.execute("UPDATE world_device_joins SET wifi = '', queries_left = 0 WHERE serial = ?", {serial});
+}
+
+std::string WorldDevices::joining(const std::string& serial) {
+    const auto rows = _store.query("SELECT wifi FROM world_device_joins WHERE serial = ?", {serial});
+    return rows.empty() ? std::string() : Store::text(rows[0], 0);
 }
 
 bool WorldDevices::keepLogin(const std::string& serial, const std::string& user, const std::string& password) {

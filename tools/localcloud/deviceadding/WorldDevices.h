@@ -64,6 +64,19 @@ public:
     // The world devices on a Wi-Fi network, in serial order.
     std::vector<WorldDevice> onNetwork(const std::string& wifi);
 
+    // A camera in set-up mode told a network's name and password (through its hotspot, a QR code it read or a
+    // sound wave it heard). With a network of the world and its right password it joins it and turns ONLINE
+    // at the service once the service was asked about it `joinAfter` times (the scripted delay, 2 unless
+    // set); the wrong password, an unknown network or a camera that is not offline changes nothing. Neither
+    // text is kept or logged. True when it is joining.
+    bool joinNetwork(const std::string& serial, const std::string& name, const std::string& password);
+    // The protocol queries a camera that joins takes before it is ONLINE (0: at once).
+    bool setJoinAfter(const std::string& serial, int queries);
+    // One protocol query of the serial: a join under way counts down and ends ONLINE on the network.
+    void askedAbout(const std::string& serial);
+    // The network a camera is joining, empty when none.
+    std::string joining(const std::string& serial);
+
     // The login an account gave for a bound device: kept sealed; nothing when none is kept.
     bool keepLogin(const std::string& serial, const std::string& user, const std::string& password);
     std::optional<std::string> keptPassword(const std::string& serial);

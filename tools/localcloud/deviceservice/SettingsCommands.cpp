@@ -120,6 +120,11 @@ json SettingsCommands::networksInReach() {
     return list;
 }
 
+bool SettingsCommands::networkAccepts(const std::string& name, const std::string& password) {
+    const Network* network = networkNamed(name);
+    return network && password == network->password;
+}
+
 json SettingsCommands::disksOf(const DeviceRow& device, const json& storage) {
     if (storage.is_object() && storage.contains("disk") && storage["disk"].is_array()) return storage["disk"];
     const long long size = storage.is_object() ? storage.value("totalSize", 30436LL) : 30436;

@@ -30,6 +30,8 @@ public:
 
     // The networks of the simulated world a camera reaches: {"name", "quality", "iestat", "passwd": ""}.
     static nlohmann::json networksInReach();
+    // Whether the name is a network of the simulated world and the password its own (an open network: empty).
+    static bool networkAccepts(const std::string& name, const std::string& password);
     // The disks a device reports from its kept storage facts.
     static nlohmann::json disksOf(const DeviceRow& device, const nlohmann::json& storage);
 
