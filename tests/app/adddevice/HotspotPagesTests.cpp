@@ -4,6 +4,8 @@
 // configuration; and activation from the live view through to the device taking its new password.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "AddDeviceServiceTest.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -129,6 +131,91 @@ protected:
     static inline int counter = 0;
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
 };
+
+// ---- The world over a hotspot, through the application's own request table ----
+
+TEST_F(HotspotPagesTest, TheHotspotAddressAndDiscoveryReachOnlyTheCameraOfThePhonesHotspot) {
+    placeSettingUp(serial, "own-pass-77");
+    placeSettingUp(serial + "B", "own-pass-78");
+    const auto hardware = [&](const std::string& password) {
+        std::optional<PlistValue> reply;
+        SASecondVideoTRequest::secondSendDataWithModel(
+            SAApControlPasswordVC::hotspotTarget(password), NSDictionary{{"method", "dev_get_hwinfo"}, {"param", NSDictionary{}}},
+            [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& answer) { reply = answer; },
+            [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { reply = PlistValue(); });
+        EXPECT_TRUE(waitFor([&] { return reply.has_value(); }, 20));
+        return reply.value_or(PlistValue());
+    };
+    struct Case {
+        std::string network, password;
+        long long code;            // the relay's
+        std::string serialAnswer;  // the camera's "SerialNumber", when it answers
+    };
+    for (const Case& each : {Case{"ZUD-A-" + serial, "own-pass-77", 1000, serial},
+                             Case{"ZUD-A-" + serial + "B", "own-pass-78", 1000, serial + "B"},
+                             Case{"Home", "own-pass-77", 3004, ""},
+                             Case{"ZUD-A-NOSUCHCAM", "own-pass-77", 3004, ""}}) {
+        SCOPED_TRACE(each.network);
+        joinWifi(each.network);
+        const PlistValue reply = hardware(each.password);
+        EXPECT_EQ(reply["code"].longLongValue(), each.code);
+        const PlistValue answer = NSJSONSerialization::JSONObjectWithData(std::string_view(reply["data"].stringValue()));
+        if (!each.serialAnswer.empty()) EXPECT_EQ(answer["result"]["SerialNumber"].stringValue(), each.serialAnswer);
+        // Discovery on the network meets that camera alone, at the hotspot address.
+        sdk->clearLanRequestRecord();
+        std::vector<PlistValue> records;
+        struct Receiver : DeviceSearchCallBackDelegate {
+            std::mutex mutex;
+            std::vector<PlistValue> got;
+            void deviceSearchCallBackData(const PlistValue& data) override {
+                std::lock_guard lock(mutex);
+                got.push_back(data);
+            }
+        };
+        auto receiver = std::make_shared<Receiver>();
+        sdk->setDeviceSearchDelegate(receiver);
+        sdk->deviceNoIpPortSearchTimeout(2000);
+        ASSERT_TRUE(waitFor([&] { std::lock_guard lock(receiver->mutex); return !receiver->got.empty(); }, 20));
+        sdk->setDeviceSearchDelegate({});
+        std::lock_guard lock(receiver->mutex);
+        const PlistValue& devices = receiver->got.front()["devices"];
+        if (each.serialAnswer.empty()) {
+            // The cameras in set-up mode are on no network: "Home" lists only its own devices.
+            for (size_t i = 0; i < devices.count(); ++i) {
+                EXPECT_NE(devices[i]["sn"].stringValue(), serial);
+                EXPECT_NE(devices[i]["ip"].stringValue(), SAApVideoPreviewController::kHotspotAddress);
+            }
+        } else {
+            ASSERT_EQ(devices.count(), 1u);
+            EXPECT_EQ(devices[0]["sn"].stringValue(), each.serialAnswer);
+            EXPECT_EQ(devices[0]["ip"].stringValue(), SAApVideoPreviewController::kHotspotAddress);
+            EXPECT_EQ(devices[0]["active_status"].longLongValue(), 1);
+        }
+    }
+    // A wrong password over the hotspot: 1004 from the camera.
+    joinWifi("ZUD-A-" + serial);
+    const PlistValue refused = hardware("not-its-pass");
+    EXPECT_EQ(SAApControlPasswordVC::cameraErrorcode(refused), 1004LL);
+    // The list's entries as the camera words them: "name" a text, "quality" a number, "iestat" a text.
+    std::optional<PlistValue> listed;
+    SASecondVideoTRequest::secondSendDataWithModel(
+        SASetWifiViewController::commandTarget("admin", "own-pass-77"),
+        NSDictionary{{"method", "ifconfig_wifi_list_ap"}, {"param", NSDictionary{{"bResearch", true}}}},
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& answer) { listed = answer; },
+        [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { listed = PlistValue(); });
+    ASSERT_TRUE(waitFor([&] { return listed.has_value(); }, 20));
+    const PlistValue apList = SAWifiListViewController::handleCallBackData(*listed)["result"]["apList"];
+    ASSERT_TRUE(apList.isArray());
+    bool ownHotspot = false;
+    for (const auto& entry : apList.arrayValue()) {
+        EXPECT_TRUE(entry["name"].isString());
+        EXPECT_TRUE(entry["quality"].isNumber());
+        EXPECT_TRUE(entry["iestat"].isString());
+        EXPECT_FALSE(entry.isDictionary() && entry.dictionaryValue().count("passwd")) << "no network's password leaves the camera";
+        ownHotspot = ownHotspot || entry["name"].stringValue() == "ZUD-A-" + serial + "B";
+    }
+    EXPECT_TRUE(ownHotspot) << "other cameras' hotspots are among the networks in reach";
+}
 
 // ---- The tip page ----
 
