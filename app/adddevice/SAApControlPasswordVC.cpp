@@ -96,11 +96,13 @@ SAChannelModel::Ptr SAApControlPasswordVC::hotspotTarget(const std::string& pass
     return SAApVideoPreviewController::hotspotChannelModel("", password);
 }
 
+PlistValue SAApControlPasswordVC::cameraReply(const PlistValue& reply) {
+    if (!reply.isDictionary() || !reply["data"].isString()) return PlistValue();
+    return NSJSONSerialization::JSONObjectWithData(std::string_view(reply["data"].stringValue()));
+}
+
 std::optional<long long> SAApControlPasswordVC::cameraErrorcode(const PlistValue& reply) {
-    if (!reply.isDictionary()) return std::nullopt;
-    const PlistValue& data = reply["data"];
-    const PlistValue answer =
-        NSJSONSerialization::JSONObjectWithData(std::string_view(data.isString() ? data.stringValue() : std::string()));
+    const PlistValue answer = cameraReply(reply);
     if (!answer.isDictionary() || !answer["error"].isDictionary()) return std::nullopt;
     const PlistValue& code = answer["error"]["errorcode"];
     if (code.isNumber()) return code.longLongValue();
@@ -351,44 +353,31 @@ void SAApControlPasswordVC::modifyPasswordMethod() {
                                {"level", "Administrator"},
                                {"param", NSDictionary{{"name", "admin"}, {"passwd", password},
                                                       {"description", "This is Adiministrator"}}}};
-    _commandRunning = true;
-    auto weak = NSWeak(this);
-    const auto failed = [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->commandEnded();
-        if (page->judgeCurrentWifiName()) STProgressHUD::saas_otherShowErrorWithStatus(L("modify_password_fail_reset"));
-    };
-    SASecondVideoTRequest::secondSendDataWithModel(
-        hotspotTarget(""), command,
-        [weak, failed, password](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            const Outcome outcome = outcomeOf(reply);
-            if (!outcome.relayOK) return failed();
-            STProgressHUD::dismiss();
-            if (outcome.errorcode != 0LL) return failed();
-            page->commandEnded();
-            page->handOverToLive(password);
-        },
-        [failed](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { failed(); });
+    sendWithPassword(command, "", password, "modify_password_fail_reset");
 }
 
 void SAApControlPasswordVC::checkPasswordMethod() {
     if (!judgeCurrentWifiName()) return;
     if (!holdsOwnRecord()) return showNoDeviceView();
     const std::string password = textFieldPwd->text();
+    sendWithPassword(probeCommand(), password, password, "ap_config_check_pwd_fail");
+}
+
+// One of the two commands that end on the live view: errorcode 0 hands over with the password, anything else
+// (the relay's refusal, the camera's, no answer) shows the failure text while the phone is still on the hotspot.
+void SAApControlPasswordVC::sendWithPassword(const NSDictionary& command, const std::string& envelopePassword,
+                                             const std::string& livePassword, const char* failureKey) {
     _commandRunning = true;
     auto weak = NSWeak(this);
-    const auto failed = [weak] {
+    const auto failed = [weak, failureKey] {
         auto page = weak.lock();
         if (!page) return;
         page->commandEnded();
-        if (page->judgeCurrentWifiName()) STProgressHUD::saas_otherShowErrorWithStatus(L("ap_config_check_pwd_fail"));
+        if (page->judgeCurrentWifiName()) STProgressHUD::saas_otherShowErrorWithStatus(L(failureKey));
     };
     SASecondVideoTRequest::secondSendDataWithModel(
-        hotspotTarget(password), probeCommand(),
-        [weak, failed, password](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
+        hotspotTarget(envelopePassword), command,
+        [weak, failed, livePassword](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             auto page = weak.lock();
             if (!page) return;
             const Outcome outcome = outcomeOf(reply);
@@ -396,7 +385,7 @@ void SAApControlPasswordVC::checkPasswordMethod() {
             STProgressHUD::dismiss();
             if (outcome.errorcode != 0LL) return failed();
             page->commandEnded();
-            page->handOverToLive(password);
+            page->handOverToLive(livePassword);
         },
         [failed](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { failed(); });
 }

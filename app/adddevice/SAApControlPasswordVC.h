@@ -82,6 +82,8 @@ public:
 
     // The target of every command: the hotspot address, user "admin", the given password (empty: none).
     static SAChannelModel::Ptr hotspotTarget(const std::string& password);
+    // The camera's own reply in a relay reply's "data" text; nil when there is none or it does not read.
+    static PlistValue cameraReply(const PlistValue& reply);
     // The camera's "error" → "errorcode" from a relay reply's "data" text; nullopt when it does not read.
     static std::optional<long long> cameraErrorcode(const PlistValue& reply);
     // Whether discovery holds this camera's own record: only then does a password leave the phone.
@@ -95,6 +97,8 @@ private:
     void handOverToLive(const std::string& password);
     void layoutForm();
     void commandEnded() { _commandRunning = false; }
+    void sendWithPassword(const NSDictionary& command, const std::string& envelopePassword,
+                          const std::string& livePassword, const char* failureKey);
     NSRunLoop::TaskID _afterSearchTask = 0;
     bool _commandRunning = false;
 };

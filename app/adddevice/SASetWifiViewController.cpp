@@ -10,6 +10,7 @@
 #include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "adddevice/SAAddFailedVC.h"
+#include "adddevice/SAApControlPasswordVC.h"
 #include "adddevice/SADeviceAddHelper.h"
 #include "adddevice/SADeviceAddProgressVC.h"
 #include "adddevice/SADeviceWifiInfoVC.h"
@@ -31,18 +32,6 @@ std::string L(const char* key) { return NSLocalizedString(key, ""); }
 CGFloat scaled(CGFloat points) { return points * std::min(lvScreenWidth(), lvScreenHeight()) / 375; }
 
 CGFloat navigationBarHeight() { return lvTabbarSafeBottomMargin() > 0 ? 88 : 64; }
-
-// The camera's reply inside a relay reply's "data"; nil when there is none.
-PlistValue cameraReply(const PlistValue& reply) {
-    if (!reply.isDictionary() || !reply["data"].isString()) return PlistValue();
-    return NSJSONSerialization::JSONObjectWithData(std::string_view(reply["data"].stringValue()));
-}
-
-bool errorcodeIsZero(const PlistValue& answer) {
-    if (!answer.isDictionary() || !answer["error"].isDictionary()) return false;
-    const PlistValue& code = answer["error"]["errorcode"];
-    return (code.isNumber() && code.longLongValue() == 0) || (code.isString() && code.stringValue() == "0");
-}
 
 }  // namespace
 
@@ -222,7 +211,8 @@ void SASetWifiViewController::nextButtonClick() {
 }
 
 bool SASetWifiViewController::handleCallBackDataSuccess(const PlistValue& reply) {
-    return errorcodeIsZero(cameraReply(reply));
+    // A present, non-null "error" with errorcode 0; a reply without "error" is a failure.
+    return SAApControlPasswordVC::cameraErrorcode(reply) == 0LL;
 }
 
 void SASetWifiViewController::pushProgressPage() {
@@ -316,8 +306,7 @@ void SAWifiListViewController::creatUI() {
 }
 
 PlistValue SAWifiListViewController::handleCallBackData(const PlistValue& reply) {
-    const PlistValue answer = cameraReply(reply);
-    return errorcodeIsZero(answer) ? answer : PlistValue(NSDictionary{});
+    return SASetWifiViewController::handleCallBackDataSuccess(reply) ? SAApControlPasswordVC::cameraReply(reply) : PlistValue(NSDictionary{});
 }
 
 std::vector<PlistValue> SAWifiListViewController::listedEntries(const PlistValue& apList) {

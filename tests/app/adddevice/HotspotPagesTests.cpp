@@ -504,8 +504,12 @@ TEST_F(HotspotPagesTest, DiscoveryTakesTheRecordOfThePagesSerialAndKeepsACommand
     page->deviceSearchCallBackData(NSDictionary{{"method", "other"}, {"devices", NSArray{}}});
     settle(0.1);
     EXPECT_EQ(page->searchModel->verification_code, "V2");
-    // While a command runs its spinner stays over every search result.
+    // While a command runs its spinner stays over every search result: the camera is slow, then never answers.
     cloud->setDeviceSetting(serial, -1, "script:account_modify_user", NSDictionary{{"silent", true}});
+    ForcedReply slow;
+    slow.path = "/relay";
+    slow.delayMs = 2000;
+    cloud->force(slow);
     type(page, "abcdefg1");
     page->sureButtonClickMethod();
     page->deviceSearchCallBackData(NSDictionary{{"method", "search_device"}, {"devices", NSArray{}}});
