@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "AVFoundation/AVCaptureDevice.h"
+#include "Foundation/NSRunLoop.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "UIKit/UIColor.h"
@@ -98,6 +100,19 @@ void SAQRScanCodeVC::viewDidLoad() {
 void SAQRScanCodeVC::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
     _scanning = true;
+}
+
+void SAQRScanCodeVC::viewDidAppear(bool animated) {
+    SABaseViewController::viewDidAppear(animated);
+    // Nothing in view (no picture before the camera): nothing to wait for.
+    if (AVCaptureDevice::qrCodeInView().empty()) return;
+    auto weak = NSWeak<SAQRScanCodeVC>(this);
+    NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(1.0, [weak] {
+        auto page = weak.lock();
+        if (!page || !page->_scanning || SAVideoTool::getCurrentViewController().get() != page.get()) return;
+        const std::string text = AVCaptureDevice::qrCodeInView();
+        if (!text.empty()) page->addDeviceQRString(text);
+    });
 }
 
 void SAQRScanCodeVC::viewWillLayoutSubviews() {

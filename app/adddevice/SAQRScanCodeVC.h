@@ -26,6 +26,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The camera's metadata output: a code in the back camera's view is read a second after the page shows.
+    void viewDidAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
     // A text the camera or an album picture gave.

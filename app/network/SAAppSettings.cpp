@@ -92,6 +92,7 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"playerAuthHost", &SAAppSettings::playerAuthHost},
         {"playerAccessKey", &SAAppSettings::playerAccessKey},
         {"playerSecretKey", &SAAppSettings::playerSecretKey},
+        {"wifiCodeKey", &SAAppSettings::wifiCodeKey},
         {"deviceDefaultUser", &SAAppSettings::deviceDefaultUser},
         {"recorderDefaultUser", &SAAppSettings::recorderDefaultUser},
         {"recorderDefaultPassword", &SAAppSettings::recorderDefaultPassword},

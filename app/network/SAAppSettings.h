@@ -28,6 +28,9 @@ public:
     std::string playerAuthHost;    // "playerAuthHost": the player SDK's authentication host (port 7999)
     std::string playerAccessKey;   // "playerAccessKey": its access key, 32 letters and digits (secret)
     std::string playerSecretKey;   // "playerSecretKey": its secret key, 32 letters and digits (secret)
+    // "wifiCodeKey": the key that obscures the Wi-Fi password in the provisioning QR code, 64 letters and digits,
+    // the cameras' own (the local cloud's simulated cameras read it from this file). Never shown or logged.
+    std::string wifiCodeKey;
     // The logins the credentials page of device adding offers first: "recorderDefaultUser" and
     // "recorderDefaultPassword" (three digits) for a first-generation recorder, "deviceDefaultUser" for others.
     std::string deviceDefaultUser;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "AVFoundation/AVAudioSession.h"
 #include "AVFoundation/AVCaptureDevice.h"
 
 namespace {
@@ -23,12 +24,22 @@ StreamState& state() {
 
 }  // namespace
 
+std::vector<int16_t> AVAudioStreamOutput::atOutputVolume(const int16_t* samples, size_t count) {
+    if (!samples || count == 0) return {};
+    const float volume = AVAudioSession::sharedInstance()->outputVolume();
+    std::vector<int16_t> heard(samples, samples + count);
+    if (volume < 1)
+        for (auto& sample : heard) sample = int16_t(std::lround(sample * volume));
+    return heard;
+}
+
 void AVAudioStreamOutput::play(const std::string& source, const int16_t* samples, size_t count) {
     if (!samples || count == 0) return;
+    const std::vector<int16_t> heard = atOutputVolume(samples, count);
     auto& shared = state();
     std::lock_guard lock(shared.mutex);
     auto& record = shared.played[source];
-    record.insert(record.end(), samples, samples + count);
+    record.insert(record.end(), heard.begin(), heard.end());
     // Trimmed in steps of half a record, so the copy down is rare.
     if (record.size() > kRecordedSamples + kRecordedSamples / 2)
         record.erase(record.begin(), record.end() - static_cast<std::ptrdiff_t>(kRecordedSamples));

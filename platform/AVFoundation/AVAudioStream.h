@@ -17,12 +17,14 @@ public:
     static constexpr int kSampleRate = 8000;
     // The record of a source keeps at least this many of the newest samples (one minute), at most half as many more.
     static constexpr size_t kRecordedSamples = 60 * kSampleRate;
-    // Plays the samples of a stream named by source ("QZSPlayerSDK window 3" ...).
+    // Plays the samples of a stream named by source ("QZSPlayerSDK window 3" ...) at the session's output volume.
     static void play(const std::string& source, const int16_t* samples, size_t count);
     // The samples played from the source since the record was cleared, in order: all of them, or at least the
     // newest kRecordedSamples.
     static std::vector<int16_t> playedSamples(const std::string& source);
     static void clearRecord();
+    // The samples as the loudspeaker gives them out: scaled by the session's output volume.
+    static std::vector<int16_t> atOutputVolume(const int16_t* samples, size_t count);
 };
 
 class AVMicrophone {

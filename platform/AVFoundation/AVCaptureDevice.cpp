@@ -1,5 +1,9 @@
 #include "AVFoundation/AVCaptureDevice.h"
 
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
+#include <cairo.h>
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -112,4 +116,47 @@ int AVCaptureDevice::waitingRequestCountForTesting(const AVMediaType& mediaType)
     std::lock_guard lock(authorizationMutex());
     auto found = authorizations().find(mediaType);
     return found == authorizations().end() ? 0 : int(found->second.waiting.size());
+}
+
+namespace {
+
+std::mutex& sceneMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& scenePath() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void AVCaptureDevice::setScenePicture(const std::string& path) {
+    std::lock_guard lock(sceneMutex());
+    scenePath() = path;
+}
+
+std::string AVCaptureDevice::qrCodeInView() {
+    std::string path;
+    {
+        std::lock_guard lock(sceneMutex());
+        path = scenePath();
+    }
+    if (path.empty()) return {};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    std::string text;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        const auto format = cairo_image_surface_get_format(surface);
+        if (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) {
+            const ZXing::ImageView view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                                        cairo_image_surface_get_height(surface), ZXing::ImageFormat::BGRX,
+                                        cairo_image_surface_get_stride(surface));
+            const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+            if (result.isValid()) text = ZXing::TextUtfEncoding::ToUtf8(result.text());
+        }
+    }
+    cairo_surface_destroy(surface);
+    return text;
 }

@@ -41,6 +41,12 @@ public:
     static int promptCountForTesting(const AVMediaType& mediaType);
     static void resetAuthorizationForTesting();
 
+    // What the back camera has in view, for the scanner's metadata output: the picture (a PNG file) the host
+    // holds before it (--camera-picture); empty: nothing. The text of the QR code in that picture, read with
+    // zxing-cpp; empty when there is no picture or no readable code.
+    static void setScenePicture(const std::string& path);
+    static std::string qrCodeInView();
+
     // Tests: with waits, a prompt stays up until answered; the requests made meanwhile wait on it.
     static void setPromptWaitsForTesting(const AVMediaType& mediaType, bool waits);
     // Answers the prompt showing for the media type; nothing when none shows.

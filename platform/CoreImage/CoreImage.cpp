@@ -1,5 +1,14 @@
 #include "CoreImage/CoreImage.h"
 
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,6 +54,30 @@ CIImage::Ptr blurred(const CIImage& input, int pad, int boxRadius, int passes) {
     return CIImage::imageWithBitmap(canvas.image(), extent);
 }
 
+// The symbol one pixel a module with the generator's one module of white around it, as 8-bit grey.
+CIImage::Ptr qrCode(const std::string& message, const std::string& correction) {
+    if (message.empty()) return nullptr;
+    // The writer's 0...8 scale: 2 L, 4 M, 6 Q, 8 H.
+    const int level = correction == "L" ? 2 : correction == "Q" ? 6 : correction == "H" ? 8 : 4;
+    std::optional<ZXing::BitMatrix> modules;
+    try {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+        writer.setEncoding(ZXing::CharacterSet::UTF8).setEccLevel(level).setMargin(0);
+        modules = writer.encode(message, 0, 0);
+    } catch (const std::exception&) {
+        return nullptr;  // too long for any version
+    }
+    const size_t side = size_t(modules->width()) + 2;
+    std::vector<uint8_t> grey(side * side, 255);
+    for (int y = 0; y < modules->height(); ++y)
+        for (int x = 0; x < modules->width(); ++x)
+            if (modules->get(x, y)) grey[size_t(y + 1) * side + size_t(x + 1)] = 0;
+    auto bitmap = CGImageCreate(side, side, 8, 8, side, CGColorSpaceCreateDeviceGray(), kCGImageAlphaNone,
+                                CGDataProviderCreateWithData(grey.data(), grey.size()), nullptr, false,
+                                kCGRenderingIntentDefault);
+    return CIImage::imageWithBitmap(bitmap, CGRectMake(0, 0, double(side), double(side)));
+}
+
 CIImage::Ptr median(const CIImage& input) {
     Canvas canvas(input.bitmap(), 0);
     if (!canvas.context) return nullptr;
@@ -86,25 +119,39 @@ CIImage::Ptr CIImage::imageWithBitmap(const CGImageRef& bitmap, CGRect extent) {
 }
 
 CIFilter::Ptr CIFilter::filterWithName(const std::string& name) {
-    if (name != "CIGaussianBlur" && name != "CIBoxBlur" && name != "CIMedianFilter") return nullptr;
+    if (name != "CIGaussianBlur" && name != "CIBoxBlur" && name != "CIMedianFilter" && name != "CIQRCodeGenerator")
+        return nullptr;
     auto filter = NSAlloc<CIFilter>();
     filter->_name = name;
     return filter;
 }
 
+bool CIFilter::setValue(const std::string& text, const std::string& key) {
+    if (_name != "CIQRCodeGenerator") return false;
+    if (key == kCIInputMessageKey) {
+        _message = text;
+        _hasMessage = true;
+        return true;
+    }
+    if (key != kCIInputCorrectionLevelKey || (text != "L" && text != "M" && text != "Q" && text != "H")) return false;
+    _correction = text;
+    return true;
+}
+
 bool CIFilter::setValue(const CIImage::Ptr& image, const std::string& key) {
-    if (key != kCIInputImageKey) return false;
+    if (key != kCIInputImageKey || _name == "CIQRCodeGenerator") return false;
     _input = image;
     return true;
 }
 
 bool CIFilter::setValue(double number, const std::string& key) {
-    if (key != kCIInputRadiusKey || _name == "CIMedianFilter") return false;
+    if (key != kCIInputRadiusKey || _name == "CIMedianFilter" || _name == "CIQRCodeGenerator") return false;
     _radius = std::isfinite(number) ? std::max(0.0, number) : 0.0;
     return true;
 }
 
 CIImage::Ptr CIFilter::outputImage() const {
+    if (_name == "CIQRCodeGenerator") return _hasMessage ? qrCode(_message, _correction) : nullptr;
     if (!_input) return nullptr;
     if (_name == "CIMedianFilter") return median(*_input);
     if (_name == "CIBoxBlur") {

@@ -7,7 +7,10 @@
 // standard deviation in pixels, 10 unless set; three box passes; the output grows by three of them on
 // every side and fades out there), "CIBoxBlur" (inputRadius: the box's half width, 10 unless set; one
 // pass, the output grows by it) and "CIMedianFilter" (3 x 3 median of each channel, same extent).
-// filterWithName answers nil for other names. Pixels are 8-bit RGBA, premultiplied.
+// "CIQRCodeGenerator" (inputMessage: the bytes to encode; inputCorrectionLevel: "L", "M", "Q" or "H", "M"
+// unless set) draws the symbol over zxing-cpp's writer one pixel a module, black on white, with one white
+// module around it, at the extent (0, 0, side, side); nil without a message or for one too long.
+// filterWithName answers nil for other names. Pixels are 8-bit RGBA, premultiplied (the QR code: 8-bit grey).
 
 #include <map>
 #include <memory>
@@ -20,6 +23,8 @@
 inline const std::string kCIInputImageKey = "inputImage";
 inline const std::string kCIInputRadiusKey = "inputRadius";
 inline const std::string kCIOutputImageKey = "outputImage";
+inline const std::string kCIInputMessageKey = "inputMessage";
+inline const std::string kCIInputCorrectionLevelKey = "inputCorrectionLevel";
 
 class CIImage : public NSObject {
 public:
@@ -48,6 +53,8 @@ public:
     // False for a key the filter does not have (the platform raised); the value stays unset.
     bool setValue(const CIImage::Ptr& image, const std::string& key);
     bool setValue(double number, const std::string& key);
+    // The QR generator's message (bytes) and correction level (text).
+    bool setValue(const std::string& text, const std::string& key);
     // The filtered input; nil without an input image.
     CIImage::Ptr outputImage() const;
 
@@ -55,6 +62,9 @@ private:
     std::string _name;
     CIImage::Ptr _input;
     double _radius = 10;
+    std::string _message;
+    bool _hasMessage = false;
+    std::string _correction = "M";
 };
 
 class CIContext : public NSObject {

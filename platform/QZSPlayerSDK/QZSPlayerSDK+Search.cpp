@@ -1,17 +1,25 @@
 // The LAN services of the SDK: search, discovery and activation, each one exchange with the simulated
 // devices' port on loopback naming the phone's Wi-Fi network (QZSLanExchange.h).
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
+#include <cairo.h>
+
 #include <algorithm>
 
+#include "Foundation/NSData.h"
 #include "QZSLanExchange.h"
 #include "QZSPhoneNetwork.h"
 #include "QZSPlayerSDK.h"
 #include "QZSSoundWave.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UIImage.h"
 
 namespace {
 
 // Activation waits this long for its device's answer before it gives up without a reply.
 constexpr double kActivationWaitSeconds = 10;
+// A chunk of the sound wave is taken at once; the port answers nothing and closes.
+constexpr double kSoundChunkWaitSeconds = 2;
 
 
 }  // namespace
@@ -31,7 +39,7 @@ void QZSPlayerSDK::searchReply(const NSDictionary& reply) {
 }
 
 std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary request, double timeoutSeconds,
-                                                               bool emptyAtEnd) {
+                                                               bool emptyAtEnd, bool recorded) {
     const std::string network = QZSPhoneNetwork::joined();
     request["wifi"] = network;
     std::string host;
@@ -40,9 +48,12 @@ std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary requ
         std::lock_guard lock(_mutex);
         // Ended exchanges go; their threads are done.
         std::erase_if(_lanExchanges, [](const auto& exchange) { return exchange->finished(); });
-        NSDictionary recorded = request;
-        if (recorded.count("passwd")) recorded["passwd"] = "***";
-        _lanRequestRecord.push_back(std::move(recorded));
+        // The sound wave's chunks are not kept: ten a second, and the network's password is in them.
+        if (recorded) {
+            NSDictionary kept = request;
+            if (kept.count("passwd")) kept["passwd"] = "***";
+            _lanRequestRecord.push_back(std::move(kept));
+        }
         host = _endpointHost;
         port = _endpointPort;
     }
@@ -111,10 +122,43 @@ void QZSPlayerSDK::QZSSendSoundWave(const std::string& ssid, const std::string& 
     std::shared_ptr<QZSSoundWave::Player> player;
     {
         std::lock_guard lock(_mutex);
-        if (!_soundWave) _soundWave = std::make_shared<QZSSoundWave::Player>();
+        if (!_soundWave) {
+            _soundWave = std::make_shared<QZSSoundWave::Player>();
+            // The cameras near the phone hear what the loudspeaker gives out: each chunk goes to the devices'
+            // port as the microphone of a camera would take it.
+            auto weak = NSWeak(this);
+            _soundWave->setListener([weak](const std::vector<int16_t>& given) {
+                auto sdk = weak.lock();
+                if (!sdk || given.empty()) return;
+                std::string bytes(given.size() * 2, '\0');
+                for (size_t i = 0; i < given.size(); ++i) {
+                    bytes[2 * i] = char(uint16_t(given[i]) & 0xFF);
+                    bytes[2 * i + 1] = char(uint16_t(given[i]) >> 8);
+                }
+                sdk->startLanExchange({{"method", "sound_wave"},
+                                       {"samples", NSData::dataWithBytes(bytes.data(), bytes.size()).base64EncodedStringWithOptions(0)}},
+                                      kSoundChunkWaitSeconds, false, false);
+            });
+        }
         player = _soundWave;
     }
     player->start(ssid, wifiPwd, std::max(1, count));
+}
+
+bool QZSPlayerSDK::showToCameraLens(const std::string& serial, const std::shared_ptr<UIImage>& picture) {
+    if (!picture || !picture->CGImage() || serial.empty()) return false;
+    cairo_surface_t* surface = picture->CGImage()->colorSurface();
+    if (!surface) return false;
+    cairo_surface_flush(surface);
+    const ZXing::ImageView view(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                                cairo_image_surface_get_height(surface), ZXing::ImageFormat::BGRX,
+                                cairo_image_surface_get_stride(surface));
+    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    if (!result.isValid()) return false;
+    log("a code shown to a camera's lens");
+    startLanExchange({{"method", "show_code"}, {"device_id", serial}, {"text", ZXing::TextUtfEncoding::ToUtf8(result.text())}},
+                     kActivationWaitSeconds, false, false);
+    return true;
 }
 
 void QZSPlayerSDK::QZSStopSendSoundWave() {

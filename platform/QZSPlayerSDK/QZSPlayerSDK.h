@@ -348,8 +348,15 @@ public:
     void activeDeviceInfoDic(const NSDictionary& info);
     // Plays the sound-wave provisioning signal of the network name and password (QZSSoundWave.h) into the
     // loudspeaker's stream ("QZSPlayerSDK sound wave"), again and again (at most count times) until stopped; a
-    // signal playing is replaced. Neither text is logged. Any thread.
+    // signal playing is replaced. What the loudspeaker gives out (at the output volume) goes on to the devices'
+    // port 0.1 s at a time ({"method": "sound_wave", "samples"}), where the cameras in set-up mode hear it.
+    // Neither text is logged. Any thread.
     void QZSSendSoundWave(const std::string& ssid, const std::string& wifiPwd, int count);
+    // The world, not the SDK's interface: a picture (the phone's screen) held up to the lens of the simulated
+    // camera of that serial. The camera reads the first QR code in it and, given a network it can join, joins
+    // it ({"method": "show_code", "device_id", "text"} to the devices' port). False when the picture holds no
+    // readable code. The text is never logged.
+    bool showToCameraLens(const std::string& serial, const std::shared_ptr<UIImage>& picture);
     // Ends the signal at once; harmless when none plays.
     void QZSStopSendSoundWave();
     bool soundWavePlaying() const;
@@ -422,7 +429,8 @@ private:
     // Starts one exchange on the phone's network; emptyAtEnd: a search that gave nothing ends with an empty reply.
     std::shared_ptr<class QZSLanExchange> _discovery;
     std::shared_ptr<QZSSoundWave::Player> _soundWave;  // the discovery under way, which a reset ends
-    std::shared_ptr<class QZSLanExchange> startLanExchange(NSDictionary request, double timeoutSeconds, bool emptyAtEnd);
+    std::shared_ptr<class QZSLanExchange> startLanExchange(NSDictionary request, double timeoutSeconds, bool emptyAtEnd,
+                                                           bool recorded = true);
     void searchReply(const NSDictionary& reply);
     std::weak_ptr<ConnectDelegate> _connectDelegate;
     std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;

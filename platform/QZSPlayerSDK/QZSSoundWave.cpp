@@ -77,6 +77,12 @@ std::vector<int16_t> signal(const std::string& name, const std::string& password
 
 Player::~Player() { stop(); }
 
+void Player::setListener(Listener listener) {
+    std::lock_guard control(_control);
+    stopPlaying();
+    _listener = std::move(listener);
+}
+
 void Player::start(const std::string& name, const std::string& password, int repeats) {
     std::lock_guard control(_control);
     stopPlaying();
@@ -112,6 +118,7 @@ void Player::run(std::vector<int16_t> frame, int repeats) {
             lock.unlock();
             const size_t count = std::min(kChunkSamples, frame.size() - at);
             AVAudioStreamOutput::play(kSource, frame.data() + at, count);
+            if (_listener) _listener(AVAudioStreamOutput::atOutputVolume(frame.data() + at, count));
             due += std::chrono::microseconds(int64_t(count) * 1'000'000 / kSampleRate);
         }
     }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -39,7 +40,10 @@ uint32_t crc32(const uint8_t* bytes, size_t size);
 
 class Player {
 public:
+    // What the loudspeaker gave out (at the output volume), chunk by chunk, on the player's thread.
+    using Listener = std::function<void(const std::vector<int16_t>& given)>;
     ~Player();
+    void setListener(Listener listener);
     // Starts the signal (a playing one is replaced); repeats: how many frames at most.
     void start(const std::string& name, const std::string& password, int repeats);
     // Ends it at once; harmless when idle.
@@ -55,6 +59,7 @@ private:
     bool _stopping = false;
     std::atomic<bool> _playing{false};
     std::thread _thread;
+    Listener _listener;
 };
 
 }  // namespace QZSSoundWave

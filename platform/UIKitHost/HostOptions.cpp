@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "AVFoundation/AVCaptureDevice.h"
 #include "Foundation/NSProcessInfo.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
@@ -134,6 +135,13 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.wifiName = text;
+        } else if (name == "--camera-picture") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--camera-picture needs a PNG file";
+                return false;
+            }
+            options.cameraPicture = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -164,6 +172,7 @@ std::string HostOptions::usage(const std::string& programName) {
            "                             (tap TEXT|#ID|X,Y, swipe left|right|up|down, type TEXT, type-env NAME,\n"
            "                             wait SECONDS, wait-for TEXT|#ID, turn, dump, timeout SECONDS);\n"
            "                             with --screenshot the picture follows the last step\n"
+           "  --camera-picture FILE      the PNG the phone's back camera sees (the scanner reads a code in it)\n"
            "  --wifi-name NAME           the Wi-Fi network the phone is on, e.g. ZUD-A-<serial> for a camera's\n"
            "                             hotspot (default: none)\n"
            "  --help                     this text\n"
@@ -177,6 +186,7 @@ void HostOptions::apply() const {
     if (scale) screen->setScale(*scale);
     if (dark) screen->setUserInterfaceStyle(UIUserInterfaceStyleDark);
     if (!systemVersion.empty()) NSProcessInfo::processInfo()->setSystemVersion(systemVersion);
+    if (!cameraPicture.empty()) AVCaptureDevice::setScenePicture(cameraPicture);
     if (!wifiName.empty()) {
         // The phone's wireless interface, joined to the named network.
         CNSetSupportedInterfaces(NSArray{"en0"});

@@ -33,6 +33,7 @@ struct HostOptions {
     std::string openURL;        // empty: none
     std::string stepsPath;      // empty: none
     std::string wifiName;       // empty: on no Wi-Fi
+    std::string cameraPicture;  // the PNG before the back camera; empty: nothing in view
     static constexpr size_t kMaxWifiNameLength = 32;  // an SSID's bytes
     static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;

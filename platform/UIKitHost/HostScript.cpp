@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Foundation/NSClock.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIKeyboard.h"
@@ -148,6 +149,11 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
         } else if (word == "turn" || word == "dump" || word == "quit") {
             if (!rest.empty()) return bad(word + " takes nothing after it");
             step.kind = word == "turn" ? Step::Turn : word == "dump" ? Step::Dump : Step::Quit;
+        } else if (word == "wifi" || word == "show-to-camera") {
+            if (rest.empty()) return bad(word + (word == "wifi" ? " needs a network name" : " needs a serial"));
+            if (rest.size() > 64) return bad(word + " takes at most 64 characters");
+            step.kind = word == "wifi" ? Step::Wifi : Step::ShowToCamera;
+            step.text = rest;
         } else if (word == "picture") {
             if (rest.empty()) return bad("picture needs a file name");
             step.kind = Step::Picture;
@@ -159,6 +165,13 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
     }
     return true;
 }
+
+HostScript::LensHandler& HostScript::lensHandler() {
+    static LensHandler handler;
+    return handler;
+}
+
+void HostScript::setLensHandler(LensHandler handler) { lensHandler() = std::move(handler); }
 
 bool HostScript::load(const std::string& path, std::vector<Step>& steps, std::string& error) {
     std::ifstream file(path, std::ios::binary);
@@ -327,6 +340,22 @@ bool HostScript::advanceStep(const Step& step, double now) {
         }
         case Step::Turn: HostInputRouter::turnScreen(); return true;
         case Step::Dump: std::fputs(describeVisibleViews().c_str(), stderr); return true;
+        case Step::Wifi: {
+            // The phone joins the network in the system settings and comes back to the application: the name
+            // it reads and the network the devices see are that one.
+            CNSetSupportedInterfaces(NSArray{"en0"});
+            CNSetCurrentNetworkInfo("en0", NSDictionary{{kCNNetworkInfoKeySSID, step.text}});
+            auto application = UIApplication::sharedApplication();
+            application->enterBackground();
+            application->enterForeground();
+            return true;
+        }
+        case Step::ShowToCamera: {
+            std::string why = "no camera lens here";
+            const auto& lens = lensHandler();
+            if (!lens || !lens(step.text, why)) fail(step, why);
+            return !_finished;
+        }
         case Step::Picture: {
             std::string why = "no picture can be taken here";
             if (!_onPicture || !_onPicture(step.text, why)) fail(step, why);

@@ -23,6 +23,10 @@
 //   picture FILE          the picture shown now as a PNG (in the window: what the window shows, and beside
 //                         it, named FILE-headless.png, what --screenshot would show at the same moment)
 //   quit                  the program ends, as on Escape (with --screenshot: the steps end here)
+//   wifi NAME             the phone joins that Wi-Fi network in the system settings and returns to the program
+//                         (it goes to the background and comes back active): the name the program reads and the
+//                         network the simulated devices see are that one
+//   show-to-camera SERIAL the phone's screen held up to that simulated camera's lens (it reads a code shown)
 //   timeout SECONDS       how long a later tap or wait-for waits for its view (default 15)
 //
 // The steps run as blocks on the main run loop, one poll every 20 ms of its clock. A step whose view does
@@ -43,7 +47,7 @@ class UIEventInjector;
 class HostScript {
 public:
     struct Step {
-        enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit };
+        enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit, Wifi, ShowToCamera };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
         CGPoint point{};   // TapPoint, DragPoint; Swipe: the direction as a unit vector
@@ -71,6 +75,10 @@ public:
     using PictureHandler = std::function<bool(const std::string& path, std::string& error)>;
     void setPictureHandler(PictureHandler handler) { _onPicture = std::move(handler); }
     void setQuitHandler(std::function<void()> handler) { _onQuit = std::move(handler); }
+    // What `show-to-camera SERIAL` does: the phone's screen held up to that camera's lens (false with why). One
+    // for the process, set by the program; a script run without it fails there.
+    using LensHandler = std::function<bool(const std::string& serial, std::string& error)>;
+    static void setLensHandler(LensHandler handler);
     // Empty while running and after success; "line N: why" after a failure.
     const std::string& error() const { return _error; }
     // How long the clock may have to run for the whole script: every wait, and every find's timeout.
@@ -83,6 +91,7 @@ public:
     static std::string describeVisibleViews();
 
 private:
+    static LensHandler& lensHandler();
     static constexpr double kPoll = 0.02;
     void poll();
     // Runs the current step as far as it can now; true when it is done.

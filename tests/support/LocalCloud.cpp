@@ -239,6 +239,14 @@ bool LocalCloud::tellWorldCamera(const std::string& serial, const std::string& n
     return reply["joining"].isBool() && reply["joining"].boolValue();
 }
 
+bool LocalCloud::showToWorldCamera(const std::string& serial, const std::string& code) {
+    PlistValue body;
+    body["serial"] = serial;
+    body["code"] = code;
+    const PlistValue reply = control("POST", "/__control/world_join", body);
+    return reply["joining"].isBool() && reply["joining"].boolValue();
+}
+
 void LocalCloud::setWorldJoinAfter(const std::string& serial, int queries) {
     PlistValue body;
     body["serial"] = serial;

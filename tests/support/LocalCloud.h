@@ -148,6 +148,9 @@ public:
     // A world camera in set-up mode is told a network's name and password, as its hotspot, a QR code or a sound
     // wave tells it: true when it takes them and joins (ONLINE after its scripted number of protocol queries).
     bool tellWorldCamera(const std::string& serial, const std::string& network, const std::string& password);
+    // A world camera's lens reads the QR text (the provisioning code read off the phone's screen): true when it
+    // names a network of the world with its right password, which the camera then joins.
+    bool showToWorldCamera(const std::string& serial, const std::string& code);
     // How many protocol queries of the service a joining camera takes before it is ONLINE (2 unless set).
     void setWorldJoinAfter(const std::string& serial, int queries);
     void setDeviceFaults(const std::string& serial, const DeviceFaults& faults);

@@ -1,10 +1,12 @@
 #include "common/tools/SARSA.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "Foundation/NSString.h"
+#include "network/SAAppSettings.h"
 #include "Security/SecItem.h"
 
 namespace {
@@ -192,4 +194,18 @@ std::optional<NSData> SARSA::stripPrivateKeyHeader(const NSData& d_key) {
     auto contentLength = readLength(bytes, length, &index, 127);
     if (!contentLength || *contentLength > length - index) return std::nullopt;
     return NSData::dataWithBytes(bytes + index, *contentLength);
+}
+
+std::optional<std::string> SARSA::base64MyselfWithString(const std::string& str) {
+    return base64MyselfWithString(str, SAAppSettings::shared().wifiCodeKey);
+}
+
+std::optional<std::string> SARSA::base64MyselfWithString(const std::string& str, const std::string& key) {
+    constexpr size_t kKeyLength = 64;
+    if (key.size() != kKeyLength ||
+        !std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
+        return std::nullopt;
+    std::string scrambled(str);
+    for (size_t i = 0; i < scrambled.size(); ++i) scrambled[i] = char(scrambled[i] ^ key[i % kKeyLength]);
+    return NSData::dataWithBytes(scrambled.data(), scrambled.size()).base64EncodedStringWithOptions(0);
 }

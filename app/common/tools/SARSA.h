@@ -12,6 +12,13 @@
 
 class SARSA {
 public:
+    // The obscuring of the Wi-Fi password in the provisioning QR code (obfuscation, not encryption: the cameras
+    // hold the same key): the UTF-8 bytes XOR the 64-byte key (repeating, zero bytes kept), as standard Base64
+    // with padding. The key is the setting "wifiCodeKey"; nothing when it is not 64 letters and digits. An empty
+    // text gives an empty text.
+    static std::optional<std::string> base64MyselfWithString(const std::string& str);
+    static std::optional<std::string> base64MyselfWithString(const std::string& str, const std::string& key);
+
     // Base64 of the encrypted UTF-8 bytes.
     static std::optional<std::string> encryptStringPublicKey(const std::string& str, const std::string& pubKey);
     static std::optional<std::string> encryptStringPrivateKey(const std::string& str, const std::string& privKey);

@@ -35,6 +35,7 @@ TEST(HostOptions, ParsesGoodArguments) {
         {{"--wifi-name", "ZUD-A-NBV100000001"}, [](const HostOptions& o) { return o.wifiName == "ZUD-A-NBV100000001"; }},
         {{"--wifi-name=Caf\xc3\xa9 Wi-Fi"}, [](const HostOptions& o) { return o.wifiName == "Caf\xc3\xa9 Wi-Fi"; }},
         {{"--wifi-name", std::string(32, 'w')}, [](const HostOptions& o) { return o.wifiName.size() == 32; }},
+        {{"--camera-picture", "label.png"}, [](const HostOptions& o) { return o.cameraPicture == "label.png"; }},
         // The last one counts.
         {{"--scale", "2", "--scale", "3"}, [](const HostOptions& o) { return *o.scale == 3; }},
     };
@@ -72,6 +73,7 @@ TEST(HostOptions, RejectsBadArgumentsWithAClearError) {
         {{"--steps="}, "--steps needs a file name"},
         {{"--steps"}, "--steps needs a value"},
         {{"--wifi-name"}, "--wifi-name needs a value"},
+        {{"--camera-picture="}, "--camera-picture needs a PNG file"},
         {{"--wifi-name="}, "--wifi-name needs a network name of 1 to 32 bytes"},
         {{"--wifi-name", std::string(33, 'w')}, "--wifi-name needs a network name"},
         {{"--wifi-name", "two\nlines"}, "--wifi-name needs a network name"},

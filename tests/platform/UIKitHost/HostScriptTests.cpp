@@ -6,6 +6,8 @@
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSRunLoop.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIKeyboard.h"
@@ -85,6 +87,9 @@ TEST(HostScriptParse, RejectsABadLineNamingIt) {
         {"drag #knob by 10", "line 1: drag ... by needs DX,DY"},
         {"drag #knob by 10,0 hold soon", "line 1: drag ... hold needs a number of seconds"},
         {"drag #knob by 10,0 hold -1", "line 1: drag ... hold needs a number of seconds"},
+        {"wifi", "line 1: wifi needs a network name"},
+        {"show-to-camera", "line 1: show-to-camera needs a serial"},
+        {"wifi wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww", "line 1: wifi takes at most 64 characters"},
     };
     for (const auto& [text, why] : cases) {
         std::vector<Step> steps;
@@ -335,6 +340,45 @@ TEST_F(HostScriptTest, PicturesAndQuitGoToTheHostAndQuitDropsTheRest) {
         for (int i = 0; i < 100 && !failing.finished(); ++i) NSRunLoop::mainRunLoop()->advance(0.01);
         EXPECT_EQ(failing.error(), c.why) << c.text;
     }
+}
+
+TEST_F(HostScriptTest, WifiJoinsThePhoneToTheNetworkAndReturnsToTheProgramAndTheLensGoesToTheHost) {
+    struct Watcher : UIApplicationDelegate {
+        int foregrounds = 0, actives = 0;
+        void applicationWillEnterForeground(UIApplication&) override { ++foregrounds; }
+        void applicationDidBecomeActive(UIApplication&) override { ++actives; }
+    };
+    auto application = UIApplication::sharedApplication();
+    auto previous = application->delegate();
+    auto watcher = std::make_shared<Watcher>();
+    application->setDelegate(watcher);
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(HostScript::parse("wifi Garden Home\nshow-to-camera NBVB0000000B\n", steps, error)) << error;
+    std::vector<std::string> shown;
+    HostScript::setLensHandler([&](const std::string& serial, std::string&) {
+        shown.push_back(serial);
+        return true;
+    });
+    HostScript script(std::move(steps));
+    script.start();
+    for (int i = 0; i < 100 && !script.finished(); ++i) NSRunLoop::mainRunLoop()->advance(0.01);
+    HostScript::setLensHandler(nullptr);
+    application->setDelegate(previous);
+    EXPECT_EQ(script.error(), "");
+    const auto info = CNCopyCurrentNetworkInfo("en0");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->at(kCNNetworkInfoKeySSID).stringValue(), "Garden Home");
+    EXPECT_EQ(watcher->foregrounds, 1);
+    EXPECT_GE(watcher->actives, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"NBVB0000000B"}));
+    CNResetForTesting();
+    // Without a lens the step fails on its line.
+    ASSERT_TRUE(HostScript::parse("show-to-camera NBVB0000000B\n", steps, error)) << error;
+    HostScript failing(std::move(steps));
+    failing.start();
+    for (int i = 0; i < 100 && !failing.finished(); ++i) NSRunLoop::mainRunLoop()->advance(0.01);
+    EXPECT_EQ(failing.error(), "line 1: no camera lens here");
 }
 
 TEST_F(HostScriptTest, ASecureFieldsTextNeverShowsInTheDump) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Secrets.h"
+#include "CameraSenses.h"
 #include "WorldDevices.h"
 #include "deviceservice/DeviceServiceMembers.h"
 
@@ -154,9 +155,14 @@ json Service::worldControl(const json& params) {
 }
 
 // A camera in set-up mode told a network (test mode only): {"serial", "name", "password"} joins when the network
-// takes the password; {"serial", "joinAfter": N} scripts its delay. Answers {"joining": bool}.
+// takes the password; {"serial", "code": a QR text its lens read} joins the network the code names;
+// {"serial", "joinAfter": N} scripts its delay. Answers {"joining": bool}.
 json Service::worldJoinControl(const json& params) {
     const std::string serial = text(params, "serial", true, 64);
+    if (params.contains("code")) {
+        const auto told = readProvisioningCode(text(params, "code", false, 4096), provisioningKey());
+        return ok({{"joining", told && _world->joinNetwork(serial, told->name, told->password)}});
+    }
     if (params.contains("joinAfter")) {
         if (!_world->setJoinAfter(serial, int(std::clamp(integer(params, "joinAfter", 2), 0ll, 1000ll))))
             throw Refusal(500, "cannot keep the delay");

@@ -1,5 +1,7 @@
 #include "LanPort.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 #include "Store.h"
@@ -51,7 +53,46 @@ LanPort::Answer LanPort::answer(const json& request) {
     const LanScript scripted = script(network);
     if (method == "search_device") return search(network, scripted);
     if (method == "activate_device_req") return activate(request, network, scripted);
+    if (method == "sound_wave") return hear(request, network);
+    if (method == "show_code") return look(request);
     return {};
+}
+
+LanPort::Answer LanPort::hear(const json& request, const std::string& network) {
+    const std::string encoded = textMember(request, "samples");
+    if (encoded.empty() || encoded.size() % 4 != 0 || encoded.size() > 8192) return {};
+    std::string bytes(encoded.size() / 4 * 3, '\0');
+    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                        reinterpret_cast<const unsigned char*>(encoded.data()), int(encoded.size()));
+    if (written < 0) return {};
+    size_t size = size_t(written) - (encoded.back() == '=' ? 1 : 0) - (encoded[encoded.size() - 2] == '=' ? 1 : 0);
+    std::vector<int16_t> samples(size / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
+    std::optional<ToldNetwork> told;
+    std::shared_ptr<WorldDevices> world;
+    {
+        std::lock_guard lock(_mutex);
+        auto& ear = _ears[network];
+        ear.hear(samples.data(), samples.size());
+        told = ear.take();
+        world = _world;
+    }
+    if (told && world)
+        for (const auto& serial : world->inSetUpMode()) world->joinNetwork(serial, told->name, told->password);
+    return {};
+}
+
+LanPort::Answer LanPort::look(const json& request) {
+    std::shared_ptr<WorldDevices> world;
+    {
+        std::lock_guard lock(_mutex);
+        world = _world;
+    }
+    const std::string serial = textMember(request, "device_id");
+    const auto told = readProvisioningCode(textMember(request, "text"), provisioningKey());
+    const bool read = world && told && world->joinNetwork(serial, told->name, told->password);
+    return {{json{{"method", "show_code_resp"}, {"read", read}}.dump()}, false};
 }
 
 LanPort::Answer LanPort::search(const std::string& network, const LanScript& scripted) {

@@ -11,6 +11,12 @@
 //                     2 password shorter than 8, "device_id": its serial}; the device then takes that password;
 //                     nothing when no device of that serial is on the network
 //
+//   client -> control {"method": "sound_wave", "wifi", "samples": Base64 of 16-bit little-endian samples}: what
+//                     the phone's loudspeaker gives out, 0.1 s at a time; every camera in set-up mode hears it
+//                     (CameraSenses.h) and joins the network a whole frame names; no reply
+//   client -> control {"method": "show_code", "wifi", "device_id", "text"}: the QR text the camera's lens read off
+//                     the phone's screen; device -> {"method": "show_code_resp", "read": true | false}
+//
 // Scripted per network in test mode (LanScript): silence until the client's time-out, every record twice,
 // the records spread over several replies, a malformed reply first, activation refused or unanswered, an
 // answer naming another device.
@@ -23,6 +29,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "CameraSenses.h"
 
 namespace LocalCloud {
 
@@ -61,12 +69,16 @@ public:
 private:
     Answer search(const std::string& network, const LanScript& script);
     Answer activate(const nlohmann::json& request, const std::string& network, const LanScript& script);
+    Answer hear(const nlohmann::json& request, const std::string& network);
+    Answer look(const nlohmann::json& request);
 
     Store& _store;
     int _devicePort = 0;
     std::mutex _mutex;
     std::shared_ptr<WorldDevices> _world;
     std::map<std::string, LanScript> _scripts;
+    // One ear for all the cameras near the phone, per network the phone is on.
+    std::map<std::string, SoundWaveEar> _ears;
 };
 
 }  // namespace LocalCloud

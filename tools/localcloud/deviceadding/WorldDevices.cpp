@@ -142,6 +142,8 @@ std::vector<WorldDevice> WorldDevices::onNetwork(const std::string& wifi) {
 bool WorldDevices::joinNetwork(const std::string& serial, const std::string& name, const std::string& password) {
     const auto device = find(serial);
     if (!device || device->state != "OFFLINE" || !SettingsCommands::networkAccepts(name, password)) return false;
+    // Told again (the sound wave repeats) while joining that network: the join goes on as it was.
+    if (joining(serial) == name) return true;
     const auto rows = _store.query("SELECT join_after FROM world_device_joins WHERE serial = ?", {serial});
     const long long after = rows.empty() ? kJoinAfterQueries : Store::integer(rows[0], 0);
     if (after <= 0) return _store.execute("UPDATE world_devices SET state = 'ONLINE', wifi = ? WHERE serial = ?",
@@ -169,6 +171,13 @@ void WorldDevices::askedAbout(const std::string& serial) {
     _store.execute("UPDATE world_devices SET state = 'ONLINE', wifi = ? WHERE serial = ? AND state = 'OFFLINE'",
                    {Store::text(rows[0], 0), serial});
     _store.execute("UPDATE world_device_joins SET wifi = '', queries_left = 0 WHERE serial = ?", {serial});
+}
+
+std::vector<std::string> WorldDevices::inSetUpMode() {
+    std::vector<std::string> serials;
+    for (const auto& row : _store.query("SELECT serial FROM world_devices WHERE state = 'OFFLINE' ORDER BY serial", {}))
+        serials.push_back(Store::text(row, 0));
+    return serials;
 }
 
 std::string WorldDevices::joining(const std::string& serial) {

@@ -77,6 +77,8 @@ public:
     bool setJoinAfter(const std::string& serial, int queries);
     // One protocol query of the serial: a join under way counts down and ends ONLINE on the network.
     void askedAbout(const std::string& serial);
+    // The offline cameras: reset and waiting near the phone for a network (they hear its sound wave).
+    std::vector<std::string> inSetUpMode();
     // The network a camera is joining, empty when none.
     std::string joining(const std::string& serial);
 
