@@ -697,5 +697,6 @@ void SAApVideoPreviewController::configNetAction() {
     settings->setPassword(devicePwd);
     settings->setUserName("admin");
     settings->isFromHome = true;
+    settings->searchModel = searchModel;
     if (auto navigation = navigationController()) navigation->pushViewController(settings, true);
 }

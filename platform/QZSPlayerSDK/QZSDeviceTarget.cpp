@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QZSPhoneNetwork.h"
+
 namespace {
 
 using nlohmann::json;
@@ -55,6 +57,12 @@ std::optional<QZSDeviceTarget> QZSDeviceTarget::make(const std::string& connectI
                   {"channel", target.channel},
                   {"stream", stream == 0 ? "main" : "sub"}};
     if (!ip.empty()) hello["ip"] = ip;
+    // Off loopback the address is reached over the phone's network, which the world needs to know which camera
+    // answers at a hotspot's address.
+    if (target.relayed && !ip.empty()) {
+        const std::string network = QZSPhoneNetwork::joined();
+        if (!network.empty()) hello["wifi"] = network;
+    }
     std::string user = textMember(info, "user");
     if (user.empty()) user = "admin";
     target.hello = hello.dump();

@@ -149,6 +149,7 @@ int QZSPlayerSDK::playerBackFileDeviceInfo(const std::string& connectInfo, const
     }
     // The device looks the name up among the files it lists; it is never a path opened here or there.
     if (target) target->setMode("file", json{{"path", withFileName}}.dump());
+    log("window 1: playerBackFileDeviceInfo, one of the device's files");
     return startWindow(1, target, withShowVideoView, int(QZSPlayerConnection::Playback::File), {});
 }
 

@@ -7,6 +7,7 @@
 
 #include "Foundation/NSData.h"
 #include "QZSLanExchange.h"
+#include "QZSPhoneNetwork.h"
 #include "QZSPlayerSDK.h"
 #include "QZSSoundWave.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
@@ -19,13 +20,6 @@ constexpr double kActivationWaitSeconds = 10;
 // A chunk of the sound wave is taken at once; the port answers nothing and closes.
 constexpr double kSoundChunkWaitSeconds = 2;
 
-// The network the phone is joined to; empty when on none.
-std::string joinedNetwork() {
-    const auto info = CNCopyCurrentNetworkInfo("en0");
-    if (!info) return {};
-    const auto found = info->find(kCNNetworkInfoKeySSID);
-    return found != info->end() && found->second.isString() ? found->second.stringValue() : std::string();
-}
 
 }  // namespace
 
@@ -45,7 +39,7 @@ void QZSPlayerSDK::searchReply(const NSDictionary& reply) {
 
 std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary request, double timeoutSeconds,
                                                                bool emptyAtEnd, bool recorded) {
-    const std::string network = joinedNetwork();
+    const std::string network = QZSPhoneNetwork::joined();
     request["wifi"] = network;
     std::string host;
     int port = 0;

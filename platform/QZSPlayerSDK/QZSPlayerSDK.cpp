@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QZSPhoneNetwork.h"
+
 #include "Foundation/NSLog.h"
 #include "QZSDeviceTarget.h"
 #include "QZSPlayerConnection.h"
@@ -121,6 +123,10 @@ int QZSPlayerSDK::initPlayerSDK(int mode, const std::string& logPath) {
 std::optional<std::string> QZSPlayerSDK::QZSPlayerGetUrl() const {
     std::lock_guard lock(_mutex);
     if (!_initialised || _relayURL.empty()) return std::nullopt;
+    // The relay reaches the hotspot address over the phone's network: on a camera's hotspot the address names it.
+    const std::string network = QZSPhoneNetwork::joined();
+    if (QZSPhoneNetwork::onHotspot(network) && _relayURL.find('?') == std::string::npos)
+        return _relayURL + "?wifi=" + QZSPhoneNetwork::queryValue(network);
     return _relayURL;
 }
 

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Hotspot file playback as a person reaches it (scripts/steps/hotspot-file-playback.steps), headless: a
 # second-generation camera listed at the hotspot address, the program on its hotspot's Wi-Fi name, every step
-# finding its view and the file page's window playing at the end. Exit 77 (skipped) while the hotspot password
-# page the road passes is not built.
+# finding its view and the file page's window playing at the end.
 # Usage: HotspotFilePlaybackSteps.sh SOURCE_DIR PROGRAM LOCALCLOUD STEPS HOME_DIR OUTPUT
 set -uo pipefail
 source_dir=$1 program=$2 localcloud=$3 steps=$4 home=$5 output=$6
-if [[ ! -f "$source_dir/app/adddevice/SAApControlPasswordVC.cpp" ]]; then
-  echo "skipped: the hotspot password page (SAApControlPasswordVC) is not built yet, so the road to the page stops at it"
-  exit 77
-fi
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
 source "$(dirname "$0")/LocalCloudRun.sh"
 localcloud_start "$home" "$localcloud"

@@ -347,8 +347,11 @@ const Table& commands() {
         };
         const auto joinWifi = [](Context& context) {
             const json given = objectParam(context);
-            const std::string ssid = textParam(given, "ssid", 64);
-            context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"ssid", ssid}});
+            // {"name", "passwd"}: the network's password is the device's business, never kept here.
+            const std::string name = textParam(given, "name", 64);
+            if (!given.contains("passwd") || !given["passwd"].is_string() || given["passwd"].get<std::string>().size() > 64)
+                throw Invalid{"\"passwd\" must be a text"};
+            context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"name", name}});
             return json::object();
         };
         t.commands["ifconfig_wifi_apconfig"] = joinWifi;

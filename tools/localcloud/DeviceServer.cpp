@@ -1,4 +1,6 @@
 #include "DeviceServer.h"
+#include "deviceadding/Hotspots.h"
+#include "deviceadding/WorldDevices.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -257,7 +259,14 @@ std::optional<DeviceRecord> DeviceServer::device(const std::string& serial) {
     const auto rows = _store.query(
         "SELECT serial, name, device_type, access_protocol, user, channels, online, ip FROM devices WHERE serial = ?",
         {serial});
-    if (rows.empty()) return std::nullopt;
+    if (rows.empty()) {
+        // A camera in set-up mode streams over its hotspot before any account holds it.
+        const auto world = _lan.world();
+        const auto found = world && offersHotspot(*world, serial) ? world->find(serial) : std::nullopt;
+        if (!found) return std::nullopt;
+        return DeviceRecord{found->serial, found->name, found->deviceType, "ROROZEDA2", "admin", found->channels, true,
+                            kHotspotAddress};
+    }
     const auto& row = rows[0];
     return DeviceRecord{Store::text(row, 0), Store::text(row, 1), Store::text(row, 2), Store::text(row, 3),
                         Store::text(row, 4), int(Store::integer(row, 5)), Store::integer(row, 6) != 0,
@@ -418,16 +427,31 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
 
     // Without a serial the client names the address it reached; the device answering there is the one.
     std::string serial = textMember(*helloObject, "sn");
+    std::optional<HotspotCamera> hotspot;
     if (serial.empty()) {
         const std::string ip = textMember(*helloObject, "ip");
-        const auto rows = ip.empty() ? std::vector<Store::Row>()
-                                     : _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
-        if (rows.empty()) return kDeviceOffline;
-        serial = Store::text(rows[0], 0);
+        const std::string network = textMember(*helloObject, "wifi");
+        if (ip == kHotspotAddress && network.rfind(kHotspotPrefix, 0) == 0) {
+            // Over a camera's hotspot the camera answering on the phone's network is the one (Hotspots.h).
+            const auto world = _lan.world();
+            hotspot = world ? hotspotCamera(_store, *world, network) : std::nullopt;
+            if (!hotspot) return kDeviceOffline;
+            serial = hotspot->row.serial;
+        } else {
+            const auto rows = ip.empty() ? std::vector<Store::Row>()
+                                         : _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
+            if (rows.empty()) return kDeviceOffline;
+            serial = Store::text(rows[0], 0);
+        }
     }
     accepted->serial = serial;
-    const auto rows = _store.query(
+    auto rows = _store.query(
         "SELECT user, password_hash, channels, online FROM devices WHERE serial = ?", {serial});
+    if (hotspot && !hotspot->inStore) {
+        // A camera in set-up mode is in no account yet: its login is the world's.
+        const auto world = _lan.world();
+        rows = {Store::Row{std::string("admin"), world->passwordHash(serial), (long long)hotspot->row.channels, 1LL}};
+    }
     const DeviceFaults fault = faults(serial);
     if (!rows.empty() && fault.timeout) return kDeviceSilent;
     if (rows.empty() || Store::integer(rows[0], 3) == 0 || fault.offline) return kDeviceOffline;

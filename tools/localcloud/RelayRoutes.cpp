@@ -10,6 +10,8 @@
 #include "DeviceServiceStore.h"
 #include "Members.h"
 #include "Service.h"
+#include "deviceadding/Hotspots.h"
+#include "deviceadding/WorldDevices.h"
 #include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
@@ -35,6 +37,57 @@ void checkPort(const json& envelope) {
 
 }  // namespace
 
+// A camera in set-up mode over its hotspot: its login is the world's ("admin", none while it has no password), its
+// first password comes with "account_modify_user", and it lists the networks it sees and takes one to join.
+json Service::hotspotAnswer(const DeviceRow& camera, const std::string& user, const std::string& password,
+                            const std::string& commandText, DeviceServiceStore& tables, DeviceCommands& commands) {
+    const DeviceFaults faults = _devices ? _devices->faults(camera.serial) : DeviceFaults();
+    if (faults.offline) return unreached(kRelayDeviceUnreachable, "the device is offline");
+    if (faults.timeout) return unreached(kRelayDeviceSilent, "the device did not answer");
+    const json command = json::parse(commandText, nullptr, false);
+    const std::string method =
+        command.is_object() && command.contains("method") && command["method"].is_string() ? command["method"].get<std::string>() : "";
+    const json scripted = tables.setting(camera.serial, -1, "script:" + method, json());
+    if (scripted.is_object() && scripted.value("silent", false)) return unreached(kRelayDeviceSilent, "the device did not answer");
+    if (faults.wrongPassword || !hotspotLoginMatches(*_world, camera.serial, user, password))
+        return ok(DeviceCommands::replyData(DeviceCommands::refusal(command, kCommandWrongLogin, "wrong user or password")));
+    if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
+        return ok(DeviceCommands::replyData(DeviceCommands::refusal(command, scripted.value("errorcode", 0LL), "scripted refusal")));
+    const auto success = [&](json result) {
+        return ok(DeviceCommands::replyData(
+            {{"method", method}, {"result", std::move(result)}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}}));
+    };
+    const auto invalid = [&](const char* why) {
+        return ok(DeviceCommands::replyData(DeviceCommands::refusal(command, kCommandInvalidParams, why)));
+    };
+    const json param = command.is_object() ? command.value("param", json()) : json();
+    const auto member = [&](const char* name) {
+        return param.is_object() && param.contains(name) && param[name].is_string() ? param[name].get<std::string>() : std::string();
+    };
+    if (method == "account_get_users")
+        return success({{"users", json::array({{{"name", "admin"}, {"level", "Administrator"}}})}});
+    if (method == "account_modify_user") {
+        const std::string given = member("passwd");
+        if (member("name") != "admin") return invalid("no such user");
+        if (given.size() < 8 || given.size() > 64) return invalid("\"passwd\" must be 8 to 64 characters");
+        if (!_world->activate(camera.serial, given)) return invalid("the password could not be kept");
+        return success(json::object());
+    }
+    if (method == "ifconfig_wifi_list_ap") return success({{"apList", hotspotNetworksInReach(_store)}});
+    if (method == "ifconfig_wifi_apconfig") {
+        const std::string name = member("name");
+        if (name.empty() || name.size() > 64) return invalid("\"name\" must be a text");
+        if (!param.contains("passwd") || !param["passwd"].is_string() || param["passwd"].get<std::string>().size() > 64)
+            return invalid("\"passwd\" must be a text");
+        // The camera tries the network: with its right password it turns ONLINE at the service after the world's
+        // delay; the password is the world's to check and is kept nowhere. The name is kept for tests to read.
+        _world->joinNetwork(camera.serial, name, param["passwd"].get<std::string>());
+        tables.setSetting(camera.serial, -1, "cmd:hotspot_join", {{"name", name}});
+        return success(json::object());
+    }
+    return ok(DeviceCommands::replyData(commands.answer(camera, 0, command)));
+}
+
 void Service::addRelayRoutes() {
     const auto tables = std::make_shared<DeviceServiceStore>(_store);
     const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
@@ -51,11 +104,20 @@ void Service::addRelayRoutes() {
         if (serial.empty() && ip.empty()) throw Refusal(kBadParameter, "the envelope names no device");
 
         std::string found = serial;
-        if (found.empty()) {
-            const auto rows = _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
-            if (!rows.empty()) found = Store::text(rows[0], 0);
+        std::optional<DeviceRow> device;
+        if (found.empty() && ip == kHotspotAddress) {
+            // The hotspot address is whatever camera answers on the phone's network, which the relay address names.
+            const auto camera = _world ? hotspotCamera(_store, *_world, call.request.get_param_value("wifi")) : std::nullopt;
+            if (!camera) return unreached(kRelayDeviceUnreachable, "no device answers there");
+            if (!camera->inStore) return hotspotAnswer(camera->row, user, password, commandText, *tables, *commands);
+            device = camera->row;
+        } else {
+            if (found.empty()) {
+                const auto rows = _store.query("SELECT serial FROM devices WHERE ip = ?", {ip});
+                if (!rows.empty()) found = Store::text(rows[0], 0);
+            }
+            if (!found.empty()) device = tables->device(found);
         }
-        const auto device = found.empty() ? std::nullopt : tables->device(found);
         if (!device || device->accessProtocol != "ROROZEDA2")
             return unreached(kRelayDeviceUnreachable, "no device answers there");
         const DeviceFaults faults = _devices ? _devices->faults(device->serial) : DeviceFaults();

@@ -19,6 +19,7 @@
 #include "Members.h"
 #include "RecordingSchedule.h"
 #include "Secrets.h"
+#include "deviceadding/WorldDevices.h"
 #include "deviceservice/RecordStore.h"
 
 namespace LocalCloud {
@@ -896,6 +897,9 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             std::string failure;
             const std::string password = text(params, "password", true);
             if (!_devices->storeDevice(*owner, device, password, &failure)) throw Refusal(kBadParameter, failure);
+            // Reset to its factory state after it was added: no password, so it takes no login (1014).
+            if (flag(params, "factoryFresh"))
+                _store.execute("UPDATE devices SET password_hash = '' WHERE serial = ?", {device.serial});
             {
                 std::lock_guard added(_addedPasswordsMutex);
                 _addedPasswords[device.serial] = password;
@@ -991,7 +995,10 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (!params.contains("value")) throw Refusal(kBadParameter, "\"value\" is missing");
             DeviceServiceStore tables(_store);
             const auto device = tables.device(serial);
-            if (!device || channel < -1 || channel >= device->channels) throw Refusal(kNotFound, "no such device or channel");
+            // A camera in set-up mode is in no account yet; it is scripted as a whole (its hotspot's commands).
+            const bool settingUp = !device && channel == -1 && _world && _world->find(serial);
+            if (!settingUp && (!device || channel < -1 || channel >= device->channels))
+                throw Refusal(kNotFound, "no such device or channel");
             answer = tables.setSetting(serial, int(channel), key, params["value"]) ? ok() : reply(500, "cannot store it");
         } else if (get && what == "device_setting") {
             // What a simulated device keeps of itself now (a head's "ptz_pan" after a move), null when nothing.
@@ -1002,8 +1009,9 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const auto parsed = std::from_chars(channelText.data(), channelText.data() + channelText.size(), channel);
             DeviceServiceStore tables(_store);
             const auto device = serial.empty() ? std::nullopt : tables.device(serial);
+            const bool settingUp = !device && channel == -1 && !serial.empty() && _world && _world->find(serial);
             if (key.empty() || parsed.ec != std::errc() || parsed.ptr != channelText.data() + channelText.size() ||
-                !device || channel < -1 || channel >= device->channels)
+                (!settingUp && (!device || channel < -1 || channel >= device->channels)))
                 throw Refusal(kNotFound, "no such device, channel or key");
             answer = ok({{"value", tables.setting(serial, channel, key, nullptr)}});
         } else {

@@ -28,6 +28,7 @@
 namespace LocalCloud {
 
 class AlarmStore;
+class DeviceCommands;
 class DeviceServiceStore;
 class WorldDevices;
 struct DeviceRow;
@@ -105,6 +106,9 @@ private:
     json worldControl(const json& params);
     json lanControl(const json& params);
     json worldJoinControl(const json& params);
+    // The relay's answer for a camera in set-up mode reached over its own hotspot (RelayRoutes.cpp).
+    json hotspotAnswer(const DeviceRow& camera, const std::string& user, const std::string& password,
+                       const std::string& commandText, DeviceServiceStore& tables, DeviceCommands& commands);
     // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
     void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
     // The alarm messages and their pictures (alarms/AlarmRoutes.cpp).

@@ -723,10 +723,15 @@ TEST(LocalCloudDeviceSettingsTest, AListedHotspotCameraTakesTheHotspotAddress) {
         demo.auth("admin", cloud.demoDevicePassword("NBV100000001"));
         EXPECT_EQ(demo.result(), 0);
         NimbravaTest::CloudClient client(cloud);
-        const NimbravaTest::CloudReply relayed = client.call(
-            "POST", "/relay",
-            {{"ip", "10.10.0.1"}, {"port", 18320}, {"user", "admin"}, {"password", "Hotspot-Pass-1"},
-             {"protocol", "ROROZEDA2"}, {"data", json{{"method", "dev_get_hwinfo"}, {"param", json::object()}}.dump()}});
+        const json envelope = {{"ip", "10.10.0.1"}, {"port", 18320}, {"user", "admin"}, {"password", "Hotspot-Pass-1"},
+                               {"protocol", "ROROZEDA2"},
+                               {"data", json{{"method", "dev_get_hwinfo"}, {"param", json::object()}}.dump()}};
+        // The hotspot address reaches the camera only from its own hotspot, which the relay address names.
+        for (const char* elsewhere : {"/relay", "/relay?wifi=Home", "/relay?wifi=ZUD-A-OTHER0001"}) {
+            SCOPED_TRACE(elsewhere);
+            EXPECT_EQ(client.call("POST", elsewhere, envelope).code(), 3004);
+        }
+        const NimbravaTest::CloudReply relayed = client.call("POST", "/relay?wifi=ZUD-A-HOTSPOT0001", envelope);
         ASSERT_EQ(relayed.code(), 1000) << relayed.body;
         const json answer = json::parse(relayed.data().get<std::string>(), nullptr, false);
         EXPECT_EQ(answer["result"]["SerialNumber"], "HOTSPOT0001") << answer;

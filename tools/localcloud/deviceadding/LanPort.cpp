@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Store.h"
+#include "Hotspots.h"
 #include "WorldDevices.h"
 
 namespace LocalCloud {
@@ -102,7 +103,25 @@ LanPort::Answer LanPort::search(const std::string& network, const LanScript& scr
         world = _world;
     }
     json records = json::array();
-    if (world) {
+    if (world && network.rfind(kHotspotPrefix, 0) == 0) {
+        // On a camera's hotspot discovery meets the one camera answering there (Hotspots.h).
+        if (const auto camera = hotspotCamera(_store, *world, network)) {
+            const auto placed = world->find(camera->row.serial);
+            const std::string hash =
+                camera->inStore ? std::string("stored") : world->passwordHash(camera->row.serial);
+            json record{{"sn", camera->row.serial},
+                        {"ip", kHotspotAddress},
+                        {"port", std::to_string(_devicePort)},
+                        {"active_status", hash.empty() ? kFreshStatus : kActivatedStatus},
+                        {"protocol", placed && !camera->inStore ? placed->accessProtocol : camera->row.accessProtocol},
+                        {"device_name", camera->row.name},
+                        {"channel_count", camera->row.channels},
+                        {"deviceType", camera->row.deviceType}};
+            const std::string code = world->code(camera->row.serial);
+            if (!code.empty()) record["verification_code"] = code;
+            records.push_back(std::move(record));
+        }
+    } else if (world) {
         for (const WorldDevice& device : world->onNetwork(network)) {
             json record{{"sn", device.serial},
                         {"ip", device.ip},

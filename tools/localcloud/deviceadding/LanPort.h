@@ -50,6 +50,10 @@ class LanPort {
 public:
     explicit LanPort(Store& store) : _store(store) {}
     void setWorld(std::shared_ptr<WorldDevices> world);
+    std::shared_ptr<WorldDevices> world() {
+        std::lock_guard lock(_mutex);
+        return _world;
+    }
     void setScript(const std::string& network, const LanScript& script);
     LanScript script(const std::string& network);
     // The port the records name.

@@ -31,7 +31,8 @@ struct WorldDevice {
 };
 
 // Seeded at the first start: an activated cloud camera with a code, a factory-fresh second-generation camera and
-// a first-generation recorder on the network "Home", and offline cloud cameras of "ct" 0, 6 and 8.
+// a first-generation recorder on the network "Home", offline cloud cameras of "ct" 0, 6 and 8, and a factory-fresh
+// second-generation camera in set-up mode.
 inline const WorldDevice kSeededWorldDevices[] = {
     {"NBV770000077", "Gate camera", "PUBLICCLOUD", "IPC", 1, "ONLINE", 7, "192.168.1.31", "Home", true},
     {"NBV800000008", "New camera", "ROROZEDA2", "IPC", 1, "ONLINE", 0, "192.168.1.32", "Home", false},
@@ -39,6 +40,8 @@ inline const WorldDevice kSeededWorldDevices[] = {
     {"NBVA0000000A", "Attic camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 0, "", "", true},
     {"NBVB0000000B", "Garage camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 6, "", "", true},
     {"NBVC0000000C", "Shed camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 8, "", "", true},
+    // Factory-fresh and in set-up mode: its hotspot "ZUD-A-NBVF0000000F" takes a first password.
+    {"NBVF0000000F", "Porch camera", "ROROZEDA2", "IPC", 1, "OFFLINE", 0, "", "", false},
 };
 
 class WorldDevices {
