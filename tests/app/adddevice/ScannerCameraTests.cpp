@@ -6,6 +6,7 @@
 
 #include "AVFoundation/AVCaptureSession.h"
 #include "AddDeviceServiceTest.h"
+#include "CameraScene.h"
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIImage+LVImage.h"
 #include "UIKit/UIGraphics.h"
@@ -21,26 +22,6 @@ namespace NimbravaTest {
 namespace {
 
 std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
-// A camera's view of a code: a grey scene with the code on a white label.
-UIImage::Ptr scene(const UIImage::Ptr& code, CGSize size = {640, 480}) {
-    UIGraphicsBeginImageContextWithOptions(size, true, 1);
-    UIColor::colorWithWhite(0.45, 1)->setFill();
-    UIRectFill(CGRectMake(0, 0, size.width, size.height));
-    if (code) {
-        const CGSize side = code->size();
-        UIColor::whiteColor()->setFill();
-        UIRectFill(CGRectMake(140 - 20, 80 - 20, side.width + 40, side.height + 40));
-        code->drawInRect(CGRectMake(140, 80, side.width, side.height));
-    }
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
-
-UIImage::Ptr qrScene(const std::string& text) {
-    return scene(LVImage::lv_QRCodeImageWithString(text, 260, CGColorCreateGenericRGB(0, 0, 0, 1), CGColorCreateGenericRGB(1, 1, 1, 1)));
-}
 
 bool showsText(const UIView::Ptr& view, const std::string& text) {
     if (!view || view->isHidden()) return false;
@@ -103,7 +84,7 @@ TEST_F(ScannerCameraTest, ACodeHeldUpToTheCameraAddsTheDevice) {
     EXPECT_EQ(scanner->metadataOutput()->metadataObjectTypes(), std::vector<AVMetadataObjectType>{AVMetadataObjectTypeQRCode});
     EXPECT_EQ(AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo)->focusMode(), AVCaptureFocusModeContinuousAutoFocus);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    AVCaptureDevice::setCameraPicture(qrScene("sn=" + kWorldCloud + ";ct=7;vc=" + kWorldCloudCode)->CGImage());
+    AVCaptureDevice::setCameraPicture(qrCameraScene("sn=" + kWorldCloud + ";ct=7;vc=" + kWorldCloudCode)->CGImage());
     loop->runUntilIdle();
     saveArtifact("scanner-camera");
     ASSERT_TRUE(waitFor([&] { return top<SAAddSuccessVC>() != nullptr; }, 20));
@@ -121,7 +102,7 @@ TEST_F(ScannerCameraTest, ACodeHeldUpToTheCameraAddsTheDevice) {
 TEST_F(ScannerCameraTest, ABranchThatStaysRestartsTheCaptureAndACodeStillInViewIsReadAgain) {
     openScanner();
     const int starts = scanner->session()->startCount();
-    AVCaptureDevice::setCameraPicture(qrScene("sn=" + kWorldCloud + ";ct=7;vc=WRONG1")->CGImage());
+    AVCaptureDevice::setCameraPicture(qrCameraScene("sn=" + kWorldCloud + ";ct=7;vc=WRONG1")->CGImage());
     ASSERT_TRUE(waitFor([&] { return scanner->resumeCount() == 1; }, 20));
     EXPECT_EQ(hudText(), localized("device_code_error"));
     EXPECT_TRUE(scanner->session()->isRunning());
@@ -143,7 +124,7 @@ TEST_F(ScannerCameraTest, RawTextModeReadsBarcodesTooAndTheDeviceModeQRCodesOnly
     LVImage::lv_asyncCreate128BarcodeImageWithString("NBV-42-LABEL", 30, [&](UIImage::Ptr image) { barcode = image; });
     ASSERT_TRUE(waitFor([&] { return barcode != nullptr; }, 20));
     // The barcode at its own size in a wider scene.
-    auto barcodeScene = scene(barcode, {std::max<CGFloat>(640, barcode->size().width + 300), 480});
+    auto barcodeScene = cameraScene(barcode, {std::max<CGFloat>(640, barcode->size().width + 300), 480});
 
     openScanner();
     AVCaptureDevice::setCameraPicture(barcodeScene->CGImage());
@@ -179,7 +160,7 @@ TEST_F(ScannerCameraTest, TheTorchFollowsItsButtonAndGoesOffOnADetectionAndOnLea
     scanner->openLight(true);
     EXPECT_TRUE(scanner->lightButton->isSelected());
     // A detection switches it off.
-    AVCaptureDevice::setCameraPicture(qrScene("sn=" + kWorldCloud + ";ct=7;vc=WRONG1")->CGImage());
+    AVCaptureDevice::setCameraPicture(qrCameraScene("sn=" + kWorldCloud + ";ct=7;vc=WRONG1")->CGImage());
     ASSERT_TRUE(waitFor([&] { return scanner->resumeCount() == 1; }, 20));
     EXPECT_EQ(camera->torchMode(), AVCaptureTorchModeOff);
     EXPECT_FALSE(scanner->lightButton->isSelected());
@@ -200,7 +181,7 @@ TEST_F(ScannerCameraTest, TheTorchFollowsItsButtonAndGoesOffOnADetectionAndOnLea
 TEST_F(ScannerCameraTest, AnAlbumPictureIsCroppedAndReadByTheDetector) {
     openScanner();
     // The picture with a code: picked, cropped (the crop frame takes the whole picture), read, the device added.
-    UIImagePickerController::setNextPickedImageForTesting(qrScene("sn=" + kWorldCloud + ";ct=7;vc=" + kWorldCloudCode));
+    UIImagePickerController::setNextPickedImageForTesting(qrCameraScene("sn=" + kWorldCloud + ";ct=7;vc=" + kWorldCloudCode));
     scanner->chosePicButtonDidClicked();
     EXPECT_FALSE(scanner->session()->isRunning());
     settle();
@@ -246,7 +227,7 @@ TEST_F(ScannerCameraTest, AnAlbumWithoutACodeACancelledCropAndACancelledPickerRe
         SCOPED_TRACE(each.name);
         clearHud();
         if (std::string(each.name) == "the picker cancelled") UIImagePickerController::setNextPickCancelledForTesting();
-        else UIImagePickerController::setNextPickedImageForTesting(scene(nullptr));
+        else UIImagePickerController::setNextPickedImageForTesting(cameraScene(nullptr));
         scanner->chosePicButtonDidClicked();
         settle();
         settle();

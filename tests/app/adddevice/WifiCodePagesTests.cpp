@@ -16,8 +16,10 @@
 #include "AVFoundation/AVAudioSession.h"
 #include "AVFoundation/AVAudioStream.h"
 #include "AVFoundation/AVCaptureDevice.h"
+#include "AVFoundation/AVCaptureSession.h"
 #include "CoreImage/CoreImage.h"
 #include "AddDeviceServiceTest.h"
+#include "CameraScene.h"
 #include "support/PhoneWifi.h"
 #include "CoreLocation/CLLocationManager.h"
 #include "Foundation/NSBundle.h"
@@ -491,16 +493,19 @@ TEST_F(WifiCodePagesTest, ThePreparationPagesPlayTheirPromptAndGoByConfiguration
 }
 
 TEST_F(WifiCodePagesTest, TheScannerReadsALabelInTheBackCamerasViewAndGoesToThePreparation) {
-    const auto label = SAWifiCodeVC::creatQRcodeWithUrlstring("sn=" + kCamera + ";ct=6", 300);
-    ASSERT_TRUE(label);
-    AVCaptureDevice::setCameraPicture(label->CGImage());
+    AVCaptureDevice::resetCameraForTesting();
+    AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeVideo, AVAuthorizationStatusAuthorized);
+    AVCaptureDevice::setCameraPicture(qrCameraScene("sn=" + kCamera + ";ct=6")->CGImage());
     show(NSNew<SABaseViewController>());
-    navigation->pushViewController(NSNew<SAQRScanCodeVC>(), false);
+    auto scanner = NSNew<SAQRScanCodeVC>();
+    navigation->pushViewController(scanner, false);
     window->layoutIfNeeded();
+    loop->runUntil([&] { return scanner->session() != nullptr; }, 10);
     loop->advance(1);
     waitFor([&] { return top<SADeviceReadyConfigVC>() != nullptr; }, 10);
     loop->advance(0.5);
-    AVCaptureDevice::setCameraPicture(nullptr);
+    AVCaptureDevice::resetCameraForTesting();
+    AVCaptureDevice::resetAuthorizationForTesting();
     auto ready = top<SADeviceReadyConfigVC>();
     ASSERT_TRUE(ready);
     EXPECT_EQ(ready->deviceSn, kCamera);
