@@ -23,6 +23,7 @@
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "playback/SAPlayBackVideoSlider.h"
+#include "playback/SAPlaybackCapturePopups.h"
 #include "playback/SATimeListRulerView.h"
 #include "playback/SATimeSliderModel.h"
 #include "shell/SABaseViewController.h"
@@ -93,7 +94,7 @@ public:
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
     const SARTScreenCaptureView::Ptr& screenCaptureView();
     const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
-    bool hasScreenCaptureView() const { return _screenCaptureView || _landScreenCaptureView; }
+    bool hasScreenCaptureView() const { return _capturePopups && _capturePopups->isMade(); }
     UIButton::Ptr toolBarButton(NSInteger tag) const;
 
     // ---- Lifecycle ----
@@ -222,6 +223,7 @@ protected:
     void configPlayBackView();
     std::weak_ptr<SAAPFirstPlayBackController> weakSelf() { return self<SAAPFirstPlayBackController>(); }
     SACaptureResultView::Ptr showCaptureView();
+    const SAPlaybackCapturePopups::Ptr& capturePopups();
     void scheduleCaptureHide();
     void layoutPortraitSlider();
     void layoutPrivacyBadge(bool landscape);
@@ -235,9 +237,8 @@ protected:
     std::array<std::string, 2> _requestedSpan;
     bool _autoLand = true;
     SARTRecordVideoTimerView::Ptr _recordTimerView;
-    SARTScreenCaptureView::Ptr _screenCaptureView;
-    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
+    SAPlaybackCapturePopups::Ptr _capturePopups;
     // The path the page handed the SDK when its recording started: only files beside it are deleted.
     std::string _recordStartPath;
-    NSRunLoop::TaskID _hideCaptureTask = 0, _panelHideTask = 0;
+    NSRunLoop::TaskID _panelHideTask = 0;
 };

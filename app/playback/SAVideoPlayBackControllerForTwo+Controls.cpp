@@ -35,12 +35,6 @@ void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(
 constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
 constexpr NSInteger kSpeedCount = 9, kNormalSpeed = 4;
 
-UIWindow::Ptr mainWindow() {
-    auto app = UIApplication::sharedApplication();
-    auto window = app->delegate() ? app->delegate()->window() : nullptr;
-    return window ? window : app->keyWindow();
-}
-
 UIColor::Ptr greyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
 
 bool refusePaused(bool paused) {
@@ -278,61 +272,28 @@ const SARTRecordVideoTimerView::Ptr& SAVideoPlayBackControllerForTwo::recordTime
     return _recordTimerView;
 }
 
-namespace {
-template <class View>
-void makeCaptureView(std::shared_ptr<View>& slot, std::weak_ptr<SAVideoPlayBackControllerForTwo> weak) {
-    slot = NSAlloc<View>();
-    slot->initWithFrame(CGRectZero);
-    slot->setScreenCaptureBlock([weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
-        if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
-    });
-}
-}  // namespace
-
-const SARTScreenCaptureView::Ptr& SAVideoPlayBackControllerForTwo::screenCaptureView() {
-    if (!_screenCaptureView) makeCaptureView(_screenCaptureView, weakSelf());
-    return _screenCaptureView;
+const SAPlaybackCapturePopups::Ptr& SAVideoPlayBackControllerForTwo::capturePopups() {
+    if (!_capturePopups) {
+        const auto weak = weakSelf();
+        _capturePopups = SAPlaybackCapturePopups::make(
+            [weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
+                if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
+            });
+    }
+    return _capturePopups;
 }
 
-const SARTLandScreenCaptureView::Ptr& SAVideoPlayBackControllerForTwo::landScreenCaptureView() {
-    if (!_landScreenCaptureView) makeCaptureView(_landScreenCaptureView, weakSelf());
-    return _landScreenCaptureView;
-}
+const SARTScreenCaptureView::Ptr& SAVideoPlayBackControllerForTwo::screenCaptureView() { return capturePopups()->portrait(); }
+
+const SARTLandScreenCaptureView::Ptr& SAVideoPlayBackControllerForTwo::landScreenCaptureView() { return capturePopups()->landscape(); }
 
 void SAVideoPlayBackControllerForTwo::hideCaptureViewMethod() {
-    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
-    _hideCaptureTask = 0;
-    if (_screenCaptureView) _screenCaptureView->removeFromSuperview();
-    if (_landScreenCaptureView) _landScreenCaptureView->removeFromSuperview();
-    _screenCaptureView.reset();
-    _landScreenCaptureView.reset();
+    if (_capturePopups) _capturePopups->hide();
 }
 
-void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() {
-    if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
-    const auto weak = weakSelf();
-    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kCaptureShown, [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->_hideCaptureTask = 0;
-        page->hideCaptureViewMethod();
-    });
-}
+void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
 
-SACaptureResultView::Ptr SAVideoPlayBackControllerForTwo::showCaptureView() {
-    SACaptureResultView::Ptr shown;
-    if (NSUserDefaults::standardUserDefaults()->boolForKey("GYLand")) {
-        shown = landScreenCaptureView();
-        shown->setFrame(CGRectMake(lvScreenHeight() - 246, lvAdaptedWidth(56), lvAdaptedWidth(145), lvAdaptedWidth(168)));
-    } else {
-        const CGFloat top = SALiveScreen::hasBottomInset() ? 88 : 64;
-        shown = screenCaptureView();
-        shown->setFrame(CGRectMake(0, lvAdaptedWidth(top) + previewView->frame().size.height - lvAdaptedWidth(84),
-                                   lvAdaptedWidth(290), lvAdaptedWidth(84)));
-    }
-    if (auto window = mainWindow()) window->addSubview(shown);
-    return shown;
-}
+SACaptureResultView::Ptr SAVideoPlayBackControllerForTwo::showCaptureView() { return capturePopups()->show(previewView->frame().size.height); }
 
 void SAVideoPlayBackControllerForTwo::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();

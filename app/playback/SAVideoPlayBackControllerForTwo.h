@@ -23,6 +23,7 @@
 #include "live/SARTVideoLanLeftView.h"
 #include "network/devicelink/SAVideoView.h"
 #include "playback/NBVPlayBackStatusTipView.h"
+#include "playback/SAPlaybackCapturePopups.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "shell/SABaseViewController.h"
@@ -92,7 +93,7 @@ public:
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
     const SARTScreenCaptureView::Ptr& screenCaptureView();
     const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
-    bool hasScreenCaptureView() const { return _screenCaptureView || _landScreenCaptureView; }
+    bool hasScreenCaptureView() const { return _capturePopups && _capturePopups->isMade(); }
     UIButton::Ptr toolBarButton(NSInteger tag) const;
     UIButton::Ptr playBtn() const;
     UIButton::Ptr landPlayBtn() const;
@@ -249,6 +250,7 @@ private:
     void cancelStepTasks();
     void scheduleCaptureHide();
     SACaptureResultView::Ptr showCaptureView();
+    const SAPlaybackCapturePopups::Ptr& capturePopups();
     void showPortraitAndLandscapePaused(bool paused);
     void setSpeedTexts(const std::string& text);
 
@@ -265,8 +267,7 @@ private:
     int _playStarts = 0;
     NBVPlayBackStatusTipView::Ptr _bottomStatusTipView;
     SARTRecordVideoTimerView::Ptr _recordTimerView;
-    SARTScreenCaptureView::Ptr _screenCaptureView;
-    SARTLandScreenCaptureView::Ptr _landScreenCaptureView;
+    SAPlaybackCapturePopups::Ptr _capturePopups;
     std::string _recordStartPath;
-    NSRunLoop::TaskID _hideCaptureTask = 0, _panelHideTask = 0, _stepTask = 0, _allowScrollTask = 0;
+    NSRunLoop::TaskID _panelHideTask = 0, _stepTask = 0, _allowScrollTask = 0;
 };
