@@ -18,6 +18,7 @@
 #include "common/categories/NSObject+Property.h"
 #include "live/SALiveScreen.h"
 #include "live/SAVideoPrivacyShowView.h"
+#include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
 
 namespace {
@@ -156,22 +157,9 @@ void SAAPFirstPlayBackController::setUI() {
     };
     view()->addSubview(dateHeaderView);
 
-    bottomView = UIView::viewWithFrame(CGRectZero);
-    bottomView->setBackgroundColor(UIColor::whiteColor());
-    bottomView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
-    bottomView->layer()->setShadowOffset(CGSizeMake(0, -1));
-    bottomView->layer()->setShadowOpacity(1);
-    bottomView->layer()->setShadowRadius(4);
-    seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    seebackBtn->setBackgroundColor(UIColor::whiteColor());
-    seebackBtn->setTitle(L("tvm_go_real_video"), UIControlStateNormal);
-    seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    LVButton::setLv_touchAreaInsets(seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
-    seebackBtn->setAccessibilityIdentifier("hotspotFileBackToLive");
-    seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+    bottomView = SAMakeBackToLiveBar(seebackBtn, "hotspotFileBackToLive", [weak] {
         if (auto page = weak.lock()) page->seeBackAction();
-    }, UIControlEventTouchUpInside);
-    bottomView->addSubview(seebackBtn);
+    });
     bottomView->setHidden(isFromHome);
     view()->addSubview(bottomView);
 

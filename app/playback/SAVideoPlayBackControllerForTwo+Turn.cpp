@@ -18,6 +18,7 @@
 #include "UIKit/UIWindow.h"
 #include "live/SALiveScreen.h"
 #include "live/SAVideoPrivacyShowView.h"
+#include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 
 namespace {
@@ -133,22 +134,9 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     };
     view()->addSubview(dateHeaderView);
 
-    bottomView = UIView::viewWithFrame(CGRectZero);
-    bottomView->setBackgroundColor(UIColor::whiteColor());
-    bottomView->layer()->setShadowColor(UIColor::colorWithRed(0, 0, 0, 0.03)->CGColor());
-    bottomView->layer()->setShadowOffset(CGSizeMake(0, -1));
-    bottomView->layer()->setShadowOpacity(1);
-    bottomView->layer()->setShadowRadius(4);
-    seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    seebackBtn->setBackgroundColor(UIColor::whiteColor());
-    seebackBtn->setTitle(L("tvm_go_real_video"), UIControlStateNormal);
-    seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    LVButton::setLv_touchAreaInsets(seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
-    seebackBtn->setAccessibilityIdentifier("playBackBackToLive");
-    seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+    bottomView = SAMakeBackToLiveBar(seebackBtn, "playBackBackToLive", [weak] {
         if (auto page = weak.lock()) page->seeBackAction();
-    }, UIControlEventTouchUpInside);
-    bottomView->addSubview(seebackBtn);
+    });
     view()->addSubview(bottomView);
 
     bottomBoxView = NSNew<SATimeSliderBoxViewForNimbrava>();
