@@ -14,6 +14,11 @@
 // page drawn, beside a bare libavcodec decode of the same unit, libswscale to the window's pixels and one Cairo
 // paint (as the live split measures it). Times are the CPU time of the whole process, every thread; the SDK's
 // own playback of the clip is stopped first so that only the measured frames are decoded.
+// AlarmClipAt8x: one iteration is one frame shown at 8x, eight units of the clip: ours hands all eight to the
+// same pipeline and draws the page once; the bare side decodes all eight (the stream needs them all) and scales
+// and paints only the last. ScaleEach_AlarmClipAt8x (bare, for the why) also scales every unit to the window,
+// as the pipeline does; counters "scaledPerShown" and "drawnPerShown" of ours count the pictures the pipeline
+// scaled and the main queue drew into the layer for each frame shown.
 
 #include <benchmark/benchmark.h>
 
@@ -244,5 +249,85 @@ void Bare_AlarmClipAt25(benchmark::State& state) {
 BENCHMARK(Bare_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 NIMBRAVA_BENCH_GOAL(AlarmClipAt25, 1.4);
+
+constexpr int kUnitsPerShownAt8x = 8;
+
+void Ours_AlarmClipAt8x(benchmark::State& state) {
+    World& w = world();
+    QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
+    NSRunLoop::mainRunLoop()->runUntilIdle();
+    PlayerBench::Window player(w.page->videoView()->videoView());
+    const auto& frames = PlayerBench::units();
+    size_t index = 0;
+    for (auto _ : state) {
+        const double start = PlayerBench::processCPUSeconds();
+        for (int i = 0; i < kUnitsPerShownAt8x; ++i) {
+            const auto& unit = frames[index];
+            player.decoder->submit(unit.bytes, unit.keyframe);
+            index = (index + 1) % frames.size();
+        }
+        const uint64_t before = player.target->drawnCount();
+        const bool drawn = NSRunLoop::mainRunLoop()->runUntil(
+            [&] { return player.decoder->idle() && player.target->drawnCount() > before; }, 10);
+        w.window->render();
+        state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
+        if (!drawn) {
+            state.SkipWithError("the window drew nothing");
+            break;
+        }
+    }
+    // Per frame shown: the pictures the pipeline scaled and the ones the main queue drew into the layer.
+    const double shown = double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["scaledPerShown"] = double(player.target->drawnCount() + player.target->replacedCount()) / shown;
+    state.counters["drawnPerShown"] = double(player.target->drawnCount()) / shown;
+}
+BENCHMARK(Ours_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Bare_AlarmClipAt8x(benchmark::State& state) {
+    World& w = world();
+    PlayerBench::Window sized(w.page->videoView()->videoView());
+    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
+    PlayerBench::BareWindow bare(width, height);
+    const auto& frames = PlayerBench::units();
+    size_t index = 0;
+    for (auto _ : state) {
+        const double start = PlayerBench::processCPUSeconds();
+        // Decoded only: the frames the screen never shows.
+        for (int i = 0; i + 1 < kUnitsPerShownAt8x; ++i) {
+            const auto& unit = frames[index];
+            av_new_packet(bare.packet, int(unit.bytes.size()));
+            std::memcpy(bare.packet->data, unit.bytes.data(), unit.bytes.size());
+            avcodec_send_packet(bare.context, bare.packet);
+            av_packet_unref(bare.packet);
+            while (avcodec_receive_frame(bare.context, bare.frame) == 0) av_frame_unref(bare.frame);
+            index = (index + 1) % frames.size();
+        }
+        bare.decode(frames[index]);
+        index = (index + 1) % frames.size();
+        state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
+    }
+}
+BENCHMARK(Bare_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScaleEach_AlarmClipAt8x(benchmark::State& state) {
+    World& w = world();
+    PlayerBench::Window sized(w.page->videoView()->videoView());
+    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
+    PlayerBench::BareWindow bare(width, height);
+    const auto& frames = PlayerBench::units();
+    size_t index = 0;
+    for (auto _ : state) {
+        const double start = PlayerBench::processCPUSeconds();
+        for (int i = 0; i < kUnitsPerShownAt8x; ++i) {
+            bare.paintOwn = i + 1 == kUnitsPerShownAt8x;
+            bare.decode(frames[index]);
+            index = (index + 1) % frames.size();
+        }
+        state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
+    }
+}
+BENCHMARK(ScaleEach_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+NIMBRAVA_BENCH_GOAL(AlarmClipAt8x, 1.2);
 
 }  // namespace
