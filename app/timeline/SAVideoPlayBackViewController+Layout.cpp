@@ -397,6 +397,10 @@ void SAVideoPlayBackViewController::setDeviceOrientation(int orientation) {
     UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
 }
 
+UIView::Ptr SAVideoPlayBackViewController::viewForZoomingInScrollView(UIScrollView& scrollView) {
+    return _previewView && &scrollView == _previewView->videoBackView().get() ? _previewView->videoView() : nullptr;
+}
+
 void SAVideoPlayBackViewController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) {
     SABaseViewController::viewWillTransitionToSize(size, coordinator);
     if (!isViewLoaded() || !videoControlView) return;
@@ -413,14 +417,17 @@ void SAVideoPlayBackViewController::viewWillTransitionToSize(CGSize size, UIView
         if (land) view()->bringSubviewToFront(landscape);
     }
     view()->setBackgroundColor(land ? UIColor::blackColor() : UIColor::whiteColor());
-    if (land) layoutLandscape();
-    else layoutPortrait();
+    // The zoom goes back to 1 before the new layout, so the picture takes the new window's size (a zoomed
+    // picture keeps its geometry through a frame change).
     const auto& zoom = _previewView->videoBackView();
     if (zoom) {
         zoom->setZoomScale(1);
         zoom->setMinimumZoomScale(1);
         zoom->setMaximumZoomScale(land ? 4 : 1);
+        zoom->setDelegate(weakAs<UIScrollViewDelegate>());
     }
+    if (land) layoutLandscape();
+    else layoutPortrait();
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setBool(land, "GYLand");
     defaults->synchronize();

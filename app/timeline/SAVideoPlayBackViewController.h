@@ -42,6 +42,7 @@ class SAVideoPlayBackViewController : public SABaseViewController,
                                       public VideoLanLeftViewDelegate,
                                       public DownDelegate,
                                       public VideoCalenderViewDelegate,
+                                      public UIScrollViewDelegate,
                                       public SAResetConnectPlayBackVideoResponder {
 public:
     using Ptr = std::shared_ptr<SAVideoPlayBackViewController>;
@@ -58,6 +59,8 @@ public:
     bool shouldAutorotate() const override;
     UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
     void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
+    // The pinch zooms the picture (up to 4 in landscape, not at all in portrait).
+    UIView::Ptr viewForZoomingInScrollView(UIScrollView& scrollView) override;
 
     // ---- Leaving, the bar's buttons, background and the mobile-data warning ----
     void back() override;

@@ -91,11 +91,12 @@ std::string downloadName(const std::string& start, const std::string& end, const
 }
 
 std::string reformatServiceTime(const std::string& time, double shift, const std::string& outPattern) {
-    auto formatter = QZCDateFormatter::sharedInstance()->formatterWithString(kServiceTimePattern);
-    auto date = formatter->dateFromString(time);
+    auto date = QZCDateFormatter::sharedInstance()->formatterWithString(kServiceTimePattern)->dateFromString(time);
     if (!date) return "";
-    formatter->setDateFormat(outPattern);
-    return formatter->stringFromDate(date->dateByAddingTimeInterval(shift));
+    // The output pattern has its own cached formatter: turning the service pattern's one into it made both
+    // compile again on every call (ten times a second while a clip plays).
+    return QZCDateFormatter::sharedInstance()->formatterWithString(outPattern)->stringFromDate(
+        date->dateByAddingTimeInterval(shift));
 }
 
 std::string codeText(const PlistValue& code) { return code.isNull() ? "(null)" : code.stringValue(); }

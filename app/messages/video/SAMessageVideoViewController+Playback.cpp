@@ -17,6 +17,8 @@
 #include "common/tools/SAVideoTool.h"
 #include "messages/video/SAMessageVideoViewController.h"
 #include "network/SABaseModel.h"
+#include "Foundation/NSTimeZone.h"
+#include "common/tools/QZCDateFormatter.h"
 #include "network/requests/SAMessageRequest.h"
 #include "playback/SAVideoTimeInfoModel.h"
 
@@ -274,11 +276,22 @@ void SAMessageVideoViewController::handlePosition(const std::string& timePos) {
     // time put the elapsed time hours off on a phone outside that zone.
     const auto at = SATimeSliderTools::dateformString(timePos, "yyyy-MM-dd'T'HH:mm:ss.SSSZ");
     if (!at) return;
-    currentTimeString = SAVideoTool::getTZtimeBeforeTen(timePos);
+    // Ten seconds back, written from the date just read (a second parse of the same text cost as much again).
     _backTenDate = at->dateByAddingTimeInterval(-10);
-    const auto window = clipWindowOf(_msgModel);
-    if (!window) return;
-    const double elapsed = std::clamp(at->timeIntervalSinceDate(window->first), 0.0, std::max(times, 0.0));
+    currentTimeString =
+        QZCDateFormatter::sharedInstance()->formatterWithString("yyyy-MM-dd'T'HH:mm:ssXXX")->stringFromDate(*_backTenDate);
+    // Ten reports a second read the same clip: its window (wall times of the phone's zone) is read again only
+    // when the message's times or the zone change.
+    const std::string key =
+        _msgModel ? _msgModel->alarmTime + "|" + _msgModel->stopTime + "|" + NSTimeZone::defaultTimeZone()->name()
+                  : std::string();
+    if (key != _positionClipKey || key.empty()) {
+        _positionClipKey = key;
+        const auto window = clipWindowOf(_msgModel);
+        _positionClipStart = window ? std::optional<NSDate>(window->first) : std::nullopt;
+    }
+    if (!_positionClipStart) return;
+    const double elapsed = std::clamp(at->timeIntervalSinceDate(*_positionClipStart), 0.0, std::max(times, 0.0));
     _videoPanlView->curtimeLab()->setText(clock(elapsed));
     _videoPanlView->slider()->setValue(float(elapsed));
 }

@@ -250,6 +250,9 @@ private:
     void cancelHideTimer();
 
     SAMessageModel::Ptr _msgModel;
+    // The clip start the position reports count from, kept for the alarm and stop texts it was read from.
+    std::string _positionClipKey;
+    std::optional<NSDate> _positionClipStart;
     std::vector<SAMessageModel::Ptr> _dataSource;
     bool _autoLand = true;
     bool _isLandscape = false;

@@ -854,6 +854,71 @@ TEST_F(SAVideoPlayBackPageTest, TurningCarriesTheRecordingAndTheRing) {
     saveScreen("cloud_playback_portrait.png");
 }
 
+// A pinch zooms the picture in landscape only, between 1 and 4; turning back to portrait resets it.
+TEST_F(SAVideoPlayBackPageTest, APinchZoomsTheLandscapePictureUpTo4) {
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    const auto& zoom = page->previewView()->videoBackView();
+    auto turnTo = [&](bool land) {
+        if (land) page->landscapeButtonDidClick();
+        else page->standButtonDidClick();
+        loop->advance(1);
+        window->layoutIfNeeded();
+        if (page->isLand() != land) {
+            // The platform did not turn: hand the page the turn as the platform would.
+            UIViewControllerTransitionCoordinator coordinator;
+            page->viewWillTransitionToSize(CGSizeMake(window->bounds().size.height, window->bounds().size.width),
+                                           coordinator);
+            window->layoutIfNeeded();
+        }
+        ASSERT_EQ(page->isLand(), land);
+    };
+    auto hideControls = [&] {
+        page->as_delayViewWithState(false);
+        loop->advance(0.5);
+    };
+    auto pictureCentre = [&] {
+        const CGRect b = page->previewView()->bounds();
+        return page->previewView()->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr);
+    };
+    auto other = NSNew<UIScrollView>();
+    EXPECT_EQ(page->viewForZoomingInScrollView(*other), nullptr) << "only the page's own window zooms";
+    hideControls();
+
+    // Portrait: the fingers move, the picture stays.
+    input->pinch(pictureCentre(), 3, 10, 0.3, 60);
+    loop->advance(1);
+    EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1);
+
+    turnTo(true);
+    EXPECT_DOUBLE_EQ(zoom->maximumZoomScale(), 4);
+    EXPECT_DOUBLE_EQ(zoom->minimumZoomScale(), 1);
+    EXPECT_EQ(page->viewForZoomingInScrollView(*zoom), page->previewView()->videoView());
+    hideControls();
+    input->pinch(pictureCentre(), 2, 10, 0.3, 100);
+    loop->advance(1);
+    EXPECT_NEAR(zoom->zoomScale(), 2, 0.05) << "the picture follows the fingers";
+    EXPECT_GT(page->previewView()->videoView()->frame().size.width, page->previewView()->bounds().size.width * 1.9);
+    // Past 4 it springs back to 4; pinched in below 1 it returns to 1.
+    input->pinch(pictureCentre(), 4, 10, 0.3, 60);
+    loop->advance(1);
+    EXPECT_DOUBLE_EQ(zoom->zoomScale(), 4);
+    input->pinch(pictureCentre(), 0.1, 10, 0.3, 200);
+    loop->advance(1);
+    EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1);
+    input->pinch(pictureCentre(), 3, 10, 0.3, 60);
+    loop->advance(1);
+    EXPECT_NEAR(zoom->zoomScale(), 3, 0.1);
+
+    // Back in portrait the picture fills its window again and does not zoom.
+    turnTo(false);
+    EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1);
+    EXPECT_DOUBLE_EQ(zoom->maximumZoomScale(), 1);
+    EXPECT_EQ(page->previewView()->videoView()->frame().size, page->previewView()->bounds().size);
+    input->pinch(pictureCentre(), 3, 10, 0.3, 60);
+    loop->advance(1);
+    EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1);
+}
+
 // The controls fade 3 s after they show; a tap on the video hides them at once, the next shows them again.
 TEST_F(SAVideoPlayBackPageTest, TheControlsFadeOnTheClock) {
     ASSERT_TRUE(openPlaying(channel(kGarden)));
