@@ -18,6 +18,9 @@
 //   reading the same recording from the same device and remuxing it with libavformat into a file; the sound,
 //   which this libavformat's MP4 muxer takes only encoded, goes through the same AAC encoder on both sides.
 //   The device draws and encodes every picture as it sends it, which bounds both sides alike.
+// - DownloadAlarmClip: a 60 s alarm clip of a second-generation camera downloaded by its file as the alarm clip
+//   page downloads it (playerDownloadForFileStart with the device's connect text and the clip's path) into an MP4
+//   file, beside the same bare client reading the same file and remuxing it.
 // - DownloadCloud: the cloud playback page's download of a cloud record (playerDownloadForTimeStart with the
 //   address the service minted for the span) into an MP4 file, beside a bare libcurl fetch of the same address
 //   remuxed the same way.
@@ -92,6 +95,7 @@ NIMBRAVA_BENCH_GOAL(CloudStartToFirstFrame, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadByFile, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadBySpan, 1.5);
 NIMBRAVA_BENCH_GOAL(DownloadCloud, 1.5);
+NIMBRAVA_BENCH_GOAL(DownloadAlarmClip, 1.2);
 NIMBRAVA_BENCH_GOAL(FilePlay1x, 1.3);
 NIMBRAVA_BENCH_GOAL(FilePlay16x, 1.3);
 NIMBRAVA_BENCH_GOAL(NextFileAfterEnd, 1.5);
@@ -101,6 +105,7 @@ const std::string kSerial = "BENCHCAM0002";
 const std::string kPassword = "bench-password-2";
 constexpr int64_t kDownloadSeconds = 20;
 constexpr int64_t kLongFileStart = 5 * 3600;
+constexpr int64_t kAlarmClipStart = 3 * 3600, kAlarmClipSeconds = 60;
 
 int64_t localMidnight() {
     const std::time_t when = std::time(nullptr);
@@ -132,6 +137,7 @@ struct Bench {
         cloud.addDevice(device);
         yesterday = localMidnight() - 86400;
         cloud.changeRecordings({kSerial, 0, "add", yesterday + 3600, yesterday + 3600 + kDownloadSeconds, "alarm"});
+        cloud.changeRecordings({kSerial, 0, "add", yesterday + kAlarmClipStart, yesterday + kAlarmClipStart + kAlarmClipSeconds, "alarm"});
         // Ten minutes for playing at 16x, where the device sends key frames only.
         cloud.changeRecordings({kSerial, 0, "add", yesterday + kLongFileStart, yesterday + kLongFileStart + 600, "normal"});
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -327,10 +333,11 @@ void Ours_CloudStartToFirstFrame(benchmark::State& state) {
     loop->runUntilIdle();
 }
 
-enum class DownloadFrom { File, Span, Cloud };
+enum class DownloadFrom { File, Span, Cloud, AlarmClip };
 
 void runOursDownload(benchmark::State& state, DownloadFrom from) {
-    const bool byFile = from == DownloadFrom::File;
+    const bool byFile = from == DownloadFrom::File || from == DownloadFrom::AlarmClip;
+    const std::string file = bench().filePath(from == DownloadFrom::AlarmClip ? kAlarmClipStart : 3600);
     if (from == DownloadFrom::Cloud && bench().cloudDownloadAddress.empty()) return state.SkipWithError("no cloud address");
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     auto events = std::make_shared<Events>();
@@ -341,7 +348,7 @@ void runOursDownload(benchmark::State& state, DownloadFrom from) {
     for (auto _ : state) {
         const std::string name = "ours" + std::to_string(++round);
         const int before = events->downloaded;
-        const int id = byFile ? sdk->playerDownloadForFileStart(bench().connectInfo(), bench().filePath(), "", "", 0,
+        const int id = byFile ? sdk->playerDownloadForFileStart(bench().connectInfo(), file, "", "", 0,
                                                                 bench().folder, name)
                               : sdk->playerDownloadForTimeStart(
                                     from == DownloadFrom::Cloud ? bench().cloudDownloadAddress : bench().connectInfo(), 0,
@@ -362,6 +369,7 @@ void runOursDownload(benchmark::State& state, DownloadFrom from) {
 void Ours_DownloadByFile(benchmark::State& state) { runOursDownload(state, DownloadFrom::File); }
 void Ours_DownloadBySpan(benchmark::State& state) { runOursDownload(state, DownloadFrom::Span); }
 void Ours_DownloadCloud(benchmark::State& state) { runOursDownload(state, DownloadFrom::Cloud); }
+void Ours_DownloadAlarmClip(benchmark::State& state) { runOursDownload(state, DownloadFrom::AlarmClip); }
 
 // --- Bare ----------------------------------------------------------------------------------------------------
 
@@ -654,7 +662,8 @@ private:
 };
 
 void runBareDownload(benchmark::State& state, DownloadFrom from) {
-    const bool byFile = from == DownloadFrom::File;
+    const bool byFile = from == DownloadFrom::File || from == DownloadFrom::AlarmClip;
+    const std::string file = bench().filePath(from == DownloadFrom::AlarmClip ? kAlarmClipStart : 3600);
     if (from == DownloadFrom::Cloud && bench().cloudDownloadAddress.empty()) return state.SkipWithError("no cloud address");
     auto loop = NSRunLoop::mainRunLoop();
     const int64_t begin = bench().yesterday + 3600;
@@ -666,7 +675,7 @@ void runBareDownload(benchmark::State& state, DownloadFrom from) {
         std::thread worker([&] {
             const int socket = from == DownloadFrom::Cloud
                                    ? -1
-                                   : askDevice(byFile ? json{{"mode", "download"}, {"path", bench().filePath()}}
+                                   : askDevice(byFile ? json{{"mode", "download"}, {"path", file}}
                                                       : json{{"mode", "download"}, {"begin", begin}, {"end", begin + kDownloadSeconds}});
             if (socket >= 0 || from == DownloadFrom::Cloud) {
                 BareRemux remux(path);
@@ -709,6 +718,7 @@ void runBareDownload(benchmark::State& state, DownloadFrom from) {
 void Bare_DownloadByFile(benchmark::State& state) { runBareDownload(state, DownloadFrom::File); }
 void Bare_DownloadBySpan(benchmark::State& state) { runBareDownload(state, DownloadFrom::Span); }
 void Bare_DownloadCloud(benchmark::State& state) { runBareDownload(state, DownloadFrom::Cloud); }
+void Bare_DownloadAlarmClip(benchmark::State& state) { runBareDownload(state, DownloadFrom::AlarmClip); }
 
 // --- Playing a file at a speed: CPU time per picture shown ---------------------------------------------------
 
@@ -860,6 +870,8 @@ BENCHMARK(Bare_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(Ours_DownloadBySpan)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_DownloadCloud)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ours_DownloadCloud)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bare_DownloadAlarmClip)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ours_DownloadAlarmClip)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bare_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Ours_FilePlay1x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bare_FilePlay16x)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);

@@ -420,6 +420,55 @@ TEST_F(LocalCloudPlaybackTest, AnAlarmsPictureAndClipAreOnTheDevice) {
     }
 }
 
+// A pushed alarm of the first two generations names the clip the device keeps, the one its list names too:
+// the clip page a push opens plays that file and no other.
+TEST_F(LocalCloudPlaybackTest, APushedAlarmNamesTheClipOnTheDevice) {
+    const std::string account = "pushed-clips@example.test", password = "Pushed-Clips-1";
+    cloud().setAccount(account, password);
+    CloudClient client(cloud());
+    const std::string session = client.signIn(account, password, "pushed-clip-phone");
+    ASSERT_FALSE(session.empty());
+    const CloudReply registered = client.call("POST", "/push/register");
+    ASSERT_EQ(registered.code(), 1000) << registered.body;
+    const std::string deviceToken = registered.data()["deviceToken"];
+    ASSERT_EQ(client.call("POST", "/v1/ums/upload_userInfo",
+                          {{"thirdToken", deviceToken}, {"tokenType", "IOS"}, {"appType", "IOS"}, {"language", "en"}},
+                          session).code(), 1000);
+    for (const std::string protocol : {"REDERIRE1", "ROROZEDA2"}) {
+        SCOPED_TRACE(protocol);
+        const std::string serial = "PUSHED" + protocol;
+        NimbravaTest::SimulatedDevice device;
+        device.serial = serial;
+        device.password = kPassword;
+        device.name = "Recorder";
+        device.deviceType = "NVR";
+        device.accessProtocol = protocol;
+        device.channels = 2;
+        device.account = account;
+        cloud().addDevice(device);
+        cloud().setDeviceFaults(serial, {});
+        const PlistValue raised = cloud().raiseAlarm({serial, 1, "MOTION_DETECTION", {}, 20, {}, account});
+        ASSERT_TRUE(raised["pushed"].boolValue()) << "the phone takes the account's pushes";
+        const CloudReply polled = client.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", "5"}});
+        ASSERT_EQ(polled.code(), 1000) << polled.body;
+        ASSERT_EQ(polled.data().size(), 1u) << polled.body;
+        const json& pushed = polled.data()[0];
+        EXPECT_EQ(pushed["message_type"], "qmv_device_alarm_message");
+        const json& data = pushed["message_body"]["messageData"];
+        ASSERT_TRUE(data["alarmVideoPath"].is_string()) << pushed.dump();
+        const std::string path = data["alarmVideoPath"];
+        ASSERT_FALSE(path.empty());
+        const CloudReply listed = client.call(
+            "POST", "/v1/uac/alarm_msg/list",
+            {{"pageSize", 1}, {"devices", json::array({{{"deviceSn", serial}, {"channelId", 1}}})}}, session);
+        ASSERT_EQ(listed.code(), 1000) << listed.body;
+        EXPECT_EQ(listed.data()["items"][0]["videoPath"], path) << "the push and the list name one clip";
+        int result = -1;
+        ask(serial, "file", {{"path", path}}, &result, 2);
+        EXPECT_EQ(result, 0) << "the device plays the pushed clip " << path;
+    }
+}
+
 TEST_F(LocalCloudPlaybackTest, TimedSnapshotsOfASecondGenerationDeviceComeAsJPEG) {
     const std::string serial = addDevice("ROROZEDA2", 2);
     const int64_t moment = localMidnight(now()) - 86400 + 600 * 30;  // 05:00 yesterday

@@ -137,7 +137,9 @@ json Service::raiseAlarm(long long accountId, const json& params) {
     json data = {{"deviceSn", device.serial},          {"deviceName", alarm["deviceName"]},
                  {"channelName", alarm["channelName"]}, {"channelId", std::to_string(channel)},
                  {"deviceType", device.deviceType},     {"alarmCategory", category}};
-    if (firstGenerations) data["alarmVideoPath"] = alarm["videoPath"];
+    // The clip the device keeps, as the list replies name it: the message's own "videoPath" is no file the
+    // device lists.
+    if (firstGenerations) data["alarmVideoPath"] = alarmReplyItem(alarms, accountId, alarm)["videoPath"];
     const std::string where = alarm["channelName"].get<std::string>().empty() ? alarm["deviceName"].get<std::string>()
                                                                               : alarm["channelName"].get<std::string>();
     const json payload = {{"message_type", firstGenerations ? "qmv_device_alarm_message" : "device_alarm_message"},

@@ -20,6 +20,8 @@
 #include "messages/legacy/QZCSecondAlarmViewController.h"
 #include "messages/legacy/QZCSecondAlarmCell.h"
 #include "messages/list/SAMessageWarnItemCell.h"
+#include "network/SAPushToken.h"
+#include "tools/localcloud/CloudClient.h"
 
 namespace NimbravaTest {
 namespace {
@@ -361,10 +363,33 @@ TEST_F(LegacyAlarmTest, TheClipPageAsksForTheConnectInfoPlaysAndSeeksInSeconds) 
 }
 
 TEST_F(LegacyAlarmTest, APushedSecondGenerationClipPlays) {
-    // As the push opens it: the push's fields, no connect info.
-    cloud->raiseAlarm({"NBVD0000000D", 0, "MOTION_DETECTION", {}, 20, {}});
-    const PlistValue alarm = newest("NBVD0000000D", 0);
-    openClip(alarm["videoPath"].stringValue(), "", alarm["alarmTime"].stringValue(), 0, "NBVD0000000D");
+    // The phone takes the account's pushes: a token of the push service, uploaded through the request table.
+    CloudClient phone(*cloud);
+    const CloudReply registered = phone.call("POST", "/push/register");
+    ASSERT_EQ(registered.code(), 1000) << registered.body;
+    const std::string deviceToken = registered.data()["deviceToken"];
+    ASSERT_TRUE(SAPushToken::saveToken(deviceToken));
+    Answers uploaded;
+    SALoginModuleRequest::upLoadUserInfoWithParame({}, uploaded.success(), uploaded.fail());
+    ASSERT_TRUE(waitFor([&] { return uploaded.answered() == 1; }, 20));
+    ASSERT_EQ(uploaded.successes, 1);
+
+    const PlistValue raised = cloud->raiseAlarm({"NBVD0000000D", 0, "MOTION_DETECTION", {}, 20, {}});
+    ASSERT_TRUE(raised["pushed"].boolValue());
+    const CloudReply polled = phone.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", "5"}});
+    Answers stopped;
+    SALoginModuleRequest::stopPushMsgWithParame({{"appType", "IOS"}}, stopped.success(), stopped.fail());
+    ASSERT_TRUE(waitFor([&] { return stopped.answered() == 1; }, 20));
+    ASSERT_EQ(polled.code(), 1000) << polled.body;
+    ASSERT_EQ(polled.data().size(), 1u) << polled.body;
+    const nlohmann::json& push = polled.data()[0];
+    ASSERT_EQ(push["message_type"], "qmv_device_alarm_message");
+    const nlohmann::json& data = push["message_body"]["messageData"];
+
+    // As the push opens it (AppDelegate::openPushPage): the push's fields, no connect info.
+    openClip(data.value("alarmVideoPath", ""), "", push["message_body"].value("alarmTime", ""),
+             std::stoi(data.value("channelId", "0")), data.value("deviceSn", ""));
+    EXPECT_EQ(clip->fileName, newest("NBVD0000000D", 0)["videoPath"].stringValue()) << "the clip the list names";
     EXPECT_TRUE(clipPlays()) << clip->currentVideoView()->statusLabel()->text();
 }
 
