@@ -268,9 +268,11 @@ TEST_F(HotspotPagesTest, ReturningFromTheSettingsOpensThePasswordPageOnlyWhileTh
     settle();
     // Coming back to the tip page checks at once (it came on screen).
     EXPECT_TRUE(std::dynamic_pointer_cast<SAApControlPasswordVC>(navigation->topViewController()));
-    navigation->popToViewController(tip, false);
+    // Back on the tip page off the hotspot: nothing opens until the phone returns on it.
     joinWifi("Home");
+    navigation->popToViewController(tip, false);
     settle();
+    EXPECT_EQ(navigation->topViewController(), tip);
     joinWifi("ZUD-A-" + serial);
     NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationApplicationDidBecomeActive, nullptr);
     settle();
