@@ -43,32 +43,9 @@ void SAMessageVideoViewController::captureVideoView() {
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(0.5 * NSEC_PER_SEC)), dispatch_get_main_queue(), [weak, path] {
         auto page = weak.lock();
         if (!page) return;
-        if (page->_captureHideTimer) page->_captureHideTimer->invalidate();
-        page->_captureHideTimer = NSTimer::scheduledTimerWithTimeInterval(3, false, [weak](NSTimer&) {
-            if (auto page = weak.lock()) page->hideCaptureViewMethod();
-        });
+        page->restartCaptureHide();
         if (!std::dynamic_pointer_cast<SAMessageVideoViewController>(ToolBox::instance()->findCurrentViewController())) return;
-        const bool land = landscape();
-        auto& popup = land ? page->_landScreenCaptureView : page->_screenCaptureView;
-        if (!popup) {
-            popup = land ? SACaptureResultView::Ptr(NSAlloc<SARTLandScreenCaptureView>())
-                         : SACaptureResultView::Ptr(NSAlloc<SARTScreenCaptureView>());
-            popup->initWithFrame(CGRectZero);
-            popup->setScreenCaptureBlock([weak, land](int action, bool isVideo, const UIImage::Ptr& cover, const std::string& local) {
-                auto page = weak.lock();
-                if (!page) return;
-                if (action == 1) {
-                    if (land) page->setDeviceOrientation(1);
-                    return page->captureShowType(1, isVideo, cover, local);
-                }
-                // The pop-up's own file: the recording it shows, not a later one.
-                auto sheet = SAVideoTool::shareMethodPath(isVideo ? local : "", isVideo ? nullptr : cover);
-                if (sheet) page->presentViewController(sheet, true, nullptr);
-            });
-        }
-        const CGFloat a = lvAdaptedWidth(1);
-        popup->setFrame(land ? CGRectMake(lvScreenHeight() - 246 * a, 56 * a, 145 * a, 168 * a)
-                             : CGRectMake(0, top() + page->_previewView->frame().size.height - 84 * a, 290 * a, 84 * a));
+        const auto& popup = page->placeCapturePopup(84);
         popup->setCoverImage(UIImage::imageWithContentsOfFile(path));
         popup->setLocalPath(path);
         popup->setIsVideo(false);
@@ -156,17 +133,30 @@ void SAMessageVideoViewController::recordVideoFinish() {
 }
 
 void SAMessageVideoViewController::showRecordView() {
+    restartCaptureHide();
+    const auto& popup = placeCapturePopup(85);
+    popup->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
+    popup->setIsVideo(true);
+    popup->setLocalPath(recordVideoPath);
+    if (auto window = UIApplication::sharedApplication()->keyWindow()) window->addSubview(popup);
+}
+
+void SAMessageVideoViewController::restartCaptureHide() {
     if (_captureHideTimer) _captureHideTimer->invalidate();
     std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
     _captureHideTimer = NSTimer::scheduledTimerWithTimeInterval(3, false, [weak](NSTimer&) {
         if (auto page = weak.lock()) page->hideCaptureViewMethod();
     });
+}
+
+const SACaptureResultView::Ptr& SAMessageVideoViewController::placeCapturePopup(CGFloat portraitHeight) {
     const bool land = landscape();
     auto& popup = land ? _landScreenCaptureView : _screenCaptureView;
     if (!popup) {
         popup = land ? SACaptureResultView::Ptr(NSAlloc<SARTLandScreenCaptureView>())
                      : SACaptureResultView::Ptr(NSAlloc<SARTScreenCaptureView>());
         popup->initWithFrame(CGRectZero);
+        std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
         popup->setScreenCaptureBlock([weak, land](int action, bool isVideo, const UIImage::Ptr& cover, const std::string& local) {
             auto page = weak.lock();
             if (!page) return;
@@ -174,17 +164,15 @@ void SAMessageVideoViewController::showRecordView() {
                 if (land) page->setDeviceOrientation(1);
                 return page->captureShowType(1, isVideo, cover, local);
             }
+            // The pop-up's own file: the recording it shows, not a later one.
             auto sheet = SAVideoTool::shareMethodPath(isVideo ? local : "", isVideo ? nullptr : cover);
             if (sheet) page->presentViewController(sheet, true, nullptr);
         });
     }
     const CGFloat a = lvAdaptedWidth(1);
     popup->setFrame(land ? CGRectMake(lvScreenHeight() - 246 * a, 56 * a, 145 * a, 168 * a)
-                         : CGRectMake(0, top() + _previewView->frame().size.height - 84 * a, 290 * a, 85 * a));
-    popup->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
-    popup->setIsVideo(true);
-    popup->setLocalPath(recordVideoPath);
-    if (auto window = UIApplication::sharedApplication()->keyWindow()) window->addSubview(popup);
+                         : CGRectMake(0, top() + _previewView->frame().size.height - 84 * a, 290 * a, portraitHeight * a));
+    return popup;
 }
 
 void SAMessageVideoViewController::hideCaptureViewMethod() {

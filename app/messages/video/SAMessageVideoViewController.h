@@ -150,6 +150,9 @@ public:
     void recordVideoFinish();
     void showRecordView();
     void hideCaptureViewMethod();
+    // The result pop-up of the present orientation, made on first use and placed; its hide timer restarted.
+    const SACaptureResultView::Ptr& placeCapturePopup(CGFloat portraitHeight);
+    void restartCaptureHide();
     void removeTimeView();
     void otherRemoveTimeView();
     const SARTRecordVideoTimerView::Ptr& recordTimerView();
