@@ -15,6 +15,7 @@
 #include "adddevice/SALanAddActivateController.h"
 #include "common/hud/STProgressHUD.h"
 #include "network/SARequestManager.h"
+#include "common/tools/SAOrientationTools.h"
 
 using namespace SAHotspotPageParts;
 
@@ -43,18 +44,7 @@ void SAActiveDeviceFormVideoController::viewWillDisappear(bool animated) {
 }
 
 void SAActiveDeviceFormVideoController::setDeviceOrientation(UIInterfaceOrientation orientation) {
-    const bool landRight = orientation == UIInterfaceOrientationLandscapeRight;
-    if (NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({16, 0, 0})) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (scenes.empty() || !scenes.front()) return;
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->initWithInterfaceOrientations(landRight ? UIInterfaceOrientationMaskLandscapeRight
-                                                             : UIInterfaceOrientationMaskPortrait);
-        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(landRight ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation == UIInterfaceOrientationLandscapeRight);
 }
 
 // ---- Views ----

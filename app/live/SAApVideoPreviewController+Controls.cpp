@@ -24,6 +24,7 @@
 #include "playback/SAApPlayBackController.h"
 #include "ptz/SARTVideoDirectionControlView.h"
 #include "ptz/SAVideoPTZTool.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -228,18 +229,7 @@ void SAApVideoPreviewController::rotateAction() { setControllerOrientation(1); }
 void SAApVideoPreviewController::backVerticalAction() { setControllerOrientation(0); }
 
 void SAApVideoPreviewController::setControllerOrientation(int orientation) {
-    if (NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({16, 0, 0})) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (scenes.empty() || !scenes.front()) return;
-        auto preferences = NSNew<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->initWithInterfaceOrientations(orientation == 1 ? UIInterfaceOrientationMaskLandscapeRight
-                                                                    : UIInterfaceOrientationMaskPortrait);
-        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-    } else {
-        UIDevice::currentDevice()->setOrientation(orientation == 1 ? UIDeviceOrientationLandscapeLeft
-                                                                   : UIDeviceOrientationPortrait);
-    }
+    SAOrientationTools::turnPage(*this, orientation == 1);
 }
 
 void SAApVideoPreviewController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) {

@@ -19,6 +19,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAddChannelBackView.h"
 #include "live/SARTVideoPreviewViewController.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -49,16 +50,7 @@ bool isApplicationController(const UIViewController::Ptr& controller) {
 void SARTVideoPreviewViewController::setControllerOrientation(int orientation) {
     _autoLand = true;
     Property::setDelegateLockScreenTurn(*this, true);
-    const bool land = orientation != 0;
-    if (systemAtLeast16()) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (!scenes.empty() && scenes.front()) scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation != 0);
 }
 
 bool SARTVideoPreviewViewController::shouldAutorotate() const { return _autoLand && !isGuide; }

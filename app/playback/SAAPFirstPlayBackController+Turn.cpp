@@ -20,6 +20,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ CGFloat longSide() {
     return std::max(size.width, size.height);
 }
 CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
-bool systemAtLeast16() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16; }
 
 }  // namespace
 
@@ -297,17 +297,7 @@ void SAAPFirstPlayBackController::standButtonDidClick() { setDeviceOrientation(1
 void SAAPFirstPlayBackController::seeBackAction() { back(); }
 
 void SAAPFirstPlayBackController::setDeviceOrientation(int orientation) {
-    const bool land = orientation == 3;
-    if (systemAtLeast16()) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (scenes.empty() || !scenes.front()) return;
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
-        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation == 3);
 }
 
 UIView::Ptr SAAPFirstPlayBackController::viewForZoomingInScrollView(UIScrollView& scrollView) {

@@ -20,6 +20,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -278,17 +279,7 @@ void SAVideoPlayBackControllerForTwo::landscapeButtonDidClick() { setDeviceOrien
 void SAVideoPlayBackControllerForTwo::standButtonDidClick() { setDeviceOrientation(1); }
 
 void SAVideoPlayBackControllerForTwo::setDeviceOrientation(int orientation) {
-    const bool land = orientation == 3;
-    if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (scenes.empty() || !scenes.front()) return;
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
-        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation == 3);
 }
 
 UIView::Ptr SAVideoPlayBackControllerForTwo::viewForZoomingInScrollView(UIScrollView& scrollView) {

@@ -26,6 +26,7 @@
 #include "playback/SADownProgressView.h"
 #include "timeline/SAPlaybackButton.h"
 #include "timeline/SAVideoPlayBackViewController.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -384,17 +385,7 @@ UIInterfaceOrientationMask SAVideoPlayBackViewController::supportedInterfaceOrie
 }
 
 void SAVideoPlayBackViewController::setDeviceOrientation(int orientation) {
-    const bool land = orientation == 3;
-    if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (scenes.empty() || !scenes.front()) return;
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
-        scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation == 3);
 }
 
 UIView::Ptr SAVideoPlayBackViewController::viewForZoomingInScrollView(UIScrollView& scrollView) {

@@ -29,6 +29,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "live/SALiveScreen.h"
 #include "messages/video/SAMessageVideoViewController.h"
+#include "common/tools/SAOrientationTools.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
 QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 CGFloat videoHeight() { return lvScreenWidth() * 1080 / 1980; }
 bool notched() { return SALiveScreen::hasBottomInset(); }
-bool systemAtLeast16() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()) >= 16; }
 CGFloat longSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::max(size.width, size.height);
@@ -270,16 +270,7 @@ void SAMessageVideoViewController::changeOperationButtonStatus(bool landscape) {
 }
 
 void SAMessageVideoViewController::setDeviceOrientation(int orientation) {
-    const bool land = orientation == 3;
-    if (systemAtLeast16()) {
-        if (auto navigation = navigationController()) navigation->setNeedsUpdateOfSupportedInterfaceOrientations();
-        auto preferences = NSAlloc<UIWindowSceneGeometryPreferencesIOS>();
-        preferences->setInterfaceOrientations(land ? UIInterfaceOrientationMaskLandscapeRight : UIInterfaceOrientationMaskPortrait);
-        const auto scenes = UIWindowScene::connectedScenes();
-        if (!scenes.empty() && scenes.front()) scenes.front()->requestGeometryUpdateWithPreferences(preferences, [](const NSError&) {});
-        return;
-    }
-    UIDevice::currentDevice()->setOrientation(land ? UIDeviceOrientationLandscapeLeft : UIDeviceOrientationPortrait);
+    SAOrientationTools::turnPage(*this, orientation == 3);
 }
 
 // ---- The controls over the video ----
