@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace NimbravaTest {
 
@@ -24,9 +25,31 @@ int closedLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+namespace {
+
+// Folders a test made and left for the process: they go when it exits, so runs don't fill the disk. A forked
+// child that exits leaves them to the parent that made them.
+struct MadeFolders {
+    pid_t maker = ::getpid();
+    std::vector<std::string> paths;
+    ~MadeFolders() {
+        if (::getpid() != maker) return;
+        std::error_code error;
+        for (const auto& path : paths) std::filesystem::remove_all(path, error);
+    }
+};
+
+MadeFolders& madeFolders() {
+    static MadeFolders folders;
+    return folders;
+}
+
+}  // namespace
+
 std::string makeTemporaryDirectory(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    madeFolders().paths.push_back(pattern);
     return pattern;
 }
 

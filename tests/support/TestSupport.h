@@ -27,7 +27,7 @@ template <class Install> const auto& firstInstall(Install install) {
     return kept;
 }
 
-// Creates a unique folder under the system's temporary folder.
+// Creates a unique folder under the system's temporary folder, removed with all it holds when the process exits.
 std::string makeTemporaryDirectory(const std::string& prefix = "nimbrava-test-");
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& contents);
