@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "tools/localcloud/DeviceClient.h"
 #include "tools/localcloud/devices/H264TestDecoder.h"
 #include "RecordingPicture.h"
+#include "RecordingSchedule.h"
 
 using nlohmann::json;
 using Cloud = NimbravaTest::LocalCloud;
@@ -770,6 +772,78 @@ TEST_F(LocalCloudPlaybackTest, TheGardenCamerasCloudCopiesPlayByAddressesMintedP
                           {{"shareNumber", shared.data()["shareNumber"]}, {"permission", withdrawn}}, token).code(),
               1000);
     EXPECT_EQ(client.send("GET", theirURL).status, 403);
+}
+
+
+// A raised alarm's clip runs from 5 s before it to its end: the card's file grows to the end under the name it
+// was listed by, the cloud's copy plays all of it, and the channel's schedule goes on after it without a gap.
+// The service records in real time, so the test waits (bounded) for a two-second alarm to end.
+TEST_F(LocalCloudPlaybackTest, ARaisedAlarmsClipLastsFromFiveSecondsBeforeItToItsEnd) {
+    CloudClient client(cloud());
+    const std::string token = client.signIn(cloud().demoAccount(), cloud().demoPassword());
+    ASSERT_FALSE(token.empty());
+    const std::string garden = "NBV300000003";  // cloud storage in use on channel 0
+    const std::string recorder = addDevice("REDERIRE1");
+    const PlistValue cloudAlarm = cloud().raiseAlarm({garden, 0, "MOTION_DETECTION", {}, 2});
+    const PlistValue cardAlarm = cloud().raiseAlarm({recorder, 0, "MOTION_DETECTION", {}, 2, "device"});
+    const std::string uuid = cloudAlarm["alarmUuid"].stringValue();
+    ASSERT_FALSE(uuid.empty());
+    ASSERT_FALSE(cardAlarm["alarmUuid"].stringValue().empty());
+    const CloudReply info = client.call("POST", "/v1/uac/alarm_msg/get_alarm_info", {{"alarmUuid", uuid}}, token);
+    ASSERT_EQ(info.code(), 1000) << info.body;
+    const auto moment = [](const std::string& text) {
+        std::string digits;
+        for (const char c : text)
+            if (c >= '0' && c <= '9') digits += c;
+        return deviceMomentOfCompact(digits);
+    };
+    const int64_t at = moment(info.data()["alarmTime"]);
+    ASSERT_GT(at, 0) << info.body;
+    // The recorder's clip as listed while the alarm lasts.
+    const int64_t cardAt = now();
+    const json early = records(recorder, cardAt - 4, cardAt - 3);
+    ASSERT_EQ(early.size(), 1u) << early.dump();
+    EXPECT_EQ(early[0]["type"], "alarm");
+    const std::string cardPath = early[0]["file_path"];
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (now() < std::max(at, cardAt) + 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GE(now(), std::max(at, cardAt) + 4);
+
+    // The card: the alarm's file from 5 s before to its end (the service writes a file's last second), then
+    // the schedule's file from there on.
+    const CloudReply listed = client.call("POST", "/v1/udms/device/media/get_record_list",
+                                          {{"deviceSn", garden}, {"channelId", 0}, {"startTime", LocalCloud::compactLocalTime(at - 5)},
+                                           {"endTime", LocalCloud::compactLocalTime(now())}, {"pageStart", 1}, {"pageSize", 20}},
+                                          token);
+    ASSERT_EQ(listed.code(), 1000) << listed.body;
+    const json& items = listed.data()["items"];
+    ASSERT_GE(items.size(), 2u) << listed.body;
+    EXPECT_EQ(items[0]["recordType"], "alarm") << listed.body;
+    EXPECT_EQ(deviceMomentOfCompact(items[0]["startTime"]), at - 5);
+    EXPECT_EQ(deviceMomentOfCompact(items[0]["endTime"]), at + 1);
+    EXPECT_EQ(deviceMomentOfCompact(items[1]["startTime"]), at + 2) << "no gap after the alarm";
+
+    // The cloud: the clip's address plays the seven seconds whole.
+    const CloudReply minted = client.call("POST", "/v1/udms/device/cloudstorage/get_playback_url_by_alarm_uuid",
+                                          {{"deviceSn", garden}, {"channelId", 0}, {"alarmUuid", uuid}}, token);
+    ASSERT_EQ(minted.code(), 1000) << minted.body;
+    EXPECT_EQ(moment(minted.data()["stopTime"]), at + 2);
+    const CloudReply body = client.send("GET", minted.data()["url"].get<std::string>() + "&mode=download");
+    ASSERT_EQ(body.status, 200);
+    size_t pictures = 0;
+    for (const auto& frame : framesOf(body.body)) pictures += frame.kind == StreamFrameKind::Video;
+    EXPECT_EQ(pictures, 7u * 25u);
+
+    // The recorder's file kept the name it was listed by while it grew, and plays under it.
+    const json later = records(recorder, cardAt - 4, cardAt - 3);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0]["file_path"], cardPath);
+    EXPECT_GT(deviceMoment(later[0]["end_time"]), cardAt) << "the clip lasts to the alarm's end";
+    int result = -1;
+    ask(recorder, "file", {{"path", cardPath}}, &result);
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

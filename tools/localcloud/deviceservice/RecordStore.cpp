@@ -78,8 +78,9 @@ std::vector<Recording> RecordStore::rows(const std::string& where, const std::ve
 }
 
 bool RecordStore::insert(const std::string& serial, int channel, const Device& device, int64_t start, int64_t end,
-                         int64_t plannedEnd, const std::string& type) {
-    const RecordingNames names = recordingNames(device.accessProtocol, serial, channel, start, end, type);
+                         int64_t plannedEnd, const std::string& type, bool namedByPlan) {
+    const RecordingNames names = recordingNames(device.accessProtocol, serial, channel, start,
+                                                namedByPlan ? std::max(plannedEnd, end) : end, type);
     return _store.execute("INSERT OR REPLACE INTO recordings (serial, channel, start, end, planned_end, type, file_name, "
                           "file_path) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                           {serial, (long long)channel, start, end, std::max(plannedEnd, end), type, names.fileName,
@@ -108,18 +109,45 @@ bool RecordStore::catchUp(const std::string& serial, int channel) {
         }
         if (moment <= until) return true;
         if (recording) {
-            // The file under way when the channel was last read goes on to its planned end.
-            for (const auto& row : _store.query("SELECT start, planned_end, type FROM recordings WHERE serial = ? AND "
-                                                "channel = ? AND end = ? AND planned_end > end",
+            // The file under way when the channel was last read goes on to its planned end. Until then no
+            // scheduled file begins; where an added file (an alarm's) ends inside one, that one goes on from there.
+            int64_t busy = until;
+            std::vector<int64_t> ended;
+            for (const auto& row : _store.query("SELECT start, planned_end, type, file_name FROM recordings WHERE "
+                                                "serial = ? AND channel = ? AND end = ? AND planned_end > end",
                                                 {serial, (long long)channel, until})) {
-                const int64_t plannedEnd = Store::integer(row, 1);
-                if (!insert(serial, channel, *found, Store::integer(row, 0), std::min(plannedEnd, moment), plannedEnd,
-                            Store::text(row, 2)))
+                const int64_t start = Store::integer(row, 0), plannedEnd = Store::integer(row, 1);
+                const std::string type = Store::text(row, 2);
+                const bool namedByPlan =
+                    Store::text(row, 3) ==
+                    recordingNames(found->accessProtocol, serial, channel, start, plannedEnd, type).fileName;
+                if (!insert(serial, channel, *found, start, std::min(plannedEnd, moment), plannedEnd, type, namedByPlan))
+                    return false;
+                busy = std::max(busy, std::min(plannedEnd, moment));
+                if (plannedEnd < moment) ended.push_back(plannedEnd);
+            }
+            // An added file that ended just as the channel was last read resumes what it interrupted now.
+            if (!_store.query("SELECT 1 FROM recordings WHERE serial = ? AND channel = ? AND end = ? AND "
+                              "planned_end = end AND start < end LIMIT 1",
+                              {serial, (long long)channel, until}).empty())
+                ended.push_back(until);
+            // Scheduled files are at most an hour long: one begun an hour before can hold such an end.
+            const int64_t from = std::max(ended.empty() ? until : until - 3600, loopStart);
+            for (const auto& file : scheduledFiles(from, moment, recordingSeed(serial, channel))) {
+                int64_t start = file.start;
+                if (start < until) {
+                    // Begun before: only what an added file interrupted goes on.
+                    const auto resumed = std::find_if(ended.begin(), ended.end(), [&](int64_t end) {
+                        return file.start < end && end < file.end;
+                    });
+                    if (resumed == ended.end()) continue;
+                    start = *resumed;
+                }
+                start = std::max(start, busy);
+                if (start >= file.end || start >= moment) continue;
+                if (!insert(serial, channel, *found, start, std::min(file.end, moment), file.end, file.type))
                     return false;
             }
-            for (const auto& file : scheduledFiles(std::max(until, loopStart), moment, recordingSeed(serial, channel)))
-                if (!insert(serial, channel, *found, file.start, std::min(file.end, moment), file.end, file.type))
-                    return false;
         }
         return _store.execute("UPDATE recording_channels SET recorded_until = ? WHERE serial = ? AND channel = ?",
                               {moment, serial, (long long)channel}) >= 0 &&
@@ -185,10 +213,18 @@ bool RecordStore::clear(const std::string& serial, int channel, const Device& de
 
 bool RecordStore::add(const std::string& serial, int channel, int64_t start, int64_t end, const std::string& type) {
     const auto found = device(serial);
-    end = std::min(end, now());
+    // A span that goes on past now is a file under way: recorded up to now, growing to its end as the channel
+    // is read again, under the name it will have then.
     if (!found || end <= start || type.empty() || !catchUp(serial, channel)) return false;
+    const auto state = _store.query("SELECT recorded_until FROM recording_channels WHERE serial = ? AND channel = ?",
+                                    {serial, (long long)channel});
+    if (state.empty()) return false;
+    const int64_t plannedEnd = end;
+    end = std::min<int64_t>(end, Store::integer(state[0], 0));
+    if (end <= start) return false;
     return _store.transaction([&] {
-        return clear(serial, channel, *found, start, end) && insert(serial, channel, *found, start, end, end, type);
+        return clear(serial, channel, *found, start, end) &&
+               insert(serial, channel, *found, start, end, plannedEnd, type, true);
     });
 }
 

@@ -81,8 +81,10 @@ private:
     // Brings the channel's recordings up to now; false when the device or channel does not exist.
     bool catchUp(const std::string& serial, int channel);
     std::vector<Recording> rows(const std::string& where, const std::vector<Store::Value>& parameters);
+    // A file named by its planned end keeps its name while it grows (the files a test or an alarm adds); the
+    // scheduled ones are named by where they end now.
     bool insert(const std::string& serial, int channel, const Device& device, int64_t start, int64_t end,
-                int64_t plannedEnd, const std::string& type);
+                int64_t plannedEnd, const std::string& type, bool namedByPlan = false);
     // Cuts the files overlapping [start, end) back to what lies outside it.
     bool clear(const std::string& serial, int channel, const Device& device, int64_t start, int64_t end);
 
