@@ -638,10 +638,9 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
         message->channelId = NSInteger(data["channelId"].integerValue());
         message->alarmUuid = model->alarmUuid;
         message->alarmTime = model->alarmTime;
-        // A page opened from a device card lists its own channel: a push of another one opens a page of its own.
-        if (auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(visible);
-            page && (!page->isFromDevice ||
-                     (page->deviceSn == message->deviceSn && NSString::intValue(page->channelId) == message->channelId))) {
+        // A page opened from a device card lists its channel's day and plays that day's first alarm, whatever
+        // message it is given: a push opens a page of its own there, even one of the same channel.
+        if (auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(visible); page && !page->isFromDevice) {
             page->setMsgModel(message);
             page->receivePushMessage();
             return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/shell/core/ShellTestSupport.h"
@@ -232,6 +233,103 @@ TEST_F(ShellServiceTest, ATapWhileAStartUpPromptShowsOpensNothing) {
     EXPECT_FALSE(shownPrompt());
     tapAlarm(serial, "0");
     EXPECT_TRUE(std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController()));
+}
+
+
+// An alarm page opened from a device card lists its own channel's day: a tapped push, whether of another channel
+// or of the page's own, opens the pushed alarm on a page of its own, which asks for that alarm's clip; the card's
+// page stays under it as it was. A page of one message takes the pushed one in place. The device check answers
+// late here, so the page is the visible one when the route goes on (as when the user opens it meanwhile).
+TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm) {
+    signIn();
+    auto navigation = showTabs();
+    ASSERT_TRUE(navigation);
+    const std::string office = "NBV400000004";  // sixteen channels
+    struct Case {
+        const char* name;
+        int channel;
+    } cases[] = {{"another channel", 1}, {"the page's own channel", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        navigation->popToRootViewControllerAnimated(false);
+        const std::string uuid =
+            cloud->raiseAlarm({office, c.channel, "MOTION_DETECTION", {}, 30, "base64", {}, 60})["alarmUuid"].stringValue();
+        ASSERT_FALSE(uuid.empty());
+        // The service raised it on the real clock, a minute ago; the page's clock is the manual one.
+        const std::string alarmTime = NSDateExtension::stringWithFormat(
+            NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - 60)), "yyyy-MM-dd HH:mm:ss");
+        cloud->reset();
+        cloud->force({.path = "/v1/udms/device/list", .delayMs = 1500});
+        delegate->setComeAppDate(NSDate::date());
+        PlistValue info = PlistValue::dictionary(
+            {{"message_type", "device_alarm_message"},
+             {"message_body", PlistValue::dictionary({{"alarmTime", alarmTime},
+                                                      {"alarmUuid", uuid},
+                                                      {"messageData", PlistValue::dictionary({{"alarmCategory", "MOTION"},
+                                                                                              {"deviceSn", office},
+                                                                                              {"deviceName", "Office"},
+                                                                                              {"channelId", std::to_string(c.channel)}})}})}});
+        auto record = UNUserNotificationCenter::currentNotificationCenter()->tapNotificationForTesting(info.dictionaryValue());
+        loop->advance(0.1);
+        auto card = NSNew<SAMessageVideoViewController>();
+        card->isFromDevice = true;
+        card->deviceSn = office;
+        card->channelId = "0";
+        card->deviceName = "Office 1";
+        navigation->pushViewController(card, false);
+        ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
+        loop->advance(1);
+        ASSERT_EQ(navigation->viewControllers().size(), 3u) << "a page of its own over the card's page";
+        EXPECT_EQ(navigation->viewControllers()[1], card);
+        auto page = std::dynamic_pointer_cast<SAMessageVideoViewController>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->isFromDevice);
+        ASSERT_TRUE(page->msgModel());
+        EXPECT_EQ(page->msgModel()->alarmUuid, uuid);
+        EXPECT_EQ(page->msgModel()->channelId, c.channel);
+        EXPECT_EQ(card->channelId, "0");
+        EXPECT_TRUE(!card->msgModel() || card->msgModel()->alarmUuid != uuid) << "the card's page keeps its own";
+        // The pushed alarm's clip is asked for.
+        EXPECT_TRUE(waitFor([&] {
+            const PlistValue all = cloud->requests();
+            for (size_t i = 0; i < all.count(); ++i)
+                if (all[i]["path"].stringValue() == "/v1/udms/device/cloudstorage/get_playback_url_by_alarm_uuid" &&
+                    all[i]["body"]["alarmUuid"].stringValue() == uuid)
+                    return true;
+            return false;
+        }));
+        navigation->popToRootViewControllerAnimated(false);
+        loop->advance(1);
+    }
+
+    // A page of one message (a push's or a list's) takes the pushed one in place.
+    navigation->popToRootViewControllerAnimated(false);
+    const std::string uuid = cloud->raiseAlarm({office, 2, "MOTION_DETECTION", {}, 30, "base64", {}, 60})["alarmUuid"].stringValue();
+    cloud->force({.path = "/v1/udms/device/list", .delayMs = 1500});
+    delegate->setComeAppDate(NSDate::date());
+    PlistValue info = PlistValue::dictionary(
+        {{"message_type", "device_alarm_message"},
+         {"message_body", PlistValue::dictionary({{"alarmTime", "2026-12-16 09:00:00"},
+                                                  {"alarmUuid", uuid},
+                                                  {"messageData", PlistValue::dictionary({{"alarmCategory", "MOTION"},
+                                                                                          {"deviceSn", office},
+                                                                                          {"channelId", "2"}})}})}});
+    auto record = UNUserNotificationCenter::currentNotificationCenter()->tapNotificationForTesting(info.dictionaryValue());
+    loop->advance(0.1);
+    auto shown = NSNew<SAMessageVideoViewController>();
+    auto earlier = NSNew<SAMessageModel>();
+    earlier->deviceSn = office;
+    earlier->alarmUuid = "earlier";
+    earlier->alarmTime = "2026-12-16 08:00:00";
+    shown->setMsgModel(earlier);
+    navigation->pushViewController(shown, false);
+    ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
+    loop->advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController(), shown);
+    ASSERT_TRUE(shown->msgModel());
+    EXPECT_EQ(shown->msgModel()->alarmUuid, uuid);
+    EXPECT_EQ(shown->msgModel()->channelId, 2);
 }
 
 }  // namespace
