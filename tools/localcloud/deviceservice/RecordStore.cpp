@@ -87,6 +87,11 @@ bool RecordStore::insert(const std::string& serial, int channel, const Device& d
                            names.filePath}) >= 0;
 }
 
+bool RecordStore::isNamedByPlan(const std::string& serial, int channel, const Device& device, int64_t start,
+                                int64_t plannedEnd, const std::string& type, const std::string& fileName) {
+    return fileName == recordingNames(device.accessProtocol, serial, channel, start, plannedEnd, type).fileName;
+}
+
 bool RecordStore::catchUp(const std::string& serial, int channel) {
     const auto found = device(serial);
     if (!found || channel < 0 || channel >= found->channels) return false;
@@ -118,10 +123,8 @@ bool RecordStore::catchUp(const std::string& serial, int channel) {
                                                 {serial, (long long)channel, until})) {
                 const int64_t start = Store::integer(row, 0), plannedEnd = Store::integer(row, 1);
                 const std::string type = Store::text(row, 2);
-                const bool namedByPlan =
-                    Store::text(row, 3) ==
-                    recordingNames(found->accessProtocol, serial, channel, start, plannedEnd, type).fileName;
-                if (!insert(serial, channel, *found, start, std::min(plannedEnd, moment), plannedEnd, type, namedByPlan))
+                if (!insert(serial, channel, *found, start, std::min(plannedEnd, moment), plannedEnd, type,
+                            isNamedByPlan(serial, channel, *found, start, plannedEnd, type, Store::text(row, 3))))
                     return false;
                 busy = std::max(busy, std::min(plannedEnd, moment));
                 if (plannedEnd < moment) ended.push_back(plannedEnd);
@@ -238,12 +241,14 @@ bool RecordStore::retype(const std::string& serial, int channel, int64_t start, 
     const auto found = device(serial);
     if (!found || end <= start || type.empty() || !catchUp(serial, channel)) return false;
     return _store.transaction([&] {
-        for (const auto& row : _store.query("SELECT start, end, planned_end FROM recordings WHERE serial = ? AND "
-                                            "channel = ? AND start < ? AND end > ?",
-                                            {serial, (long long)channel, end, start}))
-            if (!insert(serial, channel, *found, Store::integer(row, 0), Store::integer(row, 1), Store::integer(row, 2),
-                        type))
+        for (const auto& row : _store.query("SELECT start, end, planned_end, type, file_name FROM recordings WHERE "
+                                            "serial = ? AND channel = ? AND start < ? AND end > ?",
+                                            {serial, (long long)channel, end, start})) {
+            const int64_t from = Store::integer(row, 0), plannedEnd = Store::integer(row, 2);
+            if (!insert(serial, channel, *found, from, Store::integer(row, 1), plannedEnd, type,
+                        isNamedByPlan(serial, channel, *found, from, plannedEnd, Store::text(row, 3), Store::text(row, 4))))
                 return false;
+        }
         return true;
     });
 }

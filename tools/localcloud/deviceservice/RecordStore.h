@@ -85,6 +85,9 @@ private:
     // scheduled ones are named by where they end now.
     bool insert(const std::string& serial, int channel, const Device& device, int64_t start, int64_t end,
                 int64_t plannedEnd, const std::string& type, bool namedByPlan = false);
+    // Whether the stored file is named by its planned end.
+    static bool isNamedByPlan(const std::string& serial, int channel, const Device& device, int64_t start,
+                              int64_t plannedEnd, const std::string& type, const std::string& fileName);
     // Cuts the files overlapping [start, end) back to what lies outside it.
     bool clear(const std::string& serial, int channel, const Device& device, int64_t start, int64_t end);
 
