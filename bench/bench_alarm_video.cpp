@@ -23,11 +23,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "PlayerBench.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -39,9 +41,6 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/video/SAMessageVideoViewController.h"
-#include "network/SAAppSettings.h"
-#include "network/SAUserInfo.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMessageRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -61,18 +60,6 @@ struct World {
     bool playing = false;
 };
 
-template <typename Call>
-PlistValue ask(Call call) {
-    bool done = false;
-    PlistValue reply;
-    call([&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-        reply = r;
-        done = true;
-    }, [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-    NSRunLoop::mainRunLoop()->runUntil([&] { return done; }, 20);
-    return reply;
-}
-
 // The service signed in with the demo account, a fresh motion alarm of the garden camera and the page playing
 // its clip; for the process.
 World& world() {
@@ -80,26 +67,9 @@ World& world() {
         static NimbravaTest::ScopedTemporaryHome home;
         World w;
         w.cloud = new NimbravaTest::LocalCloud();
-        SAAppSettings settings = SAAppSettings::shared();
-        settings.accountBaseURL = settings.deviceBaseURL = w.cloud->baseURL();
-        settings.realm = w.cloud->realm();
-        settings.tenantId = w.cloud->tenantId();
-        settings.clientId = w.cloud->clientId();
-        settings.caFile = w.cloud->caFile();
-        SAAppSettings::setShared(settings);
         NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(w.cloud->caFile());
+        LocalCloudBench::signInDemo(*w.cloud);
         auto cloud = w.cloud;
-        PlistValue reply = ask([&](auto success, auto fail) {
-            SALoginModuleRequest::userLoginWithParame({{"account", cloud->demoAccount()},
-                                                       {"password", cloud->demoPassword()},
-                                                       {"grantType", "PASSWORD"},
-                                                       {"clientID", cloud->clientId()},
-                                                       {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
-                                                      success, fail);
-        });
-        NSDictionary record = reply["data"].dictionaryValue();
-        record["dateStamp"] = NSDate::date().timeIntervalSince1970();
-        SAUserInfo::saveToken(record);
 
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         sdk->initPlayerSDK(1, "");
@@ -108,7 +78,7 @@ World& world() {
         sdk->setConnectTimeout(20);
 
         const PlistValue raised = cloud->raiseAlarm({"NBV300000003", 0, "MOTION_DETECTION", {}, 60, "base64", {}, 0});
-        const PlistValue detail = ask([&](auto success, auto fail) {
+        const PlistValue detail = LocalCloudBench::ask([&](auto success, auto fail) {
             SAMessageRequest::getMsgWarnDetailWithParame({{"alarmUuid", raised["alarmUuid"].stringValue()}}, success, fail);
         });
         w.message = NSNew<SAMessageModel>();
@@ -203,11 +173,24 @@ BENCHMARK(Ours_AlarmPositions)->Unit(benchmark::kMillisecond);
 
 NIMBRAVA_BENCH_GOAL(AlarmPositions, 2.0);
 
-void Ours_AlarmClipAt25(benchmark::State& state) {
-    World& w = world();
+// The pipeline on the page's video window, the SDK's own playback of the clip stopped first.
+std::unique_ptr<PlayerBench::Window> pagePipeline(World& w) {
     QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
     NSRunLoop::mainRunLoop()->runUntilIdle();
-    PlayerBench::Window player(w.page->videoView()->videoView());
+    return std::make_unique<PlayerBench::Window>(w.page->videoView()->videoView());
+}
+
+// The bare window of the same pixels as the page's video window: its layer's size at the screen's scale.
+std::unique_ptr<PlayerBench::BareWindow> pageSizedBareWindow(World& w) {
+    PlayerBench::Window sized(w.page->videoView()->videoView());
+    return std::make_unique<PlayerBench::BareWindow>(std::max(1, sized.target->targetWidth()),
+                                                     std::max(1, sized.target->targetHeight()));
+}
+
+void Ours_AlarmClipAt25(benchmark::State& state) {
+    World& w = world();
+    const auto pipeline = pagePipeline(w);
+    PlayerBench::Window& player = *pipeline;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     uint64_t shown = 0;
@@ -231,11 +214,8 @@ void Ours_AlarmClipAt25(benchmark::State& state) {
 BENCHMARK(Ours_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Bare_AlarmClipAt25(benchmark::State& state) {
-    World& w = world();
-    // The same pixels as the page's window: its layer's size at the screen's scale.
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
@@ -244,7 +224,7 @@ void Bare_AlarmClipAt25(benchmark::State& state) {
         state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
         index = (index + 1) % frames.size();
     }
-    state.counters["pixels"] = double(width) * height;
+    state.counters["pixels"] = double(bare.width) * bare.height;
 }
 BENCHMARK(Bare_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -254,9 +234,8 @@ constexpr int kUnitsPerShownAt8x = 8;
 
 void Ours_AlarmClipAt8x(benchmark::State& state) {
     World& w = world();
-    QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
-    NSRunLoop::mainRunLoop()->runUntilIdle();
-    PlayerBench::Window player(w.page->videoView()->videoView());
+    const auto pipeline = pagePipeline(w);
+    PlayerBench::Window& player = *pipeline;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
@@ -284,10 +263,8 @@ void Ours_AlarmClipAt8x(benchmark::State& state) {
 BENCHMARK(Ours_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Bare_AlarmClipAt8x(benchmark::State& state) {
-    World& w = world();
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
@@ -310,10 +287,8 @@ void Bare_AlarmClipAt8x(benchmark::State& state) {
 BENCHMARK(Bare_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ScaleEach_AlarmClipAt8x(benchmark::State& state) {
-    World& w = world();
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
