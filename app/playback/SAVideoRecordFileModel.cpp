@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/NSTimeZone.h"
 #include "common/tools/SATimeSliderTools.h"
 
 namespace {
@@ -56,6 +57,18 @@ void SAVideoRecordFileModel::cleanDayList(std::vector<Ptr>& list, const std::str
     if (list.size() >= 2 && list.back()->startTime == list[list.size() - 2]->startTime) list.pop_back();
 }
 
-std::optional<NSDate> SAVideoRecordFileModel::startDate() const { return recordDate(startTime); }
+std::optional<NSDate> SAVideoRecordFileModel::read(Reading& reading, const std::string& text) {
+    // The shared formatter reads in the default zone of the moment; its locale and calendar stay as they are.
+    std::string zone = NSTimeZone::defaultTimeZone()->name();
+    if (!reading.done || reading.text != text || reading.zone != zone) {
+        reading.date = recordDate(text);
+        reading.text = text;
+        reading.zone = std::move(zone);
+        reading.done = true;
+    }
+    return reading.date;
+}
 
-std::optional<NSDate> SAVideoRecordFileModel::endDate() const { return recordDate(endTime); }
+std::optional<NSDate> SAVideoRecordFileModel::startDate() const { return read(_startReading, startTime); }
+
+std::optional<NSDate> SAVideoRecordFileModel::endDate() const { return read(_endReading, endTime); }
