@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Foundation/NSTimeZone.h"
 #include "common/tools/SATimeSliderTools.h"
 
 namespace {
@@ -59,12 +58,12 @@ void SAVideoRecordFileModel::cleanDayList(std::vector<Ptr>& list, const std::str
 
 std::optional<NSDate> SAVideoRecordFileModel::read(Reading& reading, const std::string& text) {
     // The shared formatter reads in the default zone of the moment; its locale and calendar stay as they are.
-    std::string zone = NSTimeZone::defaultTimeZone()->name();
-    if (!reading.done || reading.text != text || reading.zone != zone) {
+    auto zone = NSTimeZone::defaultTimeZone();
+    const bool sameZone = reading.zone && zone && (zone == reading.zone || zone->isEqualToTimeZone(*reading.zone));
+    if (!sameZone || reading.text != text) {
         reading.date = recordDate(text);
         reading.text = text;
         reading.zone = std::move(zone);
-        reading.done = true;
     }
     return reading.date;
 }

@@ -8,6 +8,7 @@
 
 #include "Foundation/NSDate.h"
 #include "Foundation/NSObject.h"
+#include "Foundation/NSTimeZone.h"
 #include "MJExtension/MJExtension.h"
 
 class SAVideoRecordFileModel : public NSObject {
@@ -40,8 +41,8 @@ public:
 private:
     // A page hands one day's list to both sliders and the record box, each of which reads every record.
     struct Reading {
-        bool done = false;
-        std::string text, zone;
+        std::string text;
+        std::shared_ptr<NSTimeZone> zone;  // none before the first reading
         std::optional<NSDate> date;
     };
     static std::optional<NSDate> read(Reading& reading, const std::string& text);
