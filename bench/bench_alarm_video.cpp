@@ -187,28 +187,39 @@ std::unique_ptr<PlayerBench::BareWindow> pageSizedBareWindow(World& w) {
                                                      std::max(1, sized.target->targetHeight()));
 }
 
-void Ours_AlarmClipAt25(benchmark::State& state) {
-    World& w = world();
-    const auto pipeline = pagePipeline(w);
-    PlayerBench::Window& player = *pipeline;
+// Frames shown on the page, one an iteration: `units` units handed to the pipeline, the main queue run until
+// the decoder is idle and enough(drawn now, drawn after handing over, frames shown) says the frame is drawn,
+// and the window drawn; the process's CPU time.
+template <typename Enough>
+void showFrames(benchmark::State& state, World& w, PlayerBench::Window& player, int units, Enough enough) {
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     uint64_t shown = 0;
     for (auto _ : state) {
         const double start = PlayerBench::processCPUSeconds();
-        const auto& unit = frames[index];
-        player.decoder->submit(unit.bytes, unit.keyframe);
+        for (int i = 0; i < units; ++i) {
+            const auto& unit = frames[index];
+            player.decoder->submit(unit.bytes, unit.keyframe);
+            index = (index + 1) % frames.size();
+        }
         ++shown;
+        const uint64_t before = player.target->drawnCount();
         const bool drawn = NSRunLoop::mainRunLoop()->runUntil(
-            [&] { return player.decoder->idle() && player.target->drawnCount() >= shown; }, 10);
+            [&] { return player.decoder->idle() && enough(player.target->drawnCount(), before, shown); }, 10);
         w.window->render();
         state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
         if (!drawn) {
             state.SkipWithError("the window drew nothing");
             break;
         }
-        index = (index + 1) % frames.size();
     }
+}
+
+void Ours_AlarmClipAt25(benchmark::State& state) {
+    World& w = world();
+    const auto pipeline = pagePipeline(w);
+    PlayerBench::Window& player = *pipeline;
+    showFrames(state, w, player, 1, [](uint64_t drawn, uint64_t, uint64_t shown) { return drawn >= shown; });
     state.counters["pixels"] = double(player.target->targetWidth()) * player.target->targetHeight();
 }
 BENCHMARK(Ours_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -236,25 +247,8 @@ void Ours_AlarmClipAt8x(benchmark::State& state) {
     World& w = world();
     const auto pipeline = pagePipeline(w);
     PlayerBench::Window& player = *pipeline;
-    const auto& frames = PlayerBench::units();
-    size_t index = 0;
-    for (auto _ : state) {
-        const double start = PlayerBench::processCPUSeconds();
-        for (int i = 0; i < kUnitsPerShownAt8x; ++i) {
-            const auto& unit = frames[index];
-            player.decoder->submit(unit.bytes, unit.keyframe);
-            index = (index + 1) % frames.size();
-        }
-        const uint64_t before = player.target->drawnCount();
-        const bool drawn = NSRunLoop::mainRunLoop()->runUntil(
-            [&] { return player.decoder->idle() && player.target->drawnCount() > before; }, 10);
-        w.window->render();
-        state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
-        if (!drawn) {
-            state.SkipWithError("the window drew nothing");
-            break;
-        }
-    }
+    showFrames(state, w, player, kUnitsPerShownAt8x,
+               [](uint64_t drawn, uint64_t before, uint64_t) { return drawn > before; });
     // Per frame shown: the pictures the pipeline scaled and the ones the main queue drew into the layer.
     const double shown = double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.counters["scaledPerShown"] = double(player.target->drawnCount() + player.target->replacedCount()) / shown;
