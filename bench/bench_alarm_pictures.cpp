@@ -19,6 +19,7 @@
 #include <openssl/evp.h>
 
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "SDWebImage/SDImageCache.h"
@@ -30,9 +31,6 @@
 #include "messages/list/SAMessageWarnItemCell.h"
 #include "messages/list/SAMessageWarnListController.h"
 #include "messages/model/UIImageView+HSExtension.h"
-#include "network/SAAppSettings.h"
-#include "network/SAUserInfo.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMessageRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -56,42 +54,13 @@ World& world() {
         static NimbravaTest::ScopedTemporaryHome home;
         World w;
         w.cloud = new NimbravaTest::LocalCloud();
-        SAAppSettings settings = SAAppSettings::shared();
-        settings.accountBaseURL = settings.deviceBaseURL = w.cloud->baseURL();
-        settings.realm = w.cloud->realm();
-        settings.tenantId = w.cloud->tenantId();
-        settings.clientId = w.cloud->clientId();
-        settings.caFile = w.cloud->caFile();
-        SAAppSettings::setShared(settings);
-        auto loop = NSRunLoop::mainRunLoop();
-        bool done = false;
-        PlistValue reply;
-        SALoginModuleRequest::userLoginWithParame(
-            {{"account", w.cloud->demoAccount()},
-             {"password", w.cloud->demoPassword()},
-             {"grantType", "PASSWORD"},
-             {"clientID", w.cloud->clientId()},
-             {"attributes", NSDictionary{{"tenantId", w.cloud->tenantId()}}}},
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-                reply = r;
-                done = true;
-            },
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-        loop->runUntil([&] { return done; }, 20);
-        NSDictionary record = reply["data"].dictionaryValue();
-        record["dateStamp"] = NSDate::date().timeIntervalSince1970();
-        SAUserInfo::saveToken(record);
+        LocalCloudBench::signInDemo(*w.cloud);
         for (int i = 0; i < kPictures; ++i)
             w.cloud->raiseAlarm({"NBV300000003", 0, "UNKNOWN_ALARM", {}, 30, "encrypted"});
-        done = false;
-        SAMessageRequest::getMsgWarnListWithParame(
-            {{"alarmCategories", NSArray{"UNKNOWN_ALARM"}}, {"pageSize", kPictures}},
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-                reply = r;
-                done = true;
-            },
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-        loop->runUntil([&] { return done; }, 20);
+        const PlistValue reply = LocalCloudBench::ask([](auto success, auto fail) {
+            SAMessageRequest::getMsgWarnListWithParame(
+                {{"alarmCategories", NSArray{"UNKNOWN_ALARM"}}, {"pageSize", kPictures}}, success, fail);
+        });
         const PlistValue items = reply["data"]["items"];
         for (size_t i = 0; i < items.count(); ++i)
             if (!items[i]["photoUrl"]["url"].stringValue().empty())

@@ -23,11 +23,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "PlayerBench.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
@@ -39,9 +41,6 @@
 #include "UIKit/UIWindow.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/video/SAMessageVideoViewController.h"
-#include "network/SAAppSettings.h"
-#include "network/SAUserInfo.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "network/requests/SAMessageRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -61,18 +60,6 @@ struct World {
     bool playing = false;
 };
 
-template <typename Call>
-PlistValue ask(Call call) {
-    bool done = false;
-    PlistValue reply;
-    call([&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-        reply = r;
-        done = true;
-    }, [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-    NSRunLoop::mainRunLoop()->runUntil([&] { return done; }, 20);
-    return reply;
-}
-
 // The service signed in with the demo account, a fresh motion alarm of the garden camera and the page playing
 // its clip; for the process.
 World& world() {
@@ -80,26 +67,9 @@ World& world() {
         static NimbravaTest::ScopedTemporaryHome home;
         World w;
         w.cloud = new NimbravaTest::LocalCloud();
-        SAAppSettings settings = SAAppSettings::shared();
-        settings.accountBaseURL = settings.deviceBaseURL = w.cloud->baseURL();
-        settings.realm = w.cloud->realm();
-        settings.tenantId = w.cloud->tenantId();
-        settings.clientId = w.cloud->clientId();
-        settings.caFile = w.cloud->caFile();
-        SAAppSettings::setShared(settings);
         NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(w.cloud->caFile());
+        LocalCloudBench::signInDemo(*w.cloud);
         auto cloud = w.cloud;
-        PlistValue reply = ask([&](auto success, auto fail) {
-            SALoginModuleRequest::userLoginWithParame({{"account", cloud->demoAccount()},
-                                                       {"password", cloud->demoPassword()},
-                                                       {"grantType", "PASSWORD"},
-                                                       {"clientID", cloud->clientId()},
-                                                       {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
-                                                      success, fail);
-        });
-        NSDictionary record = reply["data"].dictionaryValue();
-        record["dateStamp"] = NSDate::date().timeIntervalSince1970();
-        SAUserInfo::saveToken(record);
 
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         sdk->initPlayerSDK(1, "");
@@ -108,7 +78,7 @@ World& world() {
         sdk->setConnectTimeout(20);
 
         const PlistValue raised = cloud->raiseAlarm({"NBV300000003", 0, "MOTION_DETECTION", {}, 60, "base64", {}, 0});
-        const PlistValue detail = ask([&](auto success, auto fail) {
+        const PlistValue detail = LocalCloudBench::ask([&](auto success, auto fail) {
             SAMessageRequest::getMsgWarnDetailWithParame({{"alarmUuid", raised["alarmUuid"].stringValue()}}, success, fail);
         });
         w.message = NSNew<SAMessageModel>();
@@ -203,39 +173,60 @@ BENCHMARK(Ours_AlarmPositions)->Unit(benchmark::kMillisecond);
 
 NIMBRAVA_BENCH_GOAL(AlarmPositions, 2.0);
 
-void Ours_AlarmClipAt25(benchmark::State& state) {
-    World& w = world();
+// The pipeline on the page's video window, the SDK's own playback of the clip stopped first.
+std::unique_ptr<PlayerBench::Window> pagePipeline(World& w) {
     QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
     NSRunLoop::mainRunLoop()->runUntilIdle();
-    PlayerBench::Window player(w.page->videoView()->videoView());
+    return std::make_unique<PlayerBench::Window>(w.page->videoView()->videoView());
+}
+
+// The bare window of the same pixels as the page's video window: its layer's size at the screen's scale.
+std::unique_ptr<PlayerBench::BareWindow> pageSizedBareWindow(World& w) {
+    PlayerBench::Window sized(w.page->videoView()->videoView());
+    return std::make_unique<PlayerBench::BareWindow>(std::max(1, sized.target->targetWidth()),
+                                                     std::max(1, sized.target->targetHeight()));
+}
+
+// Frames shown on the page, one an iteration: `units` units handed to the pipeline, the main queue run until
+// the decoder is idle and enough(drawn now, drawn after handing over, frames shown) says the frame is drawn,
+// and the window drawn; the process's CPU time.
+template <typename Enough>
+void showFrames(benchmark::State& state, World& w, PlayerBench::Window& player, int units, Enough enough) {
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     uint64_t shown = 0;
     for (auto _ : state) {
         const double start = PlayerBench::processCPUSeconds();
-        const auto& unit = frames[index];
-        player.decoder->submit(unit.bytes, unit.keyframe);
+        for (int i = 0; i < units; ++i) {
+            const auto& unit = frames[index];
+            player.decoder->submit(unit.bytes, unit.keyframe);
+            index = (index + 1) % frames.size();
+        }
         ++shown;
+        const uint64_t before = player.target->drawnCount();
         const bool drawn = NSRunLoop::mainRunLoop()->runUntil(
-            [&] { return player.decoder->idle() && player.target->drawnCount() >= shown; }, 10);
+            [&] { return player.decoder->idle() && enough(player.target->drawnCount(), before, shown); }, 10);
         w.window->render();
         state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
         if (!drawn) {
             state.SkipWithError("the window drew nothing");
             break;
         }
-        index = (index + 1) % frames.size();
     }
+}
+
+void Ours_AlarmClipAt25(benchmark::State& state) {
+    World& w = world();
+    const auto pipeline = pagePipeline(w);
+    PlayerBench::Window& player = *pipeline;
+    showFrames(state, w, player, 1, [](uint64_t drawn, uint64_t, uint64_t shown) { return drawn >= shown; });
     state.counters["pixels"] = double(player.target->targetWidth()) * player.target->targetHeight();
 }
 BENCHMARK(Ours_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Bare_AlarmClipAt25(benchmark::State& state) {
-    World& w = world();
-    // The same pixels as the page's window: its layer's size at the screen's scale.
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
@@ -244,7 +235,7 @@ void Bare_AlarmClipAt25(benchmark::State& state) {
         state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
         index = (index + 1) % frames.size();
     }
-    state.counters["pixels"] = double(width) * height;
+    state.counters["pixels"] = double(bare.width) * bare.height;
 }
 BENCHMARK(Bare_AlarmClipAt25)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -254,28 +245,10 @@ constexpr int kUnitsPerShownAt8x = 8;
 
 void Ours_AlarmClipAt8x(benchmark::State& state) {
     World& w = world();
-    QZSPlayerSDK::shareInstanceSDK()->disconnect(1);
-    NSRunLoop::mainRunLoop()->runUntilIdle();
-    PlayerBench::Window player(w.page->videoView()->videoView());
-    const auto& frames = PlayerBench::units();
-    size_t index = 0;
-    for (auto _ : state) {
-        const double start = PlayerBench::processCPUSeconds();
-        for (int i = 0; i < kUnitsPerShownAt8x; ++i) {
-            const auto& unit = frames[index];
-            player.decoder->submit(unit.bytes, unit.keyframe);
-            index = (index + 1) % frames.size();
-        }
-        const uint64_t before = player.target->drawnCount();
-        const bool drawn = NSRunLoop::mainRunLoop()->runUntil(
-            [&] { return player.decoder->idle() && player.target->drawnCount() > before; }, 10);
-        w.window->render();
-        state.SetIterationTime(PlayerBench::processCPUSeconds() - start);
-        if (!drawn) {
-            state.SkipWithError("the window drew nothing");
-            break;
-        }
-    }
+    const auto pipeline = pagePipeline(w);
+    PlayerBench::Window& player = *pipeline;
+    showFrames(state, w, player, kUnitsPerShownAt8x,
+               [](uint64_t drawn, uint64_t before, uint64_t) { return drawn > before; });
     // Per frame shown: the pictures the pipeline scaled and the ones the main queue drew into the layer.
     const double shown = double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.counters["scaledPerShown"] = double(player.target->drawnCount() + player.target->replacedCount()) / shown;
@@ -284,10 +257,8 @@ void Ours_AlarmClipAt8x(benchmark::State& state) {
 BENCHMARK(Ours_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Bare_AlarmClipAt8x(benchmark::State& state) {
-    World& w = world();
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {
@@ -310,10 +281,8 @@ void Bare_AlarmClipAt8x(benchmark::State& state) {
 BENCHMARK(Bare_AlarmClipAt8x)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ScaleEach_AlarmClipAt8x(benchmark::State& state) {
-    World& w = world();
-    PlayerBench::Window sized(w.page->videoView()->videoView());
-    const int width = std::max(1, sized.target->targetWidth()), height = std::max(1, sized.target->targetHeight());
-    PlayerBench::BareWindow bare(width, height);
+    const auto window = pageSizedBareWindow(world());
+    PlayerBench::BareWindow& bare = *window;
     const auto& frames = PlayerBench::units();
     size_t index = 0;
     for (auto _ : state) {

@@ -1,5 +1,5 @@
-// The application's date formatter cache beside a fresh ICU formatter for every text (goal: the cache at
-// least ten times faster), and the name check of the naming pages over 10,000 names beside a bare ICU
+// The application's date formatter cache, and the frameworks' date text of a pattern, each beside a fresh ICU
+// formatter for every text (goal: at least ten times faster), and the name check of the naming pages over 10,000 names beside a bare ICU
 // regular expression compiled once and matched over the same names.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 
 #include "BenchGoal.h"
 #include "Foundation/NSDate.h"
+#include "PLXFoundation/NSDate+LVDate.h"
 #include "common/categories/NSString+Replace.h"
 #include "common/tools/QZCDateFormatter.h"
 
@@ -21,7 +22,8 @@ namespace {
 
 const char* const kPattern = "yyyy-MM-dd HH:mm:ss";
 
-void Bare_FormatDate(benchmark::State& state) {
+// A fresh ICU formatter for every text, as a formatter made per call pays.
+void freshICUFormatterPerText(benchmark::State& state) {
     UDate when = 1765800000.0 * 1000;
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
@@ -36,11 +38,24 @@ void Bare_FormatDate(benchmark::State& state) {
     }
 }
 
+void Bare_FormatDate(benchmark::State& state) { freshICUFormatterPerText(state); }
+
 void Ours_FormatDate(benchmark::State& state) {
     NSDate when = NSDate::dateWithTimeIntervalSince1970(1765800000.0);
     auto cache = QZCDateFormatter::sharedInstance();
     for (auto _ : state) {
         benchmark::DoNotOptimize(cache->formatterWithString(kPattern)->stringFromDate(when));
+        when = when.dateByAddingTimeInterval(1);
+    }
+}
+
+void Bare_DateStringWithDate(benchmark::State& state) { freshICUFormatterPerText(state); }
+
+// The frameworks' date text (a formatter made per call, the text from one kept for the pattern).
+void Ours_DateStringWithDate(benchmark::State& state) {
+    NSDate when = NSDate::dateWithTimeIntervalSince1970(1765800000.0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LVDate::lv_getDateStringWithDate(when, kPattern));
         when = when.dateByAddingTimeInterval(1);
     }
 }
@@ -84,8 +99,11 @@ void Ours_ValidateNames(benchmark::State& state) {
 
 BENCHMARK(Bare_FormatDate);
 BENCHMARK(Ours_FormatDate);
+BENCHMARK(Bare_DateStringWithDate);
+BENCHMARK(Ours_DateStringWithDate);
 BENCHMARK(Bare_ValidateNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours_ValidateNames)->Unit(benchmark::kMillisecond);
 
 // What the design asks of each case, as a ratio to its bare counterpart.
 NIMBRAVA_BENCH_GOAL(FormatDate, 0.1);
+NIMBRAVA_BENCH_GOAL(DateStringWithDate, 0.1);

@@ -9,14 +9,13 @@
 
 #include "BareCurlPost.h"
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "QZSPlayerSDK/QZSLanExchange.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "adddevice/SALanSearchController.h"
-#include "network/SAAppSettings.h"
 #include "network/SAUserInfo.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -42,30 +41,7 @@ NimbravaTest::LocalCloud& cloud() {
             device.password = "own-pass-" + std::to_string(i);
             made->addWorldDevice(device);
         }
-        SAAppSettings settings = SAAppSettings::shared();
-        settings.accountBaseURL = settings.deviceBaseURL = made->baseURL();
-        settings.realm = made->realm();
-        settings.tenantId = made->tenantId();
-        settings.clientId = made->clientId();
-        settings.caFile = made->caFile();
-        SAAppSettings::setShared(settings);
-        bool done = false;
-        PlistValue reply;
-        SALoginModuleRequest::userLoginWithParame(
-            {{"account", made->demoAccount()},
-             {"password", made->demoPassword()},
-             {"grantType", "PASSWORD"},
-             {"clientID", made->clientId()},
-             {"attributes", NSDictionary{{"tenantId", made->tenantId()}}}},
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-                reply = r;
-                done = true;
-            },
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-        NSRunLoop::mainRunLoop()->runUntil([&] { return done; }, 20);
-        NSDictionary record = reply["data"].dictionaryValue();
-        record["dateStamp"] = NSDate::date().timeIntervalSince1970();
-        SAUserInfo::saveToken(record);
+        LocalCloudBench::signInDemo(*made);
         return made;
     }();
     return *shared;

@@ -10,11 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSClock.h"
 #include "Foundation/NSFileManager.h"
@@ -48,23 +44,11 @@ using DeviceStream::StreamFrameKind;
 constexpr int kPictures = 500;
 const std::string kSerial = "BENCHPIC0001", kPassword = "benchpass1";
 
-std::string localText(int64_t moment, const char* pattern) {
-    const std::time_t when = std::time_t(moment);
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, pattern, &local);
-    return text;
-}
+using LocalCloudBench::localText;
 
 struct Bench {
     Bench() {
-        NimbravaTest::SimulatedDevice device;
-        device.serial = kSerial;
-        device.password = kPassword;
-        device.name = "Bench camera";
-        device.accessProtocol = "ROROZEDA2";
-        cloud.addDevice(device);
+        LocalCloudBench::addBenchCamera(cloud, kSerial, kPassword);
         cloud.setDeviceSetting(kSerial, -1, "snapshotInterval", PlistValue(60LL));
         std::time_t now = std::time(nullptr);
         std::tm local{};
@@ -95,11 +79,7 @@ struct Bench {
         folder = NimbravaTest::makeTemporaryDirectory("nimbrava-bench-pictures-");
     }
     ~Bench() { std::filesystem::remove_all(folder); }
-    std::string connectInfo() const {
-        return json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud.devicePort())}, {"user", "admin"},
-                    {"password", kPassword}, {"protocol", "ROROZEDA2"}, {"sn", kSerial}}
-            .dump();
-    }
+    std::string connectInfo() const { return LocalCloudBench::connectInfo(cloud, kSerial, kPassword); }
     NimbravaTest::ScopedTemporaryHome home;
     NimbravaTest::LocalCloud cloud;
     std::vector<SAPicPlayBackModel_Result_Imge::Ptr> pictures;
@@ -113,53 +93,27 @@ Bench& bench() {
 
 // One picture from the device into the file, as a bare client; false when it did not come whole.
 bool fetchBare(const std::string& path, const std::string& file) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(bench().cloud.devicePort()));
-    const auto sendFrame = [socket](StreamFrameKind kind, const std::string& payload) {
-        StreamFrame frame;
-        frame.kind = kind;
-        frame.payload.assign(payload.begin(), payload.end());
-        const auto bytes = DeviceStream::encodeStreamFrame(frame);
-        return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    };
-    const json hello = {{"sn", kSerial}, {"channel", 1}, {"stream", "sub"}, {"mode", "picture"}, {"path", path}};
+    const int socket = LocalCloudBench::askDevice(bench().cloud, kSerial, kPassword, {{"mode", "picture"}, {"path", path}});
+    if (socket < 0) return false;
+    const std::string part = file + ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    DeviceStream::StreamParser parser;
     bool whole = false;
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        sendFrame(StreamFrameKind::Hello, hello.dump()) &&
-        sendFrame(StreamFrameKind::Auth, json{{"user", "admin"}, {"password", kPassword}}.dump())) {
-        const std::string part = file + ".part";
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        DeviceStream::StreamParser parser;
-        uint8_t buffer[64 * 1024];
-        bool done = false;
-        while (!done) {
-            while (auto frame = parser.nextFrame()) {
-                if (frame->kind == StreamFrameKind::Data) {
-                    out.write(reinterpret_cast<const char*>(frame->payload.data()), std::streamsize(frame->payload.size()));
-                } else if (frame->kind == StreamFrameKind::Control) {
-                    const json control = json::parse(frame->payload.begin(), frame->payload.end(), nullptr, false);
-                    if (control.is_object() && control.contains("event")) {
-                        whole = control["event"] == "end";
-                        done = true;
-                        break;
-                    }
-                }
+    LocalCloudBench::readFrames(socket, parser, [&](StreamFrame& frame) {
+        if (frame.kind == StreamFrameKind::Data) {
+            out.write(reinterpret_cast<const char*>(frame.payload.data()), std::streamsize(frame.payload.size()));
+        } else if (frame.kind == StreamFrameKind::Control) {
+            const json control = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
+            if (control.is_object() && control.contains("event")) {
+                whole = control["event"] == "end";
+                return true;
             }
-            if (done) break;
-            pollfd poller{socket, POLLIN, 0};
-            if (::poll(&poller, 1, 10'000) <= 0) break;
-            const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
-            if (count <= 0 || !parser.feed(buffer, size_t(count))) break;
         }
-        out.close();
-        if (whole) std::filesystem::rename(part, file);
-        else std::filesystem::remove(part);
-    }
+        return false;
+    });
+    out.close();
+    if (whole) std::filesystem::rename(part, file);
+    else std::filesystem::remove(part);
     ::close(socket);
     return whole;
 }

@@ -65,6 +65,7 @@ extern "C" {
 #include <nlohmann/json.hpp>
 
 #include "BenchGoal.h"
+#include "LocalCloudBench.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "PlayerBench.h"
 #include "Foundation/NSDispatch.h"
@@ -116,25 +117,13 @@ int64_t localMidnight() {
     return int64_t(std::mktime(&local));
 }
 
-std::string localText(int64_t moment, const char* pattern = "%Y-%m-%d %H:%M:%S") {
-    const std::time_t when = std::time_t(moment);
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, pattern, &local);
-    return text;
-}
+using LocalCloudBench::localText;
 
 // The instance for the run: a second-generation camera that records by its schedule, a file of its own of
 // kDownloadSeconds yesterday, and the demo account's garden camera with its cloud copies.
 struct Bench {
     Bench() {
-        NimbravaTest::SimulatedDevice device;
-        device.serial = kSerial;
-        device.password = kPassword;
-        device.name = "Bench camera";
-        device.accessProtocol = "ROROZEDA2";
-        cloud.addDevice(device);
+        LocalCloudBench::addBenchCamera(cloud, kSerial, kPassword);
         yesterday = localMidnight() - 86400;
         cloud.changeRecordings({kSerial, 0, "add", yesterday + 3600, yesterday + 3600 + kDownloadSeconds, "alarm"});
         cloud.changeRecordings({kSerial, 0, "add", yesterday + kAlarmClipStart, yesterday + kAlarmClipStart + kAlarmClipSeconds, "alarm"});
@@ -161,11 +150,7 @@ struct Bench {
         folder = NimbravaTest::makeTemporaryDirectory("nimbrava-bench-playback-");
     }
     ~Bench() { std::filesystem::remove_all(folder); }
-    std::string connectInfo() const {
-        return json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud.devicePort())}, {"user", "admin"},
-                    {"password", kPassword}, {"protocol", "ROROZEDA2"}, {"sn", kSerial}}
-            .dump();
-    }
+    std::string connectInfo() const { return LocalCloudBench::connectInfo(cloud, kSerial, kPassword); }
     // The path of the bench's own file, as the device lists it.
     std::string filePath(int64_t start = 3600) const {
         return "/mnt/mmc01/record/" + localText(yesterday + start, "%Y%m%d") + "/ch01_" +
@@ -374,45 +359,9 @@ void Ours_DownloadAlarmClip(benchmark::State& state) { runOursDownload(state, Do
 // --- Bare ----------------------------------------------------------------------------------------------------
 
 // A loopback connection to the device with a hello of the mode; -1 when it is refused.
-int askDevice(const json& mode) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    // As the SDK's link does: small control frames go out at once.
-    const int yes = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(bench().cloud.devicePort()));
-    const auto sendFrame = [socket](StreamFrameKind kind, const std::string& payload) {
-        StreamFrame frame;
-        frame.kind = kind;
-        frame.payload.assign(payload.begin(), payload.end());
-        const auto bytes = DeviceStream::encodeStreamFrame(frame);
-        return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    };
-    json hello = mode;
-    hello.update({{"sn", kSerial}, {"channel", 1}, {"stream", "sub"}});
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !sendFrame(StreamFrameKind::Hello, hello.dump()) ||
-        !sendFrame(StreamFrameKind::Auth, json{{"user", "admin"}, {"password", kPassword}}.dump())) {
-        ::close(socket);
-        return -1;
-    }
-    return socket;
-}
+int askDevice(const json& mode) { return LocalCloudBench::askDevice(bench().cloud, kSerial, kPassword, mode); }
 
-// Reads frames from the socket until `each` says stop (true); false when the stream ended first.
-bool readFrames(int socket, DeviceStream::StreamParser& parser, const std::function<bool(StreamFrame&)>& each) {
-    uint8_t buffer[64 * 1024];
-    while (true) {
-        while (auto frame = parser.nextFrame())
-            if (each(*frame)) return true;
-        pollfd poller{socket, POLLIN, 0};
-        if (::poll(&poller, 1, 10'000) <= 0) return false;
-        const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
-        if (count <= 0 || !parser.feed(buffer, size_t(count))) return false;
-    }
-}
+using LocalCloudBench::readFrames;
 
 // libavcodec's decoder on a worker thread; the first picture of a key frame goes to the main thread.
 struct BareDecoder {

@@ -6,15 +6,14 @@
 
 #include "BenchGoal.h"
 #include "BareCurlPost.h"
+#include "LocalCloudBench.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
-#include "network/SAAppSettings.h"
 #include "network/SADeviceRequestManager.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
-#include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -28,30 +27,7 @@ NimbravaTest::LocalCloud& cloud() {
     static NimbravaTest::LocalCloud* shared = [] {
         static NimbravaTest::ScopedTemporaryHome home;
         auto* made = new NimbravaTest::LocalCloud();
-        SAAppSettings settings = SAAppSettings::shared();
-        settings.accountBaseURL = settings.deviceBaseURL = made->baseURL();
-        settings.realm = made->realm();
-        settings.tenantId = made->tenantId();
-        settings.clientId = made->clientId();
-        settings.caFile = made->caFile();
-        SAAppSettings::setShared(settings);
-        bool done = false;
-        PlistValue reply;
-        SALoginModuleRequest::userLoginWithParame(
-            {{"account", made->demoAccount()},
-             {"password", made->demoPassword()},
-             {"grantType", "PASSWORD"},
-             {"clientID", made->clientId()},
-             {"attributes", NSDictionary{{"tenantId", made->tenantId()}}}},
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& r) {
-                reply = r;
-                done = true;
-            },
-            [&](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { done = true; });
-        NSRunLoop::mainRunLoop()->runUntil([&] { return done; }, 20);
-        NSDictionary record = reply["data"].dictionaryValue();
-        record["dateStamp"] = NSDate::date().timeIntervalSince1970();
-        SAUserInfo::saveToken(record);
+        LocalCloudBench::signInDemo(*made);
         return made;
     }();
     return *shared;

@@ -56,6 +56,18 @@ void SAVideoRecordFileModel::cleanDayList(std::vector<Ptr>& list, const std::str
     if (list.size() >= 2 && list.back()->startTime == list[list.size() - 2]->startTime) list.pop_back();
 }
 
-std::optional<NSDate> SAVideoRecordFileModel::startDate() const { return recordDate(startTime); }
+std::optional<NSDate> SAVideoRecordFileModel::read(Reading& reading, const std::string& text) {
+    // The shared formatter reads in the default zone of the moment; its locale and calendar stay as they are.
+    auto zone = NSTimeZone::defaultTimeZone();
+    const bool sameZone = reading.zone && zone && (zone == reading.zone || zone->isEqualToTimeZone(*reading.zone));
+    if (!sameZone || reading.text != text) {
+        reading.date = recordDate(text);
+        reading.text = text;
+        reading.zone = std::move(zone);
+    }
+    return reading.date;
+}
 
-std::optional<NSDate> SAVideoRecordFileModel::endDate() const { return recordDate(endTime); }
+std::optional<NSDate> SAVideoRecordFileModel::startDate() const { return read(_startReading, startTime); }
+
+std::optional<NSDate> SAVideoRecordFileModel::endDate() const { return read(_endReading, endTime); }

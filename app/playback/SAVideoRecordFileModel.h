@@ -8,6 +8,7 @@
 
 #include "Foundation/NSDate.h"
 #include "Foundation/NSObject.h"
+#include "Foundation/NSTimeZone.h"
 #include "MJExtension/MJExtension.h"
 
 class SAVideoRecordFileModel : public NSObject {
@@ -18,7 +19,8 @@ public:
     std::string endTime;
     std::string recordType;
 
-    // The texts read in the phone's time zone, anew on every call; none when a text does not parse.
+    // The texts read in the phone's time zone of the call; none when a text does not parse. Main thread (the
+    // shared formatters'); a reading is kept until the text or the zone changes.
     std::optional<NSDate> startDate() const;
     std::optional<NSDate> endDate() const;
 
@@ -35,4 +37,14 @@ public:
             .property("endTime", &SAVideoRecordFileModel::endTime)
             .property("recordType", &SAVideoRecordFileModel::recordType);
     }
+
+private:
+    // A page hands one day's list to both sliders and the record box, each of which reads every record.
+    struct Reading {
+        std::string text;
+        std::shared_ptr<NSTimeZone> zone;  // none before the first reading
+        std::optional<NSDate> date;
+    };
+    static std::optional<NSDate> read(Reading& reading, const std::string& text);
+    mutable Reading _startReading, _endReading;
 };

@@ -1,8 +1,11 @@
 #include "timeline/SATimeView.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "CoreGraphics/CGContext.h"
+#include "Foundation/NSCalendar.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
@@ -40,16 +43,38 @@ double secondsOfItsDay(const NSDate& date) {
     return static_cast<double>(SATimeSliderTools::timeSpaceForDate(date, SATimeSliderTools::zeroOfDate(date)));
 }
 
+// secondsOfItsDay over one list: a date's midnight follows from its year, month and day alone, so it is built
+// once for each day met in a row (a day's records all share it) and only the day's fields are read per date.
+class DaySeconds {
+public:
+    double of(const NSDate& date) {
+        const NSDateComponents day =
+            _calendar->components(NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, date);
+        if (!_midnight || day.year() != _year || day.month() != _month || day.day() != _day) {
+            _midnight = SATimeSliderTools::zeroOfDate(date);
+            _year = day.year(), _month = day.month(), _day = day.day();
+        }
+        return static_cast<double>(SATimeSliderTools::timeSpaceForDate(date, *_midnight));
+    }
+
+private:
+    // The calendar SATimeSliderTools finds the day with.
+    std::shared_ptr<NSCalendar> _calendar = NSCalendar::autoupdatingCurrentCalendar();
+    std::optional<NSDate> _midnight;
+    NSInteger _year = 0, _month = 0, _day = 0;
+};
+
 }  // namespace
 
 void SATimeView::setHisBlockArray(std::vector<SAVideoRecordFileModel::Ptr> records) {
     _hisBlockArray = std::move(records);
     // The dates are read once here, not at every drawing: a zoom redraws the same records at another length.
     _blocks.clear();
+    DaySeconds seconds;
     for (const auto& record : _hisBlockArray) {
         if (!record) continue;
         auto start = record->startDate(), end = record->endDate();
-        if (start && end) _blocks.push_back({secondsOfItsDay(*start), secondsOfItsDay(*end), record->recordType});
+        if (start && end) _blocks.push_back({seconds.of(*start), seconds.of(*end), record->recordType});
     }
     setNeedsDisplay();
 }

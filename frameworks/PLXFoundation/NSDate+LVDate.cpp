@@ -1,6 +1,8 @@
 #include "PLXFoundation/NSDate+LVDate.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSString.h"
@@ -16,6 +18,18 @@ std::shared_ptr<NSCalendar> calendar() { return NSCalendar::autoupdatingCurrentC
 std::shared_ptr<NSCalendar> gregorian() { return NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian); }
 
 NSInteger componentOf(NSCalendarUnit unit, const NSDate& date) { return calendar()->component(unit, date); }
+
+// A formatter without a calendar of its own hands out a new one, of its locale and zone, that nothing else holds.
+bool hasOwnCalendar(const NSDateFormatter& formatter) { return formatter.calendar().use_count() > 1; }
+
+// Whether a formatter without a calendar of its own writes every date as another of the same kind: what
+// stringFromDate reads (pattern or styles, locale, zone); the parse-only settings do not matter.
+bool writesAlike(const NSDateFormatter& a, const NSDateFormatter& b) {
+    if (a.dateFormat() != b.dateFormat() || a.dateStyle() != b.dateStyle() || a.timeStyle() != b.timeStyle())
+        return false;
+    if (!a.locale() || !b.locale() || a.locale()->localeIdentifier() != b.locale()->localeIdentifier()) return false;
+    return a.timeZone() && b.timeZone() && a.timeZone()->isEqualToTimeZone(*b.timeZone());
+}
 
 // Cut toward zero, held inside the integer range.
 NSInteger truncated(double value) {
@@ -63,9 +77,23 @@ std::string lv_displayTimeWithTimeStamp(NSTimeInterval timestamp, const std::str
 }
 
 std::string lv_getDateStringWithDate(const NSDate& date, const std::string& formatter) {
-    auto dateFormatter = NSNew<NSDateFormatter>();
-    dateFormatter->setDateFormat(formatter);
-    return dateFormatter->stringFromDate(date);
+    // A formatter made anew costs little; compiling its pattern on the first text costs the most. A fresh one
+    // is still made (the locale, zone and start-up hook of the moment), but the text comes from one kept on
+    // this thread for the pattern whenever that one would write the same.
+    // One with a calendar of its own (from the hook) is never reused: the calendar's week rules would count.
+    auto fresh = NSNew<NSDateFormatter>();
+    fresh->setDateFormat(formatter);
+    thread_local std::map<std::string, std::shared_ptr<NSDateFormatter>> kept;
+    if (hasOwnCalendar(*fresh)) {
+        kept.erase(formatter);
+        return fresh->stringFromDate(date);
+    }
+    const auto found = kept.find(formatter);
+    if (found != kept.end() && writesAlike(*found->second, *fresh)) return found->second->stringFromDate(date);
+    // Patterns are few and fixed (some from the string tables); a bound in case they are not.
+    if (found == kept.end() && kept.size() >= 32) kept.clear();
+    kept[formatter] = fresh;
+    return fresh->stringFromDate(date);
 }
 
 std::string lv_calculateDaysWithDate(const NSDate& date) {

@@ -54,6 +54,9 @@ void CGPath::closeSubpath() {
 
 void CGPath::addRect(CGRect r, const CGAffineTransform* t) {
     r = CGRectStandardize(r);
+    // Its five elements at once: a filled rectangle is a path of its own, and rulers fill thousands a drawing.
+    if (_elements.capacity() < _elements.size() + 5)
+        _elements.reserve(std::max(_elements.size() + 5, 2 * _elements.capacity()));
     moveToPoint(r.origin, t);
     addLineToPoint({CGRectGetMaxX(r), r.origin.y}, t);
     addLineToPoint({CGRectGetMaxX(r), CGRectGetMaxY(r)}, t);

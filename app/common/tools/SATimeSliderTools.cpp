@@ -16,7 +16,9 @@ NSDate wholeSeconds(const NSDate& date) {
 
 // The date's day with the time fields set; the calendar carries overflowing seconds upwards.
 NSDate dayWithTime(const NSDate& date, NSInteger hour, NSInteger minute, NSInteger second) {
-    auto calendar = NSCalendar::currentCalendar();
+    // The shared calendar follows the default zone and locale of each call as a new current calendar would,
+    // and keeps its ICU calendar between calls: the sliders place every record of a day through here.
+    const auto& calendar = NSCalendar::autoupdatingCurrentCalendar();
     NSDateComponents parts = calendar->components(NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, date);
     parts.setHour(hour);
     parts.setMinute(minute);

@@ -130,6 +130,34 @@ TEST(SAVideoRecordFileModelTest, DatesAreReadInThePhonesTimeZoneOnEveryCall) {
     }
 }
 
+// A reading kept for the next call follows the zone back and forth and a text set again, as a fresh read does.
+TEST(SAVideoRecordFileModelTest, AKeptReadingFollowsTheZoneAndTheText) {
+    auto model = NSNew<SAVideoRecordFileModel>();
+    model->startTime = "20240517083000";
+    const struct {
+        const char* zone;
+        const char* text;
+        std::optional<NSDate> expected;
+    } steps[] = {
+        {"Asia/Shanghai", "20240517083000", utc(2024, 5, 17, 0, 30)},
+        {"Asia/Shanghai", "20240517083000", utc(2024, 5, 17, 0, 30)},
+        {"America/New_York", "20240517083000", utc(2024, 5, 17, 12, 30)},
+        {"Asia/Shanghai", "20240517083000", utc(2024, 5, 17, 0, 30)},
+        {"Asia/Shanghai", "20240517250000", std::nullopt},
+        {"Asia/Shanghai", "20240517083000", utc(2024, 5, 17, 0, 30)},
+        {"UTC", "20240517083001", utc(2024, 5, 17, 8, 30, 1)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.zone) + " " + step.text);
+        DateTest::ScopedDefaultTimeZone zone{step.zone};
+        model->startTime = step.text;
+        model->endTime = step.text;
+        EXPECT_EQ(model->startDate(), step.expected);
+        EXPECT_EQ(model->endDate(), step.expected);
+        EXPECT_EQ(model->startDate(), step.expected);
+    }
+}
+
 // Fourteen digits are read without the abutting pattern's parse, to the same date as reading them with it:
 // a valid time, an impossible day or hour (none), and a local time the zone skips in spring (moved past it).
 TEST(SAVideoRecordFileModelTest, FourteenDigitsReadAsTheirPatternReadsThem) {

@@ -283,6 +283,31 @@ TEST_F(SATimeSliderTest, RecordsAreDrawnByKindOnTheBand) {
     EXPECT_TRUE(NimbravaTest::pixelAtPoint(picture, 67, 270).near(Pixel{255, 255, 115, 61}));
 }
 
+// Each record lies at the seconds of its own day, also when a list runs from one day to another and back.
+TEST_F(SATimeSliderTest, ARecordOfAnotherDayLiesAtTheTimeOfItsOwnDay) {
+    using NimbravaTest::Pixel;
+    const Pixel band{255, 74, 75, 91}, opaqueBlue{255, 70, 178, 255}, orangeOnBand{255, 163, 95, 76};
+    auto yesterday = record("230000", "233000");
+    yesterday->startTime = "20240516230000";
+    yesterday->endTime = "20240516233000";
+    auto tomorrow = record("013000", "020000", "alarm");
+    tomorrow->startTime = "20240518013000";
+    tomorrow->endTime = "20240518020000";
+    slider->setHisBlockArray({record("003000", "013000"), yesterday, record("060000", "063000", "alarm"), tomorrow,
+                              record("120000", "130000")});
+    const struct {
+        int hour, minute;
+        Pixel expected;
+    } cases[] = {{23, 15, opaqueBlue}, {22, 45, band}, {6, 15, orangeOnBand}, {1, 45, orangeOnBand},
+                 {2, 15, band}, {12, 30, opaqueBlue}, {3, 0, band}};
+    for (const auto& c : cases) {
+        slider->setCurrentTime(at(c.hour, c.minute));
+        const auto picture = window->snapshotBitmap(2);
+        EXPECT_TRUE(NimbravaTest::pixelAtPoint(picture, 177, 155).near(c.expected, 4))
+            << c.hour << ":" << c.minute << " " << NimbravaTest::pixelAtPoint(picture, 177, 155);
+    }
+}
+
 TEST_F(SATimeSliderTest, KeptLabelsMeasureAsStringDrawingAndAreLaidOutOnce) {
     SATimeSliderLabels labels(SATimeView::attributes());
     for (const char* text : {"00:00", "12:30", "24:00"}) {

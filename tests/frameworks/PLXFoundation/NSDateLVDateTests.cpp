@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "Foundation/NSCalendar.h"
 #include "Foundation/NSClock.h"
+#include "Foundation/NSDateFormatter.h"
 #include "Foundation/NSLocale.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSString.h"
@@ -96,6 +98,54 @@ TEST_F(LVDateTest, TimestampsAndPatternTexts) {
     // 12 digits are seconds, far in the future.
     EXPECT_EQ(lv_displayTimeWithTimeStamp(100000000000.0, "yyyy"), "5138");
     EXPECT_EQ(lv_getDateStringWithDate(date, ""), "");
+}
+
+// A pattern's text is what a formatter made for the call writes, whatever zone, locale and start-up hook came
+// before it: each pass runs twice, so that the second finds the formatter of the first kept.
+TEST_F(LVDateTest, PatternTextsFollowTheZoneLocaleAndHookOfEachCall) {
+    const NSDate date = NSDate::dateWithTimeIntervalSince1970(1765800000.25);  // 2025-12-15 12:00:00.25 UTC
+    const auto fresh = [&](const std::string& pattern) {
+        auto formatter = NSNew<NSDateFormatter>();
+        formatter->setDateFormat(pattern);
+        return formatter->stringFromDate(date);
+    };
+    const char* const patterns[] = {"yyyy-MM-dd HH:mm:ss.SSS", "MMMM d EEEE a h:mm", "zzzz", "YYYY-'W'ww e", "yyyyMMdd"};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const char* zone : {"Asia/Shanghai", "America/New_York", "UTC", "Asia/Kolkata", "Asia/Shanghai"})
+            for (const char* locale : {"zh_CN", "en_US", "de_DE", "zh_CN"}) {
+                NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName(zone));
+                NSLocale::setCurrentLocale(NSLocale::localeWithLocaleIdentifier(locale));
+                for (const char* pattern : patterns)
+                    EXPECT_EQ(lv_getDateStringWithDate(date, pattern), fresh(pattern)) << zone << " " << locale << " " << pattern;
+            }
+    NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("Asia/Shanghai"));
+    NSLocale::setCurrentLocale(NSLocale::localeWithLocaleIdentifier("en_US"));
+    EXPECT_EQ(lv_getDateStringWithDate(date, "yyyy-MM-dd HH:mm"), "2025-12-15 20:00");
+    NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("America/New_York"));
+    EXPECT_EQ(lv_getDateStringWithDate(date, "yyyy-MM-dd HH:mm"), "2025-12-15 07:00");
+    EXPECT_EQ(lv_getDateStringWithDate(date, "MMMM"), "December");
+
+    // A hook that sets the locale, then one that sets a calendar with other week rules, then none.
+    NSDateFormatter::setInitializationHook([](NSDateFormatter& formatter) {
+        formatter.setLocale(NSLocale::localeWithLocaleIdentifier("de_DE"));
+    });
+    EXPECT_EQ(lv_getDateStringWithDate(date, "MMMM"), "Dezember");
+    NSDateFormatter::setInitializationHook([](NSDateFormatter& formatter) {
+        auto calendar = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
+        calendar->setFirstWeekday(2);
+        calendar->setMinimumDaysInFirstWeek(4);
+        formatter.setCalendar(calendar);
+    });
+    for (int pass = 0; pass < 2; ++pass)
+        for (const char* pattern : patterns) EXPECT_EQ(lv_getDateStringWithDate(date, pattern), fresh(pattern)) << pattern;
+    NSDateFormatter::setInitializationHook(nullptr);
+    for (const char* pattern : patterns) EXPECT_EQ(lv_getDateStringWithDate(date, pattern), fresh(pattern)) << pattern;
+    EXPECT_EQ(lv_getDateStringWithDate(date, "MMMM"), "December");
+
+    // Another thread keeps formatters of its own.
+    std::string there;
+    std::thread([&] { there = lv_getDateStringWithDate(date, "yyyy-MM-dd HH:mm"); }).join();
+    EXPECT_EQ(there, "2025-12-15 07:00");
 }
 
 TEST_F(LVDateTest, Components) {
