@@ -105,7 +105,14 @@ std::array<std::string, 2> SAPlayBackListController::clipTimesOf(
     if (channelModel && channelModel->accessProtocol == "REDERIRE1")
         return {SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
                 SAVideoTool::getTZSimpleCurrentTime(record.end_time)};
-    return {record.begin_time, record.end_time};
+    // A second-generation camera's own list (the hotspot file page) carries the same ISO times as the
+    // first-generation one: named by the same rule, so its clip is written and found as every other clip is.
+    // The time-axis pages' "yyyyMMddHHmmss" texts do not read as ISO and stay as they are.
+    const auto named = [](const std::string& time) {
+        const std::string simple = SAVideoTool::getTZSimpleCurrentTime(time);
+        return simple.empty() ? time : simple;
+    };
+    return {named(record.begin_time), named(record.end_time)};
 }
 
 void SAPlayBackListController::downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {

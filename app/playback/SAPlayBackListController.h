@@ -48,7 +48,8 @@ public:
     // ---- Downloads ----
     ~SAPlayBackListController() override;
     // The clip's start and end texts as its file name holds them: a "REDERIRE1" channel's ISO times as
-    // "yyyyMMddHHmmss", empty when they do not read; other records' as they are.
+    // "yyyyMMddHHmmss", empty when they do not read; other channels' ISO times as "yyyyMMddHHmmss" too, and
+    // their other texts as they are.
     std::array<std::string, 2> clipTimesOf(const SANimbravaPlaybackFile_Records_Model& record) const;
     void downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
     void downloadRorozeda2WithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);

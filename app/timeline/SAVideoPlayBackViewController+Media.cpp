@@ -196,7 +196,7 @@ void SAVideoPlayBackViewController::captureVideoView() {
 void SAVideoPlayBackViewController::captureShowType(int, bool, const UIImage::Ptr&, const std::string& path) {
     rememberPosition();
     releaseRecordAndAudio();
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     _previewView->setVideoStatus(5);
     if (auto navigation = navigationController())
         navigation->pushViewController(SACaptureResultView::albumPageWithLocalPath(path), false);

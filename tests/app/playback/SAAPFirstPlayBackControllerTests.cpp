@@ -30,7 +30,9 @@
 #include "common/hud/SAToastHud.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "network/SARequestManager.h"
+#include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "common/hud/STProgressHUD.h"
 #include "playback/SAPlayBackListCell.h"
 #include "shell/AppDelegate.h"
 #include "live/SAApVideoPreviewController.h"
@@ -523,6 +525,81 @@ TEST_F(SAAPFirstPlayBackTest, TheFileListPlaysTheRowTapped) {
     EXPECT_EQ(navigation->topViewController(), page);
     EXPECT_EQ(page->playIndex(), 1);
     ASSERT_TRUE(waitForStatus(3));
+}
+
+// The camera lists its files with ISO times; the clip lands in the album under those times in the album's own
+// "yyyyMMddHHmmss" form, and is found again when the list opens once more.
+TEST_F(SAAPFirstPlayBackTest, AListDownloadLandsInTheAlbumUnderSafeTimes) {
+    // A short alarm clip of yesterday, downloaded whole in a few seconds.
+    const int64_t midnight = int64_t(SATimeSliderTools::zeroOfDate(yesterdayNoon()).timeIntervalSince1970());
+    cloud->changeRecordings({kCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
+    ASSERT_TRUE(openPlaying());
+    page->showFileList();
+    loop->runUntilIdle();
+    auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    window->layoutIfNeeded();
+    size_t row = list->dataMarr.size();
+    for (size_t i = 0; i < list->dataMarr.size(); ++i)
+        if (list->dataMarr[i]->type == "alarm" && list->dataMarr[i]->listTimeStr == "04:00:00") row = i;
+    ASSERT_LT(row, list->dataMarr.size());
+    const auto record = list->dataMarr[row];
+    ASSERT_NE(record->begin_time.find('T'), std::string::npos) << "the camera's own ISO time: " << record->begin_time;
+    const auto times = list->clipTimesOf(*record);
+    EXPECT_EQ(times[0], SAVideoTool::getTZSimpleCurrentTime(record->begin_time));
+    EXPECT_EQ(times[1], SAVideoTool::getTZSimpleCurrentTime(record->end_time));
+    EXPECT_EQ(times[0].size(), 14u) << "yyyyMMddHHmmss";
+    auto cell = std::dynamic_pointer_cast<SAPlayBackListCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(NSInteger(row), 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->downloadButton->isHidden());
+    STProgressHUD::dismiss();
+    cell->downloadButtonDidClicked();
+    EXPECT_NE(hudText(), L("tvm_down_fail"));
+    ASSERT_TRUE(list->isLoading);
+    ASSERT_TRUE(list->downProgressView) << "the overlay covers the window";
+    EXPECT_NE(list->downPath.find(kCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos) << list->downPath;
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, 90)) << list->downProgress;
+    loop->runUntilIdle();
+    EXPECT_EQ(hudText(), L("tvm_down_success"));
+    EXPECT_TRUE(record->hasDownload);
+    const NSArray found = SAVideoTool::judgeDownPathExistStartTime(times[0], times[1], kCamera, "0");
+    ASSERT_TRUE(!found.empty() && found[0].boolValue());
+    const std::string file = found[1].stringValue();
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    // Opened again, the row shows the clip as downloaded.
+    record->hasDownload = false;
+    list->loadData(list->dataMarr);
+    EXPECT_TRUE(record->hasDownload);
+    std::filesystem::remove(file);
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
+}
+
+// The hotspot list's times go through the same check as every album name: a time that would step out of the
+// album, or none, starts nothing.
+TEST_F(SAAPFirstPlayBackTest, AListTimeThatWouldLeaveTheAlbumStartsNoDownload) {
+    ASSERT_TRUE(openPlaying());
+    page->showFileList();
+    loop->runUntilIdle();
+    auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
+    ASSERT_TRUE(list && !list->dataMarr.empty());
+    auto bad = NSNew<SANimbravaPlaybackFile_Records_Model>();
+    bad->end_time = list->dataMarr[0]->end_time;
+    bad->file_path = list->dataMarr[0]->file_path;
+    for (const char* begin : {"../../2026-01-01T00:00:00.000+0000", "a/b", "..", ""}) {
+        SCOPED_TRACE(begin);
+        bad->begin_time = begin;
+        STProgressHUD::dismiss();
+        loop->advance(1);
+        list->downLoadDataWithModel(bad);
+        EXPECT_EQ(hudText(), L("tvm_down_fail"));
+        EXPECT_FALSE(list->isLoading);
+        EXPECT_FALSE(list->downProgressView);
+        EXPECT_TRUE(list->downPath.empty());
+    }
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
 }
 
 // ---- Controls ----
