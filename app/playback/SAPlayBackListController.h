@@ -15,6 +15,7 @@
 #include "home/SADeviceBaseModel.h"
 #include "playback/SADownProgressView.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "shell/SABaseViewController.h"
 
 class SAPlayBackListController : public SABaseViewController,
@@ -69,5 +70,6 @@ public:
 
 private:
     void downloadFailed(const std::string& text);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     UITableView::Ptr _tableView;
 };

@@ -14,6 +14,7 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "network/devicelink/SAVideoView.h"
 #include "playback/SAPlayBackEntry.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "playback/SAVideoRecordFileModel.h"
 #include "shell/SABaseViewController.h"
 #include "live/SACaptureResultView.h"
@@ -259,6 +260,7 @@ private:
     // stopped connection's.
     void disconnectWindow();
     void downloadFailed(const std::string& text);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     void endDownload();
     const std::vector<UIButton::Ptr> recordButtons();
 

@@ -42,6 +42,7 @@
 #include "playback/SAApPlayBackController.h"
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SAPlayBackListController.h"
+#include "app/playback/SAPlayBackListTestSupport.h"
 #include "support/DateTestSupport.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -584,20 +585,7 @@ TEST_F(SAAPFirstPlayBackTest, AListTimeThatWouldLeaveTheAlbumStartsNoDownload) {
     loop->runUntilIdle();
     auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
     ASSERT_TRUE(list && !list->dataMarr.empty());
-    auto bad = NSNew<SANimbravaPlaybackFile_Records_Model>();
-    bad->end_time = list->dataMarr[0]->end_time;
-    bad->file_path = list->dataMarr[0]->file_path;
-    for (const char* begin : {"../../2026-01-01T00:00:00.000+0000", "a/b", "..", ""}) {
-        SCOPED_TRACE(begin);
-        bad->begin_time = begin;
-        STProgressHUD::dismiss();
-        loop->advance(1);
-        list->downLoadDataWithModel(bad);
-        EXPECT_EQ(hudText(), L("tvm_down_fail"));
-        EXPECT_FALSE(list->isLoading);
-        EXPECT_FALSE(list->downProgressView);
-        EXPECT_TRUE(list->downPath.empty());
-    }
+    NimbravaTest::expectDownloadsRefused(*list, *list->dataMarr[0], {"../../2026-01-01T00:00:00.000+0000", "a/b", "..", ""});
     navigation->popViewControllerAnimated(false);
     loop->runUntilIdle();
 }

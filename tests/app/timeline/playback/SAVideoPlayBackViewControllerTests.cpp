@@ -33,6 +33,7 @@
 #include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
+#include "shell/AppDelegate.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -1037,6 +1038,24 @@ TEST_F(SAVideoPlayBackPageTest, ALateEventOfTheStoppedConnectionDoesNotKeepTheRe
         loop->advance(0.5);
         EXPECT_EQ(page->previewView()->videoStatus(), 3);
     }
+}
+
+// An alarm push stops every window from the shell; the stopped connection's late event does not keep the page
+// from playing again when it shows.
+TEST_F(SAVideoPlayBackPageTest, ALateEventAfterTheShellStoppedTheWindowDoesNotKeepThePageFromPlaying) {
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    auto shell = NSNew<AppDelegate>();
+    page->VideoEventCallBackChannel(1, 9, {});
+    shell->changePreViewBackNav(navigation);
+    EXPECT_EQ(page->previewView()->videoStatus(), 5);
+    navigation->pushViewController(NSNew<UIViewController>(), false);
+    loop->runUntilIdle();
+    EXPECT_EQ(page->previewView()->videoStatus(), 5) << "the stopped connection's event changes nothing";
+    cloud->reset();
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(asked(kCloudList), 1u) << "the day is asked again";
+    EXPECT_TRUE(waitForStatus(3));
 }
 
 // A shared channel has neither settings nor share.
