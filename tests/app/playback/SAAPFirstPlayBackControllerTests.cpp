@@ -577,6 +577,37 @@ TEST_F(SAAPFirstPlayBackTest, AListDownloadLandsInTheAlbumUnderSafeTimes) {
     loop->runUntilIdle();
 }
 
+// The clip's name times: ISO times of either generation's own list in the phone's zone as "yyyyMMddHHmmss",
+// the time-axis pages' texts as they are, a first-generation time that does not read as none.
+TEST(SAPlayBackListController, TheClipTimesOfEachKindOfRecord) {
+    DateTest::ScopedDefaultTimeZone zone{"Asia/Shanghai"};
+    const struct {
+        const char* protocol;
+        const char* time;
+        const char* named;
+    } cases[] = {
+        {"ROROZEDA2", "2026-12-17T04:00:00.000+0000", "20261217120000"},
+        {"REDERIRE1", "2026-12-17T04:00:00.000+0000", "20261217120000"},
+        {"ROROZEDA2", "20261217040000", "20261217040000"},
+        {"ROROZEDA2", "yesterday", "yesterday"},
+        {"ROROZEDA2", "", ""},
+        {"REDERIRE1", "20261217040000", ""},
+        {"REDERIRE1", "yesterday", ""},
+    };
+    auto list = NSNew<SAPlayBackListController>();
+    SANimbravaPlaybackFile_Records_Model record;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.time);
+        auto model = NSNew<SAChannelModel>();
+        model->accessProtocol = c.protocol;
+        list->setChannelModel(model);
+        record.begin_time = record.end_time = c.time;
+        const auto times = list->clipTimesOf(record);
+        EXPECT_EQ(times[0], c.named);
+        EXPECT_EQ(times[1], c.named);
+    }
+}
+
 // The hotspot list's times go through the same check as every album name: a time that would step out of the
 // album, or none, starts nothing.
 TEST_F(SAAPFirstPlayBackTest, AListTimeThatWouldLeaveTheAlbumStartsNoDownload) {
