@@ -1,10 +1,6 @@
 #include "playback/SAPlayBackListController.h"
 
-#include <algorithm>
-
 #include "Foundation/NSBundle.h"
-#include "Foundation/NSDispatch.h"
-#include "Foundation/NSFileManager.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
@@ -13,6 +9,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 #include "playback/SAPlayBackListCell.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 
 namespace {
 
@@ -105,7 +102,14 @@ std::array<std::string, 2> SAPlayBackListController::clipTimesOf(
     if (channelModel && channelModel->accessProtocol == "REDERIRE1")
         return {SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
                 SAVideoTool::getTZSimpleCurrentTime(record.end_time)};
-    return {record.begin_time, record.end_time};
+    // A second-generation camera's own list (the hotspot file page) carries the same ISO times as the
+    // first-generation one: named by the same rule, so its clip is written and found as every other clip is.
+    // The time-axis pages' "yyyyMMddHHmmss" texts do not read as ISO and stay as they are.
+    const auto named = [](const std::string& time) {
+        const std::string simple = SAVideoTool::getTZSimpleCurrentTime(time);
+        return simple.empty() ? time : simple;
+    };
+    return {named(record.begin_time), named(record.end_time)};
 }
 
 void SAPlayBackListController::downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {
@@ -174,48 +178,37 @@ void SAPlayBackListController::downPogressViewShow() {
 }
 
 void SAPlayBackListController::downPlayerId(int playerId, int state, const NSDictionary& json) {
-    const std::weak_ptr<SAPlayBackListController> weak = self<SAPlayBackListController>();
-    dispatch_async(dispatch_get_main_queue(), [weak, playerId, state, json] {
-        auto page = weak.lock();
-        // Only the running download's events: a stopped one's late events, or another page's, are not it.
-        if (!page || playerId < 0 || playerId != page->downPlayId) return;
-        const auto fail = [&](const std::string& text) {
-            page->downErrorString(text);
-            page->deleteFailFile();
-            // The overlay stays with its last percentage until cancelled; the reason is shown.
-            STProgressHUD::saas_otherShowErrorWithStatus(text.empty() ? L("tvm_down_fail") : text);
-        };
-        switch (state) {
-        case 1:
-        case 9: return fail(SAVideoTool::getConnectDetailCode(json.count("code") ? json.at("code") : PlistValue()));
-        case 3: return fail(L("tvm_down_creat_fail"));
-        case 5: return fail(L("tvm_down_write_fail"));
-        case 6: return fail(L("tvm_down_memory_fail"));
-        case 7:
-            if (page->isLoading) {
-                STProgressHUD::saas_showWithStatus(L("tvm_down_success"));
-                if (page->downProgressView) page->downProgressView->hide();
-                page->downProgressView.reset();
-                if (page->currentDownloadModel) page->currentDownloadModel->hasDownload = true;
-                page->tableView()->reloadData();
-            } else if (!page->downPath.empty()) {
-                NSFileManager::defaultManager()->removeItemAtPath(page->downPath + ".mp4");
-            }
-            page->downProgress = 0;
-            page->isLoading = false;
-            page->downPath.clear();
-            page->downPlayId = -1;
-            return;
-        case 8: {
-            const PlistValue result = json.count("result") ? json.at("result") : PlistValue();
-            page->downProgress = std::clamp(result["percentage"].doubleValue(), 0.0, 100.0) / 100;
-            if (!page->isLoading && page->downProgress == 1) page->downProgress = 0;
-            if (page->downProgressView) page->downProgressView->setProgress(page->downProgress);
-            return;
+    SAPlaybackDownloadEvents::post(std::weak_ptr<SAPlayBackListController>(self<SAPlayBackListController>()), playerId,
+                                   state, json, &SAPlayBackListController::handleDownEvent);
+}
+
+void SAPlayBackListController::handleDownEvent(const SAPlaybackDownloadEvents::Event& event) {
+    using Kind = SAPlaybackDownloadEvents::Event::Kind;
+    switch (event.kind) {
+    case Kind::Failed:
+        downErrorString(event.failure);
+        deleteFailFile();
+        // The overlay stays with its last percentage until cancelled; the reason is shown.
+        STProgressHUD::saas_otherShowErrorWithStatus(event.failure.empty() ? L("tvm_down_fail") : event.failure);
+        return;
+    case Kind::Finished:
+        if (SAPlaybackDownloadEvents::finished(isLoading, downPath)) {
+            if (downProgressView) downProgressView->hide();
+            downProgressView.reset();
+            if (currentDownloadModel) currentDownloadModel->hasDownload = true;
+            tableView()->reloadData();
         }
-        default: return;
-        }
-    });
+        downProgress = 0;
+        isLoading = false;
+        downPath.clear();
+        downPlayId = -1;
+        return;
+    case Kind::Progress:
+        downProgress = SAPlaybackDownloadEvents::progressOf(event, isLoading);
+        if (downProgressView) downProgressView->setProgress(downProgress);
+        return;
+    case Kind::Ignored: return;
+    }
 }
 
 void SAPlayBackListController::downErrorString(const std::string&) {
@@ -224,20 +217,7 @@ void SAPlayBackListController::downErrorString(const std::string&) {
     downPlayId = -1;
 }
 
-void SAPlayBackListController::deleteFailFile() {
-    if (downPath.empty()) return;
-    const auto slash = downPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : downPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? downPath : downPath.substr(slash + 1);
-    downPath.clear();
-    if (folder.empty() || name.empty()) return;
-    // This download's files only: its name, or its name and an extension (channel 1's name begins channel 10's).
-    auto manager = NSFileManager::defaultManager();
-    for (const auto& entry : manager->subpathsAtPath(folder)) {
-        const std::string base = entry.substr(entry.rfind('/') == std::string::npos ? 0 : entry.rfind('/') + 1);
-        if (base == name || base.rfind(name + ".", 0) == 0) manager->removeItemAtPath(folder + entry);
-    }
-}
+void SAPlayBackListController::deleteFailFile() { SAPlaybackDownloadEvents::removeFiles(downPath); }
 
 void SAPlayBackListController::performDeletFile() {
     downProgressView.reset();

@@ -15,6 +15,7 @@
 #include "home/SADeviceBaseModel.h"
 #include "playback/SADownProgressView.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "shell/SABaseViewController.h"
 
 class SAPlayBackListController : public SABaseViewController,
@@ -48,7 +49,8 @@ public:
     // ---- Downloads ----
     ~SAPlayBackListController() override;
     // The clip's start and end texts as its file name holds them: a "REDERIRE1" channel's ISO times as
-    // "yyyyMMddHHmmss", empty when they do not read; other records' as they are.
+    // "yyyyMMddHHmmss", empty when they do not read; other channels' ISO times as "yyyyMMddHHmmss" too, and
+    // their other texts as they are.
     std::array<std::string, 2> clipTimesOf(const SANimbravaPlaybackFile_Records_Model& record) const;
     void downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
     void downloadRorozeda2WithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
@@ -68,5 +70,6 @@ public:
 
 private:
     void downloadFailed(const std::string& text);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     UITableView::Ptr _tableView;
 };

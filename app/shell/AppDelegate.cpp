@@ -536,7 +536,7 @@ void AppDelegate::changePreViewBackNav(const std::shared_ptr<UINavigationControl
             video->setVideoStatus(0);
             video->setIsShowVideoView(0);
         }
-    if (playback && playback->previewView()) playback->previewView()->setVideoStatus(5);
+    if (playback) playback->windowDisconnected();
 }
 
 void AppDelegate::didReceiveNotificationResponse(UNUserNotificationCenter&, const UNNotificationResponse::Ptr& response,

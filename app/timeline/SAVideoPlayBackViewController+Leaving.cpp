@@ -37,7 +37,7 @@ QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 void SAVideoPlayBackViewController::back() {
     if (isLoading) return downPogressViewShow();
     releaseRecordAndAudio();
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     auto& windows = SAAllConnectViewController::shareAllVideoManageVC()->videosArray;
     if (isFromHome) {
         windows.clear();
@@ -84,7 +84,7 @@ void SAVideoPlayBackViewController::setBtnAction() {
         return STProgressHUD::saas_showWithStatus(L("tvm_device_offline"));
     rememberPosition();
     releaseRecordAndAudio();
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     _previewView->setVideoStatus(5);
     auto settings = NSNew<SADeviceSetVC>();
     settings->setChannelModel(channelModel);

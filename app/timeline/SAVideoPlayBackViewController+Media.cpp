@@ -3,7 +3,6 @@
 // player's record and download events are taken on the main queue; a download's events count only while they
 // carry the running download's id.
 #include <algorithm>
-#include <filesystem>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
@@ -30,6 +29,7 @@
 #include "network/requests/SAPBVideoRequest.h"
 #include "network/requests/SAVideoRequest.h"
 #include "playback/SADownProgressView.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -196,7 +196,7 @@ void SAVideoPlayBackViewController::captureVideoView() {
 void SAVideoPlayBackViewController::captureShowType(int, bool, const UIImage::Ptr&, const std::string& path) {
     rememberPosition();
     releaseRecordAndAudio();
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     _previewView->setVideoStatus(5);
     if (auto navigation = navigationController())
         navigation->pushViewController(SACaptureResultView::albumPageWithLocalPath(path), false);
@@ -484,43 +484,29 @@ void SAVideoPlayBackViewController::downBackPlayVideoUrl() {
 }
 
 void SAVideoPlayBackViewController::downPlayerId(int playerId, int state, const NSDictionary& json) {
-    std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    dispatch_async(dispatch_get_main_queue(), [weak, playerId, state, json] {
-        auto page = weak.lock();
-        // A stopped download's late events are not the running one's.
-        if (!page || playerId < 0 || playerId != page->downPlayId) return;
-        const auto fail = [&](const std::string& text) {
-            page->downErrorString(text);
-            page->deleteFailFile();
-            page->downloadFailed(text);
-        };
-        switch (state) {
-        case 1: case 9:
-            return fail(SAVideoTool::getConnectDetailCode(json.count("code") ? json.at("code") : PlistValue()));
-        case 3: return fail(L("tvm_down_creat_fail"));
-        case 5: return fail(L("tvm_down_write_fail"));
-        case 6: return fail(L("tvm_down_memory_fail"));
-        case 7:
-            if (page->isLoading) {
-                STProgressHUD::saas_showWithStatus(L("tvm_down_success"));
-            } else if (!page->downPath.empty()) {
-                std::error_code ignored;
-                std::filesystem::remove(page->downPath + ".mp4", ignored);
-            }
-            page->endDownload();
-            return;
-        case 8: {
-            const PlistValue result = json.count("result") ? json.at("result") : PlistValue();
-            const double percent = std::clamp(result["percentage"].doubleValue(), 0.0, 100.0);
-            if (percent != 0 && page->downAnimalView) page->downAnimalView->setProgress(float(percent / 100));
-            page->downProgress = percent / 100;
-            if (page->downProgressView) page->downProgressView->setProgress(page->downProgress);
-            if (!page->isLoading && page->downProgress == 1) page->downProgress = 0;
-            return;
-        }
-        default: return;
-        }
-    });
+    SAPlaybackDownloadEvents::post(weakAs<SAVideoPlayBackViewController>(), playerId, state, json,
+                                   &SAVideoPlayBackViewController::handleDownEvent);
+}
+
+void SAVideoPlayBackViewController::handleDownEvent(const SAPlaybackDownloadEvents::Event& event) {
+    using Kind = SAPlaybackDownloadEvents::Event::Kind;
+    switch (event.kind) {
+    case Kind::Failed:
+        downErrorString(event.failure);
+        deleteFailFile();
+        downloadFailed(event.failure);
+        return;
+    case Kind::Finished:
+        SAPlaybackDownloadEvents::finished(isLoading, downPath);
+        endDownload();
+        return;
+    case Kind::Progress:
+        if (event.percent != 0 && downAnimalView) downAnimalView->setProgress(float(event.percent / 100));
+        downProgress = SAPlaybackDownloadEvents::progressOf(event, isLoading);
+        if (downProgressView) downProgressView->setProgress(downProgress);
+        return;
+    case Kind::Ignored: return;
+    }
 }
 
 void SAVideoPlayBackViewController::downErrorString(const std::string&) {
@@ -528,21 +514,7 @@ void SAVideoPlayBackViewController::downErrorString(const std::string&) {
     if (downPlayId >= 0) sdk()->playerDownloadStop(downPlayId);
 }
 
-void SAVideoPlayBackViewController::deleteFailFile() {
-    if (downPath.empty()) return;
-    const auto slash = downPath.rfind('/');
-    if (slash == std::string::npos) {
-        downPath.clear();
-        return;
-    }
-    const std::string folder = downPath.substr(0, slash + 1), name = downPath.substr(slash + 1);
-    // This download's files only: its name, or its name and an extension. Channel 1's name is the start of
-    // channel 10's, which is not this download's.
-    auto manager = NSFileManager::defaultManager();
-    for (const auto& entry : manager->contentsOfDirectoryAtPath(folder))
-        if (entry == name || entry.rfind(name + ".", 0) == 0) manager->removeItemAtPath(folder + entry);
-    downPath.clear();
-}
+void SAVideoPlayBackViewController::deleteFailFile() { SAPlaybackDownloadEvents::removeFiles(downPath); }
 
 void SAVideoPlayBackViewController::downPogressViewShow() {
     downProgressView = SADownProgressView::showProgressView();

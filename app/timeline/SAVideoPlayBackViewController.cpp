@@ -139,7 +139,7 @@ void SAVideoPlayBackViewController::viewWillDisappear(bool animated) {
     if (_fadeTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_fadeTask);
     _fadeTask = 0;
     ++_generation;
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     STProgressHUD::dismiss();
 }
 
@@ -278,7 +278,7 @@ void SAVideoPlayBackViewController::getVideoRecordListWithDate(const NSDate& dat
         page = 1;
         resetSpeedLabels();
         ++_generation;
-        sdk()->disconnect(kWindow);
+        disconnectWindow();
         _previewView->setVideoStatus(0);
         _previewView->setLoadingNumberValue(0, "tvm_secrity_connect");
     }
@@ -367,7 +367,7 @@ void SAVideoPlayBackViewController::listDone(bool isScro) {
         showBuyCloudView();
         showNoRecordOnWindow();
         playBtnStatus(true);
-        sdk()->disconnect(kWindow);
+        disconnectWindow();
         noRecordTimeScrollView();
     }
     dateHeaderView->setCurrentDate(currentDate.value_or(NSDate::date()));
@@ -384,7 +384,7 @@ void SAVideoPlayBackViewController::noRecordState(const NSDate& date, bool noAbi
     emptyTheSliders();
     bottomBoxView->setNoAbility(noAbility);
     showBuyCloudView();
-    sdk()->disconnect(kWindow);
+    disconnectWindow();
     STProgressHUD::dismiss();
     noRecordTimeScrollView();
 }
@@ -571,13 +571,27 @@ void SAVideoPlayBackViewController::getVideoUrlWithStartTime(const std::string& 
         });
 }
 
+void SAVideoPlayBackViewController::disconnectWindow() {
+    sdk()->disconnect(kWindow);
+    // The player posts nothing more of this connection once disconnect returns; what it posted before is
+    // still on its way to the main queue.
+    ++_connection;
+}
+
+void SAVideoPlayBackViewController::windowDisconnected() {
+    ++_connection;
+    if (_previewView) _previewView->setVideoStatus(5);
+}
+
 void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int state, const NSDictionary& msg) {
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
     PlistValue code = msg.count("code") ? msg.at("code") : PlistValue();
-    dispatch_async(dispatch_get_main_queue(), [weak, channel, state, code] {
+    const unsigned connection = _connection.load();
+    dispatch_async(dispatch_get_main_queue(), [weak, channel, state, code, connection] {
         auto page = weak.lock();
-        // Another window's events (a live page still running) are not this page's.
-        if (!page || channel != kWindow) return;
+        // Another window's events (a live page still running) are not this page's, and a stopped connection's
+        // late ones are not the current one's: left for the album, the page must still reload on its return.
+        if (!page || channel != kWindow || connection != page->_connection.load()) return;
         const auto& window = page->_previewView;
         switch (state) {
         case 0: case 12: case 13: case 14: return;

@@ -4,6 +4,7 @@
 // portrait slider box and the landscape panel; the date header switches day and source, the calendar picks a
 // day of the month's record days.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "network/devicelink/SAVideoView.h"
 #include "playback/SAPlayBackEntry.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "playback/SAVideoRecordFileModel.h"
 #include "shell/SABaseViewController.h"
 #include "live/SACaptureResultView.h"
@@ -103,6 +105,9 @@ public:
     // ---- Address, connecting, events and seeking ----
     void getVideoUrlWithStartTime(const std::string& start, const std::string& end);
     void VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) override;
+    // Window 1 was disconnected from outside the page (the shell, for an alarm push): the page shows it
+    // stopped, drops the events of that connection still on their way, and reloads when it shows again.
+    void windowDisconnected();
     void playBackTimeInfoChannel(int channel, const NSDictionary& info) override;
     void connectFail();
     void connectFailMessage(const std::string& text);
@@ -251,12 +256,19 @@ private:
     SACaptureResultView::Ptr placeCaptureView();
     void rememberPosition();
     void reloadAfterStop(double loading);
+    // Every stop of window 1 goes through here, so the events the player posted before it are known as the
+    // stopped connection's.
+    void disconnectWindow();
     void downloadFailed(const std::string& text);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     void endDownload();
     const std::vector<UIButton::Ptr> recordButtons();
 
     SAVideoView::Ptr _previewView;
     unsigned _generation = 0;
+    // Counts the stops of window 1; read on the player's thread when an event is posted, so an event carries
+    // the connection it came from to the main queue.
+    std::atomic<unsigned> _connection{0};
     bool _isLand = false;
     int _guideTries = 0;
     std::string _recordStartPath;

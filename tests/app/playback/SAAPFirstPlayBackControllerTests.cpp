@@ -30,7 +30,9 @@
 #include "common/hud/SAToastHud.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "network/SARequestManager.h"
+#include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAVideoTool.h"
+#include "common/hud/STProgressHUD.h"
 #include "playback/SAPlayBackListCell.h"
 #include "shell/AppDelegate.h"
 #include "live/SAApVideoPreviewController.h"
@@ -40,6 +42,7 @@
 #include "playback/SAApPlayBackController.h"
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SAPlayBackListController.h"
+#include "app/playback/SAPlayBackListTestSupport.h"
 #include "support/DateTestSupport.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -523,6 +526,99 @@ TEST_F(SAAPFirstPlayBackTest, TheFileListPlaysTheRowTapped) {
     EXPECT_EQ(navigation->topViewController(), page);
     EXPECT_EQ(page->playIndex(), 1);
     ASSERT_TRUE(waitForStatus(3));
+}
+
+// The camera lists its files with ISO times; the clip lands in the album under those times in the album's own
+// "yyyyMMddHHmmss" form, and is found again when the list opens once more.
+TEST_F(SAAPFirstPlayBackTest, AListDownloadLandsInTheAlbumUnderSafeTimes) {
+    // A short alarm clip of yesterday, downloaded whole in a few seconds.
+    const int64_t midnight = int64_t(SATimeSliderTools::zeroOfDate(yesterdayNoon()).timeIntervalSince1970());
+    cloud->changeRecordings({kCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
+    ASSERT_TRUE(openPlaying());
+    page->showFileList();
+    loop->runUntilIdle();
+    auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    window->layoutIfNeeded();
+    size_t row = list->dataMarr.size();
+    for (size_t i = 0; i < list->dataMarr.size(); ++i)
+        if (list->dataMarr[i]->type == "alarm" && list->dataMarr[i]->listTimeStr == "04:00:00") row = i;
+    ASSERT_LT(row, list->dataMarr.size());
+    const auto record = list->dataMarr[row];
+    ASSERT_NE(record->begin_time.find('T'), std::string::npos) << "the camera's own ISO time: " << record->begin_time;
+    const auto times = list->clipTimesOf(*record);
+    EXPECT_EQ(times[0], SAVideoTool::getTZSimpleCurrentTime(record->begin_time));
+    EXPECT_EQ(times[1], SAVideoTool::getTZSimpleCurrentTime(record->end_time));
+    EXPECT_EQ(times[0].size(), 14u) << "yyyyMMddHHmmss";
+    auto cell = std::dynamic_pointer_cast<SAPlayBackListCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(NSInteger(row), 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->downloadButton->isHidden());
+    STProgressHUD::dismiss();
+    cell->downloadButtonDidClicked();
+    EXPECT_NE(hudText(), L("tvm_down_fail"));
+    ASSERT_TRUE(list->isLoading);
+    ASSERT_TRUE(list->downProgressView) << "the overlay covers the window";
+    EXPECT_NE(list->downPath.find(kCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos) << list->downPath;
+    ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, 90)) << list->downProgress;
+    loop->runUntilIdle();
+    EXPECT_EQ(hudText(), L("tvm_down_success"));
+    EXPECT_TRUE(record->hasDownload);
+    const NSArray found = SAVideoTool::judgeDownPathExistStartTime(times[0], times[1], kCamera, "0");
+    ASSERT_TRUE(!found.empty() && found[0].boolValue());
+    const std::string file = found[1].stringValue();
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    // Opened again, the row shows the clip as downloaded.
+    record->hasDownload = false;
+    list->loadData(list->dataMarr);
+    EXPECT_TRUE(record->hasDownload);
+    std::filesystem::remove(file);
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
+}
+
+// The clip's name times: ISO times of either generation's own list in the phone's zone as "yyyyMMddHHmmss",
+// the time-axis pages' texts as they are, a first-generation time that does not read as none.
+TEST(SAPlayBackListController, TheClipTimesOfEachKindOfRecord) {
+    DateTest::ScopedDefaultTimeZone zone{"Asia/Shanghai"};
+    const struct {
+        const char* protocol;
+        const char* time;
+        const char* named;
+    } cases[] = {
+        {"ROROZEDA2", "2026-12-17T04:00:00.000+0000", "20261217120000"},
+        {"REDERIRE1", "2026-12-17T04:00:00.000+0000", "20261217120000"},
+        {"ROROZEDA2", "20261217040000", "20261217040000"},
+        {"ROROZEDA2", "yesterday", "yesterday"},
+        {"ROROZEDA2", "", ""},
+        {"REDERIRE1", "20261217040000", ""},
+        {"REDERIRE1", "yesterday", ""},
+    };
+    auto list = NSNew<SAPlayBackListController>();
+    SANimbravaPlaybackFile_Records_Model record;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.protocol) + " " + c.time);
+        auto model = NSNew<SAChannelModel>();
+        model->accessProtocol = c.protocol;
+        list->setChannelModel(model);
+        record.begin_time = record.end_time = c.time;
+        const auto times = list->clipTimesOf(record);
+        EXPECT_EQ(times[0], c.named);
+        EXPECT_EQ(times[1], c.named);
+    }
+}
+
+// The hotspot list's times go through the same check as every album name: a time that would step out of the
+// album, or none, starts nothing.
+TEST_F(SAAPFirstPlayBackTest, AListTimeThatWouldLeaveTheAlbumStartsNoDownload) {
+    ASSERT_TRUE(openPlaying());
+    page->showFileList();
+    loop->runUntilIdle();
+    auto list = std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController());
+    ASSERT_TRUE(list && !list->dataMarr.empty());
+    NimbravaTest::expectDownloadsRefused(*list, *list->dataMarr[0], {"../../2026-01-01T00:00:00.000+0000", "a/b", "..", ""});
+    navigation->popViewControllerAnimated(false);
+    loop->runUntilIdle();
 }
 
 // ---- Controls ----

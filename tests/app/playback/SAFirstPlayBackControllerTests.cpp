@@ -37,6 +37,7 @@
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SAPlayBackListCell.h"
 #include "playback/SAPlayBackListController.h"
+#include "app/playback/SAPlayBackListTestSupport.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
@@ -693,20 +694,7 @@ TEST_F(SAFirstPlayBackTest, ACancelledFailedOrBackgroundedDownloadLeavesNoFileAn
 TEST_F(SAFirstPlayBackTest, ATimeThatDoesNotConvertStartsNoDownload) {
     ASSERT_TRUE(openPlaying());
     ASSERT_TRUE(openList());
-    auto bad = NSNew<SANimbravaPlaybackFile_Records_Model>();
-    bad->end_time = list->dataMarr[0]->end_time;
-    bad->file_path = list->dataMarr[0]->file_path;
-    for (const char* begin : {"yesterday", "../../2026-01-01T00:00:00.000+0000", ""}) {
-        SCOPED_TRACE(begin);
-        bad->begin_time = begin;
-        STProgressHUD::dismiss();
-        loop->advance(1);
-        list->downLoadDataWithModel(bad);
-        EXPECT_EQ(hudText(), L("tvm_down_fail"));
-        EXPECT_FALSE(list->isLoading);
-        EXPECT_FALSE(list->downProgressView);
-        EXPECT_TRUE(list->downPath.empty());
-    }
+    NimbravaTest::expectDownloadsRefused(*list, *list->dataMarr[0], {"yesterday", "../../2026-01-01T00:00:00.000+0000", ""});
     // Percentages out of range are held to the bar.
     cell(0)->downloadButtonDidClicked();
     ASSERT_TRUE(list->isLoading);

@@ -33,6 +33,7 @@
 #include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
+#include "shell/AppDelegate.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -997,6 +998,61 @@ TEST_F(SAVideoPlayBackPageTest, SettingsStopAndReturnReloads) {
     cloud->reset();
     navigation->popViewControllerAnimated(false);
     loop->runUntilIdle();
+    settle();
+    EXPECT_EQ(asked(kCloudList), 1u) << "the day is asked again";
+    EXPECT_TRUE(waitForStatus(3));
+}
+
+// The player posts an event of window 1 just before the pop-up's "look" stops it for the album; the event
+// reaches the main queue only later, while the album shows or just after the page came back. It belongs to
+// the stopped connection: coming back still reloads the day and plays.
+TEST_F(SAVideoPlayBackPageTest, ALateEventOfTheStoppedConnectionDoesNotKeepTheReturnFromTheAlbumFromPlaying) {
+    const struct {
+        const char* name;
+        int event;
+        bool deliveredOnTheAlbum;  // else just after the page came back
+    } cases[] = {
+        {"plays, on the album", 9, true},     {"ended, on the album", 5, true}, {"failed, on the album", 6, true},
+        {"connecting, on the album", 1, true}, {"plays, back", 9, false},      {"failed, back", 6, false},
+    };
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitForStatus(3));
+        auto popUp = page->screenCaptureView();
+        popUp->setLocalPath(NimbravaTest::artifactPath("late_event_snapshot.bmp"));
+        popUp->setIsVideo(false);
+        // Posted by the player's thread; the "look" tap runs before the main queue takes it.
+        page->VideoEventCallBackChannel(1, c.event, {});
+        popUp->controlButtonAction(popUp->seeBtn());
+        ASSERT_NE(navigation->topViewController(), page) << "the album shows";
+        EXPECT_EQ(page->previewView()->videoStatus(), 5);
+        if (c.deliveredOnTheAlbum) loop->runUntilIdle();
+        cloud->reset();
+        navigation->popViewControllerAnimated(false);
+        loop->runUntilIdle();
+        EXPECT_NE(page->previewView()->statusLabel()->text(), L("tvm_back_fail")) << "no failure of the stopped one";
+        settle();
+        EXPECT_EQ(asked(kCloudList), 1u) << "the day is asked again";
+        EXPECT_TRUE(waitForStatus(3)) << page->previewView()->statusLabel()->text();
+        loop->advance(0.5);
+        EXPECT_EQ(page->previewView()->videoStatus(), 3);
+    }
+}
+
+// An alarm push stops every window from the shell; the stopped connection's late event does not keep the page
+// from playing again when it shows.
+TEST_F(SAVideoPlayBackPageTest, ALateEventAfterTheShellStoppedTheWindowDoesNotKeepThePageFromPlaying) {
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    auto shell = NSNew<AppDelegate>();
+    page->VideoEventCallBackChannel(1, 9, {});
+    shell->changePreViewBackNav(navigation);
+    EXPECT_EQ(page->previewView()->videoStatus(), 5);
+    navigation->pushViewController(NSNew<UIViewController>(), false);
+    loop->runUntilIdle();
+    EXPECT_EQ(page->previewView()->videoStatus(), 5) << "the stopped connection's event changes nothing";
+    cloud->reset();
+    navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(asked(kCloudList), 1u) << "the day is asked again";
     EXPECT_TRUE(waitForStatus(3));
