@@ -7,7 +7,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
 
-SAPlaybackDownloadEvents::Event SAPlaybackDownloadEvents::read(int state, const NSDictionary& json) {
+SAPlaybackDownloadEvents::Event SAPlaybackDownloadEvents::read(int state, const NSDictionary& json, const FailureKeys& keys) {
     Event event;
     const auto failed = [&](std::string text) {
         event.kind = Event::Kind::Failed;
@@ -17,9 +17,9 @@ SAPlaybackDownloadEvents::Event SAPlaybackDownloadEvents::read(int state, const 
     switch (state) {
     case 1:
     case 9: return failed(SAVideoTool::getConnectDetailCode(json.count("code") ? json.at("code") : PlistValue()));
-    case 3: return failed(NSLocalizedString("tvm_down_creat_fail", ""));
-    case 5: return failed(NSLocalizedString("tvm_down_write_fail", ""));
-    case 6: return failed(NSLocalizedString("tvm_down_memory_fail", ""));
+    case 3: return failed(NSLocalizedString(keys.create, ""));
+    case 5: return failed(NSLocalizedString(keys.write, ""));
+    case 6: return failed(NSLocalizedString(keys.memory, ""));
     case 7: event.kind = Event::Kind::Finished; return event;
     case 8: {
         const PlistValue result = json.count("result") ? json.at("result") : PlistValue();

@@ -19,17 +19,33 @@ public:
         double percent = 0;   // Progress: the reported percentage, held to 0-100
     };
 
+    // The localisation keys of the texts of states 3, 5 and 6; the alarm video page words them its own way.
+    struct FailureKeys {
+        const char* create = "tvm_down_creat_fail";
+        const char* write = "tvm_down_write_fail";
+        const char* memory = "tvm_down_memory_fail";
+    };
+
     // States 1 and 9: the device's "code" as text; 3, 5 and 6: the file could not be made, written or had no
     // room; 7: finished; 8: progress in "result"."percentage". Any other state is ignored.
-    static Event read(int state, const NSDictionary& json);
+    static Event read(int state, const NSDictionary& json) { return read(state, json, FailureKeys{}); }
+    static Event read(int state, const NSDictionary& json, const FailureKeys& keys);
 
     template <class Page>
     static void post(const std::weak_ptr<Page>& weak, int playerId, int state, const NSDictionary& json,
                      void (Page::*handle)(const Event&)) {
-        dispatch_async(dispatch_get_main_queue(), [weak, playerId, state, json, handle] {
+        post(weak, playerId, state, json, handle, &Page::downPlayId, FailureKeys{}, -1);
+    }
+
+    // The same for a page that keeps its running download's id in another member, and counts ids up to `none`
+    // as no download (the alarm pages keep 0 for none), with its own failure texts.
+    template <class Page>
+    static void post(const std::weak_ptr<Page>& weak, int playerId, int state, const NSDictionary& json,
+                     void (Page::*handle)(const Event&), int Page::*running, const FailureKeys& keys, int none) {
+        dispatch_async(dispatch_get_main_queue(), [weak, playerId, state, json, handle, running, keys, none] {
             auto page = weak.lock();
-            if (!page || playerId < 0 || playerId != page->downPlayId) return;
-            const Event event = read(state, json);
+            if (!page || playerId <= none || playerId != (*page).*running) return;
+            const Event event = read(state, json, keys);
             if (event.kind != Event::Kind::Ignored) ((*page).*handle)(event);
         });
     }

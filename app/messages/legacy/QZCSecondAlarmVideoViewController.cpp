@@ -689,42 +689,30 @@ void QZCSecondAlarmVideoViewController::stopDownload() {
 }
 
 void QZCSecondAlarmVideoViewController::downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) {
-    auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
-    dispatch_async(dispatch_get_main_queue(), [weak, playerId, withEventState, reply = PlistValue(withJsonData)] {
-        if (auto page = weak.lock()) page->handleDownEvent(playerId, withEventState, reply);
-    });
+    // Another page's download (or an earlier one of this page) is not this clip's.
+    SAPlaybackDownloadEvents::post(NSWeak<QZCSecondAlarmVideoViewController>(this), playerId, withEventState, withJsonData,
+                                   &QZCSecondAlarmVideoViewController::handleDownEvent,
+                                   &QZCSecondAlarmVideoViewController::_downPlayId, SAPlaybackDownloadEvents::FailureKeys{}, 0);
 }
 
-void QZCSecondAlarmVideoViewController::handleDownEvent(int playerId, int state, const PlistValue& reply) {
-    // Another page's download (or an earlier one of this page) is not this clip's.
-    if (playerId != _downPlayId || _downPlayId <= 0) return;
-    const auto failed = [&](const std::string& text) {
-        if (!text.empty()) STProgressHUD::saas_otherShowErrorWithStatus(text);
-        // Nothing is deleted here: the SDK wrote under a temporary name and removed it, and a file under the
-        // clip's own name is an earlier finished download (the reason a new one could not be made).
-        if (_downAnimalView) _downAnimalView->removeFromSuperview();
-        _downAnimalView.reset();
-        _downButton->setSelected(false);
-        _isDowning = false;
-        _demoImageView->setHidden(true);
-        _downPlayId = 0;
-        performDeletFile();
-    };
-    switch (state) {
-    case 8: {
+void QZCSecondAlarmVideoViewController::handleDownEvent(const SAPlaybackDownloadEvents::Event& event) {
+    using Kind = SAPlaybackDownloadEvents::Event::Kind;
+    switch (event.kind) {
+    case Kind::Progress: {
         if (!_downButton->isSelected()) {
             if (_downAnimalView) _downAnimalView->removeFromSuperview();
             return;
         }
+        // The device reports whole percentages; the helper holds them to 0-100.
         const long long total = 100;
-        _downloadTotalSize = std::clamp<long long>(reply["result"]["percentage"].integerValue(), 0, total);
+        _downloadTotalSize = static_cast<long long>(event.percent);
         _downProgress = float(_downloadTotalSize) / float(total);
         if (_downAnimalView) _downAnimalView->setProgress(_downProgress);
         if (_downProgressView) _downProgressView->setProgress(_downProgress);
         _downButton->bringSubviewToFront(_demoImageView);
         return;
     }
-    case 7:
+    case Kind::Finished:
         if (_downAnimalView) _downAnimalView->removeFromSuperview();
         _downAnimalView.reset();
         if (_isDowning) {
@@ -741,11 +729,19 @@ void QZCSecondAlarmVideoViewController::handleDownEvent(int playerId, int state,
         _downPlayId = 0;
         performDeletFile();
         return;
-    case 1: case 9: return failed(SAVideoTool::getConnectDetailCode(reply["code"]));
-    case 3: return failed(L("tvm_down_creat_fail"));
-    case 5: return failed(L("tvm_down_write_fail"));
-    case 6: return failed(L("tvm_down_memory_fail"));
-    default: return;
+    case Kind::Failed:
+        if (!event.failure.empty()) STProgressHUD::saas_otherShowErrorWithStatus(event.failure);
+        // Nothing is deleted here: the SDK wrote under a temporary name and removed it, and a file under the
+        // clip's own name is an earlier finished download (the reason a new one could not be made).
+        if (_downAnimalView) _downAnimalView->removeFromSuperview();
+        _downAnimalView.reset();
+        _downButton->setSelected(false);
+        _isDowning = false;
+        _demoImageView->setHidden(true);
+        _downPlayId = 0;
+        performDeletFile();
+        return;
+    case Kind::Ignored: return;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "messages/legacy/QZCSeondSlider.h"
 #include "network/devicelink/SAVideoView.h"
 #include "playback/SADownProgressView.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "shell/SABaseViewController.h"
 
 class QZCSecondAlarmVideoViewController : public SABaseViewController,
@@ -94,7 +95,7 @@ public:
     // ---- Download ----
     void startDownload();
     void stopDownload();
-    void handleDownEvent(int playerId, int state, const PlistValue& reply);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     // The overlay of the running download; its cancel stops it, its close only hides it.
     void downProgressViewShow();
     void performDeletFile() override;

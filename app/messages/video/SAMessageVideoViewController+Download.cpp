@@ -25,6 +25,10 @@ namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 
+// This page words the failures to make, write or find room for the file its own way.
+const SAPlaybackDownloadEvents::FailureKeys kFailureKeys{"msg_download_fail_create", "msg_download_fail_write",
+                                                         "msg_download_fail_over"};
+
 std::string compact(const std::string& time) { return SATimeSliderTools::formatTime(time, "yyyy-MM-dd HH:mm:ss", "yyyyMMddHHmmss"); }
 
 // [folder, name] of the message's clip in today's folder; empty when a value is refused as a name.
@@ -91,37 +95,33 @@ void SAMessageVideoViewController::downloadVideoAction() {
                                                      name + ".mp4");
     if (_downPlayId < 0) {
         _downPlayId = 0;
-        handleDownEvent(0, 3, {});
+        handleDownEvent(SAPlaybackDownloadEvents::read(3, {}, kFailureKeys));
     }
 }
 
 void SAMessageVideoViewController::downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) {
-    std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
-    dispatch_async(dispatch_get_main_queue(), [weak, playerId, withEventState, json = PlistValue(withJsonData)] {
-        if (auto page = weak.lock()) page->handleDownEvent(playerId, withEventState, json);
-    });
+    // Another page's download (the SDK has one receiver per kind) is not this clip's.
+    SAPlaybackDownloadEvents::post(weakAs<SAMessageVideoViewController>(), playerId, withEventState, withJsonData,
+                                   &SAMessageVideoViewController::handleDownEvent, &SAMessageVideoViewController::_downPlayId,
+                                   kFailureKeys, 0);
 }
 
-void SAMessageVideoViewController::handleDownEvent(int playerId, int state, const PlistValue& json) {
-    // Another page's download (the SDK has one receiver per kind) is not this clip's.
-    if (playerId != _downPlayId) return;
-    const auto fail = [&](const std::string& text) {
-        downErrorString(text);
+void SAMessageVideoViewController::handleDownEvent(const SAPlaybackDownloadEvents::Event& event) {
+    using Kind = SAPlaybackDownloadEvents::Event::Kind;
+    switch (event.kind) {
+    case Kind::Failed:
+        downErrorString(event.failure);
         deleteFailFile();
-    };
-    switch (state) {
-    case 1: case 9: return fail(SAVideoTool::getConnectDetailCode(json["code"]));
-    case 3: return fail(L("msg_download_fail_create"));
-    case 5: return fail(L("msg_download_fail_write"));
-    case 6: return fail(L("msg_download_fail_over"));
-    case 8: {
-        const double p = json["result"]["percentage"].doubleValue();
+        return;
+    case Kind::Progress: {
+        const double p = event.percent;
         if (p != 0 && _downView) _downView->setProgress(float(p / 100));
-        downProgress = float(std::clamp(p / 100, 0.0, 1.0));
+        // A stopped download's late 100 % would leave the next one's overlay full, and a full overlay does not cancel.
+        downProgress = float(SAPlaybackDownloadEvents::progressOf(event, isLoading));
         if (_downProgressView) _downProgressView->setProgress(downProgress);
         return;
     }
-    case 7: {
+    case Kind::Finished: {
         const std::string file = downPath.empty() ? std::string() : downPath + ".mp4";
         if (isLoading) {
             SAToastHud::shareInstance()->showMessageWithHud(L("msg_download_success"));
@@ -145,7 +145,7 @@ void SAMessageVideoViewController::handleDownEvent(int playerId, int state, cons
         _downPlayId = 0;
         return;
     }
-    default: return;
+    case Kind::Ignored: return;
     }
 }
 

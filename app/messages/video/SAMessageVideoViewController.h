@@ -28,6 +28,7 @@
 #include "messages/SAArcDownView.h"
 #include "messages/model/SAMessageModel.h"
 #include "playback/SADownProgressView.h"
+#include "playback/SAPlaybackDownloadEvents.h"
 #include "messages/video/SAMessageCloudTipsView.h"
 #include "messages/video/SAMessagePanelView.h"
 #include "messages/video/SAMessageVideoControlView.h"
@@ -166,7 +167,7 @@ public:
     void configVideoDownloadStateWithMsgModel(const SAMessageModel::Ptr& model);
     std::string getVideoDownloadPathWithMsgModel(const SAMessageModel::Ptr& model);
     void downPlayerId(int playerId, int withEventState, const NSDictionary& withJsonData) override;
-    void handleDownEvent(int playerId, int state, const PlistValue& json);
+    void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     const SAArcDownView::Ptr& downView() const { return _downView; }
     const SADownProgressView::Ptr& downProgressView() const { return _downProgressView; }
     int downPlayId() const { return _downPlayId; }

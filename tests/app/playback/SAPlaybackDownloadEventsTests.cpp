@@ -112,6 +112,57 @@ TEST_F(SAPlaybackDownloadEventsTest, OnlyTheRunningDownloadsEventsReachThePageOn
     loop->runUntilIdle();
 }
 
+// The alarm pages: their running id in a member of their own, 0 for none, and (the alarm video page) their own
+// texts for the file failures; the device's code text and the other states read as for the playback pages.
+struct AlarmPage {
+    int downPlayId = 9;  // not the member the alarm pages are matched on
+    int running = 0;
+    std::vector<Event> got;
+    void handle(const Event& event) { got.push_back(event); }
+};
+
+TEST_F(SAPlaybackDownloadEventsTest, AnAlarmPageIsMatchedOnItsOwnMemberWithItsOwnTexts) {
+    const SAPlaybackDownloadEvents::FailureKeys keys{"msg_download_fail_create", "msg_download_fail_write",
+                                                     "msg_download_fail_over"};
+    const struct {
+        int state;
+        std::string failure;
+    } texts[] = {
+        {3, L("msg_download_fail_create")},
+        {5, L("msg_download_fail_write")},
+        {6, L("msg_download_fail_over")},
+        {1, SAVideoTool::getConnectDetailCode(PlistValue(3004))},
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.state);
+        const Event event = SAPlaybackDownloadEvents::read(c.state, {{"code", 3004}}, keys);
+        EXPECT_EQ(event.kind, Kind::Failed);
+        EXPECT_EQ(event.failure, c.failure);
+        if (c.state != 1) {
+            EXPECT_NE(event.failure, SAPlaybackDownloadEvents::read(c.state, {}).failure)
+                << "the page's own text, not the playback pages'";
+        }
+    }
+    EXPECT_EQ(SAPlaybackDownloadEvents::read(7, {}, keys).kind, Kind::Finished);
+
+    auto page = std::make_shared<AlarmPage>();
+    const std::weak_ptr<AlarmPage> weak = page;
+    const auto post = [&](int id, int state) {
+        SAPlaybackDownloadEvents::post(weak, id, state, {}, &AlarmPage::handle, &AlarmPage::running, keys, 0);
+    };
+    // None running: an id of 0 is no download, and the other member's id is not this page's.
+    post(0, 5);
+    post(9, 5);
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->got.empty());
+    page->running = 3;
+    post(4, 5);
+    post(3, 5);
+    loop->runUntilIdle();
+    ASSERT_EQ(page->got.size(), 1u);
+    EXPECT_EQ(page->got[0].failure, L("msg_download_fail_write"));
+}
+
 TEST(SAPlaybackDownloadEvents, AStoppedDownloadsFinishLeavesNoFileAndARunningOneKeepsIt) {
     const std::string folder = NimbravaTest::makeTemporaryDirectory() + "/";
     const std::string path = folder + "SN_1_2_0";

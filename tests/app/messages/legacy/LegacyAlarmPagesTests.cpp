@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "common/alerts/QZCAlertHelper.h"
@@ -436,10 +438,14 @@ TEST_F(LegacyAlarmTest, ADownloadLandsInTheAlbumAndAForeignIdChangesNothing) {
     const std::string path = clip->videoPath();
     EXPECT_NE(path.find("/SASS_Video/"), std::string::npos) << path;
     EXPECT_TRUE(path.ends_with("_0.mp4")) << path;
-    // Another id's finish is not this download's.
-    clip->handleDownEvent(clip->downPlayId() + 100, 7, {});
-    EXPECT_TRUE(clip->isDowning());
+    // Another id's finish is not this download's: the probe queued behind it sees the download still running.
+    clip->downPlayerId(clip->downPlayId() + 100, 7, {});
+    auto stillDowning = std::make_shared<bool>(false);
+    dispatch_async(dispatch_get_main_queue(), [stillDowning, weak = std::weak_ptr(clip)] {
+        if (auto shown = weak.lock()) *stillDowning = shown->isDowning();
+    });
     ASSERT_TRUE(waitFor([&] { return !clip->isDowning(); }, 60));
+    EXPECT_TRUE(*stillDowning);
     EXPECT_TRUE(clip->downButtonView()->isSelected()) << "marked as downloaded";
     EXPECT_FALSE(clip->downButtonView()->isUserInteractionEnabled());
     EXPECT_TRUE(std::filesystem::exists(path));

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "AlarmVideoPageTest.h"
+#include "Foundation/NSDispatch.h"
 #include "UIKit/UIWindow.h"
 #include "common/hud/SAToastHud.h"
 #include "common/tools/SAVideoTool.h"
@@ -143,10 +145,14 @@ TEST_F(AlarmVideoDownloadTest, AClipDownloadsIntoTodaysFolderAndIsMarkedDownload
     page->downPogressViewShow();
     ASSERT_TRUE(page->downProgressView());
     savePicture("alarm-video-download-overlay.png");
-    // A foreign download's end is not this one's.
-    page->handleDownEvent(page->downPlayId() + 100, 7, {});
-    EXPECT_TRUE(page->isLoading);
+    // A foreign download's end is not this one's: the probe queued behind it sees the download still running.
+    page->downPlayerId(page->downPlayId() + 100, 7, {});
+    auto stillLoading = std::make_shared<bool>(false);
+    dispatch_async(dispatch_get_main_queue(), [stillLoading, weak = std::weak_ptr(page)] {
+        if (auto shown = weak.lock()) *stillLoading = shown->isLoading;
+    });
     ASSERT_TRUE(waitFor([&] { return !page->isLoading; }, 60));
+    EXPECT_TRUE(*stillLoading);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(listed(path));
     EXPECT_TRUE(page->centerView()->isDownloade);
@@ -170,7 +176,8 @@ TEST_F(AlarmVideoDownloadTest, AFailureOrACancelLeavesOtherFilesAndNoPartOfItsOw
     page->downloadVideoAction();
     ASSERT_TRUE(page->isLoading);
     const int id = page->downPlayId();
-    page->handleDownEvent(id, 5, {});
+    page->downPlayerId(id, 5, {});
+    loop->runUntilIdle();
     EXPECT_EQ(hudText(), L("msg_download_fail_write"));
     EXPECT_FALSE(page->isLoading);
     ASSERT_TRUE(waitFor([&] { return !page->downView(); }, 20)) << "the SDK's 7 after the stop";
