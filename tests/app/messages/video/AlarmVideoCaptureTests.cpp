@@ -198,6 +198,24 @@ TEST_F(AlarmVideoDownloadTest, AFailureOrACancelLeavesOtherFilesAndNoPartOfItsOw
     cloud->setDeviceFaults(kOffice, {});
 }
 
+TEST_F(AlarmVideoDownloadTest, AStoppedDownloadsLateWholeLeavesNoFullOverlayForTheNext) {
+    using Event = SAPlaybackDownloadEvents::Event;
+    play();
+    page->downloadVideoAction();
+    ASSERT_TRUE(page->isLoading);
+    page->handleDownEvent(Event{Event::Kind::Progress, "", 50});
+    EXPECT_FLOAT_EQ(page->downProgress, 0.5f);
+    page->downPogressViewShow();
+    ASSERT_TRUE(page->downProgressView());
+    page->downProgressView()->buttonClick();
+    ASSERT_FALSE(page->isLoading);
+    // Reported before the stop, read after it: a full overlay would not cancel the next download.
+    page->handleDownEvent(Event{Event::Kind::Progress, "", 100});
+    EXPECT_FLOAT_EQ(page->downProgress, 0);
+    ASSERT_TRUE(waitFor([&] { return !page->downView(); }, 20)) << "the SDK's 7 after the stop";
+    EXPECT_FLOAT_EQ(page->downProgress, 0);
+}
+
 TEST_F(AlarmVideoDownloadTest, ARefusedSerialStartsNothing) {
     play();
     page->msgModel()->deviceSn = "../escape";
