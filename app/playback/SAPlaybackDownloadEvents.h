@@ -6,10 +6,10 @@
 #include "Foundation/NSDispatch.h"
 #include "Foundation/PlistValue.h"
 
-// The player's download events as the device playback pages read them, and the files of one download. The
-// SDK reports from its own threads; a page hands each event here and gets it back on the main queue, read,
-// and only when it is the page's running download's (`downPlayId`): a stopped download's late events, or
-// another page's, are not it.
+// The player's download events as the device playback pages and the alarm clip pages read them, and the files of
+// one download. The SDK reports from its own threads; a page hands each event here and gets it back on the main
+// queue, read, and only when it is the page's running download's (`downPlayId`): a stopped download's late
+// events, or another page's, are not it.
 class SAPlaybackDownloadEvents {
 public:
     struct Event {
@@ -19,7 +19,8 @@ public:
         double percent = 0;   // Progress: the reported percentage, held to 0-100
     };
 
-    // The localisation keys of the texts of states 3, 5 and 6; the alarm video page words them its own way.
+    // The localisation keys (literals: events keep them) of the texts of states 3, 5 and 6; the alarm video page
+    // words them its own way.
     struct FailureKeys {
         const char* create = "tvm_down_creat_fail";
         const char* write = "tvm_down_write_fail";

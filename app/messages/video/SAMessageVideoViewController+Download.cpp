@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "Foundation/NSBundle.h"
-#include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
