@@ -357,98 +357,23 @@ UIImage::Ptr SAAPFirstPlayBackController::getImageFromView(const UIView::Ptr& vi
 
 // ---- Recording ----
 
-void SAAPFirstPlayBackController::recordVideoMethodOpen(bool open) {
-    auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (!open) {
-        stopRecordType = 2;
-        sdk->playRecordChannel(kLocalChannel, "", "", false);
-        return;
-    }
-    const NSArray place = SAVideoTool::getSaveRecordPath();
-    // A refused user id gives no folder: no recording rather than one somewhere else.
-    if (place.size() < 2) return;
-    const std::string folder = place[0].stringValue(), name = place[1].stringValue();
-    recordVideoPath = folder + name;
-    _recordStartPath = recordVideoPath;
-    stopRecordType = 1;
-    sdk->playRecordChannel(kLocalChannel, folder, name, true);
-}
+void SAAPFirstPlayBackController::recordVideoMethodOpen(bool open) { recording().open(open); }
 
 void SAAPFirstPlayBackController::RecordVideoEventCallBackChannel(int, int state, const NSDictionary& recordInfo) {
     const auto weak = weakSelf();
     dispatch_async(dispatch_get_main_queue(), [weak, state, recordInfo] {
         auto page = weak.lock();
         if (!page) return;
-        const auto& timer = page->recordTimerView();
-        switch (state) {
-        case 1:
-            page->previewView->setIsRecordingVideo(true);
-            timer->startOnView(page->previewView, 30);
-            break;
-        case 3: page->previewView->setIsRecordingVideo(false); break;
-        case 4: {
-            if (page->stopRecordType == 3) break;
-            if (page->stopRecordType == 1) {
-                timer->setTimeInterval(0);
-                break;
-            }
-            const auto found = recordInfo.find("result");
-            const PlistValue result = found == recordInfo.end() ? PlistValue() : found->second;
-            page->recordVideoPath = result.isDictionary() ? result["file_name"].stringValue() : std::string();
-            page->recordVideoFinsh();
-            break;
-        }
-        case 5: case 6: case 7:
-            page->previewView->setIsRecordingVideo(false);
-            page->removeTimeView();
-            break;
-        case 8:
-            page->previewView->setIsRecordingVideo(false);
-            if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-            page->lanRightView->centerBtn()->setSelected(false);
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
-            page->removeTimeView();
-            break;
-        default: break;
-        }
+        page->recording().event(state, recordInfo, [](NSInteger stopType) { return stopType != 3; });
     });
 }
 
-void SAAPFirstPlayBackController::recordVideoFinsh() {
-    recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
-    const bool longEnough = recordTimerView()->judgeBeforeTime();
-    // The SDK ends a recording with this one event: nothing records any more, whichever way it ends here.
-    const auto deselect = [this] {
-        previewView->setIsRecordingVideo(false);
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        lanRightView->centerBtn()->setSelected(false);
-    };
-    if (longEnough && previewView->isRecordingVideo()) {
-        previewView->setIsRecordingVideo(false);
-        removeTimeView();
-        showRecordView();
-        return deselect();
-    }
-    if (!longEnough && !recordVideoPath.empty()) {
-        // Only the page's own recording: the event's name could point anywhere.
-        if (SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
-            NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
-        else
-            NSLog("hotspot playback: a too short recording outside the page's folder is left alone");
-    }
-    if (longEnough) {
-        if (SAVideoTool::getCurrentViewController().get() == this) {
-            showRecordView();
-            removeTimeView();
-        } else {
-            toast("tvm_record_save_success");
-            removeTimeView();
-        }
-    } else {
-        toast("tvm_record_small_fail");
-        removeTimeView();
-    }
-    deselect();
+void SAAPFirstPlayBackController::recordVideoFinsh() { recording().finish(); }
+
+SAPlaybackRecording SAAPFirstPlayBackController::recording() {
+    return {previewView, kLocalChannel, recordVideoPath, stopRecordType, _recordStartPath, recordTimerView(),
+            {toolBarButton(SAPBVideoControlView::kRecordTag), lanRightView->centerBtn()},
+            [this] { showRecordView(); }, [this] { return isVisiblePage(); }, "hotspot playback"};
 }
 
 void SAAPFirstPlayBackController::removeTimeView() {
@@ -463,14 +388,7 @@ void SAAPFirstPlayBackController::releaseRecordAndAudio() {
     // In any window status: a page left while a file reconnects must not leave its recording running.
     if (!previewView) return;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (previewView->isRecordingVideo()) {
-        lanRightView->centerBtn()->setSelected(false);
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        previewView->setIsRecordingVideo(false);
-        otherRemoveTimeView();
-        stopRecordType = 2;
-        sdk->playRecordChannel(kLocalChannel, "", "", false);
-    }
+    recording().release();
     if (previewView->isAudioing()) {
         lanLeftView->downBtn()->setSelected(false);
         videoPanlView->soundBtn()->setSelected(false);

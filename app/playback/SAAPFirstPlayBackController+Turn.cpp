@@ -20,6 +20,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAPlaybackTurn.h"
 #include "common/tools/SAOrientationTools.h"
 
 namespace {
@@ -314,12 +315,12 @@ void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewCo
         if (v) v->setHidden(landscape || (v == bottomView && isFromHome));
     for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{lanLeftView, lanRightView, landBackBtn, landPlayBtn})
         v->setHidden(!landscape);
-    const auto& zoom = previewView->videoBackView();
+    // Before the frames change, or a zoomed picture keeps its size in the new window.
+    SAPlaybackTurn::resetZoom(*previewView, self<SAAPFirstPlayBackController>(), landscape);
     if (landscape) {
         const CGFloat inset = SALiveScreen::hasBottomInset() ? 44 : 0;
         previewView->setFrame(CGRectMake(inset, 0, longSide() - 2 * inset, shortSide()));
         videoBackView->setFrame(CGRectMake(0, 0, longSide(), shortSide()));
-        zoom->setMaximumZoomScale(4);
         const CGFloat side = SALiveScreen::hasBottomInset() ? 50 : 15;
         landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
         lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + a(80), a(50), a(110)));
@@ -328,18 +329,12 @@ void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewCo
     } else {
         previewView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
         videoBackView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
-        zoom->setMaximumZoomScale(1);
     }
     layoutSpeedLabel();
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kLocalChannel, previewView->bounds());
-    zoom->setZoomScale(1);
-    zoom->setMinimumZoomScale(1);
-    zoom->setDelegate(self<SAAPFirstPlayBackController>());
+    SAPlaybackTurn::tellLayout(*previewView, kLocalChannel, landscape);
     fixProgressPositionWithScreen(landscape);
     layoutPrivacyBadge(landscape);
     if (previewView->videoStatus() == 3 || previewView->videoStatus() == 2) previewView->setConnectInfoTVSizeWindowNumber(1);
-    NSUserDefaults::standardUserDefaults()->setBool(landscape, "GYLand");
-    NSUserDefaults::standardUserDefaults()->synchronize();
     changeOperationButtonStatus(landscape);
     hideCaptureViewMethod();
     if (calendarView && calendarView->isShow()) calendarView->dismiss();

@@ -24,6 +24,7 @@
 #include "playback/SAPlayBackEntry.h"
 #include "playback/SAPlayBackVideoSlider.h"
 #include "playback/SAPlaybackCapturePopups.h"
+#include "playback/SAPlaybackRecording.h"
 #include "playback/SATimeListRulerView.h"
 #include "playback/SATimeSliderModel.h"
 #include "shell/SABaseViewController.h"
@@ -224,6 +225,8 @@ protected:
     std::weak_ptr<SAAPFirstPlayBackController> weakSelf() { return self<SAAPFirstPlayBackController>(); }
     SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
+    // What a recording touches on this page, for the one call.
+    SAPlaybackRecording recording();
     void scheduleCaptureHide();
     void layoutPortraitSlider();
     void layoutPrivacyBadge(bool landscape);

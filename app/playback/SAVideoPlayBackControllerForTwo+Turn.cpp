@@ -19,6 +19,7 @@
 #include "live/SALiveScreen.h"
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
+#include "playback/SAPlaybackTurn.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "common/tools/SAOrientationTools.h"
 
@@ -302,21 +303,11 @@ void SAVideoPlayBackControllerForTwo::viewWillTransitionToSize(CGSize size, UIVi
         if (land) view()->bringSubviewToFront(v);
     }
     view()->setBackgroundColor(land ? UIColor::blackColor() : UIColor::whiteColor());
+    SAPlaybackTurn::resetZoom(*previewView, self<SAVideoPlayBackControllerForTwo>(), land);
     if (land) layoutLandscape();
     else layoutPortrait();
-    const auto& zoom = previewView->videoBackView();
-    if (zoom) {
-        zoom->setMaximumZoomScale(land ? 4 : 1);
-        zoom->setZoomScale(1);
-        zoom->setDelegate(self<SAVideoPlayBackControllerForTwo>());
-        zoom->setMinimumZoomScale(1);
-    }
-    previewView->layoutIfNeeded();
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(nlocalChannel, previewView->bounds());
+    SAPlaybackTurn::tellLayout(*previewView, int(nlocalChannel), land);
     if (previewView->videoStatus() <= 3) previewView->setConnectInfoTVSizeWindowNumber(1);
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setBool(land, "GYLand");
-    defaults->synchronize();
     changeOperationButtonStatus(land);
     hideCaptureViewMethod();
     if (calendarView && calendarView->isShow()) calendarView->dismiss();

@@ -24,6 +24,7 @@
 #include "network/devicelink/SAVideoView.h"
 #include "playback/NBVPlayBackStatusTipView.h"
 #include "playback/SAPlaybackCapturePopups.h"
+#include "playback/SAPlaybackRecording.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "shell/SABaseViewController.h"
@@ -251,6 +252,8 @@ private:
     void scheduleCaptureHide();
     SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
+    // What a recording touches on this page, for the one call.
+    SAPlaybackRecording recording();
     void showPortraitAndLandscapePaused(bool paused);
     void setSpeedTexts(const std::string& text);
 
