@@ -27,6 +27,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "app/playback/PlaybackZoomTurnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "common/tools/SAVideoTool.h"
 #include "GuideMask/GuideMaskViewController.h"
@@ -760,47 +761,18 @@ TEST_F(SecondPlayBackTest, LandscapeKeepsTheStatesAndZoomsUpTo4) {
 // after the turn back (not its landscape size), and a portrait picture fills the landscape window after a turn.
 TEST_F(SecondPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
     ASSERT_TRUE(openPlaying(nvr()));
-    const auto& video = page->previewView;
-    const auto& zoom = video->videoBackView();
-    const auto& picture = video->videoView();
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    const CGFloat shortSide = std::min(screen.width, screen.height), longSide = std::max(screen.width, screen.height);
-    auto turnTo = [&](bool land) {
-        turn(land);
-        loop->advance(1);
-        ASSERT_EQ(page->isLand, land);
-    };
-    auto expectFits = [&](const char* where) {
-        SCOPED_TRACE(where);
-        EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1);
-        EXPECT_TRUE(CGAffineTransformIsIdentity(picture->transform()));
-        EXPECT_EQ(picture->frame(), video->bounds());
-        EXPECT_EQ(zoom->frame(), video->bounds());
-        EXPECT_EQ(zoom->contentSize(), video->bounds().size);
-    };
-    auto pictureCentre = [&] {
-        const CGRect b = video->bounds();
-        return video->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr);
-    };
-
-    turnTo(true);
-    EXPECT_EQ(video->bounds().size.height, shortSide);
-    expectFits("portrait to landscape");
-    page->as_delayViewWithState(false);
-    loop->advance(0.5);
-    input->pinch(pictureCentre(), 3, 10, 0.3, 60);
-    loop->advance(1);
-    ASSERT_NEAR(zoom->zoomScale(), 3, 0.1);
-    ASSERT_GT(picture->frame().size.width, longSide * 2);
-
-    turnTo(false);
-    EXPECT_EQ(video->frame(), CGRectMake(0, 0, shortSide, shortSide * 1080 / 1980));
-    expectFits("zoomed landscape to portrait");
-    EXPECT_DOUBLE_EQ(zoom->maximumZoomScale(), 1);
-
-    turnTo(true);
-    expectFits("portrait to landscape again");
-    EXPECT_DOUBLE_EQ(zoom->maximumZoomScale(), 4);
+    PlaybackZoomTurnCheck::run(
+        page->previewView,
+        [&](bool land) {
+            turn(land);
+            loop->advance(1);
+            ASSERT_EQ(page->isLand, land);
+        },
+        [&] {
+            page->as_delayViewWithState(false);
+            loop->advance(0.5);
+        },
+        *input, *loop);
 }
 
 // The guide shows once per installation and blocks rotation while it is on screen.
