@@ -20,6 +20,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAPlaybackPanels.h"
 #include "playback/SAPlaybackTurn.h"
 #include "common/tools/SAOrientationTools.h"
 
@@ -244,45 +245,19 @@ void SAAPFirstPlayBackController::layoutPrivacyBadge(bool landscape) {
 // ---- Panels ----
 
 void SAAPFirstPlayBackController::as_delayControlView(NSTimeInterval delay, bool show) {
-    auto loop = NSRunLoop::mainRunLoop();
-    if (show) {
-        if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(true);
-        as_delayControlView(3, false);
-        return;
-    }
-    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-    const auto weak = weakSelf();
-    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->_panelHideTask = 0;
-        page->as_delayViewWithState(false);
-    });
+    if (show) panels()->show();
+    else panels()->hideAfter(delay);
 }
 
-void SAAPFirstPlayBackController::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    const auto weak = weakSelf();
-    UIView::animateWithDuration(0.2, [weak, show] {
-        auto page = weak.lock();
-        if (!page) return;
-        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
-                                                                       page->videoPanlView, page->landPlayBtn, page->videoSlider})
-            v->setAlpha(show ? 1 : 0);
-    });
-    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
-}
+void SAAPFirstPlayBackController::as_delayViewWithState(bool show) { panels()->setShown(show); }
 
-void SAAPFirstPlayBackController::videoTapped() {
-    if (isShowPanel) {
-        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(false);
-    } else {
-        as_delayControlView(3, true);
-    }
+void SAAPFirstPlayBackController::videoTapped() { panels()->tapped(); }
+
+const SAPlaybackPanels::Ptr& SAAPFirstPlayBackController::panels() {
+    if (!_panels)
+        _panels = SAPlaybackPanels::makeForPage(
+            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, landPlayBtn, videoSlider}, 3);
+    return _panels;
 }
 
 // ---- Turning ----

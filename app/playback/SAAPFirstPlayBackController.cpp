@@ -448,9 +448,7 @@ void SAAPFirstPlayBackController::applyMonthReply(const PlistValue& data) {
     _monthAnswered = _monthSent;
     STProgressHUD::dismiss();
     const auto model = mj_objectWithKeyValues<SASANimbravaPlayBackDatesModel>(data);
-    timeBitmap = model && model->error && model->result && model->error->errorcode() == "1000"
-                     ? model->result->getTimeMapWithDate(currentMonth)
-                     : std::string();
+    timeBitmap = SASANimbravaPlayBackDatesModel::bitmapOfReply(model, currentMonth);
     calendarView->setBitMap(timeBitmap);
     if (!calendarView->isShow()) showCalendarView();
 }

@@ -19,6 +19,7 @@
 #include "live/SALiveScreen.h"
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
+#include "playback/SAPlaybackPanels.h"
 #include "playback/SAPlaybackTurn.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "common/tools/SAOrientationTools.h"
@@ -229,44 +230,19 @@ void SAVideoPlayBackControllerForTwo::layoutPrivacyBadge(bool landscape) {
 // ---- Panels ----
 
 void SAVideoPlayBackControllerForTwo::as_delayControlView(NSTimeInterval delay, bool show) {
-    auto loop = NSRunLoop::mainRunLoop();
-    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-    _panelHideTask = 0;
-    if (show) {
-        as_delayViewWithState(true);
-        as_delayControlView(kControlsShown, false);
-        return;
-    }
-    const auto weak = weakSelf();
-    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->_panelHideTask = 0;
-        page->as_delayViewWithState(false);
-    });
+    if (show) panels()->show();
+    else panels()->hideAfter(delay);
 }
 
-void SAVideoPlayBackControllerForTwo::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    const auto weak = weakSelf();
-    UIView::animateWithDuration(0.2, [weak, show] {
-        auto page = weak.lock();
-        if (!page) return;
-        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
-                                                                       page->videoPanlView, page->videoLanPanlView})
-            v->setAlpha(show ? 1 : 0);
-    });
-    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
-}
+void SAVideoPlayBackControllerForTwo::as_delayViewWithState(bool show) { panels()->setShown(show); }
 
-void SAVideoPlayBackControllerForTwo::videoTapped() {
-    if (isShowPanel) {
-        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(false);
-    } else {
-        as_delayControlView(kControlsShown, true);
-    }
+void SAVideoPlayBackControllerForTwo::videoTapped() { panels()->tapped(); }
+
+const SAPlaybackPanels::Ptr& SAVideoPlayBackControllerForTwo::panels() {
+    if (!_panels)
+        _panels = SAPlaybackPanels::makeForPage(
+            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, videoLanPanlView}, kControlsShown);
+    return _panels;
 }
 
 // ---- Turning ----
