@@ -20,6 +20,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAPlaybackLayout.h"
 #include "playback/SAPlaybackPanels.h"
 #include "playback/SAPlaybackTurn.h"
 #include "common/tools/SAOrientationTools.h"
@@ -28,15 +29,9 @@ namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
-CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
+using SAPlaybackLayout::longSide;
+using SAPlaybackLayout::shortSide;
+using SAPlaybackLayout::videoHeight;
 
 }  // namespace
 
@@ -47,12 +42,7 @@ void SAAPFirstPlayBackController::setUI() {
 
     videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, width, videoHeight()));
     videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView = NSAlloc<SAVideoView>();
-    previewView->initWithFrame(CGRectMake(0, 0, width, videoHeight()));
-    previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView->setNLocalChannelNumber(kLocalChannel);
-    previewView->setCurrentWindowNumber(1);
-    previewView->setAccessibilityIdentifier("hotspotFileVideo");
+    previewView = SAPlaybackLayout::makeWindow(kLocalChannel, "hotspotFileVideo");
 
     videoPanlView = NSNew<SAPBVideoPanlView>();
     videoPanlView->setDelegate(self<SAAPFirstPlayBackController>());
@@ -93,17 +83,9 @@ void SAAPFirstPlayBackController::setUI() {
     vRateLabel->setUserInteractionEnabled(false);
     lanRightView->downBtn()->addSubview(vRateLabel);
 
-    landBackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
-    landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
-    landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
-    landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    LVButton::lv_setImagePosition(landBackBtn, 0, 4);
-    landBackBtn->setHidden(true);
-    landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+    landBackBtn = SAPlaybackLayout::makeLandBackButton("", [weak] {
         if (auto page = weak.lock()) page->standButtonDidClick();
-    }, UIControlEventTouchUpInside);
+    });
 
     privacyView = NSAlloc<SAVideoPrivacyShowView>();
     privacyView->initWithFrame(CGRectZero);
@@ -210,12 +192,7 @@ void SAAPFirstPlayBackController::viewWillLayoutSubviews() {
     separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
     layoutPortraitSlider();
     dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
-    if (!dateHeaderView->viewWithTag(4401)) {
-        auto border = UIView::viewWithFrame(CGRectMake(0, a(44) - 1, width, 1));
-        border->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-        border->setTag(4401);
-        dateHeaderView->addSubview(border);
-    }
+    SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
     const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
     bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
     seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
@@ -237,9 +214,7 @@ void SAAPFirstPlayBackController::layoutPortraitSlider() {
 }
 
 void SAAPFirstPlayBackController::layoutPrivacyBadge(bool landscape) {
-    const CGFloat right = (landscape ? longSide() - 44 : shortSide());
-    const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
-    privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+    SAPlaybackLayout::placePrivacyBadge(privacyView, landscape);
 }
 
 // ---- Panels ----
