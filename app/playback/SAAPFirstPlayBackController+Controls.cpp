@@ -29,7 +29,6 @@
 namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
 
 constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
 

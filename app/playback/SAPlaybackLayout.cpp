@@ -8,7 +8,6 @@
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
-#include "UIKit/UIScreen.h"
 
 namespace SAPlaybackLayout {
 
@@ -17,16 +16,6 @@ namespace {
 constexpr NSInteger kHeaderBorderTag = 4401;
 
 }  // namespace
-
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
 
 CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
 

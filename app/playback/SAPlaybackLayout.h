@@ -4,6 +4,7 @@
 #include <string>
 
 #include "UIKit/UIButton.h"
+#include "live/SALiveScreen.h"
 #include "network/devicelink/SAVideoView.h"
 
 // Views and places the playback pages that play through the player SDK share: the screen's sides in either
@@ -11,8 +12,8 @@
 // button, the date header's bottom border and the privacy badge.
 namespace SAPlaybackLayout {
 
-CGFloat shortSide();
-CGFloat longSide();
+using SALiveScreen::longSide;
+using SALiveScreen::shortSide;
 CGFloat videoHeight();
 
 // The black window at the top of the portrait page, drawing `channel`, named `identifier` for the tests and
