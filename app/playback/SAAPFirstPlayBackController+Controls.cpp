@@ -278,13 +278,7 @@ const SARTRecordVideoTimerView::Ptr& SAAPFirstPlayBackController::recordTimerVie
 }
 
 const SAPlaybackCapturePopups::Ptr& SAAPFirstPlayBackController::capturePopups() {
-    if (!_capturePopups) {
-        const auto weak = weakSelf();
-        _capturePopups = SAPlaybackCapturePopups::make(
-            [weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
-                if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
-            });
-    }
+    if (!_capturePopups) _capturePopups = SAPlaybackCapturePopups::makeForPage(weakSelf());
     return _capturePopups;
 }
 
@@ -297,8 +291,6 @@ void SAAPFirstPlayBackController::hideCaptureViewMethod() {
 }
 
 void SAAPFirstPlayBackController::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
-
-SACaptureResultView::Ptr SAAPFirstPlayBackController::showCaptureView() { return capturePopups()->show(previewView->frame().size.height); }
 
 void SAAPFirstPlayBackController::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -316,19 +308,13 @@ void SAAPFirstPlayBackController::captureVideoView() {
                        // The SDK writes the picture whole or not at all: without it there is nothing to show.
                        auto image = UIImage::imageWithContentsOfFile(path);
                        if (!image) return;
-                       auto shown = page->showCaptureView();
-                       shown->setCoverImage(image);
-                       shown->setLocalPath(path);
-                       shown->setIsVideo(false);
+                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
                    });
 }
 
 void SAAPFirstPlayBackController::showRecordView() {
-    auto shown = showCaptureView();
-    shown->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
-    shown->setLocalPath(recordVideoPath);
-    shown->setIsVideo(true);
-    scheduleCaptureHide();
+    capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
+                              recordVideoPath, true, kCaptureShown);
 }
 
 void SAAPFirstPlayBackController::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,

@@ -224,7 +224,6 @@ protected:
     void playButtonsPaused(bool paused);
     void configPlayBackView();
     std::weak_ptr<SAAPFirstPlayBackController> weakSelf() { return self<SAAPFirstPlayBackController>(); }
-    SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
     // What a recording touches on this page, for the one call.
     SAPlaybackRecording recording();

@@ -272,13 +272,7 @@ const SARTRecordVideoTimerView::Ptr& SAVideoPlayBackControllerForTwo::recordTime
 }
 
 const SAPlaybackCapturePopups::Ptr& SAVideoPlayBackControllerForTwo::capturePopups() {
-    if (!_capturePopups) {
-        const auto weak = weakSelf();
-        _capturePopups = SAPlaybackCapturePopups::make(
-            [weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
-                if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
-            });
-    }
+    if (!_capturePopups) _capturePopups = SAPlaybackCapturePopups::makeForPage(weakSelf());
     return _capturePopups;
 }
 
@@ -291,8 +285,6 @@ void SAVideoPlayBackControllerForTwo::hideCaptureViewMethod() {
 }
 
 void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
-
-SACaptureResultView::Ptr SAVideoPlayBackControllerForTwo::showCaptureView() { return capturePopups()->show(previewView->frame().size.height); }
 
 void SAVideoPlayBackControllerForTwo::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -307,19 +299,13 @@ void SAVideoPlayBackControllerForTwo::captureVideoView() {
                        if (!page->ownClassOnTop()) return;
                        auto image = UIImage::imageWithContentsOfFile(path);
                        if (!image) return;  // the SDK writes a picture whole or not at all
-                       auto shown = page->showCaptureView();
-                       shown->setCoverImage(image);
-                       shown->setLocalPath(path);
-                       shown->setIsVideo(false);
+                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
                    });
 }
 
 void SAVideoPlayBackControllerForTwo::showRecordView() {
-    auto shown = showCaptureView();
-    shown->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
-    shown->setLocalPath(recordVideoPath);
-    shown->setIsVideo(true);
-    scheduleCaptureHide();
+    capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
+                              recordVideoPath, true, kCaptureShown);
 }
 
 void SAVideoPlayBackControllerForTwo::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,

@@ -251,7 +251,6 @@ private:
     void scheduleAllowScroll();
     void cancelStepTasks();
     void scheduleCaptureHide();
-    SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
     // What a recording touches on this page, for the one call.
     SAPlaybackRecording recording();
