@@ -109,7 +109,7 @@ TEST(SASANimbravaPlayBackDatesModelTest, MonthBitmapCountsOnlyTheDayNumber) {
     EXPECT_EQ(result->getTimeMapWithDate(std::nullopt), "");
 }
 
-// Only a reply the device accepted marks days; a refusal, a missing part or no reply leaves the calendar blank.
+// Only a reply the device accepted marks days; a refusal, a missing member or no reply leaves the calendar blank.
 TEST(SASANimbravaPlayBackDatesModelTest, OnlyAnAcceptedReplyGivesTheMonthsBitmap) {
     DateTest::ScopedDefaultTimeZone zone{"Asia/Shanghai"};
     const NSDate may2024 = utc(2024, 5, 17, 4);
