@@ -29,7 +29,6 @@
 namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
 
 constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
 
@@ -279,13 +278,7 @@ const SARTRecordVideoTimerView::Ptr& SAAPFirstPlayBackController::recordTimerVie
 }
 
 const SAPlaybackCapturePopups::Ptr& SAAPFirstPlayBackController::capturePopups() {
-    if (!_capturePopups) {
-        const auto weak = weakSelf();
-        _capturePopups = SAPlaybackCapturePopups::make(
-            [weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
-                if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
-            });
-    }
+    if (!_capturePopups) _capturePopups = SAPlaybackCapturePopups::makeForPage(weakSelf());
     return _capturePopups;
 }
 
@@ -298,8 +291,6 @@ void SAAPFirstPlayBackController::hideCaptureViewMethod() {
 }
 
 void SAAPFirstPlayBackController::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
-
-SACaptureResultView::Ptr SAAPFirstPlayBackController::showCaptureView() { return capturePopups()->show(previewView->frame().size.height); }
 
 void SAAPFirstPlayBackController::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -317,19 +308,13 @@ void SAAPFirstPlayBackController::captureVideoView() {
                        // The SDK writes the picture whole or not at all: without it there is nothing to show.
                        auto image = UIImage::imageWithContentsOfFile(path);
                        if (!image) return;
-                       auto shown = page->showCaptureView();
-                       shown->setCoverImage(image);
-                       shown->setLocalPath(path);
-                       shown->setIsVideo(false);
+                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
                    });
 }
 
 void SAAPFirstPlayBackController::showRecordView() {
-    auto shown = showCaptureView();
-    shown->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
-    shown->setLocalPath(recordVideoPath);
-    shown->setIsVideo(true);
-    scheduleCaptureHide();
+    capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
+                              recordVideoPath, true, kCaptureShown);
 }
 
 void SAAPFirstPlayBackController::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,
@@ -357,98 +342,23 @@ UIImage::Ptr SAAPFirstPlayBackController::getImageFromView(const UIView::Ptr& vi
 
 // ---- Recording ----
 
-void SAAPFirstPlayBackController::recordVideoMethodOpen(bool open) {
-    auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (!open) {
-        stopRecordType = 2;
-        sdk->playRecordChannel(kLocalChannel, "", "", false);
-        return;
-    }
-    const NSArray place = SAVideoTool::getSaveRecordPath();
-    // A refused user id gives no folder: no recording rather than one somewhere else.
-    if (place.size() < 2) return;
-    const std::string folder = place[0].stringValue(), name = place[1].stringValue();
-    recordVideoPath = folder + name;
-    _recordStartPath = recordVideoPath;
-    stopRecordType = 1;
-    sdk->playRecordChannel(kLocalChannel, folder, name, true);
-}
+void SAAPFirstPlayBackController::recordVideoMethodOpen(bool open) { recording().open(open); }
 
 void SAAPFirstPlayBackController::RecordVideoEventCallBackChannel(int, int state, const NSDictionary& recordInfo) {
     const auto weak = weakSelf();
     dispatch_async(dispatch_get_main_queue(), [weak, state, recordInfo] {
         auto page = weak.lock();
         if (!page) return;
-        const auto& timer = page->recordTimerView();
-        switch (state) {
-        case 1:
-            page->previewView->setIsRecordingVideo(true);
-            timer->startOnView(page->previewView, 30);
-            break;
-        case 3: page->previewView->setIsRecordingVideo(false); break;
-        case 4: {
-            if (page->stopRecordType == 3) break;
-            if (page->stopRecordType == 1) {
-                timer->setTimeInterval(0);
-                break;
-            }
-            const auto found = recordInfo.find("result");
-            const PlistValue result = found == recordInfo.end() ? PlistValue() : found->second;
-            page->recordVideoPath = result.isDictionary() ? result["file_name"].stringValue() : std::string();
-            page->recordVideoFinsh();
-            break;
-        }
-        case 5: case 6: case 7:
-            page->previewView->setIsRecordingVideo(false);
-            page->removeTimeView();
-            break;
-        case 8:
-            page->previewView->setIsRecordingVideo(false);
-            if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-            page->lanRightView->centerBtn()->setSelected(false);
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
-            page->removeTimeView();
-            break;
-        default: break;
-        }
+        page->recording().event(state, recordInfo, [](NSInteger stopType) { return stopType != 3; });
     });
 }
 
-void SAAPFirstPlayBackController::recordVideoFinsh() {
-    recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
-    const bool longEnough = recordTimerView()->judgeBeforeTime();
-    // The SDK ends a recording with this one event: nothing records any more, whichever way it ends here.
-    const auto deselect = [this] {
-        previewView->setIsRecordingVideo(false);
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        lanRightView->centerBtn()->setSelected(false);
-    };
-    if (longEnough && previewView->isRecordingVideo()) {
-        previewView->setIsRecordingVideo(false);
-        removeTimeView();
-        showRecordView();
-        return deselect();
-    }
-    if (!longEnough && !recordVideoPath.empty()) {
-        // Only the page's own recording: the event's name could point anywhere.
-        if (SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
-            NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
-        else
-            NSLog("hotspot playback: a too short recording outside the page's folder is left alone");
-    }
-    if (longEnough) {
-        if (SAVideoTool::getCurrentViewController().get() == this) {
-            showRecordView();
-            removeTimeView();
-        } else {
-            toast("tvm_record_save_success");
-            removeTimeView();
-        }
-    } else {
-        toast("tvm_record_small_fail");
-        removeTimeView();
-    }
-    deselect();
+void SAAPFirstPlayBackController::recordVideoFinsh() { recording().finish(); }
+
+SAPlaybackRecording SAAPFirstPlayBackController::recording() {
+    return {previewView, kLocalChannel, recordVideoPath, stopRecordType, _recordStartPath, recordTimerView(),
+            {toolBarButton(SAPBVideoControlView::kRecordTag), lanRightView->centerBtn()},
+            [this] { showRecordView(); }, [this] { return isVisiblePage(); }, "hotspot playback"};
 }
 
 void SAAPFirstPlayBackController::removeTimeView() {
@@ -463,14 +373,7 @@ void SAAPFirstPlayBackController::releaseRecordAndAudio() {
     // In any window status: a page left while a file reconnects must not leave its recording running.
     if (!previewView) return;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (previewView->isRecordingVideo()) {
-        lanRightView->centerBtn()->setSelected(false);
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        previewView->setIsRecordingVideo(false);
-        otherRemoveTimeView();
-        stopRecordType = 2;
-        sdk->playRecordChannel(kLocalChannel, "", "", false);
-    }
+    recording().release();
     if (previewView->isAudioing()) {
         lanLeftView->downBtn()->setSelected(false);
         videoPanlView->soundBtn()->setSelected(false);

@@ -20,21 +20,18 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
 #include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAPlaybackLayout.h"
+#include "playback/SAPlaybackPanels.h"
+#include "playback/SAPlaybackTurn.h"
 #include "common/tools/SAOrientationTools.h"
 
 namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
-CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
+using SAPlaybackLayout::longSide;
+using SAPlaybackLayout::shortSide;
+using SAPlaybackLayout::videoHeight;
 
 }  // namespace
 
@@ -45,12 +42,7 @@ void SAAPFirstPlayBackController::setUI() {
 
     videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, width, videoHeight()));
     videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView = NSAlloc<SAVideoView>();
-    previewView->initWithFrame(CGRectMake(0, 0, width, videoHeight()));
-    previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView->setNLocalChannelNumber(kLocalChannel);
-    previewView->setCurrentWindowNumber(1);
-    previewView->setAccessibilityIdentifier("hotspotFileVideo");
+    previewView = SAPlaybackLayout::makeWindow(kLocalChannel, "hotspotFileVideo");
 
     videoPanlView = NSNew<SAPBVideoPanlView>();
     videoPanlView->setDelegate(self<SAAPFirstPlayBackController>());
@@ -91,17 +83,9 @@ void SAAPFirstPlayBackController::setUI() {
     vRateLabel->setUserInteractionEnabled(false);
     lanRightView->downBtn()->addSubview(vRateLabel);
 
-    landBackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
-    landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
-    landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
-    landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    LVButton::lv_setImagePosition(landBackBtn, 0, 4);
-    landBackBtn->setHidden(true);
-    landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+    landBackBtn = SAPlaybackLayout::makeLandBackButton("", [weak] {
         if (auto page = weak.lock()) page->standButtonDidClick();
-    }, UIControlEventTouchUpInside);
+    });
 
     privacyView = NSAlloc<SAVideoPrivacyShowView>();
     privacyView->initWithFrame(CGRectZero);
@@ -208,12 +192,7 @@ void SAAPFirstPlayBackController::viewWillLayoutSubviews() {
     separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
     layoutPortraitSlider();
     dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
-    if (!dateHeaderView->viewWithTag(4401)) {
-        auto border = UIView::viewWithFrame(CGRectMake(0, a(44) - 1, width, 1));
-        border->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-        border->setTag(4401);
-        dateHeaderView->addSubview(border);
-    }
+    SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
     const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
     bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
     seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
@@ -235,53 +214,25 @@ void SAAPFirstPlayBackController::layoutPortraitSlider() {
 }
 
 void SAAPFirstPlayBackController::layoutPrivacyBadge(bool landscape) {
-    const CGFloat right = (landscape ? longSide() - 44 : shortSide());
-    const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
-    privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+    SAPlaybackLayout::placePrivacyBadge(privacyView, landscape);
 }
 
 // ---- Panels ----
 
 void SAAPFirstPlayBackController::as_delayControlView(NSTimeInterval delay, bool show) {
-    auto loop = NSRunLoop::mainRunLoop();
-    if (show) {
-        if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(true);
-        as_delayControlView(3, false);
-        return;
-    }
-    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-    const auto weak = weakSelf();
-    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->_panelHideTask = 0;
-        page->as_delayViewWithState(false);
-    });
+    if (show) panels()->show();
+    else panels()->hideAfter(delay);
 }
 
-void SAAPFirstPlayBackController::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    const auto weak = weakSelf();
-    UIView::animateWithDuration(0.2, [weak, show] {
-        auto page = weak.lock();
-        if (!page) return;
-        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
-                                                                       page->videoPanlView, page->landPlayBtn, page->videoSlider})
-            v->setAlpha(show ? 1 : 0);
-    });
-    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
-}
+void SAAPFirstPlayBackController::as_delayViewWithState(bool show) { panels()->setShown(show); }
 
-void SAAPFirstPlayBackController::videoTapped() {
-    if (isShowPanel) {
-        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(false);
-    } else {
-        as_delayControlView(3, true);
-    }
+void SAAPFirstPlayBackController::videoTapped() { panels()->tapped(); }
+
+const SAPlaybackPanels::Ptr& SAAPFirstPlayBackController::panels() {
+    if (!_panels)
+        _panels = SAPlaybackPanels::makeForPage(
+            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, landPlayBtn, videoSlider}, 3);
+    return _panels;
 }
 
 // ---- Turning ----
@@ -314,12 +265,12 @@ void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewCo
         if (v) v->setHidden(landscape || (v == bottomView && isFromHome));
     for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{lanLeftView, lanRightView, landBackBtn, landPlayBtn})
         v->setHidden(!landscape);
-    const auto& zoom = previewView->videoBackView();
+    // Before the frames change, or a zoomed picture keeps its size in the new window.
+    SAPlaybackTurn::resetZoom(*previewView, self<SAAPFirstPlayBackController>(), landscape);
     if (landscape) {
         const CGFloat inset = SALiveScreen::hasBottomInset() ? 44 : 0;
         previewView->setFrame(CGRectMake(inset, 0, longSide() - 2 * inset, shortSide()));
         videoBackView->setFrame(CGRectMake(0, 0, longSide(), shortSide()));
-        zoom->setMaximumZoomScale(4);
         const CGFloat side = SALiveScreen::hasBottomInset() ? 50 : 15;
         landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
         lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + a(80), a(50), a(110)));
@@ -328,18 +279,12 @@ void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewCo
     } else {
         previewView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
         videoBackView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
-        zoom->setMaximumZoomScale(1);
     }
     layoutSpeedLabel();
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kLocalChannel, previewView->bounds());
-    zoom->setZoomScale(1);
-    zoom->setMinimumZoomScale(1);
-    zoom->setDelegate(self<SAAPFirstPlayBackController>());
+    SAPlaybackTurn::tellLayout(*previewView, kLocalChannel, landscape);
     fixProgressPositionWithScreen(landscape);
     layoutPrivacyBadge(landscape);
     if (previewView->videoStatus() == 3 || previewView->videoStatus() == 2) previewView->setConnectInfoTVSizeWindowNumber(1);
-    NSUserDefaults::standardUserDefaults()->setBool(landscape, "GYLand");
-    NSUserDefaults::standardUserDefaults()->synchronize();
     changeOperationButtonStatus(landscape);
     hideCaptureViewMethod();
     if (calendarView && calendarView->isShow()) calendarView->dismiss();

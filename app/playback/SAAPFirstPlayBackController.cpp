@@ -1,4 +1,5 @@
 #include "playback/SAAPFirstPlayBackController.h"
+#include "playback/SAPlaybackPageEvents.h"
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
@@ -68,30 +69,13 @@ void SAAPFirstPlayBackController::viewDidLoad() {
     addObserve();
 }
 
-void SAAPFirstPlayBackController::addObserve() {
-    auto centre = NSNotificationCenter::defaultCenter();
-    const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
-    const std::weak_ptr<NSObject> observer = self<NSObject>();
-    const auto on = [&](const char* name, void (SAAPFirstPlayBackController::*handler)()) {
-        centre->addObserver(observer, [weak, handler](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*handler)();
-        }, name, nullptr);
-    };
-    on("SANotificationNetworkWWAN", &SAAPFirstPlayBackController::chenNetworkState);
-    on("WillEnterForeground", &SAAPFirstPlayBackController::enterForeground);
-    on("didEnterBackGround", &SAAPFirstPlayBackController::enterBackGround);
-}
+void SAAPFirstPlayBackController::addObserve() { SAPlaybackPageEvents::observeApplication(self<SAAPFirstPlayBackController>()); }
 
 void SAAPFirstPlayBackController::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
     // Landscape locked before leaving: free for the turn, then locked again.
-    if (lanLeftView && lanLeftView->topBtn()->isSelected()) {
-        _autoLand = true;
-        Property::setDelegateLockScreenTurn(*this, true);
-        landscapeButtonDidClick();
-        _autoLand = false;
-        Property::setDelegateLockScreenTurn(*this, false);
-    }
+    if (lanLeftView && lanLeftView->topBtn()->isSelected())
+        SAPlaybackPageEvents::turnThroughLock(*this, _autoLand, &SAAPFirstPlayBackController::landscapeButtonDidClick);
     if (previewView && previewView->videoStatus() == 5 && restartsOnAppear()) {
         previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
         startPlayVideoWithFileIndex(_playIndex);
@@ -448,9 +432,7 @@ void SAAPFirstPlayBackController::applyMonthReply(const PlistValue& data) {
     _monthAnswered = _monthSent;
     STProgressHUD::dismiss();
     const auto model = mj_objectWithKeyValues<SASANimbravaPlayBackDatesModel>(data);
-    timeBitmap = model && model->error && model->result && model->error->errorcode() == "1000"
-                     ? model->result->getTimeMapWithDate(currentMonth)
-                     : std::string();
+    timeBitmap = SASANimbravaPlayBackDatesModel::bitmapOfReply(model, currentMonth);
     calendarView->setBitMap(timeBitmap);
     if (!calendarView->isShow()) showCalendarView();
 }

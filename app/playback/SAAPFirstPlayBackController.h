@@ -24,6 +24,8 @@
 #include "playback/SAPlayBackEntry.h"
 #include "playback/SAPlayBackVideoSlider.h"
 #include "playback/SAPlaybackCapturePopups.h"
+#include "playback/SAPlaybackPanels.h"
+#include "playback/SAPlaybackRecording.h"
 #include "playback/SATimeListRulerView.h"
 #include "playback/SATimeSliderModel.h"
 #include "shell/SABaseViewController.h"
@@ -222,8 +224,11 @@ protected:
     void playButtonsPaused(bool paused);
     void configPlayBackView();
     std::weak_ptr<SAAPFirstPlayBackController> weakSelf() { return self<SAAPFirstPlayBackController>(); }
-    SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
+    // What a recording touches on this page, for the one call.
+    SAPlaybackRecording recording();
+    // The floating controls over the video, made on first use.
+    const SAPlaybackPanels::Ptr& panels();
     void scheduleCaptureHide();
     void layoutPortraitSlider();
     void layoutPrivacyBadge(bool landscape);
@@ -240,5 +245,5 @@ protected:
     SAPlaybackCapturePopups::Ptr _capturePopups;
     // The path the page handed the SDK when its recording started: only files beside it are deleted.
     std::string _recordStartPath;
-    NSRunLoop::TaskID _panelHideTask = 0;
+    SAPlaybackPanels::Ptr _panels;
 };

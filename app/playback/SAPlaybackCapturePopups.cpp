@@ -55,6 +55,17 @@ SACaptureResultView::Ptr SAPlaybackCapturePopups::show(CGFloat videoHeight) {
     return shown;
 }
 
+SACaptureResultView::Ptr SAPlaybackCapturePopups::showFile(CGFloat videoHeight, const UIImage::Ptr& cover,
+                                                           const std::string& path, bool isVideo,
+                                                           NSTimeInterval seconds) {
+    auto shown = show(videoHeight);
+    shown->setCoverImage(cover);
+    shown->setLocalPath(path);
+    shown->setIsVideo(isVideo);
+    hideAfter(seconds);
+    return shown;
+}
+
 void SAPlaybackCapturePopups::hide() {
     if (_hideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideTask);
     _hideTask = 0;

@@ -16,6 +16,13 @@ public:
     using Action = std::function<void(int action, bool isVideo, const UIImage::Ptr& image, const std::string& path)>;
 
     static Ptr make(Action action) { return Ptr(new SAPlaybackCapturePopups(std::move(action))); }
+    // The pop-ups of a page whose buttons reach the page's captureShowType (the page held weakly).
+    template <class Page>
+    static Ptr makeForPage(const std::weak_ptr<Page>& weak) {
+        return make([weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
+            if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
+        });
+    }
     ~SAPlaybackCapturePopups();
 
     const SARTScreenCaptureView::Ptr& portrait();
@@ -24,6 +31,10 @@ public:
     // The pop-up of the present orientation placed in the main window; the portrait one under a video that is
     // `videoHeight` high.
     SACaptureResultView::Ptr show(CGFloat videoHeight);
+    // The pop-up of the present orientation for a file, with `cover` (a snapshot's own picture, a recording's
+    // thumbnail); it hides after `seconds`.
+    SACaptureResultView::Ptr showFile(CGFloat videoHeight, const UIImage::Ptr& cover, const std::string& path,
+                                      bool isVideo, NSTimeInterval seconds);
     void hide();
     void hideAfter(NSTimeInterval seconds);
 

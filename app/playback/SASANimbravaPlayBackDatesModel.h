@@ -54,4 +54,11 @@ public:
             .property("error", &SASANimbravaPlayBackDatesModel::error)
             .property("result", &SASANimbravaPlayBackDatesModel::result);
     }
+
+    // The calendar's bitmap of the month from a reply the device accepted ("1000"); empty for no reply, a
+    // refusal or a reply without its "error" or "result".
+    static std::string bitmapOfReply(const Ptr& reply, const std::optional<NSDate>& month) {
+        if (!reply || !reply->error || !reply->result || reply->error->errorcode() != "1000") return {};
+        return reply->result->getTimeMapWithDate(month);
+    }
 };

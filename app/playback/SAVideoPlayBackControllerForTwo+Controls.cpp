@@ -30,7 +30,6 @@
 namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
 
 constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
 constexpr NSInteger kSpeedCount = 9, kNormalSpeed = 4;
@@ -273,13 +272,7 @@ const SARTRecordVideoTimerView::Ptr& SAVideoPlayBackControllerForTwo::recordTime
 }
 
 const SAPlaybackCapturePopups::Ptr& SAVideoPlayBackControllerForTwo::capturePopups() {
-    if (!_capturePopups) {
-        const auto weak = weakSelf();
-        _capturePopups = SAPlaybackCapturePopups::make(
-            [weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
-                if (auto page = weak.lock()) page->captureShowType(action, isVideo, image, path);
-            });
-    }
+    if (!_capturePopups) _capturePopups = SAPlaybackCapturePopups::makeForPage(weakSelf());
     return _capturePopups;
 }
 
@@ -292,8 +285,6 @@ void SAVideoPlayBackControllerForTwo::hideCaptureViewMethod() {
 }
 
 void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
-
-SACaptureResultView::Ptr SAVideoPlayBackControllerForTwo::showCaptureView() { return capturePopups()->show(previewView->frame().size.height); }
 
 void SAVideoPlayBackControllerForTwo::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -308,19 +299,13 @@ void SAVideoPlayBackControllerForTwo::captureVideoView() {
                        if (!page->ownClassOnTop()) return;
                        auto image = UIImage::imageWithContentsOfFile(path);
                        if (!image) return;  // the SDK writes a picture whole or not at all
-                       auto shown = page->showCaptureView();
-                       shown->setCoverImage(image);
-                       shown->setLocalPath(path);
-                       shown->setIsVideo(false);
+                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
                    });
 }
 
 void SAVideoPlayBackControllerForTwo::showRecordView() {
-    auto shown = showCaptureView();
-    shown->setCoverImage(SAVideoTool::getRecordVideoThumImagePath(recordVideoPath));
-    shown->setLocalPath(recordVideoPath);
-    shown->setIsVideo(true);
-    scheduleCaptureHide();
+    capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
+                              recordVideoPath, true, kCaptureShown);
 }
 
 void SAVideoPlayBackControllerForTwo::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,
@@ -341,92 +326,23 @@ void SAVideoPlayBackControllerForTwo::captureShowType(int type, bool withVideo, 
 
 // ---- Recording ----
 
-void SAVideoPlayBackControllerForTwo::recordVideoMethodOpen(bool open) {
-    auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (!open) {
-        stopRecordType = 2;
-        sdk->playRecordChannel(nlocalChannel, "", "", false);
-        return;
-    }
-    const NSArray place = SAVideoTool::getSaveRecordPath();
-    if (place.size() < 2) return;  // no folder for a refused user id: no recording rather than one elsewhere
-    const std::string folder = place[0].stringValue(), name = place[1].stringValue();
-    recordVideoPath = folder + name;
-    _recordStartPath = recordVideoPath;
-    stopRecordType = 1;
-    sdk->playRecordChannel(nlocalChannel, folder, name, true);
-}
+void SAVideoPlayBackControllerForTwo::recordVideoMethodOpen(bool open) { recording().open(open); }
 
 void SAVideoPlayBackControllerForTwo::RecordVideoEventCallBackChannel(int, int state, const NSDictionary& recordInfo) {
     const auto weak = weakSelf();
     dispatch_async(dispatch_get_main_queue(), [weak, state, recordInfo] {
         auto page = weak.lock();
         if (!page) return;
-        const auto& timer = page->recordTimerView();
-        switch (state) {
-        case 1:
-            page->previewView->setIsRecordingVideo(true);
-            timer->startOnView(page->previewView, 30);
-            break;
-        case 3: page->previewView->setIsRecordingVideo(false); break;
-        case 4: {
-            if (page->stopRecordType == 1) {
-                timer->setTimeInterval(0);
-                break;
-            }
-            if (page->stopRecordType != 2) break;
-            const auto found = recordInfo.find("result");
-            const PlistValue result = found == recordInfo.end() ? PlistValue() : found->second;
-            page->recordVideoPath = result.isDictionary() ? result["file_name"].stringValue() : std::string();
-            page->recordVideoFinsh();
-            break;
-        }
-        case 5: case 6: case 7:
-            page->previewView->setIsRecordingVideo(false);
-            page->removeTimeView();
-            break;
-        case 8:
-            page->previewView->setIsRecordingVideo(false);
-            if (auto record = page->toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-            page->lanRightView->centerBtn()->setSelected(false);
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
-            page->removeTimeView();
-            break;
-        default: break;
-        }
+        page->recording().event(state, recordInfo, [](NSInteger stopType) { return stopType == 2; });
     });
 }
 
-void SAVideoPlayBackControllerForTwo::recordVideoFinsh() {
-    recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
-    const bool longEnough = recordTimerView()->judgeBeforeTime();
-    // The SDK ends a recording with this one event: nothing records any more, whichever way it ends here.
-    const auto deselect = [this] {
-        previewView->setIsRecordingVideo(false);
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        lanRightView->centerBtn()->setSelected(false);
-    };
-    if (longEnough && previewView->isRecordingVideo()) {
-        previewView->setIsRecordingVideo(false);
-        removeTimeView();
-        showRecordView();
-        return deselect();
-    }
-    if (!recordVideoPath.empty() && !longEnough) {
-        // Only the page's own recording: the event's name could point anywhere.
-        if (SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
-            NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
-        else
-            NSLog("device playback: a too short recording outside the page's folder is left alone");
-    }
-    if (longEnough) {
-        if (isVisiblePage()) showRecordView();
-        else toast("tvm_record_save_success");
-    } else {
-        toast("tvm_record_small_fail");
-    }
-    removeTimeView();
-    deselect();
+void SAVideoPlayBackControllerForTwo::recordVideoFinsh() { recording().finish(); }
+
+SAPlaybackRecording SAVideoPlayBackControllerForTwo::recording() {
+    return {previewView, nlocalChannel, recordVideoPath, stopRecordType, _recordStartPath, recordTimerView(),
+            {toolBarButton(SAPBVideoControlView::kRecordTag), lanRightView->centerBtn()},
+            [this] { showRecordView(); }, [this] { return isVisiblePage(); }, "device playback"};
 }
 
 void SAVideoPlayBackControllerForTwo::removeTimeView() {
@@ -440,14 +356,7 @@ void SAVideoPlayBackControllerForTwo::otherRemoveTimeView() {
 void SAVideoPlayBackControllerForTwo::releaseRecordAndAudio() {
     if (!previewView || previewView->videoStatus() != 3) return;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    if (previewView->isRecordingVideo()) {
-        if (auto record = toolBarButton(SAPBVideoControlView::kRecordTag)) record->setSelected(false);
-        lanRightView->centerBtn()->setSelected(false);
-        previewView->setIsRecordingVideo(false);
-        otherRemoveTimeView();
-        stopRecordType = 2;
-        sdk->playRecordChannel(nlocalChannel, "", "", false);
-    }
+    recording().release();
     if (previewView->isAudioing()) {
         videoPanlView->soundBtn()->setSelected(false);
         lanLeftView->downBtn()->setSelected(false);

@@ -351,9 +351,7 @@ void SAVideoPlayBackControllerForTwo::applyMonthReply(const PlistValue& data) {
     }
     ++_monthAnswered;
     STProgressHUD::dismiss();
-    timeBitmap = model && model->error && model->result && model->error->errorcode() == "1000"
-                     ? model->result->getTimeMapWithDate(currentMonth)
-                     : std::string();
+    timeBitmap = SASANimbravaPlayBackDatesModel::bitmapOfReply(model, currentMonth);
     calendarView->setBitMap(timeBitmap);
     if (!calendarView->isShow()) showCalendarView();
 }

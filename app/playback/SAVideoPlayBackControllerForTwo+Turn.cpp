@@ -19,6 +19,9 @@
 #include "live/SALiveScreen.h"
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SAPlaybackBackToLiveBar.h"
+#include "playback/SAPlaybackLayout.h"
+#include "playback/SAPlaybackPanels.h"
+#include "playback/SAPlaybackTurn.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "common/tools/SAOrientationTools.h"
 
@@ -26,15 +29,9 @@ namespace {
 
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
-CGFloat videoHeight() { return shortSide() * 1080 / 1980; }
+using SAPlaybackLayout::longSide;
+using SAPlaybackLayout::shortSide;
+using SAPlaybackLayout::videoHeight;
 constexpr NSTimeInterval kControlsShown = 3;
 constexpr CGFloat kLegendHeight = 45, kAxisHeight = 120;
 
@@ -47,12 +44,7 @@ void SAVideoPlayBackControllerForTwo::setUI() {
 
     videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, width, videoHeight()));
     videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView = NSAlloc<SAVideoView>();
-    previewView->initWithFrame(CGRectMake(0, 0, width, videoHeight()));
-    previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
-    previewView->setNLocalChannelNumber(1);
-    previewView->setCurrentWindowNumber(1);
-    previewView->setAccessibilityIdentifier("playBackVideo");
+    previewView = SAPlaybackLayout::makeWindow(1, "playBackVideo");
 
     videoPanlView = NSNew<SAPBVideoPanlView>();
     videoPanlView->setDelegate(self<SAVideoPlayBackControllerForTwo>());
@@ -78,18 +70,9 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     speed->titleLabel()->setFont(UIFont::systemFontOfSize(8));
     speed->setTitle("1x", UIControlStateNormal);
 
-    landBackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
-    landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
-    landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
-    landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    LVButton::lv_setImagePosition(landBackBtn, 0, 4);
-    landBackBtn->setHidden(true);
-    landBackBtn->setAccessibilityIdentifier("playBackLandBack");
-    landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
+    landBackBtn = SAPlaybackLayout::makeLandBackButton("playBackLandBack", [weak] {
         if (auto page = weak.lock()) page->standButtonDidClick();
-    }, UIControlEventTouchUpInside);
+    });
 
     privacyView = NSAlloc<SAVideoPrivacyShowView>();
     privacyView->initWithFrame(CGRectZero);
@@ -183,13 +166,7 @@ void SAVideoPlayBackControllerForTwo::layoutPortrait() {
     videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, a(56)));
     separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
     dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
-    if (!dateHeaderView->viewWithTag(4401)) {
-        auto border = UIView::viewWithFrame(CGRectZero);
-        border->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-        border->setTag(4401);
-        dateHeaderView->addSubview(border);
-    }
-    dateHeaderView->viewWithTag(4401)->setFrame(CGRectMake(0, a(44) - 1, width, 1));
+    SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
     const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
     bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
     seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
@@ -220,52 +197,25 @@ void SAVideoPlayBackControllerForTwo::layoutLandscape() {
 }
 
 void SAVideoPlayBackControllerForTwo::layoutPrivacyBadge(bool landscape) {
-    const CGFloat right = landscape ? longSide() - 44 : shortSide();
-    const CGFloat width = std::max(a(74), privacyView->sizeThatFits(CGSizeMake(200, a(18))).width);
-    privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+    SAPlaybackLayout::placePrivacyBadge(privacyView, landscape);
 }
 
 // ---- Panels ----
 
 void SAVideoPlayBackControllerForTwo::as_delayControlView(NSTimeInterval delay, bool show) {
-    auto loop = NSRunLoop::mainRunLoop();
-    if (_panelHideTask) loop->cancelScheduledBlock(_panelHideTask);
-    _panelHideTask = 0;
-    if (show) {
-        as_delayViewWithState(true);
-        as_delayControlView(kControlsShown, false);
-        return;
-    }
-    const auto weak = weakSelf();
-    _panelHideTask = loop->scheduleBlockAfterDelay(delay, [weak] {
-        auto page = weak.lock();
-        if (!page) return;
-        page->_panelHideTask = 0;
-        page->as_delayViewWithState(false);
-    });
+    if (show) panels()->show();
+    else panels()->hideAfter(delay);
 }
 
-void SAVideoPlayBackControllerForTwo::as_delayViewWithState(bool show) {
-    isShowPanel = show;
-    const auto weak = weakSelf();
-    UIView::animateWithDuration(0.2, [weak, show] {
-        auto page = weak.lock();
-        if (!page) return;
-        for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{page->lanLeftView, page->lanRightView, page->landBackBtn,
-                                                                       page->videoPanlView, page->videoLanPanlView})
-            v->setAlpha(show ? 1 : 0);
-    });
-    if (isOpenPrivacy && previewView->videoStatus() == 3) privacyView->setHidden(!show);
-}
+void SAVideoPlayBackControllerForTwo::as_delayViewWithState(bool show) { panels()->setShown(show); }
 
-void SAVideoPlayBackControllerForTwo::videoTapped() {
-    if (isShowPanel) {
-        if (_panelHideTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_panelHideTask);
-        _panelHideTask = 0;
-        as_delayViewWithState(false);
-    } else {
-        as_delayControlView(kControlsShown, true);
-    }
+void SAVideoPlayBackControllerForTwo::videoTapped() { panels()->tapped(); }
+
+const SAPlaybackPanels::Ptr& SAVideoPlayBackControllerForTwo::panels() {
+    if (!_panels)
+        _panels = SAPlaybackPanels::makeForPage(
+            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, videoLanPanlView}, kControlsShown);
+    return _panels;
 }
 
 // ---- Turning ----
@@ -302,21 +252,11 @@ void SAVideoPlayBackControllerForTwo::viewWillTransitionToSize(CGSize size, UIVi
         if (land) view()->bringSubviewToFront(v);
     }
     view()->setBackgroundColor(land ? UIColor::blackColor() : UIColor::whiteColor());
+    SAPlaybackTurn::resetZoom(*previewView, self<SAVideoPlayBackControllerForTwo>(), land);
     if (land) layoutLandscape();
     else layoutPortrait();
-    const auto& zoom = previewView->videoBackView();
-    if (zoom) {
-        zoom->setMaximumZoomScale(land ? 4 : 1);
-        zoom->setZoomScale(1);
-        zoom->setDelegate(self<SAVideoPlayBackControllerForTwo>());
-        zoom->setMinimumZoomScale(1);
-    }
-    previewView->layoutIfNeeded();
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(nlocalChannel, previewView->bounds());
+    SAPlaybackTurn::tellLayout(*previewView, int(nlocalChannel), land);
     if (previewView->videoStatus() <= 3) previewView->setConnectInfoTVSizeWindowNumber(1);
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setBool(land, "GYLand");
-    defaults->synchronize();
     changeOperationButtonStatus(land);
     hideCaptureViewMethod();
     if (calendarView && calendarView->isShow()) calendarView->dismiss();

@@ -1,4 +1,5 @@
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "playback/SAPlaybackPageEvents.h"
 
 #include <algorithm>
 
@@ -56,30 +57,13 @@ void SAVideoPlayBackControllerForTwo::viewDidLoad() {
     getDeviceInfo();
 }
 
-void SAVideoPlayBackControllerForTwo::addObserve() {
-    auto centre = NSNotificationCenter::defaultCenter();
-    const auto weak = weakSelf();
-    const std::weak_ptr<NSObject> observer = self<NSObject>();
-    const auto on = [&](const char* name, void (SAVideoPlayBackControllerForTwo::*handler)()) {
-        centre->addObserver(observer, [weak, handler](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*handler)();
-        }, name, nullptr);
-    };
-    on("SANotificationNetworkWWAN", &SAVideoPlayBackControllerForTwo::chenNetworkState);
-    on("WillEnterForeground", &SAVideoPlayBackControllerForTwo::enterForeground);
-    on("didEnterBackGround", &SAVideoPlayBackControllerForTwo::enterBackGround);
-}
+void SAVideoPlayBackControllerForTwo::addObserve() { SAPlaybackPageEvents::observeApplication(self<SAVideoPlayBackControllerForTwo>()); }
 
 void SAVideoPlayBackControllerForTwo::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
     _isLeft = false;
-    if (lanLeftView && lanLeftView->topBtn()->isSelected()) {
-        _autoLand = true;
-        Property::setDelegateLockScreenTurn(*this, true);
-        landscapeButtonDidClick();
-        _autoLand = false;
-        Property::setDelegateLockScreenTurn(*this, false);
-    }
+    if (lanLeftView && lanLeftView->topBtn()->isSelected())
+        SAPlaybackPageEvents::turnThroughLock(*this, _autoLand, &SAVideoPlayBackControllerForTwo::landscapeButtonDidClick);
     if (previewView && previewView->videoStatus() == 5) {
         // Back from the record list, picture playback or the album: the day again from its start.
         previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));

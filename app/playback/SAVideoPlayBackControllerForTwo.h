@@ -24,6 +24,8 @@
 #include "network/devicelink/SAVideoView.h"
 #include "playback/NBVPlayBackStatusTipView.h"
 #include "playback/SAPlaybackCapturePopups.h"
+#include "playback/SAPlaybackPanels.h"
+#include "playback/SAPlaybackRecording.h"
 #include "playback/SANimbravaPlaybackFileModel.h"
 #include "playback/SAPlayBackEntry.h"
 #include "shell/SABaseViewController.h"
@@ -249,8 +251,11 @@ private:
     void scheduleAllowScroll();
     void cancelStepTasks();
     void scheduleCaptureHide();
-    SACaptureResultView::Ptr showCaptureView();
     const SAPlaybackCapturePopups::Ptr& capturePopups();
+    // What a recording touches on this page, for the one call.
+    SAPlaybackRecording recording();
+    // The floating controls over the video, made on first use.
+    const SAPlaybackPanels::Ptr& panels();
     void showPortraitAndLandscapePaused(bool paused);
     void setSpeedTexts(const std::string& text);
 
@@ -269,5 +274,6 @@ private:
     SARTRecordVideoTimerView::Ptr _recordTimerView;
     SAPlaybackCapturePopups::Ptr _capturePopups;
     std::string _recordStartPath;
-    NSRunLoop::TaskID _panelHideTask = 0, _stepTask = 0, _allowScrollTask = 0;
+    SAPlaybackPanels::Ptr _panels;
+    NSRunLoop::TaskID _stepTask = 0, _allowScrollTask = 0;
 };

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -23,8 +24,10 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "app/playback/PlaybackZoomTurnCheck.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/hud/SAToastHud.h"
@@ -922,6 +925,26 @@ TEST_F(SAAPFirstPlayBackTest, TheRotationLockStopsTurning) {
     page->lanLeftView->btnAction(page->lanLeftView->topBtn());
     EXPECT_TRUE(page->shouldAutorotate());
     EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+}
+
+// A turn resets the zoom before the new layout: a picture pinched to 3x in landscape fits the portrait window
+// after the turn back (not its landscape size), and a portrait picture fills the landscape window after a turn.
+TEST_F(SAAPFirstPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
+    ASSERT_TRUE(openPlaying());
+    PlaybackZoomTurnCheck::run(
+        page->previewView,
+        [&](bool land) {
+            ASSERT_TRUE(UIWindowScene::rotateInterfaceIfAllowed(land ? UIInterfaceOrientationLandscapeRight
+                                                                     : UIInterfaceOrientationPortrait));
+            window->layoutIfNeeded();
+            loop->advance(1);
+            ASSERT_EQ(page->isLand, land);
+        },
+        [&] {
+            page->as_delayViewWithState(false);
+            loop->advance(0.5);
+        },
+        *input, *loop);
 }
 
 // ---- The time list and the calendar ----

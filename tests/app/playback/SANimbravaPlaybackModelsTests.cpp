@@ -109,6 +109,29 @@ TEST(SASANimbravaPlayBackDatesModelTest, MonthBitmapCountsOnlyTheDayNumber) {
     EXPECT_EQ(result->getTimeMapWithDate(std::nullopt), "");
 }
 
+// Only a reply the device accepted marks days; a refusal, a missing member or no reply leaves the calendar blank.
+TEST(SASANimbravaPlayBackDatesModelTest, OnlyAnAcceptedReplyGivesTheMonthsBitmap) {
+    DateTest::ScopedDefaultTimeZone zone{"Asia/Shanghai"};
+    const NSDate may2024 = utc(2024, 5, 17, 4);
+    const std::string secondOfMay = "01" + std::string(29, '0');
+    struct Case {
+        const char* reply;
+        std::string bitmap;
+    } cases[] = {
+        {R"({"error": {"errorcode": "0"}, "result": {"dates": ["2024-05-02"]}})", secondOfMay},
+        {R"({"error": {"errorcode": "1000"}, "result": {"dates": ["2024-05-02"]}})", secondOfMay},
+        {R"({"error": {"errorcode": "-1"}, "result": {"dates": ["2024-05-02"]}})", ""},
+        {R"({"result": {"dates": ["2024-05-02"]}})", ""},
+        {R"({"error": {"errorcode": "0"}})", ""},
+    };
+    for (const auto& c : cases) {
+        auto reply = decode<SASANimbravaPlayBackDatesModel>(c.reply);
+        ASSERT_TRUE(reply) << c.reply;
+        EXPECT_EQ(SASANimbravaPlayBackDatesModel::bitmapOfReply(reply, may2024), c.bitmap) << c.reply;
+    }
+    EXPECT_EQ(SASANimbravaPlayBackDatesModel::bitmapOfReply(nullptr, may2024), "");
+}
+
 TEST(SAVideoRecordFileModelTest, DatesAreReadInThePhonesTimeZoneOnEveryCall) {
     auto model = decode<SAVideoRecordFileModel>(
         R"({"fileName": "f", "startTime": "20240517083000", "endTime": "20240517090000", "recordType": "alarm"})");

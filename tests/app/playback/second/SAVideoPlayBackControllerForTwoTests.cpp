@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -23,8 +24,10 @@
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "app/playback/PlaybackZoomTurnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "common/tools/SAVideoTool.h"
 #include "GuideMask/GuideMaskViewController.h"
@@ -752,6 +755,24 @@ TEST_F(SecondPlayBackTest, LandscapeKeepsTheStatesAndZoomsUpTo4) {
     EXPECT_FALSE(page->isLand);
     EXPECT_DOUBLE_EQ(page->previewView->videoBackView()->maximumZoomScale(), 1);
     EXPECT_FALSE(page->bottomBoxView->isHidden());
+}
+
+// A turn resets the zoom before the new layout: a picture pinched to 3x in landscape fits the portrait window
+// after the turn back (not its landscape size), and a portrait picture fills the landscape window after a turn.
+TEST_F(SecondPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
+    ASSERT_TRUE(openPlaying(nvr()));
+    PlaybackZoomTurnCheck::run(
+        page->previewView,
+        [&](bool land) {
+            turn(land);
+            loop->advance(1);
+            ASSERT_EQ(page->isLand, land);
+        },
+        [&] {
+            page->as_delayViewWithState(false);
+            loop->advance(0.5);
+        },
+        *input, *loop);
 }
 
 // The guide shows once per installation and blocks rotation while it is on screen.
