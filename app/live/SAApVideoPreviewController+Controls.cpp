@@ -31,15 +31,8 @@ namespace {
 std::string L(const char* key) { return NSLocalizedString(key, ""); }
 CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
 
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
+using SALiveScreen::longSide;
+using SALiveScreen::shortSide;
 
 using SALiveScreen::hasBottomInset;
 

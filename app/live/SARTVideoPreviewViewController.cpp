@@ -17,7 +17,6 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
-#include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "cloud/SACloudStorageController.h"
 #include "common/categories/NSObject+Property.h"
@@ -35,15 +34,8 @@ namespace {
 
 CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
 
-CGFloat shortSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::min(size.width, size.height);
-}
-
-CGFloat longSide() {
-    const CGSize size = UIScreen::mainScreen()->bounds().size;
-    return std::max(size.width, size.height);
-}
+using SALiveScreen::longSide;
+using SALiveScreen::shortSide;
 
 int systemMajorVersion() { return NSString::intValue(UIDevice::currentDevice()->systemVersion()); }
 
