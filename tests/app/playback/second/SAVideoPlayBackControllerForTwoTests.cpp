@@ -22,6 +22,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
@@ -46,6 +47,7 @@
 #include "playback/SAFirstPlayBackController.h"
 #include "playback/SAPlayBackListController.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "shell/AppDelegate.h"
 #include "timeline/SCPlayBackPicViewController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -773,6 +775,53 @@ TEST_F(SecondPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
             loop->advance(0.5);
         },
         *input, *loop);
+}
+
+// Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the record
+// list (the phone held upright meanwhile) and the album of a snapshot.
+TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying(nvr()));
+    const auto locked = [&](const char* from) {
+        EXPECT_TRUE(page->isLand) << from;
+        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight) << from;
+        EXPECT_FALSE(page->lanLeftView->isHidden()) << from << ": the landscape layout";
+        EXPECT_TRUE(page->lanLeftView->topBtn()->isSelected()) << from;
+        EXPECT_FALSE(page->shouldAutorotate()) << from;
+        EXPECT_EQ(UIWindowScene::allowedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeRight) << from;
+    };
+    turn(true);
+    ASSERT_TRUE(page->isLand);
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->toPlayBackListVC();
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "the list turns upright with the phone";
+    navigation->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    locked("back from the record list");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    turn(false);
+    EXPECT_FALSE(page->isLand);
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // The guide shows once per installation and blocks rotation while it is on screen.
