@@ -21,6 +21,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
@@ -925,6 +926,52 @@ TEST_F(SAAPFirstPlayBackTest, TheRotationLockStopsTurning) {
     page->lanLeftView->btnAction(page->lanLeftView->topBtn());
     EXPECT_TRUE(page->shouldAutorotate());
     EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+}
+
+// Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the file
+// list (the phone held upright meanwhile) and the album of a snapshot.
+TEST_F(SAAPFirstPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying());
+    const auto locked = [&](const char* from) {
+        EXPECT_TRUE(page->isLand) << from;
+        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight) << from;
+        EXPECT_FALSE(page->lanLeftView->isHidden()) << from << ": the landscape layout";
+        EXPECT_TRUE(page->lanLeftView->topBtn()->isSelected()) << from;
+        EXPECT_FALSE(page->shouldAutorotate()) << from;
+        EXPECT_EQ(UIWindowScene::allowedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeRight) << from;
+    };
+    turn(true);
+    ASSERT_TRUE(page->isLand);
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->showFileList();
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "the list turns upright with the phone";
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the file list");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    navigation->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+    leaveLandscape();
+    EXPECT_FALSE(page->isLand);
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // A turn resets the zoom before the new layout: a picture pinched to 3x in landscape fits the portrait window
