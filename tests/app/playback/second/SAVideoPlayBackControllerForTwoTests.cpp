@@ -810,6 +810,20 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     window->layoutIfNeeded();
     locked("back from the record list");
 
+    // Back by the swipe from the left edge: the page appears while the list is still the top of the stack.
+    page->toPlayBackListVC();
+    loop->advance(1);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
+    input->pan(CGPointMake(2, 300), CGPointMake(300, 300), 10, 0.25);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back from the record list");
+
     page->captureShowType(1, false, nullptr, "");
     loop->advance(1);
     ASSERT_NE(navigation->topViewController(), page);
@@ -817,6 +831,7 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     loop->advance(1);
     window->layoutIfNeeded();
     locked("back from the album");
+
 
     page->lanLeftView->btnAction(page->lanLeftView->topBtn());
     turn(false);

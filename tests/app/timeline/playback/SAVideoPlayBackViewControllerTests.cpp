@@ -11,6 +11,8 @@
 #include "Foundation/NSBundle.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "common/categories/NSDate+Extension.h"
@@ -1038,6 +1040,46 @@ TEST_F(SAVideoPlayBackPageTest, ALateEventOfTheStoppedConnectionDoesNotKeepTheRe
         loop->advance(0.5);
         EXPECT_EQ(page->previewView()->videoStatus(), 3);
     }
+}
+
+// Locked in landscape, the page comes back from the album in landscape and still locked, the phone held upright
+// while the album showed.
+TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    const auto locked = [&](const char* from) {
+        EXPECT_TRUE(page->isLand()) << from;
+        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight) << from;
+        EXPECT_FALSE(page->lanLeftView->isHidden()) << from << ": the landscape layout";
+        EXPECT_TRUE(page->lanLeftView->topBtn()->isSelected()) << from;
+        EXPECT_FALSE(page->shouldAutorotate()) << from;
+        EXPECT_EQ(UIWindowScene::allowedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeRight) << from;
+    };
+    turn(3);
+    ASSERT_TRUE(page->isLand());
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "the album turns upright with the phone";
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    turn(1);
+    EXPECT_FALSE(page->isLand());
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // An alarm push stops every window from the shell; the stopped connection's late event does not keep the page
