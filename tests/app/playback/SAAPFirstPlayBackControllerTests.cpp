@@ -929,7 +929,7 @@ TEST_F(SAAPFirstPlayBackTest, TheRotationLockStopsTurning) {
 }
 
 // Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the file
-// list (the phone held upright meanwhile) and the album of a snapshot.
+// list (the phone held upright meanwhile, back by the button and by the swipe) and the album of a snapshot.
 TEST_F(SAAPFirstPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     auto shell = NSNew<AppDelegate>();
     shell->setWindow(window);
@@ -961,6 +961,20 @@ TEST_F(SAAPFirstPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) 
     loop->advance(1);
     window->layoutIfNeeded();
     locked("back from the file list");
+
+    // Back by the swipe from the left edge: the page appears while the file list is on its way off the stack.
+    page->showFileList();
+    loop->advance(1);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
+    input->pan(CGPointMake(2, 300), CGPointMake(300, 300), 10, 0.25);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back from the file list");
 
     page->captureShowType(1, false, nullptr, "");
     loop->advance(1);

@@ -778,7 +778,7 @@ TEST_F(SecondPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
 }
 
 // Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the record
-// list (the phone held upright meanwhile) and the album of a snapshot.
+// list (the phone held upright meanwhile, back by the button and by the swipe) and the album of a snapshot.
 TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     auto shell = NSNew<AppDelegate>();
     shell->setWindow(window);
@@ -810,7 +810,7 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     window->layoutIfNeeded();
     locked("back from the record list");
 
-    // Back by the swipe from the left edge: the page appears while the list is still the top of the stack.
+    // Back by the swipe from the left edge: the page appears while the record list is on its way off the stack.
     page->toPlayBackListVC();
     loop->advance(1);
     UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);

@@ -1042,8 +1042,8 @@ TEST_F(SAVideoPlayBackPageTest, ALateEventOfTheStoppedConnectionDoesNotKeepTheRe
     }
 }
 
-// Locked in landscape, the page comes back from the album in landscape and still locked, the phone held upright
-// while the album showed.
+// Locked in landscape, the page comes back in landscape and still locked, the phone held upright meanwhile: from
+// the album, and by the swipe from another page.
 TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     auto shell = NSNew<AppDelegate>();
     shell->setWindow(window);
@@ -1075,6 +1075,21 @@ TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked
     loop->advance(1);
     window->layoutIfNeeded();
     locked("back from the album");
+
+    // Back by the swipe from the left edge from another page: the page appears while that page is on its way
+    // off the stack.
+    navigation->pushViewController(NSNew<UIViewController>(), true);
+    loop->advance(1);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
+    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
+    input->pan(CGPointMake(2, 300), CGPointMake(300, 300), 10, 0.25);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back");
 
     page->lanLeftView->btnAction(page->lanLeftView->topBtn());
     turn(1);
