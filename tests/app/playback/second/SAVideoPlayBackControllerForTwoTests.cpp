@@ -29,6 +29,7 @@
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/playback/PlaybackZoomTurnCheck.h"
+#include "app/playback/PlaybackLockReturnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "common/tools/SAVideoTool.h"
 #include "GuideMask/GuideMaskViewController.h"
@@ -785,12 +786,7 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     UIApplication::sharedApplication()->setDelegate(shell);
     ASSERT_TRUE(openPlaying(nvr()));
     const auto locked = [&](const char* from) {
-        EXPECT_TRUE(page->isLand) << from;
-        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight) << from;
-        EXPECT_FALSE(page->lanLeftView->isHidden()) << from << ": the landscape layout";
-        EXPECT_TRUE(page->lanLeftView->topBtn()->isSelected()) << from;
-        EXPECT_FALSE(page->shouldAutorotate()) << from;
-        EXPECT_EQ(UIWindowScene::allowedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeRight) << from;
+        PlaybackLockReturnCheck::expectLocked(from, page->isLand, *page->lanLeftView, *page->lanLeftView->topBtn(), *page);
     };
     turn(true);
     ASSERT_TRUE(page->isLand);
@@ -800,12 +796,7 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     page->toPlayBackListVC();
     loop->advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
-    loop->advance(1);
-    window->layoutIfNeeded();
-    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait)
-        << "the list turns upright with the phone";
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
     navigation->popViewControllerAnimated(false);
     window->layoutIfNeeded();
     locked("back from the record list");
@@ -813,14 +804,8 @@ TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
     // Back by the swipe from the left edge: the page appears while the record list is on its way off the stack.
     page->toPlayBackListVC();
     loop->advance(1);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
-    loop->advance(1);
-    window->layoutIfNeeded();
-    ASSERT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
-    input->pan(CGPointMake(2, 300), CGPointMake(300, 300), 10, 0.25);
-    loop->advance(1);
-    window->layoutIfNeeded();
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    PlaybackLockReturnCheck::swipeBack(*input, *loop, *window);
     ASSERT_EQ(navigation->topViewController(), page);
     locked("swiped back from the record list");
 

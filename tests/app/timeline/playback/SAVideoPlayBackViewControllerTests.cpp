@@ -15,6 +15,7 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "app/playback/PlaybackLockReturnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "Foundation/NSUserDefaults.h"
 #include "common/hud/SAToastHud.h"
@@ -1050,12 +1051,7 @@ TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked
     UIApplication::sharedApplication()->setDelegate(shell);
     ASSERT_TRUE(openPlaying(channel(kGarden)));
     const auto locked = [&](const char* from) {
-        EXPECT_TRUE(page->isLand()) << from;
-        EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationLandscapeRight) << from;
-        EXPECT_FALSE(page->lanLeftView->isHidden()) << from << ": the landscape layout";
-        EXPECT_TRUE(page->lanLeftView->topBtn()->isSelected()) << from;
-        EXPECT_FALSE(page->shouldAutorotate()) << from;
-        EXPECT_EQ(UIWindowScene::allowedInterfaceOrientations(), UIInterfaceOrientationMaskLandscapeRight) << from;
+        PlaybackLockReturnCheck::expectLocked(from, page->isLand(), *page->lanLeftView, *page->lanLeftView->topBtn(), *page);
     };
     turn(3);
     ASSERT_TRUE(page->isLand());
@@ -1065,12 +1061,7 @@ TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked
     page->captureShowType(1, false, nullptr, "");
     loop->advance(1);
     ASSERT_NE(navigation->topViewController(), page);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
-    loop->advance(1);
-    window->layoutIfNeeded();
-    EXPECT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait)
-        << "the album turns upright with the phone";
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
     navigation->popViewControllerAnimated(true);
     loop->advance(1);
     window->layoutIfNeeded();
@@ -1080,14 +1071,8 @@ TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked
     // off the stack.
     navigation->pushViewController(NSNew<UIViewController>(), true);
     loop->advance(1);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationLandscapeLeft);
-    UIDevice::currentDevice()->setOrientation(UIDeviceOrientationPortrait);
-    loop->advance(1);
-    window->layoutIfNeeded();
-    ASSERT_EQ(UIApplication::sharedApplication()->statusBarOrientation(), UIInterfaceOrientationPortrait);
-    input->pan(CGPointMake(2, 300), CGPointMake(300, 300), 10, 0.25);
-    loop->advance(1);
-    window->layoutIfNeeded();
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    PlaybackLockReturnCheck::swipeBack(*input, *loop, *window);
     ASSERT_EQ(navigation->topViewController(), page);
     locked("swiped back");
 
