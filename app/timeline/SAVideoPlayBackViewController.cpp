@@ -28,6 +28,7 @@
 #include "network/requests/SACloudStorageRequest.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAPBVideoRequest.h"
+#include "playback/SAPlaybackPageEvents.h"
 #include "playback/SAVideoTimeInfoModel.h"
 
 namespace {
@@ -104,13 +105,8 @@ void SAVideoPlayBackViewController::addObserve() {
 void SAVideoPlayBackViewController::viewWillAppear(bool animated) {
     SABaseViewController::viewWillAppear(animated);
     // A locked landscape page comes back in landscape.
-    if (lanLeftView && lanLeftView->topBtn()->isSelected()) {
-        autoLand = true;
-        Property::setDelegateLockScreenTurn(*this, true);
-        landscapeButtonDidClick();
-        autoLand = false;
-        Property::setDelegateLockScreenTurn(*this, false);
-    }
+    if (lanLeftView && lanLeftView->topBtn()->isSelected())
+        SAPlaybackPageEvents::turnThroughLock(*this, autoLand, &SAVideoPlayBackViewController::landscapeButtonDidClick);
     // Back from a page that stopped playback: the page takes the player's events again and reloads.
     if (_previewView && _previewView->videoStatus() == 5 && !isFirstNoData && !showsNoPermission) {
         _previewView->setLoadingNumberValue(0, "tvm_secrity_connect");

@@ -336,6 +336,10 @@ void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
             if (_stack.size() < 2) return;
             auto from = _stack.back(), to = _stack[_stack.size() - 2];
             _interactive = true;
+            // Off the stack from the start, as the platform pops at once: the page below appears as the
+            // top one (orientations, the visible page); a pan given up puts the top back.
+            _stack.pop_back();
+            _interactiveFrom = from;
             from->willMoveToParentViewController(nullptr);
             from->_movingFromParent = true;
             if (auto delegate = _delegate.lock()) delegate->willShowViewController(*this, to, true);
@@ -355,16 +359,17 @@ void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
             [[fallthrough]];
         }
         case UIGestureRecognizerStateChanged: {
-            if (!_interactive || _stack.size() < 2) return;
-            auto from = _stack.back(), to = _stack[_stack.size() - 2];
+            if (!_interactive || !_interactiveFrom || _stack.empty()) return;
+            auto from = _interactiveFrom, to = _stack.back();
             if (from->isViewLoaded()) from->viewIfLoaded()->setTransform(CGAffineTransformMakeTranslation(dx, 0));
             to->view()->setTransform(CGAffineTransformMakeTranslation(-width / 3 + dx / 3, 0));
             break;
         }
         default: {
-            if (!_interactive || _stack.size() < 2) return;
+            if (!_interactive || !_interactiveFrom || _stack.empty()) return;
             _interactive = false;
-            auto from = _stack.back(), to = _stack[_stack.size() - 2];
+            auto from = std::move(_interactiveFrom), to = _stack.back();
+            _interactiveFrom = nullptr;
             bool pops = recognizer.state() == UIGestureRecognizerStateEnded &&
                         (dx > width / 3 || pan.velocityInView(container).x > 500);
             auto fromView = from->viewIfLoaded(), toView = to->view();
@@ -380,12 +385,12 @@ void UINavigationController::handlePopGesture(UIGestureRecognizer& recognizer) {
                     ManualAppearance manual;
                     if (pops) {
                         if (fromView) fromView->removeFromSuperview();
-                        me->_stack.pop_back();
                         me->updateBar();
                         if (visible) from->endAppearanceTransition();
                         if (visible) to->endAppearanceTransition();
                     } else {
                         // Cancelled: each goes back where it was.
+                        me->_stack.push_back(from);
                         if (visible) to->beginAppearanceTransition(false, true);
                         if (visible) from->beginAppearanceTransition(true, true);
                         toView->removeFromSuperview();

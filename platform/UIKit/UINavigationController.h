@@ -12,7 +12,8 @@
 // with the finger and pops when released past a third of the width (or flung right); it does not
 // begin with one controller on the stack, during a transition, or when its delegate refuses. The
 // appearance callbacks start with the pan; a pan given up turns them back (the one below disappears
-// again, the top appears again), as the platform's cancelled transitions do.
+// again, the top appears again), as the platform's cancelled transitions do. The top page leaves the
+// stack when the pan begins and goes back on it when the pan is given up.
 //
 // Main thread only.
 
@@ -95,4 +96,5 @@ private:
     UIScreenEdgePanGestureRecognizer::Ptr _popGesture;
     std::shared_ptr<std::function<void()>> _transition;  // the running transition's end
     bool _interactive = false;
+    UIViewController::Ptr _interactiveFrom;  // the top page of a running interactive pop, off the stack meanwhile
 };

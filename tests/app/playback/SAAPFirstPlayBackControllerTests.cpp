@@ -21,6 +21,7 @@
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIAlertController.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
@@ -28,6 +29,7 @@
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/playback/PlaybackZoomTurnCheck.h"
+#include "app/playback/PlaybackLockReturnCheck.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/hud/SAToastHud.h"
@@ -925,6 +927,50 @@ TEST_F(SAAPFirstPlayBackTest, TheRotationLockStopsTurning) {
     page->lanLeftView->btnAction(page->lanLeftView->topBtn());
     EXPECT_TRUE(page->shouldAutorotate());
     EXPECT_EQ(page->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+}
+
+// Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the file
+// list (the phone held upright meanwhile, back by the button and by the swipe) and the album of a snapshot.
+TEST_F(SAAPFirstPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying());
+    const auto locked = [&](const char* from) {
+        PlaybackLockReturnCheck::expectLocked(from, page->isLand, *page->lanLeftView, *page->lanLeftView->topBtn(), *page);
+    };
+    turn(true);
+    ASSERT_TRUE(page->isLand);
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->showFileList();
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the file list");
+
+    // Back by the swipe from the left edge: the page appears while the file list is on its way off the stack.
+    page->showFileList();
+    loop->advance(1);
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    PlaybackLockReturnCheck::swipeBack(*input, *loop, *window);
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back from the file list");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    navigation->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+    leaveLandscape();
+    EXPECT_FALSE(page->isLand);
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // A turn resets the zoom before the new layout: a picture pinched to 3x in landscape fits the portrait window

@@ -442,6 +442,42 @@ TEST_F(Navigation, AnInteractivePopGivenUpTurnsTheAppearanceBack) {
     EXPECT_EQ(b->view()->superview(), nullptr);
 }
 
+// As on the platform, the interactive pop takes the top page off the stack when the pan begins: the page below
+// appears as the top one (what the application asks for orientations and the visible page reads), and a pan
+// given up puts the top page back before it appears again.
+class TopWatchingController : public LoggingController {
+public:
+    void viewWillAppear(bool animated) override {
+        LoggingController::viewWillAppear(animated);
+        auto nav = navigationController();
+        tops.push_back(nav && nav->topViewController() ? std::static_pointer_cast<LoggingController>(nav->topViewController())->name : "-");
+    }
+    std::vector<std::string> tops;
+};
+
+TEST_F(Navigation, TheInteractivePopShowsThePageBelowAsTheTopWhileItAppears) {
+    auto a = NSNew<TopWatchingController>(), b = NSNew<TopWatchingController>();
+    a->name = "A", b->name = "B";
+    a->log = b->log = log;
+    auto nav = navigationWith(a);
+    nav->pushViewController(b, false);
+    advance(0.1);
+    a->tops.clear();
+    b->tops.clear();
+    UIEventInjector injector(window);
+    injector.pan({5, 300}, {60, 300}, 10, 1.0);  // given up
+    advance(1);
+    EXPECT_EQ(a->tops, std::vector<std::string>{"A"});
+    EXPECT_EQ(b->tops, std::vector<std::string>{"B"}) << "back on the stack before it appears again";
+    EXPECT_EQ(nav->viewControllers(), (UINavigationController::Controllers{a, b}));
+    EXPECT_EQ(nav->visibleViewController(), b);
+    injector.pan({5, 300}, {300, 300});
+    advance(1);
+    EXPECT_EQ(a->tops, (std::vector<std::string>{"A", "A"}));
+    EXPECT_EQ(nav->viewControllers(), UINavigationController::Controllers{a});
+    EXPECT_EQ(b->parentViewController(), nullptr);
+}
+
 // A pop that the next push finishes early lets the popped page go at once, not when the pop's time would
 // have run out (a page left and another opened quickly must not pile up).
 TEST_F(Navigation, APopFinishedEarlyLetsThePoppedPageGoAtOnce) {

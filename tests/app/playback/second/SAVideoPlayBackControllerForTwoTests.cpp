@@ -22,12 +22,14 @@
 #include "Foundation/NSUserDefaults.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/playback/PlaybackZoomTurnCheck.h"
+#include "app/playback/PlaybackLockReturnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "common/tools/SAVideoTool.h"
 #include "GuideMask/GuideMaskViewController.h"
@@ -46,6 +48,7 @@
 #include "playback/SAFirstPlayBackController.h"
 #include "playback/SAPlayBackListController.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
+#include "shell/AppDelegate.h"
 #include "timeline/SCPlayBackPicViewController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -773,6 +776,52 @@ TEST_F(SecondPlayBackTest, ATurnFitsTheZoomedPictureToTheNewWindow) {
             loop->advance(0.5);
         },
         *input, *loop);
+}
+
+// Locked in landscape, the page comes back from the pages it opens in landscape and still locked: the record
+// list (the phone held upright meanwhile, back by the button and by the swipe) and the album of a snapshot.
+TEST_F(SecondPlayBackTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying(nvr()));
+    const auto locked = [&](const char* from) {
+        PlaybackLockReturnCheck::expectLocked(from, page->isLand, *page->lanLeftView, *page->lanLeftView->topBtn(), *page);
+    };
+    turn(true);
+    ASSERT_TRUE(page->isLand);
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->toPlayBackListVC();
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    navigation->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    locked("back from the record list");
+
+    // Back by the swipe from the left edge: the page appears while the record list is on its way off the stack.
+    page->toPlayBackListVC();
+    loop->advance(1);
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    PlaybackLockReturnCheck::swipeBack(*input, *loop, *window);
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back from the record list");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    turn(false);
+    EXPECT_FALSE(page->isLand);
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // The guide shows once per installation and blocks rotation while it is on screen.

@@ -11,8 +11,11 @@
 #include "Foundation/NSBundle.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "app/network/road/ServiceClientTestSupport.h"
+#include "app/playback/PlaybackLockReturnCheck.h"
 #include "common/categories/NSDate+Extension.h"
 #include "Foundation/NSUserDefaults.h"
 #include "common/hud/SAToastHud.h"
@@ -1038,6 +1041,45 @@ TEST_F(SAVideoPlayBackPageTest, ALateEventOfTheStoppedConnectionDoesNotKeepTheRe
         loop->advance(0.5);
         EXPECT_EQ(page->previewView()->videoStatus(), 3);
     }
+}
+
+// Locked in landscape, the page comes back in landscape and still locked, the phone held upright meanwhile: from
+// the album, and by the swipe from another page.
+TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked) {
+    auto shell = NSNew<AppDelegate>();
+    shell->setWindow(window);
+    UIApplication::sharedApplication()->setDelegate(shell);
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    const auto locked = [&](const char* from) {
+        PlaybackLockReturnCheck::expectLocked(from, page->isLand(), *page->lanLeftView, *page->lanLeftView->topBtn(), *page);
+    };
+    turn(3);
+    ASSERT_TRUE(page->isLand());
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    locked("locked");
+
+    page->captureShowType(1, false, nullptr, "");
+    loop->advance(1);
+    ASSERT_NE(navigation->topViewController(), page);
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    navigation->popViewControllerAnimated(true);
+    loop->advance(1);
+    window->layoutIfNeeded();
+    locked("back from the album");
+
+    // Back by the swipe from the left edge from another page: the page appears while that page is on its way
+    // off the stack.
+    navigation->pushViewController(NSNew<UIViewController>(), true);
+    loop->advance(1);
+    PlaybackLockReturnCheck::holdUpright(*loop, *window);
+    PlaybackLockReturnCheck::swipeBack(*input, *loop, *window);
+    ASSERT_EQ(navigation->topViewController(), page);
+    locked("swiped back");
+
+    page->lanLeftView->btnAction(page->lanLeftView->topBtn());
+    turn(1);
+    EXPECT_FALSE(page->isLand());
+    UIApplication::sharedApplication()->setDelegate(delegate);
 }
 
 // An alarm push stops every window from the shell; the stopped connection's late event does not keep the page
