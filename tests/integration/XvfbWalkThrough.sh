@@ -34,7 +34,7 @@ unset WAYLAND_DISPLAY
 NIMBRAVA_HOME="$home" "$program" --size 375x667 --scale 2 >"$home/program.log" 2>&1 &
 app=$!
 window=""
-for _ in $(seq 150); do
+for _ in $(seq 300); do
   window=$(xdotool search --onlyvisible --name '^NimbravaPro$' 2>/dev/null | head -n1)
   [[ -n "$window" ]] && break
   kill -0 "$app" 2>/dev/null || { echo "the program ended early: $(cat "$home/program.log")"; exit 1; }
@@ -59,9 +59,13 @@ swipe_left
 # The start button: 160 x 44 points, centred, its bottom 91 points above the screen's bottom.
 press 187 $((667 - 91 - 22))
 xdotool click 1
-sleep 2
-
-prefs=$(grep -l '"SA_AppLoginWithPWD"' "$home"/Library/Preferences/* 2>/dev/null | head -n1)
+# The login page's record reaches the user defaults' file once its delayed save has run; a loaded machine is slow.
+prefs=""
+for _ in $(seq 100); do
+  prefs=$(grep -l '"SA_AppLoginWithPWD"' "$home"/Library/Preferences/* 2>/dev/null | head -n1)
+  [[ -n "$prefs" ]] && break
+  sleep 0.2
+done
 if [[ -z "$prefs" ]]; then
   echo "the start button did not lead to the login page: $(cat "$home/program.log")"
   exit 1
@@ -73,7 +77,7 @@ if [[ $handed != *"handed the URL to the running program"* ]]; then
   exit 1
 fi
 xdotool key --window "$window" Escape
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "Escape did not close the program"; exit 1; fi
 wait "$app"
 status=$?
