@@ -298,18 +298,13 @@ void SAAPFirstPlayBackController::captureVideoView() {
     if (path.empty()) return;
     QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(kLocalChannel, path, 0);
     const auto weak = weakSelf();
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kSnapshotWritten * NSEC_PER_SEC)), dispatch_get_main_queue(),
-                   [weak, path] {
-                       auto page = weak.lock();
-                       if (!page) return;
-                       page->scheduleCaptureHide();
-                       if (!std::dynamic_pointer_cast<SAAPFirstPlayBackController>(ToolBox::instance()->findCurrentViewController()))
-                           return;
-                       // The SDK writes the picture whole or not at all: without it there is nothing to show.
-                       auto image = UIImage::imageWithContentsOfFile(path);
-                       if (!image) return;
-                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
-                   });
+    capturePopups()->showSnapshotWhenWritten(
+        path, kSnapshotWritten, kCaptureShown,
+        [] { return bool(std::dynamic_pointer_cast<SAAPFirstPlayBackController>(ToolBox::instance()->findCurrentViewController())); },
+        [weak] {
+            auto page = weak.lock();
+            return page ? page->previewView->frame().size.height : CGFloat(0);
+        });
 }
 
 void SAAPFirstPlayBackController::showRecordView() {

@@ -1,5 +1,6 @@
 #include "playback/SAPlaybackCapturePopups.h"
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIApplication.h"
@@ -64,6 +65,23 @@ SACaptureResultView::Ptr SAPlaybackCapturePopups::showFile(CGFloat videoHeight, 
     shown->setIsVideo(isVideo);
     hideAfter(seconds);
     return shown;
+}
+
+void SAPlaybackCapturePopups::showSnapshotWhenWritten(const std::string& path, NSTimeInterval writtenAfter,
+                                                      NSTimeInterval seconds, std::function<bool()> onTop,
+                                                      std::function<CGFloat()> videoHeight) {
+    std::weak_ptr<SAPlaybackCapturePopups> weak = weak_from_this();
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(writtenAfter * NSEC_PER_SEC)), dispatch_get_main_queue(),
+                   [weak, path, seconds, onTop = std::move(onTop), videoHeight = std::move(videoHeight)] {
+                       auto popups = weak.lock();
+                       if (!popups) return;
+                       popups->hideAfter(seconds);
+                       if (!onTop()) return;
+                       // The SDK writes the picture whole or not at all: without it there is nothing to show.
+                       auto image = UIImage::imageWithContentsOfFile(path);
+                       if (!image) return;
+                       popups->showFile(videoHeight(), image, path, false, seconds);
+                   });
 }
 
 void SAPlaybackCapturePopups::hide() {

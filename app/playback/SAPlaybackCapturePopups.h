@@ -35,6 +35,10 @@ public:
     // thumbnail); it hides after `seconds`.
     SACaptureResultView::Ptr showFile(CGFloat videoHeight, const UIImage::Ptr& cover, const std::string& path,
                                       bool isVideo, NSTimeInterval seconds);
+    // A snapshot the SDK is writing to `path`: after `writtenAfter` the hide timer restarts and, while `onTop`
+    // holds and the picture was written, it shows for `seconds` under a video `videoHeight()` high.
+    void showSnapshotWhenWritten(const std::string& path, NSTimeInterval writtenAfter, NSTimeInterval seconds,
+                                 std::function<bool()> onTop, std::function<CGFloat()> videoHeight);
     void hide();
     void hideAfter(NSTimeInterval seconds);
 

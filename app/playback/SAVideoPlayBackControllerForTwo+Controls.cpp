@@ -291,16 +291,16 @@ void SAVideoPlayBackControllerForTwo::captureVideoView() {
     if (path.empty()) return;  // no folder for a refused user id: nothing written anywhere else
     QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(nlocalChannel, path, 0);
     const auto weak = weakSelf();
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kSnapshotWritten * NSEC_PER_SEC)), dispatch_get_main_queue(),
-                   [weak, path] {
-                       auto page = weak.lock();
-                       if (!page) return;
-                       page->scheduleCaptureHide();
-                       if (!page->ownClassOnTop()) return;
-                       auto image = UIImage::imageWithContentsOfFile(path);
-                       if (!image) return;  // the SDK writes a picture whole or not at all
-                       page->capturePopups()->showFile(page->previewView->frame().size.height, image, path, false, kCaptureShown);
-                   });
+    capturePopups()->showSnapshotWhenWritten(
+        path, kSnapshotWritten, kCaptureShown,
+        [weak] {
+            auto page = weak.lock();
+            return page && page->ownClassOnTop();
+        },
+        [weak] {
+            auto page = weak.lock();
+            return page ? page->previewView->frame().size.height : CGFloat(0);
+        });
 }
 
 void SAVideoPlayBackControllerForTwo::showRecordView() {
