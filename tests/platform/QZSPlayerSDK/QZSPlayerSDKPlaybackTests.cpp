@@ -492,7 +492,9 @@ TEST_F(QZSPlayerSDKPlaybackTest, WhatTheDeviceDoesNotListIsRefusedAndFaultsAreTo
         std::vector<int> states = Receiver::states(events);
         states.resize(c.states.size());
         EXPECT_EQ(states, c.states);
-        if (c.code >= 0) EXPECT_EQ(PlistValue(events[c.states.size() - 1].info)["code"].integerValue(), c.code);
+        if (c.code >= 0) {
+            EXPECT_EQ(PlistValue(events[c.states.size() - 1].info)["code"].integerValue(), c.code);
+        }
         sdk->disconnect(1);
     }
     cloud().setDeviceFaults(serial, {});
@@ -631,14 +633,21 @@ TEST_F(QZSPlayerSDKPlaybackTest, AStoppedDownloadTellsOneSevenAndLeavesNothing) 
     ASSERT_GE(id, 1);
     ASSERT_TRUE(waitFor([&] { return !receiver->downloads().empty(); }));
     sdk->playerDownloadStop(id);
-    const size_t told = receiver->downloads().size();
-    ASSERT_TRUE(waitFor([&] { return receiver->downloads().size() > told; }));
+    // The stop's event comes on a thread of its own, so it may already be here when the stop returns; no
+    // progress comes after the stop returns.
+    const auto stopped = [&] {
+        const auto events = receiver->downloads();
+        return std::count_if(events.begin(), events.end(), [](const Event& event) { return event.state == 7; });
+    };
+    ASSERT_TRUE(waitFor([&] { return stopped() > 0; }));
     waitLooking([] { return false; }, 1);
     const auto events = receiver->downloads();
-    ASSERT_EQ(events.size(), told + 1);
+    const size_t told = events.size() - 1;
+    EXPECT_EQ(stopped(), 1);
     EXPECT_EQ(events.back().state, 7);
     EXPECT_EQ(events.back().id, id);
     EXPECT_FALSE(events.back().onMain);
+    for (size_t i = 0; i < told; ++i) EXPECT_EQ(events[i].state, 8) << i;
     EXPECT_EQ(filesIn(folder), 0u);
     // A second stop, and a stop of an unknown id, tell nothing.
     sdk->playerDownloadStop(id);
@@ -700,7 +709,9 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadFaultsAndNamesThatWouldLeaveTheFolder) 
     ASSERT_GE(span(), 1);
     ASSERT_TRUE(waitFor([&] { return contains(Receiver::states(receiver->downloads()), 7); }));
     for (const auto& event : receiver->downloads())
-        if (event.state == 8) EXPECT_LE(PlistValue(event.info)["result"]["percentage"].integerValue(), 100);
+        if (event.state == 8) {
+            EXPECT_LE(PlistValue(event.info)["result"]["percentage"].integerValue(), 100);
+        }
     // The disk fills.
     cloud().setDeviceFaults(serial, {});
     std::filesystem::remove(folder + "/f.mp4");
@@ -940,8 +951,9 @@ TEST_F(QZSPlayerSDKCloudTest, AddressesOfAnotherHostOrSchemeAreRefusedAndFailedF
         EXPECT_EQ(receiver->downloads().back().state, 1);
         EXPECT_EQ(filesIn(folder), 0u);
         c.after();
-        if (std::string(c.what) == "a redirect")
+        if (std::string(c.what) == "a redirect") {
             EXPECT_EQ(requestsTo("/cloudrecord/play"), 2) << "one fetch each, the redirect not followed";
+        }
     }
 }
 
