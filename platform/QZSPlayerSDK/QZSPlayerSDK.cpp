@@ -12,10 +12,14 @@
 #include "QZSPhoneNetwork.h"
 
 #include "Foundation/NSLog.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "QZSDeviceTarget.h"
 #include "QZSPlayerConnection.h"
 #include "QZSLanExchange.h"
 #include "QZSPreconnectionProbe.h"
+#include "QZSSoundWave.h"
+#include "QZSTransfer.h"
+#include "UIKit/UIApplication.h"
 
 namespace {
 
@@ -34,7 +38,17 @@ void stopConnection(const std::shared_ptr<QZSPlayerConnection>& connection) {
 }  // namespace
 
 QZSPlayerSDK::Ptr QZSPlayerSDK::shareInstanceSDK() {
-    static Ptr sdk = NSNew<QZSPlayerSDK>();
+    static Ptr sdk = [] {
+        auto made = NSNew<QZSPlayerSDK>();
+        std::weak_ptr<QZSPlayerSDK> weak = made;
+        NSNotificationCenter::defaultCenter()->addObserver(
+            made,
+            [weak](const NSNotification&) {
+                if (auto self = weak.lock()) self->stopAll();
+            },
+            UIApplicationWillTerminateNotification, nullptr);
+        return made;
+    }();
     return sdk;
 }
 
@@ -415,6 +429,30 @@ void QZSPlayerSDK::disconnect(int ch) {
         if (index >= 0) connection = std::move(_windows[size_t(index)]);
     }
     stopConnection(connection);
+}
+
+void QZSPlayerSDK::stopAll() {
+    std::array<std::shared_ptr<QZSPlayerConnection>, kWindows> windows;
+    std::map<int, std::shared_ptr<QZSTransfer>> transfers;
+    std::vector<std::shared_ptr<QZSLanExchange>> exchanges;
+    std::shared_ptr<QZSSoundWave::Player> soundWave;
+    std::shared_ptr<QZSPreconnectionProbe> probe;
+    {
+        std::lock_guard lock(_mutex);
+        _connectionRecord.push_back("stopAll");
+        windows = std::exchange(_windows, {});
+        transfers = std::exchange(_transfers, {});
+        exchanges = std::exchange(_lanExchanges, {});
+        if (_discovery) exchanges.push_back(std::exchange(_discovery, nullptr));
+        soundWave = _soundWave;
+        probe = std::exchange(_probe, nullptr);
+    }
+    // Outside the lock: the threads may be waiting for it.
+    for (const auto& connection : windows) stopConnection(connection);
+    for (const auto& [id, transfer] : transfers) transfer->stop();
+    for (const auto& exchange : exchanges) exchange->stop();
+    if (soundWave) soundWave->stop();
+    if (probe) probe->stop();
 }
 
 int QZSPlayerSDK::QZSNimbravaSendData(int ch, int dataType, const uint8_t* data, int dataSize) {

@@ -198,6 +198,10 @@ public:
                       int withRemoteChannel, int withStream, int isratio);
     // Ends window ch's connection; harmless on an idle window; any thread. No event follows.
     void disconnect(int ch);
+    // Ends every window's connection, every transfer, search, sound wave and probe round; no event follows.
+    // The shared SDK does it when the application will terminate, so that no device thread calls into the
+    // program while the process's statics are destroyed.
+    void stopAll();
 
     // Sends a first-generation packet on window ch's connection, as one data frame of the data type (0 to
     // 65535) with the packet's bytes (none for a kind without data); each reply the device sends is a JSON

@@ -141,7 +141,11 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
             script->setQuitHandler([] {});
             script->start();
         }
-        if (!UIKitHostWriteScreenshot(options, error, script.get())) {
+        const bool written = UIKitHostWriteScreenshot(options, error, script.get());
+        // The program ends as the window's does: the application is told, and what it started stops
+        // before the process's statics go.
+        UIApplication::sharedApplication()->terminate();
+        if (!written) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
             return 1;
         }

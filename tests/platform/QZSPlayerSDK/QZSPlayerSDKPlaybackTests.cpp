@@ -23,6 +23,7 @@
 #include "AVFoundation/AVAssetImageGenerator.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
+#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
@@ -31,6 +32,7 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSPlayerSDK/QZSRecorder.h"
 #include "RecordingPicture.h"
+#include "UIKit/UIApplication.h"
 #include "support/LocalCloud.h"
 #include "support/RunLoopTest.h"
 #include "support/TestSupport.h"
@@ -655,6 +657,39 @@ TEST_F(QZSPlayerSDKPlaybackTest, AStoppedDownloadTellsOneSevenAndLeavesNothing) 
     waitLooking([] { return false; }, 0.5);
     EXPECT_EQ(receiver->downloads().size(), told + 1);
     cloud().setDeviceFaults(serial, {});
+}
+
+// The program's end: playing windows and downloads stop before the process's statics go, and tell nothing more.
+TEST_F(QZSPlayerSDKPlaybackTest, TheApplicationsEndStopsWindowsAndDownloadsSilently) {
+    const std::string serial = addDevice("REDERIRE1");
+    const std::string slowSerial = addDevice("PUBLICCLOUD");
+    NimbravaTest::DeviceFaults slow;
+    slow.slowBytesPerSecond = 50000;
+    cloud().setDeviceFaults(slowSerial, slow);
+    const int64_t begin = localMidnight(now()) - 5 * 3600;
+    playSpan(serial, begin, begin + 3600);
+    ASSERT_TRUE(waitFor([&] { return !receiver->positions().empty(); }));
+    const int id = sdk->playerDownloadForTimeStart(infoFor(slowSerial), 0, 1, localText(begin), localText(begin + 300), 0,
+                                                   folder, "long");
+    ASSERT_GE(id, 1);
+    ASSERT_TRUE(waitFor([&] { return !receiver->downloads().empty(); }));
+
+    NSNotificationCenter::defaultCenter()->postNotificationName(UIApplicationWillTerminateNotification);
+    EXPECT_FALSE(sdk->isPlaying(1));
+    EXPECT_EQ(sdk->transfersUnderWay(), 0u);
+    const size_t positions = receiver->positions().size(), video = receiver->video().size(),
+                 downloads = receiver->downloads().size();
+    waitLooking([] { return false; }, 1.5);
+    EXPECT_EQ(receiver->positions().size(), positions);
+    EXPECT_EQ(receiver->video().size(), video);
+    EXPECT_EQ(receiver->downloads().size(), downloads);
+    EXPECT_EQ(filesIn(folder), 0u) << "the unfinished download is gone";
+    cloud().setDeviceFaults(slowSerial, {});
+
+    // The SDK itself goes on: a window plays again.
+    receiver->clear();
+    playSpan(serial, begin, begin + 3600);
+    EXPECT_TRUE(sdk->isPlaying(1));
 }
 
 TEST_F(QZSPlayerSDKPlaybackTest, DownloadFaultsAndNamesThatWouldLeaveTheFolder) {
