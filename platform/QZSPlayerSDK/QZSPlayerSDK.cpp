@@ -17,7 +17,6 @@
 #include "QZSPlayerConnection.h"
 #include "QZSLanExchange.h"
 #include "QZSPreconnectionProbe.h"
-#include "QZSSoundWave.h"
 #include "QZSTransfer.h"
 #include "UIKit/UIApplication.h"
 
@@ -435,23 +434,22 @@ void QZSPlayerSDK::stopAll() {
     std::array<std::shared_ptr<QZSPlayerConnection>, kWindows> windows;
     std::map<int, std::shared_ptr<QZSTransfer>> transfers;
     std::vector<std::shared_ptr<QZSLanExchange>> exchanges;
-    std::shared_ptr<QZSSoundWave::Player> soundWave;
     std::shared_ptr<QZSPreconnectionProbe> probe;
     {
         std::lock_guard lock(_mutex);
         _connectionRecord.push_back("stopAll");
         windows = std::exchange(_windows, {});
         transfers = std::exchange(_transfers, {});
+        // The discovery under way is one of the exchanges.
         exchanges = std::exchange(_lanExchanges, {});
-        if (_discovery) exchanges.push_back(std::exchange(_discovery, nullptr));
-        soundWave = _soundWave;
+        _discovery = nullptr;
         probe = std::exchange(_probe, nullptr);
     }
     // Outside the lock: the threads may be waiting for it.
     for (const auto& connection : windows) stopConnection(connection);
     for (const auto& [id, transfer] : transfers) transfer->stop();
     for (const auto& exchange : exchanges) exchange->stop();
-    if (soundWave) soundWave->stop();
+    QZSStopSendSoundWave();
     if (probe) probe->stop();
 }
 
