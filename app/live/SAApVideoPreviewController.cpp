@@ -12,6 +12,7 @@
 #include "common/hud/SAToastHud.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAHotspotTools.h"
+#include "common/tools/SAPageNotices.h"
 #include "common/tools/SARecordingFileTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
@@ -86,17 +87,10 @@ void SAApVideoPreviewController::viewDidLoad() {
 }
 
 void SAApVideoPreviewController::addObserve() {
-    auto centre = NSNotificationCenter::defaultCenter();
-    const std::weak_ptr<SAApVideoPreviewController> weak = weakAs<SAApVideoPreviewController>();
-    const std::weak_ptr<NSObject> observer = weakAs<NSObject>();
-    const auto on = [&](const char* name, void (SAApVideoPreviewController::*handler)()) {
-        centre->addObserver(observer, [weak, handler](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*handler)();
-        }, name, nullptr);
-    };
-    on("WillEnterForeground", &SAApVideoPreviewController::enterForeground);
-    on("didEnterBackGround", &SAApVideoPreviewController::enterBackGround);
-    on("applicationDidBecomeActive", &SAApVideoPreviewController::applicationDidBecomeActive);
+    SAPageNotices::observe(self<SAApVideoPreviewController>(),
+                           {{"WillEnterForeground", &SAApVideoPreviewController::enterForeground},
+                            {"didEnterBackGround", &SAApVideoPreviewController::enterBackGround},
+                            {"applicationDidBecomeActive", &SAApVideoPreviewController::applicationDidBecomeActive}});
 }
 
 void SAApVideoPreviewController::viewWillAppear(bool animated) {

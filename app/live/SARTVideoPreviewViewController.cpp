@@ -23,6 +23,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/NBVTimeOutTools.h"
 #include "common/tools/SACommonTools.h"
+#include "common/tools/SAPageNotices.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "Lottie/LOTAnimationView.h"
@@ -358,20 +359,13 @@ void SARTVideoPreviewViewController::connectVideoViewSingOrMore() {
 }
 
 void SARTVideoPreviewViewController::addObserve() {
-    auto centre = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    const std::weak_ptr<NSObject> observer = weakAs<NSObject>();
-    const auto on = [&](const char* name, void (SARTVideoPreviewViewController::*handler)()) {
-        centre->addObserver(observer, [weak, handler](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*handler)();
-        }, name, nullptr);
-    };
-    on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDevidePrivateState);
-    on("SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDeviceCloudState);
-    on("SANotificationNetworkWWAN", &SARTVideoPreviewViewController::chenNetworkState);
-    on("resetConnectVideo", &SARTVideoPreviewViewController::resetConnectMethod);
-    on("WillEnterForeground", &SARTVideoPreviewViewController::enterForeground);
-    on("didEnterBackGround", &SARTVideoPreviewViewController::enterBackGround);
+    SAPageNotices::observe(self<SARTVideoPreviewViewController>(),
+                           {{"SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDevidePrivateState},
+                            {"SANotificationCloudStorageBuySuccess", &SARTVideoPreviewViewController::getDeviceCloudState},
+                            {"SANotificationNetworkWWAN", &SARTVideoPreviewViewController::chenNetworkState},
+                            {"resetConnectVideo", &SARTVideoPreviewViewController::resetConnectMethod},
+                            {"WillEnterForeground", &SARTVideoPreviewViewController::enterForeground},
+                            {"didEnterBackGround", &SARTVideoPreviewViewController::enterBackGround}});
 }
 
 // ---- The bottom area ----

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Foundation/NSNotificationCenter.h"
 #include "common/categories/NSObject+Property.h"
+#include "common/tools/SAPageNotices.h"
 
 // What the playback pages that play through the player SDK follow alike outside their own views.
 namespace SAPlaybackPageEvents {
@@ -12,17 +12,9 @@ namespace SAPlaybackPageEvents {
 // chenNetworkState), the foreground (enterForeground) and the background (enterBackGround).
 template <class Page>
 void observeApplication(const std::shared_ptr<Page>& page) {
-    auto centre = NSNotificationCenter::defaultCenter();
-    const std::weak_ptr<Page> weak = page;
-    const std::weak_ptr<NSObject> observer = page->template self<NSObject>();
-    const auto on = [&](const char* name, void (Page::*handler)()) {
-        centre->addObserver(observer, [weak, handler](const NSNotification&) {
-            if (auto shown = weak.lock()) ((*shown).*handler)();
-        }, name, nullptr);
-    };
-    on("SANotificationNetworkWWAN", &Page::chenNetworkState);
-    on("WillEnterForeground", &Page::enterForeground);
-    on("didEnterBackGround", &Page::enterBackGround);
+    SAPageNotices::observe(page, {{"SANotificationNetworkWWAN", &Page::chenNetworkState},
+                                  {"WillEnterForeground", &Page::enterForeground},
+                                  {"didEnterBackGround", &Page::enterBackGround}});
 }
 
 // Coming back to a page whose rotation lock was set in landscape: the lock is lifted for the turn to

@@ -19,6 +19,7 @@
 #include "cloud/SACloudTipView.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
+#include "common/tools/SAPageNotices.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "home/SAChannelModel.h"
 #include "common/tools/SAVideoTool.h"
@@ -89,17 +90,11 @@ void SAVideoPlayBackViewController::viewDidLoad() {
 }
 
 void SAVideoPlayBackViewController::addObserve() {
-    std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    auto center = NSNotificationCenter::defaultCenter();
-    const auto on = [&](const char* name, void (SAVideoPlayBackViewController::*action)()) {
-        center->addObserver(weakAs<NSObject>(), [weak, action](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*action)();
-        }, name, nullptr);
-    };
-    on(SANotificationNetworkWWAN, &SAVideoPlayBackViewController::chenNetworkState);
-    on(SANotificationWillEnterForeground, &SAVideoPlayBackViewController::enterForeground);
-    on(SANotificationDidEnterBackGround, &SAVideoPlayBackViewController::enterBackGround);
-    on(SANotificationCloudStorageBuySuccess, &SAVideoPlayBackViewController::getDeviceCloudState);
+    SAPageNotices::observe(self<SAVideoPlayBackViewController>(),
+                           {{SANotificationNetworkWWAN, &SAVideoPlayBackViewController::chenNetworkState},
+                            {SANotificationWillEnterForeground, &SAVideoPlayBackViewController::enterForeground},
+                            {SANotificationDidEnterBackGround, &SAVideoPlayBackViewController::enterBackGround},
+                            {SANotificationCloudStorageBuySuccess, &SAVideoPlayBackViewController::getDeviceCloudState}});
 }
 
 void SAVideoPlayBackViewController::viewWillAppear(bool animated) {

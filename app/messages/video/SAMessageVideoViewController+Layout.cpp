@@ -5,7 +5,6 @@
 #include "EmptyState/EmptyStateView.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
-#include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MJRefresh/UIScrollView+MJRefresh.h"
@@ -24,6 +23,7 @@
 #include "common/categories/NSObject+Property.h"
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/tools/SACommonTools.h"
+#include "common/tools/SAPageNotices.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
@@ -363,16 +363,10 @@ void SAMessageVideoViewController::playVideoActionWithState(bool pause) {
 // ---- Appearing, background and foreground ----
 
 void SAMessageVideoViewController::addObserve() {
-    auto center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
-    const auto on = [&](const char* name, void (SAMessageVideoViewController::*handler)()) {
-        center->addObserver(weakAs<NSObject>(), [weak, handler](const NSNotification&) {
-            if (auto page = weak.lock()) ((*page).*handler)();
-        }, name, nullptr);
-    };
-    on("SANotificationNetworkWWAN", &SAMessageVideoViewController::chenNetworkState);
-    on("WillEnterForeground", &SAMessageVideoViewController::enterForeground);
-    on("didEnterBackGround", &SAMessageVideoViewController::enterBackGround);
+    SAPageNotices::observe(self<SAMessageVideoViewController>(),
+                           {{"SANotificationNetworkWWAN", &SAMessageVideoViewController::chenNetworkState},
+                            {"WillEnterForeground", &SAMessageVideoViewController::enterForeground},
+                            {"didEnterBackGround", &SAMessageVideoViewController::enterBackGround}});
 }
 
 void SAMessageVideoViewController::viewWillAppear(bool animated) {
