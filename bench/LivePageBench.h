@@ -16,7 +16,7 @@ namespace {
 constexpr int kWindows = 16;
 constexpr double kScreenWidth = 375, kScreenHeight = 667;
 
-std::vector<SAChannelModel::Ptr> recorder() {
+inline std::vector<SAChannelModel::Ptr> recorder() {
     std::vector<SAChannelModel::Ptr> channels;
     for (int i = 0; i < kWindows; ++i) {
         auto model = NSNew<SAChannelModel>();

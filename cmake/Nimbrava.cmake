@@ -13,16 +13,22 @@ function(nimbrava_platform_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# nimbrava_test(<label> [RECURSIVE] [TIMEOUT <seconds>] LINKS ...)
+# nimbrava_test(<label> [RECURSIVE] [TIMEOUT <seconds>] [SHARDS <n>] LINKS ...)
 # One test binary for the folder it is called from, every *.cpp in it (RECURSIVE: and in its subfolders,
 # which then reach the folder's shared test headers by their plain names), labelled for ctest -L.
 # A hang is a failure: ctest ends the binary after NIMBRAVA_TEST_TIMEOUT seconds, or TIMEOUT where a binary
 # needs longer. The default is some six times the slowest binary (test_app_common, about 20 s on a loaded machine).
+# SHARDS: the binary's tests split over n ctest tests <name>_<i>of<n> (GoogleTest's sharding), each a process of
+# its own with its own artifacts folder, so a binary whose tests wait on services and devices runs side by side
+# with itself. ctest starts the binaries with the longest time-out first, as they are the long ones.
 set(NIMBRAVA_TEST_TIMEOUT 120)
 function(nimbrava_test label)
-  cmake_parse_arguments(ARG "RECURSIVE" "TIMEOUT" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSIVE" "TIMEOUT;SHARDS" "LINKS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT ${NIMBRAVA_TEST_TIMEOUT})
+  endif()
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
   # The sanitizers' checks make a binary some two to three times slower.
   if(NIMBRAVA_SANITIZE)
@@ -52,14 +58,25 @@ function(nimbrava_test label)
     target_precompile_headers(NimbravaTestPch PRIVATE ${NIMBRAVA_PLATFORM_PCH} <gtest/gtest.h>)
   endif()
   target_precompile_headers(${_name} REUSE_FROM NimbravaTestPch)
-  add_test(NAME ${_name} COMMAND ${_name})
-  set_tests_properties(${_name} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
-  # A sanitized binary run by ctest alone still ignores the font libraries' process-long caches.
-  if(NIMBRAVA_SANITIZE)
-    set_property(TEST ${_name} APPEND PROPERTY ENVIRONMENT
-                 "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
-  endif()
+  foreach(_shard RANGE 1 ${ARG_SHARDS})
+    if(ARG_SHARDS EQUAL 1)
+      set(_test ${_name})
+      set(_environment "NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+    else()
+      set(_test ${_name}_${_shard}of${ARG_SHARDS})
+      math(EXPR _index "${_shard} - 1")
+      set(_environment "NIMBRAVA_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${_test}" "GTEST_TOTAL_SHARDS=${ARG_SHARDS}"
+                       "GTEST_SHARD_INDEX=${_index}")
+    endif()
+    add_test(NAME ${_test} COMMAND ${_name})
+    set_tests_properties(${_test} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
+      ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};${_environment}")
+    # A sanitized binary run by ctest alone still ignores the font libraries' process-long caches.
+    if(NIMBRAVA_SANITIZE)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
+                   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+    endif()
+  endforeach()
 endfunction()
 
 # nimbrava_framework_library(<name> [LINKS ...] [PRIVATE_LINKS ...])

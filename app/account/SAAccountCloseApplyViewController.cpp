@@ -26,11 +26,10 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string closeApplyText(const std::string& key) { return NSLocalizedString(key, ""); }
 
-void showError(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(text(key)); }
-
-UILabel::Ptr label(const std::string& content, UIFont::Ptr font, const char* colour, NSTextAlignment alignment) {
+UILabel::Ptr closeApplyLabel(const std::string& content, UIFont::Ptr font, const char* colour,
+                             NSTextAlignment alignment) {
     auto made = UILabel::labelWithFrame(CGRectZero);
     made->setText(content);
     made->setFont(std::move(font));
@@ -52,12 +51,12 @@ std::string boundPhone() {
 
 void SAAccountCloseApplyViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(text("mine_close_account"));
-    _titleLab = label(text("mine_close_account_title"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentLeft);
+    navigationItem()->setTitle(closeApplyText("mine_close_account"));
+    _titleLab = closeApplyLabel(closeApplyText("mine_close_account_title"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentLeft);
     view()->addSubview(_titleLab);
     for (const char* key : {"mine_close_account_tips1", "mine_close_account_tips2", "mine_close_account_tips3",
                             "mine_close_account_tips4"}) {
-        auto tip = label(text(key), UIFont::systemFontOfSize(13), "#333333", NSTextAlignmentLeft);
+        auto tip = closeApplyLabel(closeApplyText(key), UIFont::systemFontOfSize(13), "#333333", NSTextAlignmentLeft);
         auto dot = UIView::viewWithFrame(CGRectMake(0, 0, 8, 8));
         dot->setBackgroundColor(UIColorExtension::colorWithHexString("#46B2FF"));
         dot->layer()->setCornerRadius(4);
@@ -66,7 +65,7 @@ void SAAccountCloseApplyViewController::viewDidLoad() {
         _tips.push_back(tip);
         _dots.push_back(dot);
     }
-    _applyBtn = SAAccountCommon::gradientButton(text("mine_close_account_apply"), "closeAccountApply");
+    _applyBtn = SAAccountCommon::gradientButton(closeApplyText("mine_close_account_apply"), "closeAccountApply");
     _applyBtn->setEnabled(true);
     auto weak = NSWeak(this);
     _applyBtn->addTarget(
@@ -106,7 +105,7 @@ void SAAccountCloseApplyViewController::applyAccountLogoutAction() {
             STProgressHUD::dismiss();
             auto page = weak.lock();
             if (!reply.isDictionary()) {
-                showError("fail");
+                SAAccountCommon::showText("fail");
                 return;
             }
             auto model = mj_objectWithKeyValues<SABaseModel>(reply);
@@ -117,7 +116,8 @@ void SAAccountCloseApplyViewController::applyAccountLogoutAction() {
                 return;
             }
             if (!data.isDictionary() || !data["hasDevice"].isBool()) {
-                STProgressHUD::saas_otherShowErrorWithStatus(model->msg().empty() ? text("fail") : model->msg());
+                STProgressHUD::saas_otherShowErrorWithStatus(model->msg().empty() ? closeApplyText("fail")
+                                                                                  : model->msg());
                 return;
             }
             if (!page) return;
@@ -128,25 +128,29 @@ void SAAccountCloseApplyViewController::applyAccountLogoutAction() {
             }
             page->askBeforeSending(phone);
         },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { showError("network_error"); });
+        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
+            SAAccountCommon::showText("network_error");
+        });
 }
 
 void SAAccountCloseApplyViewController::askBeforeSending(const std::string& phone) {
-    const std::string question =
-        NSString::stringWithFormat(text("mine_send_smscode"), SACommonTools::lv_getSecrectStringWithPhoneNumber(phone));
+    const std::string question = NSString::stringWithFormat(closeApplyText("mine_send_smscode"),
+                                                            SACommonTools::lv_getSecrectStringWithPhoneNumber(phone));
     auto weak = NSWeak(this);
-    SAAlertView::showWithTitle(text("mine_close_account_alert"), question,
-                               {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")}, [weak, phone](NSInteger index) {
+    SAAlertView::showWithTitle(closeApplyText("mine_close_account_alert"), question,
+                               {closeApplyText("msg_filter_cancel_btn"), closeApplyText("msg_filter_submit_btn")},
+                               [weak, phone](NSInteger index) {
                                    if (index != 1) return;
                                    if (!SAAccountCommon::networkReachable()) {
-                                       showError("network_error");
+                                       SAAccountCommon::showText("network_error");
                                        return;
                                    }
                                    auto page = weak.lock();
                                    if (!page) return;
                                    auto code = NSNew<SARemoveAccountGetCodeController>();
                                    code->setMobilePhone(phone);
-                                   if (auto navigation = page->navigationController()) navigation->pushViewController(code, true);
+                                   if (auto navigation = page->navigationController())
+                                       navigation->pushViewController(code, true);
                                });
 }
 
@@ -159,9 +163,9 @@ SARemoveAccountGetCodeController::~SARemoveAccountGetCodeController() {
 void SARemoveAccountGetCodeController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     auto weak = NSWeak(this);
-    _titleLab = SAAccountCommon::headingLabel(text("Login_Input_SMS"));
+    _titleLab = SAAccountCommon::headingLabel(closeApplyText("Login_Input_SMS"));
     _contentLab = SAAccountCommon::noteLabel(
-        NSString::stringWithFormat(text("Login_Has_Send_To"), SACommonTools::lv_getSecrectStringWithPhoneNumber(_mobilePhone)));
+        NSString::stringWithFormat(closeApplyText("Login_Has_Send_To"), SACommonTools::lv_getSecrectStringWithPhoneNumber(_mobilePhone)));
     view()->addSubview(_titleLab);
     view()->addSubview(_contentLab);
     _codeView = UIView::viewWithFrame(CGRectZero);
@@ -185,7 +189,7 @@ void SARemoveAccountGetCodeController::viewDidLoad() {
         UIControlEventTouchUpInside, "getCodeAction");
     view()->addSubview(_regetBtn);
 
-    _submitBtn = SAAccountCommon::gradientButton(text("mine_account_close_btn"), "closeAccountSubmit");
+    _submitBtn = SAAccountCommon::gradientButton(closeApplyText("mine_account_close_btn"), "closeAccountSubmit");
     _submitBtn->addTarget(
         nullptr,
         [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -288,18 +292,18 @@ void SARemoveAccountGetCodeController::completeCheckCodeWithAuthCode() {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             switch (code) {
                 case 1000:
-                    STProgressHUD::saas_showWithStatus(text("mine_account_close_success"));
+                    STProgressHUD::saas_showWithStatus(closeApplyText("mine_account_close_success"));
                     if (auto page = weak.lock()) page->stopTimer();
                     clearLocalAccount();
                     return;
-                case 6001: showError("mine_smscode_error"); return;
-                case 2010: showError("mine_no_account"); return;
+                case 6001: SAAccountCommon::showText("mine_smscode_error"); return;
+                case 2010: SAAccountCommon::showText("mine_no_account"); return;
                 case 2013:
                     if (auto page = weak.lock())
                         if (auto navigation = page->navigationController())
                             navigation->pushViewController(NSNew<SAAccountCloseApplyFailController>(), true);
                     return;
-                case 2022: showError("mine_close_account_fail"); return;
+                case 2022: SAAccountCommon::showText("mine_close_account_fail"); return;
                 default: STProgressHUD::saas_otherShowErrorWithStatus(SACommonTools::accountMessageForCode(code)); return;
             }
         },
@@ -320,11 +324,11 @@ void SARemoveAccountGetCodeController::clearLocalAccount() {
 
 void SAAccountCloseApplyFailController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(text("mine_close_account"));
+    navigationItem()->setTitle(closeApplyText("mine_close_account"));
     _closeImgView = NSAlloc<UIImageView>();
     _closeImgView->initWithImage(UIImage::imageNamed("apply_fail_icon"));
-    _titleLab = label(text("mine_close_account_fail"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
-    _contentLab = label(text("mine_close_account_content"), UIFont::systemFontOfSize(13), "#999999", NSTextAlignmentCenter);
+    _titleLab = closeApplyLabel(closeApplyText("mine_close_account_fail"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
+    _contentLab = closeApplyLabel(closeApplyText("mine_close_account_content"), UIFont::systemFontOfSize(13), "#999999", NSTextAlignmentCenter);
     for (const UIView::Ptr& part : {UIView::Ptr(_closeImgView), UIView::Ptr(_titleLab), UIView::Ptr(_contentLab)})
         view()->addSubview(part);
 }

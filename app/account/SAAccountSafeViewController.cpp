@@ -41,12 +41,12 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string accountSafeText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 const char* const kBlue = "#46B2FF";
 const char* const kGrey = "#999999";
 
-LVFormItemModel::Ptr row(const std::string& titleKey, NSInteger accessory) { return SAFormTableLook::row(text(titleKey), accessory); }
+LVFormItemModel::Ptr accountSafeRow(const std::string& titleKey, NSInteger accessory) { return SAFormTableLook::row(accountSafeText(titleKey), accessory); }
 
 LVFormSectionModel::Ptr section(LVFormSectionModel::Items items) {
     auto model = NSNew<LVFormSectionModel>();
@@ -75,25 +75,26 @@ void SAAccountFormModel::init() {
 void SAAccountFormModel::setupSections() {
     const auto held = profile();
     const bool pwdSet = held && held->pwdSet == "YES";
-    LVFormSectionModel::Items methods = {row(pwdSet ? "mine_account_item0" : "mine_account_item0_1", LVFormItemModel::AccessoryArrow),
-                                         row("mine_account_item1", LVFormItemModel::AccessoryArrow),
-                                         row("mine_account_item2", LVFormItemModel::AccessoryArrow),
-                                         row("mine_account_item5", LVFormItemModel::AccessoryArrow)};
+    LVFormSectionModel::Items methods = {
+        accountSafeRow(pwdSet ? "mine_account_item0" : "mine_account_item0_1", LVFormItemModel::AccessoryArrow),
+        accountSafeRow("mine_account_item1", LVFormItemModel::AccessoryArrow),
+        accountSafeRow("mine_account_item2", LVFormItemModel::AccessoryArrow),
+        accountSafeRow("mine_account_item5", LVFormItemModel::AccessoryArrow)};
     if (hasAppleIdRow()) {
         methods.push_back(SAFormTableLook::row("Apple ID", LVFormItemModel::AccessoryArrow));
     }
     for (size_t i = 0; i < methods.size(); ++i) {
         methods[i]->showLine = i < 4;
-        if (i >= 2) setDetail(methods[i], text("mine_account_item2_d"), kBlue);
+        if (i >= 2) setDetail(methods[i], accountSafeText("mine_account_item2_d"), kBlue);
     }
     _sectionArray = {section(std::move(methods))};
     if (SATouchIDManager::shareManager()->isSupportTouchId()) {
-        auto biometric = row("mine_account_item32", LVFormItemModel::AccessorySwitch);
+        auto biometric = accountSafeRow("mine_account_item32", LVFormItemModel::AccessorySwitch);
         biometric->gender = SAUserDefaultsTools::isOpenTouchId();
         _sectionArray.push_back(section({biometric}));
     }
-    _sectionArray.push_back(section({row("mine_account_item3", LVFormItemModel::AccessoryArrow)}));
-    _sectionArray.push_back(section({row("mine_account_item4", LVFormItemModel::AccessoryArrow)}));
+    _sectionArray.push_back(section({accountSafeRow("mine_account_item3", LVFormItemModel::AccessoryArrow)}));
+    _sectionArray.push_back(section({accountSafeRow("mine_account_item4", LVFormItemModel::AccessoryArrow)}));
 }
 
 // ---- The page ----
@@ -104,7 +105,7 @@ LVFormItemModel::Ptr SAAccountSafeViewController::item(NSInteger sectionIndex, N
 
 void SAAccountSafeViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(text("mine_userinfo_item3"));
+    navigationItem()->setTitle(accountSafeText("mine_userinfo_item3"));
     _curItemModel = NSNew<LVFormItemModel>();
     _formModel = NSNew<SAAccountFormModel>();
 
@@ -125,7 +126,7 @@ void SAAccountSafeViewController::viewWillLayoutSubviews() {
 UIView::Ptr SAAccountSafeViewController::getFooterView() {
     const CGFloat width = std::min(lvScreenWidth(), lvScreenHeight());
     auto footer = UIView::viewWithFrame(CGRectMake(0, 0, width, 74));
-    _logoutButton = SAAccountCommon::gradientButton(text("mine_set_item3"), "signOut");
+    _logoutButton = SAAccountCommon::gradientButton(accountSafeText("mine_set_item3"), "signOut");
     _logoutButton->setEnabled(true);
     _logoutButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     _logoutButton->setFrame(CGRectMake(35, 74 - 44, width - 70, 44));
@@ -155,16 +156,17 @@ void SAAccountSafeViewController::getLoginBindStatus() {
     const auto held = profile();
     if (auto phone = item(0, 1)) {
         if (!held || held->phone.empty()) {
-            phone->funcName = text("mine_account_item1");
-            setDetail(phone, text("mine_wx_bind"), kBlue);
+            phone->funcName = accountSafeText("mine_account_item1");
+            setDetail(phone, accountSafeText("mine_wx_bind"), kBlue);
         } else {
-            phone->funcName = text("mine_account_item1_1");
+            phone->funcName = accountSafeText("mine_account_item1_1");
             setDetail(phone, SACommonTools::lv_getSecrectStringWithPhoneNumber(held->phone), kGrey);
         }
     }
     const bool bound[] = {held && held->wxBind, held && held->qqBind, held && held->iosBind};
     for (NSInteger i = 0; i < 3; ++i)
-        setDetail(item(0, 2 + i), text(bound[i] ? "mine_wx_unbind" : "mine_wx_bind"), bound[i] ? kGrey : kBlue);
+        setDetail(item(0, 2 + i), accountSafeText(bound[i] ? "mine_wx_unbind" : "mine_wx_bind"),
+                  bound[i] ? kGrey : kBlue);
     if (_tableView) _tableView->reloadSections({0}, UITableViewRowAnimationAutomatic);
 }
 
@@ -225,20 +227,22 @@ void SAAccountSafeViewController::didSelectRowAtIndexPath(UITableView& tableView
             }
             auto weak = NSWeak(this);
             const std::string phone = held->phone;
-            SAAlertView::showWithTitle(text("mine_change_phone_tip"), "", {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")},
-                                       [weak, phone](NSInteger index) {
-                                           if (index != 1) return;
-                                           auto page = weak.lock();
-                                           if (!page) return;
-                                           if (!SAAccountCommon::networkReachable()) {
-                                               STProgressHUD::saas_otherShowErrorWithStatus(text("network_error"));
-                                               return;
-                                           }
-                                           auto code = NSNew<SAGetSmsCodeViewController>();
-                                           code->setCodeTyoe(0);
-                                           code->setMobilePhone(phone);
-                                           if (auto stack = page->navigationController()) stack->pushViewController(code, true);
-                                       });
+            SAAlertView::showWithTitle(
+                accountSafeText("mine_change_phone_tip"), "",
+                {accountSafeText("msg_filter_cancel_btn"), accountSafeText("msg_filter_submit_btn")},
+                [weak, phone](NSInteger index) {
+                    if (index != 1) return;
+                    auto page = weak.lock();
+                    if (!page) return;
+                    if (!SAAccountCommon::networkReachable()) {
+                        STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("network_error"));
+                        return;
+                    }
+                    auto code = NSNew<SAGetSmsCodeViewController>();
+                    code->setCodeTyoe(0);
+                    code->setMobilePhone(phone);
+                    if (auto stack = page->navigationController()) stack->pushViewController(code, true);
+                });
             return;
         }
         case 2: tapSocial(2, held && held->wxBind); return;
@@ -254,7 +258,7 @@ void SAAccountSafeViewController::tapSocial(NSInteger rowIndex, bool bound) {
     const std::string socialType = kTypes[rowIndex - 2];
     auto weak = NSWeak(this);
     if (bound) {
-        SAAlertManager::showDeviceTipsAlertWithText(text(kUnbindTips[rowIndex - 2]), [weak, socialType](const std::string&, NSInteger index) {
+        SAAlertManager::showDeviceTipsAlertWithText(accountSafeText(kUnbindTips[rowIndex - 2]), [weak, socialType](const std::string&, NSInteger index) {
             if (index != 1) return;
             if (auto page = weak.lock()) page->loginedBindOpenId("", "UNBIND", socialType);
         });
@@ -262,21 +266,21 @@ void SAAccountSafeViewController::tapSocial(NSInteger rowIndex, bool bound) {
     }
     if (socialType == "WX") {
         if (!WXApi::isWXAppInstalled()) {
-            STProgressHUD::saas_otherShowErrorWithStatus(text("Login_Not_Installed_WeChat"));
+            STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("Login_Not_Installed_WeChat"));
             return;
         }
         STProgressHUD::show();
         WXApiManager::sendWXAuthRequestInViewController(std::static_pointer_cast<UIViewController>(shared_from_this()), [weak](bool success, const PlistValue& info) {
             STProgressHUD::dismiss();
             if (!success) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("Login_WeChat_Login_Failed"));
+                STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("Login_WeChat_Login_Failed"));
                 return;
             }
             if (auto page = weak.lock()) page->loginedBindOpenId(info["openid"].stringValue(), "BIND", "WX");
         });
     } else if (socialType == "QQ") {
         if (!TencentOAuth::iphoneQQInstalled()) {
-            STProgressHUD::saas_otherShowErrorWithStatus(text("Login_Not_Installed_QQ"));
+            STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("Login_Not_Installed_QQ"));
             return;
         }
         STProgressHUD::show();
@@ -286,7 +290,7 @@ void SAAccountSafeViewController::tapSocial(NSInteger rowIndex, bool bound) {
             if (page) page->_isQQAuthing = false;
             STProgressHUD::dismiss();
             if (!success) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("mine_auth_qq_fail"));
+                STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("mine_auth_qq_fail"));
                 return;
             }
             const auto found = info.find("openid");
@@ -297,7 +301,7 @@ void SAAccountSafeViewController::tapSocial(NSInteger rowIndex, bool bound) {
         SAAppleLoginManager::startAuthAction([] { return true; }, [weak](bool success, const NSDictionary& info) {
             STProgressHUD::dismiss();
             if (!success) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("mine_auth_ios_fail"));
+                STProgressHUD::saas_otherShowErrorWithStatus(accountSafeText("mine_auth_ios_fail"));
                 return;
             }
             const auto found = info.find("openid");
@@ -320,17 +324,17 @@ void SAAccountSafeViewController::loginedBindOpenId(const std::string& openId, c
             const NSInteger code = SAAccountCommon::replyCode(reply);
             switch (code) {
                 case 1000:
-                    STProgressHUD::saas_showWithStatus(text(type == "UNBIND" ? "mine_unbind_success" : "mine_bind_success"));
+                    STProgressHUD::saas_showWithStatus(accountSafeText(type == "UNBIND" ? "mine_unbind_success" : "mine_bind_success"));
                     if (auto page = weak.lock()) page->updataWXBindStatus(type == "BIND", socialType);
                     return;
                 case 2222:
                     STProgressHUD::saas_otherShowErrorWithStatus(
-                        text(socialType == "WX" ? "mine_wx_bind_other" : socialType == "QQ" ? "mine_qq_bind_other" : "mine_ios_bind_other"));
+                        accountSafeText(socialType == "WX" ? "mine_wx_bind_other" : socialType == "QQ" ? "mine_qq_bind_other" : "mine_ios_bind_other"));
                     return;
-                case 2034: STProgressHUD::saas_showWithStatus(text("mine_bind_2034")); return;
-                case 2234: STProgressHUD::saas_showWithStatus(text("account_code_2234")); return;
-                case 2004: STProgressHUD::saas_showWithStatus(text("mine_bind_2004")); return;
-                case 2007: STProgressHUD::saas_showWithStatus(text("mine_bind_2007")); return;
+                case 2034: STProgressHUD::saas_showWithStatus(accountSafeText("mine_bind_2034")); return;
+                case 2234: STProgressHUD::saas_showWithStatus(accountSafeText("account_code_2234")); return;
+                case 2004: STProgressHUD::saas_showWithStatus(accountSafeText("mine_bind_2004")); return;
+                case 2007: STProgressHUD::saas_showWithStatus(accountSafeText("mine_bind_2007")); return;
                 default: STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code)); return;
             }
         },
@@ -347,7 +351,7 @@ void SAAccountSafeViewController::updataWXBindStatus(bool bound, const std::stri
         else if (rowIndex == 3) held->qqBind = bound;
         else held->iosBind = bound;
     }
-    setDetail(item(0, rowIndex), text(bound ? "mine_wx_unbind" : "mine_wx_bind"), bound ? kGrey : kBlue);
+    setDetail(item(0, rowIndex), accountSafeText(bound ? "mine_wx_unbind" : "mine_wx_bind"), bound ? kGrey : kBlue);
     _tableView->reloadSections({0}, UITableViewRowAnimationAutomatic);
 }
 
@@ -368,7 +372,8 @@ void SAAccountSafeViewController::switchValueChanged(bool isOn, const LVFormItem
         return;
     }
     auto weak = NSWeak(this);
-    SAAlertView::showWithTitle(text("mine_switch_touchid_tip"), "", {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")},
+    SAAlertView::showWithTitle(accountSafeText("mine_switch_touchid_tip"), "",
+                               {accountSafeText("msg_filter_cancel_btn"), accountSafeText("msg_filter_submit_btn")},
                                [weak, model, path](NSInteger index) {
                                    if (index == 1) {
                                        model->gender = false;
@@ -386,15 +391,16 @@ void SAAccountSafeViewController::touchCallBackMethodType(NSInteger type) {
         if (type == 1000) {
             page->_curItemModel->gender = true;
             SAUserDefaultsTools::updateTouchIdStatus(true);
-            STProgressHUD::saas_showWithStatus(text("mine_open_success"));
+            STProgressHUD::saas_showWithStatus(accountSafeText("mine_open_success"));
             page->reloadRow(page->_curIndexPath);
             return;
         }
         page->_curItemModel->gender = false;
         page->reloadRow(page->_curIndexPath);
         if (type != 3) return;
-        SAAlertView::showWithTitle(text("mine_touchid_noability"), text("mine_touchid_toset"),
-                                   {text("msg_filter_cancel_btn"), text("mine_touchid_input")}, [](NSInteger index) {
+        SAAlertView::showWithTitle(accountSafeText("mine_touchid_noability"), accountSafeText("mine_touchid_toset"),
+                                   {accountSafeText("msg_filter_cancel_btn"), accountSafeText("mine_touchid_input")},
+                                   [](NSInteger index) {
                                        if (index == 1) lvOpenURL(UIApplicationOpenSettingsURLString);
                                    });
     });
@@ -403,12 +409,12 @@ void SAAccountSafeViewController::touchCallBackMethodType(NSInteger type) {
 void SAAccountSafeViewController::HSAppWillEnterForeground() {
     if (_isQQAuthing) {
         _isQQAuthing = false;
-        STProgressHUD::saas_showWithStatus(text("mine_cancel_auth"));
+        STProgressHUD::saas_showWithStatus(accountSafeText("mine_cancel_auth"));
     }
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(1 * NSEC_PER_SEC)), dispatch_get_main_queue(), [] {
         auto manager = WXApiManager::sharedManager();
         if (!manager->isAuthing()) return;
-        STProgressHUD::saas_showWithStatus(text("mine_cancel_auth"));
+        STProgressHUD::saas_showWithStatus(accountSafeText("mine_cancel_auth"));
         manager->setIsAuthing(false);
     });
 }
@@ -419,7 +425,8 @@ void SAAccountSafeViewController::saveAction(const UIButton::Ptr&) { logoutActio
 
 void SAAccountSafeViewController::logoutAction() {
     auto weak = NSWeak(this);
-    SAAlertView::showWithTitle(text("mine_logout_tips"), "", {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")},
+    SAAlertView::showWithTitle(accountSafeText("mine_logout_tips"), "",
+                               {accountSafeText("msg_filter_cancel_btn"), accountSafeText("msg_filter_submit_btn")},
                                [weak](NSInteger index) {
                                    if (index != 1) return;
                                    auto page = weak.lock();

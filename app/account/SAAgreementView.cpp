@@ -27,7 +27,7 @@ UITextView::Ptr readOnlyText(const NSAttributedString& text) {
     return view;
 }
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr agreementRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void SAAgreementView::initWithFrame(CGRect frame) {
     _cardView->addSubview(_secondText);
 
     _line = UIView::viewWithFrame(CGRectMake(0, CGRectGetMaxY(_secondText->frame()) + 50 * unit, cardWidth, 1.12));
-    _line->setBackgroundColor(rgb(237, 237, 238));
+    _line->setBackgroundColor(agreementRgb(237, 237, 238));
     _cardView->addSubview(_line);
 
     const CGFloat buttonTop = CGRectGetMaxY(_line->frame());
@@ -112,10 +112,10 @@ void SAAgreementView::initWithFrame(CGRect frame) {
         _cardView->addSubview(button);
         return button;
     };
-    _cancelButton = makeButton("Login_Reject_And_Exit", rgb(51, 51, 51), 0, "cancelButtonClick:");
-    _sureButton = makeButton("Login_Agree", rgb(0, 149, 255), cardWidth / 2, "sureButtonClick:");
+    _cancelButton = makeButton("Login_Reject_And_Exit", agreementRgb(51, 51, 51), 0, "cancelButtonClick:");
+    _sureButton = makeButton("Login_Agree", agreementRgb(0, 149, 255), cardWidth / 2, "sureButtonClick:");
     _middleLine = UIView::viewWithFrame(CGRectMake(cardWidth / 2 - unit, buttonTop, 0.5, buttonHeight));
-    _middleLine->setBackgroundColor(rgb(237, 237, 238));
+    _middleLine->setBackgroundColor(agreementRgb(237, 237, 238));
     _cardView->addSubview(_middleLine);
 
     const CGFloat cardHeight = buttonTop + buttonHeight;

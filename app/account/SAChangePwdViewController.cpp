@@ -15,16 +15,14 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
-
-void showError(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(text(key)); }
+std::string passwordPageText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 bool networkKnownAndUp() {
     const NSInteger status = SARequestManager::sharedManager()->status();
     return status != 0 && status != -1;
 }
 
-SARequestFail dismissOnly() {
+SARequestFail passwordPageDismissOnly() {
     return [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); };
 }
 
@@ -42,9 +40,9 @@ void SAPasswordPageBase::setUI() {
     auto self = std::static_pointer_cast<SAPasswordPageBase>(shared_from_this());
     auto weak = std::weak_ptr<SAPasswordPageBase>(self);
 
-    _titleLab = SAAccountCommon::headingLabel(text(titleKey()));
+    _titleLab = SAAccountCommon::headingLabel(passwordPageText(titleKey()));
     root->addSubview(_titleLab);
-    _contentLab = SAAccountCommon::noteLabel(text("mine_change_pwd_ruly"));
+    _contentLab = SAAccountCommon::noteLabel(passwordPageText("mine_change_pwd_ruly"));
     root->addSubview(_contentLab);
 
     const auto makeField = [&](const std::string& placeholder, const char* identifier, UIButton::Ptr& eye, NSInteger tag) {
@@ -57,7 +55,7 @@ void SAPasswordPageBase::setUI() {
         field->setSecureTextEntry(true);
         field->setFont(UIFont::systemFontOfSize(16));
         field->setTextColor(UIColor::blackColor());
-        field->setPlaceholder(text(placeholder));
+        field->setPlaceholder(passwordPageText(placeholder));
         field->setDelegate(self);
         field->setLeftView(UIView::viewWithFrame(CGRectMake(0, 0, 40, 40)));
         field->setLeftViewMode(UITextFieldViewModeAlways);
@@ -86,7 +84,7 @@ void SAPasswordPageBase::setUI() {
     _oldPwdTextField = makeField(firstPlaceholderKey(), "passwordField", _showBtn1, 1);
     if (hasSecondField()) _upPwdTextField = makeField("mine_pwd_input_pla", "newPasswordField", _showBtn2, 2);
 
-    _submitBtn = SAAccountCommon::gradientButton(text("complete"), "passwordSubmit");
+    _submitBtn = SAAccountCommon::gradientButton(passwordPageText("complete"), "passwordSubmit");
     SAAccountCommon::onTap(_submitBtn, self, &SAPasswordPageBase::submitAction, "submitAction");
     root->addSubview(_submitBtn);
 }
@@ -114,7 +112,7 @@ bool SAPasswordPageBase::shouldChangeCharactersInRange(UITextField& field, NSRan
     if (current >= kFieldLimit) return false;
     // A paste that would not fit is refused whole: a cut or trimmed password is not the one the user meant.
     if (current - std::min(current, range.length) + NSString::length(replacement) > kFieldLimit) {
-        showError("mine_change_pwd_tips2");
+        SAAccountCommon::showText("mine_change_pwd_tips2");
         return false;
     }
     return true;
@@ -141,7 +139,7 @@ void SAPasswordPageBase::handleReply(const PlistValue& reply, bool change) {
         return;
     }
     const std::string key = change ? SAChangePwdViewController::refusalKey(code) : std::string();
-    if (!key.empty()) showError(key);
+    if (!key.empty()) SAAccountCommon::showText(key);
     else STProgressHUD::saas_otherShowErrorWithStatus(SACommonTools::accountMessageForCode(code));
 }
 
@@ -162,7 +160,7 @@ std::string SAChangePwdViewController::refusalKey(NSInteger code) {
 
 void SAChangePwdViewController::viewDidLoad() {
     SAPasswordPageBase::viewDidLoad();
-    if (!networkKnownAndUp()) showError("network_error");
+    if (!networkKnownAndUp()) SAAccountCommon::showText("network_error");
 }
 
 void SAChangePwdViewController::back() {
@@ -172,12 +170,12 @@ void SAChangePwdViewController::back() {
 
 void SAChangePwdViewController::submitAction(const UIButton::Ptr&) {
     if (!networkKnownAndUp()) {
-        showError("network_error");
+        SAAccountCommon::showText("network_error");
         return;
     }
     const std::string password = _upPwdTextField->text();
     if (!passesRule(password)) {
-        showError("mine_change_pwd_tips2");
+        SAAccountCommon::showText("mine_change_pwd_tips2");
         return;
     }
     NSDictionary body;
@@ -187,7 +185,7 @@ void SAChangePwdViewController::submitAction(const UIButton::Ptr&) {
     auto self = std::static_pointer_cast<SAChangePwdViewController>(shared_from_this());
     SAMineModuleRequest::changePasswordWithParame(
         body, [self](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) { self->handleReply(reply, true); },
-        dismissOnly());
+        passwordPageDismissOnly());
 }
 
 // ---- First password ----
@@ -195,7 +193,7 @@ void SAChangePwdViewController::submitAction(const UIButton::Ptr&) {
 void SASettingPwdViewController::submitAction(const UIButton::Ptr&) {
     const std::string password = _oldPwdTextField->text();
     if (!passesRule(password)) {
-        showError("mine_change_pwd_tips2");
+        SAAccountCommon::showText("mine_change_pwd_tips2");
         return;
     }
     NSDictionary body;
@@ -204,5 +202,5 @@ void SASettingPwdViewController::submitAction(const UIButton::Ptr&) {
     auto self = std::static_pointer_cast<SASettingPwdViewController>(shared_from_this());
     SAMineModuleRequest::settingPasswordWithParame(
         body, [self](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) { self->handleReply(reply, false); },
-        dismissOnly());
+        passwordPageDismissOnly());
 }

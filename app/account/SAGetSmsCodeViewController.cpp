@@ -27,18 +27,16 @@
 
 namespace {
 
-constexpr NSInteger kCountdown = 60;
+constexpr NSInteger kSmsCountdown = 60;
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
+std::string smsCodeText(const char* key) { return NSLocalizedString(key, ""); }
 
-void showKey(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
-
-void showAccountCode(NSInteger code) {
+void showSmsAccountCode(NSInteger code) {
     STProgressHUD::saas_otherShowErrorWithStatus(SACommonTools::accountMessageForCode(code));
 }
 
 // The failure blocks: the client has shown its network text; the spinner goes.
-SARequestFail dismissOnly() {
+SARequestFail smsCodeDismissOnly() {
     return [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); };
 }
 
@@ -76,7 +74,7 @@ std::string SAGetSmsCodeViewController::refusalKey(bool bind, NSInteger code) {
 void SAGetSmsCodeViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     setUI();
-    _contentLab->setText(NSString::stringWithFormat(text("Login_Has_Send_To"),
+    _contentLab->setText(NSString::stringWithFormat(smsCodeText("Login_Has_Send_To"),
                                                     SACommonTools::lv_getSecrectStringWithPhoneNumber(receiver())));
     getCodeAction();
 }
@@ -86,7 +84,7 @@ void SAGetSmsCodeViewController::setUI() {
     auto self = std::static_pointer_cast<SAGetSmsCodeViewController>(shared_from_this());
     auto weak = NSWeak(this);
 
-    _titleLab = SAAccountCommon::headingLabel(text("Login_Input_SMS"));
+    _titleLab = SAAccountCommon::headingLabel(smsCodeText("Login_Input_SMS"));
     root->addSubview(_titleLab);
     _contentLab = SAAccountCommon::noteLabel("");
     root->addSubview(_contentLab);
@@ -113,7 +111,7 @@ void SAGetSmsCodeViewController::setUI() {
         UIControlEventTouchUpInside, "getCodeAction");
     root->addSubview(_regetBtn);
 
-    _submitBtn = SAAccountCommon::gradientButton(text("mine_finsh_btn"), "codeSubmit");
+    _submitBtn = SAAccountCommon::gradientButton(smsCodeText("mine_finsh_btn"), "codeSubmit");
     _submitBtn->addTarget(
         nullptr,
         [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -166,13 +164,13 @@ void SAGetSmsCodeViewController::getSmsCodeWithParam(const NSDictionary& param) 
             STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "code_send_fail"));
         },
         [type](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (type == 0 || type == 1) showKey("code_send_fail");
+            if (type == 0 || type == 1) SAAccountCommon::showText("code_send_fail");
         });
 }
 
 void SAGetSmsCodeViewController::setCountdown() {
     stopCountdown();
-    _remaining = kCountdown;
+    _remaining = kSmsCountdown;
     auto weak = NSWeak(this);
     _timer = NSTimer::timerWithTimeInterval(1.0, true, [weak](NSTimer&) {
         if (auto page = weak.lock()) page->tick();
@@ -222,20 +220,20 @@ void SAGetSmsCodeViewController::submitAction() {
             STProgressHUD::dismiss();
             auto model = mj_objectWithKeyValues<SABaseModel>(reply);
             if (!model || model->code() != 1000) {
-                showAccountCode(model ? model->code() : -1);
+                showSmsAccountCode(model ? model->code() : -1);
                 return;
             }
             const PlistValue& data = model->data();
             const PlistValue value = data.isDictionary() ? data["verifyValue"] : PlistValue();
             self->completeCheckCodeWithAuthCode(value.isString() ? value.stringValue() : std::string());
         },
-        dismissOnly());
+        smsCodeDismissOnly());
 }
 
 void SAGetSmsCodeViewController::completeCheckCodeWithAuthCode(const std::string& verifyValue) {
     if (_codeTyoe == 0) {
         if (LVString::lv_checkEmptyWithString(verifyValue)) {
-            STProgressHUD::saas_showWithStatus(text("mine_system_error"));
+            STProgressHUD::saas_showWithStatus(smsCodeText("mine_system_error"));
             return;
         }
         auto page = NSNew<SAInputPhoneViewController>();
@@ -248,7 +246,7 @@ void SAGetSmsCodeViewController::completeCheckCodeWithAuthCode(const std::string
     }
     // The binding and the change need the confirmation of this check; a reply without one is malformed.
     if (LVString::lv_checkEmptyWithString(verifyValue)) {
-        STProgressHUD::saas_showWithStatus(text("mine_system_error"));
+        STProgressHUD::saas_showWithStatus(smsCodeText("mine_system_error"));
         return;
     }
     if (_codeTyoe == 3) commitBinding(verifyValue);
@@ -268,11 +266,11 @@ void SAGetSmsCodeViewController::commitBinding(const std::string& verifyValue) {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code != 1000) {
                 const std::string key = refusalKey(true, code);
-                if (key.empty()) showAccountCode(code);
-                else showKey(key);
+                if (key.empty()) showSmsAccountCode(code);
+                else SAAccountCommon::showText(key);
                 return;
             }
-            STProgressHUD::saas_showWithStatus(text("mine_change_success"));
+            STProgressHUD::saas_showWithStatus(smsCodeText("mine_change_success"));
             NSNotificationCenter::defaultCenter()->postNotificationName(SANoticeUpdateUSerInfo);
             if (auto& model = SAUserInfo::userInfo()->userInfoModel()) model->phone = self->_upMobilePhone;
             auto navigation = self->navigationController();
@@ -291,7 +289,7 @@ void SAGetSmsCodeViewController::commitBinding(const std::string& verifyValue) {
             }
             navigation->popViewControllerAnimated(false);
         },
-        dismissOnly());
+        smsCodeDismissOnly());
 }
 
 void SAGetSmsCodeViewController::commitChange(const std::string& verifyValue) {
@@ -310,14 +308,14 @@ void SAGetSmsCodeViewController::commitChange(const std::string& verifyValue) {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code != 1000) {
                 const std::string key = refusalKey(false, code);
-                if (key.empty()) showAccountCode(code);
-                else showKey(key);
+                if (key.empty()) showSmsAccountCode(code);
+                else SAAccountCommon::showText(key);
                 return;
             }
-            STProgressHUD::saas_showWithStatus(text("mine_change_success"));
+            STProgressHUD::saas_showWithStatus(smsCodeText("mine_change_success"));
             SAUserInfo::updateUserAvatarWithName(self->_mobilePhone);
             self->stopCountdown();
             SAAccountCommon::endSession();
         },
-        dismissOnly());
+        smsCodeDismissOnly());
 }

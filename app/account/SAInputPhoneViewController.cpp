@@ -16,7 +16,7 @@ namespace {
 
 constexpr NSUInteger kNumberLength = 11;
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
+std::string inputPhoneText(const char* key) { return NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -30,9 +30,9 @@ void SAInputPhoneViewController::setUI() {
     auto self = std::static_pointer_cast<SAInputPhoneViewController>(shared_from_this());
     auto weak = NSWeak(this);
 
-    _titleLab = SAAccountCommon::headingLabel(text("mine_change_tips4"));
+    _titleLab = SAAccountCommon::headingLabel(inputPhoneText("mine_change_tips4"));
     root->addSubview(_titleLab);
-    _contentLab = SAAccountCommon::noteLabel(text("mine_change_tips5"));
+    _contentLab = SAAccountCommon::noteLabel(inputPhoneText("mine_change_tips5"));
     root->addSubview(_contentLab);
 
     _tagLab = UILabel::labelWithFrame(CGRectMake(0, 0, 40, 30));
@@ -47,7 +47,7 @@ void SAInputPhoneViewController::setUI() {
     _phoneTextField->setBackgroundColor(UIColorExtension::colorWithHexString("#F1F2F5"));
     _phoneTextField->setKeyboardType(UIKeyboardTypeNumberPad);
     _phoneTextField->setTextAlignment(NSTextAlignmentCenter);
-    _phoneTextField->setPlaceholder(text("Login_Input_Phone"));
+    _phoneTextField->setPlaceholder(inputPhoneText("Login_Input_Phone"));
     _phoneTextField->setClearButtonMode(UITextFieldViewModeWhileEditing);
     _phoneTextField->setFont(lvSystemFont(16));
     _phoneTextField->setTextColor(UIColorExtension::colorWithHexString("#999999"));
@@ -63,7 +63,7 @@ void SAInputPhoneViewController::setUI() {
         UIControlEventEditingChanged, "textFieldEditChanged:");
     root->addSubview(_phoneTextField);
 
-    _submitBtn = SAAccountCommon::gradientButton(text("Login_Get_SMS"), "bindPhoneSubmit");
+    _submitBtn = SAAccountCommon::gradientButton(inputPhoneText("Login_Get_SMS"), "bindPhoneSubmit");
     _submitBtn->layer()->setCornerRadius(lvAdaptedWidth(22));
     SAAccountCommon::onTap(_submitBtn, self, &SAInputPhoneViewController::submitAction, "submitAction");
     root->addSubview(_submitBtn);
@@ -95,7 +95,7 @@ void SAInputPhoneViewController::textFieldEditChanged(const UITextField::Ptr& fi
         field->setText(NSString::substringToIndex(field->text(), kNumberLength));
     const bool valid = SACommonTools::isValidMobilePhone(field->text());
     _submitBtn->setEnabled(valid);
-    if (!valid && NSString::length(field->text()) == kNumberLength) STProgressHUD::saas_showWithStatus(text("tvm_invalid_iphone"));
+    if (!valid && NSString::length(field->text()) == kNumberLength) STProgressHUD::saas_showWithStatus(inputPhoneText("tvm_invalid_iphone"));
 }
 
 void SAInputPhoneViewController::submitAction(const UIButton::Ptr&) {

@@ -33,9 +33,6 @@ SALoginHelper::Ptr& slot() {
     return helper;
 }
 
-using SAAccountCommon::accountCodeText;
-using SAAccountCommon::showText;
-
 std::shared_ptr<UINavigationController> signInNavigation() {
     auto window = lvKeyWindow();
     return window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController()) : nullptr;
@@ -88,7 +85,7 @@ NSDictionary SALoginHelper::loginBody(NSInteger kind) {
 
 void SALoginHelper::loginWithRequestWithType(NSInteger kind, Complete complete) {
     if (!AFNetworkReachabilityManager::sharedManager()->isReachable()) {
-        showText("network_error");
+        SAAccountCommon::showText("network_error");
         return;
     }
     NSDictionary body = loginBody(kind);
@@ -111,7 +108,7 @@ void SALoginHelper::handleLoginReply(NSInteger kind, const PlistValue& reply, co
             // A session that does not read signs nobody in: the attempt failed, and says so.
             if (!model->data().isDictionary() || !model->data()["accessToken"].isString() ||
                 model->data()["accessToken"].stringValue().empty()) {
-                showText("Login_Login_Failed");
+                SAAccountCommon::showText("Login_Login_Failed");
                 return;
             }
             loginSucceeded(model->data());
@@ -127,11 +124,11 @@ void SALoginHelper::handleLoginReply(NSInteger kind, const PlistValue& reply, co
             break;
         }
         case 2229: getCodeRequest(); break;
-        case 2001: showText("Login_Tenant_Does_Not_Exist"); break;
-        case 2219: showText("Login_PWD_Format_Error"); break;
-        case 2204: showText("Login_SMS_Error"); break;
-        case 2230: STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code)); break;
-        default: showText("Login_Login_Failed"); break;
+        case 2001: SAAccountCommon::showText("Login_Tenant_Does_Not_Exist"); break;
+        case 2219: SAAccountCommon::showText("Login_PWD_Format_Error"); break;
+        case 2204: SAAccountCommon::showText("Login_SMS_Error"); break;
+        case 2230: STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code)); break;
+        default: SAAccountCommon::showText("Login_Login_Failed"); break;
     }
     if (complete) complete(code);
 }
@@ -193,16 +190,16 @@ void SALoginHelper::noLoginBindWX() {
             STProgressHUD::dismiss();
             const NSInteger code = envelope(reply)->code();
             if (code == 1000) self->loginWithRequestWithType(self->type);
-            else if (code == 2222) showText("Login_openId_Exist");
-            else if (code == 2204) showText("Login_SMS_Error");
-            else STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code));
+            else if (code == 2222) SAAccountCommon::showText("Login_openId_Exist");
+            else if (code == 2204) SAAccountCommon::showText("Login_SMS_Error");
+            else STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code));
         },
         SAAccountCommon::leaveNetworkMessage());
 }
 
 void SALoginHelper::getCodeRequest() {
     if (tellStr.empty()) {
-        showText("Login_Account_Does_Not_Exist_Register_An_Account");
+        SAAccountCommon::showText("Login_Account_Does_Not_Exist_Register_An_Account");
         return;
     }
     NSDictionary body;
@@ -223,7 +220,7 @@ void SALoginHelper::getCodeRequest() {
                 if (auto navigation = signInNavigation()) navigation->pushViewController(page, true);
                 return;
             }
-            STProgressHUD::saas_otherShowErrorWithStatus(accountCodeText(code, "code_send_fail"));
+            STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code, "code_send_fail"));
         },
         SAAccountCommon::leaveNetworkMessage());
 }

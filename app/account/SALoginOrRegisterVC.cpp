@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
+std::string loginOrRegisterText(const char* key) { return NSLocalizedString(key, ""); }
 
 std::string tipKey(NSInteger type, const std::string& thirdType) {
     if (type == 0) return "Login_Phone_Auto_Regist";
@@ -59,7 +59,7 @@ void SALoginOrRegisterVC::viewDidLoad() {
     _eightSixLabel->setText("+86");
     _eightSixLabel->setFont(UIFont::systemFontOfSize(16));
     _eightSixLabel->setTextColor(UIColorExtension::colorWithHexString("#333333"));
-    _nextBtn = SAAccountCommon::confirmButton(text("Login_Get_SMS"), "entryNext");
+    _nextBtn = SAAccountCommon::confirmButton(loginOrRegisterText("Login_Get_SMS"), "entryNext");
     _nextBtn->setTag(0);
     auto self = std::static_pointer_cast<SALoginOrRegisterVC>(shared_from_this());
     SAAccountCommon::onTap(_nextBtn, self, &SALoginOrRegisterVC::nextClick, "nextClick:");
@@ -99,25 +99,25 @@ void SALoginOrRegisterVC::setupView() {
         },
         UIControlEventEditingChanged, "textFieldEditChanged:");
     changeTypeStatus();
-    _tellField->setPlaceholder(text("Login_Input_Phone"));
-    _agreeBtn->setTitle(text("Login_Has_Read_And_Agree"), UIControlStateNormal);
-    _serviceAgreementButton->setTitle(text("Login_User_Services_Agreement"), UIControlStateNormal);
-    _privacyAgreementButton->setTitle(text("Login_Privacy_Agreement"), UIControlStateNormal);
-    _andLabel->setText(text("Login_And"));
+    _tellField->setPlaceholder(loginOrRegisterText("Login_Input_Phone"));
+    _agreeBtn->setTitle(loginOrRegisterText("Login_Has_Read_And_Agree"), UIControlStateNormal);
+    _serviceAgreementButton->setTitle(loginOrRegisterText("Login_User_Services_Agreement"), UIControlStateNormal);
+    _privacyAgreementButton->setTitle(loginOrRegisterText("Login_Privacy_Agreement"), UIControlStateNormal);
+    _andLabel->setText(loginOrRegisterText("Login_And"));
     if (_type == 0 || _type == 5) creatAgreeSureView();
 }
 
 void SALoginOrRegisterVC::changeTypeStatus() {
-    _nextBtn->setTitle(text("Login_Get_SMS"), UIControlStateNormal);
+    _nextBtn->setTitle(loginOrRegisterText("Login_Get_SMS"), UIControlStateNormal);
     _eightSixLabel->setHidden(false);
     if (_type == 0 || _type == 5) {
-        _nameLab->setText(text(_type == 0 ? "Login_Phone_Login_Regist" : "Login_Bin_Phone"));
-        _tipsLab->setText(text(tipKey(_type, _thirdType).c_str()));
+        _nameLab->setText(loginOrRegisterText(_type == 0 ? "Login_Phone_Login_Regist" : "Login_Bin_Phone"));
+        _tipsLab->setText(loginOrRegisterText(tipKey(_type, _thirdType).c_str()));
         _nextBtnTopCons = 70;
         return;
     }
-    _nameLab->setText(text("Login_Find_pwd"));
-    _tipsLab->setText(text("Login_Find_pwd_By_Phone"));
+    _nameLab->setText(loginOrRegisterText("Login_Find_pwd"));
+    _tipsLab->setText(loginOrRegisterText("Login_Find_pwd_By_Phone"));
     _nextBtnTopCons = 25;
     if (_changeButton) return;
     _changeButton = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -127,10 +127,10 @@ void SALoginOrRegisterVC::changeTypeStatus() {
     _changeButton->setFrame(CGRectMake(0, height - 23 - 40 - (tall ? 122 : 64), view()->bounds().size.width, 40));
     _changeButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     _changeButton->setTitleColor(UIColor::colorWithRed(153 / 255.0, 153 / 255.0, 144 / 255.0, 1), UIControlStateNormal);
-    _changeButton->setTitle(text("Login_Find_pwd_emil"), UIControlStateNormal);
-    _changeButton->setTitle(text("Login_Find_pwd_emil"), UIControlStateHighlighted);
-    _changeButton->setTitle(text("Login_Find_pwd"), UIControlStateSelected);
-    _changeButton->setTitle(text("Login_Find_pwd"), UIControlStateSelected | UIControlStateHighlighted);
+    _changeButton->setTitle(loginOrRegisterText("Login_Find_pwd_emil"), UIControlStateNormal);
+    _changeButton->setTitle(loginOrRegisterText("Login_Find_pwd_emil"), UIControlStateHighlighted);
+    _changeButton->setTitle(loginOrRegisterText("Login_Find_pwd"), UIControlStateSelected);
+    _changeButton->setTitle(loginOrRegisterText("Login_Find_pwd"), UIControlStateSelected | UIControlStateHighlighted);
     SAAccountCommon::onTap(_changeButton, std::static_pointer_cast<SALoginOrRegisterVC>(shared_from_this()),
                            &SALoginOrRegisterVC::changeIphoneEmil, "changeIphoneEmil:");
     view()->addSubview(_changeButton);
@@ -140,9 +140,10 @@ void SALoginOrRegisterVC::creatAgreeSureView() {
     if (_agreeSureView) return;
     _agreeSureView = NSAlloc<SAAgreementSureView>();
     const CGFloat width = view()->bounds().size.width - 70 + 20;
-    _agreeSureView->initWithFrame(CGRectMake(0, 0, width, 30), text("i_had_read_rule_all_tip"),
-                                  {text("Login_User_Services_Agreement"), text("Login_Privacy_Agreement")},
-                                  {"login_agree_normal", "login_agree_select"});
+    _agreeSureView->initWithFrame(
+        CGRectMake(0, 0, width, 30), loginOrRegisterText("i_had_read_rule_all_tip"),
+        {loginOrRegisterText("Login_User_Services_Agreement"), loginOrRegisterText("Login_Privacy_Agreement")},
+        {"login_agree_normal", "login_agree_select"});
     auto weak = NSWeak(this);
     _agreeSureView->setAgreementDidClickBlock([weak](const UIButton::Ptr& box) {
         if (auto page = weak.lock()) page->agreeClick(box);
@@ -214,16 +215,16 @@ void SALoginOrRegisterVC::changeIphoneEmil(const UIButton::Ptr& sender) {
     if (!sender) return;
     sender->setSelected(!sender->isSelected());
     if (sender->isSelected()) {
-        _nameLab->setText(text("Login_Find_pwd_emil"));
-        _tipsLab->setText(text("Login_Find_pwd_By_emil"));
+        _nameLab->setText(loginOrRegisterText("Login_Find_pwd_emil"));
+        _tipsLab->setText(loginOrRegisterText("Login_Find_pwd_By_emil"));
         _tellField->setKeyboardType(UIKeyboardTypeASCIICapable);
-        _tellField->setPlaceholder(text("Login_Input_Email"));
+        _tellField->setPlaceholder(loginOrRegisterText("Login_Input_Email"));
         _eightSixLabel->setHidden(true);
     } else {
-        _nameLab->setText(text("Login_Find_pwd"));
-        _tipsLab->setText(text("Login_Find_pwd_By_Phone"));
+        _nameLab->setText(loginOrRegisterText("Login_Find_pwd"));
+        _tipsLab->setText(loginOrRegisterText("Login_Find_pwd_By_Phone"));
         _tellField->setKeyboardType(UIKeyboardTypeNumberPad);
-        _tellField->setPlaceholder(text("Login_Input_Phone"));
+        _tellField->setPlaceholder(loginOrRegisterText("Login_Input_Phone"));
         _eightSixLabel->setHidden(false);
     }
     _tellField->setText("");
@@ -235,8 +236,8 @@ void SALoginOrRegisterVC::changeIphoneEmil(const UIButton::Ptr& sender) {
 void SALoginOrRegisterVC::nextClick(const UIButton::Ptr& sender) {
     const std::string account = _tellField->text();
     if (isMailMode() ? !SACommonTools::isValidMail(account) : !SACommonTools::isValidMobilePhone(account)) {
-        STProgressHUD::saas_otherShowErrorWithStatus(
-            text(isMailMode() ? "login_Invalid_Mail_Please_reEnter" : "Login_Invalid_Phone_Please_reEnter"));
+        STProgressHUD::saas_otherShowErrorWithStatus(loginOrRegisterText(
+            isMailMode() ? "login_Invalid_Mail_Please_reEnter" : "Login_Invalid_Phone_Please_reEnter"));
         return;
     }
     view()->endEditing(true);
@@ -253,7 +254,7 @@ void SALoginOrRegisterVC::getCodeRequest() {
     view()->endEditing(true);
     const std::string account = _tellField->text();
     if (!isMailMode() && !SACommonTools::isValidMobilePhone(account)) {
-        STProgressHUD::saas_otherShowErrorWithStatus(text("Login_Invalid_Phone_Please_reEnter"));
+        STProgressHUD::saas_otherShowErrorWithStatus(loginOrRegisterText("Login_Invalid_Phone_Please_reEnter"));
         return;
     }
     NSDictionary body;

@@ -46,8 +46,7 @@ constexpr NSUInteger kShortestPassword = 6;
 // The platform's UITextContentTypeOneTimeCode.
 constexpr const char* kOneTimeCode = "one-time-code";
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
-using SAAccountCommon::showText;
+std::string loginPageText(const char* key) { return NSLocalizedString(key, ""); }
 
 bool hasWhiteSpace(const std::string& candidate) {
     return std::any_of(candidate.begin(), candidate.end(),
@@ -106,7 +105,7 @@ void SALoginViewController::buildFields() {
     _titleLabel = UILabel::labelWithFrame(CGRectZero);
     _titleLabel->setFont(UIFont::boldSystemFontOfSize(26));
     _titleLabel->setTextColor(UIColorExtension::colorWithHexString("#333333"));
-    _titleLabel->setText(text("Login_Login_Saas"));
+    _titleLabel->setText(loginPageText("Login_Login_Saas"));
     SAAccountCommon::shrinkIntoFrame(_titleLabel);
     root->addSubview(_titleLabel);
 
@@ -171,10 +170,10 @@ void SALoginViewController::buildButtons() {
         root->addSubview(made);
         return made;
     };
-    _codeLoginButton = make(text("Login_Code_Login_Regist"), "loginCodeEntry", 0, &SALoginViewController::codeOtherClick,
-                            "codeOtherClick:");
-    _forgetPwdButton = make(text("Login_Forget_pwd"), "loginForgetEntry", 1, &SALoginViewController::codeOtherClick,
-                            "codeOtherClick:");
+    _codeLoginButton = make(loginPageText("Login_Code_Login_Regist"), "loginCodeEntry", 0,
+                            &SALoginViewController::codeOtherClick, "codeOtherClick:");
+    _forgetPwdButton = make(loginPageText("Login_Forget_pwd"), "loginForgetEntry", 1,
+                            &SALoginViewController::codeOtherClick, "codeOtherClick:");
     for (const auto& entry : {_codeLoginButton, _forgetPwdButton}) {
         entry->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         // Side by side on a narrow phone: each title shrinks into its own part of the row, at its own edge.
@@ -185,7 +184,7 @@ void SALoginViewController::buildButtons() {
         entry->setContentEdgeInsets(UIEdgeInsetsMake(0, left ? 0 : 4, 0, left ? 4 : 0));
         entry->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     }
-    _loginBtn = SAAccountCommon::confirmButton(text("Login_Login"), "loginButton");
+    _loginBtn = SAAccountCommon::confirmButton(loginPageText("Login_Login"), "loginButton");
     SAAccountCommon::onTap(_loginBtn, self, &SALoginViewController::loginClick, "loginClick:");
     root->addSubview(_loginBtn);
 
@@ -193,7 +192,7 @@ void SALoginViewController::buildButtons() {
     _otherLoginTitleLabel->setFont(UIFont::systemFontOfSize(13));
     _otherLoginTitleLabel->setTextColor(UIColorExtension::colorWithHexString("#999999"));
     _otherLoginTitleLabel->setTextAlignment(NSTextAlignmentCenter);
-    _otherLoginTitleLabel->setText(text("Login_Other_Type_Login"));
+    _otherLoginTitleLabel->setText(loginPageText("Login_Other_Type_Login"));
     root->addSubview(_otherLoginTitleLabel);
     _wechatButton = make("", "wechatLogin", 0, &SALoginViewController::wechatLoginClick, "wechatLoginClick:");
     _wechatButton->setImage(UIImage::imageNamed("login_wechat"), UIControlStateNormal);
@@ -213,10 +212,10 @@ void SALoginViewController::viewWillAppear(bool animated) {
     }
     if (!_agreeSureView) {
         _agreeSureView = NSAlloc<SAAgreementSureView>();
-        _agreeSureView->initWithFrame(CGRectMake(0, 0, view()->bounds().size.width - 70 + 20, 30),
-                                      text("i_had_read_rule_all_tip"),
-                                      {text("Login_User_Services_Agreement"), text("Login_Privacy_Agreement")},
-                                      {"login_agree_normal", "login_agree_select"});
+        _agreeSureView->initWithFrame(
+            CGRectMake(0, 0, view()->bounds().size.width - 70 + 20, 30), loginPageText("i_had_read_rule_all_tip"),
+            {loginPageText("Login_User_Services_Agreement"), loginPageText("Login_Privacy_Agreement")},
+            {"login_agree_normal", "login_agree_select"});
         auto weak = NSWeak(this);
         _agreeSureView->setAgreementClickBlock([weak](NSInteger index) {
             if (auto page = weak.lock()) page->gotoAgreementVCWith(static_cast<int32_t>(index + 1));
@@ -269,7 +268,7 @@ void SALoginViewController::agreementChoice(NSInteger choice) {
                (choice == 1 ? "/privacy/PermissionSpec.html" : "/privacy/PrivacyProtocol.html");
     auto web = NSNew<SAWKWebViewController>();
     web->setUrl(link);
-    web->setPageTitle(text(choice == 1 ? "mine_about_item3" : "mine_about_item4"));
+    web->setPageTitle(loginPageText(choice == 1 ? "mine_about_item3" : "mine_about_item4"));
     auto navigation = NSAlloc<SANavigationController>();
     navigation->initWithRootViewController(web);
     navigation->setModalPresentationStyle(UIModalPresentationFullScreen);
@@ -447,7 +446,7 @@ void SALoginViewController::updateUserListDownButton() {
 
 void SALoginViewController::loginClick(const UIButton::Ptr&) {
     if (!consentGiven()) {
-        showText("Please_agree_to_the_agreement");
+        SAAccountCommon::showText("Please_agree_to_the_agreement");
         return;
     }
     view()->endEditing(true);
@@ -477,7 +476,7 @@ void SALoginViewController::codeOtherClick(const UIButton::Ptr& sender) {
 
 void SALoginViewController::qqLoginClick(const UIButton::Ptr&) {
     if (!consentGiven()) {
-        showText("Please_agree_to_the_agreement");
+        SAAccountCommon::showText("Please_agree_to_the_agreement");
         return;
     }
     auto weak = NSWeak(this);
@@ -489,11 +488,11 @@ void SALoginViewController::qqLoginClick(const UIButton::Ptr&) {
 
 void SALoginViewController::wechatLoginClick(const UIButton::Ptr&) {
     if (!consentGiven()) {
-        showText("Please_agree_to_the_agreement");
+        SAAccountCommon::showText("Please_agree_to_the_agreement");
         return;
     }
     if (!WXApi::isWXAppInstalled()) {
-        showText("Login_Not_Installed_WeChat");
+        SAAccountCommon::showText("Login_Not_Installed_WeChat");
         return;
     }
     STProgressHUD::show();
@@ -504,7 +503,7 @@ void SALoginViewController::wechatLoginClick(const UIButton::Ptr&) {
                                                         auto page = weak.lock();
                                                         if (!page) return;
                                                         if (success) page->getOpenIDBindStatus(info, SALoginHelper::WeChat);
-                                                        else showText("Login_WeChat_Login_Failed");
+                                                        else SAAccountCommon::showText("Login_WeChat_Login_Failed");
                                                     });
 }
 
@@ -520,7 +519,7 @@ void SALoginViewController::HSAppWillEnterForeground() {
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(0.5 * NSEC_PER_SEC)), dispatch_get_main_queue(), [] {
         auto manager = WXApiManager::sharedManager();
         if (!manager->isAuthing()) return;
-        STProgressHUD::saas_showWithStatus(text("Login_WeChat_Login_Failed"));
+        STProgressHUD::saas_showWithStatus(loginPageText("Login_WeChat_Login_Failed"));
         manager->setIsAuthing(false);
     });
 }

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr NSInteger kCountdown = 60;
+constexpr NSInteger kMessageCodeCountdown = 60;
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
+std::string messageCodeText(const char* key) { return NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -58,14 +58,14 @@ void SAMessageCodeVC::viewDidLoad() {
     auto weak = NSWeak(this);
 
     _nameLab = SAAccountCommon::pageTitleLabel();
-    _nameLab->setText(text(sendBy() == "MAIL" ? "Login_Input_em_SMS" : "Login_Input_SMS"));
+    _nameLab->setText(messageCodeText(sendBy() == "MAIL" ? "Login_Input_em_SMS" : "Login_Input_SMS"));
     root->addSubview(_nameLab);
 
     _tellLab = UILabel::labelWithFrame(CGRectZero);
     _tellLab->setFont(UIFont::systemFontOfSize(14));
     _tellLab->setTextColor(UIColorExtension::colorWithHexString("#999999"));
     _tellLab->setNumberOfLines(0);
-    _tellLab->setText(NSString::stringWithFormat(text("Login_Has_Send_To"), maskedReceiver(_tellStr)));
+    _tellLab->setText(NSString::stringWithFormat(messageCodeText("Login_Has_Send_To"), maskedReceiver(_tellStr)));
     root->addSubview(_tellLab);
 
     _codeView = UIView::viewWithFrame(CGRectZero);
@@ -74,14 +74,14 @@ void SAMessageCodeVC::viewDidLoad() {
     _tipsBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _tipsBtn->setAccessibilityIdentifier("resendCode");
     _tipsBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    _tipsBtn->setTitle(text("Login_Get_SMS"), UIControlStateNormal);
+    _tipsBtn->setTitle(messageCodeText("Login_Get_SMS"), UIControlStateNormal);
     _tipsBtn->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
     _tipsBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentRight);
     auto self = std::static_pointer_cast<SAMessageCodeVC>(shared_from_this());
     SAAccountCommon::onTap(_tipsBtn, self, &SAMessageCodeVC::btnClick, "btnClick:");
     root->addSubview(_tipsBtn);
 
-    _sureBtn = SAAccountCommon::confirmButton(text("mine_finsh_btn"), "codeConfirm");
+    _sureBtn = SAAccountCommon::confirmButton(messageCodeText("mine_finsh_btn"), "codeConfirm");
     SAAccountCommon::onTap(_sureBtn, self, &SAMessageCodeVC::finishAction, "finishAction:");
     root->addSubview(_sureBtn);
 
@@ -99,7 +99,7 @@ void SAMessageCodeVC::viewDidLoad() {
     _codeView->addSubview(_codeInput);
     _codeInput->loadAndPrepareViewWithBeginEdit(true);
 
-    _index = kCountdown;
+    _index = kMessageCodeCountdown;
     _isNeedsSet = _type == 1;
     // The first code is on its way already.
     startTimer();
@@ -163,11 +163,11 @@ void SAMessageCodeVC::stopTimer() {
 void SAMessageCodeVC::downAction() {
     --_index;
     if (_index <= 0) {
-        _tipsBtn->setTitle(text("Login_Get_SMS"), UIControlStateNormal);
+        _tipsBtn->setTitle(messageCodeText("Login_Get_SMS"), UIControlStateNormal);
         _tipsBtn->setTitleColor(UIColorExtension::colorWithHexString("#46B2FF"), UIControlStateNormal);
         _tipsBtn->setEnabled(true);
         stopTimer();
-        _index = kCountdown;
+        _index = kMessageCodeCountdown;
         return;
     }
     showCountdownTitle();
@@ -194,7 +194,7 @@ void SAMessageCodeVC::getCodeRequest() {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code == 1000) {
                 if (auto page = weak.lock()) {
-                    page->_index = kCountdown;
+                    page->_index = kMessageCodeCountdown;
                     page->_countdownEnd.reset();
                     page->startTimer();
                 }
@@ -235,7 +235,7 @@ void SAMessageCodeVC::checkCodeRequest(const std::string& code) {
             const PlistValue value = data.isDictionary() ? data["verifyValue"] : PlistValue();
             // A confirmation is needed for the reset; a reply without one is malformed.
             if (!value.isString() || value.stringValue().empty()) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("network_error_again"));
+                STProgressHUD::saas_otherShowErrorWithStatus(messageCodeText("network_error_again"));
                 return;
             }
             if (auto page = weak.lock()) page->completeCheckCodeWithAuthCode(value.stringValue());

@@ -12,12 +12,12 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string scanLoginText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 // The code's own text, or the general network text when the tables have none for it.
 std::string refusalText(NSInteger code) {
-    const std::string shown = text(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)));
-    return shown.rfind("account_code_", 0) == 0 ? text("network_error_again") : shown;
+    const std::string shown = scanLoginText(NSString::stringWithFormat("account_code_%ld", static_cast<long>(code)));
+    return shown.rfind("account_code_", 0) == 0 ? scanLoginText("network_error_again") : shown;
 }
 
 }  // namespace
@@ -31,19 +31,19 @@ void SAScanCodeLoginViewController::viewDidLoad() {
     _computer = NSAlloc<UIImageView>();
     _computer->initWithImage(UIImage::imageNamed("scan_code_computer"));
     _label = UILabel::labelWithFrame(CGRectZero);
-    _label->setText(text("6100Login"));
+    _label->setText(scanLoginText("6100Login"));
     _label->setFont(UIFont::systemFontOfSize(18));
     _label->setTextAlignment(NSTextAlignmentCenter);
     _label->setTextColor(UIColor::colorWithRed(0.2, 0.2, 0.2, 1));
     _closeBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _closeBtn->setAccessibilityIdentifier("scanLoginClose");
     _closeBtn->setImage(UIImage::imageNamed("scan_code_close"), UIControlStateNormal);
-    _confirmBtn = SAAccountCommon::gradientButton(text("Login_Login"), "scanLoginConfirm");
+    _confirmBtn = SAAccountCommon::gradientButton(scanLoginText("Login_Login"), "scanLoginConfirm");
     _confirmBtn->setEnabled(true);
     _confirmBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     _refuseBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _refuseBtn->setAccessibilityIdentifier("scanLoginRefuse");
-    _refuseBtn->setTitle(text("scan_code_cancel_login"), UIControlStateNormal);
+    _refuseBtn->setTitle(scanLoginText("scan_code_cancel_login"), UIControlStateNormal);
     _refuseBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     _refuseBtn->setTitleColor(UIColor::colorWithRed(0.6, 0.6, 0.6, 1), UIControlStateNormal);
     _refuseBtn->setClipsToBounds(true);
@@ -91,7 +91,7 @@ void SAScanCodeLoginViewController::answer(bool confirmed) {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code == 1000) {
                 if (confirmed) {
-                    STProgressHUD::saas_otherShowErrorWithStatus(text("scan_code_login_success"));
+                    STProgressHUD::saas_otherShowErrorWithStatus(scanLoginText("scan_code_login_success"));
                     if (self->_successCallBack) self->_successCallBack();
                 }
                 self->dismissViewControllerAnimated(true);
@@ -108,7 +108,7 @@ void SAScanCodeLoginViewController::answer(bool confirmed) {
                 self->dismissViewControllerAnimated(true);
                 return;
             }
-            STProgressHUD::saas_otherShowErrorWithStatus(text("network_error_again"));
+            STProgressHUD::saas_otherShowErrorWithStatus(scanLoginText("network_error_again"));
         });
 }
 

@@ -22,17 +22,14 @@ namespace {
 constexpr NSUInteger kLongest = 20;
 constexpr NSUInteger kShortest = 8;
 
-std::string text(const char* key) { return NSLocalizedString(key, ""); }
-using SAAccountCommon::showText;
+std::string setPasswordText(const char* key) { return NSLocalizedString(key, ""); }
 
 bool fits(const UITextField::Ptr& field) {
     const NSUInteger length = NSString::length(field->text());
     return length >= kShortest && length <= kLongest;
 }
 
-using SAAccountCommon::replyCode;
-
-void showAccountCode(NSInteger code) { STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code)); }
+void showPasswordAccountCode(NSInteger code) { STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code)); }
 
 UITextField::Ptr makeField(NSInteger tag, const char* placeholder) {
     auto field = SAAccountCommon::roundField(tag, placeholder, tag == 0 ? "newPassword" : "newPasswordAgain");
@@ -96,15 +93,15 @@ void SASetPasswordVC::setupView() {
         root->addSubview(field);
     }
     if (_type == 1) {
-        _nameLab->setText(text("Login_ReSet_PWD"));
+        _nameLab->setText(setPasswordText("Login_ReSet_PWD"));
         _sureBtnTopCons = 80;
     } else {
         _againPwdField->setHidden(true);
-        _nameLab->setText(text("Login_Set_PWD"));
+        _nameLab->setText(setPasswordText("Login_Set_PWD"));
         _sureBtnTopCons = 25;
     }
 
-    _sureBtn = SAAccountCommon::confirmButton(text("Login_Sure"), "setPasswordConfirm");
+    _sureBtn = SAAccountCommon::confirmButton(setPasswordText("Login_Sure"), "setPasswordConfirm");
     SAAccountCommon::onTap(_sureBtn, self, &SASetPasswordVC::sureClick, "sureClick:");
     root->addSubview(_sureBtn);
 
@@ -154,19 +151,19 @@ void SASetPasswordVC::sureClick(const UIButton::Ptr&) {
     const std::string password = _pwdField->text();
     if (_type == 1) {
         if (password != _againPwdField->text()) {
-            showText("Login_The_Two_Passwords_Entered_Inconsistent");
+            SAAccountCommon::showText("Login_The_Two_Passwords_Entered_Inconsistent");
             return;
         }
         if (!SACommonTools::checkStrongPassword(password, 8, 20) ||
             !SACommonTools::checkStrongPassword(_againPwdField->text(), 8, 20)) {
-            showText("Login_Password_Rules");
+            SAAccountCommon::showText("Login_Password_Rules");
             return;
         }
         findPwdRequest();
         return;
     }
     if (!SACommonTools::checkStrongPassword(password, 8, 20)) {
-        showText("Login_Password_Rules");
+        SAAccountCommon::showText("Login_Password_Rules");
         return;
     }
     rigisterRequest();
@@ -175,7 +172,7 @@ void SASetPasswordVC::sureClick(const UIButton::Ptr&) {
 void SASetPasswordVC::rigisterRequest() {
     // Without the account and the verification value the service could only refuse: nothing is sent.
     if (_tellStr.empty() || _authCode.empty()) {
-        showText("Login_Verify_Account_First");
+        SAAccountCommon::showText("Login_Verify_Account_First");
         return;
     }
     NSDictionary body;
@@ -197,16 +194,16 @@ void SASetPasswordVC::rigisterRequest() {
         body,
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             STProgressHUD::dismiss();
-            const NSInteger code = replyCode(reply);
+            const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code == 1000) {
-                STProgressHUD::saas_showWithStatus(text("Login_Regist_Success"));
+                STProgressHUD::saas_showWithStatus(setPasswordText("Login_Regist_Success"));
                 if (auto page = weak.lock()) page->login();
             } else if (code == 2204) {
-                showText("Login_SMS_Error");
+                SAAccountCommon::showText("Login_SMS_Error");
             } else if (code == 2219) {
-                showText("Login_Password_Rules");
+                SAAccountCommon::showText("Login_Password_Rules");
             } else {
-                showAccountCode(code);
+                showPasswordAccountCode(code);
             }
         },
         SAAccountCommon::leaveNetworkMessage());
@@ -223,11 +220,11 @@ void SASetPasswordVC::findPwdRequest() {
         body,
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             STProgressHUD::dismiss();
-            const NSInteger code = replyCode(reply);
+            const NSInteger code = SAAccountCommon::replyCode(reply);
             auto page = weak.lock();
             switch (code) {
                 case 1000:
-                    STProgressHUD::saas_otherShowErrorWithStatus(text("Login_PWD_ReSet_Success"));
+                    STProgressHUD::saas_otherShowErrorWithStatus(setPasswordText("Login_PWD_ReSet_Success"));
                     if (!page) return;
                     if (page->_type == 1) {
                         if (auto navigation = page->navigationController()) navigation->popToRootViewControllerAnimated(true);
@@ -235,11 +232,11 @@ void SASetPasswordVC::findPwdRequest() {
                         page->login();
                     }
                     break;
-                case 2201: showText("Login_Account_Not_Exist"); break;
-                case 2219: showText("Login_Password_Rules"); break;
-                case 2228: showText("Login_Account_Pwd_Equal"); break;
-                case 2204: showText("Login_SMS_Error"); break;
-                default: showAccountCode(code); break;
+                case 2201: SAAccountCommon::showText("Login_Account_Not_Exist"); break;
+                case 2219: SAAccountCommon::showText("Login_Password_Rules"); break;
+                case 2228: SAAccountCommon::showText("Login_Account_Pwd_Equal"); break;
+                case 2204: SAAccountCommon::showText("Login_SMS_Error"); break;
+                default: showPasswordAccountCode(code); break;
             }
         },
         SAAccountCommon::leaveNetworkMessage());

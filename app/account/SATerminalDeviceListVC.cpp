@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string terminalListText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 // Spaces and tabs at both ends; line breaks stay.
 std::string trimmedName(const std::string& name) {
@@ -49,7 +49,7 @@ void SATerminalDeviceCell::initWithStyle(UITableViewCellStyle style, const std::
     _tipsLab = UILabel::labelWithFrame(CGRectZero);
     _tipsLab->setFont(UIFont::systemFontOfSize(12));
     _tipsLab->setTextColor(UIColorExtension::colorWithHexString("#46B2FF"));
-    _tipsLab->setText(text("mine_terminal_t1"));
+    _tipsLab->setText(terminalListText("mine_terminal_t1"));
     for (const auto& label : {_nameLab, _timeLab, _tipsLab}) contentView()->addSubview(label);
     _nameLabWidthCons = lvScreenWidth() - 90;
 }
@@ -78,13 +78,13 @@ void SATerminalDeviceCell::layoutSubviews() {
 
 void SATerminalDeviceListVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(text("mine_terminal_title"));
+    navigationItem()->setTitle(terminalListText("mine_terminal_title"));
     view()->setBackgroundColor(UIColorExtension::colorWithHexString("#F6F7FA"));
     _loginLabel = UILabel::labelWithFrame(CGRectZero);
-    _loginLabel->setText(text("yanzheng_login"));
+    _loginLabel->setText(terminalListText("yanzheng_login"));
     _loginLabel->setFont(UIFont::boldSystemFontOfSize(16));
     _desLabel = UILabel::labelWithFrame(CGRectZero);
-    _desLabel->setText(text("yanzheng_tip"));
+    _desLabel->setText(terminalListText("yanzheng_tip"));
     _desLabel->setFont(UIFont::systemFontOfSize(13));
     _desLabel->setTextColor(UIColorExtension::colorWithHexString("#999999"));
     _desLabel->setNumberOfLines(0);
@@ -127,7 +127,7 @@ void SATerminalDeviceListVC::loadList() {
             }
             const PlistValue& list = model->data()["terminals"];
             if (!list.isArray()) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("network_error_again"));
+                STProgressHUD::saas_otherShowErrorWithStatus(terminalListText("network_error_again"));
                 return;
             }
             auto page = weak.lock();
@@ -159,7 +159,7 @@ UISwipeActionsConfiguration::Ptr SATerminalDeviceListVC::trailingSwipeActionsCon
     auto weak = NSWeak(this);
     const size_t index = size_t(path.row);
     auto remove = UIContextualAction::contextualActionWithStyle(
-        UIContextualActionStyleDestructive, text("mine_terminal_delete"),
+        UIContextualActionStyleDestructive, terminalListText("mine_terminal_delete"),
         [weak, index](UIContextualAction&, const std::shared_ptr<UIView>&, std::function<void(bool)> completion) {
             if (auto page = weak.lock()) page->removeTerminalAtIndex(index);
             if (completion) completion(true);
@@ -172,8 +172,8 @@ void SATerminalDeviceListVC::renameTerminalAtIndex(size_t index) {
     _terminalName = terminal->phoneModel;
     auto weak = NSWeak(this);
     SAAlertView::showWithTitleInputText(
-        text("mine_terminal_tip1"), terminal->phoneModel, text("mine_terminal_tip2"), 30,
-        {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")},
+        terminalListText("mine_terminal_tip1"), terminal->phoneModel, terminalListText("mine_terminal_tip2"), 30,
+        {terminalListText("msg_filter_cancel_btn"), terminalListText("msg_filter_submit_btn")},
         [weak](const std::string& typed) {
             if (auto page = weak.lock()) page->_terminalName = trimmedName(typed);
         },
@@ -181,12 +181,12 @@ void SATerminalDeviceListVC::renameTerminalAtIndex(size_t index) {
             auto page = weak.lock();
             if (!page || button != 1) return;
             if (!Replace::matchAction(page->_terminalName)) {
-                STProgressHUD::saas_showWithStatus(NSString::stringWithFormat(text("device_inputlimits"), std::string("30")));
+                STProgressHUD::saas_showWithStatus(NSString::stringWithFormat(terminalListText("device_inputlimits"), std::string("30")));
                 return;
             }
             const NSInteger status = SARequestManager::sharedManager()->status();
             if (status == -1 || status == 0) {
-                STProgressHUD::saas_showWithStatus(text("network_error"));
+                STProgressHUD::saas_showWithStatus(terminalListText("network_error"));
                 return;
             }
             NSDictionary body;
@@ -202,14 +202,14 @@ void SATerminalDeviceListVC::renameTerminalAtIndex(size_t index) {
                     if (code == 1000) {
                         // The name that was sent, not whatever the dialog holds by now.
                         terminal->phoneModel = name;
-                        STProgressHUD::saas_showWithStatus(text("mine_change_success"));
+                        STProgressHUD::saas_showWithStatus(terminalListText("mine_change_success"));
                     } else {
                         STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code));
                     }
                     if (auto held = weak.lock()) held->_tableView->reloadData();
                 },
                 [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError& error) {
-                    STProgressHUD::saas_showWithStatus(text(error.code == kNotConnectedToInternet ? "network_error" : "tvm_modify_fail"));
+                    STProgressHUD::saas_showWithStatus(terminalListText(error.code == kNotConnectedToInternet ? "network_error" : "tvm_modify_fail"));
                 });
         });
 }
@@ -218,7 +218,7 @@ void SATerminalDeviceListVC::removeTerminalAtIndex(size_t index) {
     if (index >= _sources.size()) return;
     auto terminal = _sources[index];
     auto weak = NSWeak(this);
-    SAAlertManager::showDeviceTipsAlertWithText(text("mine_terminal_tip3"), [weak, terminal](const std::string&, NSInteger button) {
+    SAAlertManager::showDeviceTipsAlertWithText(terminalListText("mine_terminal_tip3"), [weak, terminal](const std::string&, NSInteger button) {
         if (button != 1) return;
         NSDictionary item;
         item["terminalID"] = terminal->terminalId;
@@ -234,7 +234,7 @@ void SATerminalDeviceListVC::removeTerminalAtIndex(size_t index) {
                     STProgressHUD::saas_otherShowErrorWithStatus(SAAccountCommon::accountCodeText(code));
                     return;
                 }
-                STProgressHUD::saas_showWithStatus(text("mine_delete_success"));
+                STProgressHUD::saas_showWithStatus(terminalListText("mine_delete_success"));
                 auto page = weak.lock();
                 if (!page) return;
                 // Only what the service removed leaves the list.

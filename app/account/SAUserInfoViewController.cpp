@@ -29,17 +29,17 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string userInfoText(const std::string& key) { return NSLocalizedString(key, ""); }
 
-void showAccountCode(NSInteger code) { STProgressHUD::saas_otherShowErrorWithStatus(SACommonTools::accountMessageForCode(code)); }
+void showUserInfoAccountCode(NSInteger code) { STProgressHUD::saas_otherShowErrorWithStatus(SACommonTools::accountMessageForCode(code)); }
 
-SARequestFail dismissOnly() {
+SARequestFail userInfoDismissOnly() {
     return [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) { STProgressHUD::dismiss(); };
 }
 
 void postProfileChanged() { NSNotificationCenter::defaultCenter()->postNotificationName(SANoticeUpdateUSerInfo); }
 
-std::string trimmed(const std::string& value) {
+std::string trimmedNickname(const std::string& value) {
     const size_t first = value.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
@@ -53,14 +53,14 @@ void SAUserInfoFormModel::init() { setupSections(); }
 
 void SAUserInfoFormModel::setupSections() {
     const auto profile = SAUserInfo::userInfo()->userInfoModel();
-    auto avatar = SAFormTableLook::row(text("mine_userinfo_item1"), LVFormItemModel::AccessoryAvatar);
+    auto avatar = SAFormTableLook::row(userInfoText("mine_userinfo_item1"), LVFormItemModel::AccessoryAvatar);
     avatar->showLine = true;
     avatar->avatarImg = SAUserInfo::getUserAvatar();
     if (!avatar->avatarImg) avatar->avatarImg = UIImage::imageNamed("mine_small_avatar");
     avatar->cellHeight = lvAdaptedWidth(52);
-    auto nickname = SAFormTableLook::row(text("mine_userinfo_item2"), LVFormItemModel::AccessoryArrow);
+    auto nickname = SAFormTableLook::row(userInfoText("mine_userinfo_item2"), LVFormItemModel::AccessoryArrow);
     nickname->detailText = profile ? profile->nickname : std::string();
-    auto security = SAFormTableLook::row(text("mine_userinfo_item3"), LVFormItemModel::AccessoryArrow);
+    auto security = SAFormTableLook::row(userInfoText("mine_userinfo_item3"), LVFormItemModel::AccessoryArrow);
     auto first = NSNew<LVFormSectionModel>();
     first->itemArray = LVFormSectionModel::Items{avatar, nickname};
     auto second = NSNew<LVFormSectionModel>();
@@ -86,7 +86,7 @@ LVFormItemModel::Ptr SAUserInfoViewController::item(NSInteger section, NSInteger
 
 void SAUserInfoViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(text("mine_userinfo_title"));
+    navigationItem()->setTitle(userInfoText("mine_userinfo_title"));
     _formModel = NSNew<SAUserInfoFormModel>();
     auto self = std::static_pointer_cast<SAUserInfoViewController>(shared_from_this());
     _tableView = SAFormTableLook::makeTable(self, self);
@@ -135,7 +135,7 @@ void SAUserInfoViewController::changeAvatarActionWithModel(const LVFormItemModel
 
 void SAUserInfoViewController::changeUserAvatarAction() {
     auto weak = NSWeak(this);
-    SAActionSheetView::showWithButtonTitles({text("mine_sheet_1"), text("mine_sheet_2"), text("mine_sheet_3")}, [weak](NSInteger index) {
+    SAActionSheetView::showWithButtonTitles({userInfoText("mine_sheet_1"), userInfoText("mine_sheet_2"), userInfoText("mine_sheet_3")}, [weak](NSInteger index) {
         if (auto page = weak.lock()) page->changeUserAvatarActionWithType(index);
     });
 }
@@ -159,7 +159,7 @@ void SAUserInfoViewController::changeUserAvatarActionWithType(NSInteger type) {
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code != 1000) {
                 STProgressHUD::dismiss();
-                showAccountCode(code);
+                showUserInfoAccountCode(code);
                 return;
             }
             if (auto page = weak.lock()) {
@@ -168,7 +168,7 @@ void SAUserInfoViewController::changeUserAvatarActionWithType(NSInteger type) {
             }
             postProfileChanged();
         },
-        dismissOnly());
+        userInfoDismissOnly());
 }
 
 void SAUserInfoViewController::didFinishPickingMediaWithInfo(UIImagePickerController& picker, const UIImagePickerInfo& info) {
@@ -197,7 +197,7 @@ void SAUserInfoViewController::croppedImage(const UIImage::Ptr& image) {
 
 void SAUserInfoViewController::submitAvatarAction() {
     if (!_recAvatarImg) {
-        STProgressHUD::saas_showWithStatus(text("mine_avatar_tips"));
+        STProgressHUD::saas_showWithStatus(userInfoText("mine_avatar_tips"));
         return;
     }
     const std::string name = avatarObjectName(LVDate::lv_getCurrentTimeStamp(), SAUserInfo::getAccount().value_or(""));
@@ -214,13 +214,13 @@ void SAUserInfoViewController::submitAvatarAction() {
             const PlistValue url = model && model->data().isDictionary() ? model->data()["url"] : PlistValue();
             if (code != 1000 || !url.isString() || url.stringValue().empty()) {
                 STProgressHUD::dismiss();
-                showAccountCode(code);
+                showUserInfoAccountCode(code);
                 return;
             }
             if (auto page = weak.lock()) page->uploadAvatarImgWithUrl(url.stringValue());
             else STProgressHUD::dismiss();
         },
-        dismissOnly());
+        userInfoDismissOnly());
 }
 
 void SAUserInfoViewController::uploadAvatarImgWithUrl(const std::string& url) {
@@ -250,10 +250,10 @@ void SAUserInfoViewController::registerAvatar(const std::string& name) {
             STProgressHUD::dismiss();
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code != 1000) {
-                showAccountCode(code);
+                showUserInfoAccountCode(code);
                 return;
             }
-            STProgressHUD::saas_showWithStatus(text("mine_update_success"));
+            STProgressHUD::saas_showWithStatus(userInfoText("mine_update_success"));
             if (auto page = weak.lock()) {
                 page->_uploadAvatarKey.reset();
                 SAUserInfo::saveUserAvatarWithImage(page->_recAvatarImg);
@@ -262,7 +262,7 @@ void SAUserInfoViewController::registerAvatar(const std::string& name) {
             }
             postProfileChanged();
         },
-        dismissOnly());
+        userInfoDismissOnly());
 }
 
 void SAUserInfoViewController::reloadAvatarRow() {
@@ -277,10 +277,10 @@ void SAUserInfoViewController::loadUserInfo() {
             STProgressHUD::dismiss();
             auto model = mj_objectWithKeyValues<SABaseModel>(reply);
             if (!model || model->code() != 1000 || !model->data().isDictionary()) {
-                showAccountCode(model ? model->code() : -1);
+                showUserInfoAccountCode(model ? model->code() : -1);
                 return;
             }
-            STProgressHUD::saas_showWithStatus(text("mine_update_success"));
+            STProgressHUD::saas_showWithStatus(userInfoText("mine_update_success"));
             auto profile = SAUserInfoModel::applyProfile(model->data(), false);
             if (!profile) return;
             SAUserInfoModel::fetchAvatar(profile->headPictureUrl, [weak](bool saved) {
@@ -290,7 +290,7 @@ void SAUserInfoViewController::loadUserInfo() {
                 page->reloadAvatarRow();
             });
         },
-        dismissOnly());
+        userInfoDismissOnly());
 }
 
 // ---- Nickname ----
@@ -300,16 +300,16 @@ void SAUserInfoViewController::changeUsernameAction() {
     _recUsername = profile ? profile->nickname : std::string();
     auto weak = NSWeak(this);
     SAAlertView::showWithTitleInputText(
-        text("mine_change_nickname"), _recUsername, text("device_mine_userNickname"), 20,
-        {text("msg_filter_cancel_btn"), text("msg_filter_submit_btn")},
+        userInfoText("mine_change_nickname"), _recUsername, userInfoText("device_mine_userNickname"), 20,
+        {userInfoText("msg_filter_cancel_btn"), userInfoText("msg_filter_submit_btn")},
         [weak](const std::string& typed) {
-            if (auto page = weak.lock()) page->_recUsername = trimmed(typed);
+            if (auto page = weak.lock()) page->_recUsername = trimmedNickname(typed);
         },
         [weak](NSInteger index) {
             auto page = weak.lock();
             if (!page || index != 1) return;
             if (!Replace::matchAction(page->_recUsername)) {
-                STProgressHUD::saas_otherShowErrorWithStatus(NSString::stringWithFormat(text("device_inputlimits"), std::string("20")));
+                STProgressHUD::saas_otherShowErrorWithStatus(NSString::stringWithFormat(userInfoText("device_inputlimits"), std::string("20")));
                 return;
             }
             page->submitNicknameAction();
@@ -318,7 +318,7 @@ void SAUserInfoViewController::changeUsernameAction() {
 
 void SAUserInfoViewController::submitNicknameAction() {
     if (LVString::lv_checkEmptyWithString(_recUsername)) {
-        STProgressHUD::saas_showWithStatus(text("mine_nickname_tips"));
+        STProgressHUD::saas_showWithStatus(userInfoText("mine_nickname_tips"));
         return;
     }
     NSDictionary body;
@@ -332,11 +332,11 @@ void SAUserInfoViewController::submitNicknameAction() {
             STProgressHUD::dismiss();
             const NSInteger code = SAAccountCommon::replyCode(reply);
             if (code == 1001) {
-                STProgressHUD::saas_otherShowErrorWithStatus(text("mine_nickname_tips1"));
+                STProgressHUD::saas_otherShowErrorWithStatus(userInfoText("mine_nickname_tips1"));
                 return;
             }
             if (code != 1000) {
-                showAccountCode(code);
+                showUserInfoAccountCode(code);
                 return;
             }
             if (auto page = weak.lock()) {
@@ -344,7 +344,7 @@ void SAUserInfoViewController::submitNicknameAction() {
                 page->_tableView->reloadRowsAtIndexPaths({NSIndexPath::indexPathForRow(1, 0)}, UITableViewRowAnimationNone);
             }
             postProfileChanged();
-            SAToastHud::shareInstance()->showMessageWithHud(text("mine_nickname_modify_success"));
+            SAToastHud::shareInstance()->showMessageWithHud(userInfoText("mine_nickname_modify_success"));
         },
-        dismissOnly());
+        userInfoDismissOnly());
 }

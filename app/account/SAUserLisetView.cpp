@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "SAUserLisetCell";
+constexpr const char* kUserListCellId = "SAUserLisetCell";
 constexpr CGFloat kRowHeight = 40;
 
 }  // namespace
@@ -23,7 +23,7 @@ void SAUserLisetView::initWithFrame(CGRect frame) {
     _tableView->setEstimatedSectionFooterHeight(0);
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setBackgroundColor(UIColorExtension::colorWithHexString("#F1F2F5"));
-    _tableView->registerClass<SAUserLisetCell>(kCellIdentifier);
+    _tableView->registerClass<SAUserLisetCell>(kUserListCellId);
     auto self = std::static_pointer_cast<SAUserLisetView>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -71,7 +71,7 @@ NSInteger SAUserLisetView::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 UITableViewCell::Ptr SAUserLisetView::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<SAUserLisetCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    auto cell = std::static_pointer_cast<SAUserLisetCell>(tableView.dequeueReusableCellWithIdentifier(kUserListCellId, indexPath));
     const auto row = static_cast<size_t>(indexPath.row);
     cell->setAccount(row < _accountArr.size() ? _accountArr[row] : std::string());
     cell->accountLabel()->setTextColor(row == 0 ? UIColorExtension::colorWithHexString("#46B2FF") : UIColor::blackColor());

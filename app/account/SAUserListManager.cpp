@@ -7,7 +7,7 @@
 namespace {
 
 constexpr const char* kListKey = "usrIdList";
-constexpr const char* kAccountKey = "usrId";
+constexpr const char* kUserListAccountKey = "usrId";
 constexpr size_t kMostAccounts = 5;
 
 }  // namespace
@@ -19,7 +19,7 @@ std::vector<std::string> SAUserListManager::userList() {
         for (const auto& entry : *stored)
             if (entry.isString()) list.push_back(entry.stringValue());
     if (!list.empty()) return list;
-    if (auto account = defaults->stringForKey(kAccountKey); account && !account->empty()) return {*account};
+    if (auto account = defaults->stringForKey(kUserListAccountKey); account && !account->empty()) return {*account};
     return {};
 }
 
@@ -40,7 +40,8 @@ void SAUserListManager::addAccount(const std::string& account) {
 
 void SAUserListManager::deleteAccount(const std::string& account) {
     auto defaults = NSUserDefaults::standardUserDefaults();
-    if (!account.empty() && defaults->stringForKey(kAccountKey) == account) defaults->removeObjectForKey(kAccountKey);
+    if (!account.empty() && defaults->stringForKey(kUserListAccountKey) == account)
+        defaults->removeObjectForKey(kUserListAccountKey);
     std::vector<std::string> list = userList();
     if (list.empty()) {
         defaults->synchronize();

@@ -17,11 +17,11 @@
 #include "network/SARequestManager.h"
 #include "common/tools/SAOrientationTools.h"
 
-using namespace SAHotspotPageParts;
-
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+namespace Hotspot = SAHotspotPageParts;
+
+std::string activeVideoText(const char* key) { return NSLocalizedString(key, ""); }
 
 // Screen-scaled points: the design value on a 750 grid of the shorter side.
 CGFloat grid(CGFloat value) { return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750; }
@@ -54,7 +54,7 @@ const SALanAddDefaultView_Status::Ptr& SAActiveDeviceFormVideoController::search
         _searchView = NSNew<SALanAddDefaultView_Status>();
         _searchView->initWithFrame(view()->bounds());
         _searchView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        _searchView->titleLabel->setText(L("device_activation"));
+        _searchView->titleLabel->setText(activeVideoText("device_activation"));
         _searchView->setAccessibilityIdentifier("activeSearching");
         view()->addSubview(_searchView);
     }
@@ -68,12 +68,13 @@ const UIView::Ptr& SAActiveDeviceFormVideoController::noNetView() {
         _noNetView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         _noNetView->setBackgroundColor(UIColor::whiteColor());
         _noNetView->setAccessibilityIdentifier("activeNoNet");
-        auto title = label(L("device_activation"), UIFont::systemFontOfSize(23, UIFontWeightMedium), "#000000",
-                           NSTextAlignmentCenter);
+        auto title = Hotspot::label(activeVideoText("device_activation"),
+                                    UIFont::systemFontOfSize(23, UIFontWeightMedium), "#000000", NSTextAlignmentCenter);
         title->setFrame(CGRectMake(15, 6, width - 30, 32));
         auto image = UIImageView::imageViewWithImage(UIImage::imageNamed("lan_add_default_no_net"));
         image->setFrame(CGRectMake((width - grid(432)) / 2, grid(260), grid(432), grid(240)));
-        auto text = label(L("lan_addTip2"), UIFont::systemFontOfSize(14), "#333333", NSTextAlignmentCenter);
+        auto text = Hotspot::label(activeVideoText("lan_addTip2"), UIFont::systemFontOfSize(14), "#333333",
+                                   NSTextAlignmentCenter);
         text->setNumberOfLines(0);
         text->setFrame(CGRectMake(10, CGRectGetMaxY(image->frame()) + 8, width - 20, 40));
         for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{title, image, text}) _noNetView->addSubview(item);
@@ -92,18 +93,20 @@ const UIView::Ptr& SAActiveDeviceFormVideoController::defaultView() {
         auto image = UIImageView::imageViewWithImage(UIImage::imageNamed("active_no_device"));
         image->setFrame(CGRectMake((width - lvAdaptedWidth(130)) / 2, lvAdaptedWidth(60), lvAdaptedWidth(130),
                                    lvAdaptedWidth(100)));
-        auto title = label(L("lan_add_no_device_from_video"), UIFont::systemFontOfSize(20, UIFontWeightMedium), "#000000",
-                           NSTextAlignmentCenter);
+        auto title = Hotspot::label(activeVideoText("lan_add_no_device_from_video"),
+                                    UIFont::systemFontOfSize(20, UIFontWeightMedium), "#000000", NSTextAlignmentCenter);
         title->setFrame(CGRectMake(15, CGRectGetMaxY(image->frame()) + 8, width - 30, 28));
-        auto detail = label(L("lan_add_no_device_from_video_des"), UIFont::systemFontOfSize(14), "#4A4B5C",
-                            NSTextAlignmentCenter);
+        auto detail = Hotspot::label(activeVideoText("lan_add_no_device_from_video_des"), UIFont::systemFontOfSize(14),
+                                     "#4A4B5C", NSTextAlignmentCenter);
         detail->setNumberOfLines(0);
         const CGSize fits = detail->sizeThatFits(CGSizeMake(width - 20, 1000));
         detail->setFrame(CGRectMake(10, CGRectGetMaxY(title->frame()) + 16, width - 20, std::max<CGFloat>(fits.height, 20)));
-        _searchAgain = gradientButton(L("search_again"), "activeSearchAgain");
-        gradientButtonFrame(_searchAgain, CGRectMake(lvAdaptedWidth(35), CGRectGetMaxY(detail->frame()) + grid(100),
-                                                     width - 2 * lvAdaptedWidth(35), 44));
-        onTap(_searchAgain, this, &SAActiveDeviceFormVideoController::sureButtonDidCliked, "sureButtonDidCliked");
+        _searchAgain = Hotspot::gradientButton(activeVideoText("search_again"), "activeSearchAgain");
+        Hotspot::gradientButtonFrame(_searchAgain,
+                                     CGRectMake(lvAdaptedWidth(35), CGRectGetMaxY(detail->frame()) + grid(100),
+                                                width - 2 * lvAdaptedWidth(35), 44));
+        Hotspot::onTap(_searchAgain, this, &SAActiveDeviceFormVideoController::sureButtonDidCliked,
+                       "sureButtonDidCliked");
         for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{image, title, detail, _searchAgain})
             _defaultView->addSubview(item);
         view()->addSubview(_defaultView);
@@ -160,7 +163,7 @@ void SAActiveDeviceFormVideoController::searchEnded(const SALanAddDeviceModel::P
     auto navigation = navigationController();
     if (found->active_status != 2) {
         if (navigation) navigation->popViewControllerAnimated(true);
-        STProgressHUD::saas_otherShowErrorWithStatus(L("device_is_activated"));
+        STProgressHUD::saas_otherShowErrorWithStatus(activeVideoText("device_is_activated"));
         return;
     }
     auto activation = NSNew<SALanAddActivateController>();

@@ -20,7 +20,7 @@ namespace {
 
 constexpr NSInteger kLongestName = 31;
 
-std::string trimmed(const std::string& text) {
+std::string trimmedSuccessName(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -30,7 +30,7 @@ std::string trimmed(const std::string& text) {
 
 bool SAAddSuccessVC::nameAccepted(const std::string& name) {
     if (SACommonTools::charactorNumberWithString(name) > kLongestName) return false;
-    const std::string kept = trimmed(name);
+    const std::string kept = trimmedSuccessName(name);
     return !kept.empty() && Replace::matchAction(kept);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedFieldText(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -86,7 +86,7 @@ void SAAddTextFieldView::build(const NSDictionary& param) {
 
 void SAAddTextFieldView::edited() {
     const std::string text = textField->text();
-    const std::string kept = trimmed(text);
+    const std::string kept = trimmedFieldText(text);
     if (kept != text) textField->setText(kept);
 }
 

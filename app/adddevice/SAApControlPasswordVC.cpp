@@ -22,11 +22,11 @@
 #include "network/SABaseModel.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 
-using namespace SAHotspotPageParts;
-
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+namespace Hotspot = SAHotspotPageParts;
+
+std::string apPasswordText(const char* key) { return NSLocalizedString(key, ""); }
 
 NSDictionary probeCommand() { return {{"method", "account_get_users"}, {"level", "Administrator"}}; }
 
@@ -51,18 +51,18 @@ Outcome outcomeOf(const PlistValue& reply) {
 void SAAplinkSearchNoDeviceView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setBackgroundColor(UIColor::whiteColor());
-    titleLabel = label(L("lan_add_no_device"), UIFont::systemFontOfSize(23, UIFontWeightMedium), "#000000",
-                       NSTextAlignmentCenter);
+    titleLabel = Hotspot::label(apPasswordText("lan_add_no_device"), UIFont::systemFontOfSize(23, UIFontWeightMedium),
+                                "#000000", NSTextAlignmentCenter);
     tipImage1 = UIImageView::imageViewWithImage(UIImage::imageNamed("ap_no_search_tip1"));
     tipImage2 = UIImageView::imageViewWithImage(UIImage::imageNamed("ap_no_search_tip2"));
     mark1 = UIImageView::imageViewWithImage(UIImage::imageNamed("tip_mark_icon"));
     mark2 = UIImageView::imageViewWithImage(UIImage::imageNamed("tip_mark_icon"));
-    tipLabel1 = label(L("please_check_connect_ap"), UIFont::systemFontOfSize(14), "#4A4B5C");
-    tipLabel2 = label(L("if_net_check_fail_ret_search"), UIFont::systemFontOfSize(14), "#4A4B5C");
+    tipLabel1 = Hotspot::label(apPasswordText("please_check_connect_ap"), UIFont::systemFontOfSize(14), "#4A4B5C");
+    tipLabel2 = Hotspot::label(apPasswordText("if_net_check_fail_ret_search"), UIFont::systemFontOfSize(14), "#4A4B5C");
     tipLabel1->setNumberOfLines(0);
     tipLabel2->setNumberOfLines(0);
-    searchButton = gradientButton(L("search_again"), "apSearchAgain");
-    onTap(searchButton, this, &SAAplinkSearchNoDeviceView::reSearchDevice, "reSearchDevice:");
+    searchButton = Hotspot::gradientButton(apPasswordText("search_again"), "apSearchAgain");
+    Hotspot::onTap(searchButton, this, &SAAplinkSearchNoDeviceView::reSearchDevice, "reSearchDevice:");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{titleLabel, tipImage1, tipImage2, mark1, mark2,
                                                                       tipLabel1, tipLabel2, searchButton})
         addSubview(item);
@@ -82,7 +82,7 @@ void SAAplinkSearchNoDeviceView::layoutSubviews() {
     tip(tipImage1, mark1, tipLabel1);
     tipImage2->setFrame(CGRectMake(24, CGRectGetMaxY(tipLabel1->frame()) + 30, 327, 125));
     tip(tipImage2, mark2, tipLabel2);
-    gradientButtonFrame(searchButton, CGRectMake(35, CGRectGetMaxY(tipLabel2->frame()) + 50, width - 70, 44));
+    Hotspot::gradientButtonFrame(searchButton, CGRectMake(35, CGRectGetMaxY(tipLabel2->frame()) + 50, width - 70, 44));
 }
 
 void SAAplinkSearchNoDeviceView::reSearchDevice() {
@@ -165,7 +165,7 @@ bool SAApControlPasswordVC::judgeCurrentWifiName() {
 
 void SAApControlPasswordVC::apChangePophRoot() {
     if (!isVisiblePage()) return;
-    STProgressHUD::saas_otherShowErrorWithStatus(L("ap_config_wifi_change_tip"));
+    STProgressHUD::saas_otherShowErrorWithStatus(apPasswordText("ap_config_wifi_change_tip"));
     if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
 }
 
@@ -232,9 +232,11 @@ void SAApControlPasswordVC::creatSubView() {
     backLoadingScrollView->initWithFrame(bounds);
     backLoadingScrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     backLoadingScrollView->setBackgroundColor(UIColor::whiteColor());
-    auto waitTitle = label(L("ap_connect"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
+    auto waitTitle = Hotspot::label(apPasswordText("ap_connect"), UIFont::boldSystemFontOfSize(23), "#000000",
+                                    NSTextAlignmentCenter);
     waitTitle->setFrame(CGRectMake(0, 6, bounds.size.width, 32));
-    auto waitLine = label(L("ap_connecting_wait"), UIFont::systemFontOfSize(14), "#4A4B5B", NSTextAlignmentCenter);
+    auto waitLine = Hotspot::label(apPasswordText("ap_connecting_wait"), UIFont::systemFontOfSize(14), "#4A4B5B",
+                                   NSTextAlignmentCenter);
     waitLine->setFrame(CGRectMake(0, bounds.size.height / 2 - 50, bounds.size.width, 20));
     auto spinner = UIActivityIndicatorView::activityIndicatorWithStyle(UIActivityIndicatorViewStyleGray);
     spinner->setFrame(CGRectMake((bounds.size.width - 20) / 2, waitLine->frame().origin.y - 30, 20, 20));
@@ -251,8 +253,8 @@ void SAApControlPasswordVC::creatSubView() {
     backScrollView->setAccessibilityIdentifier("apPasswordForm");
     const char* titleKey = controlType == 1 ? "ap_set_password" : controlType == 2 ? "ap_check_password" : nullptr;
     const char* detailKey = controlType == 1 ? "ap_set_password_detail" : controlType == 2 ? "ap_check_password_detail" : nullptr;
-    setTitleLabel = label(titleKey ? L(titleKey) : "", UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
-    detailLabel = label(detailKey ? L(detailKey) : "", UIFont::systemFontOfSize(13), "#4A4B5C", NSTextAlignmentJustified);
+    setTitleLabel = Hotspot::label(titleKey ? apPasswordText(titleKey) : "", UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
+    detailLabel = Hotspot::label(detailKey ? apPasswordText(detailKey) : "", UIFont::systemFontOfSize(13), "#4A4B5C", NSTextAlignmentJustified);
     detailLabel->setNumberOfLines(0);
     const auto field = [](const std::string& text, bool editable) {
         auto made = UITextField::textFieldWithFrame(CGRectZero);
@@ -265,7 +267,7 @@ void SAApControlPasswordVC::creatSubView() {
     textFieldNumber = field(deviceSn, false);
     textFieldName = field("admin", false);
     textFieldPwd = field("", true);
-    textFieldPwd->setPlaceholder(L("write_device_pwd_please"));
+    textFieldPwd->setPlaceholder(apPasswordText("write_device_pwd_please"));
     textFieldPwd->setSecureTextEntry(true);
     textFieldPwd->setAccessibilityIdentifier("apControlPassword");
     auto weak = NSWeak(this);
@@ -279,13 +281,13 @@ void SAApControlPasswordVC::creatSubView() {
     eyeButton->setImage(UIImage::imageNamed("field_look_off"), UIControlStateNormal);
     eyeButton->setImage(UIImage::imageNamed("field_look_on"), UIControlStateSelected);
     eyeButton->setAccessibilityIdentifier("apControlPasswordEye");
-    onTap(eyeButton, this, &SAApControlPasswordVC::securityBtnClicked, "securityBtnClicked:");
+    Hotspot::onTap(eyeButton, this, &SAApControlPasswordVC::securityBtnClicked, "securityBtnClicked:");
     textFieldPwd->setRightView(eyeButton);
     textFieldPwd->setRightViewMode(UITextFieldViewModeAlways);
-    sureButton = gradientButton(L("tvm_sure"), "apControlPasswordNext");
+    sureButton = Hotspot::gradientButton(apPasswordText("tvm_sure"), "apControlPasswordNext");
     sureButton->setAlpha(kDimmedAlpha);
     sureButton->setUserInteractionEnabled(false);
-    onTap(sureButton, this, &SAApControlPasswordVC::sureButtonClickMethod, "sureButtonClickMethod:");
+    Hotspot::onTap(sureButton, this, &SAApControlPasswordVC::sureButtonClickMethod, "sureButtonClickMethod:");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{setTitleLabel, detailLabel, textFieldNumber,
                                                                       textFieldName, textFieldPwd, sureButton})
         backScrollView->addSubview(item);
@@ -309,7 +311,7 @@ void SAApControlPasswordVC::layoutForm() {
     CGFloat top = CGRectGetMaxY(detailLabel->frame()) + 25;
     for (const auto& [key, field] : std::initializer_list<std::pair<const char*, UITextField::Ptr>>{
              {"cloud_number", textFieldNumber}, {"device_name", textFieldName}, {"device_pwd", textFieldPwd}}) {
-        auto caption = label(L(key), UIFont::systemFontOfSize(13), "#999999");
+        auto caption = Hotspot::label(apPasswordText(key), UIFont::systemFontOfSize(13), "#999999");
         caption->setFrame(CGRectMake(35, top, width - 70, 18));
         field->setFrame(CGRectMake(35, CGRectGetMaxY(caption->frame()) + 10, width - 70, 30));
         auto line = UIView::viewWithFrame(CGRectMake(35, CGRectGetMaxY(field->frame()), width - 70, 0.5));
@@ -318,7 +320,7 @@ void SAApControlPasswordVC::layoutForm() {
         backScrollView->addSubview(line);
         top = CGRectGetMaxY(line->frame()) + 17;
     }
-    gradientButtonFrame(sureButton, CGRectMake(35, top - 17 + 45, width - 70, 44), "#46B2FF", "#0095FF");
+    Hotspot::gradientButtonFrame(sureButton, CGRectMake(35, top - 17 + 45, width - 70, 44), "#46B2FF", "#0095FF");
     backScrollView->setContentSize(CGSizeMake(width, CGRectGetMaxY(sureButton->frame()) + 20));
 }
 
@@ -337,7 +339,7 @@ void SAApControlPasswordVC::sureButtonClickMethod() {
     // A second tap while a command runs would send it twice.
     if (_commandRunning) return;
     if (!SACommonTools::checkStrongPassword(textFieldPwd->text(), 8, 15, 2))
-        return STProgressHUD::saas_otherShowErrorWithStatus(L("device_pwd_rule"));
+        return STProgressHUD::saas_otherShowErrorWithStatus(apPasswordText("device_pwd_rule"));
     if (controlType != 1 && controlType != 2) return;
     STProgressHUD::show();
     if (controlType == 1) modifyPasswordMethod();
@@ -373,7 +375,7 @@ void SAApControlPasswordVC::sendWithPassword(const NSDictionary& command, const 
         auto page = weak.lock();
         if (!page) return;
         page->commandEnded();
-        if (page->judgeCurrentWifiName()) STProgressHUD::saas_otherShowErrorWithStatus(L(failureKey));
+        if (page->judgeCurrentWifiName()) STProgressHUD::saas_otherShowErrorWithStatus(apPasswordText(failureKey));
     };
     SASecondVideoTRequest::secondSendDataWithModel(
         hotspotTarget(envelopePassword), command,

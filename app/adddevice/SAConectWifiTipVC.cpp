@@ -24,10 +24,9 @@
 #include "common/tools/SAVideoTool.h"
 #include "network/SANotificationNames.h"
 
-using namespace SAHotspotPageParts;
-
 namespace {
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+namespace Hotspot = SAHotspotPageParts;
+std::string wifiTipText(const char* key) { return NSLocalizedString(key, ""); }
 }  // namespace
 
 SAConectWifiTipVC::~SAConectWifiTipVC() { NSNotificationCenter::defaultCenter()->removeObserver(this); }
@@ -84,23 +83,25 @@ void SAConectWifiTipVC::creatUI() {
     myScrollView->setShowsVerticalScrollIndicator(false);
     view()->addSubview(myScrollView);
 
-    titleL = label(L("tvm_connect_wifi"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
+    titleL = Hotspot::label(wifiTipText("tvm_connect_wifi"), UIFont::boldSystemFontOfSize(23), "#000000",
+                            NSTextAlignmentCenter);
     titleL->setFrame(CGRectMake(0, std::max<CGFloat>(0, (94 - navigationHeight)) * scale, width, 32));
     myScrollView->addSubview(titleL);
 
     auto picture = UIImageView::imageViewWithImage(UIImage::imageNamed("config_wifi_tipBlue"));
     picture->setFrame(CGRectMake(60 * scale, CGRectGetMaxY(titleL->frame()) + 40 * scale, 254 * scale, 378 * scale));
-    auto hotspot = label(SAHotspotTools::hotspotNameOfDevice(deviceSn), UIFont::systemFontOfSize(14), "#FFFFFF");
+    auto hotspot =
+        Hotspot::label(SAHotspotTools::hotspotNameOfDevice(deviceSn), UIFont::systemFontOfSize(14), "#FFFFFF");
     hotspot->setFrame(CGRectMake(42.5 * scale, 127 * scale, 164 * scale, 27.5 * scale));
     hotspot->setAccessibilityIdentifier("apTipHotspotName");
     picture->addSubview(hotspot);
     myScrollView->addSubview(picture);
 
-    const std::string hints[] = {NSString::stringWithFormat(L("tvm_please_that_wifi"), deviceSn), L("tvm_that_password")};
+    const std::string hints[] = {NSString::stringWithFormat(wifiTipText("tvm_please_that_wifi"), deviceSn), wifiTipText("tvm_that_password")};
     CGFloat bottom = CGRectGetMaxY(picture->frame());
     for (int i = 0; i < 2; ++i) {
         auto strip = UIView::viewWithFrame(CGRectMake(0, CGRectGetMaxY(picture->frame()) + (19 + 23 * i) * scale, width, 18));
-        auto text = label(hints[i], UIFont::systemFontOfSize(14), "#999999");
+        auto text = Hotspot::label(hints[i], UIFont::systemFontOfSize(14), "#999999");
         text->setNumberOfLines(0);
         text->setFrame(CGRectMake(35 + 6 + 12, 0, width - 53, 18));
         auto dot = UIView::viewWithFrame(CGRectMake(35, 9 - 3, 6, 6));
@@ -111,16 +112,16 @@ void SAConectWifiTipVC::creatUI() {
         myScrollView->addSubview(strip);
         bottom = CGRectGetMaxY(strip->frame());
     }
-    nextButton = gradientButton(L("tvm_change_wifi"), "apTipSettings");
-    gradientButtonFrame(nextButton, CGRectMake(24, bottom + 27.5 * scale, width - 48, 44));
-    onTap(nextButton, this, &SAConectWifiTipVC::nextButtonClick, "nextButtonClick:");
+    nextButton = Hotspot::gradientButton(wifiTipText("tvm_change_wifi"), "apTipSettings");
+    Hotspot::gradientButtonFrame(nextButton, CGRectMake(24, bottom + 27.5 * scale, width - 48, 44));
+    Hotspot::onTap(nextButton, this, &SAConectWifiTipVC::nextButtonClick, "nextButtonClick:");
     myScrollView->addSubview(nextButton);
     myScrollView->setContentSize(CGSizeMake(width, CGRectGetMaxY(nextButton->frame()) + 10));
 
     if (ctInfoString == "8") {
         auto weak = NSWeak(this);
         changeButton = UIButtonHBExtension::hb_buttonCustomButtonWithFrame(
-            CGRectZero, L("tvm_change_qr_config"), UIFont::systemFontOfSize(16), UIColor::clearColor(),
+            CGRectZero, wifiTipText("tvm_change_qr_config"), UIFont::systemFontOfSize(16), UIColor::clearColor(),
             LVColor::lv_colorWithHexString("#4A4B5B"), [weak](const HBButton::Ptr&) {
                 if (auto page = weak.lock()) page->changeToScanCode();
             });
@@ -134,8 +135,8 @@ void SAConectWifiTipVC::creatUI() {
 }
 
 void SAConectWifiTipVC::nextButtonClick() {
-    SAAlertView::showWithTitle("", NSString::stringWithFormat(L("tvm_change_wifi_tip"), deviceSn), {L("tvm_sure")},
-                               [](NSInteger) {
+    SAAlertView::showWithTitle("", NSString::stringWithFormat(wifiTipText("tvm_change_wifi_tip"), deviceSn),
+                               {wifiTipText("tvm_sure")}, [](NSInteger) {
                                    SALocationRequest::shareInstance()->getLocationPower();
                                    // Opened with or without a Wi-Fi name: without one the user most needs
                                    // the settings, to join the hotspot at all.

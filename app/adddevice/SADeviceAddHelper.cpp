@@ -16,7 +16,7 @@ void showMessage(const std::string& key) {
     if (!key.empty()) STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, ""));
 }
 
-std::string textMember(const PlistValue& data, const char* key) {
+std::string addHelperTextMember(const PlistValue& data, const char* key) {
     const PlistValue& value = data[key];
     return value.isString() ? value.stringValue() : std::string();
 }
@@ -79,10 +79,10 @@ void SADeviceAddHelper::getDeviceInfoProtocolAddType(int addType, Back back) {
 }
 
 void SADeviceAddHelper::takeProtocol(const PlistValue& data) {
-    deviceSn = textMember(data, "deviceSn");
-    deviceState = textMember(data, "deviceState");
-    accessProtocol = textMember(data, "accessProtocol");
-    deviceType = textMember(data, "deviceType");
+    deviceSn = addHelperTextMember(data, "deviceSn");
+    deviceState = addHelperTextMember(data, "deviceState");
+    accessProtocol = addHelperTextMember(data, "accessProtocol");
+    deviceType = addHelperTextMember(data, "deviceType");
     const PlistValue& count = data["channelCount"];
     channelCount = count.isNumber() && !count.isBool() ? count.intValue() : 0;
 }

@@ -13,13 +13,13 @@
 
 namespace {
 
-std::string upperCased(std::string text) {
+std::string deviceInfoUpperCased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return text;
 }
 
-UILabel::Ptr label(const char* key, CGFloat size) {
+UILabel::Ptr deviceInfoLabel(const char* key, CGFloat size) {
     auto made = UILabel::labelWithFrame(CGRectZero);
     made->setText(NSLocalizedString(key, ""));
     made->setFont(UIFont::systemFontOfSize(size));
@@ -35,11 +35,11 @@ void SAInputDeviceInfoVC::viewDidLoad() {
     SADeviceAddHelper::shareHelper()->startFlow();
     auto root = view();
     root->setBackgroundColor(UIColor::whiteColor());
-    titleLabel = label("device_input_sn_title", 23);
-    headTipLabel = label("device_input_sn_tips", 13);
-    snTipLabel = label("device_sn_position_tips", 12);
-    codeTitleLabel = label("device_validate_code", 13);
-    codeTipLabel = label("device_validate_code_tips", 12);
+    titleLabel = deviceInfoLabel("device_input_sn_title", 23);
+    headTipLabel = deviceInfoLabel("device_input_sn_tips", 13);
+    snTipLabel = deviceInfoLabel("device_sn_position_tips", 12);
+    codeTitleLabel = deviceInfoLabel("device_validate_code", 13);
+    codeTipLabel = deviceInfoLabel("device_validate_code_tips", 12);
     auto weak = NSWeak(this);
     const auto makeField = [&](NSInteger tag, const char* placeholder, const char* identifier) {
         auto field = UITextField::textFieldWithFrame(CGRectZero);
@@ -157,7 +157,7 @@ void SAInputDeviceInfoVC::addClick(const UIButton::Ptr&) {
         return;
     }
     auto helper = SADeviceAddHelper::shareHelper();
-    helper->deviceSn = upperCased(serial);
+    helper->deviceSn = deviceInfoUpperCased(serial);
     auto weak = NSWeak(this);
     helper->getDeviceInfoProtocolAddType(1, [weak](int result) {
         auto page = weak.lock();

@@ -44,7 +44,7 @@ UITextField::Ptr rowField(const std::string& placeholderKey, const std::string& 
     return field;
 }
 
-void toast(const std::string& key) {
+void activateToast(const std::string& key) {
     QZCAlertHelper::shareAlertHelper()->alertToastMainThreadOnWindow(NSLocalizedString(key, ""));
 }
 
@@ -185,14 +185,15 @@ NSDictionary SALanAddActivateController::activationRequest() const {
 void SALanAddActivateController::activeButtonDidClicked() {
     view()->endEditing(true);
     const std::string typed = textFieldPwd->text();
-    if (!passwordPasses(typed)) return toast("device_pwd_rule");
+    if (!passwordPasses(typed)) return activateToast("device_pwd_rule");
     pwd = typed;
     if (!model) return;
     if (model->active_status != 2) {
         STProgressHUD::show();
         return addDevice();
     }
-    if (SARequestManager::sharedManager()->status() == 0) return toast("device_activation_failed_please_try_again");
+    if (SARequestManager::sharedManager()->status() == 0)
+        return activateToast("device_activation_failed_please_try_again");
     STProgressHUD::show();
     _activating = true;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -216,7 +217,7 @@ void SALanAddActivateController::deviceSearchCallBackData(const PlistValue& data
             page->model->active_status = 1;
             return page->addDevice();
         }
-        toast("device_activation_failed_please_try_again");
+        activateToast("device_activation_failed_please_try_again");
         STProgressHUD::dismiss();
     });
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr NSInteger kOnWifi = 2;
 
-UIColor::Ptr rgb(CGFloat red, CGFloat green, CGFloat blue) {
+UIColor::Ptr lanBeginRgb(CGFloat red, CGFloat green, CGFloat blue) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, 1);
 }
 
@@ -37,7 +37,7 @@ void SALanAddDeviceBeginController::viewDidLoad() {
     _tipLabel = UILabel::labelWithFrame(CGRectZero);
     _tipLabel->setText(NSLocalizedString("lan_addTip1", ""));
     _tipLabel->setFont(UIFont::boldSystemFontOfSize(16));
-    _tipLabel->setTextColor(rgb(25, 31, 37));
+    _tipLabel->setTextColor(lanBeginRgb(25, 31, 37));
     _tipLabel->setTextAlignment(NSTextAlignmentCenter);
     _tipLabel->setNumberOfLines(0);
     tipView->addSubview(_tipImage);
@@ -51,7 +51,7 @@ void SALanAddDeviceBeginController::viewDidLoad() {
     _noNetLabel = UILabel::labelWithFrame(CGRectZero);
     _noNetLabel->setText(NSLocalizedString("lan_addTip2", ""));
     _noNetLabel->setFont(UIFont::systemFontOfSize(14));
-    _noNetLabel->setTextColor(rgb(51, 51, 51));
+    _noNetLabel->setTextColor(lanBeginRgb(51, 51, 51));
     _noNetLabel->setTextAlignment(NSTextAlignmentCenter);
     _noNetLabel->setNumberOfLines(0);
     noNetView->addSubview(_noNetImage);

@@ -15,12 +15,12 @@
 
 namespace {
 
-UIColor::Ptr rgb(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha = 1) {
+UIColor::Ptr lanAddRgb(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha = 1) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, alpha);
 }
 
-UILabel::Ptr label(const std::string& text, const UIFont::Ptr& font, const UIColor::Ptr& color,
-                   NSTextAlignment alignment = NSTextAlignmentLeft) {
+UILabel::Ptr lanAddLabel(const std::string& text, const UIFont::Ptr& font, const UIColor::Ptr& color,
+                         NSTextAlignment alignment = NSTextAlignmentLeft) {
     auto made = UILabel::labelWithFrame(CGRectZero);
     made->setText(text);
     made->setFont(font);
@@ -29,7 +29,7 @@ UILabel::Ptr label(const std::string& text, const UIFont::Ptr& font, const UICol
     return made;
 }
 
-template <class Owner> void onTap(const UIButton::Ptr& button, Owner* owner, void (Owner::*action)(), const char* name) {
+template <class Owner> void lanAddOnTap(const UIButton::Ptr& button, Owner* owner, void (Owner::*action)(), const char* name) {
     button->addTarget(
         nullptr,
         [weak = NSWeak(owner), action](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -51,7 +51,7 @@ UIButton::Ptr gradientButton(const std::string& title) {
 }  // namespace
 
 UIImage::Ptr SALanAddGradientImage(CGSize size) {
-    return QZCCreatImage::creatImageFromColors({rgb(0, 149, 255), rgb(70, 178, 255)}, 1,
+    return QZCCreatImage::creatImageFromColors({lanAddRgb(0, 149, 255), lanAddRgb(70, 178, 255)}, 1,
                                                CGRectMake(0, 0, size.width, size.height));
 }
 
@@ -66,8 +66,8 @@ void SALanAddCell::initWithStyle(UITableViewCellStyle style, const std::string& 
     setSelectionStyle(UITableViewCellSelectionStyleNone);
     contentView()->setBackgroundColor(UIColor::whiteColor());
     icon = UIImageView::imageViewWithImage(UIImage::imageNamed("lan_add_device_icon"));
-    titleLabel = label("", UIFont::systemFontOfSize(16), rgb(25, 31, 37));
-    ipLabel = label("", UIFont::systemFontOfSize(14), rgb(74, 75, 92, 0.79));
+    titleLabel = lanAddLabel("", UIFont::systemFontOfSize(16), lanAddRgb(25, 31, 37));
+    ipLabel = lanAddLabel("", UIFont::systemFontOfSize(14), lanAddRgb(74, 75, 92, 0.79));
     selectedButton = UIButton::buttonWithType(UIButtonTypeCustom);
     selectedButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     selectedButton->setClipsToBounds(true);
@@ -78,9 +78,9 @@ void SALanAddCell::initWithStyle(UITableViewCellStyle style, const std::string& 
     selectedButton->setBackgroundImage(SALanAddGradientImage(CGSizeMake(SALanAddScaled(132), SALanAddScaled(56))),
                                        UIControlStateNormal);
     selectedButton->setUserInteractionEnabled(false);
-    onTap(selectedButton, this, &SALanAddCell::selectedButtonDidClicked, "selectedButtonDidClicked");
+    lanAddOnTap(selectedButton, this, &SALanAddCell::selectedButtonDidClicked, "selectedButtonDidClicked");
     line = UIView::viewWithFrame(CGRectZero);
-    line->setBackgroundColor(rgb(237, 237, 238));
+    line->setBackgroundColor(lanAddRgb(237, 237, 238));
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{icon, titleLabel, ipLabel, selectedButton, line})
         contentView()->addSubview(item);
 }
@@ -115,9 +115,12 @@ void SALanAddCell::setModel(const SALanAddDeviceModel::Ptr& model) {
     const bool added = state == ButtonState::Added;
     selectedButton->setTitle(NSLocalizedString(state == ButtonState::Activate ? "lan_active" : added ? "has_add" : "qrAdd", ""),
                              UIControlStateNormal);
-    selectedButton->setTitleColor(added ? rgb(74, 75, 91) : UIColor::whiteColor(), UIControlStateNormal);
-    selectedButton->setBackgroundImage(added ? QZCCreatImage::creatImageFromColors({rgb(238, 238, 240), rgb(238, 238, 240)}, 1, CGRectMake(0, 0, size.width, size.height)) : SALanAddGradientImage(size),
-                                       UIControlStateNormal);
+    selectedButton->setTitleColor(added ? lanAddRgb(74, 75, 91) : UIColor::whiteColor(), UIControlStateNormal);
+    selectedButton->setBackgroundImage(
+        added ? QZCCreatImage::creatImageFromColors({lanAddRgb(238, 238, 240), lanAddRgb(238, 238, 240)}, 1,
+                                                    CGRectMake(0, 0, size.width, size.height))
+              : SALanAddGradientImage(size),
+        UIControlStateNormal);
     selectedButton->setUserInteractionEnabled(model && !added);
 }
 
@@ -132,11 +135,11 @@ void SALanAddSectionHeaderView::initWithReuseIdentifier(const std::string& ident
     containerView = UIView::viewWithFrame(CGRectZero);
     containerView->setBackgroundColor(UIColor::whiteColor());
     contentView()->addSubview(containerView);
-    titleLabel = label(NSLocalizedString("LanAdd", ""), UIFont::systemFontOfSize(23, UIFontWeightMedium),
-                       UIColor::blackColor(), NSTextAlignmentCenter);
-    totalCountLabel = label("", UIFont::systemFontOfSize(13), rgb(74, 75, 92));
-    allSelectedLabel = label(NSLocalizedString("selectAll", ""), UIFont::systemFontOfSize(13), rgb(102, 102, 102),
-                             NSTextAlignmentRight);
+    titleLabel = lanAddLabel(NSLocalizedString("LanAdd", ""), UIFont::systemFontOfSize(23, UIFontWeightMedium),
+                             UIColor::blackColor(), NSTextAlignmentCenter);
+    totalCountLabel = lanAddLabel("", UIFont::systemFontOfSize(13), lanAddRgb(74, 75, 92));
+    allSelectedLabel = lanAddLabel(NSLocalizedString("selectAll", ""), UIFont::systemFontOfSize(13),
+                                   lanAddRgb(102, 102, 102), NSTextAlignmentRight);
     selectedButton = UIButton::buttonWithType(UIButtonTypeCustom);
     selectedButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateNormal);
     selectedButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateHighlighted);
@@ -144,7 +147,7 @@ void SALanAddSectionHeaderView::initWithReuseIdentifier(const std::string& ident
     selectedButton->setImage(UIImage::imageNamed("device_select_select"),
                              UIControlState(UIControlStateSelected | UIControlStateHighlighted));
     EnlargeTouchArea::setEnlargeEdgeWithTop(selectedButton, 10, 10, 10, 100);
-    onTap(selectedButton, this, &SALanAddSectionHeaderView::selectedButtonDidClicked, "selectedButtonDidClicked");
+    lanAddOnTap(selectedButton, this, &SALanAddSectionHeaderView::selectedButtonDidClicked, "selectedButtonDidClicked");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{titleLabel, totalCountLabel, allSelectedLabel, selectedButton})
         containerView->addSubview(item);
     setIsFromMutiActive(false);
@@ -182,10 +185,10 @@ void SALanAddSectionHeaderView::selectedButtonDidClicked() {
 void SALanAddDefaultView_Status::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setBackgroundColor(UIColor::whiteColor());
-    titleLabel = label(NSLocalizedString("land_search", ""), UIFont::systemFontOfSize(23, UIFontWeightMedium),
-                       UIColor::blackColor(), NSTextAlignmentCenter);
-    statusLabel = label(NSLocalizedString("lan_searching", ""), UIFont::systemFontOfSize(14), rgb(74, 75, 91),
-                        NSTextAlignmentCenter);
+    titleLabel = lanAddLabel(NSLocalizedString("land_search", ""), UIFont::systemFontOfSize(23, UIFontWeightMedium),
+                             UIColor::blackColor(), NSTextAlignmentCenter);
+    statusLabel = lanAddLabel(NSLocalizedString("lan_searching", ""), UIFont::systemFontOfSize(14),
+                              lanAddRgb(74, 75, 91), NSTextAlignmentCenter);
     indicatorView = UIActivityIndicatorView::activityIndicatorWithStyle(UIActivityIndicatorViewStyleGray);
     indicatorView->startAnimating();
     addSubview(titleLabel);
@@ -214,10 +217,13 @@ void SALanAddDefaultView_NoData::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setBackgroundColor(UIColor::whiteColor());
     imageView = UIImageView::imageViewWithImage(UIImage::imageNamed("active_no_device"));
-    titleLabel = label(NSLocalizedString("lan_add_no_device", ""), UIFont::systemFontOfSize(20, UIFontWeightMedium),
-                       UIColor::blackColor(), NSTextAlignmentCenter);
-    tipLabel1 = label(NSLocalizedString("lan_no_device_tip1", ""), UIFont::systemFontOfSize(13), rgb(74, 75, 92));
-    tipLabel2 = label(NSLocalizedString("lan_no_device_tip2", ""), UIFont::systemFontOfSize(13), rgb(74, 75, 92));
+    titleLabel =
+        lanAddLabel(NSLocalizedString("lan_add_no_device", ""), UIFont::systemFontOfSize(20, UIFontWeightMedium),
+                    UIColor::blackColor(), NSTextAlignmentCenter);
+    tipLabel1 =
+        lanAddLabel(NSLocalizedString("lan_no_device_tip1", ""), UIFont::systemFontOfSize(13), lanAddRgb(74, 75, 92));
+    tipLabel2 =
+        lanAddLabel(NSLocalizedString("lan_no_device_tip2", ""), UIFont::systemFontOfSize(13), lanAddRgb(74, 75, 92));
     for (auto* dot : {&dot1, &dot2}) {
         *dot = UIView::viewWithFrame(CGRectMake(0, 0, 6, 6));
         (*dot)->setBackgroundColor(LVColor::lv_colorWithHexString("#0095FF"));
@@ -226,7 +232,7 @@ void SALanAddDefaultView_NoData::initWithFrame(CGRect frame) {
     searchButton = gradientButton(NSLocalizedString("search_again", ""));
     searchButton->layer()->setCornerRadius(22);
     searchButton->setAccessibilityIdentifier("lanSearchAgainEmpty");
-    onTap(searchButton, this, &SALanAddDefaultView_NoData::sureButtonDidCliked, "sureButtonDidCliked");
+    lanAddOnTap(searchButton, this, &SALanAddDefaultView_NoData::sureButtonDidCliked, "sureButtonDidCliked");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{imageView, titleLabel, tipLabel1, tipLabel2, dot1, dot2, searchButton})
         addSubview(item);
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr CGFloat kTitleShowsFrom = 38;
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool lanProtocolStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool knownProtocol(const std::string& protocol) {
     return protocol == "REDERIRE1" || protocol == "ROROZEDA2" || protocol == "PUBLICCLOUD";
@@ -36,7 +36,8 @@ bool SALanSearchController::canAddToList(const std::string& serial) {
     if (serial.empty()) return false;
     std::string upper = serial;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return !startsWith(upper, "TMP") && !startsWith(upper, "C") && !startsWith(upper, "H");
+    return !lanProtocolStartsWith(upper, "TMP") && !lanProtocolStartsWith(upper, "C") &&
+           !lanProtocolStartsWith(upper, "H");
 }
 
 void SALanSearchController::viewDidLoad() {

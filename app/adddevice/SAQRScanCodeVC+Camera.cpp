@@ -30,7 +30,7 @@ struct ScanLayout {
           y0(size.height / 2 - s / 2 - 35) {}
 };
 
-void showKey(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showCameraKey(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
 
 CGFloat scanLineHeight(CGFloat width) { return std::ceil(39 * width / 375); }
 
@@ -278,7 +278,7 @@ void SAQRScanCodeVC::didFinishPickingMediaWithInfo(UIImagePickerController& pick
     const auto found = info.find(UIImagePickerControllerOriginalImage);
     auto picture = found == info.end() ? nullptr : std::dynamic_pointer_cast<UIImage>(found->second);
     if (!picture) {
-        showKey("scan_failed");
+        showCameraKey("scan_failed");
         resume();
         picker.dismissViewControllerAnimated(true);
         return;
@@ -318,7 +318,7 @@ void SAQRScanCodeVC::readCroppedPicture(const UIImage::Ptr& picture) {
     const auto features = picture && detector ? detector->featuresInImage(CIImage::imageWithCGImage(picture->CGImage()))
                                               : std::vector<CIQRCodeFeature::Ptr>{};
     if (features.empty()) {
-        showKey("scan_failed");
+        showCameraKey("scan_failed");
         resume();
         return;
     }

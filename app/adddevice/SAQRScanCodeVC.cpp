@@ -28,27 +28,29 @@ namespace {
 constexpr const char* kSharePrefix = "DEVICESHARE:";
 constexpr const char* kLoginPrefix = "QRCODELOGIN_";
 
-void showKey(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showScanKey(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool scanStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string withoutSpaces(std::string text) {
+std::string scanWithoutSpaces(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
 }
 
 std::string afterLastEquals(const std::string& part) {
     const auto equals = part.rfind('=');
-    return withoutSpaces(equals == std::string::npos ? part : part.substr(equals + 1));
+    return scanWithoutSpaces(equals == std::string::npos ? part : part.substr(equals + 1));
 }
 
-std::string upperCased(std::string text) {
+std::string scanUpperCased(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return text;
 }
 
-bool isKeyValueForm(const std::string& text) { return startsWith(text, "sn") && text.find(';') != std::string::npos; }
+bool isKeyValueForm(const std::string& text) {
+    return scanStartsWith(text, "sn") && text.find(';') != std::string::npos;
+}
 
 // The number at the start of the text; none reads as 0.
 long ctNumber(const std::string& ct) { return std::strtol(ct.c_str(), nullptr, 10); }
@@ -61,7 +63,7 @@ std::map<std::string, std::string> SAQRScanCodeVC::extractQRString(const std::st
     while (start <= text.size()) {
         const size_t end = std::min(text.find(';', start), text.size());
         const std::string part = text.substr(start, end - start);
-        const char* key = startsWith(part, "sn") ? "sn" : startsWith(part, "ct") ? "ct" : startsWith(part, "vc") ? "vc" : nullptr;
+        const char* key = scanStartsWith(part, "sn") ? "sn" : scanStartsWith(part, "ct") ? "ct" : scanStartsWith(part, "vc") ? "vc" : nullptr;
         if (key) found[key] = afterLastEquals(part);
         start = end + 1;
     }
@@ -69,8 +71,8 @@ std::map<std::string, std::string> SAQRScanCodeVC::extractQRString(const std::st
 }
 
 std::string SAQRScanCodeVC::serialOf(const std::string& text) {
-    if (!isKeyValueForm(text)) return upperCased(text);
-    return upperCased(afterLastEquals(text.substr(0, text.find(';'))));
+    if (!isKeyValueForm(text)) return scanUpperCased(text);
+    return scanUpperCased(afterLastEquals(text.substr(0, text.find(';'))));
 }
 
 void SAQRScanCodeVC::viewDidLoad() {
@@ -120,24 +122,24 @@ void SAQRScanCodeVC::addDeviceQRString(const std::string& text) {
     if (isKeyValueForm(text)) {
         const std::string serial = serialOf(text);
         if (serial.empty()) {
-            showKey("device_code_error_tips");
+            showScanKey("device_code_error_tips");
             resume();
             return;
         }
         getDeviceInfoDeivceNumber(serial, text);
         return;
     }
-    if (startsWith(text, kSharePrefix)) {
+    if (scanStartsWith(text, kSharePrefix)) {
         const std::string token = text.substr(text.rfind(':') + 1);
         if (token.empty()) {
-            showKey("device_code_error_tips");
+            showScanKey("device_code_error_tips");
             resume();
             return;
         }
         getShareQRInfoToken(token);
         return;
     }
-    if (startsWith(text, kLoginPrefix)) {
+    if (scanStartsWith(text, kLoginPrefix)) {
         scanCodeLoginString(text);
         return;
     }
@@ -145,12 +147,12 @@ void SAQRScanCodeVC::addDeviceQRString(const std::string& text) {
         resume();
         return;
     }
-    getDeviceInfoDeivceNumber(upperCased(text), text);
+    getDeviceInfoDeivceNumber(scanUpperCased(text), text);
 }
 
 void SAQRScanCodeVC::getDeviceInfoDeivceNumber(const std::string& serial, const std::string& allString) {
     auto helper = SADeviceAddHelper::shareHelper();
-    helper->deviceSn = upperCased(serial);
+    helper->deviceSn = scanUpperCased(serial);
     const auto codes = isKeyValueForm(allString) ? extractQRString(allString) : std::map<std::string, std::string>{};
     const auto code = [&codes](const char* key) {
         const auto found = codes.find(key);
@@ -177,7 +179,7 @@ void SAQRScanCodeVC::getDeviceInfoDeivceNumber(const std::string& serial, const 
         if (result == SADeviceAddOffline) {
             const long type = ctNumber(ct);
             if (ct.empty() || type == 5) {
-                showKey("set_net_please");
+                showScanKey("set_net_please");
                 page->resume();
             } else if (type == 0 || type == 6 || type == 7 || type == 8) {
                 const auto fill = [&](auto next) {
@@ -189,13 +191,13 @@ void SAQRScanCodeVC::getDeviceInfoDeivceNumber(const std::string& serial, const 
                 if (type == 0) fill(NSNew<SAReadyConfigVC>());
                 else fill(NSNew<SADeviceReadyConfigVC>());
             } else {
-                showKey("device_code_error_tips");
+                showScanKey("device_code_error_tips");
                 page->resume();
             }
             return;
         }
         const NSInteger status = SARequestManager::sharedManager()->status();
-        if (status == 0 || status == -1) showKey("network_error");
+        if (status == 0 || status == -1) showScanKey("network_error");
         page->resume();
     });
 }
@@ -254,7 +256,7 @@ void SAQRScanCodeVC::getShareQRInfoToken(const std::string& token) {
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             STProgressHUD::dismiss();
             if (auto page = weak.lock()) page->resume();
-            showKey("network_error");
+            showScanKey("network_error");
         });
 }
 

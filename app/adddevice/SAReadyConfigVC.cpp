@@ -21,7 +21,7 @@
 namespace {
 
 // The design grid's unit: the shorter screen side over 750.
-CGFloat unit() {
+CGFloat readyConfigUnit() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height) / 750;
 }
@@ -59,7 +59,7 @@ const SAAudioPlayer::Ptr& SAReadyConfigVC::player() {
 }
 
 void SAReadyConfigVC::creatUI() {
-    const CGFloat s = unit();
+    const CGFloat s = readyConfigUnit();
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat width = screen.width, height = screen.height;
     auto window = UIApplication::sharedApplication()->keyWindow();
@@ -102,7 +102,7 @@ void SAReadyConfigVC::creatUI() {
 }
 
 UIView::Ptr SAReadyConfigVC::creatOnConfigView(const NSDictionary& step, NSInteger index) {
-    const CGFloat s = unit();
+    const CGFloat s = readyConfigUnit();
     const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
     const auto imageName = step.find("imageName");
     auto picture = UIImage::imageNamed(imageName == step.end() ? std::string() : imageName->second.stringValue());

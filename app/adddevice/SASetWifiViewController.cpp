@@ -23,13 +23,13 @@
 #include "live/SAApVideoPreviewController.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 
-using namespace SAHotspotPageParts;
-
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+namespace Hotspot = SAHotspotPageParts;
 
-CGFloat scaled(CGFloat points) { return points * std::min(lvScreenWidth(), lvScreenHeight()) / 375; }
+std::string setWifiText(const char* key) { return NSLocalizedString(key, ""); }
+
+CGFloat setWifiScaled(CGFloat points) { return points * std::min(lvScreenWidth(), lvScreenHeight()) / 375; }
 
 CGFloat navigationBarHeight() { return lvTabbarSafeBottomMargin() > 0 ? 88 : 64; }
 
@@ -65,14 +65,15 @@ void SASetWifiViewController::creatUI() {
     myScrollView->setShowsVerticalScrollIndicator(false);
     view()->addSubview(myScrollView);
 
-    titleL = label(L("device_connfig_wifi_title"), UIFont::boldSystemFontOfSize(23), "#000000", NSTextAlignmentCenter);
-    titleL->setFrame(CGRectMake(0, std::max<CGFloat>(0, scaled(94 - navigationBarHeight())), width, 32));
+    titleL = Hotspot::label(setWifiText("device_connfig_wifi_title"), UIFont::boldSystemFontOfSize(23), "#000000",
+                            NSTextAlignmentCenter);
+    titleL->setFrame(CGRectMake(0, std::max<CGFloat>(0, setWifiScaled(94 - navigationBarHeight())), width, 32));
     myScrollView->addSubview(titleL);
 
     const CGFloat rowWidth = width - 70;
     const auto row = [&](CGFloat top, const char* caption) {
         auto made = UIView::viewWithFrame(CGRectMake(35, top, rowWidth, 59));
-        auto title = label(L(caption), UIFont::systemFontOfSize(13), "#999999");
+        auto title = Hotspot::label(setWifiText(caption), UIFont::systemFontOfSize(13), "#999999");
         title->setFrame(CGRectMake(0, 0, rowWidth, 18));
         auto line = UIView::viewWithFrame(CGRectMake(0, 58, rowWidth, 1));
         line->setBackgroundColor(LVColor::lv_colorWithHexString("#EDEDEE"));
@@ -84,7 +85,7 @@ void SASetWifiViewController::creatUI() {
     // The network row: a tap anywhere opens the camera's list.
     nameRow = row(CGRectGetMaxY(titleL->frame()) + 45, "WiFi_WiFi_Name");
     nameRow->setAccessibilityIdentifier("setWifiNameRow");
-    wifiNameLabel = label(L("tvm_tap_get_wifi_list"), UIFont::systemFontOfSize(16), "#333333");
+    wifiNameLabel = Hotspot::label(setWifiText("tvm_tap_get_wifi_list"), UIFont::systemFontOfSize(16), "#333333");
     wifiNameLabel->setFrame(CGRectMake(0, 18, rowWidth - 20, 40));
     wifiNameLabel->setAccessibilityIdentifier("setWifiName");
     auto arrow = UIImageView::imageViewWithImage(UIImage::imageNamed("home_enter"));
@@ -96,7 +97,7 @@ void SASetWifiViewController::creatUI() {
     auto rowButton = UIButton::buttonWithType(UIButtonTypeCustom);
     rowButton->setFrame(nameRow->bounds());
     rowButton->setAccessibilityIdentifier("setWifiNameRowButton");
-    onTap(rowButton, this, &SASetWifiViewController::ontapClick, "ontapClick:");
+    Hotspot::onTap(rowButton, this, &SASetWifiViewController::ontapClick, "ontapClick:");
     nameRow->addSubview(rowButton);
 
     auto passwordRow = row(CGRectGetMaxY(nameRow->frame()) + 17, "WiFi_Password");
@@ -113,13 +114,13 @@ void SASetWifiViewController::creatUI() {
     cancelButton->setFrame(CGRectMake(rowWidth - 64, 28, 20, 20));
     cancelButton->setHidden(true);
     cancelButton->setAccessibilityIdentifier("setWifiClear");
-    onTap(cancelButton, this, &SASetWifiViewController::cancelButtonClick, "cancelButton:");
+    Hotspot::onTap(cancelButton, this, &SASetWifiViewController::cancelButtonClick, "cancelButton:");
     eyeButton = UIButton::buttonWithType(UIButtonTypeCustom);
     eyeButton->setImage(UIImage::imageNamed("field_look_off"), UIControlStateNormal);
     eyeButton->setImage(UIImage::imageNamed("field_look_on"), UIControlStateSelected);
     eyeButton->setFrame(CGRectMake(rowWidth - 40, 18, 40, 40));
     eyeButton->setAccessibilityIdentifier("setWifiPasswordEye");
-    onTap(eyeButton, this, &SASetWifiViewController::securityBtnClicked, "securityBtnClicked:");
+    Hotspot::onTap(eyeButton, this, &SASetWifiViewController::securityBtnClicked, "securityBtnClicked:");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{passwordTextField, cancelButton, eyeButton})
         passwordRow->addSubview(item);
 
@@ -130,23 +131,23 @@ void SASetWifiViewController::creatUI() {
         auto dot = UIView::viewWithFrame(CGRectMake(35, 6, 6, 6));
         dot->setBackgroundColor(LVColor::lv_colorWithHexString("#46B2FF"));
         dot->layer()->setCornerRadius(3);
-        auto text = label(L(tips[i]), UIFont::systemFontOfSize(14), "#999999");
+        auto text = Hotspot::label(setWifiText(tips[i]), UIFont::systemFontOfSize(14), "#999999");
         text->setFrame(CGRectMake(35 + 6 + 12, 0, width - 53, 18));
         strip->addSubview(dot);
         strip->addSubview(text);
         myScrollView->addSubview(strip);
         bottom = CGRectGetMaxY(strip->frame());
     }
-    nextButton = gradientButton(L("tvm_next_step"), "setWifiNext");
-    gradientButtonFrame(nextButton, CGRectMake(35, bottom + 40, width - 70, 44));
-    onTap(nextButton, this, &SASetWifiViewController::nextButtonClick, "nextButtonClick:");
+    nextButton = Hotspot::gradientButton(setWifiText("tvm_next_step"), "setWifiNext");
+    Hotspot::gradientButtonFrame(nextButton, CGRectMake(35, bottom + 40, width - 70, 44));
+    Hotspot::onTap(nextButton, this, &SASetWifiViewController::nextButtonClick, "nextButtonClick:");
     myScrollView->addSubview(nextButton);
     myScrollView->setContentSize(CGSizeMake(width, CGRectGetMaxY(nextButton->frame()) + 10));
 }
 
 void SASetWifiViewController::ontapClick() {
     // The list command carries the camera's administrator password: only to the camera discovery found.
-    if (!holdsOwnRecord()) return STProgressHUD::saas_otherShowErrorWithStatus(L("lan_add_no_device"));
+    if (!holdsOwnRecord()) return STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("lan_add_no_device"));
     auto list = NSNew<SAWifiListViewController>();
     list->password = password;
     list->userName = userName;
@@ -181,14 +182,14 @@ bool SASetWifiViewController::shouldChangeCharactersInRange(UITextField& textFie
 
 void SASetWifiViewController::nextButtonClick() {
     const std::string name = wifiNameLabel->text();
-    if (name == L("tvm_tap_get_wifi_list") || name.empty())
-        return STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_select_wifi"));
+    if (name == setWifiText("tvm_tap_get_wifi_list") || name.empty())
+        return STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("tvm_select_wifi"));
     const std::string wifiPassword = passwordTextField->text();
-    if (NSString::length(wifiPassword) <= 7) return STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_wifi_password"));
+    if (NSString::length(wifiPassword) <= 7) return STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("tvm_please_wifi_password"));
     SALocationRequest::shareInstance()->getLocationPower();
     if (!SAHotspotTools::isOnHotspotOfDevice(deviceSn)) return apChangePophRoot();
     // The network's password goes only to the camera that discovery found under this hotspot's serial.
-    if (!holdsOwnRecord()) return STProgressHUD::saas_otherShowErrorWithStatus(L("lan_add_no_device"));
+    if (!holdsOwnRecord()) return STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("lan_add_no_device"));
     STProgressHUD::show();
     auto weak = NSWeak(this);
     SASecondVideoTRequest::secondSendDataWithModel(
@@ -248,7 +249,7 @@ void SASetWifiViewController::popToPreparation() {
 void SASetWifiViewController::back() { popToPreparation(); }
 
 void SASetWifiViewController::apChangePophRoot() {
-    STProgressHUD::saas_otherShowErrorWithStatus(L("ap_config_wifi_change_tip"));
+    STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("ap_config_wifi_change_tip"));
     popToPreparation();
 }
 
@@ -257,8 +258,8 @@ void SASetWifiViewController::apChangePophRoot() {
 void SAWiFiListCell::initWithStyle(UITableViewCellStyle style, const std::string& identifier) {
     UITableViewCell::initWithStyle(style, identifier);
     setSelectionStyle(UITableViewCellSelectionStyleNone);
-    titleLabel = label("", UIFont::systemFontOfSize(16), "#333333");
-    subLabel = label(L("WiFi_Encrypt"), UIFont::systemFontOfSize(12), "#999999");
+    titleLabel = Hotspot::label("", UIFont::systemFontOfSize(16), "#333333");
+    subLabel = Hotspot::label(setWifiText("WiFi_Encrypt"), UIFont::systemFontOfSize(12), "#999999");
     line = UIView::viewWithFrame(CGRectZero);
     line->setBackgroundColor(LVColor::lv_colorWithHexString("#EDEDEE"));
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{titleLabel, subLabel, line})
@@ -280,7 +281,7 @@ void SAWiFiListCell::loadTitle(const std::string& title, bool isLast) {
 
 void SAWifiListViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    navigationItem()->setTitle(L("tvm_select_that_wifi"));
+    navigationItem()->setTitle(setWifiText("tvm_select_that_wifi"));
     dataSourceArray.clear();
     creatUI();
     getWifiData();
@@ -335,7 +336,7 @@ void SAWifiListViewController::getWifiData() {
             const PlistValue answer = reply.isDictionary() ? handleCallBackData(reply) : PlistValue();
             const PlistValue apList = answer.isDictionary() && answer["result"].isDictionary() ? answer["result"]["apList"]
                                                                                                : PlistValue();
-            if (!apList.isArray()) return STProgressHUD::saas_otherShowErrorWithStatus(L("WiFi_NO_WIFI"));
+            if (!apList.isArray()) return STProgressHUD::saas_otherShowErrorWithStatus(setWifiText("WiFi_NO_WIFI"));
             page->dataSourceArray = listedEntries(apList);
             page->myTableView->reloadData();
             STProgressHUD::dismiss();

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr CGFloat kLabelGap = 12, kButtonGap = 20, kButtonWidth = 180, kButtonHeight = 40;
+constexpr CGFloat kLabelGap = 12, kButtonGap = 20, kButtonWidth = 180, kEmptyButtonHeight = 40;
 
-CGFloat fontScale() {
+CGFloat emptyFontScale() {
     CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height) / 375;
 }
@@ -28,7 +28,7 @@ void SADeviceEmptyView::initWithFrame(CGRect frame) {
     _tipsLab = NSNew<UILabel>();
     _tipsLab->setText(NSLocalizedString("device_has_no", ""));
     _tipsLab->setTextColor(LVColor::lv_colorWithHexString("#333333"));
-    _tipsLab->setFont(UIFont::systemFontOfSize(fontScale() * 14, UIFontWeightRegular));
+    _tipsLab->setFont(UIFont::systemFontOfSize(emptyFontScale() * 14, UIFontWeightRegular));
     _tipsLab->setTextAlignment(NSTextAlignmentCenter);
     addSubview(_tipsLab);
 
@@ -36,7 +36,7 @@ void SADeviceEmptyView::initWithFrame(CGRect frame) {
     button->setTag(0);
     button->setBackgroundImage(UIImage::imageNamed("btn_press_normal"), UIControlStateNormal);
     button->setImage(UIImage::imageNamed("home_device_add"), UIControlStateNormal);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(fontScale() * 17, UIFontWeightRegular));
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(emptyFontScale() * 17, UIFontWeightRegular));
     button->setTitleColor(LVColor::lv_colorWithHexString("#ffffff"), UIControlStateNormal);
     button->layer()->setCornerRadius(20);
     button->layer()->setMasksToBounds(true);
@@ -67,13 +67,13 @@ void SADeviceEmptyView::layoutSubviews() {
     CGSize image = _imgView->image() ? _imgView->image()->size() : CGSizeZero;
     CGFloat labelHeight = _tipsLab->sizeThatFits(CGSizeMake(size.width, 1000)).height;
     // The picture, text and button stand as one block a little below the middle.
-    CGFloat buttonBottom = image.height + kLabelGap + labelHeight + kButtonGap + kButtonHeight;
+    CGFloat buttonBottom = image.height + kLabelGap + labelHeight + kButtonGap + kEmptyButtonHeight;
     CGFloat top = (size.height - buttonBottom) / 2 + 35;
     _imgView->setFrame(CGRectMake((size.width - image.width) / 2, top, image.width, image.height));
     CGFloat labelY = top + image.height + kLabelGap;
     _tipsLab->setFrame(CGRectMake(0, labelY, size.width, labelHeight));
     if (auto button = addDeviceBtn()) {
         button->setFrame(CGRectMake((size.width - kButtonWidth) / 2, labelY + labelHeight + kButtonGap, kButtonWidth,
-                                    kButtonHeight));
+                                    kEmptyButtonHeight));
     }
 }

@@ -39,17 +39,17 @@
 
 namespace {
 
-constexpr auto has = &SADeviceBaseModel::hasAbility;
+constexpr auto moreHasAbility = &SADeviceBaseModel::hasAbility;
 
 bool hasStorage(const SADeviceBaseModel& model) {
-    return has(model.ability, "localstorage") || has(model.ability, "cloudstorage");
+    return moreHasAbility(model.ability, "localstorage") || moreHasAbility(model.ability, "cloudstorage");
 }
 
 void removeAt(std::vector<NSDictionary>& items, size_t position) {
     if (position < items.size()) items.erase(items.begin() + long(position));
 }
 
-std::string keyOf(const NSDictionary& item) {
+std::string moreItemKey(const NSDictionary& item) {
     auto found = item.find("key");
     return found == item.end() ? std::string() : found->second.stringValue();
 }
@@ -96,7 +96,7 @@ void SADeviceMoreHelper::startShowAlertAction(const SADeviceBaseModel::Ptr& mode
     dispatch_async(dispatch_get_main_queue(), [weak, model] {
         auto helper = weak.lock();
         if (!helper) return;
-        if (!model->isBelongtoNVR && model->shareType != "SHARED" && has(model->ability, "physicalcover"))
+        if (!model->isBelongtoNVR && model->shareType != "SHARED" && moreHasAbility(model->ability, "physicalcover"))
             helper->devicePrivateRequest(model);
         else
             helper->getDeviceBadges(model);
@@ -160,7 +160,7 @@ std::vector<NSDictionary> SADeviceMoreHelper::ownDeviceItems(const SADeviceBaseM
     const bool nvrChannel = model.isBelongtoNVR;
     const std::string& protocol = model.accessProtocol;
     // From the highest position down, so the positions of the rest stay valid.
-    if (!(has(model.ability, "physicalcover") && !nvrChannel) && !items.empty()) items.pop_back();
+    if (!(moreHasAbility(model.ability, "physicalcover") && !nvrChannel) && !items.empty()) items.pop_back();
     if (protocol == "REDERIRE1" && !nvrChannel) removeAt(items, 4);
     if (!hasStorage(model) && protocol == "PUBLICCLOUD") removeAt(items, 3);
     if (nvrChannel) removeAt(items, 2);
@@ -192,7 +192,7 @@ void SADeviceMoreHelper::getShareDetailWithModel(const SADeviceBaseModel::Ptr& m
             auto items = SAHomeDeviceConfig::getSharedDeviceConfigWithString(permission, model->isBelongtoNVR);
             if (!hasStorage(*model) && model->accessProtocol == "PUBLICCLOUD")
                 items.erase(std::remove_if(items.begin(), items.end(),
-                                           [](const NSDictionary& item) { return keyOf(item) == "PlayBack"; }),
+                                           [](const NSDictionary& item) { return moreItemKey(item) == "PlayBack"; }),
                             items.end());
             helper->showDeviceSetAlertWithModel(model, items);
         },
@@ -216,7 +216,7 @@ void SADeviceMoreHelper::pushOnHomeStack(const std::shared_ptr<UIViewController>
 
 void SADeviceMoreHelper::selectItem(const SADeviceBaseModel::Ptr& model, const NSDictionary& item) {
     if (!model) return;
-    const std::string key = keyOf(item);
+    const std::string key = moreItemKey(item);
     if (key == "PrivatePattern") {
         setDevicePrivateRequestWithModel(model);
         return;

@@ -15,13 +15,13 @@ std::set<std::string>& changing() {
     return records;
 }
 
-std::string keyOf(const SADeviceBaseModel& model) {
+std::string privacyKey(const SADeviceBaseModel& model) {
     return model.deviceSn + "/" + std::to_string(model.remoteChannel());
 }
 
 }  // namespace
 
-bool SADevicePrivacyChange::inFlight(const SADeviceBaseModel& model) { return changing().count(keyOf(model)) > 0; }
+bool SADevicePrivacyChange::inFlight(const SADeviceBaseModel& model) { return changing().count(privacyKey(model)) > 0; }
 
 void SADevicePrivacyChange::send(const SADeviceBaseModel::Ptr& model, std::function<void(bool accepted)> done) {
     if (!model) return;
@@ -30,7 +30,7 @@ void SADevicePrivacyChange::send(const SADeviceBaseModel::Ptr& model, std::funct
         model->enable = !wanted;
         return;
     }
-    const std::string key = keyOf(*model);
+    const std::string key = privacyKey(*model);
     changing().insert(key);
     STProgressHUD::show();
     auto finish = [model, key, wanted, done](bool accepted) {

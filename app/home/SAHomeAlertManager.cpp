@@ -24,14 +24,14 @@ namespace {
 
 constexpr NSInteger kChainLength = 7;
 
-std::shared_ptr<NSUserDefaults> defaults() { return NSUserDefaults::standardUserDefaults(); }
+std::shared_ptr<NSUserDefaults> alertDefaults() { return NSUserDefaults::standardUserDefaults(); }
 
 std::string stored(const char* key) {
-    const PlistValue value = defaults()->objectForKey(key);
+    const PlistValue value = alertDefaults()->objectForKey(key);
     return value.isString() ? value.stringValue() : std::string();
 }
 
-std::vector<std::string> split(const std::string& text, char mark) {
+std::vector<std::string> splitAlertChain(const std::string& text, char mark) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
@@ -104,7 +104,7 @@ void SAHomeAlertManager::getAgreementUrl(NSUInteger run) {
             if (run == manager->_run && reply.isDictionary() && reply["code"].integerValue() == 1000 && reply["data"].isDictionary()) {
                 const PlistValue& data = reply["data"];
                 for (const char* key : {"agreementLink", "privacyLink", "agreementVersion", "privacyVersion"})
-                    defaults()->setObject(PlistValue(data[key].isString() ? data[key].stringValue() : std::string()), key);
+                    alertDefaults()->setObject(PlistValue(data[key].isString() ? data[key].stringValue() : std::string()), key);
             }
             manager->hasFinishTaskOfRun(run);
         },
@@ -213,7 +213,7 @@ void SAHomeAlertManager::getAccountBindUserInfo(NSUInteger run) {
 }
 
 void SAHomeAlertManager::showAddDeviceGuide(NSUInteger run) {
-    guideItem()->needAlert = !defaults()->boolForKey(guideShownKey);
+    guideItem()->needAlert = !alertDefaults()->boolForKey(guideShownKey);
     hasFinishTaskOfRun(run);
 }
 
@@ -239,7 +239,7 @@ void SAHomeAlertManager::hasFinishTaskOfRun(NSUInteger run) {
 }
 
 void SAHomeAlertManager::checkAgreementState() {
-    const auto parts = split(stored("SAAgreementUpdateKey"), '*');
+    const auto parts = splitAlertChain(stored("SAAgreementUpdateKey"), '*');
     if (parts.size() >= 2 && !parts.front().empty() && parts.front() == stored("agreementVersion") &&
         parts.back() == stored("privacyVersion")) {
         privacyAgreementItem()->needAlert = false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-CGFloat fontScale() {
+CGFloat categoryFontScale() {
     CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height) / 375;
 }
@@ -22,9 +22,9 @@ void SAHomeCategoryView::initWithFrame(CGRect frame) {
     CategoryTitleView::initWithFrame(frame);
     setBackgroundColor(UIColor::whiteColor());
     setBounces(false);
-    setTitleFont(UIFont::systemFontOfSize(16 * fontScale()));
+    setTitleFont(UIFont::systemFontOfSize(16 * categoryFontScale()));
     // Cells are as wide as the selected font needs, so a title never moves when it is selected.
-    setTitleSelectedFont(UIFont::systemFontOfSize(19 * fontScale(), UIFontWeightMedium));
+    setTitleSelectedFont(UIFont::systemFontOfSize(19 * categoryFontScale(), UIFontWeightMedium));
     setTitleColor(LVColor::lv_colorWithHexString("#333333"));
     setTitleSelectedColor(UIColor::colorWithRed(0.2, 0.2, 0.2, 1));
     setAverageCellSpacingEnabled(false);

@@ -16,11 +16,11 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr homeCellHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-constexpr auto contains = &SADeviceBaseModel::hasAbility;
+constexpr auto cellHasAbility = &SADeviceBaseModel::hasAbility;
 
-constexpr CGFloat kPrivateWidth = 44, kPrivateHeight = 24, kButton = 24, kShareHeight = 18;
+constexpr CGFloat kPrivateWidth = 44, kPrivateHeight = 24, kButton = 24, kCellShareHeight = 18;
 
 }  // namespace
 
@@ -70,12 +70,12 @@ void SAHomeCollectionCell::initWithFrame(CGRect frame) {
     _bottomView->addSubview(_onlineLab);
 
     _nameLab = NSNew<UILabel>();
-    _nameLab->setTextColor(hex("#333333"));
+    _nameLab->setTextColor(homeCellHexColor("#333333"));
     _nameLab->setFont(UIFont::systemFontOfSize(13));
     _bottomView->addSubview(_nameLab);
 
     _offlineTimeLab = NSNew<UILabel>();
-    _offlineTimeLab->setTextColor(hex("#999999"));
+    _offlineTimeLab->setTextColor(homeCellHexColor("#999999"));
     _offlineTimeLab->setFont(UIFont::systemFontOfSize(10));
     _bottomView->addSubview(_offlineTimeLab);
 
@@ -113,7 +113,7 @@ void SAHomeCollectionCell::initWithFrame(CGRect frame) {
     _shareBtn->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
     _shareBtn->titleLabel()->setFont(UIFont::systemFontOfSize(10));
     _shareBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _shareBtn->layer()->setCornerRadius(kShareHeight / 2);
+    _shareBtn->layer()->setCornerRadius(kCellShareHeight / 2);
     _cornerView->addSubview(_shareBtn);
 
     _cloudBtn = makeButton(1);
@@ -168,7 +168,7 @@ void SAHomeCollectionCell::setModel(SADeviceBaseModel::Ptr model) {
     const bool shared = m.shareType == "SHARED";
 
     _nameLab->setText(m.mName());
-    _onlineLab->setBackgroundColor(hex(online ? "#46B2FF" : "#999999"));
+    _onlineLab->setBackgroundColor(homeCellHexColor(online ? "#46B2FF" : "#999999"));
     _onlineView->setHidden(online);
     _helpBtn->setHidden(online);
     _privateBtn->setSelected(m.enable);
@@ -191,7 +191,7 @@ void SAHomeCollectionCell::setModel(SADeviceBaseModel::Ptr model) {
     _imgView->setImage(picture);
 
     _statusBtn->setSelected(m.cloudStatus());
-    _privateBtn->setHidden(shared || m.isBelongtoNVR || half || !contains(m.channelAbility, "physicalcover"));
+    _privateBtn->setHidden(shared || m.isBelongtoNVR || half || !cellHasAbility(m.channelAbility, "physicalcover"));
     _upBtn->setHidden(true);
 
     const bool cloud = !half && !shared && m.accessProtocol == "PUBLICCLOUD";
@@ -203,7 +203,7 @@ void SAHomeCollectionCell::setModel(SADeviceBaseModel::Ptr model) {
     _bottomViewHeight = half ? 40 : 44;
     _onlineLabelBottom = half ? 3 : 15;
     _helpTop = half ? -3 : 15;
-    _bottomView->setBackgroundColor(m.isBelongtoNVR ? hex("F5F5F5") : UIColor::whiteColor());
+    _bottomView->setBackgroundColor(m.isBelongtoNVR ? homeCellHexColor("F5F5F5") : UIColor::whiteColor());
 
     auto shadow = _shadowView->layer();
     shadow->setShadowOffset(CGSizeMake(0, 2));
@@ -255,8 +255,8 @@ void SAHomeCollectionCell::layoutSubviews() {
 
     _privateBtn->setFrame(CGRectMake(w - 12 - kPrivateWidth, _privateButtonTop, kPrivateWidth, kPrivateHeight));
     UIViewExtension::round(_privateBtn, 5, UIRectCornerBottomLeft | UIRectCornerBottomRight);
-    CGSize shareSize = _shareBtn->titleLabel()->sizeThatFits(CGSizeMake(w, kShareHeight));
-    _shareBtn->setFrame(CGRectMake(8, 8, shareSize.width + 16, kShareHeight));
+    CGSize shareSize = _shareBtn->titleLabel()->sizeThatFits(CGSizeMake(w, kCellShareHeight));
+    _shareBtn->setFrame(CGRectMake(8, 8, shareSize.width + 16, kCellShareHeight));
 
     // The name bar: status dot, name, then from the right the menu, the cloud button and its state tag.
     CGFloat h = _bottomViewHeight;

@@ -43,14 +43,14 @@
 
 namespace {
 
-const char* const kCellId = "SAHomeCollectionCell";
-const char* const kHeaderId = "SAHomeSectionHeaderView";
+const char* const kHomeCellId = "SAHomeCollectionCell";
+const char* const kHomeHeaderId = "SAHomeSectionHeaderView";
 const char* const kFooterId = "SAHomeSectionFooter";
 constexpr NSTimeInterval kEndRefreshDelay = 20;
 
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGSize contentScreenSize() { return UIScreen::mainScreen()->bounds().size; }
 
-constexpr auto has = &SADeviceBaseModel::hasAbility;
+constexpr auto contentHasAbility = &SADeviceBaseModel::hasAbility;
 
 using SAHomeReplies::acceptedReply;
 
@@ -75,7 +75,7 @@ void SAHomeContentVC::setType(NSInteger type) {
 
 UICollectionView::Ptr SAHomeContentVC::collectionView() {
     if (_collectionView) return _collectionView;
-    CGSize screen = screenSize();
+    CGSize screen = contentScreenSize();
     CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
     CGFloat bars = statusBar + 44 > 64 ? 83 : 49;
     _layout = NSNew<SAHomeCollectionViewLayout>();
@@ -92,9 +92,9 @@ UICollectionView::Ptr SAHomeContentVC::collectionView() {
     _collectionView->setBackgroundColor(UIColor::whiteColor());
     _collectionView->setShowsVerticalScrollIndicator(false);
     _collectionView->setShowsHorizontalScrollIndicator(false);
-    _collectionView->registerClass<SAHomeCollectionCell>(kCellId);
+    _collectionView->registerClass<SAHomeCollectionCell>(kHomeCellId);
     _collectionView->registerClassForSupplementaryView<SAHomeSectionHeaderView>(UICollectionElementKindSectionHeader,
-                                                                                kHeaderId);
+                                                                                kHomeHeaderId);
     _collectionView->registerClassForSupplementaryView<UICollectionReusableView>(UICollectionElementKindSectionFooter,
                                                                                  kFooterId);
     _collectionView->registerClassForSupplementaryView<SAHomelistDecorationView>(SAHomelistDecorationView::kind(),
@@ -112,7 +112,7 @@ UICollectionView::Ptr SAHomeContentVC::collectionView() {
 
 void SAHomeContentVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    CGSize screen = screenSize();
+    CGSize screen = contentScreenSize();
     CGFloat scale = std::min(screen.width, screen.height) / 375;
     _headerLab = NSNew<UILabel>();
     _headerLab->setFrame(CGRectMake(17, 0, screen.width - 34, 25));
@@ -355,10 +355,10 @@ void SAHomeContentVC::startPrivacyPass() {
     if (_privacyRunning) return;  // one pass at a time; the running one reloads the grid when it ends
     std::vector<SADeviceBaseModel::Ptr> queried;
     for (const auto& section : _sources) {
-        if (!section->isIPC && has(section->ability, "physicalcover")) queried.push_back(section);
+        if (!section->isIPC && contentHasAbility(section->ability, "physicalcover")) queried.push_back(section);
         for (const auto& channel : section->channelList) {
             if (channel && !channel->isBelongtoNVR && channel->shareType != "SHARED" &&
-                has(channel->channelAbility, "physicalcover"))
+                contentHasAbility(channel->channelAbility, "physicalcover"))
                 queried.push_back(channel);
         }
     }
@@ -442,7 +442,7 @@ void SAHomeContentVC::writeSummary() {
         std::string cardsText = NSString::stringWithFormat("%zd", cards);
         parts.push_back({NSString::stringWithFormat("%@%@%@", channelsWord, cardsText, count), cardsText});
     }
-    CGSize screen = screenSize();
+    CGSize screen = contentScreenSize();
     auto font = UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 13, UIFontWeightRegular);
     auto blue = LVColor::lv_colorWithHexString("#46B2FF");
     NSMutableAttributedString line;
@@ -514,7 +514,7 @@ NSInteger SAHomeContentVC::numberOfItemsInSection(UICollectionView&, NSInteger s
 }
 
 UICollectionViewCell::Ptr SAHomeContentVC::cellForItemAtIndexPath(UICollectionView& view, const NSIndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<SAHomeCollectionCell>(view.dequeueReusableCellWithReuseIdentifier(kCellId, path));
+    auto cell = std::dynamic_pointer_cast<SAHomeCollectionCell>(view.dequeueReusableCellWithReuseIdentifier(kHomeCellId, path));
     if (!cell) return nullptr;
     cell->setType(_type);
     if (size_t(path.section) < _sources.size()) {
@@ -530,7 +530,7 @@ UICollectionReusableView::Ptr SAHomeContentVC::viewForSupplementaryElementOfKind
                                                                                 const NSIndexPath& path) {
     if (kind == UICollectionElementKindSectionHeader) {
         auto header = std::dynamic_pointer_cast<SAHomeSectionHeaderView>(
-            view.dequeueReusableSupplementaryViewOfKind(kind, kHeaderId, path));
+            view.dequeueReusableSupplementaryViewOfKind(kind, kHomeHeaderId, path));
         if (!header) return nullptr;
         header->setType(_type);
         SADeviceModel::Ptr record = size_t(path.section) < _sources.size() ? _sources[size_t(path.section)] : nullptr;
@@ -544,7 +544,7 @@ UICollectionReusableView::Ptr SAHomeContentVC::viewForSupplementaryElementOfKind
 }
 
 CGSize SAHomeContentVC::sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&, const NSIndexPath& path) {
-    CGFloat W = screenSize().width;
+    CGFloat W = contentScreenSize().width;
     if (size_t(path.section) >= _sources.size()) return CGSizeMake(W - 20, 0.001);
     const bool cameras = _sources[size_t(path.section)]->isIPC;
     if (_type == 0) return cameras ? CGSizeMake(W - 20, lvAdaptedWidth(238)) : CGSizeMake(W - 44, lvAdaptedWidth(222));
@@ -552,13 +552,13 @@ CGSize SAHomeContentVC::sizeForItemAtIndexPath(UICollectionView&, UICollectionVi
 }
 
 CGSize SAHomeContentVC::referenceSizeForHeaderInSection(UICollectionView&, UICollectionViewLayout&, NSInteger section) {
-    CGFloat W = screenSize().width;
+    CGFloat W = contentScreenSize().width;
     bool recorder = size_t(section) < _sources.size() && !_sources[size_t(section)]->isIPC;
     return CGSizeMake(W - 30, recorder ? 48 : 0.0001);
 }
 
 CGSize SAHomeContentVC::referenceSizeForFooterInSection(UICollectionView&, UICollectionViewLayout&, NSInteger) {
-    return CGSizeMake(screenSize().width, 13);
+    return CGSizeMake(contentScreenSize().width, 13);
 }
 
 VVCollectionDecorationLayoutDelegte::DecorationClass SAHomeContentVC::decorationViewClassOfSection(NSInteger section) {

@@ -7,18 +7,18 @@
 
 namespace {
 
-SAHomeDeviceConfig::Item item(const char* titleKey, const char* image, const char* selectImage, const char* key) {
+SAHomeDeviceConfig::Item configItem(const char* titleKey, const char* image, const char* selectImage, const char* key) {
     return {{"title", PlistValue(NSLocalizedString(titleKey, ""))},
             {"image", PlistValue(image)},
             {"selectImage", PlistValue(selectImage)},
             {"key", PlistValue(key)}};
 }
 
-SAHomeDeviceConfig::Item item(const char* titleKey, const char* image, const char* key) {
-    return item(titleKey, image, image, key);
+SAHomeDeviceConfig::Item configItem(const char* titleKey, const char* image, const char* key) {
+    return configItem(titleKey, image, image, key);
 }
 
-bool truth(const NSDictionary& dictionary, const char* key) {
+bool configTruth(const NSDictionary& dictionary, const char* key) {
     auto found = dictionary.find(key);
     return found != dictionary.end() && found->second.boolValue();
 }
@@ -47,39 +47,40 @@ const std::pair<const char*, const char*> kAbilities[] = {
 
 SAHomeDeviceConfig::Table SAHomeDeviceConfig::getDeviceDefaultConfig() {
     return {
-        item("device_connect_settings", "home_linkSetting", "LinkSet"),
-        item("cloud_title", "home_set_cloud", "CloudStorage"),
-        item("tvm_device_share", "home_device_share", "DeviceShare"),
-        item("device_record_back", "home_set_video", "PlayBack"),
-        item("device_set_name", "home_device_set", "DeviceSet"),
-        item("tvm_alarm_message", "home_set_report", "AlarmMessage"),
-        item("device_private_mode", "home_switch_off", "home_switch_on", "PrivatePattern"),
+        configItem("device_connect_settings", "home_linkSetting", "LinkSet"),
+        configItem("cloud_title", "home_set_cloud", "CloudStorage"),
+        configItem("tvm_device_share", "home_device_share", "DeviceShare"),
+        configItem("device_record_back", "home_set_video", "PlayBack"),
+        configItem("device_set_name", "home_device_set", "DeviceSet"),
+        configItem("tvm_alarm_message", "home_set_report", "AlarmMessage"),
+        configItem("device_private_mode", "home_switch_off", "home_switch_on", "PrivatePattern"),
     };
 }
 
 SAHomeDeviceConfig::Table SAHomeDeviceConfig::getNVRConfigWithType(long long type) {
     if (type == 2) {
         return {
-            item("device_oneKey_preview", "channelPreN", "NVRPreview"),
-            item("tvm_share_detail", "home_device_share", "ShareDetail"),
+            configItem("device_oneKey_preview", "channelPreN", "NVRPreview"),
+            configItem("tvm_share_detail", "home_device_share", "ShareDetail"),
         };
     }
     return {
-        item("device_connect_settings", "home_linkSetting", "LinkSet"),
-        item("device_oneKey_preview", "channelPreN", "NVRPreview"),
-        item("tvm_device_share", "home_device_share", "NVRShare"),
-        item("device_set_name", "home_device_set", "DeviceSet"),
+        configItem("device_connect_settings", "home_linkSetting", "LinkSet"),
+        configItem("device_oneKey_preview", "channelPreN", "NVRPreview"),
+        configItem("tvm_device_share", "home_device_share", "NVRShare"),
+        configItem("device_set_name", "home_device_set", "DeviceSet"),
     };
 }
 
 SAHomeDeviceConfig::Table SAHomeDeviceConfig::getSharedDeviceConfigWithString(const NSDictionary& permission,
                                                                               bool isBelongNvr) {
     Table table;
-    if (!isBelongNvr) table.push_back(item("tvm_share_detail", "home_device_share", "ShareDetail"));
-    if (truth(permission, "cloudRecord") || truth(permission, "localRecord"))
-        table.push_back(item("device_record_back", "home_set_video", "PlayBack"));
-    table.push_back(item("device_rdetail", "home_device_set", "DeviceDetail"));
-    if (truth(permission, "alarmMsg")) table.push_back(item("msg_set_item2", "home_set_report", "AlarmMessage"));
+    if (!isBelongNvr) table.push_back(configItem("tvm_share_detail", "home_device_share", "ShareDetail"));
+    if (configTruth(permission, "cloudRecord") || configTruth(permission, "localRecord"))
+        table.push_back(configItem("device_record_back", "home_set_video", "PlayBack"));
+    table.push_back(configItem("device_rdetail", "home_device_set", "DeviceDetail"));
+    if (configTruth(permission, "alarmMsg"))
+        table.push_back(configItem("msg_set_item2", "home_set_report", "AlarmMessage"));
     return table;
 }
 

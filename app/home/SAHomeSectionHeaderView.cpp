@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr CGFloat kShareWidth = 69, kShareHeight = 24;
+constexpr CGFloat kShareWidth = 69, kHeaderShareHeight = 24;
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr sectionHeaderHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 CGRect centredIn(CGFloat x, CGFloat width, CGFloat height, CGFloat containerHeight) {
     return CGRectMake(x, (containerHeight - height) / 2, width, height);
@@ -50,13 +50,13 @@ void SAHomeSectionHeaderView::initWithFrame(CGRect frame) {
     _conView->addSubview(_directBtn);
 
     _onlineLab = UIView::viewWithFrame(CGRectZero);
-    _onlineLab->setBackgroundColor(hex("#46B2FF"));
+    _onlineLab->setBackgroundColor(sectionHeaderHexColor("#46B2FF"));
     _onlineLab->layer()->setCornerRadius(3);
     _onlineLab->setClipsToBounds(true);
     _conView->addSubview(_onlineLab);
 
     _nameLab = NSNew<UILabel>();
-    _nameLab->setTextColor(hex("#333333"));
+    _nameLab->setTextColor(sectionHeaderHexColor("#333333"));
     _nameLab->setFont(UIFont::systemFontOfSize(13));
     _conView->addSubview(_nameLab);
 
@@ -79,7 +79,7 @@ void SAHomeSectionHeaderView::initWithFrame(CGRect frame) {
     _shareBtn->setImage(UIImage::imageNamed("look_all_channel_icon"), UIControlStateNormal);
     _shareBtn->setTitleEdgeInsets(UIEdgeInsetsMake(0, 2, 0, -2));
     _shareBtn->setImageEdgeInsets(UIEdgeInsetsMake(0, -2, 0, 2));
-    const CGRect shareBounds = CGRectMake(0, 0, kShareWidth, kShareHeight);
+    const CGRect shareBounds = CGRectMake(0, 0, kShareWidth, kHeaderShareHeight);
     const std::vector<CGColor> blues{UIColor::colorWithRed(70 / 255.0, 178 / 255.0, 1, 1)->CGColor(),
                                      UIColor::colorWithRed(0, 149 / 255.0, 1, 1)->CGColor()};
     auto tint = QZCCreatImage::creatLayerFromColors(blues, 1, shareBounds);
@@ -126,13 +126,13 @@ void SAHomeSectionHeaderView::setModel(SADeviceModel::Ptr model) {
     const std::string text = NSString::stringWithFormat("%@（%@/%zd）", _model->deviceName, online,
                                                         _model->channelList.size());
     NSMutableAttributedString attributed(text, {{NSFontAttributeName, UIFont::systemFontOfSize(13)},
-                                                {NSForegroundColorAttributeName, hex("#333333")}});
+                                                {NSForegroundColorAttributeName, sectionHeaderHexColor("#333333")}});
     // Only the online count, right after the name and the opening parenthesis, is blue.
     NSRange count{NSString::length(_model->deviceName) + NSString::length("（"), NSString::length(online)};
-    attributed.addAttribute(NSForegroundColorAttributeName, hex("#46B2FF"), count);
+    attributed.addAttribute(NSForegroundColorAttributeName, sectionHeaderHexColor("#46B2FF"), count);
     _nameLab->setAttributedText(attributed);
     bool online_ = _model->channelState == "ONLINE" || _model->onlineState == "ONLINE";
-    _onlineLab->setBackgroundColor(hex(online_ ? "#46B2FF" : "#F1F2F5"));
+    _onlineLab->setBackgroundColor(sectionHeaderHexColor(online_ ? "#46B2FF" : "#F1F2F5"));
     _upBtn->setHidden(true);
 }
 
@@ -171,7 +171,7 @@ void SAHomeSectionHeaderView::layoutSubviews() {
     _onlineLab->setFrame(centredIn(18 + 6, 6, 6, height));
     _moreBtn->setFrame(centredIn(width - 8 - 24, 24, 24, height));
     CGFloat shareX = width - 8 - 24 - 4 - kShareWidth;
-    _shareBtn->setFrame(centredIn(shareX, kShareWidth, kShareHeight, height));
+    _shareBtn->setFrame(centredIn(shareX, kShareWidth, kHeaderShareHeight, height));
     CGFloat nameX = 18 + 6 + 6 + 8;
     _nameLab->setFrame(CGRectMake(nameX, 0, std::max<CGFloat>(0, shareX - 10 - nameX), height));
     _upBtn->setFrame(CGRectMake(width - 120, 0, 35, height));

@@ -19,9 +19,9 @@
 
 namespace {
 
-std::string text(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string updateAlertText(const std::string& key) { return NSLocalizedString(key, ""); }
 
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr updateAlertFont(CGFloat size) {
     auto font = UIFont::fontWithName("PingFangSC-Regular", size);
     return font ? font : UIFont::systemFontOfSize(size);
 }
@@ -59,17 +59,17 @@ void SAHomeUpdateAlert::initWithType(NSInteger type) {
     _image = image;
     _card->addSubview(_image);
     _titleLabel = UILabel::labelWithFrame(CGRectZero);
-    _titleLabel->setText(text(texts.title));
+    _titleLabel->setText(updateAlertText(texts.title));
     _titleLabel->setTextAlignment(NSTextAlignmentCenter);
     _titleLabel->setTextColor(UIColor::blackColor());
     _titleLabel->setFont(UIFont::systemFontOfSize(19 * std::min(lvScreenWidth(), lvScreenHeight()) / 375, UIFontWeightMedium));
     _card->addSubview(_titleLabel);
     _messageLabel = UILabel::labelWithFrame(CGRectZero);
-    _messageLabel->setText(std::string(texts.message) == "--" ? "--" : text(texts.message));
+    _messageLabel->setText(std::string(texts.message) == "--" ? "--" : updateAlertText(texts.message));
     _messageLabel->setTextAlignment(NSTextAlignmentCenter);
     _messageLabel->setTextColor(UIColor::blackColor());
     _messageLabel->setNumberOfLines(0);
-    _messageLabel->setFont(pingFang(14));
+    _messageLabel->setFont(updateAlertFont(14));
     _card->addSubview(_messageLabel);
     _line = UIView::viewWithFrame(CGRectZero);
     _line->setBackgroundColor(lineColour());
@@ -78,9 +78,9 @@ void SAHomeUpdateAlert::initWithType(NSInteger type) {
     _card->addSubview(_line);
     const auto button = [&](const char* key, UIColor::Ptr colour, const char* identifier, bool left) {
         auto made = UIButton::buttonWithType(UIButtonTypeCustom);
-        made->setTitle(text(key), UIControlStateNormal);
+        made->setTitle(updateAlertText(key), UIControlStateNormal);
         made->setTitleColor(std::move(colour), UIControlStateNormal);
-        made->titleLabel()->setFont(pingFang(16));
+        made->titleLabel()->setFont(updateAlertFont(16));
         made->setAccessibilityIdentifier(identifier);
         auto weak = NSWeak(this);
         made->addTarget(

@@ -57,9 +57,9 @@ namespace {
 constexpr const char* kHotspotPrefix = "ZUD-A-";
 constexpr size_t kSerialLimit = 64;
 
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
-CGFloat scaled(CGFloat value) { return std::ceil(value * screenSize().width / 375); }
-CGFloat fontScale() { return std::min(screenSize().width, screenSize().height) / 375; }
+CGSize homeScreenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGFloat homeScaled(CGFloat value) { return std::ceil(value * homeScreenSize().width / 375); }
+CGFloat homeFontScale() { return std::min(homeScreenSize().width, homeScreenSize().height) / 375; }
 
 }  // namespace
 
@@ -136,9 +136,9 @@ void SAHomeViewContrller::viewDidLoad() {
 }
 
 void SAHomeViewContrller::setupView() {
-    const CGSize screen = screenSize();
+    const CGSize screen = homeScreenSize();
     const CGFloat W = screen.width;
-    const CGFloat bar = scaled(50);
+    const CGFloat bar = homeScaled(50);
     view()->setBackgroundColor(UIColor::whiteColor());
 
     _bgView = NSAlloc<SAHomeBgView>();
@@ -153,17 +153,17 @@ void SAHomeViewContrller::setupView() {
     _headerView->setClipsToBounds(true);
 
     _categoryView = NSAlloc<SAHomeCategoryView>();
-    _categoryView->initWithFrame(CGRectMake(0, 0, W - scaled(65), bar));
+    _categoryView->initWithFrame(CGRectMake(0, 0, W - homeScaled(65), bar));
     _categoryView->setDelegate(std::static_pointer_cast<SAHomeViewContrller>(shared_from_this()));
     _headerView->addSubview(_categoryView);
 
-    auto box = UIView::viewWithFrame(CGRectMake(W - scaled(65), 0, scaled(65), bar));
+    auto box = UIView::viewWithFrame(CGRectMake(W - homeScaled(65), 0, homeScaled(65), bar));
     box->setBackgroundColor(UIColor::whiteColor());
     _switchBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     auto grid = UIImage::imageNamed("home_collection");
-    const CGFloat side = scaled(32);
+    const CGFloat side = homeScaled(32);
     const CGFloat imageWidth = grid ? grid->size().width : side;
-    _switchBtn->setFrame(CGRectMake(std::ceil(30 - 12 * screen.width / 375) + (side - imageWidth) / 2, scaled(9), side, side));
+    _switchBtn->setFrame(CGRectMake(std::ceil(30 - 12 * screen.width / 375) + (side - imageWidth) / 2, homeScaled(9), side, side));
     _switchBtn->setImage(grid, UIControlStateNormal);
     _switchBtn->setImage(UIImage::imageNamed("home_vline"), UIControlStateSelected);
     _switchBtn->setSelected(SAUserDefaultsTools::getHomeListPicType());
@@ -180,7 +180,7 @@ void SAHomeViewContrller::setupView() {
     _coverButton->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
     _coverButton->setTitleColor(LVColor::lv_colorWithHexString("#333333"), UIControlStateNormal);
     _coverButton->setSelected(true);
-    _coverButton->titleLabel()->setFont(UIFont::systemFontOfSize(19 * fontScale(), UIFontWeightMedium));
+    _coverButton->titleLabel()->setFont(UIFont::systemFontOfSize(19 * homeFontScale(), UIFontWeightMedium));
     _coverButton->setHidden(true);
     _coverButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->coverClick();
@@ -191,8 +191,8 @@ void SAHomeViewContrller::setupView() {
 }
 
 void SAHomeViewContrller::fixedListContainerView() {
-    const CGSize screen = screenSize();
-    const CGFloat bar = scaled(50);
+    const CGSize screen = homeScreenSize();
+    const CGFloat bar = homeScaled(50);
     const CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
     const CGFloat tabBar = statusBar + 44 > 64 ? 83 : 49;
     _listContainerView = NSAlloc<UIScrollView>();

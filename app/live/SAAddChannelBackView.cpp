@@ -21,9 +21,9 @@ CGSize sides() {
     return CGSizeMake(std::max(size.width, size.height), std::min(size.width, size.height));
 }
 
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGSize addChannelScreenSize() { return UIScreen::mainScreen()->bounds().size; }
 
-std::shared_ptr<UIWindow> mainWindow() {
+std::shared_ptr<UIWindow> addChannelWindow() {
     auto app = UIApplication::sharedApplication();
     auto window = app->delegate() ? app->delegate()->window() : nullptr;
     return window ? window : app->keyWindow();
@@ -52,19 +52,19 @@ CGRect SAAddChannelBackView::openFrame(bool land, CGFloat pickerHeight) {
         const CGFloat width = S * 550 / 750;
         return CGRectMake(L - width - (isIphoneX() ? 44 : 0), 0, width, S);
     }
-    return CGRectMake(0, S * 270 / 750, screenSize().width, pickerHeight);
+    return CGRectMake(0, S * 270 / 750, addChannelScreenSize().width, pickerHeight);
 }
 
 CGRect SAAddChannelBackView::closedFrame(bool land) {
     const CGFloat L = sides().width, S = sides().height;
     if (land) return CGRectMake(L, 0, S * 550 / 750, S);
-    return CGRectMake(0, screenSize().height, screenSize().width, 400);
+    return CGRectMake(0, addChannelScreenSize().height, addChannelScreenSize().width, 400);
 }
 
 void SAAddChannelBackView::creatUIAllDeviceSourceArray(const std::vector<SADeviceModel::Ptr>& devices,
                                                        const std::vector<SAChannelModel::Ptr>& withDeviceSelectedArr) {
     const bool land = NSUserDefaults::standardUserDefaults()->boolForKey("GYLand");
-    const CGFloat S = sides().height, W = screenSize().width, H = screenSize().height;
+    const CGFloat S = sides().height, W = addChannelScreenSize().width, H = addChannelScreenSize().height;
     allView = NSAlloc<SASelectAddChannelView>();
     if (land) {
         allView->initWithFrame(closedFrame(true));
@@ -89,7 +89,7 @@ void SAAddChannelBackView::creatUIAllDeviceSourceArray(const std::vector<SADevic
         if (auto back = weak.lock()) back->show(rows);
     };
     allView->creatUI();
-    if (auto window = mainWindow()) window->addSubview(allView);
+    if (auto window = addChannelWindow()) window->addSubview(allView);
 }
 
 void SAAddChannelBackView::show(const std::vector<SADeviceModel::Ptr>& rows) {

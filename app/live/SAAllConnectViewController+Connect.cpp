@@ -18,7 +18,7 @@ namespace {
 constexpr int kUsableCode = 1000;
 constexpr int kDeviceGoneCode = 3007;
 
-int streamOf(const SAVideoView& window) { return window.streamBtnType() == "HD" ? 0 : 1; }
+int allConnectStream(const SAVideoView& window) { return window.streamBtnType() == "HD" ? 0 : 1; }
 
 int slotOf(int localChannel) { return ((localChannel - 1) % 16 + 16) % 16; }
 
@@ -47,7 +47,8 @@ void SAAllConnectViewController::getMts(const std::vector<SAVideoView::Ptr>& win
         const std::string serial = model ? model->deviceSn : std::string();
         const int remote = model ? model->remoteChannel() : 0;
         if (model && model->accessProtocol == "PUBLICCLOUD") {
-            cloudEntries.append(NSDictionary{{"deviceSn", serial}, {"channelId", remote}, {"streamId", streamOf(*window)}});
+            cloudEntries.append(
+                NSDictionary{{"deviceSn", serial}, {"channelId", remote}, {"streamId", allConnectStream(*window)}});
             cloudWindows.push_back(window);
         } else {
             otherEntries.append(NSDictionary{{"deviceSn", serial}, {"channelId", remote}});
@@ -127,7 +128,7 @@ void SAAllConnectViewController::connectVideoView(const std::vector<SAVideoView:
             }
             const int remote = window->channelModel() ? window->channelModel()->remoteChannel() : 0;
             sdk->deviceConnect(connectTextOf(entry), window->nLocalChannelNumber(), window->videoView(), remote,
-                               streamOf(*window), 0);
+                               allConnectStream(*window), 0);
             sdk->playerSetStreamIFrameOnlyLocalChannel(window->nLocalChannelNumber(), split && currentWindowNumber >= 5);
         } else {
             if (code == kDeviceGoneCode) backRefresh = true;

@@ -28,8 +28,8 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
+std::string apControlsText(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat apControlsScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 using SALiveScreen::longSide;
 using SALiveScreen::shortSide;
@@ -38,12 +38,12 @@ using SALiveScreen::hasBottomInset;
 
 UIImage::Ptr image(const char* name) { return name ? UIImage::imageNamed(name) : nullptr; }
 
-void onTap(const UIButton::Ptr& button, std::function<void()> action) {
+void onApControlTap(const UIButton::Ptr& button, std::function<void()> action) {
     button->addTarget(nullptr, [action = std::move(action)](const std::shared_ptr<UIControl>&, UIEvent*) { action(); },
                       UIControlEventTouchUpInside);
 }
 
-void startOrientationNotifications() {
+void startApOrientationNotifications() {
     auto device = UIDevice::currentDevice();
     while (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
 }
@@ -56,7 +56,7 @@ HSLightButton::Ptr SAApVideoPreviewController::btnWithTitle(const std::string& t
                                                             const char* hImgeName, const char* sImageName,
                                                             const char* shImageName, std::function<void()> sel) {
     auto button = NSAlloc<HSLightButton>();
-    button->initWithFrame(CGRectMake(0, 0, s(60), s(60) + 26));
+    button->initWithFrame(CGRectMake(0, 0, apControlsScaled(60), apControlsScaled(60) + 26));
     button->setTitle(title, UIControlStateNormal);
     const bool old = !NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({9, 0, 0});
     UIFont::Ptr font = UIFont::fontWithName(old ? "PingFang SC" : "PingFangSC-Regular", 13);
@@ -66,7 +66,7 @@ HSLightButton::Ptr SAApVideoPreviewController::btnWithTitle(const std::string& t
     button->setImage(image(hImgeName), UIControlStateHighlighted);
     if (sImageName) button->setImage(image(sImageName), UIControlStateSelected);
     if (shImageName) button->setImage(image(shImageName), UIControlStateSelected | UIControlStateHighlighted);
-    onTap(button, std::move(sel));
+    onApControlTap(button, std::move(sel));
     return button;
 }
 
@@ -95,7 +95,7 @@ void SAApVideoPreviewController::setUI() {
     soundBtn->setFrame(CGRectMake(14, 13, soundBtn->frame().size.width, soundBtn->frame().size.height));
     {
         const std::weak_ptr<UIButton> weakButton = soundBtn;
-        onTap(soundBtn, [weak, weakButton] {
+        onApControlTap(soundBtn, [weak, weakButton] {
             if (auto page = weak.lock()) page->soundAction(weakButton.lock());
         });
     }
@@ -104,38 +104,39 @@ void SAApVideoPreviewController::setUI() {
     rotateBtn->sizeToFit();
     const CGSize rotateSize = rotateBtn->frame().size;
     rotateBtn->setFrame(CGRectMake(width - 14 - rotateSize.width, 13, rotateSize.width, rotateSize.height));
-    onTap(rotateBtn, call(&SAApVideoPreviewController::rotateAction));
+    onApControlTap(rotateBtn, call(&SAApVideoPreviewController::rotateAction));
     hdBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    hdBtn->setTitle(L("tvm_sd"), UIControlStateNormal);
-    hdBtn->setTitle(L("tvm_hd"), UIControlStateSelected);
+    hdBtn->setTitle(apControlsText("tvm_sd"), UIControlStateNormal);
+    hdBtn->setTitle(apControlsText("tvm_hd"), UIControlStateSelected);
     hdBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     hdBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     hdBtn->sizeToFit();
     const CGSize hdSize = hdBtn->frame().size;
-    hdBtn->setFrame(CGRectMake(rotateBtn->frame().origin.x - s(40) - hdSize.width,
+    hdBtn->setFrame(CGRectMake(rotateBtn->frame().origin.x - apControlsScaled(40) - hdSize.width,
                                CGRectGetMidY(soundBtn->frame()) - hdSize.height / 2, hdSize.width, hdSize.height));
-    onTap(hdBtn, call(&SAApVideoPreviewController::chooseHDAction));
+    onApControlTap(hdBtn, call(&SAApVideoPreviewController::chooseHDAction));
     for (const auto& button : {soundBtn, hdBtn, rotateBtn}) videoBottomControlView->addSubview(button);
 
     // The big buttons below the video.
     buttonContainerView = NSNew<UIView>();
     buttonContainerView->setFrame(CGRectMake(0, CGRectGetMaxY(video), width, std::max<CGFloat>(0, height - CGRectGetMaxY(video))));
     root->addSubview(buttonContainerView);
-    photoBtn = btnWithTitle(L("mine_sheet_1"), "ap_photo", "ap_photo_h", nullptr, nullptr,
+    photoBtn = btnWithTitle(apControlsText("mine_sheet_1"), "ap_photo", "ap_photo_h", nullptr, nullptr,
                             call(&SAApVideoPreviewController::photoButtonDidClicked));
-    videoBtn = btnWithTitle(L("tvm_record"), "ap_video", "ap_video_h", "ap_video_s", "ap_video_s_h",
+    videoBtn = btnWithTitle(apControlsText("tvm_record"), "ap_video", "ap_video_h", "ap_video_s", "ap_video_s_h",
                             call(&SAApVideoPreviewController::videoButtonDidClicked));
-    cloudBtn = btnWithTitle(L("ptz"), "ap_ptz", "ap_ptz_h", "apVideoCloud_select", "apVideoCloud_select",
+    cloudBtn = btnWithTitle(apControlsText("ptz"), "ap_ptz", "ap_ptz_h", "apVideoCloud_select", "apVideoCloud_select",
                             call(&SAApVideoPreviewController::cloudAction));
-    voiceBtn = btnWithTitle(L("talk"), "ap_voice", "ap_voice_h", "apVideoVoice_select", "apVideoVoice_select",
-                            call(&SAApVideoPreviewController::voiceAction));
-    playBackBtn = btnWithTitle(L("m_playBack"), "ap_play_back", "ap_play_back_h", nullptr, nullptr,
+    voiceBtn = btnWithTitle(apControlsText("talk"), "ap_voice", "ap_voice_h", "apVideoVoice_select",
+                            "apVideoVoice_select", call(&SAApVideoPreviewController::voiceAction));
+    playBackBtn = btnWithTitle(apControlsText("m_playBack"), "ap_play_back", "ap_play_back_h", nullptr, nullptr,
                                call(&SAApVideoPreviewController::playBackButtonDidClicked));
-    const CGFloat bw = s(60), bh = s(60) + 26, row1 = s(40), row2 = row1 + bh + s(32);
+    const CGFloat bw = apControlsScaled(60), bh = apControlsScaled(60) + 26, row1 = apControlsScaled(40),
+                  row2 = row1 + bh + apControlsScaled(32);
     const CGFloat recordX = (width - bw) / 2;
     videoBtn->setFrame(CGRectMake(recordX, row1, bw, bh));
-    photoBtn->setFrame(CGRectMake(recordX - s(58) - bw, row1, bw, bh));
-    cloudBtn->setFrame(CGRectMake(recordX + bw + s(58), row1, bw, bh));
+    photoBtn->setFrame(CGRectMake(recordX - apControlsScaled(58) - bw, row1, bw, bh));
+    cloudBtn->setFrame(CGRectMake(recordX + bw + apControlsScaled(58), row1, bw, bh));
     voiceBtn->setFrame(CGRectMake(photoBtn->frame().origin.x, row2, bw, bh));
     playBackBtn->setFrame(CGRectMake(recordX, row2, bw, bh));
     for (const auto& button : {photoBtn, videoBtn, cloudBtn, voiceBtn, playBackBtn}) buttonContainerView->addSubview(button);
@@ -151,12 +152,12 @@ void SAApVideoPreviewController::setUI() {
                                             1, CGRectMake(0, 0, side * 132 / 750, side * 56 / 750)),
         UIControlStateNormal);
     configNetBtn->setImage(image("apVideoWifi"), UIControlStateNormal);
-    configNetBtn->setTitle(L("tvm_confignet"), UIControlStateNormal);
+    configNetBtn->setTitle(apControlsText("tvm_confignet"), UIControlStateNormal);
     configNetBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     configNetBtn->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     configNetBtn->setTitleEdgeInsets(UIEdgeInsetsMake(0, 5, 0, -5));
-    configNetBtn->setFrame(CGRectMake(35, CGRectGetMaxY(playBackBtn->frame()) + s(54), width - 70, 44));
-    onTap(configNetBtn, call(&SAApVideoPreviewController::configNetAction));
+    configNetBtn->setFrame(CGRectMake(35, CGRectGetMaxY(playBackBtn->frame()) + apControlsScaled(54), width - 70, 44));
+    onApControlTap(configNetBtn, call(&SAApVideoPreviewController::configNetAction));
     buttonContainerView->addSubview(configNetBtn);
 
     buildLandscapeElements();
@@ -172,7 +173,7 @@ void SAApVideoPreviewController::buildLandscapeElements() {
     horizonSoundBtn->setFrame(CGRectMake(0, 0, 44, 44));
     {
         const std::weak_ptr<UIButton> weakButton = horizonSoundBtn;
-        onTap(horizonSoundBtn, [weak, weakButton] {
+        onApControlTap(horizonSoundBtn, [weak, weakButton] {
             if (auto page = weak.lock()) page->soundAction(weakButton.lock());
         });
     }
@@ -180,12 +181,12 @@ void SAApVideoPreviewController::buildLandscapeElements() {
     horizonHDBtn->setBackgroundColor(UIColor::colorWithRed(0, 0, 0, 0.55));
     horizonHDBtn->layer()->setCornerRadius(22);
     horizonHDBtn->setClipsToBounds(true);
-    horizonHDBtn->setTitle(L("tvm_sd"), UIControlStateNormal);
-    horizonHDBtn->setTitle(L("tvm_hd"), UIControlStateSelected);
+    horizonHDBtn->setTitle(apControlsText("tvm_sd"), UIControlStateNormal);
+    horizonHDBtn->setTitle(apControlsText("tvm_hd"), UIControlStateSelected);
     horizonHDBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     horizonHDBtn->titleLabel()->setFont(UIFont::systemFontOfSize(13));
     horizonHDBtn->setFrame(CGRectMake(0, 112 - 44, 44, 44));
-    onTap(horizonHDBtn, [weak] {
+    onApControlTap(horizonHDBtn, [weak] {
         if (auto page = weak.lock()) page->chooseHDAction();
     });
     horizontalControlView->addSubview(horizonSoundBtn);
@@ -203,7 +204,7 @@ void SAApVideoPreviewController::buildLandscapeElements() {
     horizonTopBtn->sizeToFit();
     const CGSize size = horizonTopBtn->frame().size;
     horizonTopBtn->setFrame(CGRectMake(45, 25, size.width + 15, size.height));
-    onTap(horizonTopBtn, [weak] {
+    onApControlTap(horizonTopBtn, [weak] {
         if (auto page = weak.lock()) page->backVerticalAction();
     });
     horizonTopBtn->setHidden(true);
@@ -244,7 +245,8 @@ void SAApVideoPreviewController::viewWillTransitionToSize(CGSize size, UIViewCon
         containerView->setFrame(CGRectMake(0, 0, shortSide(), shortSide() * 9 / 16));
     }
     const CGRect bounds = containerView->bounds();
-    horizontalControlView->setFrame(CGRectMake(bounds.size.width - s(40) - 44, (bounds.size.height - 112) / 2, 44, 112));
+    horizontalControlView->setFrame(
+        CGRectMake(bounds.size.width - apControlsScaled(40) - 44, (bounds.size.height - 112) / 2, 44, 112));
     QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kLocalChannel, bounds);
     containerView->changeScreenReminderViewChangeFrame(1);
 }
@@ -262,7 +264,7 @@ void SAApVideoPreviewController::changeScreenReleaseRecordAndAudioNlocalChannel(
 
 bool SAApVideoPreviewController::judgeCurrentVideoConnectStatus(const SAVideoView::Ptr& videoView) const {
     if (videoView && videoView->videoStatus() == 3) return true;
-    STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_wait_operation"));
+    STProgressHUD::saas_otherShowErrorWithStatus(apControlsText("tvm_please_wait_operation"));
     return false;
 }
 
@@ -329,10 +331,12 @@ SACaptureResultView::Ptr SAApVideoPreviewController::capturePopUp() {
 
 void SAApVideoPreviewController::placeCapturePopUp(const SACaptureResultView::Ptr& popUp) {
     if (isLand) {
-        const CGFloat x = (hasBottomInset() ? 20 : 0) + (horizontalControlView->frame().origin.x - s(145)) - 20;
-        popUp->setFrame(CGRectMake(x, s(56), s(145), s(168)));
+        const CGFloat x =
+            (hasBottomInset() ? 20 : 0) + (horizontalControlView->frame().origin.x - apControlsScaled(145)) - 20;
+        popUp->setFrame(CGRectMake(x, apControlsScaled(56), apControlsScaled(145), apControlsScaled(168)));
     } else {
-        popUp->setFrame(CGRectMake(0, containerView->frame().size.height - s(84), s(290), s(84)));
+        popUp->setFrame(CGRectMake(0, containerView->frame().size.height - apControlsScaled(84), apControlsScaled(290),
+                                   apControlsScaled(84)));
     }
 }
 
@@ -373,7 +377,7 @@ void SAApVideoPreviewController::captureVideoView(const SAVideoView::Ptr&) {
 void SAApVideoPreviewController::videoButtonDidClicked() {
     if (!judgeCurrentVideoConnectStatus(containerView)) return;
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(apControlsText("tvm_memory_little"));
         return;
     }
     videoBtn->setSelected(!videoBtn->isSelected());
@@ -512,7 +516,7 @@ void SAApVideoPreviewController::startDoubleTalkVideoView(const SAVideoView::Ptr
                 auto page = weak.lock();
                 if (!page) return;
                 page->voiceButtonStatus(false);
-                STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_talk_power"));
+                STProgressHUD::saas_otherShowErrorWithStatus(apControlsText("tvm_please_talk_power"));
             });
         });
 }
@@ -556,7 +560,7 @@ void SAApVideoPreviewController::dismissProgressHUD() {
     containerView->setIsTalking(false);
     stopDoubleTalkChannel(kLocalChannel);
     STProgressHUD::dismiss();
-    STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_talking_fail_reset"));
+    STProgressHUD::saas_otherShowErrorWithStatus(apControlsText("tvm_talking_fail_reset"));
 }
 
 void SAApVideoPreviewController::ChatEventCallBackChannel(int, int withEventState, const NSDictionary& withJsonData) {
@@ -599,7 +603,7 @@ void SAApVideoPreviewController::creatTalkViewVideoView(const SAVideoView::Ptr& 
     removeTalkView();
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bar = hasBottomInset() ? 88 : 64;
-    const CGFloat y = screen.width * 9 / 16 + bar + s(30);
+    const CGFloat y = screen.width * 9 / 16 + bar + apControlsScaled(30);
     talkView = NSAlloc<SATalkView>();
     talkView->initWithFrame(CGRectMake(0, y, screen.width, screen.height - y), videoView->supportChatType() == 2 ? 1 : 0,
                             videoView);
@@ -615,7 +619,7 @@ void SAApVideoPreviewController::removeTalkView() {
 
 void SAApVideoPreviewController::endPressInProgress() {
     talkView->setIsLongGes(false);
-    startOrientationNotifications();
+    startApOrientationNotifications();
 }
 
 void SAApVideoPreviewController::stopDoubleTalkChannel(int) {

@@ -23,11 +23,11 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string apPreviewText(const char* key) { return NSLocalizedString(key, ""); }
 
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(L(key)); }
+void apPreviewToast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(apPreviewText(key)); }
 
-CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat apPreviewScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void SAApVideoPreviewController::resetConnectPlayBackVideo() { connectVideo(); }
 void SAApVideoPreviewController::connectVideo() {
     // The device password goes to whatever answers at the hotspot address: only on the camera's own network.
     if (!judgeCurrentWifiName()) return;
-    containerView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    containerView->setLoadingNumberValue(0, apPreviewText("tvm_secrity_connect"));
     jsonDataString = hotspotConnectInfo(devicePwd);
     channelModel->jsonDataString = jsonDataString;
     const std::string& type = containerView->streamBtnType();
@@ -134,7 +134,7 @@ void SAApVideoPreviewController::VideoEventCallBackChannel(int, int withEventSta
 
 void SAApVideoPreviewController::failWithKey(const char* key, bool release) {
     if (release) releaseRecordAndAudioNlocalChannel(kLocalChannel, false);
-    changeCurrentVideoStatus(1, L(key), containerView);
+    changeCurrentVideoStatus(1, apPreviewText(key), containerView);
 }
 
 void SAApVideoPreviewController::handleVideoEvent(int state, const NSDictionary& msg) {
@@ -143,7 +143,7 @@ void SAApVideoPreviewController::handleVideoEvent(int state, const NSDictionary&
     case 0: case 10: case 12: case 13: return;
     case 1:
         containerView->setVideoStatus(2);
-        containerView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+        containerView->setLoadingNumberValue(30, apPreviewText("tvm_secrity_connect"));
         containerView->showSceneImage();
         containerView->setSupportChatType(3);
         getDeviceHardwareInfo();
@@ -157,7 +157,7 @@ void SAApVideoPreviewController::handleVideoEvent(int state, const NSDictionary&
     case 5: failWithKey("tvm_connect_fail", true); return;
     case 6: failWithKey("tvm_device_connect_end", true); return;
     case 7:
-        containerView->setLoadingNumberValue(60, L("tvm_secrity_connect"));
+        containerView->setLoadingNumberValue(60, apPreviewText("tvm_secrity_connect"));
         containerView->showSceneImage();
         return;
     case 8: failWithKey("tvm_decode_fail", true); return;
@@ -227,7 +227,7 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
     switch (state) {
     case 1:
         containerView->setIsRecordingVideo(true);
-        recordTimerView()->startOnView(containerView, s(30));
+        recordTimerView()->startOnView(containerView, apPreviewScaled(30));
         return;
     case 3: containerView->setIsRecordingVideo(false); return;
     case 4: break;
@@ -236,7 +236,8 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
         removeTimeView();
         return;
     case 8:
-        if (!recordTimerView()->judgeBeforeTime() && recordTimerView()->timeInterval() != 0) toast("tvm_record_small_fail");
+        if (!recordTimerView()->judgeBeforeTime() && recordTimerView()->timeInterval() != 0)
+            apPreviewToast("tvm_record_small_fail");
         removeTimeView();
         // Stopped before a picture was written: nothing records any more, so the window must not say it does.
         containerView->setIsRecordingVideo(false);
@@ -264,9 +265,9 @@ void SAApVideoPreviewController::handleRecordEvent(int state, const NSDictionary
     }
     if (longEnough) {
         if (isVisiblePage()) showRecordView();
-        else toast("tvm_record_save_success");
+        else apPreviewToast("tvm_record_save_success");
     } else {
-        toast("tvm_record_small_fail");
+        apPreviewToast("tvm_record_small_fail");
     }
     removeTimeView();
     containerView->setIsRecordingVideo(false);
@@ -312,7 +313,7 @@ void SAApVideoPreviewController::apChangePophRoot() {
     // A recording is finished and talk stopped before the window goes, so the file stays whole.
     releaseRecordAndAudioNlocalChannel(kLocalChannel, false);
     QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
-    STProgressHUD::saas_otherShowErrorWithStatus(L("ap_config_wifi_change_tip"));
+    STProgressHUD::saas_otherShowErrorWithStatus(apPreviewText("ap_config_wifi_change_tip"));
     if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat captureResultScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void SACaptureResultView::setUI() {
         made->setTitle(NSLocalizedString(key, ""), UIControlStateNormal);
         made->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         made->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        made->layer()->setCornerRadius(s(15));
+        made->layer()->setCornerRadius(captureResultScaled(15));
         made->layer()->setMasksToBounds(true);
         LVButton::setLv_touchAreaInsets(made, UIEdgeInsetsMake(-8, -8, -8, -8));
         made->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
@@ -79,7 +79,9 @@ void SACaptureResultView::layoutSubviews() {
     UIView::layoutSubviews();
     layoutParts(bounds());
     const CGRect cover = _coverImgView->bounds();
-    _playBtn->setFrame(CGRectMake(CGRectGetMidX(cover) - s(10), CGRectGetMidY(cover) - s(10), s(20), s(20)));
+    _playBtn->setFrame(CGRectMake(CGRectGetMidX(cover) - captureResultScaled(10),
+                                  CGRectGetMidY(cover) - captureResultScaled(10), captureResultScaled(20),
+                                  captureResultScaled(20)));
 }
 
 void SACaptureResultView::controlButtonAction(const UIButton::Ptr& sender) {
@@ -103,18 +105,25 @@ std::shared_ptr<UIActivityViewController> SACaptureResultView::shareSheet(bool i
 }
 
 void SARTScreenCaptureView::layoutParts(CGRect bounds) {
-    const CGFloat thumb = s(145);
+    const CGFloat thumb = captureResultScaled(145);
     coverImgView()->setFrame(CGRectMake(0, 0, thumb, bounds.size.height));
-    titleLab()->setFrame(CGRectMake(thumb + s(10), s(14), bounds.size.width - thumb - s(20), s(20)));
-    seeBtn()->setFrame(CGRectMake(thumb + s(10), bounds.size.height - s(10) - s(30), s(54), s(30)));
-    shareBtn()->setFrame(CGRectMake(bounds.size.width - s(10) - s(54), bounds.size.height - s(10) - s(30), s(54), s(30)));
+    titleLab()->setFrame(CGRectMake(thumb + captureResultScaled(10), captureResultScaled(14),
+                                    bounds.size.width - thumb - captureResultScaled(20), captureResultScaled(20)));
+    seeBtn()->setFrame(CGRectMake(thumb + captureResultScaled(10),
+                                  bounds.size.height - captureResultScaled(10) - captureResultScaled(30),
+                                  captureResultScaled(54), captureResultScaled(30)));
+    shareBtn()->setFrame(CGRectMake(bounds.size.width - captureResultScaled(10) - captureResultScaled(54),
+                                    bounds.size.height - captureResultScaled(10) - captureResultScaled(30),
+                                    captureResultScaled(54), captureResultScaled(30)));
 }
 
 void SARTLandScreenCaptureView::layoutParts(CGRect bounds) {
-    const CGFloat thumb = s(84);
+    const CGFloat thumb = captureResultScaled(84);
     coverImgView()->setFrame(CGRectMake(0, 0, bounds.size.width, thumb));
-    titleLab()->setFrame(CGRectMake(s(10), thumb + s(14), bounds.size.width - s(20), s(20)));
-    const CGFloat top = CGRectGetMaxY(titleLab()->frame()) + s(10);
-    seeBtn()->setFrame(CGRectMake(s(10), top, s(54), s(30)));
-    shareBtn()->setFrame(CGRectMake(bounds.size.width - s(10) - s(54), top, s(54), s(30)));
+    titleLab()->setFrame(CGRectMake(captureResultScaled(10), thumb + captureResultScaled(14),
+                                    bounds.size.width - captureResultScaled(20), captureResultScaled(20)));
+    const CGFloat top = CGRectGetMaxY(titleLab()->frame()) + captureResultScaled(10);
+    seeBtn()->setFrame(CGRectMake(captureResultScaled(10), top, captureResultScaled(54), captureResultScaled(30)));
+    shareBtn()->setFrame(CGRectMake(bounds.size.width - captureResultScaled(10) - captureResultScaled(54), top,
+                                    captureResultScaled(54), captureResultScaled(30)));
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Design units of a 750-unit wide screen.
-CGFloat u(CGFloat value) {
+CGFloat changeTalkUnits(CGFloat value) {
     const CGRect bounds = UIScreen::mainScreen()->bounds();
     return value * std::min(bounds.size.width, bounds.size.height) / 750;
 }
@@ -22,7 +22,7 @@ void SAChangeTalkView::initWithFrame(CGRect frame) {
     auto weak = NSWeak<SAChangeTalkView>(this);
     auto make = [&](NSInteger tag, const char* key, int slot) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-        button->setFrame(CGRectMake(u(142) * slot, 0, u(142), frame.size.height));
+        button->setFrame(CGRectMake(changeTalkUnits(142) * slot, 0, changeTalkUnits(142), frame.size.height));
         button->setTag(tag);
         button->setTitle(NSLocalizedString(key, ""), UIControlStateNormal);
         button->setTitleColor(UIColor::colorWithRed(153 / 255.0, 153 / 255.0, 153 / 255.0, 1), UIControlStateNormal);
@@ -45,10 +45,10 @@ void SAChangeTalkView::changeTalkType(NSInteger type) {
     auto other = type == 1 ? _twoWay : _oneWay;
     chosen->setSelected(true);
     other->setSelected(false);
-    const CGFloat otherX = type == 1 ? 0 : u(284);
+    const CGFloat otherX = type == 1 ? 0 : changeTalkUnits(284);
     UIView::animateWithDuration(0.5, [chosen, other, otherX] {
         CGRect frame = chosen->frame();
-        frame.origin.x = u(142);
+        frame.origin.x = changeTalkUnits(142);
         chosen->setFrame(frame);
         frame = other->frame();
         frame.origin.x = otherX;

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kStop = 12;
+constexpr int kLiveStopCode = 12;
 constexpr int kAuto = 5;
-constexpr int kPlayerWindows = 16;
+constexpr int kPanelPlayerWindows = 16;
 
 bool isCloud(const std::shared_ptr<SAVideoView>& view) {
     return view && view->channelModel() && view->channelModel()->accessProtocol == "PUBLICCLOUD";
@@ -35,7 +35,7 @@ bool isCloud(const std::shared_ptr<SAVideoView>& view) {
 
 // A pad closed under the finger (control lost) steers nothing more: the rest of that drag would fetch a token
 // and start again on every movement. Its end still goes through, so no move is left running.
-bool steers(const std::shared_ptr<UIView>& pad, int code) { return code == kStop || (pad && pad->superview()); }
+bool steers(const std::shared_ptr<UIView>& pad, int code) { return code == kLiveStopCode || (pad && pad->superview()); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ void SALivePTZPanels::directionCode(int code, int speed, const std::shared_ptr<S
     if (code == _ptzNumber) return;
     _ptzNumber = code;
     auto tool = SAVideoPTZTool::shareInstance();
-    if (code == kStop) {
+    if (code == kLiveStopCode) {
         tool->stopControlVideoView(videoView, speed, _currentDirection);
         return;
     }
@@ -206,7 +206,7 @@ void SALivePTZPanels::openPTZPage(const std::shared_ptr<SAVideoView>& videoView)
     auto delegate = _delegate.lock();
     if (!delegate) return;
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    for (int ch = 1; ch <= kPlayerWindows; ++ch) sdk->disconnect(ch);
+    for (int ch = 1; ch <= kPanelPlayerWindows; ++ch) sdk->disconnect(ch);
     for (const auto& view : delegate->ptzVideoViews())
         if (view) view->setVideoStatus(0);
     auto page = NSNew<SASingleCloudControlController>();

@@ -11,7 +11,7 @@
 
 namespace {
 
-CGFloat s(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat recordTimerScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void SARTRecordVideoTimerView::setUI() {
     _dotImgView = NSAlloc<UIImageView>();
     _dotImgView->initWithFrame(CGRectZero);
     _dotImgView->setBackgroundColor(LVColor::lv_colorWithHexString("#46B2FF"));
-    _dotImgView->layer()->setCornerRadius(s(2));
+    _dotImgView->layer()->setCornerRadius(recordTimerScaled(2));
     _dotImgView->layer()->setMasksToBounds(true);
     addSubview(_dotImgView);
     _timeLab = NSAlloc<UILabel>();
@@ -40,17 +40,20 @@ void SARTRecordVideoTimerView::setUI() {
 
 void SARTRecordVideoTimerView::layoutSubviews() {
     UIView::layoutSubviews();
-    layer()->setCornerRadius(s(15));
+    layer()->setCornerRadius(recordTimerScaled(15));
     layer()->setMasksToBounds(true);
     const CGSize size = bounds().size;
-    _dotImgView->setFrame(CGRectMake(s(7), (size.height - s(4)) / 2, s(4), s(4)));
-    const CGFloat left = s(7) + s(4) + s(4);
-    _timeLab->setFrame(CGRectMake(left, 0, std::max<CGFloat>(0, size.width - left - s(7)), size.height));
+    _dotImgView->setFrame(CGRectMake(recordTimerScaled(7), (size.height - recordTimerScaled(4)) / 2,
+                                     recordTimerScaled(4), recordTimerScaled(4)));
+    const CGFloat left = recordTimerScaled(7) + recordTimerScaled(4) + recordTimerScaled(4);
+    _timeLab->setFrame(
+        CGRectMake(left, 0, std::max<CGFloat>(0, size.width - left - recordTimerScaled(7)), size.height));
 }
 
 CGFloat SARTRecordVideoTimerView::fittingWidth() const {
-    const CGFloat text = _timeLab->sizeThatFits(CGSizeMake(1000, s(30))).width;
-    return std::max(s(54), s(7) + s(4) + s(4) + text + s(7));
+    const CGFloat text = _timeLab->sizeThatFits(CGSizeMake(1000, recordTimerScaled(30))).width;
+    return std::max(recordTimerScaled(54),
+                    recordTimerScaled(7) + recordTimerScaled(4) + recordTimerScaled(4) + text + recordTimerScaled(7));
 }
 
 void SARTRecordVideoTimerView::endLink() {
@@ -87,7 +90,7 @@ void SARTRecordVideoTimerView::startOnView(const UIView::Ptr& window, CGFloat he
     window->addSubview(self<UIView>());
     start();
     const CGFloat width = fittingWidth();
-    setFrame(CGRectMake((window->bounds().size.width - width) / 2, s(10), width, height));
+    setFrame(CGRectMake((window->bounds().size.width - width) / 2, recordTimerScaled(10), width, height));
     setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
 }
 

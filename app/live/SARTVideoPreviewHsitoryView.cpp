@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "SARTVideoPreviewHistoryItemCell";
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+constexpr const char* kHistoryItemCell = "SARTVideoPreviewHistoryItemCell";
+CGFloat historyScaled(CGFloat value) { return lvAdaptedWidth(value); }
+UIColor::Ptr historyHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-UIButton::Ptr sourceButton(const char* normal, const char* selected) {
+UIButton::Ptr historySourceButton(const char* normal, const char* selected) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setImage(UIImage::imageNamed(normal), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
-    button->layer()->setCornerRadius(a(4));
+    button->layer()->setCornerRadius(historyScaled(4));
     LVButton::setLv_touchAreaInsets(button, UIEdgeInsetsMake(8, 8, 8, 8));
     return button;
 }
@@ -36,7 +36,7 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
     std::weak_ptr<SARTVideoPreviewHsitoryView> weak = self<SARTVideoPreviewHsitoryView>();
 
     _headerView = NSAlloc<UIView>();
-    _headerView->initWithFrame(CGRectMake(0, 0, lvScreenWidth(), a(44)));
+    _headerView->initWithFrame(CGRectMake(0, 0, lvScreenWidth(), historyScaled(44)));
     _headerView->setBackgroundColor(UIColor::whiteColor());
     LVLine::addBottomLine(_headerView);
     addSubview(_headerView);
@@ -44,7 +44,7 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
     _countBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _countBtn->setBackgroundColor(UIColor::whiteColor());
     _countBtn->setImage(UIImage::imageNamed("calendar_icon"), UIControlStateNormal);
-    _countBtn->setTitleColor(hex("#4A4B5B"), UIControlStateNormal);
+    _countBtn->setTitleColor(historyHex("#4A4B5B"), UIControlStateNormal);
     _countBtn->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     _countBtn->setAccessibilityIdentifier("historyDate");  // what a --steps script taps for the calendar
     LVButton::setLv_touchAreaInsets(_countBtn, UIEdgeInsetsMake(8, 8, 8, 8));
@@ -59,12 +59,12 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
     _headerView->addSubview(_countBtn);
 
     _controlView = NSNew<UIView>();
-    _controlView->setBackgroundColor(hex("#F1F2F5"));
-    _controlView->layer()->setCornerRadius(a(4));
+    _controlView->setBackgroundColor(historyHex("#F1F2F5"));
+    _controlView->layer()->setCornerRadius(historyScaled(4));
     _headerView->addSubview(_controlView);
     // The cloud button's pictures are the other way round from the SD button's.
-    _cloudBtn = sourceButton("cloud_record_video_sel_icon", "cloud_record_video_icon");
-    _localBtn = sourceButton("record_video_local_icon", "record_video_local_sel_icon");
+    _cloudBtn = historySourceButton("cloud_record_video_sel_icon", "cloud_record_video_icon");
+    _localBtn = historySourceButton("record_video_local_icon", "record_video_local_sel_icon");
     for (const auto& button : {_cloudBtn, _localBtn}) {
         std::weak_ptr<UIButton> weakButton = button;
         button->addTarget(nullptr, [weak, weakButton](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -74,22 +74,23 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
         _controlView->addSubview(button);
     }
     _cloudBtn->setSelected(true);
-    _cloudBtn->setBackgroundColor(hex("#46B2FF"));
+    _cloudBtn->setBackgroundColor(historyHex("#46B2FF"));
 
     auto layout = NSNew<UICollectionViewFlowLayout>();
     layout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
-    layout->setMinimumLineSpacing(a(10));
-    layout->setMinimumInteritemSpacing(a(2));
-    layout->setItemSize(CGSizeMake(a(145), a(84)));
+    layout->setMinimumLineSpacing(historyScaled(10));
+    layout->setMinimumInteritemSpacing(historyScaled(2));
+    layout->setItemSize(CGSizeMake(historyScaled(145), historyScaled(84)));
     _collectionView = NSAlloc<UICollectionView>();
-    _collectionView->initWithFrame(CGRectMake(0, a(44), frame.size.width, std::max<CGFloat>(0, frame.size.height - a(44))),
-                                   layout);
+    _collectionView->initWithFrame(
+        CGRectMake(0, historyScaled(44), frame.size.width, std::max<CGFloat>(0, frame.size.height - historyScaled(44))),
+        layout);
     _collectionView->setBackgroundColor(UIColor::whiteColor());
-    _collectionView->setContentInset(UIEdgeInsetsMake(0, a(12), 0, 0));
+    _collectionView->setContentInset(UIEdgeInsetsMake(0, historyScaled(12), 0, 0));
     _collectionView->setShowsHorizontalScrollIndicator(false);
     _collectionView->setBounces(true);
     _collectionView->setAlwaysBounceHorizontal(true);
-    _collectionView->registerClass<SARTVideoPreviewHistoryItemCell>(kCellIdentifier);
+    _collectionView->registerClass<SARTVideoPreviewHistoryItemCell>(kHistoryItemCell);
     _collectionView->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(self<SARTVideoPreviewHsitoryView>()));
     _collectionView->setDelegate(std::static_pointer_cast<UICollectionViewDelegate>(self<SARTVideoPreviewHsitoryView>()));
     addSubview(_collectionView);
@@ -99,16 +100,17 @@ void SARTVideoPreviewHsitoryView::initWithFrame(CGRect frame) {
 
 void SARTVideoPreviewHsitoryView::layoutSubviews() {
     UIView::layoutSubviews();
-    const CGFloat width = bounds().size.width, headerHeight = a(44);
+    const CGFloat width = bounds().size.width, headerHeight = historyScaled(44);
     _headerView->setFrame(CGRectMake(0, 0, lvScreenWidth(), headerHeight));
     const CGSize title = _countBtn->titleLabel()->sizeThatFits(CGSizeMake(width, headerHeight));
     const CGSize picture = _countBtn->imageForState(UIControlStateNormal) ? _countBtn->imageForState(UIControlStateNormal)->size()
                                                                           : CGSizeZero;
-    const CGFloat buttonWidth = title.width + picture.width + a(6) + 4;
+    const CGFloat buttonWidth = title.width + picture.width + historyScaled(6) + 4;
     const CGFloat buttonHeight = std::max(title.height, picture.height) + 4;
-    _countBtn->setFrame(CGRectMake(a(12), (headerHeight - buttonHeight) / 2, buttonWidth, buttonHeight));
-    LVButton::lv_setImagePosition(_countBtn, 0, a(6));
-    _controlView->setFrame(CGRectMake(lvScreenWidth() - a(14) - a(72), (headerHeight - a(26)) / 2, a(72), a(26)));
+    _countBtn->setFrame(CGRectMake(historyScaled(12), (headerHeight - buttonHeight) / 2, buttonWidth, buttonHeight));
+    LVButton::lv_setImagePosition(_countBtn, 0, historyScaled(6));
+    _controlView->setFrame(CGRectMake(lvScreenWidth() - historyScaled(14) - historyScaled(72),
+                                      (headerHeight - historyScaled(26)) / 2, historyScaled(72), historyScaled(26)));
     _collectionView->setFrame(CGRectMake(0, headerHeight, width, std::max<CGFloat>(0, bounds().size.height - headerHeight)));
     refreshEmptyView();
 }
@@ -148,9 +150,9 @@ void SARTVideoPreviewHsitoryView::refreshEmptyView() {
 
 void SARTVideoPreviewHsitoryView::select(const UIButton::Ptr& chosen, const UIButton::Ptr& other) {
     other->setSelected(false);
-    other->setBackgroundColor(hex("#F1F2F5"));
+    other->setBackgroundColor(historyHex("#F1F2F5"));
     chosen->setSelected(true);
-    chosen->setBackgroundColor(hex("#46B2FF"));
+    chosen->setBackgroundColor(historyHex("#46B2FF"));
     _currentBtn = chosen;
 }
 
@@ -161,8 +163,8 @@ void SARTVideoPreviewHsitoryView::sourceTapped(const UIButton::Ptr& button) {
     if (button == _currentBtn) return;
     const UIButton::Ptr& other = button == _cloudBtn ? _localBtn : _cloudBtn;
     other->setSelected(false);
-    other->setBackgroundColor(hex("#F1F2F5"));
-    button->setBackgroundColor(hex("#46B2FF"));
+    other->setBackgroundColor(historyHex("#F1F2F5"));
+    button->setBackgroundColor(historyHex("#46B2FF"));
     button->setSelected(!button->isSelected());
     _currentBtn = button;
     if (auto host = delegate.lock()) host->switchVideoSourceCloud(button == _cloudBtn);
@@ -170,27 +172,27 @@ void SARTVideoPreviewHsitoryView::sourceTapped(const UIButton::Ptr& button) {
 
 void SARTVideoPreviewHsitoryView::changeBtnFrameOnlyCloud(bool onlyCloud) {
     _controlView->setBackgroundColor(UIColor::clearColor());
-    const CGRect right = CGRectMake(a(72) - a(35), 0, a(35), a(26));
+    const CGRect right = CGRectMake(historyScaled(72) - historyScaled(35), 0, historyScaled(35), historyScaled(26));
     _cloudBtn->setHidden(!onlyCloud);
     _localBtn->setHidden(onlyCloud);
     (onlyCloud ? _cloudBtn : _localBtn)->setFrame(right);
 }
 
 void SARTVideoPreviewHsitoryView::recoveryBtnFrame() {
-    _controlView->setBackgroundColor(hex("#F1F2F5"));
+    _controlView->setBackgroundColor(historyHex("#F1F2F5"));
     _cloudBtn->setHidden(false);
     _localBtn->setHidden(false);
-    _cloudBtn->setFrame(CGRectMake(0, 0, a(35), a(26)));
-    _localBtn->setFrame(CGRectMake(a(72) - a(35), 0, a(35), a(26)));
+    _cloudBtn->setFrame(CGRectMake(0, 0, historyScaled(35), historyScaled(26)));
+    _localBtn->setFrame(CGRectMake(historyScaled(72) - historyScaled(35), 0, historyScaled(35), historyScaled(26)));
 }
 
 void SARTVideoPreviewHsitoryView::changeNoDataTipImage(const std::string& imageName, const std::string& tip) {
     if (_emptyView) _emptyView->removeFromSuperview();
     _emptyView = EmptyStateView::emptyViewWithImage(imageName, tip, "");
     _emptyView->setCoversWholeView(false);
-    _emptyView->setImageSize(CGSizeMake(a(110), a(92)));
-    _emptyView->setTitleOffset(a(-6));
-    _emptyView->setTitleColor(hex("#999999"));
+    _emptyView->setImageSize(CGSizeMake(historyScaled(110), historyScaled(92)));
+    _emptyView->setTitleOffset(historyScaled(-6));
+    _emptyView->setTitleColor(historyHex("#999999"));
     _emptyView->attachTo(_collectionView);
     refreshEmptyView();
 }
@@ -202,7 +204,7 @@ NSInteger SARTVideoPreviewHsitoryView::numberOfItemsInSection(UICollectionView&,
 UICollectionViewCell::Ptr SARTVideoPreviewHsitoryView::cellForItemAtIndexPath(UICollectionView& list,
                                                                               const NSIndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<SARTVideoPreviewHistoryItemCell>(
-        list.dequeueReusableCellWithReuseIdentifier(kCellIdentifier, indexPath));
+        list.dequeueReusableCellWithReuseIdentifier(kHistoryItemCell, indexPath));
     if (cell && size_t(indexPath.item()) < _dataSource.size()) cell->setFileModel(_dataSource[size_t(indexPath.item())]);
     return cell;
 }
@@ -212,5 +214,5 @@ void SARTVideoPreviewHsitoryView::didSelectItemAtIndexPath(UICollectionView&, co
 }
 
 CGSize SARTVideoPreviewHsitoryView::sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&, const NSIndexPath&) {
-    return CGSizeMake(a(145), a(84));
+    return CGSizeMake(historyScaled(145), historyScaled(84));
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-void setImages(const UIButton::Ptr& button, const char* normal, const char* selected, const char* disabled) {
+void setLanPanelImages(const UIButton::Ptr& button, const char* normal, const char* selected, const char* disabled) {
     button->setImage(UIImage::imageNamed(normal), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(normal), UIControlStateHighlighted);
     button->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
@@ -56,7 +56,7 @@ void SARTVideoPreviewLanPanelView::setUI() {
     _backView->layer()->addSublayer(_gradient);
     addSubview(_backView);
 
-    setImages(playBtn(), "rt_video_pause", "rt_video_play", "rt_video_gray");
+    setLanPanelImages(playBtn(), "rt_video_pause", "rt_video_play", "rt_video_gray");
     for (UIControlState state : std::initializer_list<UIControlState>{UIControlStateNormal, UIControlStateHighlighted,
                                                                       UIControlStateSelected,
                                                                       UIControlStateSelected | UIControlStateHighlighted,
@@ -72,8 +72,8 @@ void SARTVideoPreviewLanPanelView::setUI() {
     streamBtn()->setTitleColor(grey, UIControlStateDisabled);
     streamBtn()->setTitleColor(grey, UIControlStateSelected | UIControlStateDisabled);
     streamBtn()->titleLabel()->setFont(lvSystemFont(15));
-    setImages(soundBtn(), "rt_yuyin_lan", "rt_yuyin_lanrt_yuyin_lan", "rt_yuyin_lan_gray");
-    setImages(fullBtn(), "PZT_icon_lan", "PZT_icon_sel_lan", "PZT_icon_sel_lan_gray");
+    setLanPanelImages(soundBtn(), "rt_yuyin_lan", "rt_yuyin_lanrt_yuyin_lan", "rt_yuyin_lan_gray");
+    setLanPanelImages(fullBtn(), "PZT_icon_lan", "PZT_icon_sel_lan", "PZT_icon_sel_lan_gray");
 
     std::weak_ptr<SARTVideoPreviewLanPanelView> weak = self<SARTVideoPreviewLanPanelView>();
     for (const auto& item : {playBtn(), split4Btn(), streamBtn(), soundBtn(), fullBtn()}) {

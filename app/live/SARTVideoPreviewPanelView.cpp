@@ -13,7 +13,7 @@
 
 namespace {
 
-void setImages(const UIButton::Ptr& button, const char* normal, const char* selected, const char* disabled) {
+void setPanelImages(const UIButton::Ptr& button, const char* normal, const char* selected, const char* disabled) {
     button->setImage(UIImage::imageNamed(normal), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(normal), UIControlStateHighlighted);
     button->setImage(UIImage::imageNamed(selected), UIControlStateSelected);
@@ -48,7 +48,7 @@ UIButton::Ptr SARTVideoPreviewPanelView::makeButton() {
 const UIButton::Ptr& SARTVideoPreviewPanelView::playBtn() {
     if (!_playBtn) {
         _playBtn = makeButton();
-        setImages(_playBtn, "rt_video_pause", "rt_video_play", "rt_video_gray");
+        setPanelImages(_playBtn, "rt_video_pause", "rt_video_play", "rt_video_gray");
     }
     return _playBtn;
 }
@@ -56,7 +56,7 @@ const UIButton::Ptr& SARTVideoPreviewPanelView::playBtn() {
 const UIButton::Ptr& SARTVideoPreviewPanelView::soundBtn() {
     if (!_soundBtn) {
         _soundBtn = makeButton();
-        setImages(_soundBtn, "close_voice_icon", "open_voice_icon", "close_voice_gray");
+        setPanelImages(_soundBtn, "close_voice_icon", "open_voice_icon", "close_voice_gray");
     }
     return _soundBtn;
 }
@@ -82,7 +82,7 @@ const UIButton::Ptr& SARTVideoPreviewPanelView::streamBtn() {
 const UIButton::Ptr& SARTVideoPreviewPanelView::split4Btn() {
     if (!_split4Btn) {
         _split4Btn = makeButton();
-        setImages(_split4Btn, "screen_split4_icon", "screen_split4_icon", nullptr);
+        setPanelImages(_split4Btn, "screen_split4_icon", "screen_split4_icon", nullptr);
     }
     return _split4Btn;
 }

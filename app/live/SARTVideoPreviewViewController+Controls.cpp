@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kPlayerWindows = 16;
+constexpr int kPreviewPlayerWindows = 16;
 
 bool generations(const SAChannelModel::Ptr& channel) {
     return channel && (channel->accessProtocol == "ROROZEDA2" || channel->accessProtocol == "REDERIRE1");
@@ -292,7 +292,7 @@ void SARTVideoPreviewViewController::setBtnAction() {
     releaseRecordAndAudioNlocalChannel(selectLocalChannel, false);
     const bool first = channel->accessProtocol == "REDERIRE1";
     // First-generation settings talk over the selected window's data channel, so it stays connected.
-    for (int ch = 1; ch <= kPlayerWindows; ++ch)
+    for (int ch = 1; ch <= kPreviewPlayerWindows; ++ch)
         if (!first || ch != own) sdk->disconnect(ch);
     for (const auto& each : allConnectViewCManager->videosArray) each->setVideoStatus(0);
 
@@ -340,7 +340,7 @@ void SARTVideoPreviewViewController::seeBackAction() {
 
     releaseRecordAndAudioNlocalChannel(selectLocalChannel, false);
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
-    for (int ch = 1; ch <= kPlayerWindows; ++ch) sdk->disconnect(ch);
+    for (int ch = 1; ch <= kPreviewPlayerWindows; ++ch) sdk->disconnect(ch);
     for (const auto& each : allConnectViewCManager->videosArray) each->setVideoStatus(0);
 
     SABaseViewController::Ptr playback;

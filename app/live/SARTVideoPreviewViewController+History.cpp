@@ -27,8 +27,8 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-std::string dayOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMdd"); }
+std::string historyPageText(const char* key) { return NSLocalizedString(key, ""); }
+std::string historyDayOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMdd"); }
 std::string channelKey(const SAChannelModel::Ptr& channel) { return channel ? channel->deviceSn + "-" + channel->channelId : ""; }
 
 NSDictionary channelParams(const SAChannelModel::Ptr& channel) {
@@ -51,7 +51,7 @@ SARTVideoPreviewViewController::HistoryRequest SARTVideoPreviewViewController::c
     HistoryRequest request;
     request.generation = _historyGeneration;
     request.channel = channelKey(window ? window->channelModel() : nullptr);
-    request.day = dayOf(playBackDate.value_or(NSDate::date()));
+    request.day = historyDayOf(playBackDate.value_or(NSDate::date()));
     request.cloud = historyView && historyView->getCloudBtnStatus();
     return request;
 }
@@ -89,7 +89,7 @@ void queryCloudState(const std::weak_ptr<SARTVideoPreviewViewController>& weak, 
             if (page->selectedWindow() == window) {
                 if (answered) {
                     page->menuBox->setShowCloudState(true);
-                    page->menuBox->setState(L(enabled ? "tvm_in_use" : "tvm_no_have_open"), 0);
+                    page->menuBox->setState(historyPageText(enabled ? "tvm_in_use" : "tvm_no_have_open"), 0);
                 } else if (fromConfiguration) {
                     page->menuBox->setShowCloudState(false);
                 }
@@ -134,7 +134,7 @@ void SARTVideoPreviewViewController::getVideoRecordListWithDate(const NSDate& da
     const auto window = selectedWindow();
     const SAChannelModel::Ptr channel = window ? window->channelModel() : nullptr;
     if (!channel) return;
-    historyView->changeNoDataTipImage("vide_record_nodata", L("tvm_no_record"));
+    historyView->changeNoDataTipImage("vide_record_nodata", historyPageText("tvm_no_record"));
     playBackDate = date;
     if (pageNumber <= 1) {
         pageNumber = 1;
@@ -252,7 +252,7 @@ void SARTVideoPreviewViewController::showEmptyHistory(const NSDate& date, const 
     historyView->setCurrentDate(stripDate);
     historyView->setDataSource({});
     resetBottomViewFrame();
-    historyView->changeNoDataTipImage(image, L(tip));
+    historyView->changeNoDataTipImage(image, historyPageText(tip));
     removeGotobuy();
     STProgressHUD::dismiss();
 }
@@ -300,7 +300,7 @@ void SARTVideoPreviewViewController::showSelectDateView() {
     if (isShared(window->channelModel())) {
         const bool cloud = historyView->getCloudBtnStatus();
         if ((cloud && !window->isSupportCloudBack()) || (!cloud && !window->isSupportLocalBack())) {
-            STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_no_power"));
+            STProgressHUD::saas_otherShowErrorWithStatus(historyPageText("tvm_no_power"));
             return;
         }
     }
@@ -365,7 +365,7 @@ void SARTVideoPreviewViewController::didHistoryVideoSelectIndex(NSInteger index)
     const bool allowed = (window->isSupportLocalBack() && hasAbility(channel, "localstorage")) ||
                          (hasAbility(channel, "cloudstorage") && window->isSupportCloudBack());
     if (!allowed) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_no_power"));
+        STProgressHUD::saas_otherShowErrorWithStatus(historyPageText("tvm_no_power"));
         return;
     }
     releaseRecordAndAudioNlocalChannel(selectLocalChannel, false);

@@ -19,7 +19,7 @@ namespace {
 constexpr NSInteger kPasswordLength = 15;
 constexpr int64_t kChangeTimeOut = 15;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string passwordText(const char* key) { return NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -49,8 +49,8 @@ void SARTVideoPreviewViewController::pwdErrorToChangeAlert() {
     isCheckingPwd = true;
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
     alertView = SAAlertView::showWithTitleDesContentText(
-        L("Verify_The_Password"), "", channelModel ? channelModel->deviceUser() : "admin", L("Login_Input_Pwd"),
-        kPasswordLength, {L("cancel"), L("sure")}, nullptr,
+        passwordText("Verify_The_Password"), "", channelModel ? channelModel->deviceUser() : "admin",
+        passwordText("Login_Input_Pwd"), kPasswordLength, {passwordText("cancel"), passwordText("sure")}, nullptr,
         [weak](NSInteger index, const SAAlertView::Text&, const SAAlertView::Text& entry) {
             auto page = weak.lock();
             if (!page) return;
@@ -66,7 +66,7 @@ void SARTVideoPreviewViewController::reConnectVideoWithNewPwd(const std::string&
     // An empty password would lock every later connection out: asked again, nothing sent.
     if (password.empty()) {
         pwdErrorToChangeAlert();
-        STProgressHUD::saas_otherShowErrorWithStatus(L("Login_Input_Pwd"));
+        STProgressHUD::saas_otherShowErrorWithStatus(passwordText("Login_Input_Pwd"));
         return;
     }
     isCheckingPwd = true;
@@ -94,7 +94,7 @@ void SARTVideoPreviewViewController::deviceUpdataSeverPwd() {
             if (page->isCheckingPwd) {
                 page->resetConnectMethod();
             } else {
-                STProgressHUD::saas_showWithStatus(L("tvm_modify_success"));
+                STProgressHUD::saas_showWithStatus(passwordText("tvm_modify_success"));
                 page->showCoverImgeView(false);
             }
             // Only the channels of this device take its password; a split may show other devices.
@@ -106,7 +106,7 @@ void SARTVideoPreviewViewController::deviceUpdataSeverPwd() {
             page->pwdErrorToChangeAlert();
         } else {
             page->toChangePwdAlert(model);
-            STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_modify_fail"));
+            STProgressHUD::saas_otherShowErrorWithStatus(passwordText("tvm_modify_fail"));
         }
         page->isCheckingPwd = false;
     });
@@ -120,8 +120,8 @@ void SARTVideoPreviewViewController::toChangePwdAlert(const SAChannelModel::Ptr&
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
     // deviceUser() reads "admin" for a model without a user.
     alertView = SAAlertView::showWithTitleDesContentText(
-        L("mine_account_item0"), L("device_new_pwd_rule"), model ? model->deviceUser() : "admin",
-        L("mine_pwd_input_pla"), kPasswordLength, {"exit", L("sure")}, nullptr,
+        passwordText("mine_account_item0"), passwordText("device_new_pwd_rule"), model ? model->deviceUser() : "admin",
+        passwordText("mine_pwd_input_pla"), kPasswordLength, {"exit", passwordText("sure")}, nullptr,
         [weak, model](NSInteger index, const SAAlertView::Text&, const SAAlertView::Text& entry) {
             auto page = weak.lock();
             if (!page) return;
@@ -137,7 +137,7 @@ void SARTVideoPreviewViewController::toChangePwdNet(const SAChannelModel::Ptr& m
     if (!model) return;
     if (!devicePwdIsStrong(password)) {
         toChangePwdAlert(model);
-        STProgressHUD::saas_showWithStatus(L("device_pwd_rule"));
+        STProgressHUD::saas_showWithStatus(passwordText("device_pwd_rule"));
         return;
     }
     currentOneModel = model;
@@ -150,7 +150,7 @@ void SARTVideoPreviewViewController::toChangePwdNet(const SAChannelModel::Ptr& m
         if (!page) return;
         STProgressHUD::dismiss();
         page->toChangePwdAlert(model);
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_modify_fail"));
+        STProgressHUD::saas_otherShowErrorWithStatus(passwordText("tvm_modify_fail"));
     };
     const NSInteger kind = eventType(model);
     if (kind == 2 && window) {
@@ -162,7 +162,7 @@ void SARTVideoPreviewViewController::toChangePwdNet(const SAChannelModel::Ptr& m
             if (!page) return;
             STProgressHUD::dismiss();
             page->toChangePwdAlert(page->currentOneModel);
-            STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_modify_fail"));
+            STProgressHUD::saas_otherShowErrorWithStatus(passwordText("tvm_modify_fail"));
         });
         return;
     }

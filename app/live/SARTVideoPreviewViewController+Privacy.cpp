@@ -16,7 +16,7 @@
 
 namespace {
 
-CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
+CGFloat privacyScaled(CGFloat n) { return lvAdaptedWidth(n); }
 
 bool firstOrSecondGeneration(const SAChannelModel::Ptr& channel) {
     return channel && (channel->accessProtocol == "REDERIRE1" || channel->accessProtocol == "ROROZEDA2");
@@ -59,7 +59,7 @@ bool flag(const NSDictionary& permission, const char* key) {
 void SARTVideoPreviewViewController::setUpPrivacyViews() {
     const CGFloat width = view()->bounds().size.width;
     auto tag = NSNew<SAVideoPrivacyShowView>();
-    tag->setFrame(CGRectMake(width - a(74), a(16), a(74), a(18)));
+    tag->setFrame(CGRectMake(width - privacyScaled(74), privacyScaled(16), privacyScaled(74), privacyScaled(18)));
     tag->setHidden(true);
     privacyView = tag;
     view()->addSubview(privacyView);
@@ -71,7 +71,7 @@ void SARTVideoPreviewViewController::setUpPrivacyViews() {
     privacyBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->privacyBtnAction();
     }, UIControlEventTouchUpInside);
-    privacyBtn->setFrame(CGRectMake(a(10), a(10), a(30), a(30)));
+    privacyBtn->setFrame(CGRectMake(privacyScaled(10), privacyScaled(10), privacyScaled(30), privacyScaled(30)));
     privacyBtn->setHidden(true);
     view()->addSubview(privacyBtn);
 }

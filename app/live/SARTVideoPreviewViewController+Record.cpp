@@ -23,20 +23,20 @@
 
 namespace {
 
-constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
+constexpr NSTimeInterval kRecordCaptureShown = 2, kRecordSnapshotWritten = 0.5;
 
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(NSLocalizedString(key, "")); }
+void recordToast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(NSLocalizedString(key, "")); }
 
 // The application delegate's window, where the pop-ups go.
-UIWindow::Ptr mainWindow() {
+UIWindow::Ptr recordMainWindow() {
     auto app = UIApplication::sharedApplication();
     auto window = app->delegate() ? app->delegate()->window() : nullptr;
     return window ? window : app->keyWindow();
 }
 
-CGFloat topBarHeight() {
+CGFloat recordTopBarHeight() {
     if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) < 11) return 64;
-    auto window = mainWindow();
+    auto window = recordMainWindow();
     return window && window->safeAreaInsets().bottom > 0 ? 88 : 64;
 }
 
@@ -54,7 +54,8 @@ const SARTRecordVideoTimerView::Ptr& SARTVideoPreviewViewController::recordTimer
 
 namespace {
 
-template <class View> void makeCaptureView(std::shared_ptr<View>& slot, std::weak_ptr<SARTVideoPreviewViewController> weak) {
+template <class View>
+void makeLiveCaptureView(std::shared_ptr<View>& slot, std::weak_ptr<SARTVideoPreviewViewController> weak) {
     slot = NSAlloc<View>();
     slot->initWithFrame(CGRectZero);
     slot->setScreenCaptureBlock([weak](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
@@ -65,12 +66,12 @@ template <class View> void makeCaptureView(std::shared_ptr<View>& slot, std::wea
 }  // namespace
 
 const SARTScreenCaptureView::Ptr& SARTVideoPreviewViewController::screenCaptureView() {
-    if (!_screenCaptureView) makeCaptureView(_screenCaptureView, weakAs<SARTVideoPreviewViewController>());
+    if (!_screenCaptureView) makeLiveCaptureView(_screenCaptureView, weakAs<SARTVideoPreviewViewController>());
     return _screenCaptureView;
 }
 
 const SARTLandScreenCaptureView::Ptr& SARTVideoPreviewViewController::landScreenCaptureView() {
-    if (!_landScreenCaptureView) makeCaptureView(_landScreenCaptureView, weakAs<SARTVideoPreviewViewController>());
+    if (!_landScreenCaptureView) makeLiveCaptureView(_landScreenCaptureView, weakAs<SARTVideoPreviewViewController>());
     return _landScreenCaptureView;
 }
 
@@ -91,7 +92,7 @@ void SARTVideoPreviewViewController::scheduleCaptureHide() {
     // The 2 s run from the newest result.
     if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
     auto weak = weakAs<SARTVideoPreviewViewController>();
-    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kCaptureShown, [weak] {
+    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kRecordCaptureShown, [weak] {
         auto page = weak.lock();
         if (!page) return;
         page->_hideCaptureTask = 0;
@@ -106,8 +107,8 @@ void SARTVideoPreviewViewController::captureVideoView(const SAVideoView::Ptr& wi
     if (path.empty()) return;
     QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(window->nLocalChannelNumber(), path, 0);
     auto weak = weakAs<SARTVideoPreviewViewController>();
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kSnapshotWritten * NSEC_PER_SEC)), dispatch_get_main_queue(),
-                   [weak, path] {
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kRecordSnapshotWritten * NSEC_PER_SEC)),
+                   dispatch_get_main_queue(), [weak, path] {
                        auto page = weak.lock();
                        if (!page) return;
                        page->scheduleCaptureHide();
@@ -139,9 +140,10 @@ SACaptureResultView::Ptr SARTVideoPreviewViewController::showCaptureView(bool is
                 height = !more || more->isHidden() ? scroll.height : more->frame().size.height;
         }
         view = screenCaptureView();
-        view->setFrame(CGRectMake(0, topBarHeight() + height - lvAdaptedWidth(84), lvAdaptedWidth(290), lvAdaptedWidth(84)));
+        view->setFrame(
+            CGRectMake(0, recordTopBarHeight() + height - lvAdaptedWidth(84), lvAdaptedWidth(290), lvAdaptedWidth(84)));
     }
-    if (auto window = mainWindow()) window->addSubview(view);
+    if (auto window = recordMainWindow()) window->addSubview(view);
     return view;
 }
 
@@ -266,9 +268,9 @@ void SARTVideoPreviewViewController::RecordVideoEventCallBackChannel(int channel
                     window->setIsRecordingVideo(false);
                     break;
                 }
-                toast("tvm_record_save_success");
+                recordToast("tvm_record_save_success");
             } else {
-                toast("tvm_record_small_fail");
+                recordToast("tvm_record_small_fail");
             }
             page->removeTimeView();
             window->setIsRecordingVideo(false);
@@ -281,7 +283,7 @@ void SARTVideoPreviewViewController::RecordVideoEventCallBackChannel(int channel
             page->removeTimeView();
             break;
         case 8:
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast("tvm_record_small_fail");
+            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) recordToast("tvm_record_small_fail");
             page->removeTimeView();
             break;
         default:

@@ -16,9 +16,9 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string talkText(const char* key) { return NSLocalizedString(key, ""); }
 
-void showError(const std::string& text) { STProgressHUD::saas_otherShowErrorWithStatus(text); }
+void showTalkError(const std::string& text) { STProgressHUD::saas_otherShowErrorWithStatus(text); }
 
 // The first entry's own code when the reply says 1000 but the entry does not: the device refused.
 std::optional<PlistValue> refusedEntryCode(const PlistValue& reply) {
@@ -30,7 +30,7 @@ std::optional<PlistValue> refusedEntryCode(const PlistValue& reply) {
     return entry["code"];
 }
 
-void startOrientationNotifications() {
+void startTalkOrientationNotifications() {
     auto device = UIDevice::currentDevice();
     if (!device->isGeneratingDeviceOrientationNotifications()) device->beginGeneratingDeviceOrientationNotifications();
 }
@@ -100,7 +100,7 @@ void SARTVideoPreviewViewController::startDoubleTalkVideoView(const SAVideoView:
                 auto again = weak.lock();
                 if (!again) return;
                 again->voiceButtonStatus(false);
-                showError(L("tvm_talking_fail_reset"));
+                showTalkError(talkText("tvm_talking_fail_reset"));
             };
             // Either road's reply is checked alike: an entry the device refused starts no talk.
             auto replied = [weak, weakWindow](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
@@ -108,7 +108,7 @@ void SARTVideoPreviewViewController::startDoubleTalkVideoView(const SAVideoView:
                 auto window = weakWindow.lock();
                 if (!again || !window) return;
                 if (auto code = refusedEntryCode(reply)) {
-                    showError(SAVideoTool::getServeceDetailCode(*code));
+                    showTalkError(SAVideoTool::getServeceDetailCode(*code));
                     again->voiceButtonStatus(false);
                     return;
                 }
@@ -127,7 +127,7 @@ void SARTVideoPreviewViewController::startDoubleTalkVideoView(const SAVideoView:
                 auto page = weak.lock();
                 if (!page) return;
                 page->voiceButtonStatus(false);
-                showError(L("tvm_please_talk_power"));
+                showTalkError(talkText("tvm_please_talk_power"));
             });
         });
 }
@@ -150,7 +150,7 @@ void SARTVideoPreviewViewController::talkVideoView(const SAVideoView::Ptr& windo
         // A reply without an entry to talk to reads like one without data.
         const PlistValue entry = data.isArray() ? (data.count() > 0 ? data[0] : PlistValue()) : data;
         if (!entry.isDictionary()) {
-            showError(L("tvm_device_opened_talk"));
+            showTalkError(talkText("tvm_device_opened_talk"));
             page->voiceButtonStatus(false);
             return;
         }
@@ -209,7 +209,7 @@ void SARTVideoPreviewViewController::ChatEventCallBackChannel(int, int withEvent
             window->setIsTalking(false);
             page->voiceButtonStatus(false);
             auto code = withJsonData.find("code");
-            showError(SAVideoTool::getConnectDetailCode(code == withJsonData.end() ? PlistValue() : code->second));
+            showTalkError(SAVideoTool::getConnectDetailCode(code == withJsonData.end() ? PlistValue() : code->second));
             page->chatID = 0;
             break;
         }
@@ -236,7 +236,7 @@ void SARTVideoPreviewViewController::dismissProgressHUD() {
         stopDoubleTalkChannel(position);
     }
     STProgressHUD::dismiss();
-    showError(L("tvm_talking_fail_reset"));
+    showTalkError(talkText("tvm_talking_fail_reset"));
 }
 
 // ---- Stopping ----
@@ -248,7 +248,7 @@ bool SARTVideoPreviewViewController::isPressActive() const {
 void SARTVideoPreviewViewController::endPress() {
     if (panelLanView) panelLanView->isLongGes = false;
     if (talkView) talkView->setIsLongGes(false);
-    startOrientationNotifications();
+    startTalkOrientationNotifications();
 }
 
 void SARTVideoPreviewViewController::stopDoubleTalkChannel(int channel) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
+CGFloat turnScaled(CGFloat n) { return lvAdaptedWidth(n); }
 
 void copySelected(const UIButton::Ptr& from, const UIButton::Ptr& to) {
     if (from && to) to->setSelected(from->isSelected());
@@ -55,7 +55,8 @@ void SARTVideoPreviewViewController::changeOperationButtonStatus(bool land) {
             privacyBtn->setImage(UIImage::imageNamed("privacy_mode_close_lan"), UIControlStateNormal);
             privacyBtn->setImage(UIImage::imageNamed("privacy_mode_open_lan"), UIControlStateSelected);
             const CGRect column = lanLeftView->frame();
-            privacyBtn->setFrame(CGRectMake(CGRectGetMidX(column) - a(44) / 2, CGRectGetMaxY(column) + a(20), a(44), a(44)));
+            privacyBtn->setFrame(CGRectMake(CGRectGetMidX(column) - turnScaled(44) / 2,
+                                            CGRectGetMaxY(column) + turnScaled(20), turnScaled(44), turnScaled(44)));
         }
         if (talkView && panelLanView->soundBtn()->isSelected()) talkView->setHidden(true);
     } else {
@@ -74,7 +75,7 @@ void SARTVideoPreviewViewController::changeOperationButtonStatus(bool land) {
         if (privacyBtn) {
             privacyBtn->setImage(UIImage::imageNamed("privacy_mode_close"), UIControlStateNormal);
             privacyBtn->setImage(UIImage::imageNamed("privacy_mode_open"), UIControlStateSelected);
-            privacyBtn->setFrame(CGRectMake(a(10), a(10), a(30), a(30)));
+            privacyBtn->setFrame(CGRectMake(turnScaled(10), turnScaled(10), turnScaled(30), turnScaled(30)));
         }
         if (talkView && panelLanView->soundBtn()->isSelected()) talkView->setHidden(false);
     }
@@ -82,9 +83,9 @@ void SARTVideoPreviewViewController::changeOperationButtonStatus(bool land) {
         // At least its first width, right edge on the page's (44 in from it in landscape, clear of the notch).
         const CGSize screen = UIScreen::mainScreen()->bounds().size;
         const CGFloat side = land ? std::max(screen.width, screen.height) : std::min(screen.width, screen.height);
-        const CGFloat width = std::max(privacyView->frame().size.width, a(74));
+        const CGFloat width = std::max(privacyView->frame().size.width, turnScaled(74));
         const CGFloat right = side - (land ? 44 : 0);
-        privacyView->setFrame(CGRectMake(right - width, a(16), width, a(18)));
+        privacyView->setFrame(CGRectMake(right - width, turnScaled(16), width, turnScaled(18)));
     }
     as_delayControlView(3, true);
     if (showsFreeSlot()) changeVideoTitleString(NSLocalizedString("tvm_real_time_video", ""));

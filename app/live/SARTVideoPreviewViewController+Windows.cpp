@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string keyOf(const SAChannelModel::Ptr& channel) { return channel ? channel->deviceSn + "-" + channel->channelId : "-"; }
+std::string channelKeyOf(const SAChannelModel::Ptr& channel) {
+    return channel ? channel->deviceSn + "-" + channel->channelId : "-";
+}
 
 }  // namespace
 
@@ -69,7 +71,7 @@ void SARTVideoPreviewViewController::changeNavTitleContentChannel(int channel, i
         setBtn()->setHidden(false);
     }
 
-    const std::string key = keyOf(c);
+    const std::string key = channelKeyOf(c);
     if (key == selectDeviceDetail) {
         if (isShared(c)) {
             seebackBtn()->setHidden(false);

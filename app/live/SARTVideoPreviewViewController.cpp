@@ -33,7 +33,7 @@
 
 namespace {
 
-CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
+CGFloat previewScaled(CGFloat n) { return lvAdaptedWidth(n); }
 
 using SALiveScreen::longSide;
 using SALiveScreen::shortSide;
@@ -179,26 +179,27 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat shortS = shortSide(), longS = longSide(), S = lvTabbarSafeBottomMargin();
     const bool inset = hasBottomInset();
 
-    panelView()->setFrame(CGRectMake(0, shortS * 9 / 16 - a(50), shortS, a(50)));
+    panelView()->setFrame(CGRectMake(0, shortS * 9 / 16 - previewScaled(50), shortS, previewScaled(50)));
     view()->addSubview(panelView());
 
     panelLanView = NSNew<SARTVideoPreviewLanPanelView>();
     panelLanView->setHidden(true);
     panelLanView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     panelLanView->deleagte = weakAs<RTVideoPreviewLanPanelDelegate>();
-    const CGFloat lanHeight = inset ? a(50) + 21 : a(50);
+    const CGFloat lanHeight = inset ? previewScaled(50) + 21 : previewScaled(50);
     panelLanView->setFrame(inset ? CGRectMake(44, pageHeight - lanHeight, longS - 88, lanHeight)
                                  : CGRectMake(0, pageHeight - lanHeight, longS, lanHeight));
     view()->addSubview(panelLanView);
 
     controlBox = NSAlloc<SARTVideoPreviewControlView>();
-    controlBox->initWithFrame(CGRectMake(0, pageWidth * 9 / 16, pageWidth, a(56)));
+    controlBox->initWithFrame(CGRectMake(0, pageWidth * 9 / 16, pageWidth, previewScaled(56)));
     controlBox->delegate = weakAs<RTVideoPreviewControlDelegate>();
     view()->addSubview(controlBox);
 
     const CGFloat bottomTop = CGRectGetMaxY(controlBox->frame());
     bottomview = NSAlloc<UIScrollView>();
-    bottomview->initWithFrame(CGRectMake(0, bottomTop, pageWidth, std::max<CGFloat>(0, pageHeight - (S + a(44)) - bottomTop)));
+    bottomview->initWithFrame(
+        CGRectMake(0, bottomTop, pageWidth, std::max<CGFloat>(0, pageHeight - (S + previewScaled(44)) - bottomTop)));
     bottomview->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     bottomview->setAutoresizingMask(UIViewAutoresizingFlexibleHeight);
     view()->addSubview(bottomview);
@@ -212,7 +213,7 @@ void SARTVideoPreviewViewController::setUI() {
     seebackBtnView->layer()->setShadowOpacity(1);
     seebackBtnView->layer()->setShadowRadius(4);
     view()->addSubview(seebackBtnView);
-    seebackBtn()->setFrame(CGRectMake(0, 0, pageWidth, a(44)));
+    seebackBtn()->setFrame(CGRectMake(0, 0, pageWidth, previewScaled(44)));
     seebackBtnView->addSubview(seebackBtn());
 
     if (S == 34) {
@@ -223,14 +224,16 @@ void SARTVideoPreviewViewController::setUI() {
     }
 
     videoAdView = NSAlloc<SAVideoADView>();
-    videoAdView->initWithFrame(CGRectMake(0, seebackBtnView->frame().origin.y - a(6) - a(60), pageWidth, a(60)), true);
+    videoAdView->initWithFrame(CGRectMake(0, seebackBtnView->frame().origin.y - previewScaled(6) - previewScaled(60),
+                                          pageWidth, previewScaled(60)),
+                               true);
     videoAdView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin);
     view()->addSubview(videoAdView);
 
     landTitleView = NSNew<SALandTitleView>();
     landTitleView->setBackgroundColor(UIColor::clearColor());
     landTitleView->setHidden(true);
-    landTitleView->setFrame(CGRectMake(inset ? 44 : 0, 0, longS / 4 + a(62), shortS * 108 / 750));
+    landTitleView->setFrame(CGRectMake(inset ? 44 : 0, 0, longS / 4 + previewScaled(62), shortS * 108 / 750));
     view()->addSubview(landTitleView);
 
     landPageView = NSNew<SALandPageView>();
@@ -242,12 +245,14 @@ void SARTVideoPreviewViewController::setUI() {
     const CGFloat middle = shortS / 2;
     lanLeftView = NSNew<SARTVideoLanLeftView>();
     lanLeftView->delegate = weakAs<VideoLanLeftViewDelegate>();
-    lanLeftView->setFrame(CGRectMake(inset ? a(50) + 44 : a(50), middle - a(111) / 2, a(44), a(111)));
+    lanLeftView->setFrame(CGRectMake(inset ? previewScaled(50) + 44 : previewScaled(50),
+                                     middle - previewScaled(111) / 2, previewScaled(44), previewScaled(111)));
     view()->addSubview(lanLeftView);
     lanRightView = NSNew<SARTVideoLanRightView>();
     lanRightView->delegate = weakAs<VideoLanRightViewDelegate>();
-    const CGFloat rightInset = inset ? a(50) + 44 : a(50);
-    lanRightView->setFrame(CGRectMake(longS - rightInset - a(50), middle - a(111) / 2, a(50), a(111)));
+    const CGFloat rightInset = inset ? previewScaled(50) + 44 : previewScaled(50);
+    lanRightView->setFrame(CGRectMake(longS - rightInset - previewScaled(50), middle - previewScaled(111) / 2,
+                                      previewScaled(50), previewScaled(111)));
     view()->addSubview(lanRightView);
     lanLeftView->setHidden(true);
     lanRightView->setHidden(true);
@@ -255,7 +260,7 @@ void SARTVideoPreviewViewController::setUI() {
     // The bottom area's fixed frames.
     const CGFloat SW = lvScreenWidth();
     menuBox = NSAlloc<SARTVideoPreviewMenuView>();
-    menuBox->initWithFrame(CGRectMake(0, 0, SW, isShared(channelModel) ? 0 : a(126)));
+    menuBox->initWithFrame(CGRectMake(0, 0, SW, isShared(channelModel) ? 0 : previewScaled(126)));
     menuBox->setShowCloudState(false);
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
     menuBox->setVideoPreviewMenuBlock([weak](NSInteger index) {
@@ -278,13 +283,16 @@ void SARTVideoPreviewViewController::setUI() {
     });
     bottomview->addSubview(menuBox);
     historyView = NSAlloc<SARTVideoPreviewHsitoryView>();
-    historyView->initWithFrame(CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + a(12), SW, a(180)));
+    historyView->initWithFrame(
+        CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + previewScaled(12), SW, previewScaled(180)));
     historyView->delegate = weakAs<VideoPreviewHistoryDelegate>();
     bottomview->addSubview(historyView);
     demoVideoAdView = NSAlloc<SAVideoADView>();
-    demoVideoAdView->initWithFrame(CGRectMake(0, CGRectGetMaxY(historyView->frame()) + a(7), SW, a(60)), false);
+    demoVideoAdView->initWithFrame(
+        CGRectMake(0, CGRectGetMaxY(historyView->frame()) + previewScaled(7), SW, previewScaled(60)), false);
     bottomview->addSubview(demoVideoAdView);
-    bottomview->setContentSize(CGSizeMake(SW, a(56) + menuBox->frame().size.height + a(20) + a(180) + a(73) + a(44)));
+    bottomview->setContentSize(CGSizeMake(SW, previewScaled(56) + menuBox->frame().size.height + previewScaled(20) +
+                                                  previewScaled(180) + previewScaled(73) + previewScaled(44)));
 
     landTitleView->setBackBlock([weak] {
         auto page = weak.lock();
@@ -383,14 +391,14 @@ void SARTVideoPreviewViewController::bannerAboveFooter() {
     if (!videoAdView) return;
     const CGFloat width = view()->bounds().size.width;
     const CGFloat top = seebackBtnView->frame().origin.y + seebackBtn()->frame().origin.y;
-    videoAdView->setFrame(CGRectMake(0, top - a(6) - a(60), width, a(60)));
+    videoAdView->setFrame(CGRectMake(0, top - previewScaled(6) - previewScaled(60), width, previewScaled(60)));
 }
 
 void SARTVideoPreviewViewController::bannerAtFooter() {
     if (!videoAdView) return;
     const CGFloat width = view()->bounds().size.width;
     const CGFloat bottom = seebackBtnView->frame().origin.y + CGRectGetMaxY(seebackBtn()->frame());
-    videoAdView->setFrame(CGRectMake(0, bottom - a(60), width, a(60)));
+    videoAdView->setFrame(CGRectMake(0, bottom - previewScaled(60), width, previewScaled(60)));
 }
 
 void SARTVideoPreviewViewController::emptyBottomArea(const SAChannelModel::Ptr& channel, bool fromSelection) {
@@ -418,7 +426,7 @@ void SARTVideoPreviewViewController::setUpBottomArea(const SAVideoView::Ptr& win
         return;
     }
     menuBox->setHidden(false);
-    animateMenuHeight(a(126));
+    animateMenuHeight(previewScaled(126));
     changePermisionStatusVideo(window);
     const bool cloud = hasAbility(channel, "cloudstorage"), local = hasAbility(channel, "localstorage");
     if (cloud && !local) {
@@ -440,17 +448,17 @@ void SARTVideoPreviewViewController::setUpBottomArea(const SAVideoView::Ptr& win
 void SARTVideoPreviewViewController::resetBottomViewFrame() {
     if (!bottomview || !historyView || !menuBox) return;
     const CGFloat SW = lvScreenWidth(), Hb = bottomview->frame().size.height;
-    historyView->setFrame(CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + a(20), SW, a(180)));
+    historyView->setFrame(CGRectMake(0, CGRectGetMaxY(menuBox->frame()) + previewScaled(20), SW, previewScaled(180)));
     if (demoVideoAdView) {
         CGRect frame = demoVideoAdView->frame();
-        frame.origin.y = CGRectGetMaxY(historyView->frame()) + a(7);
+        frame.origin.y = CGRectGetMaxY(historyView->frame()) + previewScaled(7);
         demoVideoAdView->setFrame(frame);
     }
     UIView::Ptr last = historyView;
-    CGFloat gap = a(20);
+    CGFloat gap = previewScaled(20);
     if (demoVideoAdView && !demoVideoAdView->isHidden()) {
         last = demoVideoAdView;
-        gap = a(6);
+        gap = previewScaled(6);
     }
     const bool lastIsAd = last != UIView::Ptr(historyView);
     const auto moveAdDown = [&] {
@@ -468,7 +476,7 @@ void SARTVideoPreviewViewController::resetBottomViewFrame() {
         CGRect strip = historyView->frame();
         if (lastIsAd) {
             moveAdDown();
-            strip.size.height = last->frame().origin.y - a(7) - strip.origin.y;
+            strip.size.height = last->frame().origin.y - previewScaled(7) - strip.origin.y;
         } else {
             strip.size.height = Hb - gap - strip.origin.y;
         }
@@ -476,7 +484,8 @@ void SARTVideoPreviewViewController::resetBottomViewFrame() {
         bottomview->setContentSize(CGSizeMake(SW, CGRectGetMaxY(last->frame())));
     }
     if (cloudTipView)
-        cloudTipView->setFrame(CGRectMake(0, a(44), historyView->frame().size.width, historyView->frame().size.height - a(44)));
+        cloudTipView->setFrame(CGRectMake(0, previewScaled(44), historyView->frame().size.width,
+                                          historyView->frame().size.height - previewScaled(44)));
 }
 
 // ---- The talk tip ----

@@ -20,12 +20,12 @@
 
 namespace {
 
-CGFloat S750(CGFloat n) {
+CGFloat selectChannelS750(CGFloat n) {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height) * n / 750;
 }
 
-const char* const kCellIdentifier = "SATreeTableViewCell";
+const char* const kTreeCell = "SATreeTableViewCell";
 
 // The records of one built tree and their ability lists in a few large blocks, in the order the rows show
 // them: dropping a tree frees a handful of blocks rather than thousands of records and lists (each a trip
@@ -188,7 +188,7 @@ void SASelectAddChannelView::creatUI() {
     const CGFloat width = bounds().size.width, height = bounds().size.height;
     std::weak_ptr<SASelectAddChannelView> weak = self<SASelectAddChannelView>();
     // S cannot change while the picker shows (a size change closes it).
-    _rowHeight = S750(120);
+    _rowHeight = selectChannelS750(120);
 
     _titleLabel = NSNew<UILabel>();
     _titleLabel->setText(NSLocalizedString("tvm_my_device", ""));
@@ -197,7 +197,7 @@ void SASelectAddChannelView::creatUI() {
     _titleLabel->setTextColor(landView ? UIColor::whiteColor() : UIColor::colorWithWhite(0.2, 1));
     _titleLabel->sizeToFit();
     CGRect title = _titleLabel->frame();
-    title.origin = CGPointMake(S750(36), S750(30));
+    title.origin = CGPointMake(selectChannelS750(36), selectChannelS750(30));
     _titleLabel->setFrame(title);
     addSubview(_titleLabel);
     const CGFloat titleMid = CGRectGetMidY(title), titleBottom = CGRectGetMaxY(title);
@@ -205,7 +205,8 @@ void SASelectAddChannelView::creatUI() {
     _allButton = UIButton::buttonWithType(UIButtonTypeCustom);
     _allButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateNormal);
     _allButton->setImage(UIImage::imageNamed("device_select_select"), UIControlStateSelected);
-    _allButton->setFrame(CGRectMake(width - S750(100), titleMid - S750(50), S750(100), S750(100)));
+    _allButton->setFrame(CGRectMake(width - selectChannelS750(100), titleMid - selectChannelS750(50),
+                                    selectChannelS750(100), selectChannelS750(100)));
     _allButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto picker = weak.lock()) picker->allButtonClick(std::dynamic_pointer_cast<UIButton>(sender));
     }, UIControlEventTouchUpInside, "allButtonClick:");
@@ -221,8 +222,9 @@ void SASelectAddChannelView::creatUI() {
     addSubview(_allLabel);
 
     _treeView = NSAlloc<TreeView>();
-    _treeView->initWithFrame(CGRectMake(0, titleBottom + S750(23), width, height - S750(188) - titleBottom));
-    _treeView->registerClass<SATreeTableViewCell>(kCellIdentifier);
+    _treeView->initWithFrame(
+        CGRectMake(0, titleBottom + selectChannelS750(23), width, height - selectChannelS750(188) - titleBottom));
+    _treeView->registerClass<SATreeTableViewCell>(kTreeCell);
     _treeView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     // One height for every row: the table is not asked thousands of times at each reload.
     _treeView->setRowHeight(_rowHeight);
@@ -232,7 +234,8 @@ void SASelectAddChannelView::creatUI() {
     _treeView->setDelegate(std::static_pointer_cast<TreeViewDelegate>(self<SASelectAddChannelView>()));
     addSubview(_treeView);
 
-    const CGRect sure = CGRectMake(S750(72), CGRectGetMaxY(_treeView->frame()) + S750(23), width - S750(144), S750(88));
+    const CGRect sure = CGRectMake(selectChannelS750(72), CGRectGetMaxY(_treeView->frame()) + selectChannelS750(23),
+                                   width - selectChannelS750(144), selectChannelS750(88));
     _sureButton = UIButton::buttonWithType(UIButtonTypeCustom);
     _sureButton->setFrame(sure);
     _sureButton->layer()->setCornerRadius(sure.size.height / 2);
@@ -423,7 +426,7 @@ TreeViewItem SASelectAddChannelView::treeViewChildOfItem(TreeView&, NSInteger in
 }
 
 UITableViewCell::Ptr SASelectAddChannelView::treeViewCellForItem(TreeView& treeView, const TreeViewItem& item) {
-    auto cell = NSDynamicCast<SATreeTableViewCell>(treeView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = NSDynamicCast<SATreeTableViewCell>(treeView.dequeueReusableCellWithIdentifier(kTreeCell));
     auto model = std::dynamic_pointer_cast<SADeviceModel>(item);
     if (!cell || !model) return cell;
     const int level = treeView.levelForItem(item);

@@ -25,7 +25,7 @@
 namespace {
 
 // Design units of a 750-unit wide screen.
-CGFloat u(CGFloat value) {
+CGFloat talkViewUnits(CGFloat value) {
     const CGRect bounds = UIScreen::mainScreen()->bounds();
     return value * std::min(bounds.size.width, bounds.size.height) / 750;
 }
@@ -56,7 +56,7 @@ void SATalkView::initWithFrame(CGRect frame, NSInteger isCurrentOneWayTalking,
     _isLongGes = false;
     setBackgroundColor(UIColor::whiteColor());
     RectCorners::setRectCorners(std::static_pointer_cast<UIView>(shared_from_this()),
-                                UIRectCornerTopLeft | UIRectCornerTopRight, u(20));
+                                UIRectCornerTopLeft | UIRectCornerTopRight, talkViewUnits(20));
     buildPages();
 
     const NSInteger modes = _currentVideoView ? _currentVideoView->supportChatType() : 3;
@@ -71,8 +71,8 @@ void SATalkView::buildPages() {
     auto weak = NSWeak<SATalkView>(this);
 
     _backScrollView = NSAlloc<UIScrollView>();
-    _backScrollView->initWithFrame(CGRectMake(0, 0, width, u(700)));
-    _backScrollView->setContentSize(CGSizeMake(width * 2, u(700)));
+    _backScrollView->initWithFrame(CGRectMake(0, 0, width, talkViewUnits(700)));
+    _backScrollView->setContentSize(CGSizeMake(width * 2, talkViewUnits(700)));
     _backScrollView->setPagingEnabled(true);
     _backScrollView->setShowsHorizontalScrollIndicator(false);
     _backScrollView->setShowsVerticalScrollIndicator(false);
@@ -82,7 +82,7 @@ void SATalkView::buildPages() {
 
     _closeBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _closeBtn->setTag(9);
-    _closeBtn->setFrame(CGRectMake(width - u(61), u(20), u(46), u(46)));
+    _closeBtn->setFrame(CGRectMake(width - talkViewUnits(61), talkViewUnits(20), talkViewUnits(46), talkViewUnits(46)));
     _closeBtn->setImage(UIImage::imageNamed("ptz_btn_close_n"), UIControlStateNormal);
     _closeBtn->setImage(UIImage::imageNamed("ptz_btn_close_p"), UIControlStateHighlighted);
     _closeBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -93,15 +93,19 @@ void SATalkView::buildPages() {
     for (int page = 0; page < 2; ++page) {
         const CGFloat left = width * page;
         auto voice = NSAlloc<QZCChatAudioView>();
-        voice->initWithFrame(CGRectMake(left + (width - u(236)) / 2, u(120), u(236), u(34)));
+        voice->initWithFrame(CGRectMake(left + (width - talkViewUnits(236)) / 2, talkViewUnits(120), talkViewUnits(236),
+                                        talkViewUnits(34)));
         voice->setHidden(page == 1);
         _backScrollView->addSubview(voice);
         auto label = hint(page == 0 ? "click_stop_talk" : "start_talk");
-        label->setFrame(CGRectMake(left + (width - 200) / 2, CGRectGetMaxY(voice->frame()) + u(52), 200, u(40)));
+        label->setFrame(CGRectMake(left + (width - 200) / 2, CGRectGetMaxY(voice->frame()) + talkViewUnits(52), 200,
+                                   talkViewUnits(40)));
         _backScrollView->addSubview(label);
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setTag(8);
-        button->setFrame(CGRectMake(left + (width - u(200)) / 2, CGRectGetMaxY(label->frame()) + u(32), u(200), u(200)));
+        button->setFrame(CGRectMake(left + (width - talkViewUnits(200)) / 2,
+                                    CGRectGetMaxY(label->frame()) + talkViewUnits(32), talkViewUnits(200),
+                                    talkViewUnits(200)));
         _backScrollView->addSubview(button);
         if (page == 0) {
             _doubleChatAudioView = voice;
@@ -128,8 +132,9 @@ void SATalkView::buildPages() {
         });
 
     _changeTalkView = NSAlloc<SAChangeTalkView>();
-    _changeTalkView->initWithFrame(
-        CGRectMake((width - 3 * u(142)) / 2, CGRectGetMaxY(_singleTalkBtn->frame()) + u(50), 3 * u(142), u(50)));
+    _changeTalkView->initWithFrame(CGRectMake((width - 3 * talkViewUnits(142)) / 2,
+                                              CGRectGetMaxY(_singleTalkBtn->frame()) + talkViewUnits(50),
+                                              3 * talkViewUnits(142), talkViewUnits(50)));
     _changeTalkView->setDelegate(std::static_pointer_cast<SATalkView>(shared_from_this()));
     addSubview(_changeTalkView);
 }

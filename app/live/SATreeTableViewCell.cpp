@@ -12,7 +12,7 @@
 namespace {
 
 // A length in 750ths of the screen's shorter side.
-CGFloat S750(CGFloat n) {
+CGFloat treeCellS750(CGFloat n) {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height) * n / 750;
 }
@@ -118,13 +118,15 @@ void SATreeTableViewCell::layoutSubviews() {
     const CGFloat width = bounds().size.width;
     const bool group = isGroupRow();
     const bool indented = group || (currentModel && NSString::intValue(currentModel->channelCnt) >= 1);
-    const CGRect image = CGRectMake(S750(indented ? 92 : 40), S750(21), S750(80), S750(78));
+    const CGRect image =
+        CGRectMake(treeCellS750(indented ? 92 : 40), treeCellS750(21), treeCellS750(80), treeCellS750(78));
     deviceImageV->setFrame(image);
-    const CGFloat left = CGRectGetMaxX(image) + S750(30);
-    const CGFloat labelWidth = width - CGRectGetMaxX(image) - S750(group ? 34 : 100);
+    const CGFloat left = CGRectGetMaxX(image) + treeCellS750(30);
+    const CGFloat labelWidth = width - CGRectGetMaxX(image) - treeCellS750(group ? 34 : 100);
     customTitleLabel->setFrame(CGRectMake(left, image.origin.y, labelWidth, image.size.height / 2));
     detailedLabel->setFrame(CGRectMake(left, CGRectGetMaxY(customTitleLabel->frame()), labelWidth, image.size.height / 2));
     const CGFloat centre = CGRectGetMidY(image);
-    expandImageV->setFrame(CGRectMake(S750(25), centre - S750(15), S750(30), S750(30)));
-    selectButton->setFrame(CGRectMake(width - S750(100), centre - S750(50), S750(100), S750(100)));
+    expandImageV->setFrame(CGRectMake(treeCellS750(25), centre - treeCellS750(15), treeCellS750(30), treeCellS750(30)));
+    selectButton->setFrame(
+        CGRectMake(width - treeCellS750(100), centre - treeCellS750(50), treeCellS750(100), treeCellS750(100)));
 }

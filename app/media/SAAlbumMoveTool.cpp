@@ -9,7 +9,7 @@
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& end) {
+bool albumEndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
@@ -60,7 +60,7 @@ void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo, c
         }
         if (!isExistDirectoryForPath(source)) continue;
         for (const auto& file : manager->contentsOfDirectoryAtPath(source))
-            if (!withIsVideo || endsWith(file, ".mp4")) manager->moveItemAtPath(source + "/" + file, target + "/" + file);
+            if (!withIsVideo || albumEndsWith(file, ".mp4")) manager->moveItemAtPath(source + "/" + file, target + "/" + file);
     }
     // Only what the moves emptied goes.
     for (const auto& entry : manager->contentsOfDirectoryAtPath(old)) {

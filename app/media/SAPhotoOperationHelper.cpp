@@ -53,7 +53,7 @@ void SAPhotoOperationHelper::getAccountCaptureFilesWithPath(const std::string& r
 namespace {
 
 // A day name without its "-" read by its leading digits as a 32-bit number (0 without any; saturating).
-long long dayNumber(std::string day) {
+long long photoDayNumber(std::string day) {
     std::erase(day, '-');
     long long value = 0;
     for (size_t i = 0; i < day.size() && day[i] >= '0' && day[i] <= '9'; ++i)
@@ -70,7 +70,7 @@ double fileNumber(const std::string& name) {
 }  // namespace
 
 std::vector<std::string> SAPhotoOperationHelper::sortPhotoForDayArr(std::vector<std::string> days) {
-    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return dayNumber(a) > dayNumber(b); });
+    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return photoDayNumber(a) > photoDayNumber(b); });
     return days;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 // The screen's short side: the ring's sizes are parts of 750 of it.
-CGFloat shortSide() {
+CGFloat arcDownShortSide() {
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height);
 }
@@ -31,7 +31,7 @@ SAArcDownView::Ptr SAArcDownView::viewWithFrame(CGRect frame, float progress) {
 void SAArcDownView::initWithFrame(CGRect frame, float progress) {
     UIView::initWithFrame(frame);
     _progress = heldToWhole(progress);
-    const CGFloat s = shortSide();
+    const CGFloat s = arcDownShortSide();
     _centerImageView = UIImageView::imageViewWithImage(UIImage::imageNamed("down_center_icon"));
     _centerImageView->setFrame(CGRectMake(0, 0, s * 24 / 750, s * 22 / 750));
     _centerImageView->setCenter(CGPointMake(frame.size.width / 2, frame.size.height / 2));
@@ -50,7 +50,7 @@ void SAArcDownView::setProgress(float progress) {
 }
 
 void SAArcDownView::drawRect(CGRect) {
-    const CGFloat s = shortSide(), w = bounds().size.width;
+    const CGFloat s = arcDownShortSide(), w = bounds().size.width;
     const CGPoint centre = CGPointMake(w / 2, w / 2);
     const CGFloat radius = w / 2 - 2 * s / 750, start = -M_PI / 2, end = -M_PI / 2 + 2 * M_PI * _progress;
     const auto strokeArc = [&](const UIColor::Ptr& colour, bool clockwise) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-UILabel::Ptr label(const std::string& text, CGFloat size) {
+UILabel::Ptr updateLabel(const std::string& text, CGFloat size) {
     auto view = UILabel::labelWithFrame(CGRectZero);
     view->setText(text);
     view->setFont(UIFont::systemFontOfSize(size));
@@ -48,11 +48,11 @@ void SAAppUController::setUI() {
     auto model = _model ? _model : NSNew<SAAppUpdateModel>();
     CGFloat y = 155 + 20;
     auto pair = [&](const char* key, const std::string& value, UILabel::Ptr& valueLabel, CGFloat top) {
-        auto name = label(NSLocalizedString(key, ""), 14);
+        auto name = updateLabel(NSLocalizedString(key, ""), 14);
         CGSize size = name->sizeThatFits({width, 100});
         name->setFrame(CGRectMake(15, top, size.width, size.height));
         _card->addSubview(name);
-        valueLabel = label(value, 14);
+        valueLabel = updateLabel(value, 14);
         CGSize valueSize = valueLabel->sizeThatFits({width, 100});
         valueLabel->setFrame(CGRectMake(CGRectGetMaxX(name->frame()) + lvAdaptedWidth(12),
                                         top + (size.height - valueSize.height) / 2, valueSize.width, valueSize.height));
@@ -61,7 +61,7 @@ void SAAppUController::setUI() {
     };
     y = pair("langue_NewV", model->aa, _versionLabel, y) + 5;
     y = pair("langue_NewVS", model->ee, _sizeLabel, y) + 5;
-    auto contentTitle = label(NSLocalizedString("langue_NewVContent", ""), 14);
+    auto contentTitle = updateLabel(NSLocalizedString("langue_NewVContent", ""), 14);
     CGFloat titleHeight = contentTitle->sizeThatFits({width - 30, 100}).height;
     contentTitle->setFrame(CGRectMake(15, y, width - 30, titleHeight));
     _card->addSubview(contentTitle);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int64_t kSuccess = 1000;
+constexpr int64_t kBaseModelSuccess = 1000;
 constexpr int64_t kGarbled = -1;
 
 // A text code: an optional sign and digits, blanks around them allowed; nothing else.
@@ -42,7 +42,7 @@ int64_t SABaseModel::code() const {
     case PlistValue::Type::String: value = integerOfText(_code.stringValue()).value_or(kGarbled); break;
     default: value = kGarbled; break;
     }
-    return value == 0 ? kSuccess : value;
+    return value == 0 ? kBaseModelSuccess : value;
 }
 
 std::string SABaseModel::msg() const {

@@ -11,7 +11,7 @@ namespace {
 
 const std::string qrcodePath = "/v1/udms/device/share/create_qrcode";
 
-SASharedSlot<SADeviceRequestManager>& sharedInstance() {
+SASharedSlot<SADeviceRequestManager>& deviceRequestSlot() {
     static SASharedSlot<SADeviceRequestManager> shared;
     return shared;
 }
@@ -19,13 +19,13 @@ SASharedSlot<SADeviceRequestManager>& sharedInstance() {
 }  // namespace
 
 std::shared_ptr<SADeviceRequestManager> SADeviceRequestManager::sharedManager() {
-    return sharedInstance().get();
+    return deviceRequestSlot().get();
 }
 
 void SADeviceRequestManager::init() { initWithBaseURL(SAAppSettings::shared().deviceBaseURL, {"GET", "HEAD", "DELETE"}); }
 
 void SADeviceRequestManager::destory() {
-    sharedInstance().reset(this);
+    deviceRequestSlot().reset(this);
 }
 
 SAServiceRequestManager::ReplyAction SADeviceRequestManager::replyAction(const std::string& method,

@@ -6,7 +6,7 @@
 
 namespace {
 
-SASharedSlot<SANoCerRequest>& sharedSlot() {
+SASharedSlot<SANoCerRequest>& noCerRequestSlot() {
     static SASharedSlot<SANoCerRequest> shared;
     return shared;
 }
@@ -14,10 +14,10 @@ SASharedSlot<SANoCerRequest>& sharedSlot() {
 }  // namespace
 
 std::shared_ptr<SANoCerRequest> SANoCerRequest::sharedManager() {
-    return sharedSlot().get();
+    return noCerRequestSlot().get();
 }
 
-void SANoCerRequest::destory() { sharedSlot().reset(); }
+void SANoCerRequest::destory() { noCerRequestSlot().reset(); }
 
 void SANoCerRequest::init() {
     _sessionManager = NSAlloc<AFHTTPSessionManager>();

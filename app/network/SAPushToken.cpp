@@ -5,21 +5,23 @@
 
 namespace {
 
-constexpr const char* kTokenItem = "UserToken";
+constexpr const char* kPushTokenItem = "UserToken";
 
 }  // namespace
 
-std::string SAPushToken::token() { return SAMKeychain::passwordForService(kTokenItem, kTokenItem).value_or(""); }
+std::string SAPushToken::token() {
+    return SAMKeychain::passwordForService(kPushTokenItem, kPushTokenItem).value_or("");
+}
 
 bool SAPushToken::saveToken(const std::string& token) {
-    return SAMKeychain::setPassword(token, kTokenItem, kTokenItem);
+    return SAMKeychain::setPassword(token, kPushTokenItem, kPushTokenItem);
 }
 
 void SAPushToken::moveFromUserDefaults() {
     auto defaults = NSUserDefaults::standardUserDefaults();
-    if (defaults->objectForKey(kTokenItem).isNull()) return;
-    auto clear = defaults->stringForKey(kTokenItem).value_or("");
+    if (defaults->objectForKey(kPushTokenItem).isNull()) return;
+    auto clear = defaults->stringForKey(kPushTokenItem).value_or("");
     if (!clear.empty() && token().empty() && !saveToken(clear)) return;
-    defaults->removeObjectForKey(kTokenItem);
+    defaults->removeObjectForKey(kPushTokenItem);
     defaults->synchronize();
 }

@@ -13,16 +13,16 @@
 
 namespace {
 
-std::shared_ptr<SAReNewTokenTools>& sharedInstance() {
+std::shared_ptr<SAReNewTokenTools>& renewTokenSlot() {
     static auto shared = NSNew<SAReNewTokenTools>();
     return shared;
 }
 
 }  // namespace
 
-std::shared_ptr<SAReNewTokenTools> SAReNewTokenTools::sharedManager() { return sharedInstance(); }
+std::shared_ptr<SAReNewTokenTools> SAReNewTokenTools::sharedManager() { return renewTokenSlot(); }
 
-void SAReNewTokenTools::resetForTesting() { sharedInstance() = NSNew<SAReNewTokenTools>(); }
+void SAReNewTokenTools::resetForTesting() { renewTokenSlot() = NSNew<SAReNewTokenTools>(); }
 
 void SAReNewTokenTools::saveRequest(const std::string& apiName, const std::string& realmId, const PlistValue& parames,
                                     const std::string& netType, bool serverType, SARequestSuccess success,
@@ -46,7 +46,7 @@ std::vector<std::shared_ptr<SAReNewModel>> SAReNewTokenTools::requests() const {
 
 namespace {
 
-const std::string renewalPath = "/user/renewal";
+const std::string kRenewTokenPath = "/user/renewal";
 constexpr NSTimeInterval staleRenewal = 30;
 constexpr NSTimeInterval expiryMargin = 15;
 
@@ -79,7 +79,7 @@ void SAReNewTokenTools::reNewTokenRequest() {
                                    {"attributes", NSDictionary{{"tenantId", SAAppSettings::shared().tenantId}}}};
     auto self = std::static_pointer_cast<SAReNewTokenTools>(shared_from_this());
     SARequestManager::POST(
-        renewalPath, body,
+        kRenewTokenPath, body,
         [self, body](const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& reply) {
             self->renewalAnswered(task, body, reply);
         },
@@ -97,13 +97,13 @@ void SAReNewTokenTools::renewalAnswered(const std::shared_ptr<NSURLSessionDataTa
                    !data["accessToken"].stringValue().empty();
     if (renewed) {
         SAUserInfo::reNewToken(data.dictionaryValue());
-        outLogwithRequestApiName(renewalPath, body, reply, "", "成功回调code:" + std::to_string(code));
+        outLogwithRequestApiName(kRenewTokenPath, body, reply, "", "成功回调code:" + std::to_string(code));
         auto walked = walkedCopy();
         for (const auto& model : walked) replay(model, 1);
         removeWalked(walked);
         return;
     }
-    outLogwithRequestApiName(renewalPath, body, reply, "", std::to_string(code));
+    outLogwithRequestApiName(kRenewTokenPath, body, reply, "", std::to_string(code));
     failQueued(task);
     // 404, or a success without a usable token: the session stays. Any other code ends it.
     if (code == 404 || code == 1000) return;
@@ -115,7 +115,7 @@ void SAReNewTokenTools::renewalAnswered(const std::shared_ptr<NSURLSessionDataTa
 void SAReNewTokenTools::renewalFailed(const std::shared_ptr<NSURLSessionDataTask>& task, const PlistValue& body,
                                       const NSError& error) {
     setReNewing(false);
-    outLogwithRequestApiName(renewalPath, body, NSDictionary{{"error", "请求异常了"}}, "",
+    outLogwithRequestApiName(kRenewTokenPath, body, NSDictionary{{"error", "请求异常了"}}, "",
                              error.localizedDescription());
     failQueued(task);
 }

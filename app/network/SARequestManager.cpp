@@ -9,7 +9,7 @@
 
 namespace {
 
-SASharedSlot<SARequestManager>& sharedInstance() {
+SASharedSlot<SARequestManager>& requestManagerSlot() {
     static SASharedSlot<SARequestManager> shared;
     return shared;
 }
@@ -17,13 +17,13 @@ SASharedSlot<SARequestManager>& sharedInstance() {
 }  // namespace
 
 std::shared_ptr<SARequestManager> SARequestManager::sharedManager() {
-    return sharedInstance().get();
+    return requestManagerSlot().get();
 }
 
 void SARequestManager::init() { initWithBaseURL(SAAppSettings::shared().accountBaseURL, {"GET", "HEAD"}); }
 
 void SARequestManager::destory() {
-    sharedInstance().reset(this);
+    requestManagerSlot().reset(this);
     STProgressHUD::dismiss();
 }
 

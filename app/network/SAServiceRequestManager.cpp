@@ -30,7 +30,7 @@
 namespace {
 
 constexpr NSTimeInterval defaultTimeout = 20;
-const std::string renewalPath = "/user/renewal";
+const std::string kServiceRenewalPath = "/user/renewal";
 
 thread_local int replayInProgress = 0;
 
@@ -203,7 +203,7 @@ void SAServiceRequestManager::send(const std::string& method, const std::string&
     } else {
         task = _sessionManager->DELETE(_baseURL + fullPath, parameters, std::move(onSuccess), std::move(onFail));
     }
-    if (!task || bound->settled || apiName == renewalPath) return;
+    if (!task || bound->settled || apiName == kServiceRenewalPath) return;
     std::weak_ptr<NSURLSessionDataTask> weakTask = task;
     bound->timer = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(timeout > 0 ? timeout : defaultTimeout,
                                                                       [bound, weakTask] {
@@ -278,9 +278,9 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
     auto logBare = [&] {
         if (logged) outLogwithRequestApiName(path, params, reply, codeText);
     };
-    ReplyAction action = (*code == 2301 || *code == 2302) ? (apiName == renewalPath ? ReplyAction::Deliver
-                                                                                     : ReplyAction::Replay)
-                                                          : replyAction(method, *code);
+    ReplyAction action = (*code == 2301 || *code == 2302)
+                             ? (apiName == kServiceRenewalPath ? ReplyAction::Deliver : ReplyAction::Replay)
+                             : replyAction(method, *code);
     switch (action) {
     case ReplyAction::Replay: {
         logBare();
@@ -300,7 +300,8 @@ void SAServiceRequestManager::handleReply(const std::string& method, const std::
         logBare();
         // The renewal hears it first, so that the requests waiting for it are answered before the
         // sign-out empties their queue.
-        if (apiName == renewalPath && fail) fail(task, NSError::errorWithDomain(SARequestErrorDomain, long(*code)));
+        if (apiName == kServiceRenewalPath && fail)
+            fail(task, NSError::errorWithDomain(SARequestErrorDomain, long(*code)));
         signOutAction();
         SATipsProgressHud::showHUDWithTips(NSLocalizedString("login_isValid", ""));
         return;

@@ -20,21 +20,21 @@
 
 namespace {
 
-constexpr const char* kTokenItem = "SA_TOKEN_KEY";
-constexpr const char* kAccountKey = "usrId";
+constexpr const char* kUserTokenItem = "SA_TOKEN_KEY";
+constexpr const char* kUserInfoAccountKey = "usrId";
 constexpr const char* kNicknameKey = "SA_NICKNAME_KEY";
 constexpr const char* kDateFormat = "yyyyMMdd HH:mm:ss";
 // Beside "dateStr": the same moment in seconds since 1970 UTC, which no time-zone change moves.
 constexpr const char* kDateStampKey = "dateStamp";
 
-std::shared_ptr<SAUserInfo>& sharedSlot() {
+std::shared_ptr<SAUserInfo>& userInfoSlot() {
     static auto shared = NSNew<SAUserInfo>();
     return shared;
 }
 
 // The stored record; nothing when there is none or it is not a JSON object (which stays as it is).
 std::optional<NSDictionary> storedRecord() {
-    auto text = SAMKeychain::passwordForService(kTokenItem, kTokenItem);
+    auto text = SAMKeychain::passwordForService(kUserTokenItem, kUserTokenItem);
     if (!text) return std::nullopt;
     PlistValue record = NSJSONSerialization::JSONObjectWithData(std::string_view(*text));
     if (!record.isDictionary()) return std::nullopt;
@@ -50,7 +50,7 @@ PlistValue scalarMember(const NSDictionary& record, const char* key) {
 }
 
 // A text member as text: a number as its decimal text; anything else empties the field.
-std::string textMember(const NSDictionary& record, const char* key) {
+std::string userInfoTextMember(const NSDictionary& record, const char* key) {
     PlistValue value = scalarMember(record, key);
     return value.isNull() ? std::string() : value.stringValue();
 }
@@ -67,9 +67,9 @@ void followAccountInImageCache() {
 
 SAUserInfo::SAUserInfo() : _userInfoModel(NSNew<SAUserInfoModel>()) {}
 
-std::shared_ptr<SAUserInfo> SAUserInfo::userInfo() { return sharedSlot(); }
+std::shared_ptr<SAUserInfo> SAUserInfo::userInfo() { return userInfoSlot(); }
 
-void SAUserInfo::resetDefaultValue() { sharedSlot() = NSNew<SAUserInfo>(); }
+void SAUserInfo::resetDefaultValue() { userInfoSlot() = NSNew<SAUserInfo>(); }
 
 void SAUserInfo::setUserInfoModel(std::shared_ptr<SAUserInfoModel> model) {
     _userInfoModel = model ? std::move(model) : NSNew<SAUserInfoModel>();
@@ -87,19 +87,19 @@ void SAUserInfo::saveToken(const NSDictionary& record) {
     // A record made at sign-in carries only "dateStr", written a moment ago in this time zone.
     if (!stored.count(kDateStampKey) || !stored[kDateStampKey].isNumber()) {
         stored.erase(kDateStampKey);
-        if (auto saved = NSDateExtension::date(textMember(stored, "dateStr"), kDateFormat))
+        if (auto saved = NSDateExtension::date(userInfoTextMember(stored, "dateStr"), kDateFormat))
             stored[kDateStampKey] = saved->timeIntervalSince1970();
     }
     userInfo()->setValueWithDict(stored);
     if (auto text = NSJSONSerialization::stringWithJSONObject(PlistValue(stored)))
-        SAMKeychain::setPassword(*text, kTokenItem, kTokenItem);
+        SAMKeychain::setPassword(*text, kUserTokenItem, kUserTokenItem);
 }
 
 void SAUserInfo::setValueWithDict(const NSDictionary& record) {
-    _token = textMember(record, "accessToken");
+    _token = userInfoTextMember(record, "accessToken");
     _tokenValidPeriod = scalarMember(record, "accessTokenExpire");
-    _dateStr = textMember(record, "dateStr");
-    _tiken = textMember(record, "refreshToken");
+    _dateStr = userInfoTextMember(record, "dateStr");
+    _tiken = userInfoTextMember(record, "refreshToken");
     _tikenValidPeriod = scalarMember(record, "refreshTokenExpire");
     auto stamp = record.find(kDateStampKey);
     _dateStamp = stamp != record.end() && stamp->second.isNumber()
@@ -121,7 +121,7 @@ void SAUserInfo::reNewToken(const NSDictionary& data) {
 void SAUserInfo::clearUserToken() {
     SAPreConnect::preconnectClear();
     if (!userInfo()->token().empty()) SAPushUploadMarker::forget();
-    SAMKeychain::deletePasswordForService(kTokenItem, kTokenItem);
+    SAMKeychain::deletePasswordForService(kUserTokenItem, kUserTokenItem);
     // The account's pictures go with its session; a fetch still on its way keeps none of them.
     auto images = SDImageCache::sharedImageCache();
     if (!images->diskCacheNamespace().empty()) images->clearDiskOnCompletion(nullptr);
@@ -148,12 +148,12 @@ std::optional<NSTimeInterval> SAUserInfo::secondsSinceTokenSaved() const {
 }
 
 std::optional<std::string> SAUserInfo::getAccount() {
-    return NSUserDefaults::standardUserDefaults()->stringForKey(kAccountKey);
+    return NSUserDefaults::standardUserDefaults()->stringForKey(kUserInfoAccountKey);
 }
 
 void SAUserInfo::saveAccount(const std::string& account) {
     if (account.empty()) return;
-    NSUserDefaults::standardUserDefaults()->setObject(account, kAccountKey);
+    NSUserDefaults::standardUserDefaults()->setObject(account, kUserInfoAccountKey);
     flushDefaults();
     followAccountInImageCache();
     SAUserListManager::addAccount(account);

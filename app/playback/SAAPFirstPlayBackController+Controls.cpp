@@ -28,9 +28,9 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string apControlText(const char* key) { return NSLocalizedString(key, ""); }
 
-constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
+constexpr NSTimeInterval kApCaptureShown = 2, kApSnapshotWritten = 0.5;
 
 struct Speed {
     int code;
@@ -47,7 +47,7 @@ constexpr std::array<Speed, 9> kSpeeds{{{4, "16x", "16"},
                                         {-3, "1/8x", "1/8"},
                                         {-4, "1/16x", "1/16"}}};
 
-UIColor::Ptr greyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
+UIColor::Ptr apGreyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
 
 }  // namespace
 
@@ -59,12 +59,12 @@ UIButton::Ptr SAAPFirstPlayBackController::toolBarButton(NSInteger tag) const {
 
 bool SAAPFirstPlayBackController::judgeCurrentVideoConnectStatus() {
     if (previewView->videoStatus() == 3) return true;
-    if (hasRecord) STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_wait_operation"));
+    if (hasRecord) STProgressHUD::saas_otherShowErrorWithStatus(apControlText("tvm_please_wait_operation"));
     return false;
 }
 
 namespace {
-bool refusePaused(bool paused) {
+bool apRefusePaused(bool paused) {
     if (paused) STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_video_pause_no_use", ""));
     return paused;
 }
@@ -76,14 +76,14 @@ void SAAPFirstPlayBackController::clickPBPanlItemWithType(NSInteger type, bool) 
     const bool paused = playBtn->isSelected();
     switch (type) {
     case 0:
-        if (!judgeCurrentVideoConnectStatus() || refusePaused(paused)) return;
+        if (!judgeCurrentVideoConnectStatus() || apRefusePaused(paused)) return;
         videoPanlView->soundBtn()->setSelected(!videoPanlView->soundBtn()->isSelected());
         listenOperationisOpen(videoPanlView->soundBtn()->isSelected());
         return;
     case 1: landscapeButtonDidClick(); return;
     case 2: playButtonDidClicked(); return;
     case 4:
-        if (!judgeCurrentVideoConnectStatus() || refusePaused(paused)) return;
+        if (!judgeCurrentVideoConnectStatus() || apRefusePaused(paused)) return;
         clickPBLanPanlItemToSetSpeed();
         return;
     default: return;  // no step back on this page
@@ -92,10 +92,10 @@ void SAAPFirstPlayBackController::clickPBPanlItemWithType(NSInteger type, bool) 
 
 void SAAPFirstPlayBackController::toolBarItem(NSInteger type, bool) {
     if (type == 2) return showFileList();
-    if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn->isSelected())) return;
+    if (!judgeCurrentVideoConnectStatus() || apRefusePaused(playBtn->isSelected())) return;
     if (type == 0) return captureVideoView();
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(apControlText("tvm_memory_little"));
         return;
     }
     auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
@@ -115,18 +115,18 @@ void SAAPFirstPlayBackController::clickLeftViewIndex(int index, bool select) {
     }
     if (landPlayBtn->isSelected()) {
         lanLeftView->downBtn()->setSelected(false);
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_video_pause_no_use"));
+        STProgressHUD::saas_otherShowErrorWithStatus(apControlText("tvm_video_pause_no_use"));
         return;
     }
     listenOperationisOpen(select);
 }
 
 void SAAPFirstPlayBackController::clickPBRightViewIndex(int index, bool) {
-    if (!judgeCurrentVideoConnectStatus() || refusePaused(landPlayBtn->isSelected())) return;
+    if (!judgeCurrentVideoConnectStatus() || apRefusePaused(landPlayBtn->isSelected())) return;
     if (index == 1) return captureVideoView();
     if (index == 3) return clickPBLanPanlItemToSetSpeed();
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_iphone_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(apControlText("tvm_iphone_memory_little"));
         return;
     }
     auto record = lanRightView->centerBtn();
@@ -191,12 +191,13 @@ std::string SAAPFirstPlayBackController::speedText(NSInteger index) {
 }
 
 std::string SAAPFirstPlayBackController::setSpeed(const std::string& text) {
-    return NSString::stringWithFormat(L("tvm_speed"), text);
+    return NSString::stringWithFormat(apControlText("tvm_speed"), text);
 }
 
 void SAAPFirstPlayBackController::clickPBLanPanlItemToSetSpeed() {
     std::vector<std::string> titles;
-    for (const auto& speed : kSpeeds) titles.push_back(speed.title ? setSpeed(speed.title) : L("tvm_normal_speed"));
+    for (const auto& speed : kSpeeds)
+        titles.push_back(speed.title ? setSpeed(speed.title) : apControlText("tvm_normal_speed"));
     const std::weak_ptr<SAAPFirstPlayBackController> weak = self<SAAPFirstPlayBackController>();
     showSheetWithTitle("", "", titles, std::nullopt, [weak](NSInteger index, const std::string&) {
         if (auto page = weak.lock()) page->setSpeedIndex(index);
@@ -241,9 +242,9 @@ void SAAPFirstPlayBackController::modifyAllButtonGrayStatus(bool) {
     videoPanlView->soundBtn()->setEnabled(!paused);
     lanLeftView->downBtn()->setEnabled(!paused);
     box->pre15Btn()->setEnabled(false);
-    box->seconsLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+    box->seconsLab()->setTextColor(paused ? apGreyText() : UIColor::whiteColor());
     box->next15Btn()->setEnabled(!paused);
-    box->rateLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+    box->rateLab()->setTextColor(paused ? apGreyText() : UIColor::whiteColor());
     vRateLabel->setTextColor(LVColor::lv_colorWithHexString(paused ? "#878787" : "#ffffff"));
     for (NSInteger tag : {SAPBVideoControlView::kSnapshotTag, SAPBVideoControlView::kRecordTag})
         if (auto button = toolBarButton(tag)) button->setEnabled(!paused);
@@ -290,7 +291,7 @@ void SAAPFirstPlayBackController::hideCaptureViewMethod() {
     if (_capturePopups) _capturePopups->hide();
 }
 
-void SAAPFirstPlayBackController::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
+void SAAPFirstPlayBackController::scheduleCaptureHide() { capturePopups()->hideAfter(kApCaptureShown); }
 
 void SAAPFirstPlayBackController::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -299,7 +300,7 @@ void SAAPFirstPlayBackController::captureVideoView() {
     QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(kLocalChannel, path, 0);
     const auto weak = weakSelf();
     capturePopups()->showSnapshotWhenWritten(
-        path, kSnapshotWritten, kCaptureShown,
+        path, kApSnapshotWritten, kApCaptureShown,
         [] { return bool(std::dynamic_pointer_cast<SAAPFirstPlayBackController>(ToolBox::instance()->findCurrentViewController())); },
         [weak] {
             auto page = weak.lock();
@@ -309,7 +310,7 @@ void SAAPFirstPlayBackController::captureVideoView() {
 
 void SAAPFirstPlayBackController::showRecordView() {
     capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
-                              recordVideoPath, true, kCaptureShown);
+                              recordVideoPath, true, kApCaptureShown);
 }
 
 void SAAPFirstPlayBackController::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,

@@ -27,8 +27,8 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+std::string apTurnText(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat apTurnScaled(CGFloat value) { return lvAdaptedWidth(value); }
 using SAPlaybackLayout::longSide;
 using SAPlaybackLayout::shortSide;
 using SAPlaybackLayout::videoHeight;
@@ -95,7 +95,7 @@ void SAAPFirstPlayBackController::setUI() {
                                                                    lanLeftView, lanRightView, landBackBtn, privacyView})
         view()->addSubview(v);
 
-    previewView->setLoadingNumberValue(fromeRorozeda2Num, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(fromeRorozeda2Num, apTurnText("tvm_secrity_connect"));
 
     videoControlView = NSNew<SAPBVideoControlView>();
     videoControlView->setBackgroundColor(UIColor::whiteColor());
@@ -185,17 +185,18 @@ void SAAPFirstPlayBackController::viewWillLayoutSubviews() {
     SABaseViewController::viewWillLayoutSubviews();
     if (!videoControlView || isLand) return;
     const CGFloat width = shortSide(), height = view()->bounds().size.height;
-    landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
-    videoPanlView->setFrame(CGRectMake(0, videoHeight() - a(50), width, a(50)));
-    landPlayBtn->setFrame(CGRectMake((longSide() - a(42)) / 2, width - a(130), a(42), a(42)));
-    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, a(56)));
-    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
+    landBackBtn->setFrame(CGRectMake(44, apTurnScaled(15), 100, apTurnScaled(30)));
+    videoPanlView->setFrame(CGRectMake(0, videoHeight() - apTurnScaled(50), width, apTurnScaled(50)));
+    landPlayBtn->setFrame(
+        CGRectMake((longSide() - apTurnScaled(42)) / 2, width - apTurnScaled(130), apTurnScaled(42), apTurnScaled(42)));
+    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, apTurnScaled(56)));
+    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, apTurnScaled(12)));
     layoutPortraitSlider();
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
+    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, apTurnScaled(44)));
     SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
-    const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
+    const CGFloat bar = apTurnScaled(44) + lvTabbarSafeBottomMargin();
     bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
-    seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
+    seebackBtn->setFrame(CGRectMake(0, 0, width, apTurnScaled(44)));
     if (timeControll) {
         const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
         const CGFloat bottom = bottomView->isHidden() ? height : bottomView->frame().origin.y;
@@ -272,10 +273,14 @@ void SAAPFirstPlayBackController::viewWillTransitionToSize(CGSize size, UIViewCo
         previewView->setFrame(CGRectMake(inset, 0, longSide() - 2 * inset, shortSide()));
         videoBackView->setFrame(CGRectMake(0, 0, longSide(), shortSide()));
         const CGFloat side = SALiveScreen::hasBottomInset() ? 50 : 15;
-        landBackBtn->setFrame(CGRectMake(44, a(15), 100, a(30)));
-        lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + a(80), a(50), a(110)));
-        lanRightView->setFrame(CGRectMake(longSide() - side - a(50), CGRectGetMidY(lanLeftView->frame()) - a(100), a(50), a(200)));
-        landPlayBtn->setFrame(CGRectMake((longSide() - a(42)) / 2, shortSide() - a(130), a(42), a(42)));
+        landBackBtn->setFrame(CGRectMake(44, apTurnScaled(15), 100, apTurnScaled(30)));
+        lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(landBackBtn->frame()) + apTurnScaled(80), apTurnScaled(50),
+                                         apTurnScaled(110)));
+        lanRightView->setFrame(CGRectMake(longSide() - side - apTurnScaled(50),
+                                          CGRectGetMidY(lanLeftView->frame()) - apTurnScaled(100), apTurnScaled(50),
+                                          apTurnScaled(200)));
+        landPlayBtn->setFrame(CGRectMake((longSide() - apTurnScaled(42)) / 2, shortSide() - apTurnScaled(130),
+                                         apTurnScaled(42), apTurnScaled(42)));
     } else {
         previewView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));
         videoBackView->setFrame(CGRectMake(0, 0, shortSide(), videoHeight()));

@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string apFirstPlaybackText(const char* key) { return NSLocalizedString(key, ""); }
 
 constexpr const char* kRecordTime = "yyyy-MM-dd'T'HH:mm:ss.SSSZ";
 
@@ -77,7 +77,7 @@ void SAAPFirstPlayBackController::viewWillAppear(bool animated) {
     if (lanLeftView && lanLeftView->topBtn()->isSelected())
         SAPlaybackPageEvents::turnThroughLock(*this, _autoLand, &SAAPFirstPlayBackController::landscapeButtonDidClick);
     if (previewView && previewView->videoStatus() == 5 && restartsOnAppear()) {
-        previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+        previewView->setLoadingNumberValue(0, apFirstPlaybackText("tvm_secrity_connect"));
         startPlayVideoWithFileIndex(_playIndex);
     }
     UIApplication::sharedApplication()->setIdleTimerDisabled(true);
@@ -101,7 +101,7 @@ void SAAPFirstPlayBackController::enterBackGround() {
 
 void SAAPFirstPlayBackController::enterForeground() {
     if (SAVideoTool::getCurrentViewController().get() != this) return;
-    previewView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(30, apFirstPlaybackText("tvm_secrity_connect"));
     startPlayVideoWithFileIndex(_playIndex);
 }
 
@@ -131,7 +131,7 @@ bool SAAPFirstPlayBackController::judgeCurrentWifiName() {
     if (SAHotspotTools::isOnHotspotOfDevice(serial)) return true;
     QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
     previewView->areaStopTimerAndProgress();
-    previewView->showSingleLabel(L("ap_config_wifi_change_tip"));
+    previewView->showSingleLabel(apFirstPlaybackText("ap_config_wifi_change_tip"));
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     playButtonsPaused(true);
@@ -158,7 +158,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int sta
         case 1:
             page->previewView->setVideoStatus(2);
             page->previewView->setIsShowVideoView(2);
-            page->previewView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+            page->previewView->setLoadingNumberValue(30, apFirstPlaybackText("tvm_secrity_connect"));
             return;
         case 2: case 3: case 4:
             page->isOpenPrivacy = false;
@@ -181,7 +181,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int sta
             }
             page->playButtonsPaused(true);
             page->previewView->areaStopTimerAndProgress();
-            page->previewView->showSingleLabel(L("tvm_back_end"));
+            page->previewView->showSingleLabel(apFirstPlaybackText("tvm_back_end"));
             page->previewView->setVideoStatus(5);
             page->previewView->setIsShowVideoView(5);
             return;
@@ -192,7 +192,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int sta
             QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
             page->playNextFile();
             return;
-        case 7: page->previewView->setLoadingNumberValue(60, L("tvm_secrity_connect")); return;
+        case 7: page->previewView->setLoadingNumberValue(60, apFirstPlaybackText("tvm_secrity_connect")); return;
         case 9:
             page->previewView->stopConnectTimer();
             page->previewView->areaStopTimerAndProgress();
@@ -215,7 +215,7 @@ void SAAPFirstPlayBackController::VideoEventCallBackChannel(int channel, int sta
 void SAAPFirstPlayBackController::connectFailMessage(const std::string& text) {
     releaseRecordAndAudio();
     previewView->areaStopTimerAndProgress();
-    previewView->showSingleLabel(text.empty() ? L("tvm_back_fail") : text);
+    previewView->showSingleLabel(text.empty() ? apFirstPlaybackText("tvm_back_fail") : text);
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     playButtonsPaused(true);
@@ -294,7 +294,7 @@ void SAAPFirstPlayBackController::noRecord() {
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     previewView->areaStopTimerAndProgress();
-    previewView->otherBackShowSingleLabel(L("tvm_no_record"), true);
+    previewView->otherBackShowSingleLabel(apFirstPlaybackText("tvm_no_record"), true);
     if (timeControll) timeControll->timeScrollView()->setContentOffset(CGPointZero);
     playBtn->setEnabled(false);
     landPlayBtn->setEnabled(false);
@@ -349,11 +349,11 @@ void SAAPFirstPlayBackController::playNextFile() {
     ++_playIndex;
     if (size_t(_playIndex) >= count) {
         previewView->areaStopTimerAndProgress();
-        previewView->showSingleLabel(L("msg_video_connect_state3"));
+        previewView->showSingleLabel(apFirstPlaybackText("msg_video_connect_state3"));
         _playIndex = 0;
         return;
     }
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, apFirstPlaybackText("tvm_secrity_connect"));
     videoSlider->setValue(0);
     startPlayVideoWithFileIndex(_playIndex);
 }
@@ -390,7 +390,7 @@ void SAAPFirstPlayBackController::changeDay(const NSDate& date) {
     currentDate = date;
     dateHeaderView->setCurrentDate(date);
     dateHeaderView->setVideoRecordCount(0);
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, apFirstPlaybackText("tvm_secrity_connect"));
     const auto span = transForRfcTimeWithDate(date);
     requestForPlayBackListWithStartTime(span[0], span[1]);
 }
@@ -451,7 +451,7 @@ void SAAPFirstPlayBackController::calenderViewChangeCalendarMonth(const NSDate& 
 
 void SAAPFirstPlayBackController::playAtTime() {
     if (!hasRecord || !dataModel || !dataModel->result || dataModel->result->records.empty()) return;
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, apFirstPlaybackText("tvm_secrity_connect"));
     std::vector<std::string> begins;
     for (const auto& record : dataModel->result->records)
         begins.push_back(SATimeListRulerView::returnHourTimeStrWithString(SAVideoTool::getTZCurrentTime(record->begin_time)));
@@ -481,7 +481,7 @@ void SAAPFirstPlayBackController::showFileList() {
         auto page = weak.lock();
         if (!page) return;
         page->_playIndex = row;
-        page->previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+        page->previewView->setLoadingNumberValue(0, apFirstPlaybackText("tvm_secrity_connect"));
         page->startPlayVideoWithFileIndex(row);
     });
     for (const auto& record : dataModel->result->records) record->listTimeStr = listTimeOf(*record);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string firstPlaybackText(const char* key) { return NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -136,7 +136,7 @@ void SAFirstPlayBackController::connectInfoAnswered(int round, const PlistValue&
 void SAFirstPlayBackController::connectInfoFailed(int round, const std::string& text) {
     if (round != _dayRequest) return;
     STProgressHUD::dismiss();
-    const std::string shown = text.empty() ? L("tvm_back_fail") : text;
+    const std::string shown = text.empty() ? firstPlaybackText("tvm_back_fail") : text;
     STProgressHUD::saas_otherShowErrorWithStatus(shown);
     // The day asked is not the day held: the ruler and the list must not play the earlier day's files.
     if (dataModel && dataModel->result) dataModel->result->records.clear();
@@ -151,7 +151,7 @@ void SAFirstPlayBackController::connectInfoFailed(int round, const std::string& 
 
 void SAFirstPlayBackController::resetConnectPlayBackVideo() {
     const NSDate day = currentDate.value_or(NSDate::date());
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, firstPlaybackText("tvm_secrity_connect"));
     const auto span = transForRfcTimeWithDate(day);
     requestForPlayBackListWithStartTime(span[0], span[1]);
 }
@@ -190,7 +190,8 @@ void SAFirstPlayBackController::chenNetworkState() {
             if (!page || page->netAlertView) return;
             page->isCloseMobileNetAert = false;
             page->netAlertView = SAAlertView::showWithTitle(
-                L("tvm_move_net_see_video"), L("tvm_no_alert"), {L("tvm_pause_play"), L("tvm_continue_play")},
+                firstPlaybackText("tvm_move_net_see_video"), firstPlaybackText("tvm_no_alert"),
+                {firstPlaybackText("tvm_pause_play"), firstPlaybackText("tvm_continue_play")},
                 [weak](bool selected) {
                     if (auto shown = weak.lock()) shown->isCloseMobileNetAert = selected;
                 },

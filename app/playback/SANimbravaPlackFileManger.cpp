@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string formatted(const NSDate& date, const std::string& pattern) {
+std::string formattedFileDate(const NSDate& date, const std::string& pattern) {
     return QZCDateFormatter::sharedInstance()->formatterWithString(pattern)->stringFromDate(date);
 }
 
@@ -16,9 +16,11 @@ std::optional<NSDate> SANimbravaPlackFileManger::dateFromString(const std::strin
     return QZCDateFormatter::sharedInstance()->formatterWithString("yyyy-MM-dd'T'HH:mm:ss.SSSZ")->dateFromString(text);
 }
 
-std::string SANimbravaPlackFileManger::timeStr(const NSDate& date) { return formatted(date, "HHmmss"); }
+std::string SANimbravaPlackFileManger::timeStr(const NSDate& date) { return formattedFileDate(date, "HHmmss"); }
 
-std::string SANimbravaPlackFileManger::playTimeStr(const NSDate& date) { return formatted(date, "yyyyMMddHHmmss"); }
+std::string SANimbravaPlackFileManger::playTimeStr(const NSDate& date) {
+    return formattedFileDate(date, "yyyyMMddHHmmss");
+}
 
 std::string SANimbravaPlackFileManger::listTimeStr(const std::string& text) {
     if (text.size() < 6) return text;
@@ -30,15 +32,15 @@ SANimbravaPlackFileList SANimbravaPlackFileManger::getTimeListWithList(
     SANimbravaPlackFileList out;
     if (list.empty()) return out;
     const NSDate day = checkDate.value_or(NSDate::date());
-    const std::string dayKey = formatted(day, "yyyyMMdd");
+    const std::string dayKey = formattedFileDate(day, "yyyyMMdd");
     for (const auto& record : list) {
         if (!record) continue;
         if (NSString::length(record->begin_time) < 18 || NSString::length(record->end_time) < 18) continue;
         auto begin = dateFromString(record->begin_time);
         auto end = dateFromString(record->end_time);
         if (!begin || !end) continue;
-        const std::string beginDay = formatted(*begin, "yyyyMMdd");
-        const std::string endDay = formatted(*end, "yyyyMMdd");
+        const std::string beginDay = formattedFileDate(*begin, "yyyyMMdd");
+        const std::string endDay = formattedFileDate(*end, "yyyyMMdd");
         const bool startsOnDay = beginDay == dayKey, endsOnDay = endDay == dayKey;
         // Runs through the whole day: kept, clipped at both ends.
         const bool spansDay = !startsOnDay && !endsOnDay && beginDay < dayKey && endDay > dayKey;

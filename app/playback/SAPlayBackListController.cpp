@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string playbackListText(const char* key) { return NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ std::array<std::string, 2> SAPlayBackListController::clipTimesOf(
 void SAPlayBackListController::downLoadDataWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record) {
     if (!record) return;
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(playbackListText("tvm_memory_little"));
         return;
     }
     // One download at a time: the overlay covers the page while one runs.
@@ -134,7 +134,7 @@ void SAPlayBackListController::downloadRorozeda2WithModel(const SANimbravaPlayba
                               ? NSArray{}
                               : SAVideoTool::getSaveDownPathStartTime(times[0], times[1], channelModel->deviceSn,
                                                                       channelModel->channelId);
-    if (place.size() < 2 || record->file_path.empty()) return downloadFailed(L("tvm_down_fail"));
+    if (place.size() < 2 || record->file_path.empty()) return downloadFailed(playbackListText("tvm_down_fail"));
     const std::string folder = place[0].stringValue(), name = place[1].stringValue();
     downProgress = 0;
     downPogressViewShow();
@@ -149,7 +149,7 @@ void SAPlayBackListController::downloadRorozeda2WithModel(const SANimbravaPlayba
     if (downPlayId < 0) {
         isLoading = false;
         deleteFailFile();
-        downloadFailed(L("tvm_down_fail"));
+        downloadFailed(playbackListText("tvm_down_fail"));
     }
 }
 
@@ -189,7 +189,8 @@ void SAPlayBackListController::handleDownEvent(const SAPlaybackDownloadEvents::E
         downErrorString(event.failure);
         deleteFailFile();
         // The overlay stays with its last percentage until cancelled; the reason is shown.
-        STProgressHUD::saas_otherShowErrorWithStatus(event.failure.empty() ? L("tvm_down_fail") : event.failure);
+        STProgressHUD::saas_otherShowErrorWithStatus(event.failure.empty() ? playbackListText("tvm_down_fail")
+                                                                           : event.failure);
         return;
     case Kind::Finished:
         if (SAPlaybackDownloadEvents::finished(isLoading, downPath)) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-UIWindow::Ptr mainWindow() {
+UIWindow::Ptr popupsMainWindow() {
     auto app = UIApplication::sharedApplication();
     auto window = app->delegate() ? app->delegate()->window() : nullptr;
     return window ? window : app->keyWindow();
@@ -52,7 +52,7 @@ SACaptureResultView::Ptr SAPlaybackCapturePopups::show(CGFloat videoHeight) {
         shown->setFrame(CGRectMake(0, lvAdaptedWidth(top) + videoHeight - lvAdaptedWidth(84), lvAdaptedWidth(290),
                                    lvAdaptedWidth(84)));
     }
-    if (auto window = mainWindow()) window->addSubview(shown);
+    if (auto window = popupsMainWindow()) window->addSubview(shown);
     return shown;
 }
 

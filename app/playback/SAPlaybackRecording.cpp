@@ -11,7 +11,7 @@
 
 namespace {
 
-void toast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(NSLocalizedString(key, "")); }
+void recordingToast(const char* key) { SAToastHud::shareInstance()->showMessageWithHud(NSLocalizedString(key, "")); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ void SAPlaybackRecording::event(int state, const NSDictionary& recordInfo, Finis
         video->setIsRecordingVideo(false);
         for (const auto& button : recordButtons)
             if (button) button->setSelected(false);
-        if (!counter->judgeBeforeTime() && counter->timeInterval() != 0) toast("tvm_record_small_fail");
+        if (!counter->judgeBeforeTime() && counter->timeInterval() != 0) recordingToast("tvm_record_small_fail");
         counter->takeOffView(false);
         break;
     default: break;
@@ -95,9 +95,9 @@ void SAPlaybackRecording::finish() const {
     }
     if (longEnough) {
         if (isVisiblePage()) showRecordView();
-        else toast("tvm_record_save_success");
+        else recordingToast("tvm_record_save_success");
     } else {
-        toast("tvm_record_small_fail");
+        recordingToast("tvm_record_small_fail");
     }
     counter->takeOffView(false);
     deselect();

@@ -12,7 +12,7 @@ namespace {
 
 constexpr CGFloat kBandTop = 40, kBandHeight = 90, kContentHeight = 130;
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr rulerRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 UIView::Ptr bar(CGRect frame, const UIColor::Ptr& colour) {
     auto view = UIView::viewWithFrame(frame);
@@ -58,7 +58,7 @@ void SATimeListRulerView::initWithFrame(CGRect frame) {
     _timeLabel->setFrame(CGRectMake(0, 140, width, 20));
     _timeLabel->setTextAlignment(NSTextAlignmentCenter);
     _timeLabel->setFont(UIFont::systemFontOfSize(18));
-    _timeLabel->setTextColor(rgb(75, 171, 252));
+    _timeLabel->setTextColor(rulerRgb(75, 171, 252));
     _timeLabel->setAccessibilityIdentifier("hotspotFileTimeLabel");
     addSubview(_timeLabel);
 
@@ -96,8 +96,8 @@ void SATimeListRulerView::initTimeView() {
     _timeSlider->setMaximumValue(86400);
     _timeSlider->setValue(43200);
     const CGFloat width = bounds().size.width;
-    _timeSlider->addSubview(bar(CGRectMake(0, 0, width + 4, 0.5), rgb(216, 216, 222)));
-    _timeSlider->addSubview(bar(CGRectMake(0, kBandHeight, width + 4, 1), rgb(216, 216, 222)));
+    _timeSlider->addSubview(bar(CGRectMake(0, 0, width + 4, 0.5), rulerRgb(216, 216, 222)));
+    _timeSlider->addSubview(bar(CGRectMake(0, kBandHeight, width + 4, 1), rulerRgb(216, 216, 222)));
     creatTimeListView(0, kAllUnits, true);
 }
 
@@ -130,8 +130,8 @@ void SATimeListRulerView::creatTimeListView(NSInteger resolution, NSInteger cent
         from = std::max<NSInteger>(0, centre - 5);
         to = std::min(_timeNum, centre + 5);
     }
-    static const auto labelColour = rgb(112, 112, 130), shortColour = rgb(216, 216, 222), longColour = rgb(164, 164, 177),
-                      littleColour = rgb(185, 185, 195);
+    static const auto labelColour = rulerRgb(112, 112, 130), shortColour = rulerRgb(216, 216, 222),
+                      longColour = rulerRgb(164, 164, 177), littleColour = rulerRgb(185, 185, 195);
     static const auto font = UIFont::systemFontOfSize(14);
     _builtUnits = 0;
     for (NSInteger i = from; i <= to; ++i) {

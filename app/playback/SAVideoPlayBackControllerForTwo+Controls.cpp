@@ -29,14 +29,14 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string forTwoControlsText(const char* key) { return NSLocalizedString(key, ""); }
 
-constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
+constexpr NSTimeInterval kForTwoCaptureShown = 2, kForTwoSnapshotWritten = 0.5;
 constexpr NSInteger kSpeedCount = 9, kNormalSpeed = 4;
 
-UIColor::Ptr greyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
+UIColor::Ptr forTwoGreyText() { return UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1); }
 
-bool refusePaused(bool paused) {
+bool forTwoRefusePaused(bool paused) {
     if (paused) STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_video_pause_no_use", ""));
     return paused;
 }
@@ -53,7 +53,7 @@ UIButton::Ptr SAVideoPlayBackControllerForTwo::landPlayBtn() const { return vide
 
 bool SAVideoPlayBackControllerForTwo::judgeCurrentVideoConnectStatus() {
     if (previewView->videoStatus() == 3) return true;
-    if (hasRecord) STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_please_wait_operation"));
+    if (hasRecord) STProgressHUD::saas_otherShowErrorWithStatus(forTwoControlsText("tvm_please_wait_operation"));
     return false;
 }
 
@@ -62,14 +62,14 @@ bool SAVideoPlayBackControllerForTwo::judgeCurrentVideoConnectStatus() {
 void SAVideoPlayBackControllerForTwo::clickPBPanlItemWithType(NSInteger type, bool) {
     switch (type) {
     case 0:
-        if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn()->isSelected())) return;
+        if (!judgeCurrentVideoConnectStatus() || forTwoRefusePaused(playBtn()->isSelected())) return;
         videoPanlView->soundBtn()->setSelected(!videoPanlView->soundBtn()->isSelected());
         listenOperationisOpen(videoPanlView->soundBtn()->isSelected());
         return;
     case 1: landscapeButtonDidClick(); return;
     case 2: playButtonDidClicked(false); return;
     case 4:
-        if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn()->isSelected())) return;
+        if (!judgeCurrentVideoConnectStatus() || forTwoRefusePaused(playBtn()->isSelected())) return;
         showSpeedSheet();
         return;
     default: return;  // the 15-second step back stays disabled on this page
@@ -82,10 +82,10 @@ void SAVideoPlayBackControllerForTwo::clickPBLanPanlItemWithType(NSInteger type,
 
 void SAVideoPlayBackControllerForTwo::toolBarItem(NSInteger type, bool) {
     if (type == 2) return toPlayBackListVC();
-    if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn()->isSelected())) return;
+    if (!judgeCurrentVideoConnectStatus() || forTwoRefusePaused(playBtn()->isSelected())) return;
     if (type == 0) return captureVideoView();
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(forTwoControlsText("tvm_memory_little"));
         return;
     }
     auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
@@ -105,18 +105,18 @@ void SAVideoPlayBackControllerForTwo::clickLeftViewIndex(int index, bool select)
     }
     if (playBtn()->isSelected()) {
         lanLeftView->downBtn()->setSelected(false);
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_video_pause_no_use"));
+        STProgressHUD::saas_otherShowErrorWithStatus(forTwoControlsText("tvm_video_pause_no_use"));
         return;
     }
     listenOperationisOpen(select);
 }
 
 void SAVideoPlayBackControllerForTwo::clickPBRightViewIndex(int index, bool) {
-    if (!judgeCurrentVideoConnectStatus() || refusePaused(playBtn()->isSelected())) return;
+    if (!judgeCurrentVideoConnectStatus() || forTwoRefusePaused(playBtn()->isSelected())) return;
     if (index == 1) return captureVideoView();
     if (index == 3) return showSpeedSheet();
     if (SAVideoTool::availableMemory()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_iphone_memory_little"));
+        STProgressHUD::saas_otherShowErrorWithStatus(forTwoControlsText("tvm_iphone_memory_little"));
         return;
     }
     auto record = lanRightView->centerBtn();
@@ -166,7 +166,7 @@ void SAVideoPlayBackControllerForTwo::showSpeedSheet() {
     std::vector<std::string> titles;
     for (NSInteger index = 0; index < kSpeedCount; ++index) {
         const std::string text = SAAPFirstPlayBackController::speedText(index);
-        titles.push_back(index == kNormalSpeed ? L("tvm_normal_speed")
+        titles.push_back(index == kNormalSpeed ? forTwoControlsText("tvm_normal_speed")
                                                : SAAPFirstPlayBackController::setSpeed(text.substr(0, text.size() - 1)));
     }
     const auto weak = weakSelf();
@@ -213,9 +213,9 @@ void SAVideoPlayBackControllerForTwo::modifyAllButtonGrayStatus(bool) {
     lanLeftView->downBtn()->setEnabled(!paused);
     for (const auto& box : {videoPanlView->controlView(), videoLanPanlView->controlView()}) {
         box->pre15Btn()->setEnabled(false);
-        box->seconsLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+        box->seconsLab()->setTextColor(paused ? forTwoGreyText() : UIColor::whiteColor());
         box->next15Btn()->setEnabled(!paused);
-        box->rateLab()->setTextColor(paused ? greyText() : UIColor::whiteColor());
+        box->rateLab()->setTextColor(paused ? forTwoGreyText() : UIColor::whiteColor());
     }
     if (auto snapshot = toolBarButton(SAPBVideoControlView::kSnapshotTag)) snapshot->setEnabled(!playBackListArray.empty());
     lanRightView->topBtn()->setEnabled(!paused);
@@ -284,7 +284,7 @@ void SAVideoPlayBackControllerForTwo::hideCaptureViewMethod() {
     if (_capturePopups) _capturePopups->hide();
 }
 
-void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() { capturePopups()->hideAfter(kCaptureShown); }
+void SAVideoPlayBackControllerForTwo::scheduleCaptureHide() { capturePopups()->hideAfter(kForTwoCaptureShown); }
 
 void SAVideoPlayBackControllerForTwo::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
@@ -292,7 +292,7 @@ void SAVideoPlayBackControllerForTwo::captureVideoView() {
     QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(nlocalChannel, path, 0);
     const auto weak = weakSelf();
     capturePopups()->showSnapshotWhenWritten(
-        path, kSnapshotWritten, kCaptureShown,
+        path, kForTwoSnapshotWritten, kForTwoCaptureShown,
         [weak] {
             auto page = weak.lock();
             return page && page->ownClassOnTop();
@@ -305,7 +305,7 @@ void SAVideoPlayBackControllerForTwo::captureVideoView() {
 
 void SAVideoPlayBackControllerForTwo::showRecordView() {
     capturePopups()->showFile(previewView->frame().size.height, SAVideoTool::getRecordVideoThumImagePath(recordVideoPath),
-                              recordVideoPath, true, kCaptureShown);
+                              recordVideoPath, true, kForTwoCaptureShown);
 }
 
 void SAVideoPlayBackControllerForTwo::captureShowType(int type, bool withVideo, const UIImage::Ptr& image,

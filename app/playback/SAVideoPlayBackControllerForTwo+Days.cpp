@@ -17,15 +17,15 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string forTwoDaysText(const char* key) { return NSLocalizedString(key, ""); }
 
 // ".sss" repeats the seconds as three digits; it is not a millisecond field.
 constexpr const char* kQueryFormat = "yyyy-MM-dd'T'HH:mm:ss.sssXXX";
 constexpr const char* kStepFormat = "yyyy-MM-dd'T'HH:mm:ssXXX";
 constexpr const char* kPositionFormat = "yyyy-MM-dd'T'HH:mm:ss.SSSZ";
-constexpr NSTimeInterval kStepDelay = 1, kAllowScrollDelay = 2;
+constexpr NSTimeInterval kStepDelay = 1, kDaysAllowScrollDelay = 2;
 
-std::string formatted(const NSDate& date, const char* format) {
+std::string formattedDay(const NSDate& date, const char* format) {
     auto formatter = NSNew<NSDateFormatter>();
     formatter->setDateFormat(format);
     return formatter->stringFromDate(date);
@@ -155,7 +155,7 @@ void SAVideoPlayBackControllerForTwo::noFile() {
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     previewView->areaStopTimerAndProgress();
-    previewView->otherBackShowSingleLabel(L("tvm_no_record"), true);
+    previewView->otherBackShowSingleLabel(forTwoDaysText("tvm_no_record"), true);
     showPortraitAndLandscapePaused(true);
     modifyAllButtonGrayStatus();
     playBtn()->setEnabled(false);
@@ -232,7 +232,7 @@ void SAVideoPlayBackControllerForTwo::scheduleAllowScroll() {
     auto loop = NSRunLoop::mainRunLoop();
     if (_allowScrollTask) loop->cancelScheduledBlock(_allowScrollTask);
     const auto weak = weakSelf();
-    _allowScrollTask = loop->scheduleBlockAfterDelay(kAllowScrollDelay, [weak] {
+    _allowScrollTask = loop->scheduleBlockAfterDelay(kDaysAllowScrollDelay, [weak] {
         auto page = weak.lock();
         if (!page) return;
         page->_allowScrollTask = 0;
@@ -247,7 +247,7 @@ void SAVideoPlayBackControllerForTwo::axisScrollViewDidEndDragging(UIScrollView&
 void SAVideoPlayBackControllerForTwo::axisScrollViewDidEndDragging(const NSDate& date) {
     if (previewView->isRecordingVideo()) recordVideoMethodOpen(false);
     timeControlView->setIsAccurateScrolling(true);
-    stepTimeString = formatted(date, kStepFormat);
+    stepTimeString = formattedDay(date, kStepFormat);
     if (previewView->videoStatus() != 3) return;
     playBtnStatus(false);
     cancelStepTasks();
@@ -265,7 +265,7 @@ void SAVideoPlayBackControllerForTwo::timeSliderSelectedTime(const std::optional
     NSDate date = *picked;
     if (SATimeSliderTools::zeroOfDate(date) == date) date = SATimeSliderTools::zeroOfDate(date, 0);
     if (previewView->videoStatus() != 3) return;
-    stepTimeString = formatted(date, kStepFormat);
+    stepTimeString = formattedDay(date, kStepFormat);
     cancelStepTasks();
     const auto weak = weakSelf();
     _stepTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kStepDelay, [weak] {
@@ -306,7 +306,7 @@ void SAVideoPlayBackControllerForTwo::calenderViewSelectCalendarDate(const NSDat
     setSpeedTexts("1x");
     bottomBoxView->setNoAbility(false);
     currentDate = date;
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, forTwoDaysText("tvm_secrity_connect"));
     getPlayBackListWithDate(date, true);
 }
 
@@ -340,7 +340,7 @@ void SAVideoPlayBackControllerForTwo::applyMonthReply(const PlistValue& data) {
     // The questions go out from a global queue, so their answers may cross: one that lists days of another
     // month than the one asked last is an earlier question's.
     if (model && model->result && currentMonth) {
-        const std::string month = formatted(*currentMonth, "yyyy-MM");
+        const std::string month = formattedDay(*currentMonth, "yyyy-MM");
         bool listed = false, ours = false;
         for (const auto& day : model->result->dates) {
             if (!day.isString()) continue;

@@ -27,12 +27,12 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+std::string forTwoTurnText(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat forTwoTurnScaled(CGFloat value) { return lvAdaptedWidth(value); }
 using SAPlaybackLayout::longSide;
 using SAPlaybackLayout::shortSide;
 using SAPlaybackLayout::videoHeight;
-constexpr NSTimeInterval kControlsShown = 3;
+constexpr NSTimeInterval kForTwoControlsShown = 3;
 constexpr CGFloat kLegendHeight = 45, kAxisHeight = 120;
 
 }  // namespace
@@ -81,7 +81,7 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     for (const UIView::Ptr& v : std::initializer_list<UIView::Ptr>{videoBackView, previewView, videoPanlView, videoLanPanlView,
                                                                    lanLeftView, lanRightView, landBackBtn, privacyView})
         view()->addSubview(v);
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, forTwoTurnText("tvm_secrity_connect"));
 
     videoControlView = NSNew<SAPBVideoControlView>();
     videoControlView->setBackgroundColor(UIColor::whiteColor());
@@ -142,7 +142,7 @@ void SAVideoPlayBackControllerForTwo::setUI() {
     dateHeaderView->setVideoRecordCount(NSInteger(dataSource.size()));
     calendarView->setBitMap(timeBitmap);
     calendarView->setCurrentDate(shown);
-    as_delayControlView(kControlsShown, true);
+    as_delayControlView(kForTwoControlsShown, true);
     LVGesture::addTapGestureRecognizer(previewView, [weak](const UITapGestureRecognizer::Ptr&, const std::string&) {
         if (auto page = weak.lock()) page->videoTapped();
     });
@@ -162,22 +162,24 @@ void SAVideoPlayBackControllerForTwo::layoutPortrait() {
     const CGFloat width = shortSide(), height = std::max(view()->bounds().size.height, CGFloat(1));
     videoBackView->setFrame(CGRectMake(0, 0, width, videoHeight()));
     previewView->setFrame(CGRectMake(0, 0, width, videoHeight()));
-    videoPanlView->setFrame(CGRectMake(0, videoHeight() - a(50), width, a(50)));
-    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, a(56)));
-    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, a(12)));
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, a(44)));
+    videoPanlView->setFrame(CGRectMake(0, videoHeight() - forTwoTurnScaled(50), width, forTwoTurnScaled(50)));
+    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, forTwoTurnScaled(56)));
+    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, forTwoTurnScaled(12)));
+    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, forTwoTurnScaled(44)));
     SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
-    const CGFloat bar = a(44) + lvTabbarSafeBottomMargin();
+    const CGFloat bar = forTwoTurnScaled(44) + lvTabbarSafeBottomMargin();
     bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
-    seebackBtn->setFrame(CGRectMake(0, 0, width, a(44)));
+    seebackBtn->setFrame(CGRectMake(0, 0, width, forTwoTurnScaled(44)));
     const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
-    const CGFloat boxHeight = std::max<CGFloat>(height - bar - top, a(kLegendHeight) + a(kAxisHeight));
+    const CGFloat boxHeight =
+        std::max<CGFloat>(height - bar - top, forTwoTurnScaled(kLegendHeight) + forTwoTurnScaled(kAxisHeight));
     bottomBoxView->setFrame(CGRectMake(0, top, width, boxHeight));
-    bottomStatusTipView()->setFrame(CGRectMake(0, boxHeight - a(kLegendHeight), width, a(kLegendHeight)));
+    bottomStatusTipView()->setFrame(
+        CGRectMake(0, boxHeight - forTwoTurnScaled(kLegendHeight), width, forTwoTurnScaled(kLegendHeight)));
     // The axis centred in the space above the legend, at its own height.
-    timeControlView->setFrame(CGRectMake(0, 0, width, a(kAxisHeight)));
+    timeControlView->setFrame(CGRectMake(0, 0, width, forTwoTurnScaled(kAxisHeight)));
     const CGFloat axisHeight = CGFloat(timeControlView->selfH());
-    const CGFloat space = boxHeight - a(kLegendHeight);
+    const CGFloat space = boxHeight - forTwoTurnScaled(kLegendHeight);
     timeControlView->setFrame(CGRectMake(0, std::max<CGFloat>((space - axisHeight) / 2, 0), width, axisHeight));
     layoutPrivacyBadge(false);
 }
@@ -214,7 +216,8 @@ void SAVideoPlayBackControllerForTwo::videoTapped() { panels()->tapped(); }
 const SAPlaybackPanels::Ptr& SAVideoPlayBackControllerForTwo::panels() {
     if (!_panels)
         _panels = SAPlaybackPanels::makeForPage(
-            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, videoLanPanlView}, kControlsShown);
+            weakSelf(), {lanLeftView, lanRightView, landBackBtn, videoPanlView, videoLanPanlView},
+            kForTwoControlsShown);
     return _panels;
 }
 

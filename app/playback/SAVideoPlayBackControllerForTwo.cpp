@@ -28,9 +28,9 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string forTwoText(const char* key) { return NSLocalizedString(key, ""); }
 
-constexpr NSTimeInterval kAllowScrollDelay = 2;
+constexpr NSTimeInterval kForTwoAllowScrollDelay = 2;
 
 }  // namespace
 
@@ -66,7 +66,7 @@ void SAVideoPlayBackControllerForTwo::viewWillAppear(bool animated) {
         SAPlaybackPageEvents::turnThroughLock(*this, _autoLand, &SAVideoPlayBackControllerForTwo::landscapeButtonDidClick);
     if (previewView && previewView->videoStatus() == 5) {
         // Back from the record list, picture playback or the album: the day again from its start.
-        previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+        previewView->setLoadingNumberValue(0, forTwoText("tvm_secrity_connect"));
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
         sdk->setPlayBackCallBackDelegate(self<SAVideoPlayBackControllerForTwo>());
         sdk->setConnectDelegate(self<SAVideoPlayBackControllerForTwo>());
@@ -109,7 +109,7 @@ void SAVideoPlayBackControllerForTwo::enterBackGround() {
 
 void SAVideoPlayBackControllerForTwo::enterForeground() {
     if (!ownClassOnTop() || !isVisiblePage()) return;
-    previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    previewView->setLoadingNumberValue(0, forTwoText("tvm_secrity_connect"));
     if (!playBackListArray.empty() && !connectJsonString.empty()) {
         speedLabelsNormal();
         toPlayVideoWithModel(playBackListArray.front());
@@ -249,7 +249,7 @@ void SAVideoPlayBackControllerForTwo::getVideoUrlNeedReset(bool reset) {
             if (!page || page->_isLeft || round != page->_realtimeSent) return;
             STProgressHUD::dismiss();
             page->connectFailMessage("");
-            STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_back_fail"));
+            STProgressHUD::saas_otherShowErrorWithStatus(forTwoText("tvm_back_fail"));
         });
     };
     SAVideoRequest::getCloudDeviceRealtimeWithParame(body, success, failure);
@@ -265,7 +265,7 @@ void SAVideoPlayBackControllerForTwo::applyRealtimeReply(const PlistValue& reply
     const bool refused = entry.isDictionary() && entry.dictionaryValue().count("code") && entry["code"].integerValue() != 1000;
     if (!entry.isDictionary() || refused) {
         connectFailMessage("");
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_back_fail"));
+        STProgressHUD::saas_otherShowErrorWithStatus(forTwoText("tvm_back_fail"));
         return;
     }
     // Written as the live page writes it: a password holding "\" or "/" stays the device's password.
@@ -275,13 +275,13 @@ void SAVideoPlayBackControllerForTwo::applyRealtimeReply(const PlistValue& reply
 
 void SAVideoPlayBackControllerForTwo::resetConnectPlayBackVideo() {
     if (SARequestManager::sharedManager()->status() != 0) {
-        previewView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+        previewView->setLoadingNumberValue(0, forTwoText("tvm_secrity_connect"));
         getPlayBackListWithDate(currentDate, false);
         return;
     }
     dispatch_async(dispatch_get_main_queue(), [] {
         STProgressHUD::dismiss();
-        STProgressHUD::saas_otherShowErrorWithStatus(L("network_error_again"));
+        STProgressHUD::saas_otherShowErrorWithStatus(forTwoText("network_error_again"));
     });
 }
 
@@ -301,7 +301,7 @@ void SAVideoPlayBackControllerForTwo::handleVideoEvent(int state, const PlistVal
     case 1:
         previewView->setVideoStatus(2);
         previewView->setIsShowVideoView(2);
-        previewView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+        previewView->setLoadingNumberValue(30, forTwoText("tvm_secrity_connect"));
         playBtn()->setEnabled(true);
         landPlayBtn()->setEnabled(true);
         return;
@@ -324,7 +324,7 @@ void SAVideoPlayBackControllerForTwo::handleVideoEvent(int state, const PlistVal
         }
         showPortraitAndLandscapePaused(true);
         previewView->areaStopTimerAndProgress();
-        previewView->showSingleLabel(L("tvm_back_end"));
+        previewView->showSingleLabel(forTwoText("tvm_back_end"));
         previewView->setVideoStatus(5);
         previewView->setIsShowVideoView(5);
         playBtn()->setEnabled(false);
@@ -338,7 +338,7 @@ void SAVideoPlayBackControllerForTwo::handleVideoEvent(int state, const PlistVal
         configVideoPrivacyView();
         connectFailMessage("");
         return;
-    case 7: previewView->setLoadingNumberValue(60, L("tvm_secrity_connect")); return;
+    case 7: previewView->setLoadingNumberValue(60, forTwoText("tvm_secrity_connect")); return;
     case 9:
         previewView->stopConnectTimer();
         previewView->areaStopTimerAndProgress();
@@ -361,7 +361,7 @@ void SAVideoPlayBackControllerForTwo::handleVideoEvent(int state, const PlistVal
 void SAVideoPlayBackControllerForTwo::connectFailMessage(const std::string& text) {
     releaseRecordAndAudio();
     previewView->areaStopTimerAndProgress();
-    previewView->showSingleLabel(text.empty() ? L("tvm_back_fail") : text);
+    previewView->showSingleLabel(text.empty() ? forTwoText("tvm_back_fail") : text);
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     showPortraitAndLandscapePaused(true);
@@ -394,7 +394,8 @@ void SAVideoPlayBackControllerForTwo::chenNetworkState() {
 void SAVideoPlayBackControllerForTwo::showMobileDataAlert() {
     const auto weak = weakSelf();
     SAAlertView::showWithTitle(
-        L("tvm_move_net_see_video"), L("tvm_no_alert"), {L("tvm_pause_play"), L("tvm_continue_play")},
+        forTwoText("tvm_move_net_see_video"), forTwoText("tvm_no_alert"),
+        {forTwoText("tvm_pause_play"), forTwoText("tvm_continue_play")},
         [weak](bool selected) {
             if (auto page = weak.lock()) page->isCloseMobileNetAert = selected;
         },

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const kCell = "SATimeTaskTableCell";
+const char* const kTimeTaskCell = "SATimeTaskTableCell";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ void SADeviceTimingView::initWithFrame(CGRect frame) {
 void SADeviceTimingView::creatSubView() {
     auto self = std::static_pointer_cast<SADeviceTimingView>(shared_from_this());
     _tableView = SAPTZSetList::makeTable(bounds(), self, self);
-    _tableView->registerClass<SATimeTaskTableCell>(kCell);
+    _tableView->registerClass<SATimeTaskTableCell>(kTimeTaskCell);
     addSubview(_tableView);
     _emptyState = SAPTZSetList::attachEmptyState(_tableView);
 }
@@ -46,7 +46,8 @@ NSInteger SADeviceTimingView::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 UITableViewCell::Ptr SADeviceTimingView::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SATimeTaskTableCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<SATimeTaskTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(kTimeTaskCell, indexPath));
     if (!cell) return cell;
     const NSInteger row = indexPath.row;
     cell->setModel(row >= 0 && size_t(row) < _timeTaskS.size() ? _timeTaskS[size_t(row)] : nullptr);

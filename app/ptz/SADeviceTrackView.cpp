@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kCell = "SATrailTableCell";
+const char* const kTrailCell = "SATrailTableCell";
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void SADeviceTrackView::creatSubViews() {
 
     auto self = std::static_pointer_cast<SADeviceTrackView>(shared_from_this());
     _tableView = SAPTZSetList::makeTable(bounds(), self, self);
-    _tableView->registerClass<SATrailTableCell>(kCell);
+    _tableView->registerClass<SATrailTableCell>(kTrailCell);
     addSubview(_tableView);
     _emptyState = SAPTZSetList::attachEmptyState(_tableView);
 }
@@ -100,7 +100,8 @@ NSInteger SADeviceTrackView::numberOfRowsInSection(UITableView&, NSInteger) {
 }
 
 UITableViewCell::Ptr SADeviceTrackView::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SATrailTableCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell =
+        std::dynamic_pointer_cast<SATrailTableCell>(tableView.dequeueReusableCellWithIdentifier(kTrailCell, indexPath));
     if (!cell) return cell;
     const NSInteger row = indexPath.row;
     cell->setModel(row >= 0 && size_t(row) < _trailS.size() ? _trailS[size_t(row)] : nullptr);

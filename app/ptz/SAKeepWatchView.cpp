@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kCell = "GYListCell";
+const char* const kKeepWatchCell = "GYListCell";
 constexpr CGFloat kTop = 30;
 
 }  // namespace
@@ -29,7 +29,7 @@ void SAKeepWatchView::setUI() {
     _tableView->setEstimatedRowHeight(0);
     _tableView->setEstimatedSectionHeaderHeight(0);
     _tableView->setEstimatedSectionFooterHeight(0);
-    _tableView->registerClass<GYListCell>(kCell);
+    _tableView->registerClass<GYListCell>(kKeepWatchCell);
     auto self = std::static_pointer_cast<SAKeepWatchView>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -72,7 +72,8 @@ void SAKeepWatchView::tell(const GYListBaseItem::Ptr& item) {
 }
 
 UITableViewCell::Ptr SAKeepWatchView::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<GYListCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell =
+        std::dynamic_pointer_cast<GYListCell>(tableView.dequeueReusableCellWithIdentifier(kKeepWatchCell, indexPath));
     if (!cell) return cell;
     const NSInteger row = indexPath.row;
     cell->setItem(row >= 0 && size_t(row) < _dataArr.size() ? _dataArr[size_t(row)] : nullptr);

@@ -37,7 +37,7 @@ std::optional<std::string> SAPTZCommonTool::changeLowTen(const PlistValue& value
 namespace {
 
 // Hour times 100 plus minute, read from the two two-digit texts as the devices' apps read them.
-long long clock(const PlistValue& task, const char* hourKey, const char* minuteKey) {
+long long taskClock(const PlistValue& task, const char* hourKey, const char* minuteKey) {
     const std::string text = SAPTZCommonTool::changeLowTen(task[hourKey]).value_or("") +
                              SAPTZCommonTool::changeLowTen(task[minuteKey]).value_or("");
     return NSString::longLongValue(text);
@@ -48,12 +48,12 @@ long long clock(const PlistValue& task, const char* hourKey, const char* minuteK
 bool SAPTZCommonTool::judgeIndex(long index, const NSArray& timeTaskDicArray) {
     if (index < 0 || static_cast<size_t>(index) >= timeTaskDicArray.size()) return true;
     const PlistValue& edited = timeTaskDicArray[static_cast<size_t>(index)];
-    const long long S = clock(edited, "begin_hour", "begin_min"), E = clock(edited, "end_hour", "end_min");
+    const long long S = taskClock(edited, "begin_hour", "begin_min"), E = taskClock(edited, "end_hour", "end_min");
     for (size_t i = 0; i < timeTaskDicArray.size(); ++i) {
         if (i == static_cast<size_t>(index)) continue;
         const PlistValue& other = timeTaskDicArray[i];
         if (!other["bEnable"].boolValue()) continue;
-        const long long s = clock(other, "begin_hour", "begin_min"), e = clock(other, "end_hour", "end_min");
+        const long long s = taskClock(other, "begin_hour", "begin_min"), e = taskClock(other, "end_hour", "end_min");
         bool clash;
         if (s < e && S < E)
             clash = s < E && S < e;

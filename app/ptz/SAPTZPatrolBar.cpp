@@ -7,7 +7,7 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr patrolBarRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ UIView::Ptr make(CGFloat y, CGFloat width, const std::string& title, UIButton::P
     button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(CGRectMake(0, 0, width, 44));
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(rgb(0, 149, 255), UIControlStateNormal);
+    button->setTitleColor(patrolBarRgb(0, 149, 255), UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     bar->addSubview(button);
     return bar;

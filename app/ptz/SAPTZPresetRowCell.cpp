@@ -7,7 +7,9 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b, CGFloat alpha = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, alpha); }
+UIColor::Ptr presetRowRgb(int r, int g, int b, CGFloat alpha = 1) {
+    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, alpha);
+}
 
 }  // namespace
 
@@ -19,10 +21,10 @@ void SAPTZPresetRowCell::initWithStyle(UITableViewCellStyle style, const std::st
     contentView()->addSubview(_defaultImageV);
     _titleLabel = UILabel::labelWithFrame(CGRectZero);
     _titleLabel->setFont(UIFont::systemFontOfSize(16));
-    _titleLabel->setTextColor(rgb(74, 75, 91));
+    _titleLabel->setTextColor(presetRowRgb(74, 75, 91));
     contentView()->addSubview(_titleLabel);
     _lineView = UIView::viewWithFrame(CGRectZero);
-    _lineView->setBackgroundColor(rgb(25, 31, 37, 0.08));
+    _lineView->setBackgroundColor(presetRowRgb(25, 31, 37, 0.08));
     contentView()->addSubview(_lineView);
 }
 

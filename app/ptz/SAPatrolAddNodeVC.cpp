@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const kCell = "SAPatrolAddNodeTableCell";
+const char* const kAddNodeCell = "SAPatrolAddNodeTableCell";
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr addNodeRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 struct TypeTexts {
     const char* title;
@@ -48,8 +48,8 @@ void SAPatrolAddNodeVC::creatSubView() {
     const CGFloat tableHeight = lvScreenHeight() - (none ? (tallBottom() ? 88 : 64) : (tallBottom() ? 162 : 108));
     _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, width, tableHeight), UITableViewStyleGrouped);
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    _tableView->setBackgroundColor(rgb(247, 247, 248));
-    _tableView->registerClass<SAPatrolAddNodeTableCell>(kCell);
+    _tableView->setBackgroundColor(addNodeRgb(247, 247, 248));
+    _tableView->registerClass<SAPatrolAddNodeTableCell>(kAddNodeCell);
     auto self = std::static_pointer_cast<SAPatrolAddNodeVC>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -63,7 +63,7 @@ void SAPatrolAddNodeVC::creatSubView() {
     _addBackView = SAPTZPatrolBar::make(tableHeight, width, NSLocalizedString("sure", ""), _addButton);
     _addBackView->setHidden(none);
     view()->addSubview(_addBackView);
-    _addButton->setTitleColor(rgb(153, 153, 153), UIControlStateDisabled);
+    _addButton->setTitleColor(addNodeRgb(153, 153, 153), UIControlStateDisabled);
     _addButton->setEnabled(false);
     auto weak = NSWeak<SAPatrolAddNodeVC>(this);
     _addButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -72,7 +72,8 @@ void SAPatrolAddNodeVC::creatSubView() {
 }
 
 UITableViewCell::Ptr SAPatrolAddNodeVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SAPatrolAddNodeTableCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<SAPatrolAddNodeTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(kAddNodeCell, indexPath));
     const NSInteger row = indexPath.row;
     if (cell && row >= 0 && size_t(row) < _presetS.size()) cell->setModel(_presetS[size_t(row)]);
     return cell;
@@ -83,7 +84,7 @@ CGFloat SAPatrolAddNodeVC::heightForHeaderInSection(UITableView&, NSInteger) { r
 
 UIView::Ptr SAPatrolAddNodeVC::viewForHeaderInSection(UITableView& tableView, NSInteger) {
     auto header = UIView::viewWithFrame(CGRectMake(0, 0, tableView.bounds().size.width, lvAdaptedWidth(10)));
-    header->setBackgroundColor(rgb(247, 247, 248));
+    header->setBackgroundColor(addNodeRgb(247, 247, 248));
     return header;
 }
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b, CGFloat alpha = 1) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, alpha); }
+UIColor::Ptr nodeCellRgb(int r, int g, int b, CGFloat alpha = 1) {
+    return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, alpha);
+}
 
 }  // namespace
 
@@ -16,7 +18,7 @@ void SAPatrolNodeTableCell::initWithStyle(UITableViewCellStyle style, const std:
     SAPTZPresetRowCell::initWithStyle(style, reuseIdentifier);
     _timeLabel = UILabel::labelWithFrame(CGRectZero);
     _timeLabel->setFont(UIFont::systemFontOfSize(14));
-    _timeLabel->setTextColor(rgb(153, 153, 153));
+    _timeLabel->setTextColor(nodeCellRgb(153, 153, 153));
     _timeLabel->setTextAlignment(NSTextAlignmentRight);
     contentView()->addSubview(_timeLabel);
 }

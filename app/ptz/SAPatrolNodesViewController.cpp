@@ -22,10 +22,10 @@
 
 namespace {
 
-const char* const kCell = "SAPatrolNodeTableCell";
+const char* const kPatrolNodeCell = "SAPatrolNodeTableCell";
 const char* const kSpeedKeys[] = {"all_speed", "half_speed", "four_speed", "eight_speed", "sixTeen_speed", "thirtyTwo_speed"};
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr patrolNodesRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 using SAPTZPatrolBar::tallBottom;
 
 }  // namespace
@@ -48,7 +48,7 @@ void SAPatrolNodesViewController::creatSubView() {
     _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, width, tableHeight), UITableViewStyleGrouped);
     _tableView->setBackgroundColor(UIColor::whiteColor());
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    _tableView->registerClass<SAPatrolNodeTableCell>(kCell);
+    _tableView->registerClass<SAPatrolNodeTableCell>(kPatrolNodeCell);
     auto self = std::static_pointer_cast<SAPatrolNodesViewController>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -87,7 +87,8 @@ NSInteger SAPatrolNodesViewController::numberOfRowsInSection(UITableView&, NSInt
 }
 
 UITableViewCell::Ptr SAPatrolNodesViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SAPatrolNodeTableCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<SAPatrolNodeTableCell>(
+        tableView.dequeueReusableCellWithIdentifier(kPatrolNodeCell, indexPath));
     const NSInteger row = indexPath.row;
     if (cell && _patrolModel && row >= 0 && size_t(row) < _patrolModel->preset.size())
         cell->setModel(_patrolModel->preset[size_t(row)]);
@@ -102,7 +103,7 @@ std::vector<UITableViewRowAction::Ptr> SAPatrolNodesViewController::editActionsF
         [weak](UITableViewRowAction&, const NSIndexPath& indexPath) {
             if (auto page = weak.lock()) page->deleteRowAsked(indexPath.row);
         });
-    remove->setBackgroundColor(rgb(254, 92, 92));
+    remove->setBackgroundColor(patrolNodesRgb(254, 92, 92));
     return {remove};
 }
 
@@ -112,7 +113,7 @@ CGFloat SAPatrolNodesViewController::heightForHeaderInSection(UITableView&, NSIn
 UIView::Ptr SAPatrolNodesViewController::viewForHeaderInSection(UITableView& tableView, NSInteger) {
     const CGFloat width = tableView.bounds().size.width;
     auto header = UIView::viewWithFrame(CGRectMake(0, 0, width, lvAdaptedWidth(90)));
-    header->setBackgroundColor(rgb(247, 247, 248));
+    header->setBackgroundColor(patrolNodesRgb(247, 247, 248));
     auto speedRow = UIButton::buttonWithType(UIButtonTypeCustom);
     speedRow->setFrame(CGRectMake(0, lvAdaptedWidth(10), width, lvAdaptedWidth(48)));
     speedRow->setBackgroundColor(UIColor::whiteColor());
@@ -124,13 +125,13 @@ UIView::Ptr SAPatrolNodesViewController::viewForHeaderInSection(UITableView& tab
     auto name = UILabel::labelWithFrame(CGRectMake(lvAdaptedWidth(16), lvAdaptedWidth(13), lvAdaptedWidth(190), lvAdaptedWidth(22)));
     name->setText(NSLocalizedString("ptz_patrol_speed", ""));
     name->setFont(UIFont::systemFontOfSize(16));
-    name->setTextColor(rgb(25, 31, 37));
+    name->setTextColor(patrolNodesRgb(25, 31, 37));
     speedRow->addSubview(name);
     _speedLabel = UILabel::labelWithFrame(
         CGRectMake(width - lvAdaptedWidth(220), lvAdaptedWidth(13), lvAdaptedWidth(190), lvAdaptedWidth(22)));
     _speedLabel->setFont(UIFont::systemFontOfSize(14));
     _speedLabel->setTextAlignment(NSTextAlignmentRight);
-    _speedLabel->setTextColor(rgb(153, 153, 153));
+    _speedLabel->setTextColor(patrolNodesRgb(153, 153, 153));
     _speedLabel->setText(_patrolModel ? speedTitle(_patrolModel->speed) : std::string());
     speedRow->addSubview(_speedLabel);
     auto mark = UIImageView::imageViewWithImage(UIImage::imageNamed("ptz_mark_icon"));
@@ -141,7 +142,7 @@ UIView::Ptr SAPatrolNodesViewController::viewForHeaderInSection(UITableView& tab
         CGRectMake(lvAdaptedWidth(16), CGRectGetMaxY(speedRow->frame()) + lvAdaptedWidth(5), lvAdaptedWidth(190), lvAdaptedWidth(22)));
     list->setText(NSLocalizedString("ptz_preset_list", ""));
     list->setFont(UIFont::systemFontOfSize(12));
-    list->setTextColor(rgb(153, 153, 153));
+    list->setTextColor(patrolNodesRgb(153, 153, 153));
     header->addSubview(list);
     return header;
 }

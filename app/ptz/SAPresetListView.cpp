@@ -11,7 +11,7 @@
 
 namespace {
 
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr presetListFont(CGFloat size) {
     auto font = UIFont::fontWithName("PingFangSC-Regular", size);
     return font ? font : UIFont::systemFontOfSize(size);
 }
@@ -46,7 +46,7 @@ void SAPresetListView::setupViews() {
     _trashBtn->setImage(UIImage::imageNamed("icon_nav_normal"), UIControlStateSelected);
     _trashBtn->setTitle(NSLocalizedString("complete", ""), UIControlStateSelected);
     _trashBtn->setTitleColor(LVColor::lv_colorWithHexString("#999999"), UIControlStateSelected);
-    _trashBtn->titleLabel()->setFont(pingFang(14));
+    _trashBtn->titleLabel()->setFont(presetListFont(14));
     auto weak = NSWeak<SAPresetListView>(this);
     _trashBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
         if (auto list = weak.lock()) list->deleteStatus(std::static_pointer_cast<UIButton>(sender));
@@ -55,12 +55,12 @@ void SAPresetListView::setupViews() {
     _nolistLabel = UILabel::labelWithFrame(CGRectZero);
     _nolistLabel->setText(NSLocalizedString("ptz_set_noPreset", ""));
     _nolistLabel->setTextColor(LVColor::lv_colorWithHexString("#333333"));
-    _nolistLabel->setFont(pingFang(14));
+    _nolistLabel->setFont(presetListFont(14));
     addSubview(_nolistLabel);
     _nolistDesLabel = UILabel::labelWithFrame(CGRectZero);
     _nolistDesLabel->setText(NSLocalizedString("ptz_set_noPresetDes", ""));
     _nolistDesLabel->setTextColor(LVColor::lv_colorWithHexString("#999999"));
-    _nolistDesLabel->setFont(pingFang(12));
+    _nolistDesLabel->setFont(presetListFont(12));
     addSubview(_nolistDesLabel);
     // After the empty-list texts, so that the grid covers them whenever it shows.
     addSubview(listCollectionView());

@@ -19,11 +19,11 @@
 
 namespace {
 
-const char* const kCell = "GYListCell";
+const char* const kTimeSetCell = "GYListCell";
 
-std::string twoDigits(int value) { return SAPTZCommonTool::changeLowTen(PlistValue((long long)value)).value_or(""); }
+std::string twoDigitTime(int value) { return SAPTZCommonTool::changeLowTen(PlistValue((long long)value)).value_or(""); }
 
-std::string clockText(int hour, int minute) { return twoDigits(hour) + ":" + twoDigits(minute); }
+std::string timeSetClockText(int hour, int minute) { return twoDigitTime(hour) + ":" + twoDigitTime(minute); }
 
 // The two parts of "HH:MM"; nothing when the text is not two parts around one ":".
 std::optional<std::pair<std::string, std::string>> clockParts(const std::string& text) {
@@ -70,7 +70,7 @@ void SAPtzTimeSetController::setUI() {
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setRowHeight(48);
     _tableView->setEstimatedRowHeight(0);
-    _tableView->registerClass<GYListCell>(kCell);
+    _tableView->registerClass<GYListCell>(kTimeSetCell);
     auto self = std::static_pointer_cast<SAPtzTimeSetController>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -100,8 +100,10 @@ void SAPtzTimeSetController::configData() {
         item->isShowLine = line;
         return item;
     };
-    _begainTimeItem = row("startTime", clockText(task->begin_hour, task->begin_min), true, &SAPtzTimeSetController::showBeginPicker);
-    _endTimeItem = row("second_set_endTime", clockText(task->end_hour, task->end_min), false, &SAPtzTimeSetController::showEndPicker);
+    _begainTimeItem = row("startTime", timeSetClockText(task->begin_hour, task->begin_min), true,
+                          &SAPtzTimeSetController::showBeginPicker);
+    _endTimeItem = row("second_set_endTime", timeSetClockText(task->end_hour, task->end_min), false,
+                       &SAPtzTimeSetController::showEndPicker);
     _taskItem = row("specific_tasks", "", false, &SAPtzTimeSetController::showTaskPicker);
     _dataArr.clear();
     for (auto items : {GYListSectionItem::Items{_begainTimeItem, _endTimeItem}, GYListSectionItem::Items{_taskItem}}) {
@@ -127,7 +129,8 @@ NSInteger SAPtzTimeSetController::numberOfRowsInSection(UITableView&, NSInteger 
 }
 
 UITableViewCell::Ptr SAPtzTimeSetController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<GYListCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell =
+        std::dynamic_pointer_cast<GYListCell>(tableView.dequeueReusableCellWithIdentifier(kTimeSetCell, indexPath));
     if (cell) cell->setItem(itemAt(indexPath));
     return cell;
 }

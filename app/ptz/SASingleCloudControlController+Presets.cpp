@@ -16,9 +16,9 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string presetsText(const char* key) { return NSLocalizedString(key, ""); }
 
-std::string trimmed(const std::string& text) {
+std::string trimmedPresetName(const std::string& text) {
     return NSString::stringByTrimmingCharactersInSet(text, NSCharacterSet::whitespaceCharacterSet());
 }
 
@@ -102,9 +102,9 @@ void SASingleCloudControlController::addPresetAction() {
     const int proposed = SAPTZCommonTool::sortPersetNumber(_presetsArray);
     const std::weak_ptr<SASingleCloudControlController> weak = weakAs<SASingleCloudControlController>();
     auto alert = SAAlertView::showWithTitleDesEditContentText(
-        L("ptz_set_addPresetPoint"), "", NSString::stringWithFormat("%d", proposed),
-        NSString::stringWithFormat("%@(%d)", L("ptz_preset_name"), proposed), 2147483647, 6,
-        {L("cancel"), L("sure")}, [](const std::string&, const std::string&) {},
+        presetsText("ptz_set_addPresetPoint"), "", NSString::stringWithFormat("%d", proposed),
+        NSString::stringWithFormat("%@(%d)", presetsText("ptz_preset_name"), proposed), 2147483647, 6,
+        {presetsText("cancel"), presetsText("sure")}, [](const std::string&, const std::string&) {},
         [weak](NSInteger index, const SAAlertView::Text& number, const SAAlertView::Text& name) {
             auto page = weak.lock();
             if (!page) return;
@@ -124,8 +124,8 @@ void SASingleCloudControlController::addPresetAction() {
 }
 
 bool SASingleCloudControlController::addPresetConfirmed(const std::string& numberText, const std::string& nameText) {
-    const std::string number = trimmed(numberText);
-    const std::string name = trimmed(nameText);
+    const std::string number = trimmedPresetName(numberText);
+    const std::string name = trimmedPresetName(nameText);
     const int max = maxPreset();
     if (number.empty()) {
         tellUser("ptz_preset_notNull");
@@ -133,7 +133,8 @@ bool SASingleCloudControlController::addPresetConfirmed(const std::string& numbe
     }
     const auto value = digitsValue(number, max);
     if (!value || *value < 1) {
-        STProgressHUD::saas_otherShowErrorWithStatus(NSString::stringWithFormat(L("ptz_preset_inputNumLimit"), max));
+        STProgressHUD::saas_otherShowErrorWithStatus(
+            NSString::stringWithFormat(presetsText("ptz_preset_inputNumLimit"), max));
         return false;
     }
     const bool taken = std::any_of(_presetsArray.begin(), _presetsArray.end(),

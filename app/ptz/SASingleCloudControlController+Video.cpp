@@ -9,21 +9,21 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string cloudVideoText(const char* key) { return NSLocalizedString(key, ""); }
 
-int streamOf(const SAVideoView& window) { return window.streamBtnType() == "HD" ? 0 : 1; }
+int cloudVideoStream(const SAVideoView& window) { return window.streamBtnType() == "HD" ? 0 : 1; }
 
 }  // namespace
 
 void SASingleCloudControlController::connectVideo() {
     if (_isLeft || !_containerView) return;
-    _containerView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    _containerView->setLoadingNumberValue(0, cloudVideoText("tvm_secrity_connect"));
     const auto& channel = _containerView->channelModel();
     const std::string serial = channel ? channel->deviceSn : std::string();
     const long long remote = channel ? channel->remoteChannel() : 0;
     const bool cloud = channel && channel->accessProtocol == "PUBLICCLOUD";
     NSDictionary entry{{"deviceSn", PlistValue(serial)}, {"channelId", PlistValue(remote)}};
-    if (cloud) entry["streamId"] = PlistValue(static_cast<long long>(streamOf(*_containerView)));
+    if (cloud) entry["streamId"] = PlistValue(static_cast<long long>(cloudVideoStream(*_containerView)));
     PlistValue entries = PlistValue::array();
     entries.append(PlistValue(std::move(entry)));
     const NSDictionary body{{"deviceChannels", entries}};
@@ -41,7 +41,8 @@ void SASingleCloudControlController::connectVideo() {
     auto failure = [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
         dispatch_async(dispatch_get_main_queue(), [weak, round] {
             auto page = weak.lock();
-            if (page && !page->_isLeft && round == page->_connectRound) page->_containerView->showSingleLabel(L("tvm_connect_fail"));
+            if (page && !page->_isLeft && round == page->_connectRound)
+                page->_containerView->showSingleLabel(cloudVideoText("tvm_connect_fail"));
         });
     };
     if (cloud)
@@ -54,7 +55,7 @@ void SASingleCloudControlController::connectResponse(const PlistValue& reply) {
     if (_isLeft || !_containerView) return;
     const PlistValue data = reply.isDictionary() ? reply["data"] : PlistValue();
     if (!data.isArray() || data.count() == 0) {
-        _containerView->showSingleLabel(L("tvm_connect_fail"));
+        _containerView->showSingleLabel(cloudVideoText("tvm_connect_fail"));
         return;
     }
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -84,7 +85,7 @@ void SASingleCloudControlController::connectResponse(const PlistValue& reply) {
         sdk->setConnectDelegate(weakAs<ConnectDelegate>());
         ++_connectCount;
         sdk->deviceConnect(text, kLocalChannel, _containerView->videoView(), channel ? channel->remoteChannel() : 0,
-                           streamOf(*_containerView), 0);
+                           cloudVideoStream(*_containerView), 0);
     }
 }
 
@@ -104,19 +105,19 @@ void SASingleCloudControlController::handleVideoEvent(int state, const NSDiction
     case 1:
         _containerView->setVideoStatus(2);
         _containerView->setIsShowVideoView(2);
-        _containerView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+        _containerView->setLoadingNumberValue(30, cloudVideoText("tvm_secrity_connect"));
         _containerView->showSceneImage();
         return;
     case 2: case 3: case 4: failWithText(SAVideoTool::getConnectDetailCode(message["code"])); return;
-    case 5: failWithText(L("tvm_connect_fail")); return;
-    case 6: failWithText(L("tvm_device_connect_end")); return;
+    case 5: failWithText(cloudVideoText("tvm_connect_fail")); return;
+    case 6: failWithText(cloudVideoText("tvm_device_connect_end")); return;
     case 7:
-        _containerView->setLoadingNumberValue(60, L("tvm_secrity_connect"));
+        _containerView->setLoadingNumberValue(60, cloudVideoText("tvm_secrity_connect"));
         _containerView->showSceneImage();
         return;
-    case 8: failWithText(L("tvm_decode_fail")); return;
+    case 8: failWithText(cloudVideoText("tvm_decode_fail")); return;
     case 9: videoPlaying(); return;
-    case 11: failWithText(L("tvm_password_fail")); return;
+    case 11: failWithText(cloudVideoText("tvm_password_fail")); return;
     case 14: {
         const PlistValue& mode = message["result"]["mode"];
         _containerView->showConnectTypeLabel(mode.isString() ? mode.stringValue() : std::string());
@@ -124,7 +125,7 @@ void SASingleCloudControlController::handleVideoEvent(int state, const NSDiction
     }
     case 0: case 10: case 12: case 13: return;
     default:
-        if (state > 14) failWithText(L("tvm_connect_fail"));
+        if (state > 14) failWithText(cloudVideoText("tvm_connect_fail"));
         return;
     }
 }

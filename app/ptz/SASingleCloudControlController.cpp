@@ -29,28 +29,28 @@
 
 namespace {
 
-constexpr int kStop = 12;
+constexpr int kPtzStopCode = 12;
 constexpr CGFloat kStripHeight = 40;
 constexpr CGFloat kTabTop = 10;
 const char* const kTitleKeys[] = {"device_preSetPoint", "device_cruise", "device_track", "device_keepWatch", "device_timing"};
 
-UIColor::Ptr hex(const char* value) { return LVColor::lv_colorWithHexString(value); }
+UIColor::Ptr cloudControlHex(const char* value) { return LVColor::lv_colorWithHexString(value); }
 
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr cloudControlFont(CGFloat size) {
     const bool old = !NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({9, 0, 0});
     auto font = UIFont::fontWithName(old ? "PingFang SC" : "PingFangSC-Regular", size);
     return font ? font : UIFont::systemFontOfSize(size);
 }
 
 // iOS 11 or later with a home indicator under the application's window.
-bool hasHomeIndicator() {
+bool cloudControlHasHomeIndicator() {
     auto delegate = UIApplication::sharedApplication()->delegate();
     auto window = delegate ? delegate->window() : nullptr;
     return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({11, 0, 0}) && window &&
            window->safeAreaInsets().bottom > 0;
 }
 
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGSize cloudControlScreenSize() { return UIScreen::mainScreen()->bounds().size; }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void SASingleCloudControlController::viewWillDisappear(bool animated) {
 
 void SASingleCloudControlController::setupViews() {
     const CGFloat W = view()->bounds().size.width;
-    const CGSize screen = screenSize();
+    const CGSize screen = cloudControlScreenSize();
     const CGFloat SW = screen.width;
     const CGFloat videoHeight = W * 9 / 16;
 
@@ -141,7 +141,7 @@ void SASingleCloudControlController::setupViews() {
     _addPresetBtn->setTitle(NSLocalizedString("ptz_set_choosePoint", ""), UIControlStateNormal);
     _addPresetBtn->setBackgroundImage(UIImage::imageNamed("addPresetBack"), UIControlStateNormal);
     _addPresetBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    _addPresetBtn->titleLabel()->setFont(pingFang(13));
+    _addPresetBtn->titleLabel()->setFont(cloudControlFont(13));
     const CGSize add = CGSizeMake(lvAdaptedWidth(128), lvAdaptedWidth(36));
     _addPresetBtn->setFrame(CGRectMake((W - add.width) / 2, (videoHeight - add.height) / 2, add.width, add.height));
     _addPresetBtn->setTitleEdgeInsets(UIEdgeInsetsMake(7, 0, 0, 0));
@@ -152,14 +152,14 @@ void SASingleCloudControlController::setupViews() {
     }, UIControlEventTouchUpInside, "addPresetAction:");
     _containerView->addSubview(_addPresetBtn);
 
-    const bool indicator = hasHomeIndicator();
+    const bool indicator = cloudControlHasHomeIndicator();
     const CGFloat navigation = indicator ? 88 : 64;
     const CGFloat bottom = indicator ? 34 : 0;
     _contentHeight = std::max(SW, screen.height) - navigation - kStripHeight - videoHeight - bottom;
     _bottomScrollView = NSAlloc<UIScrollView>();
     _bottomScrollView->initWithFrame(CGRectMake(0, videoHeight + kStripHeight, W, _contentHeight));
     _bottomScrollView->setContentSize(CGSizeMake(kTabCount * SW, _contentHeight));
-    _bottomScrollView->setBackgroundColor(hex("#F7F7F8"));
+    _bottomScrollView->setBackgroundColor(cloudControlHex("#F7F7F8"));
     _bottomScrollView->setScrollEnabled(false);
     _bottomScrollView->setShowsHorizontalScrollIndicator(false);
     _bottomScrollView->setShowsVerticalScrollIndicator(false);
@@ -187,7 +187,7 @@ void SASingleCloudControlController::setupViews() {
 }
 
 void SASingleCloudControlController::placeTabViews() {
-    const CGFloat SW = screenSize().width;
+    const CGFloat SW = cloudControlScreenSize().width;
     for (NSInteger i = 0; i < kTabCount; ++i) {
         auto tab = tabViewAtIndex(i);
         tab->setFrame(CGRectMake(SW * CGFloat(i), kTabTop, SW, _contentHeight - kTabTop));
@@ -208,7 +208,7 @@ UIView::Ptr SASingleCloudControlController::tabViewAtIndex(NSInteger index) {
 
 const CategoryTitleView::Ptr& SASingleCloudControlController::categoryView() {
     if (_categoryView) return _categoryView;
-    const CGSize screen = screenSize();
+    const CGSize screen = cloudControlScreenSize();
     const CGFloat SW = screen.width;
     _categoryView = NSAlloc<CategoryTitleView>();
     _categoryView->initWithFrame(CGRectMake(0, 0, SW, kStripHeight));
@@ -216,8 +216,8 @@ const CategoryTitleView::Ptr& SASingleCloudControlController::categoryView() {
     std::vector<std::string> titles;
     for (const char* key : kTitleKeys) titles.push_back(NSLocalizedString(key, ""));
     _categoryView->setTitles(std::move(titles));
-    _categoryView->setTitleColor(hex("#333333"));
-    _categoryView->setTitleSelectedColor(hex("#46B2FF"));
+    _categoryView->setTitleColor(cloudControlHex("#333333"));
+    _categoryView->setTitleSelectedColor(cloudControlHex("#46B2FF"));
     const CGFloat size = std::min(screen.width, screen.height) / 375 * 14;
     _categoryView->setTitleFont(UIFont::systemFontOfSize(size, UIFontWeightRegular));
     _categoryView->setTitleSelectedFont(UIFont::systemFontOfSize(size, UIFontWeightMedium));
@@ -229,12 +229,13 @@ const CategoryTitleView::Ptr& SASingleCloudControlController::categoryView() {
     _categoryView->setCellWidth(45);
     auto line = NSAlloc<CategoryIndicatorLineView>();
     line->initWithFrame(CGRectZero);
-    line->setIndicatorColor(hex("#46B2FF"));
+    line->setIndicatorColor(cloudControlHex("#46B2FF"));
     line->setIndicatorWidth(std::ceil(SW / 375 * 24));
     line->setIndicatorHeight(2);
     line->setVerticalMargin(0);
     line->setIndicatorCornerRadius(0);
-    UIViewExtension::setGradientBackgroundWithColors(line, {hex("#46B2FF"), hex("#0095FF")}, {0.3, 0.5}, CGPointMake(0, 0),
+    UIViewExtension::setGradientBackgroundWithColors(line, {cloudControlHex("#46B2FF"), cloudControlHex("#0095FF")},
+                                                     {0.3, 0.5}, CGPointMake(0, 0),
                                                      CGPointMake(std::ceil(SW / 375 * 20), 3));
     _categoryView->setIndicators({line});
     _categoryView->reloadData();
@@ -279,7 +280,7 @@ void SASingleCloudControlController::showItemViewWithIndex(NSInteger index) {
     default: break;
     }
     tabViewAtIndex(index);
-    _bottomScrollView->setContentOffset(CGPointMake(screenSize().width * CGFloat(index), 0), false);
+    _bottomScrollView->setContentOffset(CGPointMake(cloudControlScreenSize().width * CGFloat(index), 0), false);
 }
 
 bool SASingleCloudControlController::categoryViewCanClickItemAtIndex(CategoryTitleView&, NSInteger index) {
@@ -330,7 +331,7 @@ void SASingleCloudControlController::directionCode(int code, double speed) {
     auto tool = SAVideoPTZTool::shareInstance();
     // The speed as the live pages' pads send it: whole, 4 to 254.
     const int held = SALivePTZPanels::clampedSpeed(speed);
-    if (code == kStop) {
+    if (code == kPtzStopCode) {
         _controlLostUntilLift = false;
         tool->stopControlVideoView(_containerView, held, _currentDirection);
         return;
@@ -344,7 +345,7 @@ void SASingleCloudControlController::directionCode(int code, double speed) {
         SAVideoPTZTool::shareInstance()->releaseTokenVideoView(page->_containerView);
         // The pad stays under the finger: without this each later move of the press would fetch a token and
         // start again. A refusal that comes home after the lift leaves the next press free.
-        if (page->_ptzNumber != 0 && page->_ptzNumber != kStop)
+        if (page->_ptzNumber != 0 && page->_ptzNumber != kPtzStopCode)
             page->_controlLostUntilLift = true;
         else
             page->_ptzNumber = 0;

@@ -40,15 +40,15 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-constexpr int64_t kSuccess = 1000;
-constexpr int64_t kOffline = 3004;
+constexpr int64_t kDeviceSetSuccess = 1000;
+constexpr int64_t kDeviceSetOffline = 3004;
 constexpr int64_t kUnsupported = 3008;
-const char* const kNameCell = "SADeviceSetNameCell";
-const char* const kDetailCell = "SADeviceSetDetailCell";
+const char* const kDeviceSetNameCell = "SADeviceSetNameCell";
+const char* const kDeviceSetDetailCell = "SADeviceSetDetailCell";
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr deviceSetHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-std::string localized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
+std::string deviceSetLocalized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
 
 SADeviceSetVC::Sections readTable(const char* name) { return SADeviceSetTable::readTable(name); }
 
@@ -101,7 +101,7 @@ PlistValue SADeviceSetVC::channelNumber() const {
 
 void SADeviceSetVC::safeRemoveData(const std::string& title, std::vector<SADeviceSetModel::Ptr>& section) {
     for (auto it = section.begin(); it != section.end(); ++it)
-        if (*it && localized((*it)->title) == title) {
+        if (*it && deviceSetLocalized((*it)->title) == title) {
             section.erase(it);
             return;
         }
@@ -143,7 +143,7 @@ void SADeviceSetVC::buildRows() {
     }
     Sections shown = _plists;
     const auto cut = [&shown](size_t section, const char* title) {
-        if (section < shown.size()) safeRemoveData(localized(title), shown[section]);
+        if (section < shown.size()) safeRemoveData(deviceSetLocalized(title), shown[section]);
     };
     const auto& abilities = model.channelAbility;
     cut(4, "device_private_mode");
@@ -170,7 +170,7 @@ void SADeviceSetVC::offLineAction() {
     if (!recorder && _plists.size() > 4) {
         auto section = _plists[4];
         for (const char* title : {"device_high_set", "device_private_mode"})
-            safeRemoveData(localized(title), section);
+            safeRemoveData(deviceSetLocalized(title), section);
         shown.push_back(std::move(section));
     }
     _sources = std::move(shown);
@@ -208,23 +208,23 @@ void SADeviceSetVC::viewWillAppear(bool animated) {
 
 void SADeviceSetVC::setupView() {
     setTitle(NSLocalizedString("device_set_name", ""));
-    view()->setBackgroundColor(hex("#ffffff"));
+    view()->setBackgroundColor(deviceSetHex("#ffffff"));
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
     _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStylePlain);
     _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     SASceneReply::stylePlainTable(*_tableView);
-    _tableView->setBackgroundColor(hex("#F6F7FA"));
+    _tableView->setBackgroundColor(deviceSetHex("#F6F7FA"));
     _tableView->setContentInset(UIEdgeInsetsMake(0, 0, 100, 0));
-    _tableView->registerClass<SADeviceSetNameCell>(kNameCell);
-    _tableView->registerClass<SADeviceSetDetailCell>(kDetailCell);
+    _tableView->registerClass<SADeviceSetNameCell>(kDeviceSetNameCell);
+    _tableView->registerClass<SADeviceSetDetailCell>(kDeviceSetDetailCell);
     auto self = std::static_pointer_cast<SADeviceSetVC>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
     if (!isBelongToRecorder()) {
         _footView = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, 108));
-        _footView->setBackgroundColor(hex("#F6F7FA"));
+        _footView->setBackgroundColor(deviceSetHex("#F6F7FA"));
         auto weak = NSWeak<SADeviceSetVC>(this);
         auto remove = SASceneReply::textButton(CGRectMake(0, 10, screen.width, 44), NSLocalizedString("delete", ""), "#46B2FF",
                                                17, [weak] {
@@ -251,7 +251,7 @@ NSInteger SADeviceSetVC::numberOfRowsInSection(UITableView&, NSInteger section) 
 
 UITableViewCell::Ptr SADeviceSetVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     auto row = rowAt(indexPath);
-    const std::string identifier = row && row->cell == kNameCell ? kNameCell : kDetailCell;
+    const std::string identifier = row && row->cell == kDeviceSetNameCell ? kDeviceSetNameCell : kDeviceSetDetailCell;
     auto cell = std::dynamic_pointer_cast<SADeviceInfoBaseCell>(tableView.dequeueReusableCellWithIdentifier(identifier, indexPath));
     if (!cell) return cell;
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
@@ -375,16 +375,16 @@ void SADeviceSetVC::groupRequest() {
     };
     std::vector<Load> loads;
     loads.push_back({SAHomeModuleRequest::getDeviceVersionWithParame, where, false, [](SADeviceSetVC& page, const auto& model) {
-        if (model->code() == kSuccess) {
+        if (model->code() == kDeviceSetSuccess) {
             for (const char* key : {"currentVersion", "latestVersion", "isNeedUpgrade"})
                 if (model->data().isDictionary() && !model->data()[key].isNull()) (*page._parames)[key] = model->data()[key];
             return;
         }
         page.showCodeError(model->code(), model->msg());
-        if (model->code() == kOffline) page.wentOffline();
+        if (model->code() == kDeviceSetOffline) page.wentOffline();
     }});
     loads.push_back({SADeviceSendCmdRequest::getDeviceStorageWithParame, where, true, [](SADeviceSetVC& page, const auto& model) {
-        if (model->code() == kSuccess) {
+        if (model->code() == kDeviceSetSuccess) {
             const PlistValue& disks = model->data().isDictionary() ? model->data()["disk"] : PlistValue::null();
             const bool any = disks.isArray() && disks.count() > 0;
             (*page._parames)["storage"] = PlistValue(any ? "1" : "0");
@@ -392,11 +392,11 @@ void SADeviceSetVC::groupRequest() {
             return;
         }
         page.showCodeError(model->code(), model->msg());
-        if (model->code() == kOffline) page.wentOffline();
+        if (model->code() == kDeviceSetOffline) page.wentOffline();
     }});
     if (camera) {
         loads.push_back({SAHomeModuleRequest::getDeviceRecordTypeWithParame, where, false, [](SADeviceSetVC& page, const auto& model) {
-            if (model->code() == kSuccess) {
+            if (model->code() == kDeviceSetSuccess) {
                 const PlistValue& type = model->data().isDictionary() ? model->data()["type"] : PlistValue::null();
                 (*page._parames)["recordType"] = PlistValue(type.isString() ? type.stringValue() : std::string());
                 return;
@@ -407,12 +407,12 @@ void SADeviceSetVC::groupRequest() {
             }
             const std::string text = SAVideoTool::getServeceDetailCode(PlistValue(static_cast<long long>(model->code())));
             STProgressHUD::saas_otherShowErrorWithStatus(text.empty() ? model->msg() : text);
-            if (model->code() == kOffline) page.wentOffline();
+            if (model->code() == kDeviceSetOffline) page.wentOffline();
         }});
         const auto merge = [](SADeviceSetModel::Dictionary SADeviceSetVC::*dict) {
             return [dict](SADeviceSetVC& page, const std::shared_ptr<SABaseModel>& model) {
-                if (model->code() == kOffline) return page.wentOffline();
-                if (model->code() != kSuccess || !model->data().isDictionary()) return;
+                if (model->code() == kDeviceSetOffline) return page.wentOffline();
+                if (model->code() != kDeviceSetSuccess || !model->data().isDictionary()) return;
                 NSDictionary& kept = *(page.*dict);
                 for (const auto& [key, value] : model->data().dictionaryValue()) kept[key] = value;
                 SADeviceSetSummary::orderSchedule(kept);
@@ -422,14 +422,14 @@ void SADeviceSetVC::groupRequest() {
         loads.push_back({SADeviceSendCmdRequest::deviceGetPerimeterWithParame, command, true, merge(&SADeviceSetVC::_perimeterDict)});
         loads.push_back({SADeviceSendCmdRequest::deviceGetAlarmStatusWithParame, command, true,
                          [](SADeviceSetVC& page, const auto& model) {
-            if (model->code() == kSuccess && model->data().isDictionary()) {
+            if (model->code() == kDeviceSetSuccess && model->data().isDictionary()) {
                 for (const auto& [key, value] : model->data().dictionaryValue()) (*page._hideDict)[key] = value;
                 page._coverAlarmKept = (*page._hideDict)["bEnable"].boolValue();
                 return;
             }
-            if (model->code() == kSuccess) return;
+            if (model->code() == kDeviceSetSuccess) return;
             page.showCodeError(model->code(), model->msg());
-            if (model->code() == kOffline) page.wentOffline();
+            if (model->code() == kDeviceSetOffline) page.wentOffline();
         }});
     }
     for (size_t i = 0; i < loads.size(); ++i) dispatch_group_enter(_group);
@@ -463,11 +463,11 @@ void SADeviceSetVC::deviceSetClick(NSInteger index) {
 // A switch's answer: success keeps the change; anything else puts the switch back and says why.
 void SADeviceSetVC::finishSwitch(const std::shared_ptr<SABaseModel>& model, const std::function<void()>& kept,
                                  const std::function<void()>& restore) {
-    if (model && model->code() == kSuccess) return kept();
+    if (model && model->code() == kDeviceSetSuccess) return kept();
     restore();
     if (!model) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
     showCodeError(model->code(), model->msg());
-    if (model->code() == kOffline) wentOffline();
+    if (model->code() == kDeviceSetOffline) wentOffline();
 }
 
 void SADeviceSetVC::sendPrivacy() {
@@ -568,9 +568,9 @@ void SADeviceSetVC::deleteClick() {
                 if (!page) return;
                 auto model = envelopeOf(reply, false);
                 if (!model) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("network_error", ""));
-                if (model->code() != kSuccess) {
+                if (model->code() != kDeviceSetSuccess) {
                     page->showCodeError(model->code(), model->msg());
-                    if (model->code() == kOffline) page->offLineAction();
+                    if (model->code() == kDeviceSetOffline) page->offLineAction();
                     return;
                 }
                 SAPreConnect::deletePreconnectModel(serial);

@@ -14,7 +14,7 @@ namespace {
 
 enum Row { kFirmwareRow = 1, kAdvancedRow = 2 };
 
-std::string text(const NSDictionary& from, const char* key) {
+std::string secondSetText(const NSDictionary& from, const char* key) {
     auto found = from.find(key);
     return found != from.end() && found->second.isString() ? found->second.stringValue() : std::string();
 }
@@ -60,7 +60,7 @@ void SANimbravaSecondSetController::query(const char* method, const NSDictionary
 void SANimbravaSecondSetController::buildRows() {
     _sections.clear();
     auto firmware = NSNew<SAListBaseItem>();
-    firmware->initWithTitle(NSLocalizedString("device_set_version", ""), text(_hardwareInfo, "firmware"));
+    firmware->initWithTitle(NSLocalizedString("device_set_version", ""), secondSetText(_hardwareInfo, "firmware"));
     firmware->subTitle = SASecondReply::flag(_updateCheck, "bNeedUpdate") ? NSLocalizedString("device_set_update", "") : "";
     firmware->rowHeight = 48;
     firmware->cellIdentifier = SAListUpdateCell::reuseIdentifier;
@@ -103,8 +103,8 @@ void SANimbravaSecondSetController::openUpgrade() {
     auto need = _updateCheck.find("bNeedUpdate");
     row->setDict({{"deviceSn", PlistValue(_channelModel->deviceSn)},
                   {"deviceName", PlistValue(name.empty() ? _channelModel->deviceSn : name)},
-                  {"currentVersion", PlistValue(text(_hardwareInfo, "firmware"))},
-                  {"latestVersion", PlistValue(text(_updateCheck, "version"))},
+                  {"currentVersion", PlistValue(secondSetText(_hardwareInfo, "firmware"))},
+                  {"latestVersion", PlistValue(secondSetText(_updateCheck, "version"))},
                   {"isNeedUpgrade", need != _updateCheck.end() ? need->second : PlistValue(0LL)}});
     auto page = NSNew<SASecondUpgradeVC>();
     page->setSetModel(row);

@@ -107,7 +107,7 @@ void disconnectAllWindows() {
 }
 
 // A text of the dictionary, or the empty text when absent or not a text or number.
-std::string textOf(const PlistValue& data, const std::string& key) {
+std::string delegateTextOf(const PlistValue& data, const std::string& key) {
     const PlistValue& value = data[key];
     return value.isString() || value.isNumber() ? value.stringValue() : std::string();
 }
@@ -134,7 +134,7 @@ void checkAccountDevice(const std::string& serial, const std::optional<long long
             bool found = false;
             if (reply["code"].integerValue() == 1000 && reply["data"]["deviceList"].isArray()) {
                 for (const auto& device : reply["data"]["deviceList"].arrayValue()) {
-                    if (textOf(device, "deviceSn") != serial) continue;
+                    if (delegateTextOf(device, "deviceSn") != serial) continue;
                     if (!channel) {
                         found = true;
                         break;
@@ -591,7 +591,7 @@ void AppDelegate::routeTappedNotification(const NSDictionary& info, std::functio
                                                    : nullptr;
     // An alarm clip opens a device's recording: only a device (and channel) of this account's list.
     bool clip = model && (type == "device_alarm_message" || type == "qmv_device_alarm_message") &&
-                textOf(PlistValue(model->messageData), "alarmCategory") != "DEVICE_ALARM";
+                delegateTextOf(PlistValue(model->messageData), "alarmCategory") != "DEVICE_ALARM";
     if (!clip) {
         openPushPage(navigation, type, info);
         return done();
@@ -601,7 +601,7 @@ void AppDelegate::routeTappedNotification(const NSDictionary& info, std::functio
     if (data["channelId"].isNumber() || data["channelId"].isString()) channel = data["channelId"].longLongValue();
     std::weak_ptr<UINavigationController> weakNavigation = navigation;
     auto self = this->self<AppDelegate>();
-    checkAccountDevice(textOf(data, "deviceSn"), channel, [self, weakNavigation, type, info, done](bool known) {
+    checkAccountDevice(delegateTextOf(data, "deviceSn"), channel, [self, weakNavigation, type, info, done](bool known) {
         auto navigation = weakNavigation.lock();
         if (known && navigation) self->openPushPage(navigation, type, info);
         done();
@@ -629,12 +629,12 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
     if (!model) return;
     const PlistValue data(model->messageData);
     if (type == "device_alarm_message") {
-        if (textOf(data, "alarmCategory") == "DEVICE_ALARM") return alarmList();
+        if (delegateTextOf(data, "alarmCategory") == "DEVICE_ALARM") return alarmList();
         changePreViewBackNav(navigation);
         auto message = NSNew<SAMessageModel>();
-        message->deviceSn = textOf(data, "deviceSn");
-        message->deviceName = textOf(data, "deviceName");
-        message->channelName = textOf(data, "channelName");
+        message->deviceSn = delegateTextOf(data, "deviceSn");
+        message->deviceName = delegateTextOf(data, "deviceName");
+        message->channelName = delegateTextOf(data, "channelName");
         message->channelId = NSInteger(data["channelId"].integerValue());
         message->alarmUuid = model->alarmUuid;
         message->alarmTime = model->alarmTime;
@@ -657,8 +657,8 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
         } else if (data.contains("msgId") && data.contains("shareDetail")) {
             auto message = NSNew<SAMessagePersonalModel>();
             message->createTime = model->alarmTime;
-            message->shareDetail = textOf(data, "shareDetail");
-            message->msgUuid = textOf(data, "msgId");
+            message->shareDetail = delegateTextOf(data, "shareDetail");
+            message->msgUuid = delegateTextOf(data, "msgId");
             if (auto page = std::dynamic_pointer_cast<SAMessagePersonalContentController>(visible))
                 return page->refreshData(message);
             auto page = NSNew<SAMessagePersonalContentController>();
@@ -674,14 +674,14 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
             center->postNotificationName("SANotificationAddDeviceComplete");
         }
     } else if (type == "qmv_device_alarm_message") {
-        if (textOf(data, "alarmCategory") == "DEVICE_ALARM") return alarmList();
+        if (delegateTextOf(data, "alarmCategory") == "DEVICE_ALARM") return alarmList();
         auto page = NSNew<QZCSecondAlarmVideoViewController>();
         page->alarmTime = model->alarmTime;
-        page->deviceSn = textOf(data, "deviceSn");
-        page->fileName = textOf(data, "alarmVideoPath");
+        page->deviceSn = delegateTextOf(data, "deviceSn");
+        page->fileName = delegateTextOf(data, "alarmVideoPath");
         page->channelId = NSInteger(data["channelId"].integerValue());
         page->jsonString = "";
-        page->deviceType = textOf(data, "deviceType");
+        page->deviceType = delegateTextOf(data, "deviceType");
         navigation->pushViewController(page, true);
     }
 }

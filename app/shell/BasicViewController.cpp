@@ -24,7 +24,7 @@
 namespace {
 
 // "PingFangSC-Regular", on systems before 9 "PingFang SC".
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr basicPageFont(CGFloat size) {
     bool old = !NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({9, 0, 0});
     return UIFont::fontWithName(old ? "PingFang SC" : "PingFangSC-Regular", size);
 }
@@ -108,7 +108,7 @@ void BasicViewController::addNavConfigBlock(ConfigBlock configBlock, RightBlock 
         UIControlEventTouchUpInside, "goBack");
 
     auto right = UIButtonHBExtension::hb_buttonCustomButtonWithFrame(
-        CGRectMake(screen.size.width - 44 - 10, s, 44, 44), "", pingFang(15), UIColor::clearColor(),
+        CGRectMake(screen.size.width - 44 - 10, s, 44, 44), "", basicPageFont(15), UIColor::clearColor(),
         UIColor::whiteColor(), [rightBlock](const HBButton::Ptr& button) {
             if (rightBlock) rightBlock(button);
         });
@@ -134,7 +134,7 @@ void BasicViewController::showNoDataImageViewName(const std::string& imageName, 
     _nodataImageView = UIImageViewHBExtension::hb_imageViewWithImageName(imageName, nullptr);
     _nodataLabel = UILabelHBExtension::hb_labelWithFrame(CGRectZero, title ? *title : NSLocalizedString("no_data", ""),
                                                          HBCategory::subheadTitleColor(), NSTextAlignmentCenter,
-                                                         pingFang(17));
+                                                         basicPageFont(17));
     CGRect screen = UIScreen::mainScreen()->bounds();
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.2f", screen.size.width / screen.size.height);

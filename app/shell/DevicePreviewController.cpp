@@ -13,7 +13,7 @@
 
 namespace {
 
-const PlistValue& member(const NSDictionary& dictionary, const char* key) {
+const PlistValue& previewMember(const NSDictionary& dictionary, const char* key) {
     static const PlistValue none;
     auto found = dictionary.find(key);
     return found == dictionary.end() ? none : found->second;
@@ -124,7 +124,7 @@ void DevicePreviewController::handleVideoEvent(int state, const NSDictionary& ms
         case 2:
         case 3:
         case 4: {
-            const PlistValue& code = member(msg, "code");
+            const PlistValue& code = previewMember(msg, "code");
             window.setIsOpenEncrypt(false);
             showFailure(SAVideoTool::getConnectDetailCode(code));
             window.setConnectErrorCode(code.intValue());
@@ -163,7 +163,7 @@ void DevicePreviewController::handleVideoEvent(int state, const NSDictionary& ms
             connect();
             break;
         case 13: break;  // basic information: asked for by the live pages only
-        case 14: window.showConnectTypeLabel(member(member(msg, "result").dictionaryValue(), "mode").stringValue()); break;
+        case 14: window.showConnectTypeLabel(previewMember(previewMember(msg, "result").dictionaryValue(), "mode").stringValue()); break;
         default: showFailure(NSLocalizedString("tvm_connect_fail", "")); break;
     }
 }

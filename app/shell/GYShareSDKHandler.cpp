@@ -11,7 +11,7 @@
 
 namespace {
 
-bool present(std::vector<std::any> items, const std::shared_ptr<UIViewController>& viewController) {
+bool presentShareSheet(std::vector<std::any> items, const std::shared_ptr<UIViewController>& viewController) {
     if (!viewController) return false;
     auto sheet = NSNew<UIActivityViewController>();
     sheet->initWithActivityItems(std::move(items));
@@ -30,23 +30,23 @@ bool GYShareSDKHandler::shareImage(const std::shared_ptr<UIImage>& image,
                                    const std::shared_ptr<UIViewController>& viewController) {
     auto png = pngOf(image);
     if (!png) return false;
-    return present({*png}, viewController);
+    return presentShareSheet({*png}, viewController);
 }
 
 bool GYShareSDKHandler::systemShareImage(const std::shared_ptr<UIImage>& image,
                                          const std::shared_ptr<UIViewController>& viewController) {
     // A missing picture shares empty data, as the platform shared a nil PNG.
-    return present({pngOf(image).value_or(NSData())}, viewController);
+    return presentShareSheet({pngOf(image).value_or(NSData())}, viewController);
 }
 
 bool GYShareSDKHandler::shareVideo(const std::string& videoPath, const std::shared_ptr<UIImage>&,
                                    const std::shared_ptr<UIViewController>& viewController) {
-    return present({NSURL::fileURLWithPath(videoPath)}, viewController);
+    return presentShareSheet({NSURL::fileURLWithPath(videoPath)}, viewController);
 }
 
 bool GYShareSDKHandler::shareText(const std::string& text, const std::shared_ptr<UIViewController>& viewController) {
     if (text.empty()) return false;
-    return present({text}, viewController);
+    return presentShareSheet({text}, viewController);
 }
 
 bool GYShareSDKHandler::shareUrl(const std::string& url, const std::shared_ptr<UIImage>& withSmallImage,
@@ -55,7 +55,7 @@ bool GYShareSDKHandler::shareUrl(const std::string& url, const std::shared_ptr<U
     auto png = pngOf(withSmallImage);
     auto link = url.empty() ? nullptr : NSURL::URLWithString(url);
     if (!link || !png) return false;
-    return present({withTitle, *png, link}, withCurrentViewController);
+    return presentShareSheet({withTitle, *png, link}, withCurrentViewController);
 }
 
 void GYShareSDKHandler::shareSucceed() {

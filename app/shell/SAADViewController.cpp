@@ -33,19 +33,19 @@ namespace {
 
 const char* const kBaidu = "baidu";
 const char* const kMeishu = "meishu";
-const char* const kChuanshanjia = "chuanshanjia";
-const char* const kGuangdiantong = "guangdiantong";
+const char* const kAdChuanshanjia = "chuanshanjia";
+const char* const kAdGuangdiantong = "guangdiantong";
 const char* const kOwnAd = "ownAd";
 
-std::string displayName(const std::string& name) {
+std::string adDisplayName(const std::string& name) {
     if (name == kBaidu) return "百度";
     if (name == kMeishu) return "美数";
-    if (name == kChuanshanjia) return "穿山甲";
-    if (name == kGuangdiantong) return "广点通";
+    if (name == kAdChuanshanjia) return "穿山甲";
+    if (name == kAdGuangdiantong) return "广点通";
     return name;
 }
 
-CGRect screenBounds() { return UIScreen::mainScreen()->bounds(); }
+CGRect adScreenBounds() { return UIScreen::mainScreen()->bounds(); }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ SAADViewController::~SAADViewController() {
 }
 
 const std::vector<std::string>& SAADViewController::defaultSources() {
-    static const std::vector<std::string> names = {kBaidu, kMeishu, kChuanshanjia, kGuangdiantong, kOwnAd};
+    static const std::vector<std::string> names = {kBaidu, kMeishu, kAdChuanshanjia, kAdGuangdiantong, kOwnAd};
     return names;
 }
 
@@ -74,10 +74,10 @@ std::vector<std::string> SAADViewController::localAdSDKSort() const {
 void SAADViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     _sortArray = localAdSDKSort();
-    view()->setFrame(screenBounds());
+    view()->setFrame(adScreenBounds());
     view()->setBackgroundColor(UIColor::whiteColor());
     _imageViewBg = NSAlloc<UIImageView>();
-    _imageViewBg->initWithFrame(CGRectMake(0, 0, screenBounds().size.width, screenBounds().size.height));
+    _imageViewBg->initWithFrame(CGRectMake(0, 0, adScreenBounds().size.width, adScreenBounds().size.height));
     _imageViewBg->setContentMode(UIViewContentModeScaleAspectFill);
     _imageViewBg->setImage(getDefaultImage());
     view()->addSubview(_imageViewBg);
@@ -109,19 +109,19 @@ void SAADViewController::startAdName(const std::string& name) {
     onMain([name](SAADViewController& page) {
         if (page._handedOver) return;
         auto self = page.self<SAADViewController>();
-        CGRect bounds = screenBounds();
+        CGRect bounds = adScreenBounds();
         CGSize adSize = CGSizeMake(bounds.size.width, bounds.size.height - logoStripHeight);
         if (name == kMeishu) {
             page._msSplash = NSNew<MSSplashAd>();
             page._msSplash->setDelegate(std::weak_ptr<MSSplashAdDelegate>(self));
             page._msSplash->setBottomView(page.adBottomView(false));
             page._msSplash->loadAdWithPlacementId(SAThridSdkConfig::meiShuStartId());
-        } else if (name == kChuanshanjia) {
+        } else if (name == kAdChuanshanjia) {
             page._csjSplash = NSNew<BUSplashAd>();
             page._csjSplash->initWithSlotID(SAThridSdkConfig::csjStartId(), adSize);
             page._csjSplash->setDelegate(std::weak_ptr<BUSplashAdDelegate>(self));
             page._csjSplash->loadAdData();
-        } else if (name == kGuangdiantong) {
+        } else if (name == kAdGuangdiantong) {
             std::string placement = SAThridSdkConfig::gdtStartId();
             if (placement.empty()) placement = SAAppSettings::shared().outsideSDK.gdtDefaultStartId;
             page._gdtSplash = NSNew<GDTSplashAd>();
@@ -154,7 +154,7 @@ void SAADViewController::sureAdSort(const std::string& failedName) {
 
 void SAADViewController::delogShowAdInfoName(const std::string& name) {
     if (!NSUserDefaults::standardUserDefaults()->boolForKey("adDebug")) return;
-    STProgressHUD::saas_otherShowErrorWithStatus(displayName(name) + NSLocalizedString("AD", ""));
+    STProgressHUD::saas_otherShowErrorWithStatus(adDisplayName(name) + NSLocalizedString("AD", ""));
 }
 
 void SAADViewController::cancelTenSecond() {
@@ -204,7 +204,7 @@ void SAADViewController::didEnterBackground() {
 }
 
 UIImageView::Ptr SAADViewController::adBottomView(bool hideBackground) {
-    CGRect bounds = screenBounds();
+    CGRect bounds = adScreenBounds();
     auto strip = NSAlloc<UIImageView>();
     strip->initWithFrame(CGRectMake(0, bounds.size.height - logoStripHeight, bounds.size.width, logoStripHeight));
     strip->setContentMode(UIViewContentModeScaleAspectFill);
@@ -217,7 +217,7 @@ UIImageView::Ptr SAADViewController::adBottomView(bool hideBackground) {
 std::shared_ptr<NBVOwnADView> SAADViewController::ownAdImageView() {
     if (_ownAdImageView) return _ownAdImageView;
     auto adView = NSAlloc<NBVOwnADView>();
-    adView->initWithFrame(screenBounds());
+    adView->initWithFrame(adScreenBounds());
     auto weak = NSWeak(this);
     adView->setTimeOutHandler([weak] {
         if (auto page = weak.lock()) page->mainLogin();
@@ -264,11 +264,11 @@ void SAADViewController::splashAdLoadSuccess(BUSplashAd&) {
 }
 
 void SAADViewController::splashAdLoadFail(BUSplashAd&, const NSError&) {
-    onMain([](SAADViewController& page) { page.sureAdSort(kChuanshanjia); });
+    onMain([](SAADViewController& page) { page.sureAdSort(kAdChuanshanjia); });
 }
 
 void SAADViewController::splashAdRenderFail(BUSplashAd&, const NSError&) {
-    onMain([](SAADViewController& page) { page.sureAdSort(kChuanshanjia); });
+    onMain([](SAADViewController& page) { page.sureAdSort(kAdChuanshanjia); });
 }
 
 void SAADViewController::splashAdDidClick(BUSplashAd&) {
@@ -299,7 +299,7 @@ void SAADViewController::splashAdDidLoad(GDTSplashAd&) {
 }
 
 void SAADViewController::splashAdFailToPresent(GDTSplashAd&, const NSError&) {
-    onMain([](SAADViewController& page) { page.sureAdSort(kGuangdiantong); });
+    onMain([](SAADViewController& page) { page.sureAdSort(kAdGuangdiantong); });
 }
 
 void SAADViewController::splashAdDidPresentFullScreenModal(GDTSplashAd&) { clicked(); }

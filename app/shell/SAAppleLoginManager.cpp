@@ -9,27 +9,27 @@
 
 namespace {
 
-SAAppleLoginManager::Ptr& instance() {
+SAAppleLoginManager::Ptr& appleLoginSlot() {
     static SAAppleLoginManager::Ptr manager;
     return manager;
 }
 
 bool systemHasAppleSignIn() { return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({13, 0, 0}); }
 
-std::string keychainService() { return NSBundle::mainBundle()->bundleIdentifier(); }
+std::string appleKeychainService() { return NSBundle::mainBundle()->bundleIdentifier(); }
 
 void storeUserId(const std::string& user) {
-    SAMKeychain::setPassword(user, keychainService(), SAAppleLoginManager::keychainAccount);
+    SAMKeychain::setPassword(user, appleKeychainService(), SAAppleLoginManager::keychainAccount);
 }
 
 }  // namespace
 
 SAAppleLoginManager::Ptr SAAppleLoginManager::shareInstance() {
-    if (!instance()) instance() = NSNew<SAAppleLoginManager>();
-    return instance();
+    if (!appleLoginSlot()) appleLoginSlot() = NSNew<SAAppleLoginManager>();
+    return appleLoginSlot();
 }
 
-void SAAppleLoginManager::resetForTesting() { instance().reset(); }
+void SAAppleLoginManager::resetForTesting() { appleLoginSlot().reset(); }
 
 ASAuthorizationAppleIDButton::Ptr SAAppleLoginManager::creatAppleButton(AgreementCallBack agreementAgreeCallBack,
                                                                         ClickBlock clickBlock) {
@@ -59,7 +59,7 @@ void SAAppleLoginManager::checkUserId() {
 }
 
 std::string SAAppleLoginManager::storedUserId() {
-    return SAMKeychain::passwordForService(keychainService(), keychainAccount).value_or("");
+    return SAMKeychain::passwordForService(appleKeychainService(), keychainAccount).value_or("");
 }
 
 void SAAppleLoginManager::authorizationAppleID() {

@@ -7,7 +7,7 @@
 
 namespace {
 
-SAQQApiManager::Ptr& instance() {
+SAQQApiManager::Ptr& qqApiSlot() {
     static SAQQApiManager::Ptr manager;
     return manager;
 }
@@ -18,11 +18,11 @@ int64_t nowSeconds() { return static_cast<int64_t>(NSDate::date().timeIntervalSi
 }  // namespace
 
 SAQQApiManager::Ptr SAQQApiManager::shareInstance() {
-    if (!instance()) instance() = NSNew<SAQQApiManager>();
-    return instance();
+    if (!qqApiSlot()) qqApiSlot() = NSNew<SAQQApiManager>();
+    return qqApiSlot();
 }
 
-void SAQQApiManager::resetForTesting() { instance().reset(); }
+void SAQQApiManager::resetForTesting() { qqApiSlot().reset(); }
 
 void SAQQApiManager::initQQApiManger() {
     if (!TencentOAuth::isUserAgreedAuthorization()) TencentOAuth::setIsUserAgreedAuthorization(true);

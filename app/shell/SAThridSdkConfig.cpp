@@ -4,31 +4,31 @@
 
 namespace {
 
-const SAOutsideSDKSettings& sdk() { return SAAppSettings::shared().outsideSDK; }
+const SAOutsideSDKSettings& sdkSettings() { return SAAppSettings::shared().outsideSDK; }
 
 }  // namespace
 
-std::string SAThridSdkConfig::csjAppId() { return sdk().csjAppId; }
-std::string SAThridSdkConfig::csjStartId() { return sdk().csjStartId; }
-std::string SAThridSdkConfig::csjBannerId() { return sdk().csjBannerId; }
-std::string SAThridSdkConfig::baiduAppId() { return sdk().baiduAppId; }
-std::string SAThridSdkConfig::baiduStartId() { return sdk().baiduStartId; }
-std::string SAThridSdkConfig::baiduBannerId() { return sdk().baiduBannerId; }
-std::string SAThridSdkConfig::gdtAppId() { return sdk().gdtAppId; }
-std::string SAThridSdkConfig::gdtStartId() { return sdk().gdtStartId; }
-std::string SAThridSdkConfig::gdtBannerId() { return sdk().gdtBannerId; }
-std::string SAThridSdkConfig::meiShuAppId() { return sdk().meiShuAppId; }
-std::string SAThridSdkConfig::meiShuStartId() { return sdk().meiShuStartId; }
-std::string SAThridSdkConfig::meiShuBannerId() { return sdk().meiShuBannerId; }
-std::string SAThridSdkConfig::analyticsKey() { return sdk().analyticsKey; }
-std::string SAThridSdkConfig::crashReportKey() { return sdk().crashReportKey; }
-std::string SAThridSdkConfig::baiduMapKey() { return sdk().baiduMapKey; }
-std::string SAThridSdkConfig::wxAppId() { return sdk().wxAppId; }
-std::string SAThridSdkConfig::wxAppSecret() { return sdk().wxAppSecret; }
-std::string SAThridSdkConfig::UNIVERSAL_LINK() { return sdk().universalLink; }
-std::string SAThridSdkConfig::qqAppId() { return sdk().qqAppId; }
-std::string SAThridSdkConfig::qqAppSecret() { return sdk().qqAppSecret; }
-std::string SAThridSdkConfig::shopAppID() { return sdk().shopAppID; }
-std::string SAThridSdkConfig::shopUserAgent() { return sdk().shopUserAgent; }
-std::string SAThridSdkConfig::shopAppSecret() { return sdk().shopAppSecret; }
-std::string SAThridSdkConfig::ownAdShopScheme() { return sdk().ownAdShopScheme; }
+std::string SAThridSdkConfig::csjAppId() { return sdkSettings().csjAppId; }
+std::string SAThridSdkConfig::csjStartId() { return sdkSettings().csjStartId; }
+std::string SAThridSdkConfig::csjBannerId() { return sdkSettings().csjBannerId; }
+std::string SAThridSdkConfig::baiduAppId() { return sdkSettings().baiduAppId; }
+std::string SAThridSdkConfig::baiduStartId() { return sdkSettings().baiduStartId; }
+std::string SAThridSdkConfig::baiduBannerId() { return sdkSettings().baiduBannerId; }
+std::string SAThridSdkConfig::gdtAppId() { return sdkSettings().gdtAppId; }
+std::string SAThridSdkConfig::gdtStartId() { return sdkSettings().gdtStartId; }
+std::string SAThridSdkConfig::gdtBannerId() { return sdkSettings().gdtBannerId; }
+std::string SAThridSdkConfig::meiShuAppId() { return sdkSettings().meiShuAppId; }
+std::string SAThridSdkConfig::meiShuStartId() { return sdkSettings().meiShuStartId; }
+std::string SAThridSdkConfig::meiShuBannerId() { return sdkSettings().meiShuBannerId; }
+std::string SAThridSdkConfig::analyticsKey() { return sdkSettings().analyticsKey; }
+std::string SAThridSdkConfig::crashReportKey() { return sdkSettings().crashReportKey; }
+std::string SAThridSdkConfig::baiduMapKey() { return sdkSettings().baiduMapKey; }
+std::string SAThridSdkConfig::wxAppId() { return sdkSettings().wxAppId; }
+std::string SAThridSdkConfig::wxAppSecret() { return sdkSettings().wxAppSecret; }
+std::string SAThridSdkConfig::UNIVERSAL_LINK() { return sdkSettings().universalLink; }
+std::string SAThridSdkConfig::qqAppId() { return sdkSettings().qqAppId; }
+std::string SAThridSdkConfig::qqAppSecret() { return sdkSettings().qqAppSecret; }
+std::string SAThridSdkConfig::shopAppID() { return sdkSettings().shopAppID; }
+std::string SAThridSdkConfig::shopUserAgent() { return sdkSettings().shopUserAgent; }
+std::string SAThridSdkConfig::shopAppSecret() { return sdkSettings().shopAppSecret; }
+std::string SAThridSdkConfig::ownAdShopScheme() { return sdkSettings().ownAdShopScheme; }

@@ -15,12 +15,12 @@
 
 namespace {
 
-const char* const kChuanshanjia = "chuanshanjia";
-const char* const kGuangdiantong = "guangdiantong";
+const char* const kVideoAdChuanshanjia = "chuanshanjia";
+const char* const kVideoAdGuangdiantong = "guangdiantong";
 
-std::string displayName(const std::string& name) {
-    if (name == kChuanshanjia) return "穿山甲";
-    if (name == kGuangdiantong) return "广点通";
+std::string videoAdDisplayName(const std::string& name) {
+    if (name == kVideoAdChuanshanjia) return "穿山甲";
+    if (name == kVideoAdGuangdiantong) return "广点通";
     return name;
 }
 
@@ -36,7 +36,7 @@ void SAVideoADView::initWithFrame(CGRect frame, bool withIsShow) {
 }
 
 const std::vector<std::string>& SAVideoADView::defaultSources() {
-    static const std::vector<std::string> names = {kChuanshanjia, kGuangdiantong};
+    static const std::vector<std::string> names = {kVideoAdChuanshanjia, kVideoAdGuangdiantong};
     return names;
 }
 
@@ -53,7 +53,7 @@ void SAVideoADView::startAdName(const std::string& name) {
         if (strip._removed) return;
         auto self = strip.self<SAVideoADView>();
         CGRect bannerFrame = CGRectMake(0, 0, bannerWidth(), strip.bannerHeight());
-        if (name == kChuanshanjia) {
+        if (name == kVideoAdChuanshanjia) {
             if (!strip._csjBannerView) {
                 strip._csjBannerView = NSAlloc<BUNativeExpressBannerView>();
                 strip._csjBannerView->initWithSlotID(SAThridSdkConfig::csjBannerId(),
@@ -64,7 +64,7 @@ void SAVideoADView::startAdName(const std::string& name) {
             strip.addSubview(strip._csjBannerView);
             strip._csjBannerView->loadAdData();
             strip._csjBannerView->setFrame(bannerFrame);
-        } else if (name == kGuangdiantong) {
+        } else if (name == kVideoAdGuangdiantong) {
             if (!strip._gdtBannerView) {
                 std::string placement = SAThridSdkConfig::gdtBannerId();
                 if (placement.empty()) placement = SAAppSettings::shared().outsideSDK.gdtDefaultBannerId;
@@ -81,7 +81,7 @@ void SAVideoADView::startAdName(const std::string& name) {
             return;
         }
         if (NSUserDefaults::standardUserDefaults()->boolForKey("adDebug"))
-            STProgressHUD::saas_otherShowErrorWithStatus(displayName(name) + "广告");
+            STProgressHUD::saas_otherShowErrorWithStatus(videoAdDisplayName(name) + "广告");
     });
 }
 
@@ -93,10 +93,10 @@ void SAVideoADView::sureAdSort(const std::string& name) {
 
 void SAVideoADView::removeAdSource(const std::string& name, bool withIsForce) {
     onMain([name, withIsForce](SAVideoADView& strip) {
-        if (name == kChuanshanjia && strip._csjBannerView) {
+        if (name == kVideoAdChuanshanjia && strip._csjBannerView) {
             strip._csjBannerView->removeFromSuperview();
             strip._csjBannerView.reset();
-        } else if (name == kGuangdiantong && strip._gdtBannerView) {
+        } else if (name == kVideoAdGuangdiantong && strip._gdtBannerView) {
             strip._gdtBannerView->removeFromSuperview();
             strip._gdtBannerView->setDelegate({});
             strip._gdtBannerView.reset();
@@ -114,13 +114,13 @@ void SAVideoADView::removeAdSource(const std::string& name, bool withIsForce) {
 
 void SAVideoADView::nativeExpressBannerAdViewDidLoadFail(BUNativeExpressBannerView&, const NSError&) {
     onMain([](SAVideoADView& strip) {
-        strip.removeAdSource(kChuanshanjia, false);
-        strip.sureAdSort(kChuanshanjia);
+        strip.removeAdSource(kVideoAdChuanshanjia, false);
+        strip.sureAdSort(kVideoAdChuanshanjia);
     });
 }
 
 void SAVideoADView::nativeExpressBannerAdViewRenderFail(BUNativeExpressBannerView&, const NSError&) {
-    onMain([](SAVideoADView& strip) { strip.sureAdSort(kChuanshanjia); });
+    onMain([](SAVideoADView& strip) { strip.sureAdSort(kVideoAdChuanshanjia); });
 }
 
 void SAVideoADView::nativeExpressBannerAdViewDislikeWithReason(BUNativeExpressBannerView& bannerView,
@@ -133,18 +133,18 @@ void SAVideoADView::nativeExpressBannerAdViewDislikeWithReason(BUNativeExpressBa
             [reported, weak](bool) {
                 reported->removeFromSuperview();
                 auto strip = weak.lock();
-                if (strip && reported == strip->_csjBannerView) strip->removeAdSource(kChuanshanjia, true);
+                if (strip && reported == strip->_csjBannerView) strip->removeAdSource(kVideoAdChuanshanjia, true);
             });
     });
 }
 
 void SAVideoADView::unifiedBannerViewFailedToLoad(GDTUnifiedBannerView&, const NSError&) {
     onMain([](SAVideoADView& strip) {
-        strip.removeAdSource(kGuangdiantong, false);
-        strip.sureAdSort(kGuangdiantong);
+        strip.removeAdSource(kVideoAdGuangdiantong, false);
+        strip.sureAdSort(kVideoAdGuangdiantong);
     });
 }
 
 void SAVideoADView::unifiedBannerViewWillClose(GDTUnifiedBannerView&) {
-    onMain([](SAVideoADView& strip) { strip.removeAdSource(kGuangdiantong, true); });
+    onMain([](SAVideoADView& strip) { strip.removeAdSource(kVideoAdGuangdiantong, true); });
 }

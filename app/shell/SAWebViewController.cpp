@@ -46,7 +46,7 @@ std::set<std::string> ownHosts() {
 
 bool beginsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
+bool webEndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -227,7 +227,7 @@ void SAWebViewController::decidePolicyForNavigationAction(WKWebView& webView, co
     auto application = UIApplication::sharedApplication();
     if (beginsWith(U, "alipays://") || beginsWith(U, "alipay://")) application->openURL(url, {}, nullptr);
     if (!settings.wxPayCheckURL.empty() && beginsWith(D, settings.wxPayCheckURL) &&
-        !endsWith(D, "redirect_url=" + referrer)) {
+        !webEndsWith(D, "redirect_url=" + referrer)) {
         decisionHandler(WKNavigationActionPolicyCancel);
         std::string rewritten = D;
         if (size_t at = D.find("redirect_url="); at != std::string::npos) {

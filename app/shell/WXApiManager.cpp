@@ -17,7 +17,7 @@
 
 namespace {
 
-WXApiManager::Ptr& instance() {
+WXApiManager::Ptr& wxApiSlot() {
     static WXApiManager::Ptr manager;
     return manager;
 }
@@ -46,11 +46,11 @@ std::shared_ptr<NSURL> tokenURL(const std::string& code) {
 }  // namespace
 
 WXApiManager::Ptr WXApiManager::sharedManager() {
-    if (!instance()) instance() = NSNew<WXApiManager>();
-    return instance();
+    if (!wxApiSlot()) wxApiSlot() = NSNew<WXApiManager>();
+    return wxApiSlot();
 }
 
-void WXApiManager::resetForTesting() { instance().reset(); }
+void WXApiManager::resetForTesting() { wxApiSlot().reset(); }
 
 void WXApiManager::sendWXAuthRequestInViewController(const std::shared_ptr<UIViewController>& viewController,
                                                      CompleteBlock completeBlock) {

@@ -13,11 +13,11 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr timeControlRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 constexpr CGFloat kLabelTop = 1, kLabelHeight = 13, kRulerGap = 4;
 
-std::string clockText(const NSDate& date) {
+std::string timeControlClockText(const NSDate& date) {
     return QZCDateFormatter::sharedInstance()->formatterWithString("HH:mm:ss")->stringFromDate(date);
 }
 
@@ -45,7 +45,7 @@ const UILabel::Ptr& NBVPlayBackTimeControllView::currentTimeLabel() {
         const double shorter = std::min(screen.width, screen.height);
         _currentTimeLabel = NSNew<UILabel>();
         _currentTimeLabel->setFont(UIFont::systemFontOfSize(shorter / 375 * 13, UIFontWeightMedium));
-        _currentTimeLabel->setTextColor(rgb(74, 75, 91));
+        _currentTimeLabel->setTextColor(timeControlRgb(74, 75, 91));
         _currentTimeLabel->setTextAlignment(NSTextAlignmentCenter);
         _currentTimeLabel->setText("00:00:00");
         _currentTimeLabel->setAccessibilityIdentifier("timeAxisCurrentTime");
@@ -55,9 +55,9 @@ const UILabel::Ptr& NBVPlayBackTimeControllView::currentTimeLabel() {
 
 void NBVPlayBackTimeControllView::setUI() {
     _background = UIView::viewWithFrame(CGRectZero);
-    _background->setBackgroundColor(rgb(246, 247, 250));
+    _background->setBackgroundColor(timeControlRgb(246, 247, 250));
     _line = UIView::viewWithFrame(CGRectZero);
-    _line->setBackgroundColor(rgb(74, 75, 91));
+    _line->setBackgroundColor(timeControlRgb(74, 75, 91));
     _line->setUserInteractionEnabled(false);
     addSubview(_background);
     addSubview(axisView());
@@ -151,7 +151,7 @@ void NBVPlayBackTimeControllView::scrollViewWillBeginDragging(UIScrollView& scro
 void NBVPlayBackTimeControllView::scrollViewDidScroll(UIScrollView& scrollView) {
     if (!_isAccurateScrolling || !_zeroOfDate) return;
     const float seconds = secondsUnderCentre(scrollView);
-    std::string text = clockText(_zeroOfDate->dateByAddingTimeInterval(seconds));
+    std::string text = timeControlClockText(_zeroOfDate->dateByAddingTimeInterval(seconds));
     // At the very end the date falls on the next day.
     if (scrollView.contentOffset().x > 1000 && text.compare(0, 5, "00:00") == 0) text = "00:00:00";
     onlyUpdateTime(text);
@@ -169,7 +169,8 @@ void NBVPlayBackTimeControllView::scrollViewDidEndDecelerating(UIScrollView& scr
     NSDate date = *_firstDate;
     if (seconds != 0) {
         date = _zeroOfDate->dateByAddingTimeInterval(seconds);
-        if (scrollView.contentOffset().x > 1000 && clockText(date).compare(0, 5, "00:00") == 0) date = *_firstDate;
+        if (scrollView.contentOffset().x > 1000 && timeControlClockText(date).compare(0, 5, "00:00") == 0)
+            date = *_firstDate;
     }
     if (auto delegate = _delegate.lock()) delegate->axisScrollViewDidEndDragging(scrollView, true, date);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr timeAxisRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 double shorterScreenSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
@@ -133,14 +133,14 @@ void NBVTimeAxisView::rebuild() {
     if (_listView) _listView->removeFromSuperview();
     const double height = bounds().size.height;
     _listView = UIView::viewWithFrame(CGRectMake(0, 0, stripWidth(), height));
-    _listView->setBackgroundColor(rgb(246, 247, 250));
+    _listView->setBackgroundColor(timeAxisRgb(246, 247, 250));
     _listView->setUserInteractionEnabled(false);
     addSubview(_listView);
     setContentSize(CGSizeMake(stripWidth() - _width / 2 + bounds().size.width, height));
     dyeingWithDataArray(_dataArr);
     upDateTimeAxisViewLineAndTimeWithTime(_timeStr);
 
-    static const auto tick = rgb(158, 163, 181);
+    static const auto tick = timeAxisRgb(158, 163, 181);
     int first = 0, last = _lineCount - 1;
     if (_isScaling) std::tie(first, last) = scalingWindowLines();
     _builtLines = 0;
@@ -178,7 +178,7 @@ void NBVTimeAxisView::dyeingWithDataArray(const Records& records) {
     if (&records != &_dataArr) _dataArr = records;
     _builtBlocks = 0;
     if (!_listView) return;
-    static const auto normal = rgb(70, 178, 255), other = LVColor::lv_colorWithHexString("#FF733D");
+    static const auto normal = timeAxisRgb(70, 178, 255), other = LVColor::lv_colorWithHexString("#FF733D");
     const double range = scrollRange(), height = bounds().size.height, blockHeight = lvAdaptedWidth(40);
     std::pair<double, double> window{-1e9, 1e9};
     if (_isScaling) window = scalingWindow();

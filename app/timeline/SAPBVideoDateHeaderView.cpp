@@ -14,12 +14,12 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat dateHeaderScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
-UIButton::Ptr sourceButton(const char* normal, const char* selected, SAPlaybackButton::Action action) {
+UIButton::Ptr dateHeaderSourceButton(const char* normal, const char* selected, SAPlaybackButton::Action action) {
     auto button = SAPlaybackButton::make({{UIControlStateNormal, normal}, {UIControlStateSelected, selected}}, 8,
                                          std::move(action));
-    button->layer()->setCornerRadius(a(4));
+    button->layer()->setCornerRadius(dateHeaderScaled(4));
     button->setClipsToBounds(true);
     return button;
 }
@@ -34,7 +34,7 @@ void SAPBVideoDateHeaderView::init() {
     addSubview(nextDayBtn());
     _controlView = NSNew<UIView>();
     _controlView->setBackgroundColor(UIColor::clearColor());
-    _controlView->layer()->setCornerRadius(a(4));
+    _controlView->layer()->setCornerRadius(dateHeaderScaled(4));
     _controlView->setClipsToBounds(true);
     _controlView->addSubview(cloudBtn());
     _controlView->addSubview(localBtn());
@@ -81,9 +81,10 @@ const UIButton::Ptr& SAPBVideoDateHeaderView::countBtn() {
 const UIButton::Ptr& SAPBVideoDateHeaderView::cloudBtn() {
     if (!_cloudBtn) {
         std::weak_ptr<SAPBVideoDateHeaderView> weak = self<SAPBVideoDateHeaderView>();
-        _cloudBtn = sourceButton("cloud_record_video_sel_icon", "cloud_record_video_icon", [weak](const UIButton::Ptr&) {
-            if (auto header = weak.lock()) header->cloudBtnAction();
-        });
+        _cloudBtn = dateHeaderSourceButton("cloud_record_video_sel_icon", "cloud_record_video_icon",
+                                           [weak](const UIButton::Ptr&) {
+                                               if (auto header = weak.lock()) header->cloudBtnAction();
+                                           });
     }
     return _cloudBtn;
 }
@@ -91,9 +92,10 @@ const UIButton::Ptr& SAPBVideoDateHeaderView::cloudBtn() {
 const UIButton::Ptr& SAPBVideoDateHeaderView::localBtn() {
     if (!_localBtn) {
         std::weak_ptr<SAPBVideoDateHeaderView> weak = self<SAPBVideoDateHeaderView>();
-        _localBtn = sourceButton("record_video_local_icon", "record_video_local_sel_icon", [weak](const UIButton::Ptr&) {
-            if (auto header = weak.lock()) header->localBtnAction();
-        });
+        _localBtn = dateHeaderSourceButton("record_video_local_icon", "record_video_local_sel_icon",
+                                           [weak](const UIButton::Ptr&) {
+                                               if (auto header = weak.lock()) header->localBtnAction();
+                                           });
     }
     return _localBtn;
 }
@@ -123,7 +125,8 @@ void SAPBVideoDateHeaderView::setCloudStatus(bool cloud) {
 }
 
 CGRect SAPBVideoDateHeaderView::slot(bool right) const {
-    return CGRectMake(right ? a(70) - a(35) : 0, 0, a(35), a(26));
+    return CGRectMake(right ? dateHeaderScaled(70) - dateHeaderScaled(35) : 0, 0, dateHeaderScaled(35),
+                      dateHeaderScaled(26));
 }
 
 void SAPBVideoDateHeaderView::changeBtnFrameOnlyCloud(bool onlyCloud) {
@@ -171,13 +174,14 @@ void SAPBVideoDateHeaderView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
     const CGFloat middle = size.height / 2;
-    _preDayBtn->setFrame(CGRectMake(a(14), middle - 17, 34, 34));
+    _preDayBtn->setFrame(CGRectMake(dateHeaderScaled(14), middle - 17, 34, 34));
     const CGSize title = _countBtn->sizeThatFits(CGSizeMake(size.width, size.height));
     _countBtn->setFrame(CGRectMake(CGRectGetMaxX(_preDayBtn->frame()) + 12, middle - title.height / 2, title.width, title.height));
     // The turned button keeps its transform; its place is set through centre and bounds.
     _nextDayBtn->setBounds(CGRectMake(0, 0, 34, 34));
     _nextDayBtn->setCenter(CGPointMake(CGRectGetMaxX(_countBtn->frame()) + 12 + 17, middle));
-    _controlView->setFrame(CGRectMake(size.width - a(14) - a(70), middle - a(13), a(70), a(26)));
+    _controlView->setFrame(CGRectMake(size.width - dateHeaderScaled(14) - dateHeaderScaled(70),
+                                      middle - dateHeaderScaled(13), dateHeaderScaled(70), dateHeaderScaled(26)));
     _cloudBtn->setFrame(slot(_cloudOnRight));
     _localBtn->setFrame(slot(true));
 }

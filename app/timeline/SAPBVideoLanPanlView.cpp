@@ -11,9 +11,9 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat lanPanelScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
-bool hasHomeIndicator() {
+bool lanPanelHasHomeIndicator() {
     auto delegate = UIApplication::sharedApplication()->delegate();
     auto window = delegate ? delegate->window() : nullptr;
     return NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({11, 0, 0}) && window &&
@@ -22,7 +22,9 @@ bool hasHomeIndicator() {
 
 }  // namespace
 
-CGFloat SAPBVideoLanPanlView::panelHeight() { return hasHomeIndicator() ? a(149) : a(129); }
+CGFloat SAPBVideoLanPanlView::panelHeight() {
+    return lanPanelHasHomeIndicator() ? lanPanelScaled(149) : lanPanelScaled(129);
+}
 
 void SAPBVideoLanPanlView::init() {
     UIView::init();
@@ -52,7 +54,7 @@ void SAPBVideoLanPanlView::build() {
     });
     addSubview(_controlView);
 
-    const bool indicator = hasHomeIndicator();
+    const bool indicator = lanPanelHasHomeIndicator();
     const CGFloat below = indicator ? 20 : 0, side = indicator ? 44 : 0, height = panelHeight(), width = lvScreenHeight();
     _stripView = NSAlloc<UIView>();
     _stripView->initWithFrame(CGRectMake(side, height - 40 - below, width - 2 * side, 40 + below));
@@ -135,8 +137,10 @@ void SAPBVideoLanPanlView::as_onTimeSliderSelectedScale(NSInteger scaleCode, dou
 void SAPBVideoLanPanlView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGFloat width = bounds().size.width;
-    _controlView->setFrame(CGRectMake((width - a(146)) / 2, a(4), a(146), a(44)));
+    _controlView->setFrame(
+        CGRectMake((width - lanPanelScaled(146)) / 2, lanPanelScaled(4), lanPanelScaled(146), lanPanelScaled(44)));
     const CGRect slider = _sliderView->frame();
-    _timeLab->setFrame(CGRectMake((width - a(72)) / 2, CGRectGetMaxY(slider) - 40 - a(24), a(72), a(24)));
-    RectCorners::setRectCorners(_timeLab, UIRectCornerTopLeft | UIRectCornerTopRight, a(4));
+    _timeLab->setFrame(CGRectMake((width - lanPanelScaled(72)) / 2, CGRectGetMaxY(slider) - 40 - lanPanelScaled(24),
+                                  lanPanelScaled(72), lanPanelScaled(24)));
+    RectCorners::setRectCorners(_timeLab, UIRectCornerTopLeft | UIRectCornerTopRight, lanPanelScaled(4));
 }

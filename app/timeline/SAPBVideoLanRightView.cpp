@@ -5,7 +5,7 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat lanRightScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 SAPlaybackButton::Action actionOf(const std::weak_ptr<SAPBVideoLanRightView>& weak) {
     return [weak](const UIButton::Ptr& button) {
@@ -71,8 +71,8 @@ void SAPBVideoLanRightView::btnAction(const UIButton::Ptr& button) {
 void SAPBVideoLanRightView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
-    const CGFloat side = a(38), x = (size.width - side) / 2;
-    _topBtn->setFrame(CGRectMake(x, a(8), side, side));
+    const CGFloat side = lanRightScaled(38), x = (size.width - side) / 2;
+    _topBtn->setFrame(CGRectMake(x, lanRightScaled(8), side, side));
     _centerBtn->setFrame(CGRectMake(x, (size.height - side) / 2, side, side));
-    _downBtn->setFrame(CGRectMake(x, size.height - a(8) - side, side, side));
+    _downBtn->setFrame(CGRectMake(x, size.height - lanRightScaled(8) - side, side, side));
 }

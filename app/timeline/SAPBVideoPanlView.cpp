@@ -6,7 +6,7 @@
 #include "timeline/SAPlaybackButton.h"
 
 namespace {
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat videoPanelScaled(CGFloat value) { return lvAdaptedWidth(value); }
 }  // namespace
 
 void SAPBVideoPanlView::init() {
@@ -64,7 +64,10 @@ void SAPBVideoPanlView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
     const CGFloat middle = size.height / 2;
-    _soundBtn->setFrame(CGRectMake(a(14), middle - a(12), a(24), a(24)));
-    _fullBtn->setFrame(CGRectMake(size.width - a(14) - a(24), middle - a(12), a(24), a(24)));
-    _controlView->setFrame(CGRectMake((size.width - a(146)) / 2, middle - a(22), a(146), a(44)));
+    _soundBtn->setFrame(
+        CGRectMake(videoPanelScaled(14), middle - videoPanelScaled(12), videoPanelScaled(24), videoPanelScaled(24)));
+    _fullBtn->setFrame(CGRectMake(size.width - videoPanelScaled(14) - videoPanelScaled(24),
+                                  middle - videoPanelScaled(12), videoPanelScaled(24), videoPanelScaled(24)));
+    _controlView->setFrame(CGRectMake((size.width - videoPanelScaled(146)) / 2, middle - videoPanelScaled(22),
+                                      videoPanelScaled(146), videoPanelScaled(44)));
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat playBoxScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
-UILabel::Ptr caption(CGFloat size, const char* text) {
+UILabel::Ptr playBoxCaption(CGFloat size, const char* text) {
     auto label = NSNew<UILabel>();
     label->setFont(UIFont::systemFontOfSize(size));
     label->setTextColor(LVColor::lv_colorWithHexString("#ffffff"));
@@ -74,12 +74,12 @@ const UIButton::Ptr& SAPBVideoPlayBoxView::next15Btn() {
 }
 
 const UILabel::Ptr& SAPBVideoPlayBoxView::seconsLab() {
-    if (!_seconsLab) _seconsLab = caption(9, "10s");
+    if (!_seconsLab) _seconsLab = playBoxCaption(9, "10s");
     return _seconsLab;
 }
 
 const UILabel::Ptr& SAPBVideoPlayBoxView::rateLab() {
-    if (!_rateLab) _rateLab = caption(8, "1x");
+    if (!_rateLab) _rateLab = playBoxCaption(8, "1x");
     return _rateLab;
 }
 
@@ -87,11 +87,12 @@ void SAPBVideoPlayBoxView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
     auto image = _playBtn->imageForState(UIControlStateNormal);
-    const CGFloat playWidth = image ? image->size().width : size.height - 2 * a(1);
-    _playBtn->setFrame(CGRectMake((size.width - playWidth) / 2, a(1), playWidth, size.height - 2 * a(1)));
-    const CGFloat side = a(26), middle = size.height / 2;
-    _pre15Btn->setFrame(CGRectMake(a(1), middle - side / 2, side, side));
-    _next15Btn->setFrame(CGRectMake(size.width - a(1) - side, middle - side / 2, side, side));
+    const CGFloat playWidth = image ? image->size().width : size.height - 2 * playBoxScaled(1);
+    _playBtn->setFrame(
+        CGRectMake((size.width - playWidth) / 2, playBoxScaled(1), playWidth, size.height - 2 * playBoxScaled(1)));
+    const CGFloat side = playBoxScaled(26), middle = size.height / 2;
+    _pre15Btn->setFrame(CGRectMake(playBoxScaled(1), middle - side / 2, side, side));
+    _next15Btn->setFrame(CGRectMake(size.width - playBoxScaled(1) - side, middle - side / 2, side, side));
     for (auto [label, button] : {std::pair{_seconsLab, _pre15Btn}, std::pair{_rateLab, _next15Btn}}) {
         const CGSize fit = label->sizeThatFits(CGSizeMake(1000, 1000));
         const CGRect under = button->frame();

@@ -28,11 +28,11 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string photosText(const char* key) { return NSLocalizedString(key, ""); }
 
-const std::string kCellId = "SAPicPlayBackImageCell";
+const std::string kPhotoCellId = "SAPicPlayBackImageCell";
 
-double shorterSide() {
+double photosShorterSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height);
 }
@@ -112,8 +112,8 @@ void SAPhotosDisplayBottomView::initWithFrame(CGRect frame) {
         addSubview(button);
         return button;
     };
-    _shareButton = make(L("mine_file_share"), "pic_share_icon", "picViewerShare");
-    _downLoadButton = make(" " + L("download"), "pic_download", "picViewerDownload");
+    _shareButton = make(photosText("mine_file_share"), "pic_share_icon", "picViewerShare");
+    _downLoadButton = make(" " + photosText("download"), "pic_download", "picViewerDownload");
     const std::weak_ptr<SAPhotosDisplayBottomView> weak = self<SAPhotosDisplayBottomView>();
     _shareButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto bar = weak.lock()) bar->shareButtonDidCliked();
@@ -158,7 +158,7 @@ const UICollectionView::Ptr& SAPhotosDisplayViewController::collectionView() {
         _collectionView->setBounces(true);
         _collectionView->setShowsHorizontalScrollIndicator(false);
         _collectionView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-        _collectionView->registerClass<SAPicPlayBackImageCell>(kCellId);
+        _collectionView->registerClass<SAPicPlayBackImageCell>(kPhotoCellId);
         _collectionView->setAccessibilityIdentifier("picViewerPager");
         const auto me = self<SAPhotosDisplayViewController>();
         _collectionView->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(me));
@@ -274,7 +274,7 @@ void SAPhotosDisplayViewController::setDownloadImage(const std::string& name) {
 }
 
 void SAPhotosDisplayViewController::setNavBarItem() {
-    const double s = shorterSide();
+    const double s = photosShorterSide();
     if (!_titleView) {
         _titleView = UIView::viewWithFrame(CGRectZero);
         _titleView->setBackgroundColor(UIColor::clearColor());
@@ -314,7 +314,8 @@ void SAPhotosDisplayViewController::resetImage() { setNavBarItem(); }
 
 UICollectionViewCell::Ptr SAPhotosDisplayViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                               const NSIndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<SAPicPlayBackImageCell>(collectionView.dequeueReusableCellWithReuseIdentifier(kCellId, indexPath));
+    auto cell = std::static_pointer_cast<SAPicPlayBackImageCell>(
+        collectionView.dequeueReusableCellWithReuseIdentifier(kPhotoCellId, indexPath));
     cell->setZoomScale(1);
     cell->setImage(cellImageWithIndexPath(indexPath.item()));
     return cell;
@@ -393,17 +394,17 @@ void SAPhotosDisplayViewController::downloadBtnClick() {
             const std::string path = getCapturePath(_index);
             const auto data = UIImagePNGRepresentation(image);
             if (path.empty() || !data || !data->writeToFile(path, true)) {
-                STProgressHUD::saas_otherShowErrorWithStatus(L("operationDownloadSuccess0"));
+                STProgressHUD::saas_otherShowErrorWithStatus(photosText("operationDownloadSuccess0"));
                 return;
             }
             setDownloadImage("pic_download_h");
             _picPath = path;
-            STProgressHUD::saas_otherShowErrorWithStatus(L("operationDownloadSuccess2"));
+            STProgressHUD::saas_otherShowErrorWithStatus(photosText("operationDownloadSuccess2"));
             return;
         }
     }
     const std::string path = getCapturePath(_index);
-    if (path.empty()) return STProgressHUD::saas_otherShowErrorWithStatus(L("operationDownloadSuccess0"));
+    if (path.empty()) return STProgressHUD::saas_otherShowErrorWithStatus(photosText("operationDownloadSuccess0"));
     startTransfer(true, path);
 }
 
@@ -428,7 +429,7 @@ void SAPhotosDisplayViewController::handleEvent(int playerId, int state) {
         STProgressHUD::dismiss();
         cancelDismiss();
         if (state == 5) collectionView()->reloadData();
-        else STProgressHUD::saas_otherShowErrorWithStatus(L("second_setting_playback_pic_download_error4"));
+        else STProgressHUD::saas_otherShowErrorWithStatus(photosText("second_setting_playback_pic_download_error4"));
         return;
     }
     _isPhotoDownload = false;
@@ -449,18 +450,19 @@ void SAPhotosDisplayViewController::playBackDownloadProgressState(int state, con
     STProgressHUD::dismiss();
     cancelDismiss();
     if (state == 0) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("operationDownloadSuccess2"));
+        STProgressHUD::saas_otherShowErrorWithStatus(photosText("operationDownloadSuccess2"));
         setDownloadImage("pic_download_h");
     } else {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("operationDownloadSuccess0"));
+        STProgressHUD::saas_otherShowErrorWithStatus(photosText("operationDownloadSuccess0"));
     }
 }
 
 void SAPhotosDisplayViewController::downloadDismiss() {
     STProgressHUD::dismiss();
     if (!_isDownLoad) return;
-    STProgressHUD::saas_otherShowErrorWithStatus(_isPhotoDownload ? L("operationDownloadSuccess0")
-                                                                   : L("second_setting_playback_pic_download_error4"));
+    STProgressHUD::saas_otherShowErrorWithStatus(_isPhotoDownload
+                                                     ? photosText("operationDownloadSuccess0")
+                                                     : photosText("second_setting_playback_pic_download_error4"));
     stopDownload();
 }
 

@@ -21,9 +21,11 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-UIColor::Ptr ink(CGFloat alpha) { return UIColor::colorWithRed(74.0 / 255, 75.0 / 255, 91.0 / 255, alpha); }
-std::string monthOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMM"); }
+CGFloat videoCalendarScaled(CGFloat value) { return lvAdaptedWidth(value); }
+UIColor::Ptr videoCalendarInk(CGFloat alpha) {
+    return UIColor::colorWithRed(74.0 / 255, 75.0 / 255, 91.0 / 255, alpha);
+}
+std::string videoCalendarMonthOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMM"); }
 // A localised word inside a date pattern, quoted so that its letters stay text.
 std::string literal(const std::string& word) {
     if (word.empty()) return "";
@@ -94,7 +96,7 @@ const UIButton::Ptr& SARTVideoCalendarView::nextBtn() {
 void SARTVideoCalendarView::createUI() {
     const CGFloat width = lvScreenWidth(), height = lvScreenHeight();
     setFrame(CGRectMake(0, 0, width, height));
-    const CGFloat panelHeight = a(385) + lvTabbarSafeBottomMargin();
+    const CGFloat panelHeight = videoCalendarScaled(385) + lvTabbarSafeBottomMargin();
     containerView()->setFrame(CGRectMake(0, height - panelHeight, width, panelHeight));
     _chCalendar = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
 
@@ -115,7 +117,8 @@ void SARTVideoCalendarView::createUI() {
     RectCorners::setRectCorners(containerView(), UIRectCornerTopLeft | UIRectCornerTopRight, 8);
 
     _calendar = NSAlloc<MonthCalendarView>();
-    _calendar->initWithFrame(CGRectMake(a(12), a(70), width - a(24), a(310)));
+    _calendar->initWithFrame(CGRectMake(videoCalendarScaled(12), videoCalendarScaled(70),
+                                        width - videoCalendarScaled(24), videoCalendarScaled(310)));
     setupMonthGrid(*_calendar);
     const auto me = self<SARTVideoCalendarView>();
     _calendar->setDataSource(std::static_pointer_cast<MonthCalendarDataSource>(me));
@@ -142,8 +145,8 @@ void SARTVideoCalendarView::setupMonthGrid(MonthCalendarView& grid) {
     MonthCalendarAppearance& look = grid.appearance();
     const CGRect screen = UIScreen::mainScreen()->bounds();
     look.titleFont = UIFont::systemFontOfSize(std::min(screen.size.width, screen.size.height) / 375 * 17, UIFontWeightMedium);
-    look.titleDefaultColor = ink(1);
-    look.titlePlaceholderColor = ink(0.29);
+    look.titleDefaultColor = videoCalendarInk(1);
+    look.titlePlaceholderColor = videoCalendarInk(0.29);
     look.titleSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
     look.titleTodayColor = LVColor::lv_colorWithHexString("#46B2FF");
     look.selectionColor = LVColor::lv_colorWithHexString("#46B2FF")->colorWithAlphaComponent(0.23);
@@ -151,20 +154,25 @@ void SARTVideoCalendarView::setupMonthGrid(MonthCalendarView& grid) {
     look.eventDefaultColor = LVColor::lv_colorWithHexString("#46B2FF");
     look.eventSelectionColor = LVColor::lv_colorWithHexString("#46B2FF");
     look.weekdayFont = lvSystemFont(13);
-    look.weekdayTextColor = ink(0.6);
+    look.weekdayTextColor = videoCalendarInk(0.6);
     look.weekdayBackgroundColor = UIColor::whiteColor();
 }
 
 void SARTVideoCalendarView::layoutTitleAndArrows() {
     const CGFloat panelWidth = containerView()->frame().size.width;
-    const CGFloat titleWidth = titleLab()->sizeThatFits(CGSizeMake(panelWidth, a(28))).width;
-    titleLab()->setFrame(CGRectMake((panelWidth - titleWidth) / 2, a(26), titleWidth, a(28)));
-    const CGFloat centreY = a(26) + a(28) / 2, arrow = a(24);
-    preBtn()->setFrame(CGRectMake(titleLab()->frame().origin.x - a(12) - arrow, centreY - arrow / 2, arrow, arrow));
-    nextBtn()->setFrame(CGRectMake(CGRectGetMaxX(titleLab()->frame()) + a(12), centreY - arrow / 2, arrow, arrow));
+    const CGFloat titleWidth = titleLab()->sizeThatFits(CGSizeMake(panelWidth, videoCalendarScaled(28))).width;
+    titleLab()->setFrame(
+        CGRectMake((panelWidth - titleWidth) / 2, videoCalendarScaled(26), titleWidth, videoCalendarScaled(28)));
+    const CGFloat centreY = videoCalendarScaled(26) + videoCalendarScaled(28) / 2, arrow = videoCalendarScaled(24);
+    preBtn()->setFrame(
+        CGRectMake(titleLab()->frame().origin.x - videoCalendarScaled(12) - arrow, centreY - arrow / 2, arrow, arrow));
+    nextBtn()->setFrame(
+        CGRectMake(CGRectGetMaxX(titleLab()->frame()) + videoCalendarScaled(12), centreY - arrow / 2, arrow, arrow));
 }
 
-bool SARTVideoCalendarView::showsCurrentMonth() const { return monthOf(_calendar->currentPage()) == monthOf(NSDate::date()); }
+bool SARTVideoCalendarView::showsCurrentMonth() const {
+    return videoCalendarMonthOf(_calendar->currentPage()) == videoCalendarMonthOf(NSDate::date());
+}
 
 void SARTVideoCalendarView::setHeder() {
     _bitMap.clear();
@@ -226,14 +234,14 @@ void SARTVideoCalendarView::nextButtonAction() {
 }
 
 NSInteger SARTVideoCalendarView::numberOfEventsForDate(MonthCalendarView& grid, const NSDate& date) {
-    if (monthOf(date) != monthOf(grid.currentPage())) return 0;
+    if (videoCalendarMonthOf(date) != videoCalendarMonthOf(grid.currentPage())) return 0;
     const NSInteger day = _chCalendar->component(NSCalendarUnitDay, date);
     if (day < 1 || NSInteger(_bitMap.size()) < day) return 0;
     return _bitMap[size_t(day - 1)] == '1' ? 1 : 0;
 }
 
 bool SARTVideoCalendarView::shouldSelectDate(MonthCalendarView& grid, const NSDate& date, bool) {
-    return monthOf(date) == monthOf(grid.currentPage()) && date <= NSDate::date();
+    return videoCalendarMonthOf(date) == videoCalendarMonthOf(grid.currentPage()) && date <= NSDate::date();
 }
 
 void SARTVideoCalendarView::didSelectDate(MonthCalendarView&, const NSDate& date, bool inShownMonth) {
@@ -244,6 +252,6 @@ void SARTVideoCalendarView::didSelectDate(MonthCalendarView&, const NSDate& date
 
 UIColor::Ptr SARTVideoCalendarView::titleDefaultColorForDate(MonthCalendarView& grid, const NSDate& date) {
     if (date > NSDate::date() || LVDate::lv_getMonthWithDate(date) != LVDate::lv_getMonthWithDate(grid.currentPage()))
-        return ink(0.3);
+        return videoCalendarInk(0.3);
     return grid.appearance().titleDefaultColor;
 }

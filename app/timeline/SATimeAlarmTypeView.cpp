@@ -13,7 +13,7 @@ UIView::Ptr swatch(const char* colour) {
     return view;
 }
 
-UILabel::Ptr caption(const char* key) {
+UILabel::Ptr alarmTypeCaption(const char* key) {
     auto label = NSNew<UILabel>();
     label->setText(NSLocalizedString(key, ""));
     label->setTextColor(LVColor::lv_colorWithHexString("#999999"));
@@ -26,9 +26,9 @@ UILabel::Ptr caption(const char* key) {
 void SATimeAlarmTypeView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     _imgView = swatch("#46B2FF");
-    _titleLab = caption("tvm_normal_record");
+    _titleLab = alarmTypeCaption("tvm_normal_record");
     _imgView1 = swatch("#FF733D");
-    _titleLab1 = caption("tvm_alarm_record");
+    _titleLab1 = alarmTypeCaption("tvm_alarm_record");
     for (const auto& view : {std::static_pointer_cast<UIView>(_imgView), std::static_pointer_cast<UIView>(_titleLab),
                              std::static_pointer_cast<UIView>(_imgView1), std::static_pointer_cast<UIView>(_titleLab1)})
         addSubview(view);

@@ -14,8 +14,8 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-const char* const kCell = "SABackTimeBoxCell";
+CGFloat sliderBoxScaled(CGFloat value) { return lvAdaptedWidth(value); }
+const char* const kTimeBoxCell = "SABackTimeBoxCell";
 
 struct Span {
     NSDate start, end;
@@ -32,12 +32,12 @@ std::optional<Span> spanOf(const SAVideoRecordFileModel::Ptr& record) {
 
 CGFloat SATimeSliderBoxVoew::designHeight() {
     return lvScreenHeight() - lvStatusBarAndNavigationBarHeight() - lvScreenWidth() * 1080 / 1980 -
-           lvTabbarSafeBottomMargin() - a(44) - a(68) - a(44);
+           lvTabbarSafeBottomMargin() - sliderBoxScaled(44) - sliderBoxScaled(68) - sliderBoxScaled(44);
 }
 
 CGFloat SATimeSliderBoxVoew::markerTop() { return designHeight() / 5 + 30; }
-CGFloat SATimeSliderBoxVoew::rowHeight() { return a(92); }
-CGFloat SATimeSliderBoxVoew::pictureHeight() { return a(84); }
+CGFloat SATimeSliderBoxVoew::rowHeight() { return sliderBoxScaled(92); }
+CGFloat SATimeSliderBoxVoew::pictureHeight() { return sliderBoxScaled(84); }
 
 std::string SATimeSliderBoxVoew::clockText(const NSDate& date) {
     return QZCDateFormatter::sharedInstance()->formatterWithString("HH:mm:ss")->stringFromDate(date);
@@ -73,37 +73,40 @@ void SATimeSliderBoxVoew::initWithFrame(CGRect frame) {
     _rightView->setEstimatedRowHeight(0);
     _rightView->setEstimatedSectionHeaderHeight(0);
     _rightView->setEstimatedSectionFooterHeight(0);
-    _rightView->registerClass<SABackTimeBoxCell>(kCell);
+    _rightView->registerClass<SABackTimeBoxCell>(kTimeBoxCell);
     auto footer = NSAlloc<UIView>();
-    footer->initWithFrame(CGRectMake(0, 0, width, std::max<CGFloat>(0, height - marker - a(15) - 3)));
+    footer->initWithFrame(CGRectMake(0, 0, width, std::max<CGFloat>(0, height - marker - sliderBoxScaled(15) - 3)));
     _rightView->setTableFooterView(footer);
     _rightView->setDataSource(std::static_pointer_cast<UITableViewDataSource>(me));
     _rightView->setDelegate(std::static_pointer_cast<UITableViewDelegate>(me));
     addSubview(_rightView);
 
     _sliderArrowView = NSAlloc<UIImageView>();
-    _sliderArrowView->initWithFrame(CGRectMake(72, marker - 7, a(235), 14));
+    _sliderArrowView->initWithFrame(CGRectMake(72, marker - 7, sliderBoxScaled(235), 14));
     _sliderArrowView->setImage(UIImage::imageNamed("pb_video_stand_time_arrow"));
     _sliderArrowView->setHidden(true);
     addSubview(_sliderArrowView);
 
     _currentDateLab = NSAlloc<SATimeShowLabelView>();
-    _currentDateLab->initWithFrame(CGRectMake(140, marker - a(30) / 2, a(93), a(30)));
-    _currentDateLab->layer()->setCornerRadius(a(15));
+    _currentDateLab->initWithFrame(
+        CGRectMake(140, marker - sliderBoxScaled(30) / 2, sliderBoxScaled(93), sliderBoxScaled(30)));
+    _currentDateLab->layer()->setCornerRadius(sliderBoxScaled(15));
     _currentDateLab->setClipsToBounds(true);
     _currentDateLab->setHidden(true);
     addSubview(_currentDateLab);
 
     _alarmView = NSAlloc<SATimeAlarmTypeView>();
-    _alarmView->initWithFrame(CGRectMake(width - a(10) - a(60), height - a(15) - a(30), a(60), a(30)));
+    _alarmView->initWithFrame(CGRectMake(width - sliderBoxScaled(10) - sliderBoxScaled(60),
+                                         height - sliderBoxScaled(15) - sliderBoxScaled(30), sliderBoxScaled(60),
+                                         sliderBoxScaled(30)));
     _alarmView->setHidden(true);
     addSubview(_alarmView);
 
     _emptyView = EmptyStateView::emptyViewWithImage("vide_record_nodata", NSLocalizedString("tvm_no_record", ""), "");
     _emptyView->setFrame(bounds());
     _emptyView->setCoversWholeView(false);
-    _emptyView->setImageSize(CGSizeMake(a(110), a(92)));
-    _emptyView->setTitleOffset(a(-6));
+    _emptyView->setImageSize(CGSizeMake(sliderBoxScaled(110), sliderBoxScaled(92)));
+    _emptyView->setTitleOffset(sliderBoxScaled(-6));
     _emptyView->setTitleColor(LVColor::lv_colorWithHexString("#999999"));
     _emptyView->setHidden(true);
     addSubview(_emptyView);
@@ -212,7 +215,7 @@ void SATimeSliderBoxVoew::moveListToRecord(const NSDate& date, bool whateverTheD
     const double part = c > 0 ? double(d) / double(c) : 0;
     const CGFloat top = _rightView->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)).origin.y;
     const CGFloat offset = whateverTheDrag ? top - markerTop() + rowHeight() - pictureHeight() * part
-                                           : top - markerTop() + a(8) + pictureHeight() * (1 - part);
+                                           : top - markerTop() + sliderBoxScaled(8) + pictureHeight() * (1 - part);
     _rightView->setContentOffset(CGPointMake(_rightView->contentOffset().x, offset), true);
 }
 
@@ -262,7 +265,8 @@ void SATimeSliderBoxVoew::timeBoxClickCallBackModel(const SAVideoRecordFileModel
 NSInteger SATimeSliderBoxVoew::numberOfRowsInSection(UITableView&, NSInteger) { return NSInteger(_reverseArr.size()); }
 
 UITableViewCell::Ptr SATimeSliderBoxVoew::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::static_pointer_cast<SABackTimeBoxCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::static_pointer_cast<SABackTimeBoxCell>(
+        tableView.dequeueReusableCellWithIdentifier(kTimeBoxCell, indexPath));
     cell->setFileModel(_reverseArr[size_t(indexPath.row)]);
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     cell->timeBoxDelegate = std::static_pointer_cast<TimeBoxDelegate>(self<SATimeSliderBoxVoew>());

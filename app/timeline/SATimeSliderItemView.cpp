@@ -11,7 +11,7 @@
 #include "common/tools/SATimeSliderTools.h"
 
 namespace {
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat sliderItemScaled(CGFloat value) { return lvAdaptedWidth(value); }
 }  // namespace
 
 void SATimeSliderItemView::initWithFrame(CGRect frame) {
@@ -24,7 +24,7 @@ void SATimeSliderItemView::initWithFrame(CGRect frame) {
     addSubview(_coverImgView);
 
     _shadeView = NSAlloc<UIView>();
-    _shadeView->initWithFrame(CGRectMake(0, height - a(26), width, a(26)));
+    _shadeView->initWithFrame(CGRectMake(0, height - sliderItemScaled(26), width, sliderItemScaled(26)));
     _shadeView->setUserInteractionEnabled(false);
     _shadeView->layer()->addSublayer(SACommonTools::colorGradient(
         _shadeView, {UIColor::colorWithRed(0, 0, 0, 0), UIColor::colorWithRed(0, 0, 0, 0.5)}, CGPointMake(0.5, 0),
@@ -59,8 +59,11 @@ void SATimeSliderItemView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
     _coverImgView->setFrame(CGRectMake(0, 0, size.width, size.height));
-    const CGFloat labelWidth = size.width - 2 * a(4);
-    _timeLab->setFrame(CGRectMake(size.width - a(4) - labelWidth, size.height - a(4) - a(16), labelWidth, a(16)));
-    _playBtn->setFrame(CGRectMake((size.width - a(30)) / 2, (size.height - a(30)) / 2, a(30), a(30)));
-    RectCorners::setRectCorners(self<UIView>(), UIRectCornerAllCorners, a(4));
+    const CGFloat labelWidth = size.width - 2 * sliderItemScaled(4);
+    _timeLab->setFrame(CGRectMake(size.width - sliderItemScaled(4) - labelWidth,
+                                  size.height - sliderItemScaled(4) - sliderItemScaled(16), labelWidth,
+                                  sliderItemScaled(16)));
+    _playBtn->setFrame(CGRectMake((size.width - sliderItemScaled(30)) / 2, (size.height - sliderItemScaled(30)) / 2,
+                                  sliderItemScaled(30), sliderItemScaled(30)));
+    RectCorners::setRectCorners(self<UIView>(), UIRectCornerAllCorners, sliderItemScaled(4));
 }

@@ -30,21 +30,21 @@
 
 namespace {
 
-constexpr int kWindow = 1;
-constexpr double kControlsShown = 3;
+constexpr int kLayoutWindow = 1;
+constexpr double kLayoutControlsShown = 3;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-CGFloat a(CGFloat n) { return lvAdaptedWidth(n); }
+std::string layoutText(const char* key) { return NSLocalizedString(key, ""); }
+CGFloat layoutScaled(CGFloat n) { return lvAdaptedWidth(n); }
 CGSize screen() { return UIScreen::mainScreen()->bounds().size; }
-CGFloat shortSide() { return std::min(screen().width, screen().height); }
-CGFloat longSide() { return std::max(screen().width, screen().height); }
-bool hasBottomInset() {
+CGFloat layoutShortSide() { return std::min(screen().width, screen().height); }
+CGFloat layoutLongSide() { return std::max(screen().width, screen().height); }
+bool layoutHasBottomInset() {
     if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) < 11) return false;
     auto window = UIApplication::sharedApplication()->keyWindow();
     return window && window->safeAreaInsets().bottom > 0;
 }
-CGFloat landMargin() { return hasBottomInset() ? 50 : 15; }
-void hud(const char* key) { STProgressHUD::saas_showWithStatus(L(key)); }
+CGFloat landMargin() { return layoutHasBottomInset() ? 50 : 15; }
+void hud(const char* key) { STProgressHUD::saas_showWithStatus(layoutText(key)); }
 UIColor::Ptr labelColor(bool paused) {
     return paused ? UIColor::colorWithRed(135 / 255.0, 135 / 255.0, 135 / 255.0, 1) : UIColor::whiteColor();
 }
@@ -58,7 +58,7 @@ UIButton::Ptr SAVideoPlayBackViewController::portraitButton(NSInteger tag) const
 void SAVideoPlayBackViewController::setUI() {
     view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    const CGFloat W = shortSide(), videoH = W * 1080 / 1980;
+    const CGFloat W = layoutShortSide(), videoH = W * 1080 / 1980;
 
     videoBackView = UIView::viewWithFrame(CGRectMake(0, 0, W, videoH));
     videoBackView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
@@ -84,14 +84,14 @@ void SAVideoPlayBackViewController::setUI() {
     landBackBtn = SAPlaybackButton::make({{UIControlStateNormal, "back_white"}}, 0, [weak](const UIButton::Ptr&) {
         if (auto page = weak.lock()) page->standButtonDidClick();
     });
-    landBackBtn->setTitle(L("tvm_go_back"), UIControlStateNormal);
+    landBackBtn->setTitle(layoutText("tvm_go_back"), UIControlStateNormal);
     landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     landBackBtn->setTitleEdgeInsets(UIEdgeInsetsMake(0, 4, 0, 0));
-    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(shortSide() / 375 * 17, UIFontWeightMedium));
+    landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(layoutShortSide() / 375 * 17, UIFontWeightMedium));
     landBackBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     landBackBtn->setHidden(true);
     auto badge = NSAlloc<SAVideoPrivacyShowView>();
-    badge->initWithFrame(CGRectMake(W - a(74), a(16), a(74), a(18)));
+    badge->initWithFrame(CGRectMake(W - layoutScaled(74), layoutScaled(16), layoutScaled(74), layoutScaled(18)));
     badge->setHidden(true);
     privacyView = badge;
     for (const UIView::Ptr& shown : {videoBackView, UIView::Ptr(_previewView), UIView::Ptr(videoPanlView),
@@ -108,7 +108,7 @@ void SAVideoPlayBackViewController::setUI() {
     separatorView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
     bottomBoxView = NSAlloc<SATimeSliderBoxVoew>();
-    bottomBoxView->initWithFrame(CGRectMake(0, 0, W, a(200)));
+    bottomBoxView->initWithFrame(CGRectMake(0, 0, W, layoutScaled(200)));
     bottomBoxView->setDelegate(weakAs<TimeSliderBoxDelegate>());
     bottomBoxView->setBackgroundColor(UIColor::whiteColor());
     bottomBoxView->setClipsToBounds(true);
@@ -120,7 +120,7 @@ void SAVideoPlayBackViewController::setUI() {
     bottomBar->layer()->setShadowColor(UIColor::colorWithWhite(0, 0.03)->CGColor());
     seebackBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     seebackBtn->setBackgroundColor(UIColor::whiteColor());
-    seebackBtn->setTitle(L("tvm_go_real_video"), UIControlStateNormal);
+    seebackBtn->setTitle(layoutText("tvm_go_real_video"), UIControlStateNormal);
     seebackBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
     LVButton::setLv_touchAreaInsets(seebackBtn, UIEdgeInsetsMake(8, 8, 8, 8));
     seebackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -159,35 +159,35 @@ void SAVideoPlayBackViewController::setUI() {
 }
 
 void SAVideoPlayBackViewController::layoutPortrait() {
-    const CGFloat W = shortSide(), videoH = W * 1080 / 1980;
+    const CGFloat W = layoutShortSide(), videoH = W * 1080 / 1980;
     const CGFloat pageH = std::max(view()->bounds().size.height, CGFloat(1));
     videoBackView->setFrame(CGRectMake(0, 0, W, videoH));
     _previewView->setFrame(CGRectMake(0, 0, W, videoH));
-    videoPanlView->setFrame(CGRectMake(0, videoH - a(50), W, a(50)));
-    videoControlView->setFrame(CGRectMake(0, videoH, W, a(56)));
-    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), W, a(12)));
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), W, a(44)));
+    videoPanlView->setFrame(CGRectMake(0, videoH - layoutScaled(50), W, layoutScaled(50)));
+    videoControlView->setFrame(CGRectMake(0, videoH, W, layoutScaled(56)));
+    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), W, layoutScaled(12)));
+    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), W, layoutScaled(44)));
     const CGFloat barH = 44 + lvTabbarSafeBottomMargin();
     bottomBar->setFrame(CGRectMake(0, pageH - barH, W, barH));
     seebackBtn->setFrame(CGRectMake(0, 0, W, 44));
     const CGFloat boxTop = CGRectGetMaxY(dateHeaderView->frame());
-    bottomBoxView->setFrame(CGRectMake(0, boxTop, W, std::max<CGFloat>(pageH - barH - boxTop, a(120))));
+    bottomBoxView->setFrame(CGRectMake(0, boxTop, W, std::max<CGFloat>(pageH - barH - boxTop, layoutScaled(120))));
     if (cloudTipView) cloudTipView->setFrame(CGRectMake(0, 0, W, bottomBoxView->frame().size.height));
-    privacyView->setFrame(CGRectMake(W - std::max(privacyView->frame().size.width, a(74)), a(16),
-                                     std::max(privacyView->frame().size.width, a(74)), a(18)));
+    privacyView->setFrame(CGRectMake(W - std::max(privacyView->frame().size.width, layoutScaled(74)), layoutScaled(16),
+                                     std::max(privacyView->frame().size.width, layoutScaled(74)), layoutScaled(18)));
 }
 
 void SAVideoPlayBackViewController::layoutLandscape() {
-    const CGFloat L = longSide(), S = shortSide(), m = landMargin();
+    const CGFloat L = layoutLongSide(), S = layoutShortSide(), m = landMargin();
     videoBackView->setFrame(CGRectMake(0, 0, L, S));
-    const bool inset = hasBottomInset();
+    const bool inset = layoutHasBottomInset();
     _previewView->setFrame(CGRectMake(inset ? 44 : 0, 0, L - (inset ? 88 : 0), S));
     landBackBtn->setFrame(CGRectMake(m, 15, 100, 30));
     lanLeftView->setFrame(CGRectMake(m, CGRectGetMaxY(landBackBtn->frame()) + 80, 50, 110));
     lanRightView->setFrame(CGRectMake(L - m - 50, CGRectGetMidY(lanLeftView->frame()) - 100, 50, 200));
     videoLanPanlView->setFrame(CGRectMake(0, S - 129, L, 129));
-    const CGFloat width = std::max(privacyView->frame().size.width, a(74));
-    privacyView->setFrame(CGRectMake(L - 44 - width, a(16), width, a(18)));
+    const CGFloat width = std::max(privacyView->frame().size.width, layoutScaled(74));
+    privacyView->setFrame(CGRectMake(L - 44 - width, layoutScaled(16), width, layoutScaled(18)));
 }
 
 // ---- Panels ----
@@ -273,7 +273,7 @@ void SAVideoPlayBackViewController::playOrPause(bool landscape) {
     const auto& tapped = landscape ? videoLanPanlView->controlView()->playBtn() : videoPanlView->controlView()->playBtn();
     const bool pause = !tapped->isSelected();
     if (pause) releaseRecordAndAudio();
-    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kWindow, pause);
+    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kLayoutWindow, pause);
     playBtnStatus(pause);
 }
 
@@ -282,7 +282,7 @@ void SAVideoPlayBackViewController::backTenSeconds(bool landscape) {
     if (currentTimeString.empty()) return;
     hud("tvm_back_ten");
     if (_previewView->isRecordingVideo()) recordVideoMethodOpen(false);
-    QZSPlayerSDK::shareInstanceSDK()->playBackStepChannel(kWindow, currentTimeString);
+    QZSPlayerSDK::shareInstanceSDK()->playBackStepChannel(kLayoutWindow, currentTimeString);
     if (landscape) playBtnStatus(false);
 }
 
@@ -334,7 +334,7 @@ void SAVideoPlayBackViewController::as_delayControlView(double delay, bool show)
     _fadeTask = 0;
     if (show) {
         as_delayViewWithState(true);
-        as_delayControlView(kControlsShown, false);
+        as_delayControlView(kLayoutControlsShown, false);
         return;
     }
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
@@ -365,7 +365,7 @@ void SAVideoPlayBackViewController::videoTapped() {
         _fadeTask = 0;
         as_delayViewWithState(false);
     } else {
-        as_delayControlView(kControlsShown, true);
+        as_delayControlView(kLayoutControlsShown, true);
     }
 }
 
@@ -425,7 +425,7 @@ void SAVideoPlayBackViewController::viewWillTransitionToSize(CGSize size, UIView
     // The ring follows the download button of the layout shown.
     placeDownRing();
     _previewView->layoutIfNeeded();
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kWindow, _previewView->bounds());
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kLayoutWindow, _previewView->bounds());
     const int status = _previewView->videoStatus();
     if (status == 2 || status == 3) _previewView->setConnectInfoTVSizeWindowNumber(1);
     changeOperationButtonStatus(land);
@@ -433,7 +433,7 @@ void SAVideoPlayBackViewController::viewWillTransitionToSize(CGSize size, UIView
     if (calendarView) calendarView->dismiss();
     if (downProgressView) downProgressView->changeViewFrameLand(land);
     // The new layout's controls show for their 3 s.
-    as_delayControlView(kControlsShown, true);
+    as_delayControlView(kLayoutControlsShown, true);
 }
 
 void SAVideoPlayBackViewController::changeOperationButtonStatus(bool land) {

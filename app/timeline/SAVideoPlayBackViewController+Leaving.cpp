@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kWindow = 1;
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+constexpr int kLeavingWindow = 1;
+std::string leavingText(const char* key) { return NSLocalizedString(key, ""); }
+QZSPlayerSDK::Ptr leavingSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void SAVideoPlayBackViewController::rememberPosition() {
 
 void SAVideoPlayBackViewController::setBtnAction() {
     if (channelModel && channelModel->channelState == "OFFLINE")
-        return STProgressHUD::saas_showWithStatus(L("tvm_device_offline"));
+        return STProgressHUD::saas_showWithStatus(leavingText("tvm_device_offline"));
     rememberPosition();
     releaseRecordAndAudio();
     disconnectWindow();
@@ -122,7 +122,7 @@ void SAVideoPlayBackViewController::chenNetworkState() { SAMobileDataAlert::remi
 void SAVideoPlayBackViewController::playVideoActionWithState(bool pause) {
     if (_previewView->videoStatus() != 3) return;
     if (pause) releaseRecordAndAudio();
-    sdk()->playBackPauseChannel(kWindow, pause);
+    leavingSdk()->playBackPauseChannel(kLeavingWindow, pause);
     playBtnStatus(pause);
 }
 

@@ -35,27 +35,29 @@
 namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
-constexpr int kWindow = 1;
-constexpr NSTimeInterval kCaptureShown = 2, kSnapshotWritten = 0.5;
+constexpr int kMediaWindow = 1;
+constexpr NSTimeInterval kMediaCaptureShown = 2, kMediaSnapshotWritten = 0.5;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
-void toast(const std::string& text) { SAToastHud::shareInstance()->showMessageWithHud(text); }
+std::string mediaText(const char* key) { return NSLocalizedString(key, ""); }
+QZSPlayerSDK::Ptr mediaSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+void mediaToast(const std::string& text) { SAToastHud::shareInstance()->showMessageWithHud(text); }
 bool landscapeDefault() { return NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"); }
 
-UIWindow::Ptr mainWindow() {
+UIWindow::Ptr mediaMainWindow() {
     auto app = UIApplication::sharedApplication();
     auto window = app->delegate() ? app->delegate()->window() : nullptr;
     return window ? window : app->keyWindow();
 }
 
-CGFloat topBarHeight() {
+CGFloat mediaTopBarHeight() {
     if (NSString::intValue(UIDevice::currentDevice()->systemVersion()) < 11) return 64;
-    auto window = mainWindow();
+    auto window = mediaMainWindow();
     return window && window->safeAreaInsets().bottom > 0 ? 88 : 64;
 }
 
-std::string speedEntry(const char* number) { return NSString::stringWithFormat(L("tvm_speed"), std::string(number)); }
+std::string speedEntry(const char* number) {
+    return NSString::stringWithFormat(mediaText("tvm_speed"), std::string(number));
+}
 
 }  // namespace
 
@@ -63,7 +65,7 @@ std::string speedEntry(const char* number) { return NSString::stringWithFormat(L
 
 std::vector<SAVideoPlayBackViewController::SpeedChoice> SAVideoPlayBackViewController::speedChoices(bool cloud) {
     std::vector<SpeedChoice> all = {{speedEntry("8"), 3, "8x"},         {speedEntry("4"), 2, "4x"},
-                                    {speedEntry("2"), 1, "2x"},         {L("tvm_normal_speed"), 0, "1x"},
+                                    {speedEntry("2"), 1, "2x"},         {mediaText("tvm_normal_speed"), 0, "1x"},
                                     {speedEntry("1/2"), -1, "1/2x"},    {speedEntry("1/4"), -2, "1/4x"},
                                     {speedEntry("1/8"), -3, "1/8x"}};
     // The cloud plays from 4x to 1/4x.
@@ -90,7 +92,7 @@ void SAVideoPlayBackViewController::setSpeedIndex(size_t index) {
     }
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [weak, choice] {
-        sdk()->playBackSetSpeedChannel(kWindow, choice.code);
+        mediaSdk()->playBackSetSpeedChannel(kMediaWindow, choice.code);
         dispatch_async(dispatch_get_main_queue(), [weak, choice] {
             auto page = weak.lock();
             if (!page) return;
@@ -103,15 +105,15 @@ void SAVideoPlayBackViewController::setSpeedIndex(size_t index) {
 
 void SAVideoPlayBackViewController::listenOperationisOpen(bool on) {
     _previewView->setIsAudioing(on);
-    sdk()->playerControlSoundChannel(kWindow, on);
+    mediaSdk()->playerControlSoundChannel(kMediaWindow, on);
 }
 
 // ---- Snapshots and their pop-ups ----
 
 namespace {
 
-template <class View> void makeCaptureView(std::shared_ptr<View>& slot, std::weak_ptr<SAVideoPlayBackViewController> weak,
-                                           bool landscape) {
+template <class View> void makePlaybackCaptureView(std::shared_ptr<View>& slot,
+                                                   std::weak_ptr<SAVideoPlayBackViewController> weak, bool landscape) {
     slot = NSAlloc<View>();
     slot->initWithFrame(CGRectZero);
     slot->setScreenCaptureBlock([weak, landscape](int action, bool isVideo, const UIImage::Ptr& image, const std::string& path) {
@@ -131,12 +133,14 @@ template <class View> void makeCaptureView(std::shared_ptr<View>& slot, std::wea
 }  // namespace
 
 const SARTScreenCaptureView::Ptr& SAVideoPlayBackViewController::screenCaptureView() {
-    if (!_screenCaptureView) makeCaptureView(_screenCaptureView, weakAs<SAVideoPlayBackViewController>(), false);
+    if (!_screenCaptureView)
+        makePlaybackCaptureView(_screenCaptureView, weakAs<SAVideoPlayBackViewController>(), false);
     return _screenCaptureView;
 }
 
 const SARTLandScreenCaptureView::Ptr& SAVideoPlayBackViewController::landScreenCaptureView() {
-    if (!_landScreenCaptureView) makeCaptureView(_landScreenCaptureView, weakAs<SAVideoPlayBackViewController>(), true);
+    if (!_landScreenCaptureView)
+        makePlaybackCaptureView(_landScreenCaptureView, weakAs<SAVideoPlayBackViewController>(), true);
     return _landScreenCaptureView;
 }
 
@@ -150,7 +154,7 @@ void SAVideoPlayBackViewController::hideCaptureViewMethod() {
 void SAVideoPlayBackViewController::scheduleCaptureHide() {
     if (_hideCaptureTask) NSRunLoop::mainRunLoop()->cancelScheduledBlock(_hideCaptureTask);
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kCaptureShown, [weak] {
+    _hideCaptureTask = NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kMediaCaptureShown, [weak] {
         auto page = weak.lock();
         if (!page) return;
         page->_hideCaptureTask = 0;
@@ -167,25 +171,26 @@ SACaptureResultView::Ptr SAVideoPlayBackViewController::placeCaptureView() {
     } else {
         view = screenCaptureView();
         const CGFloat height = _previewView->frame().size.height;
-        view->setFrame(CGRectMake(0, topBarHeight() + height - lvAdaptedWidth(84), lvAdaptedWidth(290), lvAdaptedWidth(84)));
+        view->setFrame(
+            CGRectMake(0, mediaTopBarHeight() + height - lvAdaptedWidth(84), lvAdaptedWidth(290), lvAdaptedWidth(84)));
     }
-    if (auto window = mainWindow()) window->addSubview(view);
+    if (auto window = mediaMainWindow()) window->addSubview(view);
     return view;
 }
 
 void SAVideoPlayBackViewController::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
     if (path.empty()) return;
-    sdk()->playSnapshotChannel(kWindow, path, 0);
+    mediaSdk()->playSnapshotChannel(kMediaWindow, path, 0);
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
-    NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kSnapshotWritten, [weak, path] {
+    NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(kMediaSnapshotWritten, [weak, path] {
         auto page = weak.lock();
         if (!page) return;
         page->scheduleCaptureHide();
         if (!std::dynamic_pointer_cast<SAVideoPlayBackViewController>(ToolBox::instance()->findCurrentViewController())) return;
         // A picture the player could not write gives a word, not an empty pop-up.
         auto image = UIImage::imageWithContentsOfFile(path);
-        if (!image) return toast(L("tvm_capture_fail"));
+        if (!image) return mediaToast(mediaText("tvm_capture_fail"));
         SACaptureResultView::Ptr shown = page->placeCaptureView();
         shown->setCoverImage(image);
         shown->setLocalPath(path);
@@ -222,7 +227,7 @@ const std::vector<UIButton::Ptr> SAVideoPlayBackViewController::recordButtons() 
 void SAVideoPlayBackViewController::recordVideoMethodOpen(bool start) {
     if (!start) {
         stopRecordType = 2;
-        sdk()->playRecordChannel(kWindow, "", "", false);
+        mediaSdk()->playRecordChannel(kMediaWindow, "", "", false);
         return;
     }
     const NSArray place = SAVideoTool::getSaveRecordPath();
@@ -231,14 +236,14 @@ void SAVideoPlayBackViewController::recordVideoMethodOpen(bool start) {
     recordVideoPath = folder + name;
     _recordStartPath = recordVideoPath;
     stopRecordType = 1;
-    sdk()->playRecordChannel(kWindow, folder, name, true);
+    mediaSdk()->playRecordChannel(kMediaWindow, folder, name, true);
 }
 
 void SAVideoPlayBackViewController::RecordVideoEventCallBackChannel(int channel, int state, const NSDictionary& info) {
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
     dispatch_async(dispatch_get_main_queue(), [weak, channel, state, info] {
         auto page = weak.lock();
-        if (!page || channel != kWindow) return;
+        if (!page || channel != kMediaWindow) return;
         const auto& timer = page->recordTimerView();
         switch (state) {
         case 1: {
@@ -263,7 +268,7 @@ void SAVideoPlayBackViewController::RecordVideoEventCallBackChannel(int channel,
             return;
         case 8:
             for (const auto& button : page->recordButtons()) button->setSelected(false);
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) toast(L("tvm_record_small_fail"));
+            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) mediaToast(mediaText("tvm_record_small_fail"));
             page->removeTimeView();
             return;
         default: return;
@@ -290,9 +295,9 @@ void SAVideoPlayBackViewController::recordVideoFinsh() {
         NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
     if (longEnough) {
         if (SAVideoTool::getCurrentViewController().get() == this) showRecordView();
-        else toast(L("tvm_record_save_success"));
+        else mediaToast(mediaText("tvm_record_save_success"));
     } else {
-        toast(L("tvm_record_small_fail"));
+        mediaToast(mediaText("tvm_record_small_fail"));
     }
     removeTimeView();
     unselect();
@@ -326,13 +331,13 @@ void SAVideoPlayBackViewController::releaseRecordAndAudio() {
         _previewView->setIsRecordingVideo(false);
         otherRemoveTimeView();
         stopRecordType = 2;
-        sdk()->playRecordChannel(kWindow, "", "", false);
+        mediaSdk()->playRecordChannel(kMediaWindow, "", "", false);
     }
     if (_previewView->isAudioing()) {
         videoPanlView->soundBtn()->setSelected(false);
         lanLeftView->downBtn()->setSelected(false);
         _previewView->setIsAudioing(false);
-        sdk()->playerControlSoundChannel(kWindow, false);
+        mediaSdk()->playerControlSoundChannel(kMediaWindow, false);
     }
 }
 
@@ -352,7 +357,8 @@ SAVideoRecordFileModel::Ptr SAVideoPlayBackViewController::judgeCurrentTimePage(
 void SAVideoPlayBackViewController::downloadTapped(bool landscape) {
     if (dataSource.empty()) return;
     if (SAVideoTool::availableMemory())
-        return STProgressHUD::saas_showWithStatus(L(landscape ? "tvm_iphone_memory_little" : "tvm_memory_little"));
+        return STProgressHUD::saas_showWithStatus(
+            mediaText(landscape ? "tvm_iphone_memory_little" : "tvm_memory_little"));
     const auto button = landscape ? lanRightView->downBtn() : portraitButton(SAPBVideoControlView::kDownloadTag);
     if (button && button->isSelected()) return captureShowType(1, true, nullptr, downedPath);
     if (isLoading) return downPogressViewShow();
@@ -361,7 +367,8 @@ void SAVideoPlayBackViewController::downloadTapped(bool landscape) {
 
 void SAVideoPlayBackViewController::recordTapped(bool landscape) {
     if (SAVideoTool::availableMemory())
-        return STProgressHUD::saas_showWithStatus(L(landscape ? "tvm_iphone_memory_little" : "tvm_memory_little"));
+        return STProgressHUD::saas_showWithStatus(
+            mediaText(landscape ? "tvm_iphone_memory_little" : "tvm_memory_little"));
     const auto button = landscape ? lanRightView->centerBtn() : portraitButton(SAPBVideoControlView::kRecordTag);
     if (!button) return;
     button->setSelected(!button->isSelected());
@@ -405,7 +412,7 @@ void SAVideoPlayBackViewController::downBackPlayVideoUrl() {
     const auto record = judgeCurrentTimePage();
     if (!record) {
         STProgressHUD::dismiss();
-        STProgressHUD::saas_showWithStatus(L("back_play_no_file"));
+        STProgressHUD::saas_showWithStatus(mediaText("back_play_no_file"));
         return;
     }
     STProgressHUD::show();
@@ -419,26 +426,27 @@ void SAVideoPlayBackViewController::downBackPlayVideoUrl() {
         const auto base = mj_objectWithKeyValues<SABaseModel>(reply);
         if (!base || base->code() != 1000) {
             std::string text = base ? SAVideoTool::getServeceDetailCode(PlistValue(base->code())) : "";
-            return page->downloadFailed(text.empty() ? L("tvm_down_fail") : text);
+            return page->downloadFailed(text.empty() ? mediaText("tvm_down_fail") : text);
         }
         const std::string serial = page->channelModel ? page->channelModel->deviceSn : page->devideSn;
         const std::string channel = page->channelModel ? page->channelModel->channelId : std::to_string(page->channelId);
         const NSArray place = SAVideoTool::getSaveDownPathStartTime(record->startTime, record->endTime, serial, channel);
-        if (place.size() < 2) return page->downloadFailed(L("tvm_down_fail"));
+        if (place.size() < 2) return page->downloadFailed(mediaText("tvm_down_fail"));
         const std::string folder = place[0].stringValue(), name = place[1].stringValue();
         std::string connect;
         if (cloud) {
             connect = base->data()["url"].stringValue();
-            if (!isPlayableCloudURL(connect, sdk()->cloudRecordHost())) return page->downloadFailed(L("tvm_down_fail"));
+            if (!isPlayableCloudURL(connect, mediaSdk()->cloudRecordHost()))
+                return page->downloadFailed(mediaText("tvm_down_fail"));
         } else {
             // The device's connect info as it came: nothing stripped (a password may hold a backslash), no
             // escaped slashes, never logged.
             const PlistValue first = base->data().isArray() && base->data().count() > 0 ? base->data()[0] : PlistValue();
-            if (!first.isDictionary()) return page->downloadFailed(L("tvm_down_fail"));
+            if (!first.isDictionary()) return page->downloadFailed(mediaText("tvm_down_fail"));
             connect = NSJSONSerialization::stringWithJSONObject(
                           first, NSJSONWritingPrettyPrinted | NSJSONWritingWithoutEscapingSlashes)
                           .value_or(std::string());
-            if (connect.empty()) return page->downloadFailed(L("tvm_down_fail"));
+            if (connect.empty()) return page->downloadFailed(mediaText("tvm_down_fail"));
         }
         page->downProgress = 0;
         page->downAnimalView = SAArcDownView::viewWithFrame(
@@ -452,22 +460,22 @@ void SAVideoPlayBackViewController::downBackPlayVideoUrl() {
         });
         page->placeDownRing();
         page->downPath = folder + name;
-        sdk()->setPlayerBackDownDelegate(page->weakAs<DownDelegate>());
+        mediaSdk()->setPlayerBackDownDelegate(page->weakAs<DownDelegate>());
         const int remote = page->channelModel ? page->channelModel->remoteChannel() : int(page->channelId);
-        page->downPlayId = cloud ? sdk()->playerDownloadForTimeStart(connect, remote, 0, record->startTime, record->endTime,
-                                                                     0, folder, name + ".mp4")
-                                 : sdk()->playerDownloadForFileStart(connect, record->fileName, "", "", std::nullopt,
-                                                                     folder, name + ".mp4");
+        page->downPlayId = cloud ? mediaSdk()->playerDownloadForTimeStart(connect, remote, 0, record->startTime,
+                                                                          record->endTime, 0, folder, name + ".mp4")
+                                 : mediaSdk()->playerDownloadForFileStart(connect, record->fileName, "", "",
+                                                                          std::nullopt, folder, name + ".mp4");
         if (page->downPlayId < 0) {
             page->deleteFailFile();
-            page->downloadFailed(L("tvm_down_fail"));
+            page->downloadFailed(mediaText("tvm_down_fail"));
         }
     };
     auto failed = [weak](const Task&, const NSError&) {
         auto page = weak.lock();
         if (!page || !page->isLoading) return;
         STProgressHUD::dismiss();
-        page->downloadFailed(L("tvm_down_fail"));
+        page->downloadFailed(mediaText("tvm_down_fail"));
     };
     if (cloud) {
         SAPBVideoRequest::getDeviceVideUrlWithDateParame(NSDictionary{{"deviceSn", devideSn},
@@ -511,7 +519,7 @@ void SAVideoPlayBackViewController::handleDownEvent(const SAPlaybackDownloadEven
 
 void SAVideoPlayBackViewController::downErrorString(const std::string&) {
     isLoading = false;
-    if (downPlayId >= 0) sdk()->playerDownloadStop(downPlayId);
+    if (downPlayId >= 0) mediaSdk()->playerDownloadStop(downPlayId);
 }
 
 void SAVideoPlayBackViewController::deleteFailFile() { SAPlaybackDownloadEvents::removeFiles(downPath); }

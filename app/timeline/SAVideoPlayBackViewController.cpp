@@ -39,12 +39,12 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 constexpr double kSeekWait = 1;        // a seek waits for the slider to settle
 constexpr double kHoldAfterSeek = 3;   // the sliders stay where the user left them while the seek lands
 constexpr double kHoldAfterPlay = 4;   // and after playback starts
-constexpr int kWindow = 1;             // the page always plays in the SDK's window 1
+constexpr int kPageWindow = 1;             // the page always plays in the SDK's window 1
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-std::string dayOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMdd"); }
+std::string playbackPageText(const char* key) { return NSLocalizedString(key, ""); }
+std::string pageDayOf(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMdd"); }
 std::string seekText(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyy-MM-dd'T'HH:mm:ssXXX"); }
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+QZSPlayerSDK::Ptr pageSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 
 }  // namespace
 
@@ -64,17 +64,17 @@ void SAVideoPlayBackViewController::viewDidLoad() {
     autoLand = true;
     Property::setDelegateLockScreenTurn(*this, true);
     isShowPanel = true;
-    auto player = sdk();
+    auto player = pageSdk();
     player->setConnectDelegate(weakAs<ConnectDelegate>());
     player->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
-    nlocalChannel = kWindow;
+    nlocalChannel = kPageWindow;
     // The page opens in portrait; the snapshot and download code read the orientation from here.
     auto defaults = NSUserDefaults::standardUserDefaults();
     defaults->setBool(false, "GYLand");
     defaults->synchronize();
     setNavi();
     setUI();
-    _previewView->setNLocalChannelNumber(kWindow);
+    _previewView->setNLocalChannelNumber(kPageWindow);
     _previewView->setChannelModel(std::dynamic_pointer_cast<SAChannelModel>(channelModel));
 
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
@@ -105,8 +105,8 @@ void SAVideoPlayBackViewController::viewWillAppear(bool animated) {
     // Back from a page that stopped playback: the page takes the player's events again and reloads.
     if (_previewView && _previewView->videoStatus() == 5 && !isFirstNoData && !showsNoPermission) {
         _previewView->setLoadingNumberValue(0, "tvm_secrity_connect");
-        sdk()->setConnectDelegate(weakAs<ConnectDelegate>());
-        sdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
+        pageSdk()->setConnectDelegate(weakAs<ConnectDelegate>());
+        pageSdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
         reloadDay(currentDate.value_or(NSDate::date()), true);
     }
     isFirstNoData = false;
@@ -175,7 +175,7 @@ void SAVideoPlayBackViewController::setUpSource() {
     // From live view: its source, when this user may play it; its list as it handed it over.
     dateHeaderView->setCloudStatus(isCloud ? cloud : !local);
     std::vector<SAVideoRecordFileModel::Ptr> handed = dataSource;
-    SAVideoRecordFileModel::cleanDayList(handed, dayOf(day));
+    SAVideoRecordFileModel::cleanDayList(handed, pageDayOf(day));
     dataSource = std::move(handed);
     if (!dataSource.empty()) {
         if (!currentFileModel) currentFileModel = dataSource.back();
@@ -208,14 +208,14 @@ void SAVideoPlayBackViewController::showNoPermission() {
     emptyTheSliders();
     _previewView->setVideoStatus(5);
     _previewView->setIsShowVideoView(5);
-    _previewView->otherBackShowSingleLabel(L("tvm_no_power"), false);
+    _previewView->otherBackShowSingleLabel(playbackPageText("tvm_no_power"), false);
     dateHeaderView->setVideoRecordCount(0);
     playBtnStatus(true);
     STProgressHUD::dismiss();
 }
 
 SAVideoPlayBackViewController::ListRequest SAVideoPlayBackViewController::currentRequest() const {
-    return {_generation, currentSourceIsCloud(), dayOf(currentDate.value_or(NSDate::date()))};
+    return {_generation, currentSourceIsCloud(), pageDayOf(currentDate.value_or(NSDate::date()))};
 }
 
 bool SAVideoPlayBackViewController::requestIsCurrent(const ListRequest& request) const {
@@ -388,7 +388,7 @@ void SAVideoPlayBackViewController::emptyTheSliders() {
 void SAVideoPlayBackViewController::showNoRecordOnWindow() {
     _previewView->setVideoStatus(5);
     _previewView->setIsShowVideoView(5);
-    _previewView->otherBackShowSingleLabel(L("tvm_no_record"), true);
+    _previewView->otherBackShowSingleLabel(playbackPageText("tvm_no_record"), true);
 }
 
 void SAVideoPlayBackViewController::noRecordTimeScrollView() {
@@ -543,13 +543,13 @@ void SAVideoPlayBackViewController::getVideoUrlWithStartTime(const std::string& 
             const UIView::Ptr video = page->_previewView->videoView();
             if (cloud) {
                 const std::string url = base->data()["url"].stringValue();
-                if (!isPlayableCloudURL(url, sdk()->cloudRecordHost())) return page->connectFail();
-                sdk()->CloudDeviceConnect(url, kWindow, video, int(page->channelId), 1, 0);
+                if (!isPlayableCloudURL(url, pageSdk()->cloudRecordHost())) return page->connectFail();
+                pageSdk()->CloudDeviceConnect(url, kPageWindow, video, int(page->channelId), 1, 0);
             } else {
                 const auto info = base->data().isDictionary() ? LVString::lv_jsonStringWithObject(base->data())
                                                               : std::optional<std::string>();
                 if (!info) return page->connectFail();
-                sdk()->playerBackDeviceInfo(*info, std::nullopt, int(page->channelId), start, end, video, "1", 0);
+                pageSdk()->playerBackDeviceInfo(*info, std::nullopt, int(page->channelId), start, end, video, "1", 0);
             }
         },
         [weak, request](const Task&, const NSError&) {
@@ -563,7 +563,7 @@ void SAVideoPlayBackViewController::getVideoUrlWithStartTime(const std::string& 
 }
 
 void SAVideoPlayBackViewController::disconnectWindow() {
-    sdk()->disconnect(kWindow);
+    pageSdk()->disconnect(kPageWindow);
     // The player posts nothing more of this connection once disconnect returns; what it posted before is
     // still on its way to the main queue.
     ++_connection;
@@ -582,7 +582,7 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
         auto page = weak.lock();
         // Another window's events (a live page still running) are not this page's, and a stopped connection's
         // late ones are not the current one's: left for the album, the page must still reload on its return.
-        if (!page || channel != kWindow || connection != page->_connection.load()) return;
+        if (!page || channel != kPageWindow || connection != page->_connection.load()) return;
         const auto& window = page->_previewView;
         switch (state) {
         case 0: case 12: case 13: case 14: return;
@@ -603,7 +603,7 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
             page->isOpenPrivacy = false;
             page->configVideoPrivacyView();
             page->playBtnStatus(true);
-            window->showSingleLabel(L("tvm_back_end"));
+            window->showSingleLabel(playbackPageText("tvm_back_end"));
             window->setVideoStatus(5);
             window->setIsShowVideoView(5);
             return;
@@ -614,7 +614,7 @@ void SAVideoPlayBackViewController::VideoEventCallBackChannel(int channel, int s
             return;
         case 7: window->setLoadingNumberValue(60, "tvm_secrity_connect"); return;
         case 9: {
-            if (page->lastDate) sdk()->playBackStepChannel(kWindow, seekText(*page->lastDate));
+            if (page->lastDate) pageSdk()->playBackStepChannel(kPageWindow, seekText(*page->lastDate));
             // The picture plays: the connecting indicator and the saved picture over it go.
             window->stopConnectTimer();
             window->areaStopTimerAndProgress();
@@ -645,7 +645,7 @@ std::string SAVideoPlayBackViewController::reportedPosition(const NSDictionary& 
 }
 
 void SAVideoPlayBackViewController::playBackTimeInfoChannel(int channel, const NSDictionary& info) {
-    if (channel != kWindow) return;
+    if (channel != kPageWindow) return;
     std::string position = reportedPosition(info);
     if (position.empty()) return;
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
@@ -657,7 +657,7 @@ void SAVideoPlayBackViewController::playBackTimeInfoChannel(int channel, const N
         page->judgeCurrentDownStatus();
         if (page->slidersHeld()) return;
         // The sliders never pass the end of the shown day.
-        const std::string dayEnd = dayOf(page->currentDate.value_or(NSDate::date())) + "235959";
+        const std::string dayEnd = pageDayOf(page->currentDate.value_or(NSDate::date())) + "235959";
         if (SAVideoTool::getTZSimpleCurrentTime(position) > dayEnd)
             position = SATimeSliderTools::formatTime(dayEnd, "yyyyMMddHHmmss", "yyyy-MM-dd'T'HH:mm:ss.SSSZ");
         const auto date = SATimeSliderTools::dateformString(SATimeSliderTools::getDateFormateUTCDate(position));
@@ -667,7 +667,7 @@ void SAVideoPlayBackViewController::playBackTimeInfoChannel(int channel, const N
     });
 }
 
-void SAVideoPlayBackViewController::connectFail() { connectFailMessage(L("tvm_back_fail")); }
+void SAVideoPlayBackViewController::connectFail() { connectFailMessage(playbackPageText("tvm_back_fail")); }
 
 void SAVideoPlayBackViewController::connectFailMessage(const std::string& text) {
     releaseRecordAndAudio();
@@ -756,7 +756,7 @@ void SAVideoPlayBackViewController::afterPlayBackStepMethod() {
     _stepTimer.reset();
     if (_previewView->videoStatus() == 3) {
         releaseRecordAndAudio();
-        sdk()->playBackStepChannel(kWindow, stepTimeString);
+        pageSdk()->playBackStepChannel(kPageWindow, stepTimeString);
         playBtnStatus(false);
     }
     cancelTimer(_allowTimer);

@@ -28,18 +28,18 @@
 namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
-const std::string kCellId = "playbackPicListCollectionCell", kHeaderId = "headerViewIdentifier";
+const std::string kPicCellId = "playbackPicListCollectionCell", kPicHeaderId = "headerViewIdentifier";
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string picText(const char* key) { return NSLocalizedString(key, ""); }
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr picRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
-double shorterSide() {
+double picShorterSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height);
 }
 
-std::string dayText(const NSDate& date) {
+std::string picDayText(const NSDate& date) {
     return QZCDateFormatter::sharedInstance()->formatterWithString("yyyy-MM-dd")->stringFromDate(date);
 }
 
@@ -86,7 +86,7 @@ const std::shared_ptr<SARTVideoCalendarView>& SCPlayBackPicViewController::calen
 
 const UIView::Ptr& SCPlayBackPicViewController::noPicDataView() {
     if (!_noPicDataView) {
-        const double s = shorterSide();
+        const double s = picShorterSide();
         _noPicDataView = UIView::viewWithFrame(view()->bounds());
         auto image = NSAlloc<UIImageView>();
         image->initWithImage(UIImage::imageNamed("image_file_nodata"));
@@ -94,10 +94,10 @@ const UIView::Ptr& SCPlayBackPicViewController::noPicDataView() {
         image->setFrame(CGRectMake((view()->bounds().size.width - width) / 2, 200 * s / 720, width, height));
         _noPicDataView->addSubview(image);
         auto label = NSNew<UILabel>();
-        label->setText(L("mine_no_image"));
+        label->setText(picText("mine_no_image"));
         label->setNumberOfLines(0);
         label->setFont(UIFont::systemFontOfSize(14));
-        label->setTextColor(rgb(140, 144, 148));
+        label->setTextColor(picRgb(140, 144, 148));
         label->setTextAlignment(NSTextAlignmentCenter);
         label->setFrame(CGRectMake(0, CGRectGetMaxY(image->frame()) + 40 * s / 720, view()->bounds().size.width, 20));
         label->setAccessibilityIdentifier("picPlaybackNoData");
@@ -108,7 +108,7 @@ const UIView::Ptr& SCPlayBackPicViewController::noPicDataView() {
 
 const UICollectionView::Ptr& SCPlayBackPicViewController::collectionViewPic() {
     if (!_collectionViewPic) {
-        const double s = shorterSide(), w = (s - 32 * s / 750 - 30) / 4;
+        const double s = picShorterSide(), w = (s - 32 * s / 750 - 30) / 4;
         _cellSize = CGSizeMake(w, w + 26 * s / 750);
         auto layout = NSNew<UICollectionViewFlowLayout>();
         layout->setScrollDirection(UICollectionViewScrollDirectionVertical);
@@ -121,8 +121,9 @@ const UICollectionView::Ptr& SCPlayBackPicViewController::collectionViewPic() {
         _collectionViewPic->setBackgroundColor(UIColor::clearColor());
         _collectionViewPic->setBounces(false);
         _collectionViewPic->setAllowsMultipleSelection(false);
-        _collectionViewPic->registerClass<UICollectionViewCell>(kCellId);
-        _collectionViewPic->registerClassForSupplementaryView<UICollectionReusableView>(UICollectionElementKindSectionHeader, kHeaderId);
+        _collectionViewPic->registerClass<UICollectionViewCell>(kPicCellId);
+        _collectionViewPic->registerClassForSupplementaryView<UICollectionReusableView>(
+            UICollectionElementKindSectionHeader, kPicHeaderId);
         _collectionViewPic->setAccessibilityIdentifier("picPlaybackGrid");
         const auto me = self<SCPlayBackPicViewController>();
         _collectionViewPic->setDataSource(std::static_pointer_cast<UICollectionViewDataSource>(me));
@@ -132,7 +133,7 @@ const UICollectionView::Ptr& SCPlayBackPicViewController::collectionViewPic() {
 }
 
 void SCPlayBackPicViewController::setTitleDate(const std::string& day) {
-    const double s = shorterSide();
+    const double s = picShorterSide();
     if (!_titleDateLable) {
         _titleDateLable = NSNew<UILabel>();
         _titleDateLable->setFont(UIFont::systemFontOfSize(18));
@@ -167,11 +168,11 @@ void SCPlayBackPicViewController::setTitleDate(const std::string& day) {
 
 void SCPlayBackPicViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    if (_picDateStr.empty()) _picDateStr = dayText(NSDate::date());
+    if (_picDateStr.empty()) _picDateStr = picDayText(NSDate::date());
     _selectDate = dateOfDay(_picDateStr);
     if (!_selectDate) {
         // A day text that does not read is today.
-        _picDateStr = dayText(NSDate::date());
+        _picDateStr = picDayText(NSDate::date());
         _selectDate = dateOfDay(_picDateStr);
     }
     _getAlarmImageListDict = NSDictionary{};
@@ -228,7 +229,7 @@ void SCPlayBackPicViewController::gotoPicList() { getPlayBackPicListWithDate(dat
 void SCPlayBackPicViewController::getPlayBackPicListWithDate(const std::optional<NSDate>& date, int index, bool showLoading) {
     if (_hasBack) return;
     if (showLoading) STProgressHUD::show();
-    _picDateStr = dayText(date.value_or(NSDate::date()));
+    _picDateStr = picDayText(date.value_or(NSDate::date()));
     const auto [y, m, d] = partsOfDay(_picDateStr);
     const long long channel = _deviceModel ? _deviceModel->remoteChannel() : 0;
     _getAlarmImageListDict["start_time"] = timeParam(y, m, d, 0, 0, 0);
@@ -267,7 +268,7 @@ void SCPlayBackPicViewController::getPlayBackPicListWithDate(const std::optional
 
 void SCPlayBackPicViewController::dayQueryFailed(bool showText) {
     STProgressHUD::dismiss();
-    if (showText) STProgressHUD::saas_otherShowErrorWithStatus(L("network_error_again"));
+    if (showText) STProgressHUD::saas_otherShowErrorWithStatus(picText("network_error_again"));
     _hasChangeDate = false;
 }
 
@@ -377,7 +378,7 @@ int SCPlayBackPicViewController::totaldaysInThisMonth(const NSDate& date) {
 }
 
 void SCPlayBackPicViewController::shwoAccuratePlaybackDate() {
-    if (_picDateStr.empty()) _picDateStr = dayText(NSDate::date());
+    if (_picDateStr.empty()) _picDateStr = picDayText(NSDate::date());
     calendarView()->setCurrentDate(dateOfDay(_picDateStr).value_or(NSDate::date()));
     datePickerBtnClick(_picDateStr, true);
 }
@@ -390,7 +391,7 @@ void SCPlayBackPicViewController::showCalendarView() {
 void SCPlayBackPicViewController::calenderViewSelectCalendarDate(const NSDate& date) {
     const std::string day = QZCDateFormatter::sharedInstance()->formatterWithString("yyyy-MM-dd")->stringFromDate(date);
     if (std::find(_picDateList.begin(), _picDateList.end(), day) == _picDateList.end()) {
-        STProgressHUD::saas_otherShowErrorWithStatus(NSString::stringWithFormat(L("no_photo_files"), day));
+        STProgressHUD::saas_otherShowErrorWithStatus(NSString::stringWithFormat(picText("no_photo_files"), day));
         return;
     }
     calendarView()->dismiss();
@@ -406,7 +407,9 @@ void SCPlayBackPicViewController::calenderViewSelectCalendarDate(const NSDate& d
     getPlayBackPicListWithDate(date, 0, true);
 }
 
-void SCPlayBackPicViewController::calenderViewChangeCalendarMonth(const NSDate& date) { datePickerBtnClick(dayText(date), true); }
+void SCPlayBackPicViewController::calenderViewChangeCalendarMonth(const NSDate& date) {
+    datePickerBtnClick(picDayText(date), true);
+}
 
 // --- The download chain ------------------------------------------------------------------------------------
 
@@ -608,15 +611,15 @@ NSInteger SCPlayBackPicViewController::numberOfItemsInSection(UICollectionView&,
 UICollectionReusableView::Ptr SCPlayBackPicViewController::viewForSupplementaryElementOfKind(UICollectionView& collectionView,
                                                                                             const std::string& kind,
                                                                                             const NSIndexPath& indexPath) {
-    return collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderId, indexPath);
+    return collectionView.dequeueReusableSupplementaryViewOfKind(kind, kPicHeaderId, indexPath);
 }
 
 UICollectionViewCell::Ptr SCPlayBackPicViewController::cellForItemAtIndexPath(UICollectionView& collectionView,
                                                                               const NSIndexPath& indexPath) {
-    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kCellId, indexPath);
+    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(kPicCellId, indexPath);
     const auto subviews = cell->contentView()->subviews();
     for (const auto& sub : subviews) sub->removeFromSuperview();
-    const double s = shorterSide(), side = _cellSize.width - 8 * s / 750;
+    const double s = picShorterSide(), side = _cellSize.width - 8 * s / 750;
     const NSInteger item = indexPath.item();
     if (item < 0 || item >= NSInteger(_pictures->size())) return cell;
     const auto& picture = *(*_pictures)[size_t(item)];
@@ -646,7 +649,7 @@ UICollectionViewCell::Ptr SCPlayBackPicViewController::cellForItemAtIndexPath(UI
     auto label = NSNew<UILabel>();
     label->setFrame(CGRectMake(0, side, _cellSize.width, 34 * s / 750));
     label->setFont(UIFont::systemFontOfSize(9));
-    label->setTextColor(rgb(112, 112, 130));
+    label->setTextColor(picRgb(112, 112, 130));
     label->setTextAlignment(NSTextAlignmentCenter);
     label->setBackgroundColor(UIColor::clearColor());
     if (picture.time) {

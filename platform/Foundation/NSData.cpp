@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSPathUtilities.h"
 
 NSData NSData::dataWithBytes(const void* bytes, NSUInteger length) {
@@ -270,16 +271,7 @@ uint32_t NSData::crc32() const { return static_cast<uint32_t>(::crc32_z(0, _byte
 // MARK: - Files
 
 namespace {
-// Cocoa file error codes.
-constexpr long NSFileNoSuchFileError = 4;
-constexpr long NSFileReadUnknownError = 256;
-constexpr long NSFileReadNoPermissionError = 257;
-constexpr long NSFileReadNoSuchFileError = 260;
-constexpr long NSFileWriteUnknownError = 512;
-constexpr long NSFileWriteNoPermissionError = 513;
-constexpr long NSFileWriteOutOfSpaceError = 640;
-
-std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string displayFileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 void setFileError(NSError* error, long code, const std::string& path, int posixCode, const std::string& text) {
     NSErrorSet(error, NSError::errorWithDomain(NSCocoaErrorDomain, code,
@@ -288,8 +280,8 @@ void setFileError(NSError* error, long code, const std::string& path, int posixC
                                                 {"NSPOSIXErrorCode", static_cast<long long>(posixCode)}}));
 }
 
-void setReadError(NSError* error, const std::string& path, int posixCode) {
-    std::string name = "\u201c" + fileName(path) + "\u201d";
+void setFileReadError(NSError* error, const std::string& path, int posixCode) {
+    std::string name = "\u201c" + displayFileName(path) + "\u201d";
     switch (posixCode) {
     case ENOENT:
     case ENOTDIR:
@@ -305,7 +297,7 @@ void setReadError(NSError* error, const std::string& path, int posixCode) {
 }
 
 void setWriteError(NSError* error, const std::string& path, int posixCode) {
-    std::string name = "\u201c" + fileName(path) + "\u201d";
+    std::string name = "\u201c" + displayFileName(path) + "\u201d";
     switch (posixCode) {
     case ENOENT:
     case ENOTDIR:
@@ -329,13 +321,13 @@ void setWriteError(NSError* error, const std::string& path, int posixCode) {
 std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path, NSError* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        setReadError(error, path, errno);
+        setFileReadError(error, path, errno);
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        setReadError(error, path, EISDIR);
+        setFileReadError(error, path, EISDIR);
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
@@ -347,7 +339,7 @@ std::optional<NSData> NSData::dataWithContentsOfFile(const std::string& path, NS
         if (n < 0) {
             int code = errno;
             ::close(fd);
-            setReadError(error, path, code);
+            setFileReadError(error, path, code);
             return std::nullopt;
         }
         if (n == 0) break;

@@ -15,10 +15,10 @@ struct NSDateFormatter::Data {
 
 namespace {
 
-std::mutex hookMutex;
-std::function<void(NSDateFormatter&)> initializationHook;  // guarded by hookMutex
+std::mutex formatterHookMutex;
+std::function<void(NSDateFormatter&)> initializationHook;  // guarded by formatterHookMutex
 
-icu::DateFormat::EStyle icuStyle(NSDateFormatterStyle style) {
+icu::DateFormat::EStyle icuDateStyle(NSDateFormatterStyle style) {
     switch (style) {
     case NSDateFormatterShortStyle: return icu::DateFormat::kShort;
     case NSDateFormatterMediumStyle: return icu::DateFormat::kMedium;
@@ -49,14 +49,14 @@ void NSDateFormatter::init() {
     changed();
     std::function<void(NSDateFormatter&)> hook;
     {
-        std::lock_guard lock(hookMutex);
+        std::lock_guard lock(formatterHookMutex);
         hook = initializationHook;
     }
     if (hook) hook(*this);
 }
 
 void NSDateFormatter::setInitializationHook(std::function<void(NSDateFormatter&)> hook) {
-    std::lock_guard lock(hookMutex);
+    std::lock_guard lock(formatterHookMutex);
     initializationHook = std::move(hook);
 }
 
@@ -75,7 +75,7 @@ void NSDateFormatter::applyStyles() {
     _dateFormat.clear();
     if (_dateStyle != NSDateFormatterNoStyle || _timeStyle != NSDateFormatterNoStyle) {
         std::unique_ptr<icu::DateFormat> styled(
-            icu::DateFormat::createDateTimeInstance(icuStyle(_dateStyle), icuStyle(_timeStyle), gregorianLocale(_locale)));
+            icu::DateFormat::createDateTimeInstance(icuDateStyle(_dateStyle), icuDateStyle(_timeStyle), gregorianLocale(_locale)));
         if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get())) {
             icu::UnicodeString pattern;
             _dateFormat = DateICU::utf8(simple->toPattern(pattern));

@@ -16,11 +16,11 @@
 #include "Foundation/NSThread.h"
 
 namespace {
-constexpr int64_t kNever = INT64_MAX;
+constexpr int64_t kForeverUptime = INT64_MAX;
 
 int64_t uptimeFromDispatchTime(dispatch_time_t when) {
     if (when == DISPATCH_TIME_NOW) return NSClock::uptimeNanoseconds();
-    return when >= uint64_t(kNever) ? kNever : int64_t(when);
+    return when >= uint64_t(kForeverUptime) ? kForeverUptime : int64_t(when);
 }
 
 // The pool behind the global and custom queues. Never destroyed: its threads outlive static teardown.
@@ -153,7 +153,7 @@ void NSDispatchInternal::manualClockDidMove() {
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta) {
     if (when == DISPATCH_TIME_FOREVER) return DISPATCH_TIME_FOREVER;
     int64_t base = uptimeFromDispatchTime(when);
-    if (delta > 0 && base >= kNever - delta) return DISPATCH_TIME_FOREVER;
+    if (delta > 0 && base >= kForeverUptime - delta) return DISPATCH_TIME_FOREVER;
     int64_t result = base + delta;
     return result <= 0 ? DISPATCH_TIME_NOW : dispatch_time_t(result);
 }
@@ -163,7 +163,7 @@ dispatch_time_t dispatch_walltime(const struct timespec* when, int64_t delta) {
     // Nanoseconds from now to the target, in long double so that wall times far off do not overflow.
     long double target = (long double)when->tv_sec * 1e9L + (long double)when->tv_nsec + (long double)delta;
     long double distance = target - (long double)NSClock::now() * 1e9L;
-    if (distance >= (long double)kNever) return DISPATCH_TIME_FOREVER;
+    if (distance >= (long double)kForeverUptime) return DISPATCH_TIME_FOREVER;
     if (distance <= 0) return DISPATCH_TIME_NOW;
     return dispatch_time(DISPATCH_TIME_NOW, int64_t(distance));
 }
@@ -609,7 +609,7 @@ void dispatch_source_set_timer(const dispatch_source_t& source, dispatch_time_t 
     source->armed = start != DISPATCH_TIME_FOREVER;
     if (!source->armed) return;
     source->nextDue = uptimeFromDispatchTime(start);
-    source->interval = interval >= uint64_t(kNever / 2) ? 0 : int64_t(interval);
+    source->interval = interval >= uint64_t(kForeverUptime / 2) ? 0 : int64_t(interval);
     source->pending = 0;
     source->scheduleLocked();
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex hookMutex;
+std::mutex fileManagerHookMutex;
 std::function<std::optional<NSDictionary>(const std::string&)> fileSystemHook;
 
 std::string displayName(const std::string& path) {
@@ -368,7 +368,7 @@ bool NSFileManager::setAttributes(const NSDictionary& attributes, const std::str
 NSDictionary NSFileManager::attributesOfFileSystemForPath(const std::string& path, NSError* error) const {
     std::function<std::optional<NSDictionary>(const std::string&)> hook;
     {
-        std::lock_guard lock(hookMutex);
+        std::lock_guard lock(fileManagerHookMutex);
         hook = fileSystemHook;
     }
     if (hook) {
@@ -387,7 +387,7 @@ NSDictionary NSFileManager::attributesOfFileSystemForPath(const std::string& pat
 }
 
 void NSFileManager::setFileSystemAttributesHook(std::function<std::optional<NSDictionary>(const std::string&)> hook) {
-    std::lock_guard lock(hookMutex);
+    std::lock_guard lock(fileManagerHookMutex);
     fileSystemHook = std::move(hook);
 }
 

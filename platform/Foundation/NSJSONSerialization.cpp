@@ -11,7 +11,7 @@ void setError(NSError* error, long code, const std::string& localized, const std
                                                {{NSLocalizedDescriptionKey, localized}, {NSDebugDescriptionKey, debug}}));
 }
 
-void setReadError(NSError* error, const std::string& debug) {
+void setJSONReadError(NSError* error, const std::string& debug) {
     setError(error, NSPropertyListReadCorruptError,
              "The data couldn\u2019t be read because it isn\u2019t in the correct format.", debug);
 }
@@ -23,11 +23,11 @@ PlistValue NSJSONSerialization::JSONObjectWithData(std::string_view text, NSJSON
     std::string problem;
     auto value = PlistValueFromJSONText(text, &problem);
     if (!value) {
-        setReadError(error, problem);
+        setJSONReadError(error, problem);
         return {};
     }
     if (!isContainer(*value) && !(options & NSJSONReadingFragmentsAllowed)) {
-        setReadError(error, "JSON text did not start with array or object and option to allow fragments not set.");
+        setJSONReadError(error, "JSON text did not start with array or object and option to allow fragments not set.");
         return {};
     }
     return std::move(*value);

@@ -14,7 +14,7 @@ struct NSNumberFormatter::Data {
 
 namespace {
 
-UNumberFormatStyle icuStyle(NSNumberFormatterStyle style) {
+UNumberFormatStyle icuNumberStyle(NSNumberFormatterStyle style) {
     switch (style) {
     case NSNumberFormatterCurrencyStyle: return UNUM_CURRENCY;
     case NSNumberFormatterPercentStyle: return UNUM_PERCENT;
@@ -65,7 +65,7 @@ NSNumberFormatter::Data& NSNumberFormatter::formatter() const {
     _data = std::make_unique<Data>();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = DateICU::locale(_locale);
-    std::unique_ptr<icu::NumberFormat> made(icu::NumberFormat::createInstance(locale, icuStyle(_style), status));
+    std::unique_ptr<icu::NumberFormat> made(icu::NumberFormat::createInstance(locale, icuNumberStyle(_style), status));
     auto* decimal = dynamic_cast<icu::DecimalFormat*>(made.get());
     if (U_FAILURE(status) || !decimal) return *_data;
     made.release();

@@ -112,7 +112,7 @@ bool NimbravaCreateDirectories(const std::string& path) {
 
 namespace {
 
-std::mutex hookMutex;
+std::mutex pathHookMutex;
 std::function<bool(const std::string&)> interruption;
 std::function<int(const std::string&)> renameFailure;
 
@@ -175,7 +175,7 @@ bool writeTemporary(const std::string& path, const std::string& bytes, std::opti
         ::unlink(temporary.c_str());
         return fail(error, "write " + temporary, code ? code : EIO);
     }
-    std::lock_guard lock(hookMutex);
+    std::lock_guard lock(pathHookMutex);
     if (interruption && !interruption(temporary)) return fail(error, "interrupted " + path, EINTR);
     return true;
 }
@@ -192,12 +192,12 @@ void syncFolderOf(const std::string& path) {
 }  // namespace
 
 void NimbravaSetAtomicWriteInterruption(std::function<bool(const std::string&)> hook) {
-    std::lock_guard lock(hookMutex);
+    std::lock_guard lock(pathHookMutex);
     interruption = std::move(hook);
 }
 
 void NimbravaSetRenameFailure(std::function<int(const std::string&)> hook) {
-    std::lock_guard lock(hookMutex);
+    std::lock_guard lock(pathHookMutex);
     renameFailure = std::move(hook);
 }
 
@@ -250,7 +250,7 @@ bool NimbravaRenameWithoutReplacing(const std::string& source, const std::string
         return false;
     };
     {
-        std::lock_guard lock(hookMutex);
+        std::lock_guard lock(pathHookMutex);
         if (renameFailure)
             if (int code = renameFailure(source)) return failed(code);
     }

@@ -394,7 +394,7 @@ PlistValue resolve(const Expression& e, const Context& context) {
 }
 
 // Case and diacritic folding for the string operators.
-std::string folded(const std::string& text, bool caseless, bool diacriticless) {
+std::string foldedText(const std::string& text, bool caseless, bool diacriticless) {
     if (!caseless && !diacriticless) return text;
     if (isASCII(text)) return caseless ? NSString::lowercaseString(text) : text;
     icu::UnicodeString u = toUnicode(text);
@@ -465,7 +465,7 @@ bool equalValues(const PlistValue& a, const PlistValue& b, bool caseless, bool d
         return a.doubleValue() == b.doubleValue();
     }
     if (a.isString() && b.isString())
-        return folded(a.stringValue(), caseless, diacriticless) == folded(b.stringValue(), caseless, diacriticless);
+        return foldedText(a.stringValue(), caseless, diacriticless) == foldedText(b.stringValue(), caseless, diacriticless);
     return a == b;
 }
 
@@ -521,11 +521,11 @@ bool compareNode(const Node& node, const Context& context) {
     }
     case Operator::Like:
         if (!stringOperand(left) || !stringOperand(right)) return false;
-        return like(codePoints(folded(left.stringValue(), c, d)), codePoints(folded(right.stringValue(), c, d)));
+        return like(codePoints(foldedText(left.stringValue(), c, d)), codePoints(foldedText(right.stringValue(), c, d)));
     case Operator::BeginsWith:
     case Operator::EndsWith: {
         if (!stringOperand(left) || !stringOperand(right)) return false;
-        std::string text = folded(left.stringValue(), c, d), part = folded(right.stringValue(), c, d);
+        std::string text = foldedText(left.stringValue(), c, d), part = foldedText(right.stringValue(), c, d);
         if (part.empty()) return true;
         return node.op == Operator::BeginsWith ? NSString::hasPrefix(text, part) : NSString::hasSuffix(text, part);
     }
@@ -536,7 +536,7 @@ bool compareNode(const Node& node, const Context& context) {
             return false;
         }
         if (!stringOperand(left) || !stringOperand(right)) return false;
-        return folded(left.stringValue(), c, d).find(folded(right.stringValue(), c, d)) != std::string::npos;
+        return foldedText(left.stringValue(), c, d).find(foldedText(right.stringValue(), c, d)) != std::string::npos;
     case Operator::In:
         if (right.isArray()) {
             for (const auto& item : right.arrayValue())
@@ -545,7 +545,7 @@ bool compareNode(const Node& node, const Context& context) {
         }
         if (right.isDictionary()) return left.isString() && right.contains(left.stringValue());
         if (!stringOperand(left) || !stringOperand(right)) return false;
-        return folded(right.stringValue(), c, d).find(folded(left.stringValue(), c, d)) != std::string::npos;
+        return foldedText(right.stringValue(), c, d).find(foldedText(left.stringValue(), c, d)) != std::string::npos;
     }
     return false;
 }

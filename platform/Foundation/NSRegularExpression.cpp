@@ -14,7 +14,7 @@ struct NSRegularExpression::Compiled {
 
 namespace {
 
-constexpr NSUInteger kNotFound = static_cast<NSUInteger>(NSNotFound);
+constexpr NSUInteger kNoMatchLocation = static_cast<NSUInteger>(NSNotFound);
 
 // A search that runs away (catastrophic backtracking, or ICU's slow loops over quantified anchors
 // such as "^*?") stops after this many engine steps, about two seconds, instead of hanging the caller.
@@ -40,7 +40,7 @@ NSTextCheckingResult resultOf(icu::RegexMatcher& m) {
     for (int32_t g = 0; g <= groups; ++g) {
         int32_t s = m.start(g, status), e = m.end(g, status);
         if (U_FAILURE(status) || s < 0) {
-            ranges.push_back({kNotFound, 0});
+            ranges.push_back({kNoMatchLocation, 0});
             status = U_ZERO_ERROR;
         } else {
             ranges.push_back({static_cast<NSUInteger>(s), static_cast<NSUInteger>(e - s)});
@@ -70,7 +70,7 @@ void appendTemplate(std::u16string& out, const std::u16string& templ, const NSTe
             }
             if (group > groups) continue;
             NSRange r = result.rangeAtIndex(group);
-            if (r.location == kNotFound) continue;
+            if (r.location == kNoMatchLocation) continue;
             NSInteger start = static_cast<NSInteger>(r.location) + offset;
             if (start < 0 || static_cast<NSUInteger>(start) + r.length > static_cast<NSUInteger>(text.length())) continue;
             out.append(reinterpret_cast<const char16_t*>(text.getBuffer()) + start, r.length);
@@ -235,7 +235,7 @@ std::optional<NSTextCheckingResult> NSRegularExpression::firstMatchInString(std:
 NSRange NSRegularExpression::rangeOfFirstMatchInString(std::string_view text, NSMatchingOptions options,
                                                        NSRange range) const {
     auto first = firstMatchInString(text, options, range);
-    return first ? first->range() : NSRange{kNotFound, 0};
+    return first ? first->range() : NSRange{kNoMatchLocation, 0};
 }
 
 std::string NSRegularExpression::stringByReplacingMatchesInString(std::string_view text, NSMatchingOptions options,

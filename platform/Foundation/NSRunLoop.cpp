@@ -23,7 +23,7 @@
 #include "Foundation/NSTimer.h"
 
 namespace {
-constexpr int64_t kNever = INT64_MAX;
+constexpr int64_t kNeverDue = INT64_MAX;
 
 std::chrono::steady_clock::time_point steadyTime(int64_t uptime) {
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(uptime));
@@ -161,13 +161,13 @@ void checkSources() {
 }
 
 // Main thread, the run loop's lock held: waits until its generation leaves `seen` or the steady-clock time
-// `until` (kNever: no limit), polling the descriptor sources meanwhile when there are any.
+// `until` (kNeverDue: no limit), polling the descriptor sources meanwhile when there are any.
 template <class State>
 void waitForChange(State& state, std::unique_lock<std::mutex>& lock, int64_t until, uint64_t seen) {
     auto changed = [&] { return state.generation != seen; };
     auto& sources = DescriptorSources::shared();
     if (!sources.any) {
-        if (until >= kNever - 1)
+        if (until >= kNeverDue - 1)
             state.wake.wait(lock, changed);
         else
             state.wake.wait_until(lock, steadyTime(until), changed);
@@ -177,7 +177,7 @@ void waitForChange(State& state, std::unique_lock<std::mutex>& lock, int64_t unt
     sources.polling = true;  // under the lock: a post after this point signals the poll
     lock.unlock();
     int64_t timeout = -1;
-    if (until < kNever - 1)
+    if (until < kNeverDue - 1)
         timeout = std::max<int64_t>(
             until - std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1), 0);
     sources.service(timeout);
@@ -292,7 +292,7 @@ struct NSRunLoop::State {
                 block();
                 block = nullptr;  // released outside the lock: it may hold objects that schedule
                 lock.lock();
-            } else if (due == kNever) {
+            } else if (due == kNeverDue) {
                 helperWake.wait(lock);
             } else {
                 helperWake.wait_until(lock, steadyTime(due));
@@ -365,7 +365,7 @@ NSRunLoop::TaskID NSRunLoop::scheduleBlock(int64_t due, std::function<void()> bl
 NSRunLoop::TaskID NSRunLoop::scheduleBlockAfterDelay(NSTimeInterval seconds, std::function<void()> block) {
     int64_t delay = NSClock::nanosecondsFromSeconds(seconds > 0 ? seconds : 0);
     int64_t now = NSClock::uptimeNanoseconds();
-    return scheduleBlock(delay > kNever - now ? kNever : now + delay, std::move(block));
+    return scheduleBlock(delay > kNeverDue - now ? kNeverDue : now + delay, std::move(block));
 }
 
 bool NSRunLoop::cancelScheduledBlock(TaskID task) {
@@ -475,12 +475,12 @@ NSUInteger NSRunLoop::runUntilIdle() {
 NSUInteger NSRunLoop::advance(NSTimeInterval seconds) {
     int64_t delta = std::max<int64_t>(NSClock::nanosecondsFromSeconds(seconds), 0);
     int64_t now = NSClock::uptimeNanoseconds();
-    return advanceToNanoseconds(delta > kNever - 1 - now ? kNever - 1 : now + delta);
+    return advanceToNanoseconds(delta > kNeverDue - 1 - now ? kNeverDue - 1 : now + delta);
 }
 
 NSUInteger NSRunLoop::advanceTo(NSTimeInterval uptime) {
     int64_t target = NSClock::nanosecondsFromSeconds(uptime);
-    return advanceToNanoseconds(target == kNever ? kNever - 1 : target);
+    return advanceToNanoseconds(target == kNeverDue ? kNeverDue - 1 : target);
 }
 
 NSUInteger NSRunLoop::advanceToNanoseconds(int64_t target) {
@@ -508,7 +508,7 @@ bool NSRunLoop::consumeStop() {
 
 void NSRunLoop::run() {
     if (!NSThread::isMainThread() || consumeStop()) return;
-    if (!NSClock::isManual()) return runUntilUptime(kNever);
+    if (!NSClock::isManual()) return runUntilUptime(kNeverDue);
     for (;;) {
         runUntilIdle();
         std::unique_lock lock(_state->mutex);
@@ -517,7 +517,7 @@ void NSRunLoop::run() {
             return;
         }
         if (!_state->posted.empty()) continue;
-        waitForChange(*_state, lock, kNever, _state->generation);
+        waitForChange(*_state, lock, kNeverDue, _state->generation);
     }
 }
 
@@ -525,7 +525,7 @@ void NSRunLoop::runUntilDate(const NSDate& limit) {
     if (!NSThread::isMainThread() || consumeStop()) return;
     int64_t delta = std::max<int64_t>(NSClock::nanosecondsFromSeconds(limit.timeIntervalSinceNow()), 0);
     int64_t now = NSClock::uptimeNanoseconds();
-    int64_t deadline = delta > kNever - 1 - now ? kNever - 1 : now + delta;
+    int64_t deadline = delta > kNeverDue - 1 - now ? kNeverDue - 1 : now + delta;
     if (NSClock::isManual())
         advanceToNanoseconds(deadline);
     else
@@ -562,11 +562,11 @@ void NSRunLoop::stop() {
 std::optional<NSTimeInterval> NSRunLoop::nextDueTime() const {
     std::lock_guard lock(_state->mutex);
     if (!_state->posted.empty()) return NSClock::uptime();
-    int64_t due = kNever;
+    int64_t due = kNeverDue;
     if (!_state->mainAgenda.empty()) due = _state->mainAgenda.begin()->first.first;
     if (NSClock::isManual() && !_state->handoffAgenda.empty())
         due = std::min(due, _state->handoffAgenda.begin()->first.first);
-    if (due == kNever) return std::nullopt;
+    if (due == kNeverDue) return std::nullopt;
     return double(due) / 1e9;
 }
 

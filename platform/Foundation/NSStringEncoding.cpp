@@ -172,7 +172,7 @@ std::optional<std::string> decode(std::string_view bytes, NSStringEncoding encod
     }
 }
 
-int hexValue(char c) {
+int percentHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -250,7 +250,7 @@ std::optional<std::string> stringByRemovingPercentEncoding(std::string_view text
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+        int hi = percentHexValue(text[i + 1]), lo = percentHexValue(text[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi << 4 | lo);
         i += 2;

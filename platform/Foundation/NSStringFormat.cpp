@@ -210,7 +210,7 @@ std::string formatUnsigned(const Directive& d, const FormatArgument& arg) {
     return printC(cFormat(d, conversion), v);
 }
 
-std::string formatReal(const Directive& d, const FormatArgument& arg) {
+std::string formatRealDirective(const Directive& d, const FormatArgument& arg) {
     char conversion[2] = {d.conversion, 0};
     return printC(cFormat(d, conversion), arg.realValue());
 }
@@ -348,7 +348,7 @@ std::string stringWithFormatArguments(std::string_view f, const FormatArgument* 
         case 'g':
         case 'G':
         case 'a':
-        case 'A': out += formatReal(d, argument()); break;
+        case 'A': out += formatRealDirective(d, argument()); break;
         case 'c':
         case 'C': out += formatCharacter(d, argument()); break;
         case 's':

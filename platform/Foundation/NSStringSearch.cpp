@@ -23,7 +23,7 @@ using namespace NSStringPrivate;
 
 namespace {
 
-constexpr NSUInteger kNotFound = static_cast<NSUInteger>(NSNotFound);
+constexpr NSUInteger kSearchNotFound = static_cast<NSUInteger>(NSNotFound);
 
 struct Segment {
     uint32_t originStart, originEnd;  // UTF-16 units of the original
@@ -155,12 +155,12 @@ std::vector<NSRange> allFolded(const Folded& hay, const std::u16string& needle, 
 
 // Searches the folded needle in the folded range; the result in original UTF-16 units.
 NSRange searchFolded(const Folded& hay, const std::u16string& needle, NSStringCompareOptions options) {
-    if (needle.empty() || hay.units.size() < needle.size()) return {kNotFound, 0};
+    if (needle.empty() || hay.units.size() < needle.size()) return {kSearchNotFound, 0};
     bool backwards = options & NSBackwardsSearch, anchored = options & NSAnchoredSearch;
     bool wholeCharacters = !literal(options);
     size_t last = hay.units.size() - needle.size();
     auto tryAt = [&](size_t p, NSRange& out) { return matchAt(hay, needle, p, wholeCharacters, out); };
-    NSRange found{kNotFound, 0};
+    NSRange found{kSearchNotFound, 0};
     if (!backwards) {
         for (size_t p = 0; p <= last; ++p) {
             if (tryAt(p, found)) return found;
@@ -170,18 +170,18 @@ NSRange searchFolded(const Folded& hay, const std::u16string& needle, NSStringCo
         for (size_t p = last + 1; p-- > 0;) {
             if (tryAt(p, found)) {
                 // Anchored backwards: the match must end at the range's end.
-                if (anchored && found.location + found.length != hay.segments.back().originEnd) return {kNotFound, 0};
+                if (anchored && found.location + found.length != hay.segments.back().originEnd) return {kSearchNotFound, 0};
                 return found;
             }
             if (anchored) break;
         }
     }
-    return {kNotFound, 0};
+    return {kSearchNotFound, 0};
 }
 
 // ASCII texts with no folding beyond ASCII case: bytes are UTF-16 units.
 NSRange searchASCII(std::string_view text, std::string_view find, NSStringCompareOptions options, NSRange r) {
-    if (find.empty() || r.length < find.size()) return {kNotFound, 0};
+    if (find.empty() || r.length < find.size()) return {kSearchNotFound, 0};
     bool caseless = options & NSCaseInsensitiveSearch;
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     auto equalAt = [&](size_t p) {
@@ -193,36 +193,36 @@ NSRange searchASCII(std::string_view text, std::string_view find, NSStringCompar
     };
     size_t first = r.location, last = r.location + r.length - find.size();
     if (options & NSBackwardsSearch) {
-        if (options & NSAnchoredSearch) return equalAt(last) ? NSRange{last, find.size()} : NSRange{kNotFound, 0};
+        if (options & NSAnchoredSearch) return equalAt(last) ? NSRange{last, find.size()} : NSRange{kSearchNotFound, 0};
         for (size_t p = last + 1; p-- > first;)
             if (equalAt(p)) return {p, find.size()};
     } else {
-        if (options & NSAnchoredSearch) return equalAt(first) ? NSRange{first, find.size()} : NSRange{kNotFound, 0};
+        if (options & NSAnchoredSearch) return equalAt(first) ? NSRange{first, find.size()} : NSRange{kSearchNotFound, 0};
         for (size_t p = first; p <= last; ++p)
             if (equalAt(p)) return {p, find.size()};
     }
-    return {kNotFound, 0};
+    return {kSearchNotFound, 0};
 }
 
 NSRange regexSearch(std::string_view text, std::string_view pattern, NSStringCompareOptions options, NSRange r) {
     NSRegularExpressionOptions regexOptions = 0;
     if (options & NSCaseInsensitiveSearch) regexOptions |= NSRegularExpressionCaseInsensitive;
     auto regex = NSRegularExpression::regularExpressionWithPattern(std::string(pattern), regexOptions);
-    if (!regex) return {kNotFound, 0};
+    if (!regex) return {kSearchNotFound, 0};
     NSMatchingOptions matching = 0;
     if ((options & NSAnchoredSearch) && !(options & NSBackwardsSearch)) matching |= NSMatchingAnchored;
     if (!(options & NSBackwardsSearch)) return regex->rangeOfFirstMatchInString(text, matching, r);
     auto matches = regex->matchesInString(text, 0, r);
-    if (matches.empty()) return {kNotFound, 0};
+    if (matches.empty()) return {kSearchNotFound, 0};
     NSRange lastMatch = matches.back().range();
     if ((options & NSAnchoredSearch) && lastMatch.location + lastMatch.length != r.location + r.length)
-        return {kNotFound, 0};
+        return {kSearchNotFound, 0};
     return lastMatch;
 }
 
 NSRange rangeIn(std::string_view text, std::string_view find, NSStringCompareOptions options, NSRange range) {
     if (options & NSRegularExpressionSearch) return regexSearch(text, find, options, range);
-    if (find.empty() || text.empty()) return {kNotFound, 0};
+    if (find.empty() || text.empty()) return {kSearchNotFound, 0};
     if (plainASCII(text, find)) return searchASCII(text, find, options, clampRange(range, text.size()));
     icu::UnicodeString u = toUnicode(text);
     NSRange r = innerRange(u, range);
@@ -261,7 +261,7 @@ NSRange rangeOfCharacterFromSet(std::string_view text, const NSCharacterSet& set
             if (anchored) break;
         }
     }
-    return {kNotFound, 0};
+    return {kSearchNotFound, 0};
 }
 
 std::string stringByReplacingOccurrencesOfString(std::string_view text, std::string_view target,
@@ -281,13 +281,13 @@ std::string stringByReplacingOccurrencesOfString(std::string_view text, std::str
     std::vector<NSRange> found;
     if (options & NSAnchoredSearch) {
         NSRange hit = rangeIn(text, target, options, range);  // at the start, or with backwards at the end
-        if (hit.location != kNotFound) found.push_back(hit);
+        if (hit.location != kSearchNotFound) found.push_back(hit);
     } else if (plainASCII(text, target)) {
         NSRange r = clampRange(range, text.size());
         NSStringCompareOptions forwards = options & ~NSStringCompareOptions(NSBackwardsSearch);
         for (NSRange rest = r;;) {
             NSRange hit = searchASCII(text, target, forwards, rest);
-            if (hit.location == kNotFound) break;
+            if (hit.location == kSearchNotFound) break;
             found.push_back(hit);
             NSUInteger next = hit.location + hit.length, end = r.location + r.length;
             rest = {next, end - next};
@@ -314,15 +314,15 @@ std::string stringByReplacingOccurrencesOfString(std::string_view text, std::str
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool isDigitUnit(char16_t c) { return c >= '0' && c <= '9'; }
 
 NSComparisonResult compareUnits(const std::u16string& a, const std::u16string& b, bool numeric) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (numeric && isDigit(a[i]) && isDigit(b[j])) {
+        if (numeric && isDigitUnit(a[i]) && isDigitUnit(b[j])) {
             size_t ei = i, ej = j;
-            while (ei < a.size() && isDigit(a[ei])) ++ei;
-            while (ej < b.size() && isDigit(b[ej])) ++ej;
+            while (ei < a.size() && isDigitUnit(a[ei])) ++ei;
+            while (ej < b.size() && isDigitUnit(b[ej])) ++ej;
             size_t si = i, sj = j;  // skip leading zeros
             while (si + 1 < ei && a[si] == '0') ++si;
             while (sj + 1 < ej && b[sj] == '0') ++sj;

@@ -6,13 +6,13 @@
 #include "Foundation/NSClock.h"
 
 namespace {
-constexpr int64_t kNever = INT64_MAX;
+constexpr int64_t kPausedDue = INT64_MAX;
 // A fire date further ahead than this pauses the timer (distantFuture is two thousand years ahead).
 constexpr NSTimeInterval kPauseHorizon = 100.0 * 365 * 86400;
 
 int64_t dueFromDate(const NSDate& date) {
     NSTimeInterval delta = date.timeIntervalSince1970() - NSClock::now();
-    if (delta > kPauseHorizon) return kNever;
+    if (delta > kPauseHorizon) return kPausedDue;
     int64_t now = NSClock::uptimeNanoseconds();
     if (delta <= 0) return now;
     // Wall dates carry about 0.2 us of rounding today; the microsecond keeps "now + 5 s" at 5 s.

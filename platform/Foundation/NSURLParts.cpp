@@ -6,8 +6,8 @@ namespace {
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUnreserved(char c) { return isAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 bool allowedIn(char c, NSURLParts::Part part) {
@@ -26,7 +26,7 @@ bool allowedIn(char c, NSURLParts::Part part) {
 bool validScheme(std::string_view s) {
     if (s.empty() || !isAlpha(s[0])) return false;
     for (char c : s)
-        if (!(isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+        if (!(isAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.')) return false;
     return true;
 }
 
@@ -54,7 +54,7 @@ bool validPort(std::string_view port) {
     }
     long value = 0;
     for (char c : port) {
-        if (!isDigit(c)) return false;
+        if (!isAsciiDigit(c)) return false;
         value = value * 10 + (c - '0');
     }
     return value <= 65535;

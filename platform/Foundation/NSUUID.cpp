@@ -20,7 +20,7 @@ void fillRandom(uint8_t* bytes, size_t length) {
     for (; done < length; ++done) bytes[done] = static_cast<uint8_t>(device());
 }
 
-int hexValue(char c) {
+int uuidHexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -49,8 +49,8 @@ std::optional<NSUUID> NSUUID::initWithUUIDString(std::string_view text) {
             ++i;
             continue;
         }
-        int high = hexValue(text[i]);
-        int low = isHyphenPosition(i + 1) ? -1 : hexValue(text[i + 1]);
+        int high = uuidHexValue(text[i]);
+        int low = isHyphenPosition(i + 1) ? -1 : uuidHexValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         uuid._bytes[byte++] = static_cast<uint8_t>(high << 4 | low);
         i += 2;

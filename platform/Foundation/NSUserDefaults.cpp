@@ -41,7 +41,7 @@ bool looksTagged(const NSDictionary& dictionary) {
     return key == dateTag || key == dataTag || key == realTag || key == dictionaryTag;
 }
 
-PlistValue encode(const PlistValue& value) {
+PlistValue toStoredForm(const PlistValue& value) {
     switch (value.type()) {
     case PlistValue::Type::Date:
         return PlistValue::dictionary({{dateTag, value.dateValue().timeIntervalSince1970()}});
@@ -56,12 +56,12 @@ PlistValue encode(const PlistValue& value) {
     case PlistValue::Type::Array: {
         NSArray items;
         items.reserve(value.count());
-        for (const auto& item : value.arrayValue()) items.push_back(encode(item));
+        for (const auto& item : value.arrayValue()) items.push_back(toStoredForm(item));
         return PlistValue(std::move(items));
     }
     case PlistValue::Type::Dictionary: {
         NSDictionary entries;
-        for (const auto& [key, item] : value.dictionaryValue()) entries.emplace(key, encode(item));
+        for (const auto& [key, item] : value.dictionaryValue()) entries.emplace(key, toStoredForm(item));
         bool wrap = looksTagged(entries);
         PlistValue encoded(std::move(entries));
         return wrap ? PlistValue::dictionary({{dictionaryTag, encoded}}) : encoded;
@@ -70,19 +70,19 @@ PlistValue encode(const PlistValue& value) {
     }
 }
 
-PlistValue decode(const PlistValue& value);
+PlistValue fromStoredForm(const PlistValue& value);
 
 PlistValue decodeEntries(const NSDictionary& dictionary) {
     NSDictionary entries;
-    for (const auto& [key, item] : dictionary) entries.emplace(key, decode(item));
+    for (const auto& [key, item] : dictionary) entries.emplace(key, fromStoredForm(item));
     return PlistValue(std::move(entries));
 }
 
-PlistValue decode(const PlistValue& value) {
+PlistValue fromStoredForm(const PlistValue& value) {
     if (value.isArray()) {
         NSArray items;
         items.reserve(value.count());
-        for (const auto& item : value.arrayValue()) items.push_back(decode(item));
+        for (const auto& item : value.arrayValue()) items.push_back(fromStoredForm(item));
         return PlistValue(std::move(items));
     }
     if (!value.isDictionary()) return value;
@@ -215,7 +215,7 @@ NSUserDefaultsFile& parsePreferences(NSUserDefaultsFile& file) {
     std::string parseProblem;
     auto value = PlistValueFromJSONText(file.bytes, &parseProblem);
     if (value && value->isDictionary()) {
-        file.values = decode(*value).dictionaryValue();
+        file.values = fromStoredForm(*value).dictionaryValue();
         return file;
     }
     file.state = NSUserDefaultsFile::State::Unreadable;
@@ -225,7 +225,7 @@ NSUserDefaultsFile& parsePreferences(NSUserDefaultsFile& file) {
 
 // The whole value as it would be stored under the key, so that one value JSON cannot hold is refused alone.
 bool storable(const std::string& key, const PlistValue& value) {
-    return PlistValueToJSONText(PlistValue::dictionary({{key, encode(value)}})).has_value();
+    return PlistValueToJSONText(PlistValue::dictionary({{key, toStoredForm(value)}})).has_value();
 }
 
 }  // namespace
@@ -336,7 +336,7 @@ bool NSUserDefaults::save(bool synchronizing) {
             return false;
         }
         if (!_dirty && !_unsaved) return true;
-        encoded = encode(PlistValue(_values));
+        encoded = toStoredForm(PlistValue(_values));
         saving = _changed;
         _dirty = false;
     }

@@ -34,7 +34,7 @@ size_t validSequenceLength(std::string_view text, size_t i) {
     return length;
 }
 
-bool isValidUTF8(std::string_view text) {
+bool isWellFormedUTF8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         size_t length = validSequenceLength(text, i);
         if (length == 0) return false;
@@ -45,7 +45,7 @@ bool isValidUTF8(std::string_view text) {
 }  // namespace
 
 std::string PlistJSONValidUTF8(std::string_view text) {
-    if (isValidUTF8(text)) return std::string(text);
+    if (isWellFormedUTF8(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size();) {
@@ -170,7 +170,7 @@ private:
         // Valid text (nearly all of it) is read in place, and runs that need no escape go out whole.
         std::string repaired;
         std::string_view text = raw;
-        if (!isValidUTF8(raw)) text = repaired = PlistJSONValidUTF8(raw);
+        if (!isWellFormedUTF8(raw)) text = repaired = PlistJSONValidUTF8(raw);
         _out += '"';
         size_t plain = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -396,7 +396,7 @@ private:
         }
         if (_at == _text.size()) return false;
         std::string_view raw = _text.substr(start, _at - start);
-        if (wide && !isValidUTF8(raw)) return false;
+        if (wide && !isWellFormedUTF8(raw)) return false;
         out.assign(raw);
         ++_at;
         return true;

@@ -21,7 +21,7 @@ const PlistValue& PlistValue::null() {
 }
 
 namespace {
-std::string formatReal(double value) {
+std::string plistRealText(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
@@ -42,7 +42,7 @@ std::string PlistValue::stringValue() const {
     switch (type()) {
     case Type::String: return std::get<std::string>(_storage);
     case Type::Integer: return std::to_string(std::get<long long>(_storage));
-    case Type::Real: return formatReal(std::get<double>(_storage));
+    case Type::Real: return plistRealText(std::get<double>(_storage));
     case Type::Bool: return std::get<bool>(_storage) ? "1" : "0";
     case Type::Date: return std::get<NSDate>(_storage).description();
     case Type::Data: return std::get<NSData>(_storage).string();

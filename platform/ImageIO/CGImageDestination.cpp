@@ -22,7 +22,7 @@ CGImageDestinationRef make(const std::string& type, size_t count, const NSDictio
     return destination;
 }
 
-std::string pathOf(const std::string& fileURLOrPath) {
+std::string destinationPathOf(const std::string& fileURLOrPath) {
     const std::string scheme = "file://";
     return fileURLOrPath.compare(0, scheme.size(), scheme) == 0 ? fileURLOrPath.substr(scheme.size()) : fileURLOrPath;
 }
@@ -38,7 +38,7 @@ CGImageDestinationRef CGImageDestinationCreateWithData(NSData* data, const std::
 
 CGImageDestinationRef CGImageDestinationCreateWithURL(const std::string& fileURLOrPath, const std::string& type,
                                                       size_t count, const NSDictionary& options) {
-    std::string path = pathOf(fileURLOrPath);
+    std::string path = destinationPathOf(fileURLOrPath);
     if (path.empty()) return nullptr;
     auto destination = make(type, count, options);
     if (destination) destination->path = path;

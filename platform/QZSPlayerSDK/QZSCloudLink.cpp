@@ -10,7 +10,7 @@ using nlohmann::json;
 using DeviceStream::StreamFrame;
 using DeviceStream::StreamFrameKind;
 
-StreamFrame controlOf(const json& message) {
+StreamFrame controlFrameOf(const json& message) {
     StreamFrame frame;
     frame.kind = StreamFrameKind::Control;
     const std::string text = message.dump();
@@ -96,7 +96,7 @@ QZSCloudLink::Read QZSCloudLink::next(StreamFrame* frame, Deadline deadline) {
         if (speed) _speed = *speed;
         if (seek) {
             _position = seek->first;
-            _made.push_back(controlOf({{"seeked", seek->second}, {"at", seek->first}}));
+            _made.push_back(controlFrameOf({{"seeked", seek->second}, {"at", seek->first}}));
         }
         if (_paused) {
             std::lock_guard lock(_mutex);
@@ -133,7 +133,7 @@ QZSCloudLink::Read QZSCloudLink::next(StreamFrame* frame, Deadline deadline) {
             case NSURLBodyStream::Pump::Data:
                 if (!_accepted) {
                     _accepted = true;
-                    _made.push_back(controlOf({{"result", 0}}));
+                    _made.push_back(controlFrameOf({{"result", 0}}));
                 }
                 break;
             case NSURLBodyStream::Pump::Woken:
@@ -143,7 +143,7 @@ QZSCloudLink::Read QZSCloudLink::next(StreamFrame* frame, Deadline deadline) {
             case NSURLBodyStream::Pump::Finished:
                 if (!_accepted) {
                     _accepted = true;
-                    _made.push_back(controlOf({{"result", 0}}));
+                    _made.push_back(controlFrameOf({{"result", 0}}));
                     break;
                 }
                 if (_parser.nextFrame(frame)) return Read::Frame;
@@ -157,7 +157,7 @@ QZSCloudLink::Read QZSCloudLink::next(StreamFrame* frame, Deadline deadline) {
                 if (_accepted) return Read::Broken;
                 // Refused before anything came: as a device that is not there.
                 _accepted = true;
-                *frame = controlOf({{"result", 2}});
+                *frame = controlFrameOf({{"result", 2}});
                 return Read::Frame;
             }
         }

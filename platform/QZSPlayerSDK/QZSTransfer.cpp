@@ -22,7 +22,7 @@ constexpr int kDiskFullCode = 1014;
 // The largest picture a device may send.
 constexpr long long kLargestPicture = 16 * 1024 * 1024;
 
-PlistValue controlOf(const StreamFrame& frame) {
+PlistValue controlMessageOf(const StreamFrame& frame) {
     return NSJSONSerialization::JSONObjectWithData(
         std::string_view(reinterpret_cast<const char*>(frame.payload.data()), frame.payload.size()));
 }
@@ -142,7 +142,7 @@ void QZSTransfer::runClip(StreamFrame& frame) {
                 if (!recorder->writeSound(frame.payload, frame.timestamp)) return writeFailed();
                 break;
             case StreamFrameKind::Control: {
-                const PlistValue control = controlOf(frame);
+                const PlistValue control = controlMessageOf(frame);
                 if (!control.isDictionary()) break;
                 const PlistValue& announced = control["download"];
                 if (announced.isDictionary()) {
@@ -207,7 +207,7 @@ void QZSTransfer::runPicture(StreamFrame& frame) {
             continue;
         }
         if (frame.kind != StreamFrameKind::Control) continue;
-        const PlistValue control = controlOf(frame);
+        const PlistValue control = controlMessageOf(frame);
         if (!control.isDictionary()) continue;
         if (control["picture"].isDictionary() && file < 0) {
             size = control["picture"]["file_size"].integerValue();

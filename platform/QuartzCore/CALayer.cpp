@@ -298,7 +298,7 @@ void CALayer::setContents(std::shared_ptr<const CGImage> image) {
 
 namespace {
 
-CATransform3DComponents components(const CATransform3D& t) {
+CATransform3DComponents transformComponents(const CATransform3D& t) {
     CATransform3DComponents c;
     if (CATransform3DDecompose(t, &c)) return c;
     // Shear: keep what can be read off directly.
@@ -316,7 +316,7 @@ CAValue transformPart(const CATransform3D& t, const std::string& sub) {
     if (sub == ".translation.y") return t.m42;
     if (sub == ".translation.z") return t.m43;
     if (sub == ".translation") return CGSize{t.m41, t.m42};
-    CATransform3DComponents c = components(t);
+    CATransform3DComponents c = transformComponents(t);
     if (sub == ".scale") return (c.scaleX + c.scaleY + c.scaleZ) / 3;
     if (sub == ".scale.x") return c.scaleX;
     if (sub == ".scale.y") return c.scaleY;
@@ -344,7 +344,7 @@ bool setTransformPart(CATransform3D& t, const std::string& sub, const CAValue& v
     if (sub == ".translation.x") return t.m41 = v, true;
     if (sub == ".translation.y") return t.m42 = v, true;
     if (sub == ".translation.z") return t.m43 = v, true;
-    CATransform3DComponents c = components(t);
+    CATransform3DComponents c = transformComponents(t);
     if (sub == ".scale") c.scaleX = c.scaleY = c.scaleZ = v;
     else if (sub == ".scale.x") c.scaleX = v;
     else if (sub == ".scale.y") c.scaleY = v;

@@ -9,9 +9,9 @@ namespace {
 
 // Held by the transaction until it commits and by its animations until they stop; the last one out
 // hands the block to the animation clock (never runs it from a destructor directly).
-struct CompletionGroup {
+struct TransactionCompletionGroup {
     std::function<void()> block;
-    ~CompletionGroup() {
+    ~TransactionCompletionGroup() {
         if (block) CAAnimationTicker::enqueue(std::move(block));
     }
 };
@@ -20,7 +20,7 @@ struct Transaction {
     CFTimeInterval duration = 0.25;
     CAMediaTimingFunction::Ptr timing;
     bool disableActions = false;
-    std::shared_ptr<CompletionGroup> group;
+    std::shared_ptr<TransactionCompletionGroup> group;
     bool implicit = false;
 };
 
@@ -85,7 +85,7 @@ std::function<void()> CATransaction::completionBlock() {
 }
 
 void CATransaction::setCompletionBlock(std::function<void()> block) {
-    auto group = std::make_shared<CompletionGroup>();
+    auto group = std::make_shared<TransactionCompletionGroup>();
     group->block = std::move(block);
     current().group = std::move(group);  // an earlier group keeps waiting for its own animations
 }

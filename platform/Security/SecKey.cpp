@@ -27,10 +27,10 @@ private:
 
 namespace {
 
-struct ContextDeleter {
+struct KeyContextDeleter {
     void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
 };
-using Context = std::unique_ptr<EVP_PKEY_CTX, ContextDeleter>;
+using Context = std::unique_ptr<EVP_PKEY_CTX, KeyContextDeleter>;
 
 enum class Operation { Encrypt, Decrypt, Sign, Recover };
 

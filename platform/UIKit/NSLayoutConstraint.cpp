@@ -8,7 +8,7 @@
 namespace {
 enum class AxisKind { Horizontal, Vertical, Dimension, None };
 
-AxisKind kindOf(NSLayoutAttribute attribute) {
+AxisKind axisKindOf(NSLayoutAttribute attribute) {
     switch (attribute) {
     case NSLayoutAttributeLeft:
     case NSLayoutAttributeRight:
@@ -67,7 +67,7 @@ NSLayoutConstraint::Ptr NSLayoutConstraint::constraintWithItem(const Item& view1
                                                                NSLayoutRelation relation, const Item& view2,
                                                                NSLayoutAttribute attr2, CGFloat multiplier,
                                                                CGFloat constant) {
-    AxisKind k1 = kindOf(attr1), k2 = kindOf(attr2);
+    AxisKind k1 = axisKindOf(attr1), k2 = axisKindOf(attr2);
     bool valid = view1 && k1 != AxisKind::None;
     if (valid && k2 == AxisKind::None) valid = k1 == AxisKind::Dimension;  // a constant length
     else if (valid) valid = view2 && k1 == k2;

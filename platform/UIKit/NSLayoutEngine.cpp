@@ -56,7 +56,7 @@ struct ItemKind {
 };
 constexpr size_t kKindSlots = 128;
 std::atomic<uintptr_t> kindSlots[kKindSlots];
-// The table walk, out of line: the first slot is the type's own nearly always (see kindOf).
+// The table walk, out of line: the first slot is the type's own nearly always (see itemKindOf).
 [[gnu::noinline]] ItemKind kindOfSlow(const NSObject& item, uintptr_t type, size_t slot) {
     auto work = [&] {
         return ItemKind{dynamic_cast<const UIView*>(&item) != nullptr,
@@ -75,7 +75,7 @@ std::atomic<uintptr_t> kindSlots[kKindSlots];
     return work();  // the table is full
 }
 // Asked thousands of times a layout: the hit on the first slot stays inline in the caller.
-inline ItemKind kindOf(const NSObject& item) {
+inline ItemKind itemKindOf(const NSObject& item) {
     static_assert(alignof(std::type_info) >= 4);
     const auto type = reinterpret_cast<uintptr_t>(&typeid(item));
     const size_t slot = (type >> 4) % kKindSlots;
@@ -83,15 +83,15 @@ inline ItemKind kindOf(const NSObject& item) {
     if ((held & ~uintptr_t(3)) == type) return {bool(held & 1), bool(held & 2)};
     return kindOfSlow(item, type, slot);
 }
-UIView* asView(NSObject* item) { return item && kindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
+UIView* asView(NSObject* item) { return item && itemKindOf(*item).view ? static_cast<UIView*>(item) : nullptr; }
 const UIView* asView(const NSObject* item) {
-    return item && kindOf(*item).view ? static_cast<const UIView*>(item) : nullptr;
+    return item && itemKindOf(*item).view ? static_cast<const UIView*>(item) : nullptr;
 }
 UILayoutGuide* asGuide(NSObject* item) {
-    return item && kindOf(*item).guide ? static_cast<UILayoutGuide*>(item) : nullptr;
+    return item && itemKindOf(*item).guide ? static_cast<UILayoutGuide*>(item) : nullptr;
 }
 const UILayoutGuide* asGuide(const NSObject* item) {
-    return item && kindOf(*item).guide ? static_cast<const UILayoutGuide*>(item) : nullptr;
+    return item && itemKindOf(*item).guide ? static_cast<const UILayoutGuide*>(item) : nullptr;
 }
 
 // The memory of one system's maps and lists. Pages build and drop many small systems (one per row of a

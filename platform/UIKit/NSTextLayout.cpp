@@ -35,7 +35,7 @@ PangoEllipsizeMode ellipsizeMode(NSLineBreakMode mode) {
     }
 }
 
-void components(const UIColor::Ptr& color, double rgba[4]) {
+void rgbaComponents(const UIColor::Ptr& color, double rgba[4]) {
     CGColor c = color ? color->CGColor() : CGColor::rgb(0, 0, 0, 1);
     rgba[0] = c.red, rgba[1] = c.green, rgba[2] = c.blue, rgba[3] = c.alpha;
 }
@@ -274,14 +274,14 @@ PangoAttrList* NSTextLayout::Impl::attributesFor(size_t begin, size_t end, size_
         if (s.font->usesMonospacedDigits()) add(pango_attr_font_features_new("tnum"), from, to);
         double rgba[4];
         if (s.foreground || s.strokeWidth > 0) {
-            components(s.foreground, rgba);
+            rgbaComponents(s.foreground, rgba);
             add(pango_attr_foreground_new(channel(rgba[0]), channel(rgba[1]), channel(rgba[2])), from, to);
             // A hollow stroke fills nothing; Pango reads an alpha of 0 as opaque, so use the least one.
             double alpha = s.strokeWidth > 0 ? 0 : rgba[3];
             if (alpha < 1) add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(alpha))), from, to);
         }
         if (s.background) {
-            components(s.background, rgba);
+            rgbaComponents(s.background, rgba);
             add(pango_attr_background_new(channel(rgba[0]), channel(rgba[1]), channel(rgba[2])), from, to);
             if (rgba[3] < 1) add(pango_attr_background_alpha_new(std::max<guint16>(1, channel(rgba[3]))), from, to);
         }
@@ -290,14 +290,14 @@ PangoAttrList* NSTextLayout::Impl::attributesFor(size_t begin, size_t end, size_
                                                                                          : PANGO_UNDERLINE_SINGLE),
                 from, to);
             if (s.underlineColor) {
-                components(s.underlineColor, rgba);
+                rgbaComponents(s.underlineColor, rgba);
                 add(pango_attr_underline_color_new(channel(rgba[0]), channel(rgba[1]), channel(rgba[2])), from, to);
             }
         }
         if (s.strikethrough & 0xFF) {
             add(pango_attr_strikethrough_new(TRUE), from, to);
             if (s.strikethroughColor) {
-                components(s.strikethroughColor, rgba);
+                rgbaComponents(s.strikethroughColor, rgba);
                 add(pango_attr_strikethrough_color_new(channel(rgba[0]), channel(rgba[1]), channel(rgba[2])), from, to);
             }
         }
@@ -758,7 +758,7 @@ void NSTextLayout::drawAtPoint(CGContextRef context, CGPoint origin) const {
             if (!s.shadow || !run->item->analysis.font) return;
             double rgba[4];
             auto color = s.shadow->shadowColor() ? s.shadow->shadowColor() : UIColor::colorWithWhite(0, 1.0 / 3);
-            components(color, rgba);
+            rgbaComponents(color, rgba);
             cairo_new_path(cr);
             cairo_move_to(cr, runX + s.shadow->shadowOffset().width,
                           y + s.shadow->shadowOffset().height - fromPango(run->y_offset));
@@ -773,7 +773,7 @@ void NSTextLayout::drawAtPoint(CGContextRef context, CGPoint origin) const {
         eachRun([&](PangoGlyphItem* run, const Segment& s, double runX) {
             if (s.strokeWidth == 0 || !run->item->analysis.font) return;
             double rgba[4];
-            components(s.strokeColor ? s.strokeColor : s.foreground, rgba);
+            rgbaComponents(s.strokeColor ? s.strokeColor : s.foreground, rgba);
             cairo_new_path(cr);
             cairo_move_to(cr, runX, y - fromPango(run->y_offset));
             pango_cairo_glyph_string_path(cr, run->item->analysis.font, run->glyphs);

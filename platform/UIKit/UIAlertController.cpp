@@ -54,27 +54,27 @@ UIAlertController::Ptr UIAlertController::alertControllerWithTitle(const std::st
 }
 
 namespace {
-UIAlertController::RotationHooks& installedRotationHooks() {
+UIAlertController::RotationHooks& installedAlertRotationHooks() {
     static UIAlertController::RotationHooks hooks;
     return hooks;
 }
 }  // namespace
 
-void UIAlertController::setRotationHooks(RotationHooks hooks) { installedRotationHooks() = std::move(hooks); }
-const UIAlertController::RotationHooks& UIAlertController::rotationHooks() { return installedRotationHooks(); }
+void UIAlertController::setRotationHooks(RotationHooks hooks) { installedAlertRotationHooks() = std::move(hooks); }
+const UIAlertController::RotationHooks& UIAlertController::rotationHooks() { return installedAlertRotationHooks(); }
 
 bool UIAlertController::shouldAutorotate() const {
-    auto& hook = installedRotationHooks().shouldAutorotate;
+    auto& hook = installedAlertRotationHooks().shouldAutorotate;
     return hook ? hook(*this) : true;
 }
 
 UIInterfaceOrientationMask UIAlertController::supportedInterfaceOrientations() const {
-    auto& hook = installedRotationHooks().supportedInterfaceOrientations;
+    auto& hook = installedAlertRotationHooks().supportedInterfaceOrientations;
     return hook ? hook(*this) : UIInterfaceOrientationMaskAllButUpsideDown;
 }
 
 UIInterfaceOrientation UIAlertController::preferredInterfaceOrientationForPresentation() const {
-    auto& hook = installedRotationHooks().preferredInterfaceOrientationForPresentation;
+    auto& hook = installedAlertRotationHooks().preferredInterfaceOrientationForPresentation;
     return hook ? hook(*this) : UIViewController::preferredInterfaceOrientationForPresentation();
 }
 

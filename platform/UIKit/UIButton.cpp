@@ -9,11 +9,11 @@
 #include "UIKit/UILabel.h"
 
 namespace {
-constexpr CGFloat kUnlimited = 1e6;
+constexpr CGFloat kUnlimitedTitleWidth = 1e6;
 constexpr CGFloat kTitlePadding = 6;  // above and below a title, in sizeThatFits
 constexpr CGFloat kHighlightedContentAlpha = 0.2;
 
-UIButton::PointInsideHook& installedHook() {
+UIButton::PointInsideHook& installedPointInsideHook() {
     static UIButton::PointInsideHook hook;
     return hook;
 }
@@ -113,8 +113,8 @@ CGRect place(CGRect r, CGSize size, CGFloat before, CGFloat pair, UIControlConte
 }
 }  // namespace
 
-void UIButton::setPointInsideHook(PointInsideHook hook) { installedHook() = std::move(hook); }
-const UIButton::PointInsideHook& UIButton::pointInsideHook() { return installedHook(); }
+void UIButton::setPointInsideHook(PointInsideHook hook) { installedPointInsideHook() = std::move(hook); }
+const UIButton::PointInsideHook& UIButton::pointInsideHook() { return installedPointInsideHook(); }
 
 UIButton::Ptr UIButton::buttonWithType(UIButtonType type) {
     auto button = NSAlloc<UIButton>();
@@ -396,7 +396,7 @@ CGSize UIButton::titleSizeForContentRect(CGRect contentRect) const {
     if (!_titleLabel || !hasTitle()) return CGSizeZero;
     CGRect r = UIEdgeInsetsInsetRect(contentRect, _titleEdgeInsets);
     CGFloat available = std::max<CGFloat>(0, r.size.width - imageSizeForContentRect(contentRect).width);
-    CGSize size = _titleLabel->sizeThatFits({available > 0 ? available : kUnlimited, 0});
+    CGSize size = _titleLabel->sizeThatFits({available > 0 ? available : kUnlimitedTitleWidth, 0});
     return {std::min(size.width, available), std::clamp<CGFloat>(size.height, 0, std::max<CGFloat>(0, r.size.height))};
 }
 
@@ -444,7 +444,7 @@ CGSize UIButton::sizeThatFits(CGSize) const {
 CGSize UIButton::intrinsicContentSize() const { return sizeThatFits(CGSizeZero); }
 
 bool UIButton::pointInside(CGPoint point, UIEvent* event) const {
-    if (const auto& hook = installedHook()) {
+    if (const auto& hook = installedPointInsideHook()) {
         if (auto answer = hook(const_cast<UIButton&>(*this), point, event)) return *answer;
     }
     return UIControl::pointInside(point, event);

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr CGFloat kTileMargin = 50;
+constexpr CGFloat kItemTileMargin = 50;
 
 std::string supplementaryKey(const std::string& kind, const std::string& identifier) { return kind + '\x1f' + identifier; }
 
-std::string describe(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.item()); }
+std::string describeItem(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.item()); }
 
 // Where an old index lands after the deletions and insertions of its list.
 NSInteger mapIndex(NSInteger old, const std::set<NSInteger>& deleted, const std::set<NSInteger>& inserted) {
@@ -177,7 +177,7 @@ void UICollectionView::tile() {
     prepareIfNeeded();
     auto src = source();
     auto d = delegateObject();
-    CGRect shown = CGRectInset(bounds(), -kTileMargin, -kTileMargin);
+    CGRect shown = CGRectInset(bounds(), -kItemTileMargin, -kItemTileMargin);
     auto elements = _layout->layoutAttributesForElementsInRect(shown);
     std::map<NSIndexPath, const UICollectionViewLayoutAttributes*> cells;
     std::map<SupplementaryKey, const UICollectionViewLayoutAttributes*> supplementary;
@@ -216,7 +216,7 @@ void UICollectionView::tile() {
         }
         UICollectionViewCell::Ptr cell = src ? src->cellForItemAtIndexPath(*this, p) : nullptr;
         if (!cell) {
-            NSLog("UICollectionView: the data source gave no cell for item %@", describe(p));
+            NSLog("UICollectionView: the data source gave no cell for item %@", describeItem(p));
             cell = NSAlloc<UICollectionViewCell>();
             cell->initWithFrame(CGRectZero);
         }
@@ -325,7 +325,7 @@ void UICollectionView::applyUpdate(const Update& u) {
     for (auto& [s, items] : u.deletedItems)
         for (NSInteger i : items)
             if (s < 0 || s >= oldSections || i < 0 || i >= old[size_t(s)])
-                problem = "deleting item " + describe(NSIndexPath::indexPathForItem(i, s)) + ", which did not exist";
+                problem = "deleting item " + describeItem(NSIndexPath::indexPathForItem(i, s)) + ", which did not exist";
     if (problem.empty() && newSections != expectedSections)
         problem = "the number of sections is " + std::to_string(newSections) + " after the update, " +
                   std::to_string(expectedSections) + " expected (" + std::to_string(oldSections) + " before, " +

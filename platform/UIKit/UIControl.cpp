@@ -7,14 +7,14 @@
 #include "UIKit/UITouch.h"
 
 namespace {
-UIControl::SendActionHook& installedHook() {
+UIControl::SendActionHook& installedSendActionHook() {
     static UIControl::SendActionHook hook;
     return hook;
 }
 }  // namespace
 
-void UIControl::setSendActionHook(SendActionHook hook) { installedHook() = std::move(hook); }
-const UIControl::SendActionHook& UIControl::sendActionHook() { return installedHook(); }
+void UIControl::setSendActionHook(SendActionHook hook) { installedSendActionHook() = std::move(hook); }
+const UIControl::SendActionHook& UIControl::sendActionHook() { return installedSendActionHook(); }
 
 void UIControl::initWithFrame(CGRect frame) { UIView::initWithFrame(frame); }
 
@@ -154,7 +154,7 @@ void UIControl::sendAction(const Action& action, UIEvent* event) {
     auto keep = self<UIControl>();
     std::shared_ptr<NSObject> target = action.target.lock();
     if (action.hasTarget && !target) return;
-    if (const auto& hook = installedHook(); hook && !hook(*this, action, event)) return;
+    if (const auto& hook = installedSendActionHook(); hook && !hook(*this, action, event)) return;
     action.block(keep, event);
 }
 

@@ -14,7 +14,7 @@
 #include "UIKit/UIWindow.h"
 
 namespace {
-constexpr CGFloat kUnlimited = 1e6;
+constexpr CGFloat kUnlimitedLabelExtent = 1e6;
 
 UIFont::Ptr defaultLabelFont() { return UIFont::systemFontOfSize(17); }
 
@@ -359,10 +359,10 @@ CGRect UILabel::textRectForBounds(CGRect bounds, NSInteger numberOfLines) const 
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
-    CGFloat width = size.width > 0 ? size.width : kUnlimited;
+    CGFloat width = size.width > 0 ? size.width : kUnlimitedLabelExtent;
     if (_measuredLines == _numberOfLines && _measuredFor.width == width) return _measured;
-    CGRect r = textRectForBounds(CGRectMake(0, 0, width, kUnlimited), _numberOfLines);
-    _measuredFor = {width, kUnlimited};
+    CGRect r = textRectForBounds(CGRectMake(0, 0, width, kUnlimitedLabelExtent), _numberOfLines);
+    _measuredFor = {width, kUnlimitedLabelExtent};
     _measuredLines = _numberOfLines;
     _measured = r.size;
     return r.size;

@@ -7,7 +7,7 @@
 #include "UIKit/UIImage.h"
 
 namespace {
-bool makingPrototype = false;
+bool makingNavigationBarPrototype = false;
 constexpr CGFloat itemMargin = 8;
 constexpr CGFloat itemSpacing = 8;
 
@@ -18,10 +18,10 @@ bool isEmptyImage(const std::shared_ptr<UIImage>& image) {
 
 UINavigationBar::Ptr UINavigationBar::appearance() {
     static Ptr prototype = [] {
-        makingPrototype = true;
+        makingNavigationBarPrototype = true;
         auto bar = NSAlloc<UINavigationBar>();
         bar->initWithFrame(CGRectMake(0, 0, 320, height));
-        makingPrototype = false;
+        makingNavigationBarPrototype = false;
         return bar;
     }();
     return prototype;
@@ -39,7 +39,7 @@ void UINavigationBar::initWithFrame(CGRect frame) {
     _contentView->initWithFrame(bounds());
     addSubview(_backgroundView);
     addSubview(_contentView);
-    if (!makingPrototype) copySettings(*appearance());
+    if (!makingNavigationBarPrototype) copySettings(*appearance());
     updateBackground();
 }
 
@@ -69,7 +69,7 @@ void UINavigationBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) 
 }
 
 void UINavigationBar::markExplicit(Setting setting) {
-    if (!makingPrototype) _explicitSettings |= setting;
+    if (!makingNavigationBarPrototype) _explicitSettings |= setting;
 }
 
 void UINavigationBar::setItems(std::vector<UINavigationItem::Ptr> items, bool) {

@@ -9,7 +9,7 @@
 #include "UIKit/UIWindow.h"
 
 namespace {
-void afterDelay(NSTimeInterval seconds, std::function<void()> block) {
+void afterTransitionDelay(NSTimeInterval seconds, std::function<void()> block) {
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * 1e9)), dispatch_get_main_queue(), std::move(block));
 }
 }  // namespace
@@ -298,7 +298,7 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
 void UINavigationController::finishTransitionAfter(NSTimeInterval seconds, const std::shared_ptr<std::function<void()>>& end) {
     std::weak_ptr<UINavigationController> weak = self<UINavigationController>();
     std::weak_ptr<std::function<void()>> pending = end;
-    afterDelay(seconds, [weak, pending] {
+    afterTransitionDelay(seconds, [weak, pending] {
         auto me = weak.lock();
         auto end = pending.lock();
         if (me && end && me->_transition == end) me->finishTransitionNow();

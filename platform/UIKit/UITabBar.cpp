@@ -10,7 +10,7 @@
 #include "UIKit/UITouch.h"
 
 namespace {
-bool makingPrototype = false;
+bool makingTabBarPrototype = false;
 }
 
 // The button.
@@ -79,10 +79,10 @@ void UITabBarButton::touchesEnded(const UITouchSet& touches, UIEvent*) {
 
 UITabBar::Ptr UITabBar::appearance() {
     static Ptr prototype = [] {
-        makingPrototype = true;
+        makingTabBarPrototype = true;
         auto bar = NSAlloc<UITabBar>();
         bar->initWithFrame(CGRectMake(0, 0, 320, height));
-        makingPrototype = false;
+        makingTabBarPrototype = false;
         return bar;
     }();
     return prototype;
@@ -96,7 +96,7 @@ void UITabBar::initWithFrame(CGRect frame) {
     _shadowView->setUserInteractionEnabled(false);
     addSubview(_backgroundView);
     addSubview(_shadowView);
-    if (!makingPrototype) copySettings(*appearance());
+    if (!makingTabBarPrototype) copySettings(*appearance());
     updateBackground();
 }
 
@@ -121,7 +121,7 @@ void UITabBar::willMoveToWindow(const std::shared_ptr<UIWindow>& window) {
 }
 
 void UITabBar::markExplicit(Setting setting) {
-    if (!makingPrototype) _explicitSettings |= setting;
+    if (!makingTabBarPrototype) _explicitSettings |= setting;
 }
 
 void UITabBar::setItems(std::vector<UITabBarItem::Ptr> items, bool) {

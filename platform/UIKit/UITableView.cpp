@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr CGFloat kTileMargin = 20;
+constexpr CGFloat kRowTileMargin = 20;
 constexpr CGFloat kPlainHeaderPadding = 22;
 constexpr CGFloat kEditingControlWidth = 38;
 constexpr CGFloat kSwipeOpenVelocity = 500;  // points a second
@@ -19,7 +19,7 @@ std::function<void(UITableView&)>& initHook() {
     return hook;
 }
 
-std::string describe(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.row); }
+std::string describeRow(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.row); }
 
 }  // namespace
 
@@ -418,7 +418,7 @@ void UITableView::tile() {
         _laidOutWidth = width;
         setContentSize({width, contentSize().height});
     }
-    CGFloat top = b.origin.y - kTileMargin, bottom = b.origin.y + b.size.height + kTileMargin;
+    CGFloat top = b.origin.y - kRowTileMargin, bottom = b.origin.y + b.size.height + kRowTileMargin;
     size_t total = _rowTops.size();
     auto firstAt = [&](CGFloat y) {
         auto it = std::upper_bound(_rowTops.begin(), _rowTops.end(), y);
@@ -451,7 +451,7 @@ void UITableView::tile() {
         if (fresh) {
             cell = src ? src->cellForRowAtIndexPath(*this, p) : nullptr;
             if (!cell) {
-                NSLog("UITableView: the data source gave no cell for row %@", describe(p));
+                NSLog("UITableView: the data source gave no cell for row %@", describeRow(p));
                 cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "");
             }
             if (!_rowMeasured[i]) {
@@ -690,7 +690,7 @@ void UITableView::applyUpdate(const Update& u) {
     for (auto& [s, rows] : u.deletedRows)
         for (NSInteger r : rows)
             if (s < 0 || s >= oldSections || r < 0 || r >= oldCounts[size_t(s)])
-                problem = "deleting row " + describe({s, r}) + ", which did not exist";
+                problem = "deleting row " + describeRow({s, r}) + ", which did not exist";
     if (problem.empty() && newSections != expectedSections)
         problem = "the number of sections is " + std::to_string(newSections) + " after the update, " +
                   std::to_string(expectedSections) + " expected (" + std::to_string(oldSections) + " before, " +

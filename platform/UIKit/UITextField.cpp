@@ -19,10 +19,10 @@ std::function<void(UITextField&)>& textFieldInitHook() {
     static std::function<void(UITextField&)> hook;
     return hook;
 }
-constexpr CGFloat kUnlimited = 1e6;
+constexpr CGFloat kUnlimitedFieldExtent = 1e6;
 constexpr CGFloat kClearButtonSide = 19;
 constexpr CGFloat kClearButtonMargin = 6;
-constexpr CGFloat kCaretWidth = 2;
+constexpr CGFloat kFieldCaretWidth = 2;
 
 CGFloat borderPadding(UITextBorderStyle style) {
     switch (style) {
@@ -89,7 +89,7 @@ NSAttributedString leftAligned(const NSAttributedString& text) {
 
 NSTextLayout singleLineLayout(const NSAttributedString& text, CGFloat width, NSLineBreakMode mode) {
     NSTextLayout::Container container;
-    container.size = {width, kUnlimited};
+    container.size = {width, kUnlimitedFieldExtent};
     container.singleLine = true;
     container.lineBreakMode = mode;
     return NSTextLayout(text, container);
@@ -376,7 +376,7 @@ CGFloat UITextField::scrollOffsetForRect(CGRect rect, const NSTextLayout& layout
     // Too wide while editing: scrolled so the caret stays in view.
     CGRect caret = layout.caretRectForIndex(NSMaxRange(_buffer.selectedRange()));
     CGFloat caretX = CGRectIsNull(caret) ? width : caret.origin.x;
-    return -std::clamp<CGFloat>(caretX + kCaretWidth - rect.size.width, 0, width - rect.size.width + kCaretWidth);
+    return -std::clamp<CGFloat>(caretX + kFieldCaretWidth - rect.size.width, 0, width - rect.size.width + kFieldCaretWidth);
 }
 
 void UITextField::drawTextInRect(CGRect rect) {
@@ -386,13 +386,13 @@ void UITextField::drawTextInRect(CGRect rect) {
     const bool editing = isEditing();
     if (_adjustsFontSizeToFitWidth && _minimumFontSize > 0 && _font && _font->pointSize() > _minimumFontSize) {
         NSTextLayout::Container container;
-        container.size = {rect.size.width, kUnlimited};
+        container.size = {rect.size.width, kUnlimitedFieldExtent};
         container.singleLine = true;
         container.lineBreakMode = NSLineBreakByClipping;
         CGFloat scale = NSTextLayout::fittingScale(text, container, _minimumFontSize / _font->pointSize());
         if (scale < 1) text = NSTextLayout::textScaledBy(text, scale);
     }
-    NSTextLayout layout = singleLineLayout(text, kUnlimited, NSLineBreakByClipping);
+    NSTextLayout layout = singleLineLayout(text, kUnlimitedFieldExtent, NSLineBreakByClipping);
     CGFloat dx = 0;
     if (!editing && layout.usedSize().width > rect.size.width) {
         layout = singleLineLayout(text, rect.size.width, NSLineBreakByTruncatingTail);
@@ -401,7 +401,7 @@ void UITextField::drawTextInRect(CGRect rect) {
     }
     CGPoint origin{rect.origin.x + dx, alignedY(rect, layout.usedSize().height, contentVerticalAlignment())};
     CGContextSaveGState(context);
-    CGContextClipToRect(context, CGRectInset(rect, -kCaretWidth, 0));
+    CGContextClipToRect(context, CGRectInset(rect, -kFieldCaretWidth, 0));
     NSRange selection = _buffer.selectedRange();
     auto tint = tintColor();
     if (editing && selection.length > 0 && !isSecureTextEntry()) {
@@ -420,7 +420,7 @@ void UITextField::drawTextInRect(CGRect rect) {
         CGRect caret = layout.caretRectForIndex(index);
         if (!CGRectIsNull(caret)) {
             CGContextSetFillColorWithColor(context, tint->CGColor());
-            CGContextFillRect(context, CGRectMake(origin.x + caret.origin.x, origin.y + caret.origin.y, kCaretWidth,
+            CGContextFillRect(context, CGRectMake(origin.x + caret.origin.x, origin.y + caret.origin.y, kFieldCaretWidth,
                                                   caret.size.height));
         }
     }
@@ -431,7 +431,7 @@ void UITextField::drawPlaceholderInRect(CGRect rect) {
     CGContextRef context = UIGraphicsGetCurrentContext();
     NSAttributedString text = leftAligned(attributedPlaceholder());
     if (!context || text.length() == 0) return;
-    NSTextLayout layout = singleLineLayout(text, kUnlimited, NSLineBreakByClipping);
+    NSTextLayout layout = singleLineLayout(text, kUnlimitedFieldExtent, NSLineBreakByClipping);
     if (layout.usedSize().width > rect.size.width) layout = singleLineLayout(text, rect.size.width, NSLineBreakByTruncatingTail);
     CGSize used = layout.usedSize();
     layout.drawAtPoint(context, {alignedX(rect, used.width, _textAlignment), alignedY(rect, used.height, contentVerticalAlignment())});
@@ -477,9 +477,9 @@ void UITextField::drawRect(CGRect) {
     drawPlaceholderInRect(placeholderRectForBounds(b));
     if (editing) {
         CGFloat height = _font->lineHeight();
-        CGFloat x = std::clamp(alignedX(rect, kCaretWidth, _textAlignment), rect.origin.x, CGRectGetMaxX(rect) - kCaretWidth);
+        CGFloat x = std::clamp(alignedX(rect, kFieldCaretWidth, _textAlignment), rect.origin.x, CGRectGetMaxX(rect) - kFieldCaretWidth);
         CGContextSetFillColorWithColor(context, tintColor()->CGColor());
-        CGContextFillRect(context, CGRectMake(x, alignedY(rect, height, contentVerticalAlignment()), kCaretWidth, height));
+        CGContextFillRect(context, CGRectMake(x, alignedY(rect, height, contentVerticalAlignment()), kFieldCaretWidth, height));
     }
 }
 
@@ -487,7 +487,7 @@ void UITextField::drawRect(CGRect) {
 
 CGSize UITextField::sizeThatFits(CGSize) const {
     NSAttributedString text = hasText() ? displayedText() : leftAligned(attributedPlaceholder());
-    CGSize used = singleLineLayout(text, kUnlimited, NSLineBreakByClipping).usedSize();
+    CGSize used = singleLineLayout(text, kUnlimitedFieldExtent, NSLineBreakByClipping).usedSize();
     CGFloat pad = borderPadding(_borderStyle);
     CGFloat width = std::ceil(used.width) + 2 * pad;
     if (_leftView && isShown(_leftViewMode)) width += _leftView->frame().size.width;
@@ -577,7 +577,7 @@ void UITextField::endTrackingWithTouch(UITouch* touch, UIEvent* event) {
     }
     // A tap while editing puts the caret nearest the touch.
     CGRect rect = editingRectForBounds(bounds());
-    NSTextLayout layout = singleLineLayout(displayedText(), kUnlimited, NSLineBreakByClipping);
+    NSTextLayout layout = singleLineLayout(displayedText(), kUnlimitedFieldExtent, NSLineBreakByClipping);
     CGPoint p = touch->locationInView(self<UIView>());
     CGFloat dx = scrollOffsetForRect(rect, layout);
     NSUInteger index = layout.closestIndexToPoint({p.x - rect.origin.x - dx, layout.usedSize().height / 2});

@@ -13,8 +13,8 @@
 #include "UIKit/UITouch.h"
 
 namespace {
-constexpr CGFloat kUnlimited = 1e6;
-constexpr CGFloat kCaretWidth = 2;
+constexpr CGFloat kUnlimitedTextViewExtent = 1e6;
+constexpr CGFloat kTextViewCaretWidth = 2;
 constexpr CGFloat kTapMovement = 10;
 
 UITextView::DidSetFontHook& didSetFontHook() {
@@ -89,7 +89,7 @@ void UITextView::layoutSubviews() {
     const CGRect bounds = this->bounds();
     const CGFloat x = _textContainerInset.left + _lineFragmentPadding;
     const CGFloat width = std::max<CGFloat>(0, bounds.size.width - x - _textContainerInset.right - _lineFragmentPadding);
-    const CGSize size = _placeholderLabel->sizeThatFits(CGSizeMake(width, kUnlimited));
+    const CGSize size = _placeholderLabel->sizeThatFits(CGSizeMake(width, kUnlimitedTextViewExtent));
     _placeholderLabel->setFrame(CGRectMake(x, _textContainerInset.top, width, size.height));
 }
 
@@ -136,7 +136,7 @@ NSAttributedString UITextView::displayedText() const {
 
 NSTextLayout UITextView::layoutForWidth(CGFloat width) const {
     NSTextLayout::Container container;
-    container.size = {std::max<CGFloat>(1, width), kUnlimited};
+    container.size = {std::max<CGFloat>(1, width), kUnlimitedTextViewExtent};
     return NSTextLayout(displayedText(), container);
 }
 
@@ -174,7 +174,7 @@ void UITextView::drawRect(CGRect) {
             caret = CGRectMake(0, 0, 0, font->lineHeight());
         }
         CGContextSetFillColorWithColor(context, tint->CGColor());
-        CGContextFillRect(context, CGRectMake(r.origin.x + caret.origin.x, r.origin.y + caret.origin.y, kCaretWidth,
+        CGContextFillRect(context, CGRectMake(r.origin.x + caret.origin.x, r.origin.y + caret.origin.y, kTextViewCaretWidth,
                                               caret.size.height));
     }
 }
@@ -182,7 +182,7 @@ void UITextView::drawRect(CGRect) {
 CGSize UITextView::sizeThatFits(CGSize size) const {
     CGFloat width = size.width > 0 ? size.width : bounds().size.width;
     CGFloat inner = width - _textContainerInset.left - _textContainerInset.right - 2 * _lineFragmentPadding;
-    NSTextLayout layout = layoutForWidth(inner > 0 ? inner : kUnlimited);
+    NSTextLayout layout = layoutForWidth(inner > 0 ? inner : kUnlimitedTextViewExtent);
     CGSize used = layout.usedSize();
     if (_buffer.length() == 0 || layout.lines().empty()) {
         UIFont::Ptr font = _font ? _font : NSTextLayout::defaultFont();

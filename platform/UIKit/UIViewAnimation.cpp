@@ -19,9 +19,9 @@ bool animationsEnabled = true;
 
 // The completion of one block: runs once every animation the block made has stopped, with finished
 // = YES only when none was removed or replaced early; on the next run-loop turn when there were none.
-class CompletionGroup : public std::enable_shared_from_this<CompletionGroup> {
+class AnimationCompletionGroup : public std::enable_shared_from_this<AnimationCompletionGroup> {
 public:
-    explicit CompletionGroup(UIView::Completion completion) : _completion(std::move(completion)) {}
+    explicit AnimationCompletionGroup(UIView::Completion completion) : _completion(std::move(completion)) {}
     void setCompletion(UIView::Completion completion) { _completion = std::move(completion); }
     void animationAdded() { ++_pending; }
     void animationStopped(bool finished) {
@@ -53,7 +53,7 @@ private:
 // One animation a block made for one layer property.
 class BlockAnimationDelegate : public CAAnimationDelegate {
 public:
-    BlockAnimationDelegate(std::shared_ptr<CompletionGroup> group, std::function<void()> stopped)
+    BlockAnimationDelegate(std::shared_ptr<AnimationCompletionGroup> group, std::function<void()> stopped)
         : group(std::move(group)), stopped(std::move(stopped)) {
         this->group->animationAdded();
     }
@@ -64,7 +64,7 @@ public:
         // Replaced by a later change in the same block: that one speaks for the property.
         group->animationStopped(finished || superseded);
     }
-    std::shared_ptr<CompletionGroup> group;
+    std::shared_ptr<AnimationCompletionGroup> group;
     std::function<void()> stopped;
     CAValue fromValue;
     bool superseded = false;
@@ -79,7 +79,7 @@ struct AnimationBlock {
     bool spring = false;
     CGFloat damping = 1, velocity = 0;
     CAMediaTimingFunction::Ptr timing;
-    std::shared_ptr<CompletionGroup> group;
+    std::shared_ptr<AnimationCompletionGroup> group;
     std::map<std::pair<const CALayer*, std::string>, std::shared_ptr<BlockAnimationDelegate>> made;
     std::vector<std::weak_ptr<UIView>> changedViews;
     std::vector<std::pair<std::weak_ptr<UIView>, UIViewAnimationTransition>> transitions;
@@ -190,7 +190,7 @@ UIViewAnimationOptions optionsForTransition(UIViewAnimationTransition transition
 
 // Adds a transition to the view's layer; its end completes the group.
 void addTransition(const UIView::Ptr& view, CATransition::Ptr transition, NSTimeInterval duration,
-                   NSTimeInterval delay, UIViewAnimationOptions options, const std::shared_ptr<CompletionGroup>& group) {
+                   NSTimeInterval delay, UIViewAnimationOptions options, const std::shared_ptr<AnimationCompletionGroup>& group) {
     transition->setDuration(duration);
     if (delay > 0) {
         transition->setBeginTime(CACurrentMediaTime() + delay);
@@ -244,7 +244,7 @@ void UIView::animateWithDuration(NSTimeInterval duration, NSTimeInterval delay, 
     block.delay = std::max<NSTimeInterval>(0, delay);
     block.options = options;
     block.timing = timingForCurve(curveOfOptions(options));
-    block.group = std::make_shared<CompletionGroup>(std::move(completion));
+    block.group = std::make_shared<AnimationCompletionGroup>(std::move(completion));
     if (!animationsEnabled || (block.duration <= 0 && block.delay <= 0)) {
         runWithoutActions(animations);
         block.group->seal();
@@ -263,7 +263,7 @@ void UIView::animateWithDuration(NSTimeInterval duration, NSTimeInterval delay, 
     block.spring = true;
     block.damping = dampingRatio;
     block.velocity = velocity;
-    block.group = std::make_shared<CompletionGroup>(std::move(completion));
+    block.group = std::make_shared<AnimationCompletionGroup>(std::move(completion));
     if (!animationsEnabled || (block.duration <= 0 && block.delay <= 0)) {
         runWithoutActions(animations);
         block.group->seal();
@@ -274,7 +274,7 @@ void UIView::animateWithDuration(NSTimeInterval duration, NSTimeInterval delay, 
 
 void UIView::transitionWithView(const Ptr& view, NSTimeInterval duration, UIViewAnimationOptions options,
                                 Animations animations, Completion completion) {
-    auto group = std::make_shared<CompletionGroup>(std::move(completion));
+    auto group = std::make_shared<AnimationCompletionGroup>(std::move(completion));
     auto transition = view && animationsEnabled && duration > 0 ? transitionForOptions(options) : nullptr;
     // The content changes at once; the transition shows the change. Animated content keeps its own animations.
     if (transition && (options & UIViewAnimationOptionAllowAnimatedContent)) {
@@ -331,7 +331,7 @@ void UIView::beginAnimations(const std::string& animationID, void* context) {
     AnimationBlock block;
     block.duration = 0.2;
     block.timing = timingForCurve(UIViewAnimationCurveEaseInOut);
-    block.group = std::make_shared<CompletionGroup>(nullptr);
+    block.group = std::make_shared<AnimationCompletionGroup>(nullptr);
     block.begun = true;
     block.animationID = animationID;
     block.context = context;

@@ -16,7 +16,7 @@
 namespace {
 int manualAppearanceDepth = 0;
 
-void afterDelay(NSTimeInterval seconds, std::function<void()> block) {
+void afterControllerDelay(NSTimeInterval seconds, std::function<void()> block) {
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * 1e9)), dispatch_get_main_queue(), std::move(block));
 }
 }  // namespace
@@ -92,7 +92,7 @@ std::vector<UIViewController::Ptr> UIViewController::childViewControllersForAppe
 
 namespace {
 
-UIViewController::RotationHooks& installedRotationHooks() {
+UIViewController::RotationHooks& installedControllerRotationHooks() {
     static UIViewController::RotationHooks hooks;
     return hooks;
 }
@@ -108,18 +108,18 @@ void runAppearanceHooks(UIViewController& controller, bool appearing) {
 
 }  // namespace
 
-void UIViewController::setRotationHooks(RotationHooks hooks) { installedRotationHooks() = std::move(hooks); }
+void UIViewController::setRotationHooks(RotationHooks hooks) { installedControllerRotationHooks() = std::move(hooks); }
 void UIViewController::addAppearanceHook(AppearanceHook hook) {
     if (hook) appearanceHooks().push_back(std::move(hook));
 }
 
 UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
-    auto& hook = installedRotationHooks().supportedInterfaceOrientations;
+    auto& hook = installedControllerRotationHooks().supportedInterfaceOrientations;
     return hook ? hook(*this) : UIInterfaceOrientationMaskAllButUpsideDown;
 }
 
 bool UIViewController::shouldAutorotate() const {
-    auto& hook = installedRotationHooks().shouldAutorotate;
+    auto& hook = installedControllerRotationHooks().shouldAutorotate;
     return hook ? hook(*this) : true;
 }
 
@@ -380,7 +380,7 @@ void UIViewController::presentViewController(const Ptr& controller, bool animate
     auto end = std::make_shared<std::function<void()>>(finish);
     controller->_presentationEnd = end;
     std::weak_ptr<UIViewController> weak = controller;
-    afterDelay(presentationDuration, [weak, end] {
+    afterControllerDelay(presentationDuration, [weak, end] {
         auto c = weak.lock();
         if (c && c->_presentationEnd == end) (*end)();
     });
@@ -467,7 +467,7 @@ void UIViewController::dismissChain(bool animated, Completion completion) {
         if (auto super = view->superview()) end.origin.y = super->bounds().size.height;
         UIView::animateWithDuration(presentationDuration, [view, end] { view->setFrame(end); });
     }
-    afterDelay(presentationDuration, [view, finish] {
+    afterControllerDelay(presentationDuration, [view, finish] {
         view->setAlpha(1);
         finish();
     });
@@ -581,7 +581,7 @@ bool rotateInterface(UIInterfaceOrientation orientation, bool askAutorotate) {
         UIWindow::updateAllWindows();
         coordinator->runAnimations();
     });
-    afterDelay(UIViewController::rotationDuration, [coordinator] { coordinator->runCompletions(); });
+    afterControllerDelay(UIViewController::rotationDuration, [coordinator] { coordinator->runCompletions(); });
     return true;
 }
 

@@ -77,6 +77,19 @@ std::vector<UIWindow::Ptr> shownWindows() {
     return windows;
 }
 
+// Whether a touch at the screen point would land in the progress HUD: while it shows, it takes every touch
+// of the window it covers, and a person waits until it goes before tapping there.
+bool progressHUDTakes(CGPoint screenPoint) {
+    for (const auto& window : shownWindows()) {
+        auto hit = window->hitTest(window->convertPointFromWindow(screenPoint, nullptr), nullptr);
+        if (!hit) continue;
+        for (auto v = hit; v; v = v->superview())
+            if (v->accessibilityIdentifier() == "SVProgressHUD") return true;
+        return false;
+    }
+    return false;
+}
+
 CGRect screenFrame(const UIView::Ptr& view) {
     auto window = view->window();
     if (!window) return CGRectNull;
@@ -261,7 +274,11 @@ void HostScript::fail(const Step& step, const std::string& why) {
 bool HostScript::fingerStart(const Step& step, double now, const char* verb) {
     if (step.kind == Step::TapPoint || step.kind == Step::DragPoint) {
         _from = step.point;
-        return true;
+        if (!progressHUDTakes(_from)) return true;
+        if (now - _stepStart > _timeout)
+            fail(step, std::string("a progress HUD took the touches at the point for ") + std::to_string(int(_timeout)) +
+                           " s");
+        return false;
     }
     if (findTappable(step.text, &_from)) return true;
     if (now - _stepStart > _timeout)

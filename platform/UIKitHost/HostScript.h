@@ -7,10 +7,11 @@
 //                         accessibility label) that a touch at its centre reaches
 //   tap #IDENTIFIER       the same, by accessibility identifier
 //   tap TEXT near OTHER   of the views that TEXT finds, the one closest to the view that OTHER finds
-//   tap X,Y               the point, in screen points
+//   tap X,Y               the point, in screen points, once no progress HUD takes the touches there (a person
+//                         waits out a spinner too)
 //   swipe left|right|up|down   a drag of 260 points across the screen's centre, held still before lifting
 //   swipe up until TEXT|#ID    swipes again until such a view shows
-//   drag TEXT|#ID|X,Y by DX,DY [hold SECONDS]   a finger put on the view's centre (or the point) moved by the
+//   drag TEXT|#ID|X,Y by DX,DY [hold SECONDS]   a finger put on the view's centre (or the point, as a tap's) moved by the
 //                         offset in a few steps, held still there (0.3 s unless told), then lifted: a pan
 //                         gesture sees it move and stop
 //   type TEXT             typed key by key into the focused text field

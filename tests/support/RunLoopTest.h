@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Foundation/NSClock.h"
@@ -20,6 +22,20 @@ bool isRunning() __attribute__((weak));
 }
 
 namespace NimbravaTest {
+
+// Whether the condition holds once what other threads still hand the main queue has run: under load a
+// player's event or a reply's block, each holding its page for a moment, may come after a test's last step.
+// Background work is waited for first; then the loop runs what arrives, the condition looked at every 20 ms,
+// up to `limit` seconds of real time. The manual clock does not move.
+inline bool eventually(NSRunLoop& loop, const std::function<bool()>& condition, NSTimeInterval limit = 10) {
+    NSDispatchWaitForBackgroundWork();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(limit * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        loop.runUntil(condition, 0.02);
+    }
+    return true;
+}
 
 class RunLoopTest : public testing::Test {
 protected:

@@ -19,9 +19,9 @@ namespace {
 using json = nlohmann::json;
 
 // The largest parameter object a device keeps for one setting.
-constexpr size_t kParamLimit = 16384;
+constexpr size_t kCommandParamLimit = 16384;
 
-struct Invalid {
+struct InvalidDeviceCommand {
     std::string message;
 };
 
@@ -33,12 +33,12 @@ struct Context {
     Store& store;
 };
 
-using Command = std::function<json(Context&)>;
+using DeviceCommand = std::function<json(Context&)>;
 
-json objectParam(const Context& context) {
+json contextObjectParam(const Context& context) {
     if (context.param.is_null()) return json::object();
-    if (!context.param.is_object()) throw Invalid{"\"param\" must be an object"};
-    if (context.param.dump().size() > kParamLimit) throw Invalid{"\"param\" is too large"};
+    if (!context.param.is_object()) throw InvalidDeviceCommand{"\"param\" must be an object"};
+    if (context.param.dump().size() > kCommandParamLimit) throw InvalidDeviceCommand{"\"param\" is too large"};
     return context.param;
 }
 
@@ -46,14 +46,14 @@ std::string textParam(const json& param, const char* name, size_t limit) {
     const auto found = param.find(name);
     if (found == param.end() || !found->is_string() || found->get<std::string>().empty() ||
         found->get<std::string>().size() > limit)
-        throw Invalid{std::string("\"") + name + "\" must be a text"};
+        throw InvalidDeviceCommand{std::string("\"") + name + "\" must be a text"};
     return found->get<std::string>();
 }
 
 // A setting the device reads with one command and changes with another: the change merges the given members
 // into what is kept (the pages send back the last result with their changes) and the read answers the whole.
 struct Table {
-    std::map<std::string, Command> commands;
+    std::map<std::string, DeviceCommand> commands;
     std::set<std::string> reads;  // the commands that only ask the device
 };
 
@@ -65,18 +65,18 @@ void setting(Table& table, const std::string& get, const std::string& set, const
     };
     if (set.empty()) return;
     table.commands[set] = [key, fallback](Context& context) {
-        const json given = objectParam(context);
+        const json given = contextObjectParam(context);
         json value = context.tables.setting(context.device.serial, context.channel, key, fallback(context));
         if (!value.is_object()) value = json::object();
         for (const auto& [member, item] : given.items())
             if (member != "channelid") value[member] = item;
         if (!context.tables.setSetting(context.device.serial, context.channel, key, value))
-            throw Invalid{"the setting could not be kept"};
+            throw InvalidDeviceCommand{"the setting could not be kept"};
         return json::object();
     };
 }
 
-std::string channelName(const Context& context) {
+std::string contextChannelName(const Context& context) {
     return context.tables.channel(context.device.serial, context.channel).name;
 }
 
@@ -130,7 +130,7 @@ json hardwareInfo(const Context& context) {
 json osdOf(const Context& context) {
     // A camera draws its own name, a recorder each channel's.
     const std::string name = context.device.deviceType == "IPC" && !context.device.name.empty() ? context.device.name
-                                                                                                : channelName(context);
+                                                                                                : contextChannelName(context);
     return {{"channelName", name}, {"bShowName", true}, {"bShowTime", true},
             {"timeFormat", "YYYY-MM-DD hh:mm:ss"}, {"namePosition", "BOTTOM_RIGHT"}};
 }
@@ -174,8 +174,8 @@ json upgradeCourse(const Context& context) {
 
 void addSecondGenerationCommands(Table& t) {
     const auto upgradeParam = [](const Context& context) {
-        const json given = objectParam(context);
-        if (textParam(given, "type", 16) != "sctrl") throw Invalid{"\"type\" must be sctrl"};
+        const json given = contextObjectParam(context);
+        if (textParam(given, "type", 16) != "sctrl") throw InvalidDeviceCommand{"\"type\" must be sctrl"};
         return given;
     };
     t.reads.insert({"dev_update_check", "dev_update_get_progress", "chnosd_get_param", "image_get_adjust_param",
@@ -188,7 +188,7 @@ void addSecondGenerationCommands(Table& t) {
     t.commands["dev_update"] = [upgradeParam](Context& context) {
         upgradeParam(context);
         const json firmware = firmwareOf(context);
-        if (firmware["offered"] == firmware["firmware"]) throw Invalid{"the device runs the newest firmware"};
+        if (firmware["offered"] == firmware["firmware"]) throw InvalidDeviceCommand{"the device runs the newest firmware"};
         context.tables.setSetting(context.device.serial, -1, "cmd:upgrade", {{"step", 0}});
         return json::object();
     };
@@ -229,20 +229,20 @@ void addSecondGenerationCommands(Table& t) {
         return osd;
     };
     t.commands["chnosd_set_param"] = [](Context& context) {
-        const json given = objectParam(context);
+        const json given = contextObjectParam(context);
         const auto attr = given.find("attr");
-        if (attr == given.end() || !attr->is_object()) throw Invalid{"\"attr\" must be an object"};
+        if (attr == given.end() || !attr->is_object()) throw InvalidDeviceCommand{"\"attr\" must be an object"};
         if (attr->contains("channelName")) {
             const json& name = (*attr)["channelName"];
             // Ten characters of the picture's font at most.
             if (!name.is_string() || name.get<std::string>().empty() || name.get<std::string>().size() > 40)
-                throw Invalid{"\"channelName\" must be a text"};
+                throw InvalidDeviceCommand{"\"channelName\" must be a text"};
         }
         json kept = context.tables.setting(context.device.serial, context.channel, "cmd:osd", json::object());
         if (!kept.is_object()) kept = json::object();
         for (const auto& [member, item] : attr->items()) kept[member] = item;
         if (!context.tables.setSetting(context.device.serial, context.channel, "cmd:osd", kept))
-            throw Invalid{"the setting could not be kept"};
+            throw InvalidDeviceCommand{"the setting could not be kept"};
         return json::object();
     };
     const auto constant = [](json value) { return [value](const Context&) { return value; }; };
@@ -253,9 +253,9 @@ void addSecondGenerationCommands(Table& t) {
             constant({{"bEnableCPMode", false}, {"bEnableWDR", false}, {"wdrLevel", 50}, {"bEnableBLC", false},
                       {"antiFlicker", "50HZ"}, {"exposureMode", "AUTO"}}));
     t.commands["ifconfig_eth_set"] = [](Context& context) {
-        const json given = objectParam(context);
+        const json given = contextObjectParam(context);
         json eth = ethOf(context);
-        if (!given.contains("bDHCP") || !given["bDHCP"].is_boolean()) throw Invalid{"\"bDHCP\" must be true or false"};
+        if (!given.contains("bDHCP") || !given["bDHCP"].is_boolean()) throw InvalidDeviceCommand{"\"bDHCP\" must be true or false"};
         // With DHCP the fixed entries are only kept when given; a fixed address needs all four.
         const bool dhcp = given["bDHCP"].get<bool>();
         for (const char* name : {"addr", "mask", "gateway", "dns"}) {
@@ -263,7 +263,7 @@ void addSecondGenerationCommands(Table& t) {
             const bool empty = found == given.end() || (found->is_string() && found->get<std::string>().empty());
             if (dhcp && empty) continue;
             const std::string value = textParam(given, name, 15);
-            if (!dottedFour(value)) throw Invalid{std::string("\"") + name + "\" must be a dotted address"};
+            if (!dottedFour(value)) throw InvalidDeviceCommand{std::string("\"") + name + "\" must be a dotted address"};
             eth[name] = value;
         }
         for (const auto& [member, item] : given.items())
@@ -274,17 +274,17 @@ void addSecondGenerationCommands(Table& t) {
         return json::object();
     };
     t.commands["dev_factory_default"] = [](Context& context) {
-        const json given = objectParam(context);
-        if (given.contains("bHard") && !given["bHard"].is_boolean()) throw Invalid{"\"bHard\" must be true or false"};
+        const json given = contextObjectParam(context);
+        if (given.contains("bHard") && !given["bHard"].is_boolean()) throw InvalidDeviceCommand{"\"bHard\" must be true or false"};
         // Back to the settings it left the factory with.
         if (context.store.execute("DELETE FROM channel_settings WHERE serial = ? AND key IN ('cmd:osd', 'cmd:adjust', "
                                   "'cmd:expert', 'cmd:eth', 'cmd:upgrade')",
                                   {context.device.serial}) < 0)
-            throw Invalid{"the settings could not be reset"};
+            throw InvalidDeviceCommand{"the settings could not be reset"};
         // Back to no password: until it is activated again it takes no login (the device port answers 14,
         // which the player reports as 1014), and on its network it shows as waiting for activation.
         if (context.store.execute("UPDATE devices SET password_hash = '' WHERE serial = ?", {context.device.serial}) != 1)
-            throw Invalid{"the password could not be reset"};
+            throw InvalidDeviceCommand{"the password could not be reset"};
         context.store.execute("UPDATE world_devices SET password_hash = '' WHERE serial = ?", {context.device.serial});
         context.tables.noteRestart(context.device.serial);
         return json::object();
@@ -346,19 +346,19 @@ const Table& commands() {
             return json{{"channels", channels}, {"all", all}};
         };
         const auto joinWifi = [](Context& context) {
-            const json given = objectParam(context);
+            const json given = contextObjectParam(context);
             // {"name", "passwd"}: the network's password is the device's business, never kept here.
             const std::string name = textParam(given, "name", 64);
             if (!given.contains("passwd") || !given["passwd"].is_string() || given["passwd"].get<std::string>().size() > 64)
-                throw Invalid{"\"passwd\" must be a text"};
+                throw InvalidDeviceCommand{"\"passwd\" must be a text"};
             context.tables.setSetting(context.device.serial, -1, "cmd:wifi", {{"name", name}});
             return json::object();
         };
         t.commands["ifconfig_wifi_apconfig"] = joinWifi;
         t.commands["dev_reboot"] = [](Context& context) {
-            const json given = objectParam(context);
+            const json given = contextObjectParam(context);
             if (given.contains("delaymSec") && !given["delaymSec"].is_number_integer())
-                throw Invalid{"\"delaymSec\" must be a number"};
+                throw InvalidDeviceCommand{"\"delaymSec\" must be a number"};
             json kept = context.tables.setting(context.device.serial, -1, "cmd:reboots", json{{"count", 0}});
             if (!kept.is_object()) kept = json{{"count", 0}};
             kept["count"] = kept.value("count", 0LL) + 1;
@@ -372,13 +372,13 @@ const Table& commands() {
         };
         // The login of the device changes; the user name stays.
         t.commands["account_modify_user"] = [](Context& context) {
-            const json given = objectParam(context);
-            if (textParam(given, "name", 64) != context.device.user) throw Invalid{"no such user"};
+            const json given = contextObjectParam(context);
+            if (textParam(given, "name", 64) != context.device.user) throw InvalidDeviceCommand{"no such user"};
             const std::string password = textParam(given, "passwd", 64);
             const std::string hash = hashPassword(password);
             if (hash.empty() || context.store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?",
                                                       {hash, context.device.serial}) != 1)
-                throw Invalid{"the password could not be kept"};
+                throw InvalidDeviceCommand{"the password could not be kept"};
             return json::object();
         };
         return t;
@@ -461,7 +461,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         json result = settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
                       : !panTilt                  ? found->second(context)
                       : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param)
-                                                  : (objectParam(context), json::object());
+                                                  : (contextObjectParam(context), json::object());
         if (method == "ptz_move_start") {
             // The head turns one step, which the channel's picture shows.
             const auto motion = [&](const char* key) {
@@ -474,7 +474,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         if (method == "ifconfig_get_inet" && result.is_object()) result["eth"] = ethOf(context);
         if (silent) return {{"method", method}, {kSilentAnswer, true}};
         return {{"method", method}, {"result", result}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
-    } catch (const Invalid& invalid) {
+    } catch (const InvalidDeviceCommand& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
     } catch (const SettingsCommands::Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);

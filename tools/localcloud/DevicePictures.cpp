@@ -66,7 +66,7 @@ int secondOfDayNow() {
 }
 
 // "yyyy-MM-dd HH:mm:ss": its time of day, 0 when it does not read.
-int secondOfDay(const std::string& time) {
+int pictureSecondOfDay(const std::string& time) {
     int hour = 0, minute = 0, second = 0;
     if (time.size() < 19 || std::sscanf(time.c_str() + 11, "%2d:%2d:%2d", &hour, &minute, &second) != 3) return 0;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return 0;
@@ -101,7 +101,7 @@ TestPictureFrame alarmScene(const std::string& deviceName, const std::string& ch
         cairo_surface_destroy);
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()), cairo_destroy);
     cairo_t* cr = context.get();
-    const int hour = secondOfDay(time) / 3600;
+    const int hour = pictureSecondOfDay(time) / 3600;
     const bool night = hour < 6 || hour >= 19;
 
     // Sky, a house wall with its door and window, the path and the lawn.

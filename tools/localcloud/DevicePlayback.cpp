@@ -25,9 +25,9 @@ using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 // The longest span one request may name: a month and a little.
-constexpr int64_t kLongestSpan = 40 * 86400;
+constexpr int64_t kLongestPlaybackSpan = 40 * 86400;
 // A client that takes no bytes for this long while the device may write is gone.
-constexpr auto kStallLimit = std::chrono::seconds(5);
+constexpr auto kPlaybackStallLimit = std::chrono::seconds(5);
 // Bytes a download keeps queued ahead of the socket.
 constexpr size_t kDownloadAhead = 256 * 1024;
 // A picture's bytes in data frames of this size.
@@ -35,10 +35,10 @@ constexpr size_t kPictureChunk = 16 * 1024;
 // What a device's failed transfer tells.
 constexpr int kTransferFailedCode = 1010;
 // What a recorded second of the simulated devices weighs on the card, for the lists' sizes.
-constexpr int64_t kBytesPerSecond = 64 * 1024;
+constexpr int64_t kCardBytesPerSecond = 64 * 1024;
 constexpr StreamSize kRecordingSize{640, 360};
 
-std::vector<uint8_t> controlFrame(const json& message) {
+std::vector<uint8_t> playbackControlFrame(const json& message) {
     StreamFrame frame;
     frame.kind = StreamFrameKind::Control;
     const std::string text = message.dump();
@@ -54,7 +54,7 @@ std::vector<uint8_t> dataFrame(const std::string& text, uint8_t channel) {
     return encodeStreamFrame(frame);
 }
 
-bool sendAll(int socket, const std::vector<uint8_t>& bytes) {
+bool sendAllPlayback(int socket, const std::vector<uint8_t>& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -91,9 +91,9 @@ bool secondsMember(const json& hello, const char* name, int64_t* value) {
     return *value >= 0 && *value < (int64_t(1) << 40);
 }
 
-bool spanOf(const json& hello, int64_t* begin, int64_t* end) {
+bool helloSpanOf(const json& hello, int64_t* begin, int64_t* end) {
     return secondsMember(hello, "begin", begin) && secondsMember(hello, "end", end) && *end > *begin &&
-           *end - *begin <= kLongestSpan;
+           *end - *begin <= kLongestPlaybackSpan;
 }
 
 std::string pathOf(const json& hello) {
@@ -111,7 +111,7 @@ std::optional<Recording> listedFile(RecordStore& records, const std::string& ser
     return records.byName(serial, path);
 }
 
-std::string channelName(const PlaybackFacts& facts, int channel) {
+std::string playbackChannelName(const PlaybackFacts& facts, int channel) {
     return channel >= 0 && size_t(channel) < facts.channelNames.size() ? facts.channelNames[size_t(channel)]
                                                                          : "Channel " + std::to_string(channel + 1);
 }
@@ -120,7 +120,7 @@ std::string channelName(const PlaybackFacts& facts, int channel) {
 
 json recordJson(const Recording& recording) {
     return {{"begin_time", deviceTime(recording.start)}, {"end_time", deviceTime(recording.end)},
-            {"file_size", (recording.end - recording.start) * kBytesPerSecond}, {"file_name", recording.fileName},
+            {"file_size", (recording.end - recording.start) * kCardBytesPerSecond}, {"file_name", recording.fileName},
             {"type", recording.type}, {"file_path", recording.filePath}};
 }
 
@@ -199,7 +199,7 @@ std::vector<uint8_t> soundFrame(const RecordingStream::Unit& unit, uint8_t chann
 void stream(int socket, const PlaybackFacts& facts, const Played& played, const DeviceFaults& faults) {
     std::unique_ptr<RecordingStream> recording;
     try {
-        recording = std::make_unique<RecordingStream>(channelName(facts, played.channel), facts.serial, played.spans,
+        recording = std::make_unique<RecordingStream>(playbackChannelName(facts, played.channel), facts.serial, played.spans,
                                                       kRecordingSize);
     } catch (const std::exception&) {
         return;
@@ -210,12 +210,12 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
     for (const auto& span : recording->spans()) frames += (span.end - span.begin) * kRecordingFramesPerSecond;
     PacedWriter out(socket, faults.slowBytesPerSecond, Clock::now());
     if (played.download)
-        out.push(controlFrame({{"download", {{"begin", played.begin}, {"end", played.end},
+        out.push(playbackControlFrame({{"download", {{"begin", played.begin}, {"end", played.end},
                                              {"frames", faults.shortTotal ? frames / 2 : frames},
                                              {"width", kRecordingSize.width}, {"height", kRecordingSize.height}}}}));
     else
-        out.push(controlFrame({{"playback", {{"begin", played.begin}, {"end", played.end}}}}));
-    if (faults.encrypted && !played.download) out.push(controlFrame({{"event", "encrypted"}}));
+        out.push(playbackControlFrame({{"playback", {{"begin", played.begin}, {"end", played.end}}}}));
+    if (faults.encrypted && !played.download) out.push(playbackControlFrame({{"event", "encrypted"}}));
     const json endEvent = played.download ? json{{"event", "end"}} : played.file ? json{{"event", "end"}}
                                                                                  : json{{"event", "span_end"}};
     StreamParser incoming(64 * 1024);
@@ -229,10 +229,10 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
         if (!finishing && !paused && room && now >= next) {
             if (faults.dropAfterFrames && sent >= *faults.dropAfterFrames) return;
             if (!played.download && faults.spanEndAfterFrames && sent >= *faults.spanEndAfterFrames) {
-                out.push(controlFrame({{"event", "span_end"}}));
+                out.push(playbackControlFrame({{"event", "span_end"}}));
                 finishing = true;
             } else if (played.download && faults.failTransfersAfter && sent >= *faults.failTransfersAfter) {
-                out.push(controlFrame({{"event", "failed"}, {"code", kTransferFailedCode}}));
+                out.push(playbackControlFrame({{"event", "failed"}, {"code", kTransferFailedCode}}));
                 finishing = true;
             } else {
                 const double factor = std::ldexp(1.0, speed);
@@ -244,7 +244,7 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
                     return;
                 }
                 if (!unit || unit->moment.second >= played.end) {
-                    out.push(controlFrame(endEvent));
+                    out.push(playbackControlFrame(endEvent));
                     finishing = true;
                 } else {
                     out.push(videoFrame(*unit, channel));
@@ -262,14 +262,14 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
         }
         if (!out.write(now)) return;
         if (finishing && out.empty()) return;
-        if (out.stalled(now, kStallLimit)) {
+        if (out.stalled(now, kPlaybackStallLimit)) {
             const linger reset{1, 0};
             ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             return;
         }
         now = Clock::now();
         short events = POLLIN;
-        auto wake = now + kStallLimit;
+        auto wake = now + kPlaybackStallLimit;
         if (!out.empty()) {
             const auto allowed = out.nextAllowed();
             if (allowed <= now) events |= POLLOUT;
@@ -311,11 +311,11 @@ void stream(int socket, const PlaybackFacts& facts, const Played& played, const 
                     return;
                 }
                 const bool over = recording->atEnd() || recording->position().second >= played.end;
-                out.push(controlFrame({{"seeked", control.value("id", json(0))},
+                out.push(playbackControlFrame({{"seeked", control.value("id", json(0))},
                                        {"at", over ? played.end : recording->position().second}}));
                 if (unit && !over) out.push(videoFrame(*unit, channel));
                 if (over) {
-                    out.push(controlFrame(endEvent));
+                    out.push(playbackControlFrame(endEvent));
                     finishing = true;
                 }
                 next = Clock::now();
@@ -340,11 +340,11 @@ void sendPicture(int socket, Store& store, const PlaybackFacts& facts, const std
         found = std::pair{facts.channel, int64_t(0)};
     }
     PacedWriter out(socket, faults.slowBytesPerSecond, Clock::now());
-    out.push(controlFrame({{"picture", {{"file_size", bytes.size()}}}}));
+    out.push(playbackControlFrame({{"picture", {{"file_size", bytes.size()}}}}));
     int chunks = 0;
     for (size_t offset = 0; offset < bytes.size(); offset += kPictureChunk, ++chunks) {
         if (faults.failTransfersAfter && chunks >= *faults.failTransfersAfter) {
-            out.push(controlFrame({{"event", "failed"}, {"code", kTransferFailedCode}}));
+            out.push(playbackControlFrame({{"event", "failed"}, {"code", kTransferFailedCode}}));
             break;
         }
         if (faults.dropAfterFrames && chunks >= *faults.dropAfterFrames) break;
@@ -352,10 +352,10 @@ void sendPicture(int socket, Store& store, const PlaybackFacts& facts, const std
     }
     const bool dropped = faults.dropAfterFrames && size_t(*faults.dropAfterFrames) * kPictureChunk < bytes.size();
     const bool failed = faults.failTransfersAfter && size_t(*faults.failTransfersAfter) * kPictureChunk < bytes.size();
-    if (!dropped && !failed) out.push(controlFrame({{"event", "end"}}));
+    if (!dropped && !failed) out.push(playbackControlFrame({{"event", "end"}}));
     while (!out.empty()) {
         const auto now = Clock::now();
-        if (!out.write(now) || out.stalled(now, kStallLimit)) return;
+        if (!out.write(now) || out.stalled(now, kPlaybackStallLimit)) return;
         const auto allowed = out.nextAllowed();
         pollfd poller{socket, short(allowed <= now ? POLLOUT : 0), 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(allowed - now).count();
@@ -375,8 +375,8 @@ int checkPlaybackRequest(Store& store, const PlaybackFacts& facts, const std::st
     RecordStore records(store);
     int64_t begin = 0, end = 0;
     if (mode == "playback" || mode == "list" || mode == "dates")
-        return spanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
-    if (mode == "download" && !hello.contains("path")) return spanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
+        return helloSpanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
+    if (mode == "download" && !hello.contains("path")) return helloSpanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
     if (mode == "file" || mode == "download" || mode == "picture") {
         const std::string path = pathOf(hello);
         if (path.empty()) return kDeviceBadRequest;
@@ -395,8 +395,8 @@ void servePlayback(int socket, Store& store, const PlaybackFacts& facts, const s
     RecordStore records(store);
     int64_t begin = 0, end = 0;
     if (mode == "list" || mode == "dates") {
-        if (!spanOf(hello, &begin, &end)) return;
-        sendAll(socket, dataFrame(listReply(records, facts, mode, begin, end, faults), uint8_t(facts.channel + 1)));
+        if (!helloSpanOf(hello, &begin, &end)) return;
+        sendAllPlayback(socket, dataFrame(listReply(records, facts, mode, begin, end, faults), uint8_t(facts.channel + 1)));
         return;
     }
     if (mode == "picture") return sendPicture(socket, store, facts, pathOf(hello), faults);
@@ -411,7 +411,7 @@ void servePlayback(int socket, Store& store, const PlaybackFacts& facts, const s
         played.end = recording->end;
         played.spans = {{recording->start, recording->end}};
     } else {
-        if (!spanOf(hello, &begin, &end)) return;
+        if (!helloSpanOf(hello, &begin, &end)) return;
         played.channel = facts.channel;
         played.begin = played.start = begin;
         played.end = end;

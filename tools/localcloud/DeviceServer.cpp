@@ -43,7 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHandshakeTimeoutMs = 2'000;
 // A client that takes no bytes for this long while the device may write is gone.
-constexpr auto kStallLimit = std::chrono::seconds(5);
+constexpr auto kClientStallLimit = std::chrono::seconds(5);
 // How long a device that never answers (the "timeout" fault) holds a connection the client keeps open.
 constexpr auto kSilentHold = std::chrono::seconds(60);
 constexpr int kSendTimeoutSeconds = 5;
@@ -59,7 +59,7 @@ constexpr int kConnectionsPerClient = 64;
 // What the kernel may hold for one stream the client does not read: a few pictures, not megabytes.
 constexpr int kSendBufferBytes = 64 * 1024;
 // Wrong logins of one device before its logins are refused for a while (5 s, doubling up to 5 minutes).
-constexpr AttemptLimits::Rule kLoginRule{5, std::chrono::seconds(600), std::chrono::seconds(5), true,
+constexpr AttemptLimits::Rule kDeviceLoginRule{5, std::chrono::seconds(600), std::chrono::seconds(5), true,
                                          std::chrono::seconds(300)};
 // The handshake's frames are small; a client sending more is not one.
 constexpr size_t kHandshakePayloadLimit = 4096;
@@ -68,7 +68,7 @@ constexpr size_t kSessionPayloadLimit = 256 * 1024;
 // Replies queued for a client that does not read: past this the device stops reading its requests.
 constexpr size_t kBacklogLimit = 1024 * 1024;
 
-bool sendAll(int socket, const std::vector<uint8_t>& bytes) {
+bool sendAllToClient(int socket, const std::vector<uint8_t>& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -93,7 +93,7 @@ void holdSilently(int socket) {
     }
 }
 
-std::vector<uint8_t> controlFrame(const json& message) {
+std::vector<uint8_t> clientControlFrame(const json& message) {
     StreamFrame frame;
     frame.kind = StreamFrameKind::Control;
     const std::string text = message.dump();
@@ -123,7 +123,7 @@ std::optional<json> payloadObject(const StreamFrame& frame) {
     return parsed;
 }
 
-std::string textMember(const json& object, const char* name) {
+std::string helloTextMember(const json& object, const char* name) {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -132,14 +132,14 @@ std::string textMember(const json& object, const char* name) {
 
 constexpr uint64_t kPanTiltReadInterval = 5;
 
-int secondOfDay() {
+int localSecondOfDay() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
 }
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+bool fieldOneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* item : allowed)
         if (value == item) return true;
     return false;
@@ -161,7 +161,7 @@ std::string defaultChannelName(int number) { return "Channel " + std::to_string(
 
 // What the device sends back for a talk frame: the same samples as its own audio, or the refusal.
 std::vector<uint8_t> talkAnswer(const StreamFrame& talk, uint8_t channel, StreamKind stream, bool refuse) {
-    if (refuse) return controlFrame({{"talk", "refused"}});
+    if (refuse) return clientControlFrame({{"talk", "refused"}});
     StreamFrame echo;
     echo.kind = StreamFrameKind::Talk;
     echo.channel = channel;
@@ -208,7 +208,7 @@ void applyLook(TestPictureFrame& picture, const PictureLook& look) {
 
 }  // namespace
 
-DeviceServer::DeviceServer(Store& store) : _store(store), _loginFailures(kLoginRule) {}
+DeviceServer::DeviceServer(Store& store) : _store(store), _loginFailures(kDeviceLoginRule) {}
 
 void DeviceServer::loginChecked(const std::string& serial, bool right) {
     if (right) _loginFailures.clear(serial);
@@ -218,8 +218,8 @@ void DeviceServer::loginChecked(const std::string& serial, bool right) {
 bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, const std::string& password,
                                std::string* error) {
     if (device.serial.empty() || device.serial.size() > 64) return *error = "the serial is empty or too long", false;
-    if (!oneOf(device.deviceType, {"IPC", "NVR", "DVR"})) return *error = "deviceType is not IPC, NVR or DVR", false;
-    if (!oneOf(device.accessProtocol, {"REDERIRE1", "ROROZEDA2", "PUBLICCLOUD"}))
+    if (!fieldOneOf(device.deviceType, {"IPC", "NVR", "DVR"})) return *error = "deviceType is not IPC, NVR or DVR", false;
+    if (!fieldOneOf(device.accessProtocol, {"REDERIRE1", "ROROZEDA2", "PUBLICCLOUD"}))
         return *error = "accessProtocol is not REDERIRE1, ROROZEDA2 or PUBLICCLOUD", false;
     if (device.channels < 1 || device.channels > 16) return *error = "the channel count is not 1 to 16", false;
     if (device.user.empty()) return *error = "the user is empty", false;
@@ -350,7 +350,7 @@ void DeviceServer::lanSession(int socket, const StreamFrame& request) {
         StreamFrame frame;
         frame.kind = StreamFrameKind::Control;
         frame.payload.assign(reply.begin(), reply.end());
-        if (!sendAll(socket, encodeStreamFrame(frame))) return;
+        if (!sendAllToClient(socket, encodeStreamFrame(frame))) return;
     }
 }
 
@@ -409,11 +409,11 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     if (!auth || auth->kind != StreamFrameKind::Auth) return -1;
     const auto helloObject = payloadObject(*hello), authObject = payloadObject(*auth);
     if (!helloObject || !authObject) return kDeviceBadRequest;
-    const std::string streamName = textMember(*helloObject, "stream");
+    const std::string streamName = helloTextMember(*helloObject, "stream");
     const auto channelMember = helloObject->find("channel");
     const auto ipMember = helloObject->find("ip");
     if (channelMember == helloObject->end() || !channelMember->is_number_integer() ||
-        !oneOf(streamName, {"main", "sub"}) ||
+        !fieldOneOf(streamName, {"main", "sub"}) ||
         (ipMember != helloObject->end() && !ipMember->is_string() && !ipMember->is_null()))
         return kDeviceBadRequest;
     accepted->stream = streamName == "main" ? int(StreamKind::Main) : int(StreamKind::Sub);
@@ -426,11 +426,11 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     accepted->request = *helloObject;
 
     // Without a serial the client names the address it reached; the device answering there is the one.
-    std::string serial = textMember(*helloObject, "sn");
+    std::string serial = helloTextMember(*helloObject, "sn");
     std::optional<HotspotCamera> hotspot;
     if (serial.empty()) {
-        const std::string ip = textMember(*helloObject, "ip");
-        const std::string network = textMember(*helloObject, "wifi");
+        const std::string ip = helloTextMember(*helloObject, "ip");
+        const std::string network = helloTextMember(*helloObject, "wifi");
         if (ip == kHotspotAddress && network.rfind(kHotspotPrefix, 0) == 0) {
             // Over a camera's hotspot the camera answering on the phone's network is the one (Hotspots.h).
             const auto world = _lan.world();
@@ -462,7 +462,7 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     if (Store::text(rows[0], 1).empty()) return kDeviceNotActivated;
     // A device guessed at too often refuses every login for a while, the right one too.
     if (loginBackedOff(serial)) return kDeviceWrongPassword;
-    const std::string user = textMember(*authObject, "user"), password = textMember(*authObject, "password");
+    const std::string user = helloTextMember(*authObject, "user"), password = helloTextMember(*authObject, "password");
     if (const auto share = user == Store::text(rows[0], 0) ? ShareStore::loginOf(_store, serial, password) : std::nullopt) {
         // A receiver's right login leaves the count of guesses alone, so it cannot clear the way for more.
         if (fault.wrongPassword || !ShareStore::grants(share->permission, share->purpose)) return kDeviceWrongPassword;
@@ -525,7 +525,7 @@ void DeviceServer::session(int socket) {
         return;
     }
     if (result < 0) return;
-    if (!sendAll(socket, controlFrame({{"result", result}})) || result != kDeviceOK) return;
+    if (!sendAllToClient(socket, clientControlFrame({{"result", result}})) || result != kDeviceOK) return;
     if (isPlaybackMode(accepted.mode))
         servePlayback(socket, _store, playbackFacts(accepted.serial, accepted.channel - 1), accepted.mode, accepted.request, faults(accepted.serial));
     else
@@ -606,14 +606,14 @@ void DeviceServer::stream(int socket, Accepted accepted) {
         if (silentSince && now - *silentSince >= kSilentHold) return;
         if (!finishing && !silentSince && out.empty() && now >= next) {
             if (sent == 0 && index == 0) {
-                if (fault.encrypted) out.push(controlFrame({{"event", "encrypted"}}));
-                if (fault.basicInfo) out.push(controlFrame({{"event", "basic_info"}}));
+                if (fault.encrypted) out.push(clientControlFrame({{"event", "encrypted"}}));
+                if (fault.basicInfo) out.push(clientControlFrame({{"event", "basic_info"}}));
             }
             if (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) {
-                out.push(controlFrame({{"event", "reconnect"}}));
+                out.push(clientControlFrame({{"event", "reconnect"}}));
                 finishing = true;
             } else if (fault.endAfterFrames && sent >= *fault.endAfterFrames) {
-                out.push(controlFrame({{"event", "end"}}));
+                out.push(clientControlFrame({{"event", "end"}}));
                 finishing = true;
             } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
                 return;
@@ -633,7 +633,7 @@ void DeviceServer::stream(int socket, Accepted accepted) {
                     if (record->accessProtocol == "ROROZEDA2")
                         look = pictureLook(_store, accepted.serial, accepted.channel - 1, channel.name);
                 }
-                TestPictureContent content{look.name, accepted.serial, secondOfDay(), index++};
+                TestPictureContent content{look.name, accepted.serial, localSecondOfDay(), index++};
                 content.shiftX = panTiltShiftX(head, size.width);
                 content.shiftY = panTiltShiftY(head, size.height);
                 TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
@@ -659,7 +659,7 @@ void DeviceServer::stream(int socket, Accepted accepted) {
         }
         if (!out.write(now)) return;
         if (finishing && out.empty()) return;
-        if (out.stalled(now, kStallLimit)) {
+        if (out.stalled(now, kClientStallLimit)) {
             // Dropped with a reset: the kernel lets go of what it still holds for this client at once.
             const linger reset{1, 0};
             ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -669,7 +669,7 @@ void DeviceServer::stream(int socket, Accepted accepted) {
         // Sleeps until the next picture is due or the pace lets bytes go, watching the client meanwhile.
         now = Clock::now();
         short events = out.queued() < kBacklogLimit ? POLLIN : 0;
-        auto wake = now + kStallLimit;
+        auto wake = now + kClientStallLimit;
         if (!out.empty()) {
             const auto allowed = out.nextAllowed();
             if (allowed <= now) events |= POLLOUT;

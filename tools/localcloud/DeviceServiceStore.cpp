@@ -6,7 +6,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kSchema = R"SQL(
+constexpr const char* kDeviceServiceSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS channel_settings (
     serial TEXT NOT NULL,
     channel INTEGER NOT NULL,
@@ -110,7 +110,7 @@ json abilities(const DeviceRow& device, const json& kept) {
 
 }  // namespace
 
-const char* deviceServiceSchema() { return kSchema; }
+const char* deviceServiceSchema() { return kDeviceServiceSchema; }
 
 std::optional<DeviceRow> DeviceServiceStore::device(const std::string& serial) {
     const auto rows = _store.query(

@@ -95,7 +95,7 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool fromHex(std::string_view text, std::string* bytes) {
+bool bytesFromHex(std::string_view text, std::string* bytes) {
     if (text.size() % 2) return false;
     bytes->clear();
     for (size_t i = 0; i < text.size(); i += 2) {
@@ -207,7 +207,7 @@ bool verifyPassword(std::string_view password, std::string_view hash) {
         parts[3] != std::to_string(kScryptP))
         return false;
     std::string salt, expected;
-    if (!fromHex(parts[4], &salt) || !fromHex(parts[5], &expected) || expected.size() != kKeyBytes) return false;
+    if (!bytesFromHex(parts[4], &salt) || !bytesFromHex(parts[5], &expected) || expected.size() != kKeyBytes) return false;
     const std::string key = scrypt(password, salt, kScryptN, kScryptR, kScryptP);
     return !key.empty() && constantTimeEqual(key, expected);
 }

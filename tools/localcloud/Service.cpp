@@ -78,14 +78,14 @@ void dropConnection(const httplib::Request& request) {
     }
 }
 
-bool flag(const json& params, const char* name) {
+bool paramFlag(const json& params, const char* name) {
     const auto found = params.find(name);
     if (found == params.end() || found->is_null()) return false;
     if (!found->is_boolean()) throw Refusal(kBadParameter, std::string("\"") + name + "\" must be true or false");
     return found->get<bool>();
 }
 
-double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+double wallClockSeconds() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 // A JSON text's value, discarded when it is malformed or nests deeper than any request of the application
 // (a hostile body then builds no deep value that would take deep recursion to free).
@@ -406,9 +406,9 @@ json Service::issueSession(long long accountId, const std::string& terminalId) {
             return false;
         const long long session = Store::integer(_store.query("SELECT last_insert_rowid()")[0], 0);
         return _store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'access', ?, ?)",
-                              {sha256Hex(access), session, now() + double(accessLifetime)}) == 1 &&
+                              {sha256Hex(access), session, wallClockSeconds() + double(accessLifetime)}) == 1 &&
                _store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'refresh', ?, ?)",
-                              {sha256Hex(refresh), session, now() + double(refreshLifetime)}) == 1;
+                              {sha256Hex(refresh), session, wallClockSeconds() + double(refreshLifetime)}) == 1;
     });
     if (!stored) throw Refusal(500, "cannot store the session");
     return {{"accessToken", access},   {"accessTokenExpire", accessLifetime}, {"refreshToken", refresh},
@@ -425,7 +425,7 @@ json Service::authorize(Call& call) {
         "JOIN accounts ON accounts.id = sessions.account_id WHERE tokens.hash = ? AND tokens.kind = 'access'",
         {sha256Hex(header.substr(kBearer.size()))});
     if (rows.empty()) return reply(kTokenInvalid, "token invalid");
-    if (Store::real(rows[0], 0) <= now()) return reply(kTokenExpired, "token expired");
+    if (Store::real(rows[0], 0) <= wallClockSeconds()) return reply(kTokenExpired, "token expired");
     call.sessionId = Store::integer(rows[0], 1);
     call.accountId = Store::integer(rows[0], 2);
     return nullptr;
@@ -441,11 +441,11 @@ json Service::renew(Call& call) {
         "SELECT tokens.session_id, tokens.expires FROM tokens JOIN sessions ON sessions.id = tokens.session_id "
         "WHERE tokens.hash = ? AND tokens.kind = 'refresh'",
         {sha256Hex(refresh)});
-    if (refresh.empty() || rows.empty() || Store::real(rows[0], 1) <= now()) return reply(kTokenInvalid, "token invalid");
+    if (refresh.empty() || rows.empty() || Store::real(rows[0], 1) <= wallClockSeconds()) return reply(kTokenInvalid, "token invalid");
     const std::string access = randomToken();
     const long long lifetime = _accessLifetime;
     if (_store.execute("INSERT INTO tokens (hash, kind, session_id, expires) VALUES (?, 'access', ?, ?)",
-                       {sha256Hex(access), Store::integer(rows[0], 0), now() + double(lifetime)}) != 1)
+                       {sha256Hex(access), Store::integer(rows[0], 0), wallClockSeconds() + double(lifetime)}) != 1)
         throw Refusal(500, "cannot store the token");
     return ok({{"accessToken", access}, {"accessTokenExpire", lifetime}});
 }
@@ -520,7 +520,7 @@ std::string Service::sendCode(const std::string& receiver, const std::string& ty
         "INSERT INTO verify_codes (receiver, type, code_hash, expires, attempts) VALUES (?, ?, ?, ?, 0) "
         "ON CONFLICT (receiver) DO UPDATE SET type = excluded.type, code_hash = excluded.code_hash, "
         "expires = excluded.expires, attempts = 0",
-        {receiver, type, sha256Hex(receiver + "\n" + code), now() + kCodeLifetime});
+        {receiver, type, sha256Hex(receiver + "\n" + code), wallClockSeconds() + kCodeLifetime});
     if (_testMode) {
         std::lock_guard lock(_controlMutex);
         _lastCodes[receiver] = code;
@@ -532,7 +532,7 @@ bool Service::checkCode(const std::string& receiver, const std::string& code, bo
     if (_codeFailures.lockedFor(receiver))
         throw Refusal(kTooManyAttempts, "too many wrong codes: try again later");
     const auto rows = _store.query("SELECT code_hash, expires, attempts FROM verify_codes WHERE receiver = ?", {receiver});
-    if (rows.empty() || Store::real(rows[0], 1) <= now() || Store::integer(rows[0], 2) >= kCodeAttempts) return false;
+    if (rows.empty() || Store::real(rows[0], 1) <= wallClockSeconds() || Store::integer(rows[0], 2) >= kCodeAttempts) return false;
     if (!constantTimeEqual(sha256Hex(receiver + "\n" + code), Store::text(rows[0], 0))) {
         _store.execute("UPDATE verify_codes SET attempts = attempts + 1 WHERE receiver = ?", {receiver});
         _codeFailures.count(receiver);
@@ -546,7 +546,7 @@ bool Service::checkCode(const std::string& receiver, const std::string& code, bo
 std::string Service::confirmCode(const std::string& receiver) {
     const std::string confirmation = randomToken(16);
     _store.execute("UPDATE verify_codes SET code_hash = ?, expires = ?, attempts = 0 WHERE receiver = ?",
-                   {sha256Hex(receiver + "\n" + confirmation), now() + kCodeLifetime, receiver});
+                   {sha256Hex(receiver + "\n" + confirmation), wallClockSeconds() + kCodeLifetime, receiver});
     return confirmation;
 }
 
@@ -569,7 +569,7 @@ bool Service::checkOwnCode(long long accountId, const std::string& code) {
 
 void Service::grantSocial(const std::string& type, const std::string& openId) {
     std::lock_guard lock(_grantsMutex);
-    const double time = now();
+    const double time = wallClockSeconds();
     if (_socialGrants.size() >= kSocialGrantLimit)
         for (auto it = _socialGrants.begin(); it != _socialGrants.end();)
             it = it->second <= time ? _socialGrants.erase(it) : std::next(it);
@@ -580,7 +580,7 @@ void Service::grantSocial(const std::string& type, const std::string& openId) {
 bool Service::hasSocialGrant(const std::string& type, const std::string& openId) {
     std::lock_guard lock(_grantsMutex);
     const auto found = _socialGrants.find({type, openId});
-    return found != _socialGrants.end() && found->second > now();
+    return found != _socialGrants.end() && found->second > wallClockSeconds();
 }
 
 void Service::spendSocialGrant(const std::string& type, const std::string& openId) {
@@ -673,7 +673,7 @@ std::string Service::signature(const std::string& method, const std::string& nam
 
 std::string Service::uploadURL(long long accountId, const std::string& name) const {
     const std::string stored = accountFileName(accountId, name);
-    const std::string expires = std::to_string(static_cast<long long>(now() + kUploadLifetime));
+    const std::string expires = std::to_string(static_cast<long long>(wallClockSeconds() + kUploadLifetime));
     return _baseURL + "/storage/object?name=" + percentEncoded(stored) + "&expires=" + expires +
            "&signature=" + signature("PUT", stored, expires);
 }
@@ -701,7 +701,7 @@ void Service::storage(const httplib::Request& request, httplib::Response& respon
     if (isPut) {
         char* end = nullptr;
         const double until = std::strtod(expires.c_str(), &end);
-        if (*end || until < now()) return refuse(403, "the address has expired");
+        if (*end || until < wallClockSeconds()) return refuse(403, "the address has expired");
         if (_store.execute("INSERT INTO files (name, content, uploaded) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE "
                            "SET content = excluded.content, uploaded = excluded.uploaded",
                            {name, Blob{request.body}, localTime()}) != 1)
@@ -783,11 +783,11 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             Forced forced;
             forced.path = text(params, "path", true);
             if (params.contains("code") && !params["code"].is_null()) forced.code = integer(params, "code", 0);
-            forced.noCode = flag(params, "noCode");
+            forced.noCode = paramFlag(params, "noCode");
             forced.httpStatus = int(integer(params, "httpStatus", 0));
             if (params.contains("body") && !params["body"].is_null()) forced.body = text(params, "body", false, kBodyLimit);
             forced.delayMs = int(std::clamp(integer(params, "delayMs", 0), 0ll, static_cast<long long>(kMaximumDelayMs)));
-            forced.drop = flag(params, "drop");
+            forced.drop = paramFlag(params, "drop");
             const long long times = params.contains("times") && params["times"].is_number_integer()
                                         ? params["times"].get<long long>()
                                         : 1;
@@ -832,7 +832,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             _recordAddressLifetime = record;
             answer = ok();
         } else if (post && what == "expire_tokens") {
-            _store.execute("UPDATE tokens SET expires = ? WHERE kind = 'access' AND expires > ?", {now() - 1, now() - 1});
+            _store.execute("UPDATE tokens SET expires = ? WHERE kind = 'access' AND expires > ?", {wallClockSeconds() - 1, wallClockSeconds() - 1});
             answer = ok();
         } else if (get && what == "verify_code") {
             const std::string receiver = queryOf(request.target).value("receiver", "");
@@ -861,7 +861,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             const auto id = accountId(account);
             if (!id) throw Refusal(kNotFound, "no such account");
             if (params.contains("multiBind"))
-                _store.execute("UPDATE accounts SET multi_bind = ? WHERE id = ?", {(long long)flag(params, "multiBind"), *id});
+                _store.execute("UPDATE accounts SET multi_bind = ? WHERE id = ?", {(long long)paramFlag(params, "multiBind"), *id});
             if (params.contains("frequency"))
                 _store.execute("UPDATE accounts SET multi_bind_frequency = ? WHERE id = ?",
                                {integer(params, "frequency", 0), *id});
@@ -875,7 +875,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             // What a terminal that wants to sign in shows as its QR code.
             const std::string code = "QRCODELOGIN_" + randomToken(16);
             if (_store.execute("INSERT INTO qr_logins (code, state, expires) VALUES (?, 'waiting', ?)",
-                               {code, now() + double(integer(params, "lifetime", 120))}) != 1)
+                               {code, wallClockSeconds() + double(integer(params, "lifetime", 120))}) != 1)
                 throw Refusal(500, "cannot store the code");
             answer = ok({{"qrCode", code}});
         } else if (get && what == "qr_code") {
@@ -893,12 +893,12 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             DeviceRecord device{text(params, "serial", true), text(params, "name"), chosen("deviceType", "IPC"),
                                 chosen("accessProtocol", "REDERIRE1"), chosen("user", "admin"),
                                 int(std::clamp(integer(params, "channels", 1), -1ll, 1000ll)),
-                                !params.contains("online") || flag(params, "online"), text(params, "ip", false, 64)};
+                                !params.contains("online") || paramFlag(params, "online"), text(params, "ip", false, 64)};
             std::string failure;
             const std::string password = text(params, "password", true);
             if (!_devices->storeDevice(*owner, device, password, &failure)) throw Refusal(kBadParameter, failure);
             // Reset to its factory state after it was added: no password, so it takes no login (1014).
-            if (flag(params, "factoryFresh"))
+            if (paramFlag(params, "factoryFresh"))
                 _store.execute("UPDATE devices SET password_hash = '' WHERE serial = ?", {device.serial});
             {
                 std::lock_guard added(_addedPasswordsMutex);
@@ -913,13 +913,13 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = lanControl(params);
         } else if (post && what == "device_fault" && _devices) {
             DeviceFaults faults;
-            faults.offline = flag(params, "offline");
-            faults.wrongPassword = flag(params, "wrongPassword");
+            faults.offline = paramFlag(params, "offline");
+            faults.wrongPassword = paramFlag(params, "wrongPassword");
             if (params.contains("refuseAfter"))
                 faults.refuseAfter = int(std::clamp(integer(params, "refuseAfter", 0), 0ll, 1'000'000ll));
             if (params.contains("dropAfterFrames"))
                 faults.dropAfterFrames = int(std::clamp(integer(params, "dropAfterFrames", 0), 0ll, 1'000'000'000ll));
-            faults.timeout = flag(params, "timeout");
+            faults.timeout = paramFlag(params, "timeout");
             if (params.contains("endAfterFrames"))
                 faults.endAfterFrames = int(std::clamp(integer(params, "endAfterFrames", 0), 0ll, 1'000'000'000ll));
             if (params.contains("slowBytesPerSecond")) {
@@ -928,21 +928,21 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                     throw Refusal(kBadParameter, "\"slowBytesPerSecond\" is not 1 or more");
                 faults.slowBytesPerSecond = int(rate);
             }
-            faults.encrypted = flag(params, "encrypted");
-            faults.basicInfo = flag(params, "basicInfo");
+            faults.encrypted = paramFlag(params, "encrypted");
+            faults.basicInfo = paramFlag(params, "basicInfo");
             if (params.contains("reconnectAfterFrames"))
                 faults.reconnectAfterFrames =
                     int(std::clamp(integer(params, "reconnectAfterFrames", 0), 0ll, 1'000'000'000ll));
-            faults.refuseTalk = flag(params, "refuseTalk");
-            faults.silentTalk = flag(params, "silentTalk");
+            faults.refuseTalk = paramFlag(params, "refuseTalk");
+            faults.silentTalk = paramFlag(params, "silentTalk");
             if (params.contains("stallAfterFrames"))
                 faults.stallAfterFrames = int(std::clamp(integer(params, "stallAfterFrames", 0), 0ll, 1'000'000'000ll));
             if (params.contains("spanEndAfterFrames"))
                 faults.spanEndAfterFrames = int(std::clamp(integer(params, "spanEndAfterFrames", 0), 0ll, 1'000'000'000ll));
             if (params.contains("failTransfersAfter"))
                 faults.failTransfersAfter = int(std::clamp(integer(params, "failTransfersAfter", 0), 0ll, 1'000'000'000ll));
-            faults.shortTotal = flag(params, "shortTotal");
-            faults.missingFiles = flag(params, "missingFiles");
+            faults.shortTotal = paramFlag(params, "shortTotal");
+            faults.missingFiles = paramFlag(params, "missingFiles");
             faults.listReply = text(params, "listReply", false, 32);
             if (!faults.listReply.empty() && faults.listReply != "empty" && faults.listReply != "not_object" &&
                 faults.listReply != "no_file_path" && faults.listReply != "day_before")
@@ -978,7 +978,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             RecordStore records(_store);
             bool done = false;
             if (action == "recording") {
-                done = records.setRecording(serial, channel, flag(params, "on"));
+                done = records.setRecording(serial, channel, paramFlag(params, "on"));
             } else {
                 const int64_t start = moment("start"), end = moment("end");
                 if (action == "add") done = records.add(serial, channel, start, end, text(params, "type", true, 32));

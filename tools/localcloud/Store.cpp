@@ -8,7 +8,7 @@ namespace LocalCloud {
 
 namespace {
 
-constexpr const char* kSchema = R"SQL(
+constexpr const char* kStoreSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS accounts (
     id INTEGER PRIMARY KEY,
@@ -138,7 +138,7 @@ bool Store::open(const std::string& path, std::string* error) {
     char* message = nullptr;
     // Fixed text only: no value of a request ever reaches sqlite3_exec.
     const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") +
-                              kSchema + deviceServiceSchema() + WorldDevices::schema() +
+                              kStoreSchema + deviceServiceSchema() + WorldDevices::schema() +
                               RecordStore::schema();
     if (sqlite3_exec(_database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         if (error) *error = std::string("cannot set up the store: ") + (message ? message : "");

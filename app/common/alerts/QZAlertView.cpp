@@ -19,14 +19,14 @@ const char* const kHideNotification = "QZAlertViewHideNotification";
 const char* const kRemoveNotification = "removeAlertView";
 constexpr CGFloat kButtonBarHeight = 46;
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr qzAlertRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 CGFloat imageHeight(const char* name) {
     auto image = UIImage::imageNamed(name);
     return image ? image->size().height : 0;
 }
 
-CGSize imageSize(const char* name) {
+CGSize qzAlertImageSize(const char* name) {
     auto image = UIImage::imageNamed(name);
     return image ? image->size() : CGSizeZero;
 }
@@ -43,7 +43,7 @@ bool ignoresTouches(int headType) {
 
 void QZAlertView::init() {
     UIView::initWithFrame(UIScreen::mainScreen()->bounds());
-    _msgColor = rgb(57, 57, 67);
+    _msgColor = qzAlertRgb(57, 57, 67);
     addObservers();
     setUserInteractionEnabled(true);
     _userEditEnable = true;
@@ -159,14 +159,14 @@ void QZAlertView::createAlertView(int headType) {
     if (hasHeadImage(headType)) {
         const char* name = headType == 0 ? "title_popup_01" : "title_popup_02";
         auto image = headType == 7 ? nullptr : UIImage::imageNamed(name);
-        CGSize size = imageSize(name);
+        CGSize size = qzAlertImageSize(name);
         auto view = UIImageView::imageViewWithImage(image);
         view->setFrame({{(_contentWidth - size.width) / 2, -8}, size});
         _contentBg->addSubview(view);
         (headType == 0 ? _titleImgNormal : _titleImgLong) = view;
     }
 
-    CGSize head = imageSize("title_popup_01");
+    CGSize head = qzAlertImageSize("title_popup_01");
     _titleLable = UILabel::labelWithFrame({{(_contentWidth - head.width) / 2, headType == 7 ? 8.0 : -8.0}, head});
     _titleLable->setTextColor(headType == 7 ? UIColor::blackColor() : UIColor::whiteColor());
     _titleLable->setFont(UIFont::systemFontOfSize(15));
@@ -247,7 +247,7 @@ void QZAlertView::setUpView(const Title& title, const Title& message, const UIVi
         _buttonCancel->setFrame({{0, 0}, {half, kButtonBarHeight}});
         _buttonCancel->addTarget(nullptr, click, UIControlEventTouchUpInside, "alertButtonClick:");
         if (headType == 3 || headType == 4 || headType == 5)
-            _buttonCancel->setTitleColor(rgb(44, 158, 254), UIControlStateNormal);
+            _buttonCancel->setTitleColor(qzAlertRgb(44, 158, 254), UIControlStateNormal);
         _cancelButtonIndex = 0;
     }
     _otherButtonActive = false;
@@ -263,7 +263,7 @@ void QZAlertView::setUpView(const Title& title, const Title& message, const UIVi
             active = defaults->boolForKey("isVideoAddress") && !defaults->boolForKey("isDownLoadAlarmApic");
         }
         if (active) _buttonOther->addTarget(nullptr, click, UIControlEventTouchUpInside, "alertButtonClick:");
-        else _buttonOther->setTitleColor(rgb(176, 218, 254), UIControlStateNormal);
+        else _buttonOther->setTitleColor(qzAlertRgb(176, 218, 254), UIControlStateNormal);
         _otherButtonActive = active;
     }
     if (bool(_buttonCancel) != bool(_buttonOther)) {
@@ -272,22 +272,23 @@ void QZAlertView::setUpView(const Title& title, const Title& message, const UIVi
     }
     if (_buttonCancel && _buttonOther) {
         if (headType == 6) {
-            _buttonCancel->setBackgroundColor(rgb(247, 247, 247));
-            _buttonCancel->setTitleColor(rgb(112, 112, 130), UIControlStateNormal);
-            _buttonOther->setBackgroundColor(rgb(44, 158, 254));
+            _buttonCancel->setBackgroundColor(qzAlertRgb(247, 247, 247));
+            _buttonCancel->setTitleColor(qzAlertRgb(112, 112, 130), UIControlStateNormal);
+            _buttonOther->setBackgroundColor(qzAlertRgb(44, 158, 254));
             _buttonOther->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         } else if (headType == 7) {
-            _buttonCancel->setTitleColor(rgb(51, 51, 51), UIControlStateNormal);
+            _buttonCancel->setTitleColor(qzAlertRgb(51, 51, 51), UIControlStateNormal);
             if (NSUserDefaults::standardUserDefaults()->boolForKey("isVideoAddress"))
-                _buttonOther->setTitleColor(rgb(0, 149, 255), UIControlStateNormal);
+                _buttonOther->setTitleColor(qzAlertRgb(0, 149, 255), UIControlStateNormal);
         }
     }
     if (_buttonCancel) _bottomView->addSubview(_buttonCancel);
     if (_buttonOther) _bottomView->addSubview(_buttonOther);
-    _bottomView->addSubview(QZCControlFactory::creatLineWithFrame({{0, 0}, {_contentWidth, 0.5}}, rgb(216, 216, 222)));
+    _bottomView->addSubview(
+        QZCControlFactory::creatLineWithFrame({{0, 0}, {_contentWidth, 0.5}}, qzAlertRgb(216, 216, 222)));
     if (_buttonCancel && _buttonOther)
-        _bottomView->addSubview(
-            QZCControlFactory::creatLineWithFrame({{half - 0.25, 0}, {0.5, kButtonBarHeight}}, rgb(216, 216, 222)));
+        _bottomView->addSubview(QZCControlFactory::creatLineWithFrame({{half - 0.25, 0}, {0.5, kButtonBarHeight}},
+                                                                      qzAlertRgb(216, 216, 222)));
 }
 
 void QZAlertView::alertButtonClick(const std::shared_ptr<UIControl>& sender) {

@@ -15,7 +15,7 @@ std::mutex& classLock() {
     return lock;
 }
 
-QZCAlertHelper::Ptr& sharedSlot() {
+QZCAlertHelper::Ptr& alertHelperSlot() {
     static QZCAlertHelper::Ptr helper;
     return helper;
 }
@@ -36,13 +36,13 @@ double byteRule(const std::string& text) { return double(text.size()) / 20; }
 
 QZCAlertHelper::Ptr QZCAlertHelper::shareAlertHelper() {
     std::lock_guard guard(classLock());
-    if (!sharedSlot()) sharedSlot() = std::make_shared<QZCAlertHelper>();
-    return sharedSlot();
+    if (!alertHelperSlot()) alertHelperSlot() = std::make_shared<QZCAlertHelper>();
+    return alertHelperSlot();
 }
 
 QZCAlertHelper::Ptr QZCAlertHelper::alloc() {
     std::lock_guard guard(classLock());
-    return sharedSlot() ? nullptr : std::make_shared<QZCAlertHelper>();
+    return alertHelperSlot() ? nullptr : std::make_shared<QZCAlertHelper>();
 }
 
 NSTimeInterval QZCAlertHelper::toastDuration(const std::string& text) {

@@ -30,22 +30,22 @@ QZCNimbravaAlertView::ErrorPresenter& errorPresenter() {
     return presenter;
 }
 
-UIColor::Ptr rgb(int r, int g, int b, CGFloat alpha = 1) {
+UIColor::Ptr nimbravaAlertRgb(int r, int g, int b, CGFloat alpha = 1) {
     return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, alpha);
 }
-UIColor::Ptr hex(unsigned value, CGFloat alpha = 1) {
-    return rgb(int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF), alpha);
+UIColor::Ptr nimbravaAlertHex(unsigned value, CGFloat alpha = 1) {
+    return nimbravaAlertRgb(int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF), alpha);
 }
 
-CGSize imageSize(const std::string& name) {
+CGSize nimbravaAlertImageSize(const std::string& name) {
     auto image = UIImage::imageNamed(name);
     return image ? image->size() : CGSizeZero;
 }
 
-CGRect screenBounds() { return UIScreen::mainScreen()->bounds(); }
-CGFloat screenWidth() { return screenBounds().size.width; }
-CGFloat screenHeight() { return screenBounds().size.height; }
-CGFloat smallerSide() { return std::min(screenWidth(), screenHeight()); }
+CGRect nimbravaAlertScreenBounds() { return UIScreen::mainScreen()->bounds(); }
+CGFloat nimbravaAlertScreenWidth() { return nimbravaAlertScreenBounds().size.width; }
+CGFloat screenHeight() { return nimbravaAlertScreenBounds().size.height; }
+CGFloat smallerSide() { return std::min(nimbravaAlertScreenWidth(), screenHeight()); }
 
 CGFloat textHeight(const std::string& text, CGFloat fontSize, CGFloat width) {
     if (text.empty()) return 0;
@@ -90,7 +90,7 @@ CGFloat bottomOf(const UIView::Ptr& view) { return CGRectGetMaxY(view->frame());
 UIView::Ptr hairline(CGRect frame) {
     auto line = NSNew<UIView>();
     line->setFrame(frame);
-    line->setBackgroundColor(hex(0xECEEF0));
+    line->setBackgroundColor(nimbravaAlertHex(0xECEEF0));
     return line;
 }
 
@@ -281,8 +281,8 @@ void QZCNimbravaAlertView::initWithShowCancelSureStyle(
 
 void QZCNimbravaAlertView::baseInit() {
     UIView::initWithFrame(CGRectZero);
-    _msgColor = rgb(166, 166, 166);
-    _titleColor = rgb(19, 206, 167);
+    _msgColor = nimbravaAlertRgb(166, 166, 166);
+    _titleColor = nimbravaAlertRgb(19, 206, 167);
     _keyboardIsVisible = false;
     addObservers();
     setUserInteractionEnabled(true);
@@ -326,7 +326,7 @@ QZCNimbravaAlertView::~QZCNimbravaAlertView() {
 void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::string& message, const UIView::Ptr& custom) {
     const CGFloat m = smallerSide();
     if (_style == StyleList) {
-        _contentWidth = screenWidth();
+        _contentWidth = nimbravaAlertScreenWidth();
         const CGFloat rowHeight = _isTableViewImage ? 50 : 40;
         const auto n = static_cast<CGFloat>(_tableViewArr.size());
         _customHeight = n < 7 ? rowHeight * (n + 1) : 6 * rowHeight;
@@ -337,9 +337,9 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
         return;
     }
     _contentWidth = boxWidth;
-    _titleImgHeight = _style == StyleUpdate ? 100 : imageSize("Alert_head").height - 5;
+    _titleImgHeight = _style == StyleUpdate ? 100 : nimbravaAlertImageSize("Alert_head").height - 5;
     if (_style == StyleError)
-        _paddingTop = imageSize("retip_Icon").height - _titleImgHeight + 15;
+        _paddingTop = nimbravaAlertImageSize("retip_Icon").height - _titleImgHeight + 15;
     else if (_style == StyleEdit || _style == StyleLogin)
         _paddingTop = 5;
     else if (_style == StyleAlarm)
@@ -388,7 +388,7 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
     case StyleEdit: _customHeight = 45; _contentHeight = _paddingTop + _titleHeight + 115; break;
     case StyleLogin: _customHeight = 90; _contentHeight = _paddingTop + _titleHeight + 160; break;
     case StyleAlarm:
-        _customHeight = _messageHeight + imageSize("demohome_alarm_bg_pic").height + 69;
+        _customHeight = _messageHeight + nimbravaAlertImageSize("demohome_alarm_bg_pic").height + 69;
         _contentHeight = _customHeight + _paddingTop + _titleHeight + 50;
         break;
     case StyleUpdate:
@@ -413,11 +413,11 @@ void QZCNimbravaAlertView::resetDemon(const std::string& title, const std::strin
 UITextField::Ptr QZCNimbravaAlertView::makeField(CGRect frame, UIReturnKeyType returnKey) {
     auto field = NSNew<UITextField>();
     field->setFrame(frame);
-    field->setTextColor(hex(0x32363A));
+    field->setTextColor(nimbravaAlertHex(0x32363A));
     field->setFont(UIFont::systemFontOfSize(14));
-    auto placeholderAttributes = NSPlainTextAttributes(UIFont::systemFontOfSize(14), hex(0xBEC2C6), NSTextAlignmentNatural);
+    auto placeholderAttributes = NSPlainTextAttributes(UIFont::systemFontOfSize(14), nimbravaAlertHex(0xBEC2C6), NSTextAlignmentNatural);
     field->setAttributedPlaceholder(NSAttributedString("", placeholderAttributes));
-    field->setTintColor(hex(0x21C9B8));
+    field->setTintColor(nimbravaAlertHex(0x21C9B8));
     field->setReturnKeyType(returnKey);
     field->setDelegate(std::weak_ptr<UITextFieldDelegate>(self()));
     field->addSubview(hairline(CGRectMake(0, 44.5, frame.size.width, 0.5)));
@@ -439,7 +439,7 @@ void QZCNimbravaAlertView::createAlertView() {
 
 // The veil over the screen, whose tap may hide the alert, and the box on it.
 void QZCNimbravaAlertView::createVeilAndBox() {
-    const CGRect screen = screenBounds();
+    const CGRect screen = nimbravaAlertScreenBounds();
     _backgroundView = NSNew<UIView>();
     _backgroundView->setFrame(screen);
     _backgroundView->setBackgroundColor(UIColor::blackColor());
@@ -487,7 +487,7 @@ void QZCNimbravaAlertView::createHeadPictures() {
     _contentView->addSubview(_titleImgNormal);
     _titleImgCry = NSNew<UIImageView>();
     _titleImgCry->setImage(UIImage::imageNamed("retip_Icon"));
-    CGSize crySize = imageSize("retip_Icon");
+    CGSize crySize = nimbravaAlertImageSize("retip_Icon");
     _titleImgCry->setFrame(CGRectMake(0, 15, crySize.width, crySize.height));
     centreHorizontally(_titleImgCry, W);
     _contentView->addSubview(_titleImgCry);
@@ -509,7 +509,7 @@ void QZCNimbravaAlertView::createTitle() {
         CGRect frame = CGRectMake(10, 10, W - 20, _titleHeight - 5);
         if (_titleHeight == 0) frame = CGRectMake(10, _style == StyleMessage ? 25 : 0, W - 20, 0);
         _titleLable->setFrame(frame);
-        _titleLable->setTextColor(hex(0x32363A));
+        _titleLable->setTextColor(nimbravaAlertHex(0x32363A));
         _titleLable->setFont(_style == StyleMessage ? UIFont::boldSystemFontOfSize(15) : UIFont::systemFontOfSize(15));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
@@ -517,7 +517,7 @@ void QZCNimbravaAlertView::createTitle() {
     }
     case StyleEdit: case StyleLogin:
         _titleLable->setFrame(CGRectMake(10, (_titleHeight - 20) / 2 + 5, W - 20, 20));
-        _titleLable->setTextColor(hex(0x32363A));
+        _titleLable->setTextColor(nimbravaAlertHex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(15));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
@@ -532,20 +532,20 @@ void QZCNimbravaAlertView::createTitle() {
         break;
     case StyleAlarm:
         _titleLable->setFrame(CGRectMake(10, 30, W - 20, _titleHeight));
-        _titleLable->setTextColor(hex(0x32363A));
+        _titleLable->setTextColor(nimbravaAlertHex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(18));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
         break;
     case StyleUpdate:
         _titleLable->setFrame(CGRectMake(10, (50 - _titleHeight) / 2 + 50, W - 20, _titleHeight));
-        _titleLable->setTextColor(hex(0x32363A));
+        _titleLable->setTextColor(nimbravaAlertHex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(16));
         _titleImgCry->setHidden(true);
         break;
     case StyleProgress:
         _titleLable->setFrame(CGRectMake(10, 0, W - 20, m * 50 / 750));
-        _titleLable->setTextColor(hex(0x32363A));
+        _titleLable->setTextColor(nimbravaAlertHex(0x32363A));
         _titleLable->setFont(UIFont::boldSystemFontOfSize(16));
         _titleImgNormal->setHidden(true);
         _titleImgCry->setHidden(true);
@@ -577,7 +577,7 @@ void QZCNimbravaAlertView::createMiddleArea() {
     case StyleMessage:
         _messageLable->setFrame(CGRectMake(15, (_customHeight - _messageHeight) / 2, W - 30, _messageHeight));
         _messageLable->setFont(UIFont::systemFontOfSize(_titleHeight > 0 ? 15 : 16));
-        _messageLable->setTextColor(_titleHeight != 0 ? hex(0x8C9094) : hex(0x32363A));
+        _messageLable->setTextColor(_titleHeight != 0 ? nimbravaAlertHex(0x8C9094) : nimbravaAlertHex(0x32363A));
         break;
     case StyleAlarm: {
         auto badge = NSNew<UIImageView>();
@@ -589,18 +589,18 @@ void QZCNimbravaAlertView::createMiddleArea() {
         _contentView->insertSubview(badge, 1);
         _alarmCloudImageView = badge;
         _messageLable->setFrame(CGRectMake(15, 8, W - 30, _messageHeight));
-        _messageLable->setTextColor(hex(0x8C9094));
+        _messageLable->setTextColor(nimbravaAlertHex(0x8C9094));
         _messageLable->setFont(UIFont::systemFontOfSize(14));
         break;
     }
     case StyleUpdate:
         _messageLable->setFrame(CGRectMake(20, 5, W - 30, _messageHeight));
-        _messageLable->setTextColor(hex(0x8C9094));
+        _messageLable->setTextColor(nimbravaAlertHex(0x8C9094));
         _messageLable->setFont(UIFont::systemFontOfSize(13));
         break;
     case StyleProgress:
         _messageLable->setFrame(CGRectMake(15, 0, W - 30, _messageHeight));
-        _messageLable->setTextColor(hex(0x32363A));
+        _messageLable->setTextColor(nimbravaAlertHex(0x32363A));
         _messageLable->setFont(UIFont::boldSystemFontOfSize(m * 30 / 750));
         break;
     default:
@@ -618,7 +618,7 @@ void QZCNimbravaAlertView::createStyleControls() {
     const CGFloat m = smallerSide();
     auto weakSelf = NSWeak(this);
     if (_style == StyleAlarm) {
-        CGSize picture = imageSize("demohome_alarm_bg_pic");
+        CGSize picture = nimbravaAlertImageSize("demohome_alarm_bg_pic");
         _alarmImageView = NSNew<UIImageView>();
         _alarmImageView->setImage(
             UIImage::imageNamed(_isCloudAlarm ? "demohome_alarm_bg_pic_cloud" : "demohome_alarm_bg_pic"));
@@ -638,7 +638,7 @@ void QZCNimbravaAlertView::createStyleControls() {
     } else if (_style == StyleSlider) {
         _sliderLable = NSNew<UILabel>();
         _sliderLable->setTextAlignment(NSTextAlignmentCenter);
-        _sliderLable->setTextColor(hex(0x32363A));
+        _sliderLable->setTextColor(nimbravaAlertHex(0x32363A));
         _sliderLable->setFont(UIFont::systemFontOfSize(15));
         _sliderLable->setText(std::to_string(_value));
         _sliderLable->sizeToFit();
@@ -651,7 +651,7 @@ void QZCNimbravaAlertView::createStyleControls() {
         _slider->setMaximumValue(100);
         _slider->setValue(float(_value));
         _slider->setThumbImage(UIImage::imageNamed("bg-alarm-slider"), UIControlStateNormal);
-        _slider->setMaximumTrackTintColor(hex(0xE2E0E1));
+        _slider->setMaximumTrackTintColor(nimbravaAlertHex(0xE2E0E1));
         _slider->addTarget(
             shared_from_this(),
             [weakSelf](const std::shared_ptr<UIControl>& sender, UIEvent*) {
@@ -662,8 +662,8 @@ void QZCNimbravaAlertView::createStyleControls() {
     } else if (_style == StyleProgress) {
         _progressView = NSNew<UIProgressView>();
         _progressView->setFrame(CGRectMake(m * 50 / 750, bottomOf(_messageLable) + m * 30 / 750, W - m * 100 / 750, 8));
-        _progressView->setTrackTintColor(hex(0xECEEF0));
-        _progressView->setProgressTintColor(hex(0x21C9B8));
+        _progressView->setTrackTintColor(nimbravaAlertHex(0xECEEF0));
+        _progressView->setProgressTintColor(nimbravaAlertHex(0x21C9B8));
         _progressView->setTransform(CGAffineTransformMakeScale(1, 4));
         _progressView->layer()->setCornerRadius(2);
         _progressView->setProgress(0);
@@ -725,7 +725,7 @@ UIButton::Ptr QZCNimbravaAlertView::makeActionButton(bool cancel, const std::str
 void QZCNimbravaAlertView::setUpView(const std::string& message, const UIView::Ptr& custom, const Title& cancelTitle,
                                      const Title& otherTitle) {
     if (_style == StyleUpdate)
-        _messageLable->setAttributedText(updateText(message, NSLineBreakByCharWrapping, hex(0x8C9094)));
+        _messageLable->setAttributedText(updateText(message, NSLineBreakByCharWrapping, nimbravaAlertHex(0x8C9094)));
     else
         _messageLable->setText(message);
     if (_style == StyleList) {
@@ -798,7 +798,7 @@ void QZCNimbravaAlertView::createCancelButton(const std::string& title) {
         _buttonCancel->setImage(UIImage::imageNamed("demohome_update_cancel_icon_p"), UIControlStateHighlighted);
         _buttonCancel->setTitle("", UIControlStateNormal);
         _buttonCancel->setBackgroundColor(UIColor::clearColor());
-        CGSize size = imageSize("demohome_update_cancel_icon_n");
+        CGSize size = nimbravaAlertImageSize("demohome_update_cancel_icon_n");
         if (size.width <= 0) size = CGSizeMake(30, 30);
         CGRect box = _contentView->frame();
         _buttonCancel->setFrame(CGRectMake(CGRectGetMaxX(box) - 15 - size.width, CGRectGetMinY(box) - size.height,
@@ -811,8 +811,8 @@ void QZCNimbravaAlertView::createCancelButton(const std::string& title) {
     } else {
         _buttonCancel->setFrame(CGRectMake(0, 0, W / 2, 50));
         _buttonCancel->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-        _buttonCancel->setTitleColor(hex(0xAAAEB2), UIControlStateNormal);
-        _buttonCancel->setTitleColor(hex(0xAAAEB2, 0.5), UIControlStateHighlighted);
+        _buttonCancel->setTitleColor(nimbravaAlertHex(0xAAAEB2), UIControlStateNormal);
+        _buttonCancel->setTitleColor(nimbravaAlertHex(0xAAAEB2, 0.5), UIControlStateHighlighted);
         _buttonCancel->setBackgroundImage(imageWithColor(UIColor::clearColor()), UIControlStateNormal);
         _buttonCancel->layer()->setCornerRadius(10);
         _buttonCancel->layer()->setMasksToBounds(true);
@@ -829,8 +829,8 @@ void QZCNimbravaAlertView::createOtherButton(const std::string& title) {
         _buttonOther->layer()->setCornerRadius(18);
         _buttonOther->layer()->setMasksToBounds(true);
         _buttonOther->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        _buttonOther->setBackgroundImage(imageWithColor(hex(0x21C9B8)), UIControlStateNormal);
-        _buttonOther->setBackgroundImage(imageWithColor(hex(0x1EB8A9)), UIControlStateHighlighted);
+        _buttonOther->setBackgroundImage(imageWithColor(nimbravaAlertHex(0x21C9B8)), UIControlStateNormal);
+        _buttonOther->setBackgroundImage(imageWithColor(nimbravaAlertHex(0x1EB8A9)), UIControlStateHighlighted);
     } else if (_style == StyleHeadMessage || _style == StyleError) {
         _buttonOther->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         _buttonOther->setFrame(CGRectMake(W - 130, 0, 100, 36));
@@ -840,8 +840,8 @@ void QZCNimbravaAlertView::createOtherButton(const std::string& title) {
         _buttonOther->layer()->setCornerRadius(10);
         _buttonOther->layer()->setMasksToBounds(true);
         unsigned colour = _style == StyleAlarm && !_isCloudAlarm ? 0xFF6666 : 0x21C9B8;
-        _buttonOther->setTitleColor(hex(colour), UIControlStateNormal);
-        _buttonOther->setTitleColor(hex(colour, 0.5), UIControlStateHighlighted);
+        _buttonOther->setTitleColor(nimbravaAlertHex(colour), UIControlStateNormal);
+        _buttonOther->setTitleColor(nimbravaAlertHex(colour, 0.5), UIControlStateHighlighted);
     }
     _buttonOther->titleLabel()->setAdjustsFontSizeToFitWidth(true);
     _bottomView->addSubview(_buttonOther);
@@ -862,7 +862,7 @@ void QZCNimbravaAlertView::placeButtons(CGFloat barHeight) {
 }
 
 void QZCNimbravaAlertView::setUpListView(const Title& cancelTitle, const Title& otherTitle) {
-    const CGFloat width = screenWidth();
+    const CGFloat width = nimbravaAlertScreenWidth();
     _titleLable->removeFromSuperview();
     _messageLable->removeFromSuperview();
     _editTextField->removeFromSuperview();
@@ -909,12 +909,12 @@ void QZCNimbravaAlertView::setUpListView(const Title& cancelTitle, const Title& 
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         button->setTitle(title, UIControlStateNormal);
         if (cancel) {
-            button->setTitleColor(rgb(80, 84, 88), UIControlStateNormal);
-            button->setTitleColor(rgb(80, 84, 88, 0.5), UIControlStateHighlighted);
+            button->setTitleColor(nimbravaAlertRgb(80, 84, 88), UIControlStateNormal);
+            button->setTitleColor(nimbravaAlertRgb(80, 84, 88, 0.5), UIControlStateHighlighted);
             button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
             button->setTitleEdgeInsets(UIEdgeInsetsMake(0, 20, 0, -20));
         } else {
-            button->setTitleColor(hex(0x2C9EFE), UIControlStateNormal);
+            button->setTitleColor(nimbravaAlertHex(0x2C9EFE), UIControlStateNormal);
             button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentRight);
             button->setTitleEdgeInsets(UIEdgeInsetsMake(0, -20, 0, 20));
             button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
@@ -1015,7 +1015,7 @@ void QZCNimbravaAlertView::setIsReminder(bool reminder) {
     _contentHeight = _customHeight + 75 + 81;
     if (!reminder || _style == StyleList) return;
     const CGFloat W = _contentWidth;
-    const CGRect screen = screenBounds();
+    const CGRect screen = nimbravaAlertScreenBounds();
     _contentView->setFrame(CGRectMake(0, 0, W, _contentHeight));
     _contentView->setCenter(CGPointMake(CGRectGetMidX(screen), CGRectGetMidY(screen)));
     _contentBg->setFrame(_contentView->bounds());
@@ -1025,7 +1025,7 @@ void QZCNimbravaAlertView::setIsReminder(bool reminder) {
     _customView->setFrame(CGRectMake(0, bottomOf(_titleLable), W, _customHeight));
     setTop(_customView, 75);
     _messageLable->setFrame(CGRectMake(20, 5, _customView->frame().size.width - 30, _messageHeight));
-    _messageLable->setAttributedText(updateText(_message, NSLineBreakByWordWrapping, hex(0x8C9094)));
+    _messageLable->setAttributedText(updateText(_message, NSLineBreakByWordWrapping, nimbravaAlertHex(0x8C9094)));
     if (!_messageLable->superview()) _customView->addSubview(_messageLable);
 
     const CGFloat messageBottom = bottomOf(_messageLable);
@@ -1051,7 +1051,7 @@ void QZCNimbravaAlertView::setIsReminder(bool reminder) {
     _tipLabel = NSNew<UILabel>();
     _tipLabel->setText(NSLocalizedString("never_tip", ""));
     _tipLabel->setFont(UIFont::systemFontOfSize(13));
-    _tipLabel->setTextColor(hex(0xAAAEB2));
+    _tipLabel->setTextColor(nimbravaAlertHex(0xAAAEB2));
     _tipLabel->setTextAlignment(NSTextAlignmentLeft);
     _tipLabel->sizeToFit();
     CGRect tip = _tipLabel->frame();
@@ -1110,7 +1110,7 @@ void QZCNimbravaAlertView::show(const std::shared_ptr<NSObject>&) {
     const bool upright = !reference || CGAffineTransformIsIdentity(reference->transform());
     _backgroundView->setBackgroundColor(upright ? UIColor::blackColor()->colorWithAlphaComponent(0.5)
                                                 : UIColor::clearColor());
-    setFrame(screenBounds());
+    setFrame(nimbravaAlertScreenBounds());
     _isOnShowing = true;
 
     auto weakSelf = NSWeak(this);
@@ -1239,7 +1239,7 @@ void QZCNimbravaAlertView::changeAlertInterFaceOrientation() {
     auto window = alertWindow();
     if (!reference || !window) return;
     const UIInterfaceOrientation orientation = application->statusBarOrientation();
-    const CGRect screen = screenBounds();
+    const CGRect screen = nimbravaAlertScreenBounds();
     if (orientation == 3 || orientation == 4) {
         const CGFloat w = reference->frame().size.width, h = reference->frame().size.height;
         window->setTransform(CGAffineTransformRotate(reference->transform(), orientation == 3 ? M_PI_2 : -M_PI_2));
@@ -1430,7 +1430,7 @@ UITableViewCell::Ptr QZCNimbravaAlertView::cellForRowAtIndexPath(UITableView& ta
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setFrame(CGRectMake(0, 0, width, row == n && _bottomMargin == 34 ? 94 : 50));
     button->setBackgroundImage(imageWithColor(UIColor::whiteColor()), UIControlStateNormal);
-    button->setBackgroundImage(imageWithColor(hex(0xF0F1F2)), UIControlStateHighlighted);
+    button->setBackgroundImage(imageWithColor(nimbravaAlertHex(0xF0F1F2)), UIControlStateHighlighted);
     button->setTag(1000 + row);
     auto weakSelf = NSWeak(this);
     button->addTarget(
@@ -1446,7 +1446,7 @@ UITableViewCell::Ptr QZCNimbravaAlertView::cellForRowAtIndexPath(UITableView& ta
     label->setFont(UIFont::systemFontOfSize(15));
     label->setTextAlignment(NSTextAlignmentCenter);
     if (row < n) {
-        label->setTextColor(hex(0x32363A));
+        label->setTextColor(nimbravaAlertHex(0x32363A));
         label->setText(_tableViewArr[size_t(row)]);
         label->sizeToFit();
         const CGFloat labelWidth = label->frame().size.width;
@@ -1465,7 +1465,7 @@ UITableViewCell::Ptr QZCNimbravaAlertView::cellForRowAtIndexPath(UITableView& ta
         cell->contentView()->addSubview(label);
         cell->contentView()->addSubview(hairline(CGRectMake(0, 49.5, width, 0.5)));
     } else {
-        label->setTextColor(rgb(112, 112, 130));
+        label->setTextColor(nimbravaAlertRgb(112, 112, 130));
         label->setText(NSLocalizedString("cancel", ""));
         label->sizeToFit();
         const CGFloat labelWidth = label->frame().size.width;
@@ -1503,7 +1503,7 @@ UIView::Ptr QZCNimbravaAlertView::viewForRow(UIPickerView& pickerView, NSInteger
     label->setFrame(CGRectMake(0, 0, pickerView.frame().size.width, 35));
     label->setTextAlignment(NSTextAlignmentCenter);
     const bool chosen = row == _tableViewIndex;
-    label->setTextColor(hex(chosen ? 0x32363A : 0x8C9094));
+    label->setTextColor(nimbravaAlertHex(chosen ? 0x32363A : 0x8C9094));
     label->setFont(UIFont::systemFontOfSize(chosen ? 16 : 15));
     if (row >= 0 && size_t(row) < _tableViewArr.size()) label->setText(_tableViewArr[size_t(row)]);
     const auto& subviews = pickerView.subviews();

@@ -22,7 +22,7 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr saAlertHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 bool isInputType(NSUInteger type) { return type >= 2 && type <= 5; }
 
@@ -92,7 +92,7 @@ struct Extras {
 };
 
 // The tail of every show operation: on the window, the extras, then the pop-in.
-SAAlertView::Ptr present(const SAAlertView::Ptr& alert, Extras extras = {}) {
+SAAlertView::Ptr presentWithExtras(const SAAlertView::Ptr& alert, Extras extras = {}) {
     showAlert(alert);
     alert->setTagSelectedBlock(std::move(extras.tagSelected));
     alert->setInputChangedBlock(std::move(extras.inputChanged));
@@ -112,7 +112,7 @@ SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std:
                                             ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(0, title, content, buttonTitles, std::move(buttonClickedBlock));
-    return present(alert);
+    return presentWithExtras(alert);
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std::string& selectTitle,
@@ -120,7 +120,7 @@ SAAlertView::Ptr SAAlertView::showWithTitle(const std::string& title, const std:
                                             TagSelectedBlock tagSelectedBlock, ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(1, title, selectTitle, buttonTitles, std::move(buttonClickedBlock));
-    return present(alert, {.tagSelected = std::move(tagSelectedBlock)});
+    return presentWithExtras(alert, {.tagSelected = std::move(tagSelectedBlock)});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputTitle(const std::string& title, const std::string& inputTitle,
@@ -130,7 +130,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputTitle(const std::string& title, 
                                                       ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(2, title, inputTitle, buttonTitles, std::move(buttonClickedBlock));
-    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, const std::string& inputText,
@@ -140,7 +140,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, c
                                                      ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(3, title, inputText, buttonTitles, std::move(buttonClickedBlock));
-    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, const std::string& inputText,
@@ -151,7 +151,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleInputText(const std::string& title, c
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithContentType(3, title, inputText, placeHolder, inputLength, buttonTitles,
                                std::move(buttonClickedBlock));
-    return present(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.inputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesContentText(const std::string& title, const std::string& des,
@@ -162,7 +162,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesContentText(const std::string& tit
                                                           ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(4, title, des, contentText, inputTitle, "", buttonTitles, defaultInputLength, nullptr, false,
                        nullptr, std::move(buttonClickedBlock));
-    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleM(const std::string& title, const std::string& des,
@@ -173,7 +173,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleM(const std::string& title, const std
                                              ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(4, title, des, contentText, inputTitle, "", buttonTitles, defaultInputLength,
                        std::move(fBackGroundColor), needEye, nullptr, std::move(buttonClickedBlock));
-    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string& title, const std::string& des,
@@ -185,7 +185,7 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string&
                                                               ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(5, title, des, editContentText, editInputTitle, "", buttonTitles, defaultInputLength, nullptr,
                        false, nullptr, std::move(buttonClickedBlock));
-    return present(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
+    return presentWithExtras(alert, {.twoInputChanged = std::move(inputChangedBlock), .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string& title, const std::string& des,
@@ -197,9 +197,9 @@ SAAlertView::Ptr SAAlertView::showWithTitleDesEditContentText(const std::string&
                                                               ButtonClickedNeedTextBlock buttonClickedBlock) {
     auto alert = build(5, title, des, editContentText, editInputTitle, "", buttonTitles, defaultInputLength, nullptr,
                        false, nullptr, std::move(buttonClickedBlock));
-    return present(alert, {.twoInputChanged = std::move(inputChangedBlock),
-                           .subInputLength = subInputLength,
-                           .inputLength = inputLength});
+    return presentWithExtras(alert, {.twoInputChanged = std::move(inputChangedBlock),
+                                     .subInputLength = subInputLength,
+                                     .inputLength = inputLength});
 }
 
 SAAlertView::Ptr SAAlertView::showTouchIDWithTitle(const std::string& title,
@@ -207,7 +207,7 @@ SAAlertView::Ptr SAAlertView::showTouchIDWithTitle(const std::string& title,
                                                    ButtonClickedBlock buttonClickedBlock) {
     auto alert = NSAlloc<SAAlertView>();
     alert->initWithTitle(title, buttonTitles, std::move(buttonClickedBlock));
-    return present(alert);
+    return presentWithExtras(alert);
 }
 
 // MARK: - Building
@@ -276,7 +276,7 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
     auto titleLabel = NSNew<UILabel>();
     titleLabel->setFont(UIFont::systemFontOfSize(17));
     titleLabel->setTextAlignment(NSTextAlignmentCenter);
-    titleLabel->setTextColor(hex("#000000"));
+    titleLabel->setTextColor(saAlertHexColor("#000000"));
     titleLabel->setNumberOfLines(0);
     titleLabel->setText(title);
     _contentView->addSubview(titleLabel);
@@ -287,7 +287,7 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
     });
 
     auto divider = NSNew<UIView>();
-    divider->setBackgroundColor(hex("#efefef"));
+    divider->setBackgroundColor(saAlertHexColor("#efefef"));
     _contentView->addSubview(divider);
     mas_makeConstraints(divider, [&](MASConstraintMaker& make) {
         make.left().right().equalTo(_contentView);
@@ -300,8 +300,8 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
         auto check = UIButton::buttonWithType(UIButtonTypeCustom);
         check->setTitle(content, UIControlStateNormal);
         check->setTitle(content, UIControlStateSelected);
-        check->setTitleColor(hex("#999999"), UIControlStateNormal);
-        check->setTitleColor(hex("#999999"), UIControlStateSelected);
+        check->setTitleColor(saAlertHexColor("#999999"), UIControlStateNormal);
+        check->setTitleColor(saAlertHexColor("#999999"), UIControlStateSelected);
         check->setImage(UIImage::imageNamed("inputbox_normal"), UIControlStateNormal);
         check->setImage(UIImage::imageNamed("inputbox_selected"), UIControlStateSelected);
         check->titleLabel()->setFont(UIFont::systemFontOfSize(14));
@@ -345,7 +345,7 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
                                    ? UIFont::fontWithName("PingFangSC-Regular", 14)
                                    : UIFont::fontWithName("PingFang SC", 14);
             desLabel->setFont(font ? font : UIFont::systemFontOfSize(14));
-            desLabel->setTextColor(hex("#A1A1A1"));
+            desLabel->setTextColor(saAlertHexColor("#A1A1A1"));
             desLabel->setTextAlignment(NSTextAlignmentCenter);
             desLabel->setNumberOfLines(0);
             desLabel->setText(des);
@@ -363,7 +363,7 @@ void SAAlertView::initWithContentType(NSUInteger contentType, const std::string&
             first = makeField();
             first->setText(defalutContent);
             first->setUserInteractionEnabled(false);
-            first->setBackgroundColor(fBackGroundColor ? fBackGroundColor : hex("#EDEDEE"));
+            first->setBackgroundColor(fBackGroundColor ? fBackGroundColor : saAlertHexColor("#EDEDEE"));
             _contentView->addSubview(first);
             mas_makeConstraints(first, [&](MASConstraintMaker& make) {
                 make.top().equalTo(mas_bottom(above)).offset(gapBelowTitle);
@@ -437,7 +437,7 @@ XXTextField::Ptr SAAlertView::makeField() {
     field->layer()->setCornerRadius(lvAdaptedWidth(4));
     field->layer()->setMasksToBounds(true);
     field->layer()->setBorderWidth(1);
-    field->layer()->setBorderColor(hex("#efefef")->CGColor());
+    field->layer()->setBorderColor(saAlertHexColor("#efefef")->CGColor());
     return field;
 }
 
@@ -451,7 +451,7 @@ void SAAlertView::initWithTitle(const std::string& title, const std::vector<std:
     auto icon = NSNew<UIImageView>();
     if (auto image = UIImage::imageNamed("icon_touch"))
         icon->setImage(image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate));
-    icon->setTintColor(hex("#0095FF"));
+    icon->setTintColor(saAlertHexColor("#0095FF"));
     _contentView->addSubview(icon);
     mas_makeConstraints(icon, [&](MASConstraintMaker& make) {
         make.centerX().equalTo(_contentView);
@@ -460,7 +460,7 @@ void SAAlertView::initWithTitle(const std::string& title, const std::vector<std:
     });
 
     auto divider = NSNew<UIView>();
-    divider->setBackgroundColor(hex("#efefef"));
+    divider->setBackgroundColor(saAlertHexColor("#efefef"));
     _contentView->addSubview(divider);
     mas_makeConstraints(divider, [&](MASConstraintMaker& make) {
         make.left().right().equalTo(_contentView);
@@ -470,7 +470,7 @@ void SAAlertView::initWithTitle(const std::string& title, const std::vector<std:
 
     auto titleLabel = NSNew<UILabel>();
     titleLabel->setFont(UIFont::systemFontOfSize(17));
-    titleLabel->setTextColor(hex("#000000"));
+    titleLabel->setTextColor(saAlertHexColor("#000000"));
     titleLabel->setTextAlignment(NSTextAlignmentCenter);
     titleLabel->setNumberOfLines(0);
     titleLabel->setText(title);
@@ -518,7 +518,7 @@ void SAAlertView::addButtons(const std::vector<std::string>& titles, const UIVie
     if (titles.size() == 1) {
         auto button = makeButton(0);
         button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(17));
-        button->setTitleColor(hex("#46B2FF"), UIControlStateNormal);
+        button->setTitleColor(saAlertHexColor("#46B2FF"), UIControlStateNormal);
         placeInRow(button, nullptr);
         return;
     }
@@ -527,15 +527,15 @@ void SAAlertView::addButtons(const std::vector<std::string>& titles, const UIVie
         auto button = makeButton(i);
         if (i + 1 == titles.size()) {
             button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(17));
-            button->setTitleColor(hex("#46B2FF"), UIControlStateNormal);
-            button->setTitleColor(hex("#46B2FF")->colorWithAlphaComponent(0.5), UIControlStateDisabled);
+            button->setTitleColor(saAlertHexColor("#46B2FF"), UIControlStateNormal);
+            button->setTitleColor(saAlertHexColor("#46B2FF")->colorWithAlphaComponent(0.5), UIControlStateDisabled);
             button->setEnabled(lastEnabled);
             if (storeSure) _sureButton = button;
         } else {
             button->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-            button->setTitleColor(hex("#333333"), UIControlStateNormal);
+            button->setTitleColor(saAlertHexColor("#333333"), UIControlStateNormal);
             auto line = NSNew<UIView>();
-            line->setBackgroundColor(hex("#efefef"));
+            line->setBackgroundColor(saAlertHexColor("#efefef"));
             button->addSubview(line);
             mas_makeConstraints(line, [&](MASConstraintMaker& make) {
                 make.top().bottom().equalTo(button);
@@ -568,7 +568,7 @@ void SAAlertView::setMainButtonIndex(NSInteger index) {
         auto button = std::dynamic_pointer_cast<UIButton>(viewWithTag(firstButtonTag + i));
         if (!button) continue;
         bool main = i == index;
-        button->setTitleColor(hex(main ? "#46B2FF" : "#333333"), UIControlStateNormal);
+        button->setTitleColor(saAlertHexColor(main ? "#46B2FF" : "#333333"), UIControlStateNormal);
         button->titleLabel()->setFont(main ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17));
     }
 }

@@ -10,7 +10,7 @@
 #include "common/categories/UILabel+AlertActionFont.h"
 
 namespace {
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr sheetRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 }  // namespace
 
 void SASheetAlert::showSheetWithTitles(const std::vector<std::string>& titles, Block block) {
@@ -20,16 +20,16 @@ void SASheetAlert::showSheetWithTitles(const std::vector<std::string>& titles, B
         auto action = UIAlertAction::actionWithTitle(title, UIAlertActionStyleDefault, [block, title, i](UIAlertAction&) {
             if (block) block(title, NSInteger(i));
         });
-        action->setValueForKey(rgb(51, 51, 51), "titleTextColor");
+        action->setValueForKey(sheetRgb(51, 51, 51), "titleTextColor");
         sheet->addAction(action);
     }
     auto cancel = UIAlertAction::actionWithTitle(NSLocalizedString("msg_filter_cancel_btn", ""),
                                                  UIAlertActionStyleCancel, [](UIAlertAction&) {});
-    cancel->setValueForKey(rgb(126, 129, 133), "titleTextColor");
+    cancel->setValueForKey(sheetRgb(126, 129, 133), "titleTextColor");
     sheet->addAction(cancel);
 
     auto& appearance = UIAlertController::labelAppearance();
-    appearance.textColor = rgb(51, 51, 51);
+    appearance.textColor = sheetRgb(51, 51, 51);
     CGSize screen = UIScreen::mainScreen()->bounds().size;
     AlertActionFont::setAppearanceFont(
         appearance, UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 17, UIFontWeightRegular));

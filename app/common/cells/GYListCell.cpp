@@ -8,10 +8,10 @@
 
 namespace {
 
-UIColor::Ptr titleGrey() { return UIColor::colorWithRed(50 / 255.0, 54 / 255.0, 58 / 255.0, 1); }
+UIColor::Ptr listTitleGrey() { return UIColor::colorWithRed(50 / 255.0, 54 / 255.0, 58 / 255.0, 1); }
 UIColor::Ptr rightGrey() { return UIColor::colorWithRed(132 / 255.0, 132 / 255.0, 132 / 255.0, 1); }
 
-std::shared_ptr<UILabel> makeLabel(const UIColor::Ptr& color, CGFloat size, const std::string& text) {
+std::shared_ptr<UILabel> makeListLabel(const UIColor::Ptr& color, CGFloat size, const std::string& text) {
     auto label = NSNew<UILabel>();
     label->setTextColor(color);
     label->setFont(UIFont::systemFontOfSize(size));
@@ -28,13 +28,13 @@ void GYListCell::initWithStyle(UITableViewCellStyle style, const std::string& re
 }
 
 std::shared_ptr<UILabel> GYListCell::titleLabel() {
-    if (!_titleLabel) _titleLabel = makeLabel(titleGrey(), 15, "title");
+    if (!_titleLabel) _titleLabel = makeListLabel(listTitleGrey(), 15, "title");
     return _titleLabel;
 }
 
 std::shared_ptr<UILabel> GYListCell::title2Label() {
     if (!_title2Label) {
-        _title2Label = makeLabel(titleGrey(), 15, "");
+        _title2Label = makeListLabel(listTitleGrey(), 15, "");
         _title2Label->setHidden(true);
     }
     return _title2Label;
@@ -42,7 +42,7 @@ std::shared_ptr<UILabel> GYListCell::title2Label() {
 
 std::shared_ptr<UILabel> GYListCell::subLabel() {
     if (!_subLabel) {
-        _subLabel = makeLabel(UIColor::lightGrayColor(), 13, "");
+        _subLabel = makeListLabel(UIColor::lightGrayColor(), 13, "");
         _subLabel->setHidden(true);
     }
     return _subLabel;
@@ -50,7 +50,7 @@ std::shared_ptr<UILabel> GYListCell::subLabel() {
 
 std::shared_ptr<UILabel> GYListCell::rightLabel() {
     if (!_rightLabel) {
-        _rightLabel = makeLabel(rightGrey(), 13, "");
+        _rightLabel = makeListLabel(rightGrey(), 13, "");
         _rightLabel->setTextAlignment(NSTextAlignmentRight);
     }
     return _rightLabel;
@@ -110,7 +110,7 @@ void GYListCell::setItem(GYListBaseItem::Ptr item) {
     title->setFont(_item->titleFont ? _item->titleFont : UIFont::systemFontOfSize(15));
     right->setFont(_item->rightTitleFont ? _item->rightTitleFont : UIFont::systemFontOfSize(13));
     sub->setFont(_item->subTitleFont ? _item->subTitleFont : UIFont::systemFontOfSize(13));
-    auto titleColor = _item->titleColor ? _item->titleColor : titleGrey();
+    auto titleColor = _item->titleColor ? _item->titleColor : listTitleGrey();
     title->setTextColor(titleColor);
     title2->setTextColor(titleColor);
     right->setTextColor(_item->rightTitleColor ? _item->rightTitleColor : rightGrey());

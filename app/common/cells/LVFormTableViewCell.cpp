@@ -22,15 +22,15 @@
 
 namespace {
 
-UIColor::Ptr rgb(int red, int green, int blue, CGFloat alpha = 1) {
+UIColor::Ptr formRgb(int red, int green, int blue, CGFloat alpha = 1) {
     return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, alpha);
 }
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr formHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 template <class T> T orDefault(const T& value, const T& fallback) { return value ? value : fallback; }
 
-std::shared_ptr<UILabel> makeLabel(const std::string& text, const UIFont::Ptr& font, const UIColor::Ptr& color) {
+std::shared_ptr<UILabel> makeFormLabel(const std::string& text, const UIFont::Ptr& font, const UIColor::Ptr& color) {
     auto label = NSNew<UILabel>();
     label->setText(text);
     label->setFont(font);
@@ -95,7 +95,7 @@ void LVFormTableViewCell::updateUIDefault() {
 void LVFormTableViewCell::updateUIShow() {
     _showBackground = true;
     setBackgroundColor(orDefault(_item->tipsBackColor, UIColor::groupTableViewBackgroundColor()));
-    _danTipsLab = makeLabel(_item->tipsStr, UIFont::systemFontOfSize(14), orDefault(_item->tipsTitleColor, hex("#999999")));
+    _danTipsLab = makeFormLabel(_item->tipsStr, UIFont::systemFontOfSize(14), orDefault(_item->tipsTitleColor, formHexColor("#999999")));
     _danTipsLab->setNumberOfLines(0);
     auto content = contentView();
     content->addSubview(_danTipsLab);
@@ -120,7 +120,7 @@ void LVFormTableViewCell::setupImgView() {
 void LVFormTableViewCell::setupFuncLabel() {
     if (_item->funcName.empty()) return;
     auto font = orDefault(_item->funcNamefont, UIFont::boldSystemFontOfSize(16));
-    _funcNameLabel = makeLabel(_item->funcName, font, orDefault(_item->funcNameColor, rgb(25, 31, 37)));
+    _funcNameLabel = makeFormLabel(_item->funcName, font, orDefault(_item->funcNameColor, formRgb(25, 31, 37)));
     auto content = contentView();
     content->addSubview(_funcNameLabel);
     CGSize size = sizeForTitle(_item->funcName, font);
@@ -184,7 +184,7 @@ void LVFormTableViewCell::setupAccessoryAvarar() {
 void LVFormTableViewCell::setupDetailText() {
     if (_item->detailText.empty()) return;
     auto font = orDefault(_item->detailTextfont, UIFont::systemFontOfSize(14));
-    _detailLabel = makeLabel(_item->detailText, font, orDefault(_item->detailTextColor, rgb(153, 153, 153)));
+    _detailLabel = makeFormLabel(_item->detailText, font, orDefault(_item->detailTextColor, formRgb(153, 153, 153)));
     auto content = contentView();
     content->addSubview(_detailLabel);
     CGSize size = sizeForTitle(_item->detailText, font);
@@ -229,7 +229,7 @@ void LVFormTableViewCell::placeDetailImage() {
 void LVFormTableViewCell::setBottomLine() {
     _bottomLine = NSNew<UIView>();
     _bottomLine->setHidden(!_item->showLine);
-    _bottomLine->setBackgroundColor(rgb(237, 237, 238));
+    _bottomLine->setBackgroundColor(formRgb(237, 237, 238));
     auto content = contentView();
     content->addSubview(_bottomLine);
     mas_makeConstraints(_bottomLine, [&](MASConstraintMaker& make) {
@@ -309,7 +309,7 @@ void LVFormTableViewCell::setInputTextViewPlacholder() {
 void LVFormTableViewCell::updateUISubmit() {
     _submitBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _submitBtn->setUserInteractionEnabled(true);
-    _submitBtn->setBackgroundColor(orDefault(_item->submitBtnBackColor, hex("#efefef")));
+    _submitBtn->setBackgroundColor(orDefault(_item->submitBtnBackColor, formHexColor("#efefef")));
     _submitBtn->setTitle(_item->submitBtnStr, UIControlStateNormal);
     _submitBtn->setTitleColor(orDefault(_item->submitBtnTextColor, UIColor::darkGrayColor()), UIControlStateNormal);
     _submitBtn->titleLabel()->setFont(orDefault(_item->submitBtnfont, UIFont::systemFontOfSize(14)));
@@ -338,7 +338,8 @@ void LVFormTableViewCell::updateUIAvatar() {
     auto content = contentView();
     _avatarImgView = addTappablePicture(&LVFormTableViewCell::changeAvatarAction, "changeAvatarAction",
                                         _item->avatarImgUrl, _item->avatarImg, true);
-    _avatarTipsLab = makeLabel(tipsOrDefault(_item->avatarTips), UIFont::systemFontOfSize(14), rgb(142, 142, 142));
+    _avatarTipsLab =
+        makeFormLabel(tipsOrDefault(_item->avatarTips), UIFont::systemFontOfSize(14), formRgb(142, 142, 142));
     content->addSubview(_avatarTipsLab);
 
     mas_makeConstraints(_avatarImgView, [&](MASConstraintMaker& make) {
@@ -359,7 +360,7 @@ void LVFormTableViewCell::updateUICredentials() {
     auto content = contentView();
     _cerdentialsImgView = addTappablePicture(&LVFormTableViewCell::changeCredentialsAction, "changeCredentialsAction",
                                              _item->cerdentialsImgUrl, _item->cerdentialsImg, true);
-    _cerdentialsTipsLab = makeLabel(tipsOrDefault(_item->cerdentialsTips), UIFont::systemFontOfSize(16), hex("#666666"));
+    _cerdentialsTipsLab = makeFormLabel(tipsOrDefault(_item->cerdentialsTips), UIFont::systemFontOfSize(16), formHexColor("#666666"));
     content->addSubview(_cerdentialsTipsLab);
 
     mas_makeConstraints(_cerdentialsTipsLab, [&](MASConstraintMaker& make) {
@@ -376,7 +377,7 @@ void LVFormTableViewCell::updateUICredentials() {
     layer->setCornerRadius(lvAdaptedWidth(1));
     _cerdentialsImgView->setClipsToBounds(true);
     layer->setBorderWidth(1);
-    layer->setBorderColor(hex("#efefef")->CGColor());
+    layer->setBorderColor(formHexColor("#efefef")->CGColor());
     setBottomLine();
 }
 
@@ -424,7 +425,7 @@ std::shared_ptr<LQXSwitch> LVFormTableViewCell::aswitch() {
         const CGFloat width = lvAdaptedWidth(38);
         _aswitch = NSAlloc<LQXSwitch>();
         _aswitch->initWithFrame(CGRectMake(lvScreenWidth() - 15 - width, lvAdaptedWidth(11), width, lvAdaptedWidth(23)),
-                                hex("#46B2FF"), rgb(74, 75, 91, 0.15), UIFont::systemFontOfSize(18),
+                                formHexColor("#46B2FF"), formRgb(74, 75, 91, 0.15), UIFont::systemFontOfSize(18),
                                 static_cast<int64_t>(lvAdaptedWidth(22)));
         _aswitch->setOnText("");
         _aswitch->setOffText("");
@@ -458,7 +459,7 @@ std::shared_ptr<UITextField> LVFormTableViewCell::inputTextField() {
 std::shared_ptr<UITextView> LVFormTableViewCell::inputTextView() {
     if (!_inputTextView) {
         _inputTextView = NSNew<UITextView>();
-        _inputTextView->setBackgroundColor(hex("#efefef"));
+        _inputTextView->setBackgroundColor(formHexColor("#efefef"));
         _inputTextView->setTextContainerInset(UIEdgeInsetsMake(6, 6, 6, 6));
         _inputTextView->setDelegate(self<LVFormTableViewCell>());
     }
@@ -467,7 +468,7 @@ std::shared_ptr<UITextView> LVFormTableViewCell::inputTextView() {
 
 std::shared_ptr<UILabel> LVFormTableViewCell::inpitTextViewPlaceholder() {
     if (!_inpitTextViewPlaceholder)
-        _inpitTextViewPlaceholder = makeLabel("", UIFont::systemFontOfSize(12), hex("#666666"));
+        _inpitTextViewPlaceholder = makeFormLabel("", UIFont::systemFontOfSize(12), formHexColor("#666666"));
     return _inpitTextViewPlaceholder;
 }
 

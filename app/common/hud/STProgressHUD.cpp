@@ -21,7 +21,7 @@ uint64_t& showCount() {
     return count;
 }
 
-UIView::Ptr mainWindow() {
+UIView::Ptr hudWindow() {
     auto delegate = UIApplication::sharedApplication()->delegate();
     return delegate ? delegate->window() : nullptr;
 }
@@ -35,7 +35,7 @@ void STProgressHUD::initialize() {
 
 void STProgressHUD::setLook(bool nativeSpinner) {
     initialize();
-    setContainerView(mainWindow());  // nil: the key window
+    setContainerView(hudWindow());  // nil: the key window
     setDefaultStyle(SVProgressHUDStyleCustom);
     setBackgroundColor(UIColor::colorWithWhite(0, 0.65));
     setForegroundColor(UIColor::whiteColor());

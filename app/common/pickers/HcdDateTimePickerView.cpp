@@ -22,7 +22,7 @@ struct ColumnFrames {
     CGFloat x[6];
     CGFloat width[6];
 };
-const ColumnFrames kColumns[] = {
+const ColumnFrames kFrameColumns[] = {
     {{0, 95.2, 187.6, 0, 0, 0}, {95.2, 92.4, 92.4, 0, 0, 0}},
     {{0, 0, 0, 0, 95.2, 187.6}, {0, 0, 0, 95.2, 92.4, 92.4}},
     {{0, 70, 112, 154, 196, 238}, {70, 42, 42, 42, 42, 42}},
@@ -110,7 +110,7 @@ void HcdDateTimePickerView::buildLayout(int32_t columnsMode, int unitsLayout) {
     if (unitsLayout == kDefaultDatetimeUnits) units = {{"year", 68}, {"month", 146}, {"day", 243}};
     Support::addUnitLabels(*band, 1, units);
 
-    const ColumnFrames& columns = kColumns[columnsMode];
+    const ColumnFrames& columns = kFrameColumns[columnsMode];
     const int64_t pages[] = {_selection.year - 2002, _selection.month - 3, _selection.day - 3, _selection.hour - 2, _selection.minute - 2, _selection.second - 2};
     QZCCycleScrollView::Ptr* members[] = {&_yearScrollView, &_monthScrollView,  &_dayScrollView,
                                           &_hourScrollView, &_minuteScrollView, &_secondScrollView};

@@ -24,7 +24,7 @@ struct ColumnFractions {
     double x[6];
     double width[6];
 };
-const ColumnFractions kColumns[] = {
+const ColumnFractions kFractionColumns[] = {
     {{0, 0.34, 0.67, 0, 0, 0}, {0.34, 0.33, 0.33, 0, 0, 0}},
     {{0, 0, 0, 0, 0.34, 0.67}, {0, 0, 0, 0.34, 0.33, 0.33}},
     {{0, 0.25, 0.40, 0.55, 0.70, 0.85}, {0.25, 0.15, 0.15, 0.15, 0.15, 0.15}},
@@ -34,7 +34,7 @@ const ColumnFractions kColumns[] = {
     {{0, 0.28, 0.46, 0.64, 0.82, 0}, {0.28, 0.18, 0.18, 0.18, 0.18, 0}},
 };
 
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGSize pickerScreenSize() { return UIScreen::mainScreen()->bounds().size; }
 
 std::string format(const char* pattern, long a, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0) {
     char text[128];
@@ -66,7 +66,7 @@ void SAHDateTimePickerView::initDatas() {
 }
 
 void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, int32_t unitsMode) {
-    const CGSize screen = screenSize();
+    const CGSize screen = pickerScreenSize();
     const CGFloat W = screen.width, H = screen.height;
     _titleBarHeight = std::floor(W / 320 * 44);
     _wheelsHeight = std::floor(W / 320 * 201);
@@ -100,7 +100,7 @@ void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, in
     addUnitLabels(unitsMode, c, b + 2 * s, s);
     addButtons(c);
 
-    const ColumnFractions& columns = kColumns[columnsMode];
+    const ColumnFractions& columns = kFractionColumns[columnsMode];
     PLXCycleScrollView::Ptr* members[] = {&_yearScrollView, &_monthScrollView,  &_dayScrollView,
                                           &_hourScrollView, &_minuteScrollView, &_secondScrollView};
     for (int i = 0; i < 6; ++i) {
@@ -115,7 +115,7 @@ void SAHDateTimePickerView::setTimeBroadcastViewWithMode(int32_t columnsMode, in
 void SAHDateTimePickerView::addUnitLabels(int32_t unitsMode, CGFloat c, CGFloat stripTop, CGFloat stripHeight) {
     // Behind the wheels, so that touches on the middle row reach them.
     auto strip = NSAlloc<UIView>();
-    strip->initWithFrame(CGRectMake(0, stripTop, screenSize().width, stripHeight));
+    strip->initWithFrame(CGRectMake(0, stripTop, pickerScreenSize().width, stripHeight));
     strip->setBackgroundColor(UIColor::clearColor());
     _timeBroadcastView->addSubview(strip);
     std::vector<Support::Unit> units;
@@ -158,7 +158,7 @@ void SAHDateTimePickerView::addButtons(CGFloat c) {
 }
 
 PLXCycleScrollView::Ptr SAHDateTimePickerView::makeColumn(CGFloat x, CGFloat width, int64_t page) {
-    const CGFloat h = std::floor(screenSize().width / 320 * 170);
+    const CGFloat h = std::floor(pickerScreenSize().width / 320 * 170);
     auto column = NSAlloc<PLXCycleScrollView>();
     column->initWithFrame(CGRectMake(x, _titleBarHeight, width, h));
     column->setCurrentSelectPage(page);
@@ -254,7 +254,7 @@ void SAHDateTimePickerView::showHcdDateTimePicker() {
 
 void SAHDateTimePickerView::dismissBlock(DismissBlock block) {
     // The closing picker takes no more taps, so OK cannot hand its text over twice.
-    const CGSize screen = screenSize();
+    const CGSize screen = pickerScreenSize();
     const bool notched = screen.height == 812 || screen.height == 896 || screen.width == 812 || screen.width == 896;
     const CGRect away = CGRectMake(0, screen.height, screen.width, _titleBarHeight + _wheelsHeight + (notched ? 34 : 0));
     Support::slideAway(self<SAHDateTimePickerView>(), _timeBroadcastView, away, std::move(block));

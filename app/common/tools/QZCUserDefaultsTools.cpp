@@ -8,11 +8,11 @@ namespace {
 
 const char* const kPasswordAccount = "keypwdlocal";
 
-std::shared_ptr<NSUserDefaults> defaults() { return NSUserDefaults::standardUserDefaults(); }
-bool read(const char* key) { return defaults()->boolForKey(key); }
-void write(const char* key, bool value) {
-    defaults()->setBool(value, key);
-    defaults()->synchronize();
+std::shared_ptr<NSUserDefaults> qzcDefaults() { return NSUserDefaults::standardUserDefaults(); }
+bool readQZCFlag(const char* key) { return qzcDefaults()->boolForKey(key); }
+void writeQZCFlag(const char* key, bool value) {
+    qzcDefaults()->setBool(value, key);
+    qzcDefaults()->synchronize();
 }
 
 NSDictionary passwordQuery() {
@@ -23,39 +23,39 @@ NSDictionary passwordQuery() {
 
 }  // namespace
 
-bool QZCUserDefaultsTools::isKeyboardShow() { return read("keyboardShow"); }
-void QZCUserDefaultsTools::keyboardShowStatus(bool shown) { write("keyboardShow", shown); }
+bool QZCUserDefaultsTools::isKeyboardShow() { return readQZCFlag("keyboardShow"); }
+void QZCUserDefaultsTools::keyboardShowStatus(bool shown) { writeQZCFlag("keyboardShow", shown); }
 
 bool QZCUserDefaultsTools::isFirstInstall() {
-    bool installed = read("isFirstInstall");
-    if (!installed) write("isFirstInstall", true);
+    bool installed = readQZCFlag("isFirstInstall");
+    if (!installed) writeQZCFlag("isFirstInstall", true);
     return installed;
 }
 
-void QZCUserDefaultsTools::firstInstallStatus(bool installed) { write("isFirstInstall", installed); }
-void QZCUserDefaultsTools::guideMoreViewToSingleViewSave() { write("kMoreViewToSingleViewGuide", true); }
-bool QZCUserDefaultsTools::guideMoreViewToSingleViewGet() { return read("kMoreViewToSingleViewGuide"); }
-void QZCUserDefaultsTools::guideScrollToSeeMoreViewSave() { write("kScrollToSeeMoreViewGuide", true); }
-bool QZCUserDefaultsTools::guideScrollToSeeMoreViewGet() { return read("kScrollToSeeMoreViewGuide"); }
-void QZCUserDefaultsTools::guideShowPageAndNumberSave() { write("kShowPageAndNumberGuide", true); }
-bool QZCUserDefaultsTools::guideShowPageAndNumberGet() { return read("kShowPageAndNumberGuide"); }
-bool QZCUserDefaultsTools::isTalking() { return read("isTalking"); }
-void QZCUserDefaultsTools::talkingStatus(bool talking) { write("isTalking", talking); }
-bool QZCUserDefaultsTools::isShowAlarm() { return read("showAlarm"); }
-void QZCUserDefaultsTools::showAlarmStatus(bool shown) { write("showAlarm", shown); }
-bool QZCUserDefaultsTools::isTalkViewExist() { return read("talkViewExist"); }
-void QZCUserDefaultsTools::talkViewExistStaus(bool exists) { write("talkViewExist", exists); }
-bool QZCUserDefaultsTools::isGoingLogout() { return read("isgoingLogout"); }
-void QZCUserDefaultsTools::logoutStatus(bool going) { write("isgoingLogout", going); }
-bool QZCUserDefaultsTools::isLogin() { return read("isUserLogin"); }
-void QZCUserDefaultsTools::loginStatus(bool loggedIn) { write("isUserLogin", loggedIn); }
+void QZCUserDefaultsTools::firstInstallStatus(bool installed) { writeQZCFlag("isFirstInstall", installed); }
+void QZCUserDefaultsTools::guideMoreViewToSingleViewSave() { writeQZCFlag("kMoreViewToSingleViewGuide", true); }
+bool QZCUserDefaultsTools::guideMoreViewToSingleViewGet() { return readQZCFlag("kMoreViewToSingleViewGuide"); }
+void QZCUserDefaultsTools::guideScrollToSeeMoreViewSave() { writeQZCFlag("kScrollToSeeMoreViewGuide", true); }
+bool QZCUserDefaultsTools::guideScrollToSeeMoreViewGet() { return readQZCFlag("kScrollToSeeMoreViewGuide"); }
+void QZCUserDefaultsTools::guideShowPageAndNumberSave() { writeQZCFlag("kShowPageAndNumberGuide", true); }
+bool QZCUserDefaultsTools::guideShowPageAndNumberGet() { return readQZCFlag("kShowPageAndNumberGuide"); }
+bool QZCUserDefaultsTools::isTalking() { return readQZCFlag("isTalking"); }
+void QZCUserDefaultsTools::talkingStatus(bool talking) { writeQZCFlag("isTalking", talking); }
+bool QZCUserDefaultsTools::isShowAlarm() { return readQZCFlag("showAlarm"); }
+void QZCUserDefaultsTools::showAlarmStatus(bool shown) { writeQZCFlag("showAlarm", shown); }
+bool QZCUserDefaultsTools::isTalkViewExist() { return readQZCFlag("talkViewExist"); }
+void QZCUserDefaultsTools::talkViewExistStaus(bool exists) { writeQZCFlag("talkViewExist", exists); }
+bool QZCUserDefaultsTools::isGoingLogout() { return readQZCFlag("isgoingLogout"); }
+void QZCUserDefaultsTools::logoutStatus(bool going) { writeQZCFlag("isgoingLogout", going); }
+bool QZCUserDefaultsTools::isLogin() { return readQZCFlag("isUserLogin"); }
+void QZCUserDefaultsTools::loginStatus(bool loggedIn) { writeQZCFlag("isUserLogin", loggedIn); }
 
 bool QZCUserDefaultsTools::isNeedShowOpenTouchFaceIdAlert() {
     if (!isLogin()) return false;
-    return !read("isNeedShowOpenTouchFaceId");
+    return !readQZCFlag("isNeedShowOpenTouchFaceId");
 }
 
-void QZCUserDefaultsTools::touchFaceIdAlertHasShow(bool shown) { write("isNeedShowOpenTouchFaceId", shown); }
+void QZCUserDefaultsTools::touchFaceIdAlertHasShow(bool shown) { writeQZCFlag("isNeedShowOpenTouchFaceId", shown); }
 bool QZCUserDefaultsTools::isOpenTouchFaceId() { return false; }
 void QZCUserDefaultsTools::touchFaceIdStatus(bool) {}
 
@@ -66,8 +66,8 @@ bool QZCUserDefaultsTools::isNeedShowTouchFaceIdLogin() {
 
 
 void QZCUserDefaultsTools::savePhone(const std::string& phone, const std::string& pwd) {
-    defaults()->setObject(PlistValue(phone), "keyPhonelocal");
-    defaults()->synchronize();
+    qzcDefaults()->setObject(PlistValue(phone), "keyPhonelocal");
+    qzcDefaults()->synchronize();
     SecItemDelete(passwordQuery());
     NSDictionary item = passwordQuery();
     item[kSecAttrAccessible] = PlistValue(kSecAttrAccessibleWhenUnlocked);
@@ -75,7 +75,7 @@ void QZCUserDefaultsTools::savePhone(const std::string& phone, const std::string
     SecItemAdd(item, nullptr);
 }
 
-std::optional<std::string> QZCUserDefaultsTools::phone() { return defaults()->stringForKey("keyPhonelocal"); }
+std::optional<std::string> QZCUserDefaultsTools::phone() { return qzcDefaults()->stringForKey("keyPhonelocal"); }
 
 std::optional<std::string> QZCUserDefaultsTools::pwd() {
     NSDictionary query = passwordQuery();
@@ -87,7 +87,7 @@ std::optional<std::string> QZCUserDefaultsTools::pwd() {
 }
 
 void QZCUserDefaultsTools::removePhoneAndPwd() {
-    defaults()->removeObjectForKey("keyPhonelocal");
+    qzcDefaults()->removeObjectForKey("keyPhonelocal");
     SecItemDelete(passwordQuery());
-    defaults()->synchronize();
+    qzcDefaults()->synchronize();
 }

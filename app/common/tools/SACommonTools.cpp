@@ -83,7 +83,7 @@ bool isInside(const std::string& path, const std::string& folder) {
     return path == folder || path.rfind(folder + "/", 0) == 0;
 }
 
-std::string twoDigits(int64_t value) { return NSString::stringWithFormat("%02" PRId64, value); }
+std::string commonTwoDigits(int64_t value) { return NSString::stringWithFormat("%02" PRId64, value); }
 
 }  // namespace
 
@@ -239,14 +239,14 @@ Clock clockOf(double seconds) {
 std::string SACommonTools::convertTimeToString(double seconds) {
     if (!(seconds > 0)) return "00:00";
     Clock c = clockOf(seconds);
-    if (c.h != 0) return twoDigits(c.h) + ":" + twoDigits(c.m) + ":" + twoDigits(c.s);
-    return twoDigits(c.m) + ":" + twoDigits(c.s);
+    if (c.h != 0) return commonTwoDigits(c.h) + ":" + commonTwoDigits(c.m) + ":" + commonTwoDigits(c.s);
+    return commonTwoDigits(c.m) + ":" + commonTwoDigits(c.s);
 }
 
 std::string SACommonTools::convertTTimeToString(double seconds) {
     if (!(seconds > 0)) return "00:00:00";
     Clock c = clockOf(seconds);
-    return twoDigits(c.h) + ":" + twoDigits(c.m) + ":" + twoDigits(c.s);
+    return commonTwoDigits(c.h) + ":" + commonTwoDigits(c.m) + ":" + commonTwoDigits(c.s);
 }
 
 NSInteger SACommonTools::getVideoDurationWithPath(const std::string& path) {

@@ -13,7 +13,7 @@ namespace {
 constexpr double defaultLatitude = 39.907813;
 constexpr double defaultLongitude = 116.413732;
 
-std::shared_ptr<SALocationManager>& sharedSlot() {
+std::shared_ptr<SALocationManager>& locationManagerSlot() {
     static std::shared_ptr<SALocationManager> shared;
     return shared;
 }
@@ -21,12 +21,12 @@ std::shared_ptr<SALocationManager>& sharedSlot() {
 }  // namespace
 
 std::shared_ptr<SALocationManager> SALocationManager::sharedManager() {
-    auto& shared = sharedSlot();
+    auto& shared = locationManagerSlot();
     if (!shared) shared = NSNew<SALocationManager>();
     return shared;
 }
 
-void SALocationManager::destory() { sharedSlot().reset(); }
+void SALocationManager::destory() { locationManagerSlot().reset(); }
 
 std::shared_ptr<CLLocationManager> SALocationManager::manager() {
     if (!_manager) {

@@ -7,18 +7,18 @@
 
 namespace {
 
-std::shared_ptr<NSUserDefaults> defaults() { return NSUserDefaults::standardUserDefaults(); }
+std::shared_ptr<NSUserDefaults> saDefaults() { return NSUserDefaults::standardUserDefaults(); }
 
-bool read(const char* key) { return defaults()->boolForKey(key); }
+bool readSAFlag(const char* key) { return saDefaults()->boolForKey(key); }
 
-void write(const char* key, bool value) {
-    defaults()->setBool(value, key);
-    defaults()->synchronize();
+void writeSAFlag(const char* key, bool value) {
+    saDefaults()->setBool(value, key);
+    saDefaults()->synchronize();
 }
 
-PlistValue storedUserId() { return defaults()->objectForKey("SA_USERID_KEY"); }
+PlistValue storedUserId() { return saDefaults()->objectForKey("SA_USERID_KEY"); }
 
-std::string dayText(const NSDate& date) {
+std::string defaultsDayText(const NSDate& date) {
     auto formatter = NSNew<NSDateFormatter>();
     formatter->setDateFormat("yyyy-MM-dd");
     formatter->setTimeZone(NSTimeZone::localTimeZone());
@@ -27,61 +27,67 @@ std::string dayText(const NSDate& date) {
 
 }  // namespace
 
-bool SAUserDefaultsTools::isCloseMobileNetwork() { return read("isNeedMobileNetwork"); }
-void SAUserDefaultsTools::updateNeedMobileNetworkStatus(bool closed) { write("isNeedMobileNetwork", closed); }
+bool SAUserDefaultsTools::isCloseMobileNetwork() { return readSAFlag("isNeedMobileNetwork"); }
+void SAUserDefaultsTools::updateNeedMobileNetworkStatus(bool closed) { writeSAFlag("isNeedMobileNetwork", closed); }
 
 bool SAUserDefaultsTools::mobileNetworkTodayIsShow() {
-    PlistValue shown = defaults()->objectForKey("mobileNetworkTodayShowTime");
+    PlistValue shown = saDefaults()->objectForKey("mobileNetworkTodayShowTime");
     if (!shown.isDate()) return false;
-    return dayText(shown.dateValue()) == dayText(NSDate::date());
+    return defaultsDayText(shown.dateValue()) == defaultsDayText(NSDate::date());
 }
 
 void SAUserDefaultsTools::updateMobileNetworkShowDate() {
-    defaults()->setObject(PlistValue(NSDate::date()), "mobileNetworkTodayShowTime");
-    defaults()->synchronize();
+    saDefaults()->setObject(PlistValue(NSDate::date()), "mobileNetworkTodayShowTime");
+    saDefaults()->synchronize();
 }
 
 bool SAUserDefaultsTools::isOpenTouchId() {
     PlistValue userId = storedUserId();
     if (lvStringIsEmpty(userId)) return false;
-    return defaults()->boolForKey("touch_" + userId.stringValue());
+    return saDefaults()->boolForKey("touch_" + userId.stringValue());
 }
 
 void SAUserDefaultsTools::updateTouchIdStatus(bool open) {
     PlistValue userId = storedUserId();
     if (lvStringIsEmpty(userId)) return;
-    defaults()->setBool(open, "touch_" + userId.stringValue());
-    defaults()->synchronize();
+    saDefaults()->setBool(open, "touch_" + userId.stringValue());
+    saDefaults()->synchronize();
 }
 
-bool SAUserDefaultsTools::isCloseMessagePushTips() { return read("isOpenMessagePushTips"); }
-void SAUserDefaultsTools::updateNeedMessagePushTipsStatus(bool closed) { write("isOpenMessagePushTips", closed); }
-bool SAUserDefaultsTools::isCloseMessagePush() { return read("isOpenMessagePush"); }
-void SAUserDefaultsTools::updateNeedMessagePushStatus(bool closed) { write("isOpenMessagePush", closed); }
-bool SAUserDefaultsTools::isCloseWarnMessagePush() { return read("isOpenWarnMessagePush"); }
-void SAUserDefaultsTools::updateNeedWarnMessagePushStatus(bool closed) { write("isOpenWarnMessagePush", closed); }
-bool SAUserDefaultsTools::isClosePersonalMessagePush() { return read("isOpenPersonalMessagePush"); }
-void SAUserDefaultsTools::updateNeedPersonalMessagePushStatus(bool closed) { write("isOpenPersonalMessagePush", closed); }
-bool SAUserDefaultsTools::isCloseSystemMessagePush() { return read("isOpenSystemMessagePush"); }
-void SAUserDefaultsTools::updateNeedSystemMessagePushStatus(bool closed) { write("isOpenSystemMessagePush", closed); }
-bool SAUserDefaultsTools::isCloseOnlieMessagePush() { return read("isOpenOnliePushShake"); }
-void SAUserDefaultsTools::updateNeedOnLinePushStatus(bool closed) { write("isOpenOnliePushShake", closed); }
-bool SAUserDefaultsTools::isCloseMessagePushVoice() { return read("isOpenMessagePushVoice"); }
-void SAUserDefaultsTools::updateNeedMessagePushVoiceStatus(bool closed) { write("isOpenMessagePushVoice", closed); }
-bool SAUserDefaultsTools::isCloseMessagePushShake() { return read("isOpenMessagePushShake"); }
-void SAUserDefaultsTools::updateNeedMessagePushShakeStatus(bool closed) { write("isOpenMessagePushShake", closed); }
-bool SAUserDefaultsTools::isEchoSuppressio() { return read("isEchoSuppressio"); }
-void SAUserDefaultsTools::updateEchoSuppressioStatus(bool on) { write("isEchoSuppressio", on); }
+bool SAUserDefaultsTools::isCloseMessagePushTips() { return readSAFlag("isOpenMessagePushTips"); }
+void SAUserDefaultsTools::updateNeedMessagePushTipsStatus(bool closed) { writeSAFlag("isOpenMessagePushTips", closed); }
+bool SAUserDefaultsTools::isCloseMessagePush() { return readSAFlag("isOpenMessagePush"); }
+void SAUserDefaultsTools::updateNeedMessagePushStatus(bool closed) { writeSAFlag("isOpenMessagePush", closed); }
+bool SAUserDefaultsTools::isCloseWarnMessagePush() { return readSAFlag("isOpenWarnMessagePush"); }
+void SAUserDefaultsTools::updateNeedWarnMessagePushStatus(bool closed) { writeSAFlag("isOpenWarnMessagePush", closed); }
+bool SAUserDefaultsTools::isClosePersonalMessagePush() { return readSAFlag("isOpenPersonalMessagePush"); }
+void SAUserDefaultsTools::updateNeedPersonalMessagePushStatus(bool closed) { writeSAFlag("isOpenPersonalMessagePush", closed); }
+bool SAUserDefaultsTools::isCloseSystemMessagePush() { return readSAFlag("isOpenSystemMessagePush"); }
+void SAUserDefaultsTools::updateNeedSystemMessagePushStatus(bool closed) {
+    writeSAFlag("isOpenSystemMessagePush", closed);
+}
+bool SAUserDefaultsTools::isCloseOnlieMessagePush() { return readSAFlag("isOpenOnliePushShake"); }
+void SAUserDefaultsTools::updateNeedOnLinePushStatus(bool closed) { writeSAFlag("isOpenOnliePushShake", closed); }
+bool SAUserDefaultsTools::isCloseMessagePushVoice() { return readSAFlag("isOpenMessagePushVoice"); }
+void SAUserDefaultsTools::updateNeedMessagePushVoiceStatus(bool closed) {
+    writeSAFlag("isOpenMessagePushVoice", closed);
+}
+bool SAUserDefaultsTools::isCloseMessagePushShake() { return readSAFlag("isOpenMessagePushShake"); }
+void SAUserDefaultsTools::updateNeedMessagePushShakeStatus(bool closed) {
+    writeSAFlag("isOpenMessagePushShake", closed);
+}
+bool SAUserDefaultsTools::isEchoSuppressio() { return readSAFlag("isEchoSuppressio"); }
+void SAUserDefaultsTools::updateEchoSuppressioStatus(bool on) { writeSAFlag("isEchoSuppressio", on); }
 
 bool SAUserDefaultsTools::getHomeListPicType() {
     PlistValue userId = storedUserId();
     if (userId.isNull()) return false;
-    return defaults()->boolForKey(userId.stringValue());
+    return saDefaults()->boolForKey(userId.stringValue());
 }
 
 void SAUserDefaultsTools::updateHomeListTypeBigPic(bool bigPictures) {
     PlistValue userId = storedUserId();
     if (userId.isNull()) return;
-    defaults()->setBool(bigPictures, userId.stringValue());
-    defaults()->synchronize();
+    saDefaults()->setBool(bigPictures, userId.stringValue());
+    saDefaults()->synchronize();
 }

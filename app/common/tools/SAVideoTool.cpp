@@ -69,7 +69,7 @@ void createFolder(const std::string& folder) {
     manager->createDirectoryAtPath(folder, true);  // a failure shows when the writer fails
 }
 
-std::string todayText(const std::string& pattern) {
+std::string videoToolTodayText(const std::string& pattern) {
     return QZCDateFormatter::sharedInstance()->formatterWithString(pattern)->stringFromDate(NSDate::date());
 }
 
@@ -77,7 +77,7 @@ std::string todayText(const std::string& pattern) {
 std::string todayVideoFolder() {
     std::string root = mediaRoot();
     if (root.empty()) return "";
-    std::string folder = root + kVideoFolder + "/" + todayText("yyyyMMdd") + "/";
+    std::string folder = root + kVideoFolder + "/" + videoToolTodayText("yyyyMMdd") + "/";
     createFolder(folder);
     return folder;
 }
@@ -213,7 +213,7 @@ void SAVideoTool::cutCircleView(const std::shared_ptr<UIView>& view, double with
 NSArray SAVideoTool::getSaveRecordPath() {
     std::string folder = todayVideoFolder();
     if (folder.empty()) return {};
-    return NSArray{PlistValue(folder), PlistValue(todayText("yyyyMMddHHmmssSSSS"))};
+    return NSArray{PlistValue(folder), PlistValue(videoToolTodayText("yyyyMMddHHmmssSSSS"))};
 }
 
 std::string SAVideoTool::getChangedRecordPath(const std::string& path) {

@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kZhHans = "zh-Hans";
-const std::string kZeroWidthJoiner = "\u200D";
+const std::string kJoinerText = "\u200D";
 
 std::shared_ptr<NSRegularExpression> compiled(const std::string& pattern) {
     return NSRegularExpression::regularExpressionWithPattern(pattern);
@@ -86,8 +86,8 @@ bool SDTextLimitTool::isContainsEmoji(const std::string& text) {
 std::string SDTextLimitTool::disableEmoji(const std::string& text) {
     // Byte for byte: a text search would skip the joiner as an ignorable character.
     std::string cleaned = removingMatches(text, emojiRegex());
-    for (size_t at = cleaned.find(kZeroWidthJoiner); at != std::string::npos; at = cleaned.find(kZeroWidthJoiner, at)) {
-        cleaned.erase(at, kZeroWidthJoiner.size());
+    for (size_t at = cleaned.find(kJoinerText); at != std::string::npos; at = cleaned.find(kJoinerText, at)) {
+        cleaned.erase(at, kJoinerText.size());
     }
     return cleaned;
 }

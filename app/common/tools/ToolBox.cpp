@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kAllowedClass =
     "\\u0020-\\u007E\\u00A0-\\u00BE\\u2E80-\\uA4CF\\uF900-\\uFAFF\\uFE30-\\uFE4F\\uFF00-\\uFFEF\\u0080-\\u009F"
     "\\u2000-\\u201F\\r\\n";
-constexpr const char* kZeroWidthJoiner = "\u200D";
+constexpr const char* kJoinerCharacter = "\u200D";
 
 const std::string& outsideAllowedPattern() {
     static const std::string pattern = std::string("[^") + kAllowedClass + "]";
@@ -217,13 +217,13 @@ std::string ToolBox::disable_emoji(const std::string& text) {
         NSRegularExpression::regularExpressionWithPattern(outsideAllowedPattern(), NSRegularExpressionCaseInsensitive);
     std::string kept = expression ? expression->stringByReplacingMatchesInString(text, 0, NSWholeTextRange, "") : text;
     // Byte by byte: a text search may treat the joiner as ignorable.
-    const std::string joiner = kZeroWidthJoiner;
+    const std::string joiner = kJoinerCharacter;
     for (size_t at = kept.find(joiner); at != std::string::npos; at = kept.find(joiner, at)) kept.erase(at, joiner.size());
     return kept;
 }
 
 bool ToolBox::stringIsContainsEmoji(const std::string& text) {
-    return textContainsEmoji(text) || text.find(kZeroWidthJoiner) != std::string::npos;
+    return textContainsEmoji(text) || text.find(kJoinerCharacter) != std::string::npos;
 }
 
 bool ToolBox::isEmoji(const std::string& text, NSRange, const std::shared_ptr<UITextField>& textField) {

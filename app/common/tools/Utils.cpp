@@ -22,14 +22,14 @@
 
 namespace {
 
-struct ModelRow {
+struct UtilsModelRow {
     std::vector<const char*> machines;
     const char* name;
 };
 
 // The model names in row order; the first row holding the identifier names it.
-const std::vector<ModelRow>& modelNames() {
-    static const std::vector<ModelRow> rows = {
+const std::vector<UtilsModelRow>& utilsModelNames() {
+    static const std::vector<UtilsModelRow> rows = {
         {{"iPhone3,1", "iPhone3,2", "iPhone3,3"}, "iPhone 4"},
         {{"iPhone4,1"}, "iPhone 4S"},
         {{"iPhone5,1"}, "iPhone 5"},
@@ -224,7 +224,7 @@ std::string Utils::getDeviceVersion() const {
 }
 
 std::string Utils::deviceVersionForMachine(const std::string& machine) {
-    for (const auto& row : modelNames())
+    for (const auto& row : utilsModelNames())
         for (const char* identifier : row.machines)
             if (machine == identifier) return row.name;
     return machine;

@@ -37,7 +37,7 @@ namespace {
 const char* const kUUIDAccount = "DDKeychainUUIDAccount";
 const char* const kAccessTokenAccount = "DDKeychainAccessToken";
 
-std::string keychainService() { return NSBundle::mainBundle()->bundleIdentifier(); }
+std::string fastMethodKeychainService() { return NSBundle::mainBundle()->bundleIdentifier(); }
 
 std::string nowWithPattern(const std::string& pattern) {
     auto formatter = NSNew<NSDateFormatter>();
@@ -46,13 +46,13 @@ std::string nowWithPattern(const std::string& pattern) {
     return formatter->stringFromDate(NSDate::date());
 }
 
-struct ModelRow {
+struct FastMethodModelRow {
     std::vector<const char*> machines;
     const char* name;
 };
 
-const std::vector<ModelRow>& modelNames() {
-    static const std::vector<ModelRow> rows = {
+const std::vector<FastMethodModelRow>& fastMethodModelNames() {
+    static const std::vector<FastMethodModelRow> rows = {
         {{"iPhone1,1"}, "iPhone 1G"}, {{"iPhone1,2"}, "iPhone 3G"}, {{"iPhone2,1"}, "iPhone 3GS"},
         {{"iPhone3,1"}, "iPhone 4"}, {{"iPhone3,2"}, "Verizon iPhone 4"}, {{"iPhone4,1"}, "iPhone 4S"},
         {{"iPhone5,1", "iPhone5,2"}, "iPhone 5"}, {{"iPhone5,3", "iPhone5,4"}, "iPhone 5C"},
@@ -104,12 +104,13 @@ std::string XQFastMethod::getCurrentLanguage() {
 }
 
 std::optional<std::string> XQFastMethod::generateUUID() {
-    if (auto stored = SAMKeychain::passwordForService(keychainService(), kUUIDAccount); stored && !stored->empty())
+    if (auto stored = SAMKeychain::passwordForService(fastMethodKeychainService(), kUUIDAccount);
+        stored && !stored->empty())
         return stored;
     std::string identifier = NSUUID::UUID().UUIDString();
     if (identifier.empty()) return std::nullopt;
     SAMKeychain::setAccessibilityType(kSecAttrAccessibleWhenUnlockedThisDeviceOnly);
-    SAMKeychain::setPassword(identifier, keychainService(), kUUIDAccount);
+    SAMKeychain::setPassword(identifier, fastMethodKeychainService(), kUUIDAccount);
     return identifier;
 }
 
@@ -120,7 +121,7 @@ std::string XQFastMethod::currentVersion() {
 std::string XQFastMethod::deviceVersion() { return deviceVersion(NSProcessInfo::processInfo()->machineIdentifier()); }
 
 std::string XQFastMethod::deviceVersion(const std::string& machine) {
-    for (const auto& row : modelNames())
+    for (const auto& row : fastMethodModelNames())
         for (const char* identifier : row.machines)
             if (machine == identifier) return row.name;
     return machine;
@@ -230,14 +231,14 @@ std::optional<std::string> XQFastMethod::appStoreVersion() { return std::nullopt
 void XQFastMethod::operaAccountInfo(const std::string& account, const std::string& password, bool isSave) {
     if (account.empty()) return;
     if (isSave)
-        SAMKeychain::setPassword(password, keychainService(), account);
+        SAMKeychain::setPassword(password, fastMethodKeychainService(), account);
     else
-        SAMKeychain::deletePasswordForService(keychainService(), account);
+        SAMKeychain::deletePasswordForService(fastMethodKeychainService(), account);
 }
 
 std::vector<std::string> XQFastMethod::loadAccountInfor() {
     std::vector<std::string> accounts;
-    for (auto& item : SAMKeychain::allAccountsForService(keychainService())) {
+    for (auto& item : SAMKeychain::allAccountsForService(fastMethodKeychainService())) {
         std::string account = item[kSAMKeychainAccountKey].stringValue();
         if (Judge::isPhoneFormat(account)) accounts.push_back(account);
     }
@@ -245,16 +246,16 @@ std::vector<std::string> XQFastMethod::loadAccountInfor() {
 }
 
 std::optional<std::string> XQFastMethod::loadPasswordInfor(const std::string& account) {
-    return SAMKeychain::passwordForService(keychainService(), account);
+    return SAMKeychain::passwordForService(fastMethodKeychainService(), account);
 }
 
 void XQFastMethod::saveAccessToken(const std::string& token) {
     SAMKeychain::setAccessibilityType(kSecAttrAccessibleWhenUnlockedThisDeviceOnly);
-    SAMKeychain::setPassword(token, keychainService(), kAccessTokenAccount);
+    SAMKeychain::setPassword(token, fastMethodKeychainService(), kAccessTokenAccount);
 }
 
 std::optional<std::string> XQFastMethod::loadAccessToken() {
-    return SAMKeychain::passwordForService(keychainService(), kAccessTokenAccount);
+    return SAMKeychain::passwordForService(fastMethodKeychainService(), kAccessTokenAccount);
 }
 
 std::string XQFastMethod::getNowTimeTimestamp() {

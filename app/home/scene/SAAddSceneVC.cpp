@@ -30,7 +30,7 @@ namespace {
 const char* const kSelectId = "SASceneSelectCell";
 const char* const kDeviceId = "SASceneSelectDeviceCell";
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr addSceneHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 constexpr long long kNameRefused = 1001, kSceneLimit = 3030;
 
@@ -79,13 +79,13 @@ void SAAddSceneVC::viewDidLoad() {
         if (auto page = weak.lock()) page->saveClick();
     }, "createClick:");
     create->setBackgroundColor(UIColor::whiteColor());
-    create->setTitleColor(hex("#999999"), UIControlStateDisabled);
+    create->setTitleColor(addSceneHexColor("#999999"), UIControlStateDisabled);
     _footView->addSubview(create);
     _createBtn = create;
 
     _retryBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _retryBtn->setTitle(NSLocalizedString("home_scene_members_retry", ""), UIControlStateNormal);
-    _retryBtn->setTitleColor(hex("#46B2FF"), UIControlStateNormal);
+    _retryBtn->setTitleColor(addSceneHexColor("#46B2FF"), UIControlStateNormal);
     _retryBtn->titleLabel()->setFont(UIFont::systemFontOfSize(12 * scale));
     _retryBtn->setHidden(true);
     _retryBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -173,12 +173,12 @@ UITableViewCell::Ptr SAAddSceneVC::cellForRowAtIndexPath(UITableView& tableView,
 UIView::Ptr SAAddSceneVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
     const CGFloat width = tableView.bounds().size.width;
     auto strip = UIView::viewWithFrame(CGRectMake(0, 0, width, section == 2 ? 30 : 10));
-    strip->setBackgroundColor(hex("#F6F7FA"));
+    strip->setBackgroundColor(addSceneHexColor("#F6F7FA"));
     if (section != 2) return strip;
     auto label = NSNew<UILabel>();
     label->setFrame(CGRectMake(15, 5, 200, 20));
     label->setText(NSLocalizedString("home_select_devices", ""));
-    label->setTextColor(hex("#999999"));
+    label->setTextColor(addSceneHexColor("#999999"));
     label->setFont(UIFont::systemFontOfSize(12 * SASceneReply::fontScale()));
     strip->addSubview(label);
     _retryBtn->setFrame(CGRectMake(width - 215, 0, 200, 30));
@@ -207,7 +207,7 @@ void SAAddSceneVC::nameChosen(const std::string& name) {
     if (name.empty()) return;
     _model->sceneName = name;
     _tableView->reloadSections({0}, UITableViewRowAnimationNone);
-    if (auto button = createBtn()) button->setTitleColor(hex("#46B2FF"), UIControlStateNormal);
+    if (auto button = createBtn()) button->setTitleColor(addSceneHexColor("#46B2FF"), UIControlStateNormal);
 }
 
 void SAAddSceneVC::chooseMembers() {

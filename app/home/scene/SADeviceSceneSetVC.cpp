@@ -23,10 +23,10 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr sceneSetHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 const char* const kSceneCell = "SADeviceSceneCell";
-const char* const kDetailCell = "SADeviceSetDetailCell";
+const char* const kSceneDetailCell = "SADeviceSetDetailCell";
 
 }  // namespace
 
@@ -56,7 +56,7 @@ PlistValue SADeviceSceneSetVC::channelNumber() const {
 void SADeviceSceneSetVC::viewDidLoad() {
     SADeviceSetBaseVC::viewDidLoad();
     setTitle(NSLocalizedString("device_scene_set", ""));
-    view()->setBackgroundColor(hex("#ffffff"));
+    view()->setBackgroundColor(sceneSetHexColor("#ffffff"));
     auto weak = NSWeak<SADeviceSceneSetVC>(this);
 
     auto add = SASceneReply::textButton(CGRectMake(0, 0, 32, 30), NSLocalizedString("add_scene", ""), "#333333", 14, [weak] {
@@ -89,7 +89,7 @@ void SADeviceSceneSetVC::viewDidLoad() {
     _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->registerClass<SADeviceSceneCell>(kSceneCell);
-    _tableView->registerClass<SADeviceSetDetailCell>(kDetailCell);
+    _tableView->registerClass<SADeviceSetDetailCell>(kSceneDetailCell);
     auto self = std::static_pointer_cast<SADeviceSceneSetVC>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -191,7 +191,7 @@ NSInteger SADeviceSceneSetVC::numberOfRowsInSection(UITableView&, NSInteger sect
 
 UITableViewCell::Ptr SADeviceSceneSetVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     auto row = rowAt(indexPath);
-    const std::string identifier = row && row->cell == kSceneCell ? kSceneCell : kDetailCell;
+    const std::string identifier = row && row->cell == kSceneCell ? kSceneCell : kSceneDetailCell;
     auto cell = std::dynamic_pointer_cast<SADeviceInfoBaseCell>(tableView.dequeueReusableCellWithIdentifier(identifier, indexPath));
     if (cell) cell->setModel(row);
     return cell;
@@ -209,14 +209,14 @@ CGFloat SADeviceSceneSetVC::heightForHeaderInSection(UITableView&, NSInteger sec
 
 UIView::Ptr SADeviceSceneSetVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
     auto strip = UIView::viewWithFrame(CGRectMake(0, 0, tableView.bounds().size.width, heightForHeaderInSection(tableView, section)));
-    strip->setBackgroundColor(hex("#F6F7FA"));
+    strip->setBackgroundColor(sceneSetHexColor("#F6F7FA"));
     if (size_t(section) >= _sources.size() || _sources[size_t(section)].empty()) return strip;
     const std::string& name = _sources[size_t(section)].front()->headerName;
     if (name.empty()) return strip;
     auto label = NSNew<UILabel>();
     label->setFrame(CGRectMake(15, 5, 200, 20));
     label->setText(name);
-    label->setTextColor(hex("#999999"));
+    label->setTextColor(sceneSetHexColor("#999999"));
     label->setFont(UIFont::systemFontOfSize(12 * SASceneReply::fontScale()));
     strip->addSubview(label);
     return strip;

@@ -19,16 +19,16 @@
 
 namespace {
 
-const char* const kCellId = "SAScenePreviewCell";
+const char* const kScenePreviewCellId = "SAScenePreviewCell";
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr sceneManagerHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 }  // namespace
 
 void SASceneManagerVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     setTitle(NSLocalizedString("home_scene_all", ""));
-    view()->setBackgroundColor(hex("#F6F7FA"));
+    view()->setBackgroundColor(sceneManagerHexColor("#F6F7FA"));
     CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
     const CGFloat footHeight = bars > 64 ? 78 : 44;
@@ -38,7 +38,7 @@ void SASceneManagerVC::viewDidLoad() {
     _tableView = MovableCellTableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, listHeight),
                                                           UITableViewStylePlain);
     SASceneReply::stylePlainTable(*_tableView);
-    _tableView->registerClass<SAScenePreviewCell>(kCellId);
+    _tableView->registerClass<SAScenePreviewCell>(kScenePreviewCellId);
     _tableView->longPressGesture()->setMinimumPressDuration(1);
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -56,7 +56,7 @@ void SASceneManagerVC::viewDidLoad() {
         if (auto page = weak.lock()) page->createClick();
     }, "createClick:");
     create->setBackgroundColor(UIColor::whiteColor());
-    create->setTitleColor(hex("#999999"), UIControlStateDisabled);
+    create->setTitleColor(sceneManagerHexColor("#999999"), UIControlStateDisabled);
     _footView->addSubview(create);
     _createBtn = create;
 
@@ -123,7 +123,7 @@ void SASceneManagerVC::openEditor(NSInteger type, SASceneModel::Ptr model) {
 void SASceneManagerVC::createClick() { openEditor(0, NSNew<SASceneModel>()); }
 
 UITableViewCell::Ptr SASceneManagerVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SAScenePreviewCell>(tableView.dequeueReusableCellWithIdentifier(kCellId, indexPath));
+    auto cell = std::dynamic_pointer_cast<SAScenePreviewCell>(tableView.dequeueReusableCellWithIdentifier(kScenePreviewCellId, indexPath));
     if (!cell) return nullptr;
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     if (size_t(indexPath.row) < _sources.size()) cell->setModel(_sources[size_t(indexPath.row)]);
@@ -132,7 +132,7 @@ UITableViewCell::Ptr SASceneManagerVC::cellForRowAtIndexPath(UITableView& tableV
 
 UIView::Ptr SASceneManagerVC::viewForHeaderInSection(UITableView& tableView, NSInteger) {
     auto strip = UIView::viewWithFrame(CGRectMake(0, 0, tableView.bounds().size.width, 10));
-    strip->setBackgroundColor(hex("#F6F7FA"));
+    strip->setBackgroundColor(sceneManagerHexColor("#F6F7FA"));
     return strip;
 }
 
@@ -150,7 +150,7 @@ std::vector<UITableViewRowAction::Ptr> SASceneManagerVC::editActionsForRowAtInde
         [weak](UITableViewRowAction&, const NSIndexPath& path) {
             if (auto page = weak.lock()) page->deleteSceneAtIndex(size_t(path.row));
         });
-    remove->setBackgroundColor(hex("#46B2FF"));
+    remove->setBackgroundColor(sceneManagerHexColor("#46B2FF"));
     return {remove};
 }
 

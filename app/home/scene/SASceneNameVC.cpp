@@ -17,7 +17,7 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr sceneNameHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 const char* const kPresetKeys[] = {"home_scene_home",      "home_scene_yard",      "home_scene_shop",
                                    "home_scene_company",   "home_scene_Warehouse", "home_scene_community",
@@ -28,7 +28,7 @@ const char* const kPresetKeys[] = {"home_scene_home",      "home_scene_yard",   
 void SASceneNameVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     setTitle(NSLocalizedString("home_scene_name", ""));
-    view()->setBackgroundColor(hex("#F7F7F8"));
+    view()->setBackgroundColor(sceneNameHexColor("#F7F7F8"));
     for (const char* key : kPresetKeys) _titles.push_back(NSLocalizedString(key, ""));
     const double scale = SASceneReply::fontScale();
     auto weak = NSWeak<SASceneNameVC>(this);
@@ -60,7 +60,7 @@ void SASceneNameVC::viewDidLoad() {
 
     _recommandLab = NSNew<UILabel>();
     _recommandLab->setText(NSLocalizedString("home_recommand_name", ""));
-    _recommandLab->setTextColor(hex("#999999"));
+    _recommandLab->setTextColor(sceneNameHexColor("#999999"));
     _recommandLab->setFont(UIFont::systemFontOfSize(13 * scale));
     view()->addSubview(_recommandLab);
 
@@ -71,8 +71,8 @@ void SASceneNameVC::viewDidLoad() {
     _sureButton->setTitle(NSLocalizedString("sure", ""), UIControlStateNormal);
     _sureButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     _sureButton->titleLabel()->setFont(UIFont::systemFontOfSize(16 * scale));
-    LVButton::lv_setBackgroundColor(_sureButton, hex("#46B2FF"), UIControlStateNormal);
-    LVButton::lv_setBackgroundColor(_sureButton, hex("#A9D8FB"), UIControlStateDisabled);
+    LVButton::lv_setBackgroundColor(_sureButton, sceneNameHexColor("#46B2FF"), UIControlStateNormal);
+    LVButton::lv_setBackgroundColor(_sureButton, sceneNameHexColor("#A9D8FB"), UIControlStateDisabled);
     _sureButton->layer()->setCornerRadius(22);
     _sureButton->setClipsToBounds(true);
     _sureButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -117,12 +117,12 @@ void SASceneNameVC::buildPresets() {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake((w + 10) * CGFloat(i % 4), (h + 10) * CGFloat(i / 4), w, h));
         button->setTitle(_titles[i], UIControlStateNormal);
-        button->setTitleColor(hex("#4A4B5B"), UIControlStateNormal);
+        button->setTitleColor(sceneNameHexColor("#4A4B5B"), UIControlStateNormal);
         // A marked preset reads white on blue.
         button->setTitleColor(UIColor::whiteColor(), UIControlStateSelected);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14 * scale));
-        LVButton::lv_setBackgroundColor(button, hex("#e6e6e9"), UIControlStateNormal);
-        LVButton::lv_setBackgroundColor(button, hex("#46B2FF"), UIControlStateSelected);
+        LVButton::lv_setBackgroundColor(button, sceneNameHexColor("#e6e6e9"), UIControlStateNormal);
+        LVButton::lv_setBackgroundColor(button, sceneNameHexColor("#46B2FF"), UIControlStateSelected);
         button->layer()->setCornerRadius(std::ceil(screenWidth / 375 * 20));
         button->setClipsToBounds(true);
         button->setTag(NSInteger(i));

@@ -29,18 +29,18 @@
 
 namespace {
 
-const char* const kCellId = "SASearchResultCell";
+const char* const kSearchResultCellId = "SASearchResultCell";
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
-CGSize screenSize() { return UIScreen::mainScreen()->bounds().size; }
-CGFloat scaled(CGFloat value) { return value * screenSize().width / 375; }
+UIColor::Ptr searchHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
+CGSize searchScreenSize() { return UIScreen::mainScreen()->bounds().size; }
+CGFloat searchScaled(CGFloat value) { return value * searchScreenSize().width / 375; }
 
 SASearchDeviceVC::MoreSheetPresenter& moreSheetPresenter() {
     static SASearchDeviceVC::MoreSheetPresenter presenter;
     return presenter;
 }
 
-bool contains(const std::string& field, const std::string& lowerText) {
+bool searchFieldContains(const std::string& field, const std::string& lowerText) {
     return !lowerText.empty() && NSString::lowercaseString(field).find(lowerText) != std::string::npos;
 }
 
@@ -72,27 +72,29 @@ void SASearchDeviceVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     if (_type == 1 && !_model) _model = NSNew<SASceneModel>();
     view()->setBackgroundColor(UIColor::whiteColor());
-    CGSize screen = screenSize();
+    CGSize screen = searchScreenSize();
     const CGFloat statusBar = UIApplication::sharedApplication()->statusBarFrame().size.height;
     const double fonts = SASceneReply::fontScale();
     auto weak = NSWeak<SASearchDeviceVC>(this);
 
     _topLine = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, 1));
-    _topLine->setBackgroundColor(hex("#EDEDEE"));
+    _topLine->setBackgroundColor(searchHexColor("#EDEDEE"));
     view()->addSubview(_topLine);
 
-    const CGFloat fieldTop = statusBar + scaled(10), fieldHeight = scaled(36);
+    const CGFloat fieldTop = statusBar + searchScaled(10), fieldHeight = searchScaled(36);
     _searchField = NSNew<UITextField>();
-    _searchField->setFrame(CGRectMake(scaled(15), fieldTop, screen.width - scaled(15) - scaled(55), fieldHeight));
-    _searchField->setBackgroundColor(hex("#F1F2F5"));
-    _searchField->layer()->setCornerRadius(scaled(18));
+    _searchField->setFrame(
+        CGRectMake(searchScaled(15), fieldTop, screen.width - searchScaled(15) - searchScaled(55), fieldHeight));
+    _searchField->setBackgroundColor(searchHexColor("#F1F2F5"));
+    _searchField->layer()->setCornerRadius(searchScaled(18));
     _searchField->setClipsToBounds(true);
     _searchField->setFont(UIFont::systemFontOfSize(13 * fonts));
     _searchField->setPlaceholder(NSLocalizedString("home_input_searchName", ""));
-    auto left = UIView::viewWithFrame(CGRectMake(0, 0, scaled(36), fieldHeight));
+    auto left = UIView::viewWithFrame(CGRectMake(0, 0, searchScaled(36), fieldHeight));
     auto magnifier = NSNew<UIImageView>();
     magnifier->setImage(UIImage::imageNamed("home_field_search"));
-    magnifier->setFrame(CGRectMake(scaled(12), (fieldHeight - scaled(15)) / 2, scaled(15), scaled(15)));
+    magnifier->setFrame(
+        CGRectMake(searchScaled(12), (fieldHeight - searchScaled(15)) / 2, searchScaled(15), searchScaled(15)));
     left->addSubview(magnifier);
     _searchField->setLeftView(left);
     _searchField->setLeftViewMode(UITextFieldViewModeAlways);
@@ -116,9 +118,9 @@ void SASearchDeviceVC::viewDidLoad() {
     // 30 wide as designed; a longer word (not Chinese) takes what it needs from the field, leftwards.
     const std::string cancel = NSLocalizedString("cancel", "");
     const CGFloat cancelWidth = std::max<CGFloat>(
-        scaled(30), std::ceil(NSStringDrawing::sizeWithAttributes(cancel, {{NSFontAttributeName, UIFont::systemFontOfSize(13 * fonts)}}).width));
-    const CGFloat cancelRight = screen.width - scaled(15);
-    _searchField->setFrame(CGRectMake(scaled(15), fieldTop, cancelRight - cancelWidth - scaled(10) - scaled(15), fieldHeight));
+        searchScaled(30), std::ceil(NSStringDrawing::sizeWithAttributes(cancel, {{NSFontAttributeName, UIFont::systemFontOfSize(13 * fonts)}}).width));
+    const CGFloat cancelRight = screen.width - searchScaled(15);
+    _searchField->setFrame(CGRectMake(searchScaled(15), fieldTop, cancelRight - cancelWidth - searchScaled(10) - searchScaled(15), fieldHeight));
     _cancelBtn = SASceneReply::textButton(CGRectMake(cancelRight - cancelWidth, fieldTop, cancelWidth, fieldHeight), cancel,
                                           "#333333", 13, [weak] {
         if (auto page = weak.lock()) page->back();
@@ -126,11 +128,11 @@ void SASearchDeviceVC::viewDidLoad() {
     view()->addSubview(_cancelBtn);
 
     const CGFloat fieldBottom = fieldTop + fieldHeight;
-    _searchLine = UIView::viewWithFrame(CGRectMake(0, fieldBottom + scaled(12), screen.width, 0.5));
-    _searchLine->setBackgroundColor(hex("#EDEDEE"));
+    _searchLine = UIView::viewWithFrame(CGRectMake(0, fieldBottom + searchScaled(12), screen.width, 0.5));
+    _searchLine->setBackgroundColor(searchHexColor("#EDEDEE"));
     view()->addSubview(_searchLine);
 
-    const CGFloat listTop = fieldBottom + scaled(25);
+    const CGFloat listTop = fieldBottom + searchScaled(25);
     CGFloat listBottom = screen.height;
     if (_type == 1) {
         const CGFloat buttonTop = screen.height - 64 - (statusBar > 20 ? 34 : 0);
@@ -159,7 +161,7 @@ void SASearchDeviceVC::viewDidLoad() {
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setBackgroundColor(UIColor::whiteColor());
     _tableView->setSectionHeaderTopPadding(0);
-    _tableView->registerClass<SASearchResultCell>(kCellId);
+    _tableView->registerClass<SASearchResultCell>(kSearchResultCellId);
     auto self = std::static_pointer_cast<SASearchDeviceVC>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
@@ -295,20 +297,21 @@ void SASearchDeviceVC::fliterDevice() {
     const std::string lower = NSString::lowercaseString(text);
     for (const auto& device : _allDevices) {
         if (device->deviceType == "IPC") {
-            if (contains(device->deviceName, lower) || contains(device->deviceSn, lower)) _sources.push_back(device);
+            if (searchFieldContains(device->deviceName, lower) || searchFieldContains(device->deviceSn, lower))
+                _sources.push_back(device);
             continue;
         }
         if (!isRecorder(*device)) continue;
         auto copy = device->copy();
         copy->isShowIPC = true;
-        if (contains(device->deviceName, lower) || contains(device->deviceSn, lower)) {
+        if (searchFieldContains(device->deviceName, lower) || searchFieldContains(device->deviceSn, lower)) {
             copy->channelList = device->channelList;
             copy->onlineNum = device->onlineNum;
             _sources.push_back(copy);
             continue;
         }
         for (const auto& channel : device->channelList) {
-            if (!channel || !contains(channel->channelName, lower)) continue;
+            if (!channel || !searchFieldContains(channel->channelName, lower)) continue;
             copy->channelList.push_back(channel);
             if (channel->channelState == "ONLINE") ++copy->onlineNum;
         }
@@ -316,7 +319,7 @@ void SASearchDeviceVC::fliterDevice() {
     }
     if (_sources.empty())
         showEmptyViewOnView(_tableView, "home_no_device", NSLocalizedString("home_no_search_result", ""),
-                            screenSize().height * 0.1);
+                            searchScreenSize().height * 0.1);
     _tableView->reloadData();
 }
 
@@ -329,7 +332,7 @@ void SASearchDeviceVC::updateEmptyState() {
     // Search mode with the chips showing has nothing to say yet.
     if (_type == 0 && !_historyView->isHidden()) return;
     showEmptyViewOnView(_tableView, "home_no_device", NSLocalizedString("home_no_search_result", ""),
-                        _type == 0 ? screenSize().height * 0.1 : 0);
+                        _type == 0 ? searchScreenSize().height * 0.1 : 0);
 }
 
 void SASearchDeviceVC::updateSelectButton() {
@@ -397,7 +400,7 @@ NSInteger SASearchDeviceVC::numberOfRowsInSection(UITableView&, NSInteger sectio
 }
 
 UITableViewCell::Ptr SASearchDeviceVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SASearchResultCell>(tableView.dequeueReusableCellWithIdentifier(kCellId, indexPath));
+    auto cell = std::dynamic_pointer_cast<SASearchResultCell>(tableView.dequeueReusableCellWithIdentifier(kSearchResultCellId, indexPath));
     if (!cell || size_t(indexPath.section) >= _sources.size()) return cell;
     const auto& element = _sources[size_t(indexPath.section)];
     SADeviceBaseModel::Ptr row;

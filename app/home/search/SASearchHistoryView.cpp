@@ -12,10 +12,10 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
-CGFloat screenWidth() { return UIScreen::mainScreen()->bounds().size.width; }
+UIColor::Ptr searchHistoryHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
+CGFloat searchHistoryScreenWidth() { return UIScreen::mainScreen()->bounds().size.width; }
 // A design length on the 375-point canvas.
-CGFloat scaled(CGFloat value) { return value * screenWidth() / 375; }
+CGFloat searchHistoryScaled(CGFloat value) { return value * searchHistoryScreenWidth() / 375; }
 UIFont::Ptr chipFont() { return UIFont::systemFontOfSize(14 * SASceneReply::fontScale()); }
 
 }  // namespace
@@ -25,13 +25,14 @@ void SASearchHistoryView::initWithFrame(CGRect frame) {
     setBackgroundColor(UIColor::whiteColor());
     _tipsLab = NSNew<UILabel>();
     _tipsLab->setText(NSLocalizedString("device_history", ""));
-    _tipsLab->setTextColor(hex("#333333"));
+    _tipsLab->setTextColor(searchHistoryHexColor("#333333"));
     _tipsLab->setFont(UIFont::systemFontOfSize(14 * SASceneReply::fontScale()));
-    _tipsLab->setFrame(CGRectMake(scaled(15), 0, scaled(100), scaled(22)));
+    _tipsLab->setFrame(CGRectMake(searchHistoryScaled(15), 0, searchHistoryScaled(100), searchHistoryScaled(22)));
     addSubview(_tipsLab);
     _deleteBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _deleteBtn->setImage(UIImage::imageNamed("search_delete"), UIControlStateNormal);
-    _deleteBtn->setFrame(CGRectMake(screenWidth() - (scaled(18) + 15), scaled(2), scaled(18), scaled(18)));
+    _deleteBtn->setFrame(CGRectMake(searchHistoryScreenWidth() - (searchHistoryScaled(18) + 15), searchHistoryScaled(2),
+                                    searchHistoryScaled(18), searchHistoryScaled(18)));
     auto weak = NSWeak<SASearchHistoryView>(this);
     _deleteBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto view = weak.lock()) view->deleteClick();
@@ -42,7 +43,7 @@ void SASearchHistoryView::initWithFrame(CGRect frame) {
 CGFloat SASearchHistoryView::calculateWidth(const std::string& title) {
     CGSize size = NSStringDrawing::sizeWithAttributes(title, {{NSFontAttributeName, chipFont()}});
     const CGFloat width = std::ceil(size.width);
-    const CGFloat widest = screenWidth() - 30;
+    const CGFloat widest = searchHistoryScreenWidth() - 30;
     return width + 34 > widest ? widest : width + 34;
 }
 
@@ -59,23 +60,24 @@ void SASearchHistoryView::setSources(const std::vector<std::string>& sources) {
     _sources = sources;
     for (const auto& view : std::vector<UIView::Ptr>(subviews()))
         if (view->tag() >= kChipTag) view->removeFromSuperview();
-    const CGFloat height = scaled(40), gap = scaled(8), limit = screenWidth() - 15;
-    CGFloat x = scaled(15);
+    const CGFloat height = searchHistoryScaled(40), gap = searchHistoryScaled(8),
+                  limit = searchHistoryScreenWidth() - 15;
+    CGFloat x = searchHistoryScaled(15);
     CGFloat y = CGRectGetMaxY(_tipsLab->frame()) + 10;
     auto weak = NSWeak<SASearchHistoryView>(this);
     for (size_t i = 0; i < _sources.size(); ++i) {
         const CGFloat width = calculateWidth(_sources[i]);
-        if (x + width > limit && x > scaled(15)) {
+        if (x + width > limit && x > searchHistoryScaled(15)) {
             y += height + 10;
-            x = scaled(15);
+            x = searchHistoryScaled(15);
         }
         auto chip = UIButton::buttonWithType(UIButtonTypeCustom);
         chip->setFrame(CGRectMake(x, y, width, height));
-        chip->setBackgroundColor(hex("#F1F2F5"));
-        chip->layer()->setCornerRadius(scaled(20));
+        chip->setBackgroundColor(searchHistoryHexColor("#F1F2F5"));
+        chip->layer()->setCornerRadius(searchHistoryScaled(20));
         chip->setClipsToBounds(true);
         chip->setTitle(_sources[i], UIControlStateNormal);
-        chip->setTitleColor(hex("#4A4B5B"), UIControlStateNormal);
+        chip->setTitleColor(searchHistoryHexColor("#4A4B5B"), UIControlStateNormal);
         chip->titleLabel()->setFont(chipFont());
         chip->titleLabel()->setLineBreakMode(NSLineBreakByTruncatingTail);
         chip->setContentEdgeInsets(UIEdgeInsetsMake(0, 17, 0, 17));

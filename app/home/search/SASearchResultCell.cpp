@@ -11,7 +11,7 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr resultCellHexColor(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void SASearchResultCell::initWithStyle(UITableViewCellStyle style, const std::st
     _imgView = NSNew<UIImageView>();
     contentView()->addSubview(_imgView);
     _nameLab = NSNew<UILabel>();
-    _nameLab->setTextColor(hex("#333333"));
+    _nameLab->setTextColor(resultCellHexColor("#333333"));
     _nameLab->setFont(UIFont::systemFontOfSize(13 * SASceneReply::fontScale()));
     contentView()->addSubview(_nameLab);
     _statusLab = NSNew<UILabel>();
@@ -57,7 +57,7 @@ void SASearchResultCell::setModel(SADeviceBaseModel::Ptr model) {
     const bool online = state == "ONLINE";
     _nameLab->setText(_model->mName());
     _statusLab->setText(NSLocalizedString(online ? "tvm_online" : "tvm_offline", ""));
-    _statusLab->setTextColor(hex(online ? "#46B2FF" : "#999999"));
+    _statusLab->setTextColor(resultCellHexColor(online ? "#46B2FF" : "#999999"));
     if (device && (kind == "NVR" || kind == "DVR")) {
         _directBtn->setHidden(false);
         _directBtn->setSelected(device->isShowIPC);
@@ -66,8 +66,8 @@ void SASearchResultCell::setModel(SADeviceBaseModel::Ptr model) {
         const std::string text = NSString::stringWithFormat("%@（%@/%zd）", _model->deviceName, count,
                                                             device->channelList.size());
         auto font = UIFont::systemFontOfSize(13 * SASceneReply::fontScale());
-        NSMutableAttributedString line(text, {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, hex("#333333")}});
-        line.addAttribute(NSForegroundColorAttributeName, hex("#46B2FF"),
+        NSMutableAttributedString line(text, {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, resultCellHexColor("#333333")}});
+        line.addAttribute(NSForegroundColorAttributeName, resultCellHexColor("#46B2FF"),
                           NSRange{NSString::length(_model->deviceName) + 1, NSString::length(count)});
         _nameLab->setAttributedText(line);
         _imgLeftCons = 40;

@@ -7,7 +7,7 @@
 namespace {
 
 // A text member as text; numbers (a "channelId" of 3) in their decimal form.
-std::string textOf(const PlistValue& item, const char* key) {
+std::string alarmTextOf(const PlistValue& item, const char* key) {
     const PlistValue value = item[key];
     return value.isString() || value.isInteger() || value.isReal() ? value.stringValue() : std::string();
 }
@@ -34,19 +34,19 @@ const std::map<std::string, TextField>& textFields() {
 QZCAlarmModel::Ptr QZCAlarmModel::initAlarmModelWithDictionary(const PlistValue& item) {
     auto model = NSNew<QZCAlarmModel>();
     if (!item.isDictionary()) return model;
-    model->aguid = textOf(item, "alarmUuid");
-    model->apic = textOf(item, "alarmPicPath");
-    model->atss = textOf(item, "alarmTime");
-    model->atype = textOf(item, "alarmType");
-    model->avd = textOf(item, "videoPath");
-    model->dcn = textOf(item, "channelId");
-    model->dguid = textOf(item, "deviceSn");
-    model->deviceType = textOf(item, "deviceType");
-    model->accessProtocol = textOf(item, "accessProtocol");
-    model->cloudAlarm = textOf(item, "cloudAlarm");
-    model->alarmCategory = textOf(item, "alarmCategory");
+    model->aguid = alarmTextOf(item, "alarmUuid");
+    model->apic = alarmTextOf(item, "alarmPicPath");
+    model->atss = alarmTextOf(item, "alarmTime");
+    model->atype = alarmTextOf(item, "alarmType");
+    model->avd = alarmTextOf(item, "videoPath");
+    model->dcn = alarmTextOf(item, "channelId");
+    model->dguid = alarmTextOf(item, "deviceSn");
+    model->deviceType = alarmTextOf(item, "deviceType");
+    model->accessProtocol = alarmTextOf(item, "accessProtocol");
+    model->cloudAlarm = alarmTextOf(item, "cloudAlarm");
+    model->alarmCategory = alarmTextOf(item, "alarmCategory");
     model->ID = item["id"].integerValue();
-    model->channelName = textOf(item, "channelName");
+    model->channelName = alarmTextOf(item, "channelName");
     model->bRead = item["readStatus"].stringValue() == "UNREAD" ? 0 : 1;
     return model;
 }

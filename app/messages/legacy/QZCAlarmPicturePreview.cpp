@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string picturePreviewText(const char* key) { return NSLocalizedString(key, ""); }
 
 bool loads(const std::string& path) { return !path.empty() && UIImage::imageWithContentsOfFile(path) != nullptr; }
 
@@ -84,7 +84,7 @@ void QZCAlarmPicturePreview::fetchConnectInfo(const SAMessageModel::Ptr& message
         [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             dispatch_async(dispatch_get_main_queue(), [weak, round] {
                 auto preview = weak.lock();
-                if (preview && round == preview->_round) preview->fail(L("tvm_connect_fail"));
+                if (preview && round == preview->_round) preview->fail(picturePreviewText("tvm_connect_fail"));
             });
         });
 }
@@ -98,7 +98,7 @@ void QZCAlarmPicturePreview::fail(const std::string& text) {
 void QZCAlarmPicturePreview::connectVideoViewResponseObject(uint64_t round, const PlistValue& reply, const SAMessageModel::Ptr& message) {
     if (round != _round) return;  // an earlier preview's reply
     const PlistValue data = reply.isDictionary() ? reply["data"] : PlistValue();
-    if (!data.isArray() || data.count() == 0) return fail(L("tvm_connect_fail"));
+    if (!data.isArray() || data.count() == 0) return fail(picturePreviewText("tvm_connect_fail"));
     for (const PlistValue& entry : data.arrayValue()) {
         if (!entry.isDictionary() || entry["code"].integerValue() != 1000) {
             fail(SAVideoTool::getServeceDetailCode(entry.isDictionary() ? entry["code"] : PlistValue()));
@@ -135,7 +135,7 @@ void QZCAlarmPicturePreview::handlePictureEvent(int playerId, int state, const P
         hideSpinner();
         const std::string path = _currentDownPathFile;
         _currentDownPathFile.clear();
-        if (path.empty()) return STProgressHUD::saas_otherShowErrorWithStatus(L("picture_not_exist"));
+        if (path.empty()) return STProgressHUD::saas_otherShowErrorWithStatus(picturePreviewText("picture_not_exist"));
         showAlarmView(_selected, path);
         hideSpinner();
         if (_pictureArrived) _pictureArrived();
@@ -173,9 +173,9 @@ void QZCAlarmPicturePreview::showAlarmView(const SAMessageModel::Ptr& message, c
     _alertImageView->setAccessibilityIdentifier("legacyAlarmAlertPicture");
     content->addSubview(_alertImageView);
     _alertview = NSAlloc<QZAlertView>();
-    _alertview->initWithCustomStyle(4, 7, titleOf(message->alarmTime), content,
-                                    std::weak_ptr<QZAlertViewDelegate>(self<QZCAlarmPicturePreview>()), L("cancel"),
-                                    L(checkOnly ? "check_pic" : "watchVideo"));
+    _alertview->initWithCustomStyle(
+        4, 7, titleOf(message->alarmTime), content, std::weak_ptr<QZAlertViewDelegate>(self<QZCAlarmPicturePreview>()),
+        picturePreviewText("cancel"), picturePreviewText(checkOnly ? "check_pic" : "watchVideo"));
     _alertview->show(page);
     QZCAlertHelper::shareAlertHelper()->alertToastWithController(_alertview->contentView());
 }

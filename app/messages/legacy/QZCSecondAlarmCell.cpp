@@ -14,7 +14,7 @@
 
 namespace {
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr alarmCellRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 const std::map<std::string, std::string>& cameraTypes() {
     static const std::map<std::string, std::string> table = {
@@ -101,15 +101,15 @@ void QZCSecondAlarmCell::createView() {
     _alarmLabel->setNumberOfLines(0);
     _alarmLabel->setFont(UIFont::systemFontOfSize(15));
     _alarmLabel->setTextAlignment(NSTextAlignmentLeft);
-    _alarmLabel->setTextColor(rgb(57, 57, 67));
+    _alarmLabel->setTextColor(alarmCellRgb(57, 57, 67));
     _guidLabel = UILabel::labelWithFrame(CGRectZero);
     _guidLabel->setNumberOfLines(0);
     _guidLabel->setFont(UIFont::systemFontOfSize(13));
     _guidLabel->setTextAlignment(NSTextAlignmentLeft);
-    _guidLabel->setTextColor(rgb(164, 164, 177));
+    _guidLabel->setTextColor(alarmCellRgb(164, 164, 177));
     _timeLabel = UILabel::labelWithFrame(CGRectZero);
     _timeLabel->setFont(UIFont::systemFontOfSize(24 * u));
-    _timeLabel->setTextColor(rgb(164, 164, 177));
+    _timeLabel->setTextColor(alarmCellRgb(164, 164, 177));
     _iconImageView = UIImageView::imageViewWithImage(UIImage::imageNamed("alarm_defaut_icon"));
     _iconImageView->setClipsToBounds(true);
     _iconImageView->setAccessibilityIdentifier("legacyAlarmPicture");
@@ -118,8 +118,8 @@ void QZCSecondAlarmCell::createView() {
     _videoImage = UIImageView::imageViewWithImage(UIImage::imageNamed("icon_video_Type"));
     _iconImageView->addSubview(_videoImageBack);
     _iconImageView->addSubview(_videoImage);
-    _lionView = creatLineWithFrame(CGRectZero, rgb(227, 227, 231));
-    _lionView->setBackgroundColor(rgb(227, 227, 231));  // the line image of a zero frame is none
+    _lionView = creatLineWithFrame(CGRectZero, alarmCellRgb(227, 227, 231));
+    _lionView->setBackgroundColor(alarmCellRgb(227, 227, 231));  // the line image of a zero frame is none
     for (const UIView::Ptr& part : std::initializer_list<UIView::Ptr>{_headView, _readImageView, _alarmLabel, _timeLabel,
                                                                        _guidLabel, _iconImageView, _lionView})
         contentView()->addSubview(part);

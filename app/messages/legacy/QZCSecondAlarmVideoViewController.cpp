@@ -30,17 +30,17 @@
 
 namespace {
 
-constexpr int kWindow = 1;
+constexpr int kAlarmVideoWindow = 1;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string alarmVideoText(const char* key) { return NSLocalizedString(key, ""); }
 
-CGFloat u() { return QZCSecondAlarmCell::unit(); }
+CGFloat alarmVideoUnit() { return QZCSecondAlarmCell::unit(); }
 
 CGFloat navHeight() { return lvTabbarSafeBottomMargin() > 0 ? 88 : 64; }
 
-bool notched() { return lvTabbarSafeBottomMargin() > 0; }
+bool alarmVideoNotched() { return lvTabbarSafeBottomMargin() > 0; }
 
-void setImages(const UIButton::Ptr& button, const std::string& normal, const std::string& marked) {
+void setAlarmBackgroundImages(const UIButton::Ptr& button, const std::string& normal, const std::string& marked) {
     button->setBackgroundImage(UIImage::imageNamed(normal), UIControlStateNormal);
     button->setBackgroundImage(UIImage::imageNamed(normal), UIControlStateHighlighted);
     button->setBackgroundImage(UIImage::imageNamed(marked), UIControlStateSelected);
@@ -111,7 +111,7 @@ UIButton::Ptr QZCSecondAlarmVideoViewController::controlButton(const std::string
 void QZCSecondAlarmVideoViewController::buildControls() {
     using Self = QZCSecondAlarmVideoViewController;
     _pauseButton = controlButton("clipPlay", &Self::pauseButtonClick);
-    setImages(_pauseButton, "btn-alarm-play-n", "btn-alarm-play-p");
+    setAlarmBackgroundImages(_pauseButton, "btn-alarm-play-n", "btn-alarm-play-p");
     _changeScreenButton = controlButton("clipFullScreen", &Self::allScreenButton);
     _changeScreenButton->setBackgroundImage(UIImage::imageNamed("screen_full_icon"), UIControlStateNormal);
     _changeScreenButton->setBackgroundImage(UIImage::imageNamed("screen_full_icon"), UIControlStateSelected);
@@ -119,7 +119,7 @@ void QZCSecondAlarmVideoViewController::buildControls() {
     _captureButton = controlButton("clipSnapshot", &Self::captureButton);
     _downButton = controlButton("clipDownload", &Self::downButton);
     _lockButton = controlButton("clipLock", &Self::lockButtonClick);
-    setImages(_lockButton, "rt_scr_unlock_lan", "rt_scr_loack_sel_lan");
+    setAlarmBackgroundImages(_lockButton, "rt_scr_unlock_lan", "rt_scr_loack_sel_lan");
     _lockButton->setHidden(true);
     _demoImageView = UIImageView::imageViewWithImage(UIImage::imageNamed("down_mark_icon"));
     _demoImageView->setHidden(true);
@@ -157,11 +157,12 @@ void QZCSecondAlarmVideoViewController::buildControls() {
         shade->setHidden(true);
     }
     // The landscape top bar.
-    _naviBarView = UIView::viewWithFrame(CGRectMake(0, notched() ? -44 : -20, lvScreenWidth(), notched() ? 90 : 66));
+    _naviBarView = UIView::viewWithFrame(
+        CGRectMake(0, alarmVideoNotched() ? -44 : -20, lvScreenWidth(), alarmVideoNotched() ? 90 : 66));
     _naviBarView->setHidden(true);
     _landBackButton = controlButton("clipLandBack", &Self::landBack);
     _landBackButton->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
-    _landBackButton->setFrame(CGRectMake(notched() ? 30 : -10, notched() ? 44 : 20, 80, 44));
+    _landBackButton->setFrame(CGRectMake(alarmVideoNotched() ? 30 : -10, alarmVideoNotched() ? 44 : 20, 80, 44));
     _landTitleLabel = UILabel::labelWithFrame(CGRectMake(CGRectGetMaxX(_landBackButton->frame()), _landBackButton->frame().origin.y, 200, 44));
     _landTitleLabel->setFont(UIFont::systemFontOfSize(15));
     _landTitleLabel->setTextColor(UIColor::whiteColor());
@@ -174,12 +175,15 @@ void QZCSecondAlarmVideoViewController::buildControls() {
         view()->addSubview(part);
     // The lock stays where it was placed at load.
     const CGFloat shortSide = std::min(lvScreenWidth(), lvScreenHeight());
-    _lockButton->setFrame(CGRectMake((notched() ? 44 : 0) + 40 * u(), (shortSide - 240 * u()) / 2, 100 * u(), 100 * u()));
+    _lockButton->setFrame(CGRectMake((alarmVideoNotched() ? 44 : 0) + 40 * alarmVideoUnit(),
+                                     (shortSide - 240 * alarmVideoUnit()) / 2, 100 * alarmVideoUnit(),
+                                     100 * alarmVideoUnit()));
 }
 
 void QZCSecondAlarmVideoViewController::layoutPortrait() {
     _isLand = false;
-    const CGFloat W = view()->bounds().size.width, H = view()->bounds().size.height, a = u(), tw = timeWidth();
+    const CGFloat W = view()->bounds().size.width, H = view()->bounds().size.height, a = alarmVideoUnit(),
+                  tw = timeWidth();
     _showView->setScrollEnabled(false);
     _showView->setZoomScale(1);
     _showView->setFrame(CGRectMake(0, 0, W, W * 9 / 16));
@@ -206,26 +210,27 @@ void QZCSecondAlarmVideoViewController::layoutPortrait() {
                                                                        _changeScreenButton, _soundButton, _captureButton, _downButton})
         part->setHidden(false);
     for (const auto& label : {_beginTimeLabel, _endTimeLabel}) label->setTextColor(UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1));
-    setImages(_soundButton, "btn-alarm-nosound-n", "btn-alarm-nosound-p");
+    setAlarmBackgroundImages(_soundButton, "btn-alarm-nosound-n", "btn-alarm-nosound-p");
     _captureButton->setBackgroundImage(UIImage::imageNamed("btn-alarm-capture-n"), UIControlStateNormal);
     _captureButton->setBackgroundImage(UIImage::imageNamed("btn-alarm-capture-p"), UIControlStateHighlighted);
     const bool finished = _downButton->isSelected() && !_isDowning;
-    setImages(_downButton, finished ? "btn-alarm-down-p" : "btn-alarm-down-n", finished ? "btn-alarm-down-p" : "btn-alarm-down-n");
+    setAlarmBackgroundImages(_downButton, finished ? "btn-alarm-down-p" : "btn-alarm-down-n",
+                             finished ? "btn-alarm-down-p" : "btn-alarm-down-n");
     _demoImageView->setFrame(CGRectMake(70 * a, 0, 30 * a, 30 * a));
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kWindow, _currentVideoView->bounds());
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kAlarmVideoWindow, _currentVideoView->bounds());
 }
 
 void QZCSecondAlarmVideoViewController::layoutLandscape() {
     _isLand = true;
-    const CGFloat a = u();
+    const CGFloat a = alarmVideoUnit();
     const CGFloat longSide = std::max(lvScreenWidth(), lvScreenHeight()), shortSide = std::min(lvScreenWidth(), lvScreenHeight());
-    const CGFloat L = notched() ? 44 : 0, tw = timeWidth();
+    const CGFloat L = alarmVideoNotched() ? 44 : 0, tw = timeWidth();
     _showView->setScrollEnabled(true);
     _showView->setZoomScale(1);
     _showView->setFrame(CGRectMake(L, 0, longSide - 2 * L, shortSide));
     _currentVideoView->setFrame(_showView->bounds());
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-    _naviBarView->setFrame(CGRectMake(0, 0, longSide, notched() ? 90 : 66));
+    _naviBarView->setFrame(CGRectMake(0, 0, longSide, alarmVideoNotched() ? 90 : 66));
     _naviBarView->setHidden(false);
     _changeScreenButton->setHidden(true);
     _pauseButton->setFrame(CGRectMake(L + 40 * a, shortSide - 80 * a, 50 * a, 50 * a));
@@ -244,14 +249,14 @@ void QZCSecondAlarmVideoViewController::layoutLandscape() {
                                                                        _progressSlider, _endTimeLabel, _soundButton, _captureButton, _downButton})
         part->setHidden(true);
     for (const auto& label : {_beginTimeLabel, _endTimeLabel}) label->setTextColor(UIColor::whiteColor());
-    setImages(_soundButton, "video_btn_voicedis_full_n", "rt_voice_open_lan");
+    setAlarmBackgroundImages(_soundButton, "video_btn_voicedis_full_n", "rt_voice_open_lan");
     _captureButton->setBackgroundImage(UIImage::imageNamed("take_photo_iconN_sel"), UIControlStateNormal);
     _captureButton->setBackgroundImage(UIImage::imageNamed("take_photo_icon_lan"), UIControlStateHighlighted);
     const bool finished = _downButton->isSelected() && !_isDowning;
-    setImages(_downButton, finished ? "down_finish_land_icon" : "pb_video_play_download",
+    setAlarmBackgroundImages(_downButton, finished ? "down_finish_land_icon" : "pb_video_play_download",
               finished ? "down_finish_land_icon" : "pb_video_play_download");
     view()->bringSubviewToFront(_naviBarView);
-    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kWindow, _currentVideoView->bounds());
+    QZSPlayerSDK::shareInstanceSDK()->changeOpenGLViewFrameChannel(kAlarmVideoWindow, _currentVideoView->bounds());
 }
 
 UIInterfaceOrientationMask QZCSecondAlarmVideoViewController::supportedInterfaceOrientations() const {
@@ -306,7 +311,7 @@ void QZCSecondAlarmVideoViewController::gotoLandscape(bool portrait) {
 // ---- Playback ----
 
 void QZCSecondAlarmVideoViewController::connectVideoMethod() {
-    _currentVideoView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    _currentVideoView->setLoadingNumberValue(0, alarmVideoText("tvm_secrity_connect"));
     _currentVideoView->setVideoStatus(2);
     _showView->addSubview(_currentVideoView);
     auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
@@ -370,19 +375,19 @@ void QZCSecondAlarmVideoViewController::connectVideo() {
 
 void QZCSecondAlarmVideoViewController::pauseImageButton(const UIView::Ptr& hide) {
     if (fileName.empty()) return connectFail();
-    _currentVideoView->setLoadingNumberValue(0, L("tvm_secrity_connect"));
+    _currentVideoView->setLoadingNumberValue(0, alarmVideoText("tvm_secrity_connect"));
     _currentVideoView->setVideoStatus(2);
     _progressSlider->setEnabled(true);
     if (hide) hide->setHidden(true);
     _pauseButton->setSelected(!_pauseButton->isSelected());
-    QZSPlayerSDK::shareInstanceSDK()->disconnect(kWindow);
+    QZSPlayerSDK::shareInstanceSDK()->disconnect(kAlarmVideoWindow);
     // The connect info of an earlier fetch; without one (it failed) the service is asked again.
     if (jsonString.empty()) getConnectInfo();
     else connectVideo();
 }
 
 void QZCSecondAlarmVideoViewController::playbackFinish() {
-    _currentVideoView->showSingleLabel(L("tvm_back_end"));
+    _currentVideoView->showSingleLabel(alarmVideoText("tvm_back_end"));
     _currentVideoView->setVideoStatus(1);
     _currentVideoView->setIsShowVideoView(1);
     _progressSlider->setValue(0);
@@ -391,10 +396,10 @@ void QZCSecondAlarmVideoViewController::playbackFinish() {
 }
 
 void QZCSecondAlarmVideoViewController::connectFail() {
-    _currentVideoView->showSingleLabel(L("tvm_back_fail"));
+    _currentVideoView->showSingleLabel(alarmVideoText("tvm_back_fail"));
     _currentVideoView->setVideoStatus(1);
     _currentVideoView->setIsShowVideoView(1);
-    STProgressHUD::saas_otherShowErrorWithStatus(L("failPlay"));
+    STProgressHUD::saas_otherShowErrorWithStatus(alarmVideoText("failPlay"));
     _progressSlider->setValue(0);
     _beginTimeLabel->setText("00:00");
     _pauseButton->setSelected(false);
@@ -409,7 +414,7 @@ void QZCSecondAlarmVideoViewController::connectFail(const std::string& text) {
 }
 
 void QZCSecondAlarmVideoViewController::VideoEventCallBackChannel(int channel, int withEventState, const NSDictionary& withMsg) {
-    if (channel != kWindow) return;
+    if (channel != kAlarmVideoWindow) return;
     auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
     dispatch_async(dispatch_get_main_queue(), [weak, withEventState, msg = PlistValue(withMsg)] {
         if (auto page = weak.lock(); page && !page->_isLeft) page->handleVideoEvent(withEventState, msg);
@@ -422,15 +427,15 @@ void QZCSecondAlarmVideoViewController::handleVideoEvent(int state, const PlistV
     case 1:
         _currentVideoView->setVideoStatus(2);
         _currentVideoView->setIsShowVideoView(2);
-        _currentVideoView->setLoadingNumberValue(30, L("tvm_secrity_connect"));
+        _currentVideoView->setLoadingNumberValue(30, alarmVideoText("tvm_secrity_connect"));
         return;
     case 2: case 3: case 4: return connectFail(SAVideoTool::getConnectDetailCode(msg["code"]));
     case 5: return playbackFinish();
     case 6:
         playbackFinish();
-        QZSPlayerSDK::shareInstanceSDK()->disconnect(kWindow);
+        QZSPlayerSDK::shareInstanceSDK()->disconnect(kAlarmVideoWindow);
         return;
-    case 7: _currentVideoView->setLoadingNumberValue(60, L("tvm_secrity_connect")); return;
+    case 7: _currentVideoView->setLoadingNumberValue(60, alarmVideoText("tvm_secrity_connect")); return;
     case 9:
         _currentVideoView->stopConnectTimer();
         _currentVideoView->setVideoStatus(3);
@@ -443,7 +448,7 @@ void QZCSecondAlarmVideoViewController::handleVideoEvent(int state, const PlistV
 }
 
 void QZCSecondAlarmVideoViewController::playBackTimeInfoChannel(int channel, const NSDictionary& info) {
-    if (channel != kWindow) return;
+    if (channel != kAlarmVideoWindow) return;
     auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
     dispatch_async(dispatch_get_main_queue(), [weak, info = PlistValue(info)] {
         if (auto page = weak.lock(); page && !page->_isLeft) page->handleTimeInfo(info);
@@ -488,7 +493,7 @@ void QZCSecondAlarmVideoViewController::skipSliderValueMethod(long long millisec
     auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [weak, milliseconds] {
         // The SDK seeks in seconds.
-        QZSPlayerSDK::shareInstanceSDK()->localPlayBackStepChannel(kWindow, double(milliseconds) / 1000);
+        QZSPlayerSDK::shareInstanceSDK()->localPlayBackStepChannel(kAlarmVideoWindow, double(milliseconds) / 1000);
         dispatch_async(dispatch_get_main_queue(), [weak] {
             if (auto page = weak.lock()) page->_isSlider = false;
         });
@@ -501,13 +506,14 @@ void QZCSecondAlarmVideoViewController::pauseButtonClick() {
     const int status = _currentVideoView->videoStatus();
     if (status == 1 && !_pauseButton->isSelected()) return pauseImageButton(nullptr);
     if (status != 3) return;
-    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kWindow, _pauseButton->isSelected());
+    QZSPlayerSDK::shareInstanceSDK()->playBackPauseChannel(kAlarmVideoWindow, _pauseButton->isSelected());
     _pauseButton->setSelected(!_pauseButton->isSelected());
 }
 
 bool QZCSecondAlarmVideoViewController::canUseWhilePlaying() {
     if (_currentVideoView->videoStatus() == 3 && _pauseButton->isSelected()) return true;
-    STProgressHUD::saas_otherShowErrorWithStatus(L(_currentVideoView->videoStatus() == 3 ? "VideoPlay_Pause" : "WaitingForViceoConnectSuccess"));
+    STProgressHUD::saas_otherShowErrorWithStatus(
+        alarmVideoText(_currentVideoView->videoStatus() == 3 ? "VideoPlay_Pause" : "WaitingForViceoConnectSuccess"));
     return false;
 }
 
@@ -515,7 +521,7 @@ void QZCSecondAlarmVideoViewController::soundButton() {
     if (!canUseWhilePlaying()) return;
     const bool on = !_soundButton->isSelected();
     _currentVideoView->setIsAudioing(on);
-    QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kWindow, on);
+    QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kAlarmVideoWindow, on);
     _soundButton->setSelected(on);
 }
 
@@ -523,7 +529,7 @@ void QZCSecondAlarmVideoViewController::soundOff() {
     if (!_currentVideoView || !_currentVideoView->isAudioing()) return;
     _currentVideoView->setIsAudioing(false);
     _soundButton->setSelected(false);
-    QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kWindow, false);
+    QZSPlayerSDK::shareInstanceSDK()->playerControlSoundChannel(kAlarmVideoWindow, false);
 }
 
 void QZCSecondAlarmVideoViewController::captureButton() {
@@ -533,7 +539,7 @@ void QZCSecondAlarmVideoViewController::captureButton() {
 void QZCSecondAlarmVideoViewController::captureVideoView() {
     const std::string path = SAVideoTool::getCapturePath();
     _captureImageViewPath = path;
-    QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(kWindow, path, 0);
+    QZSPlayerSDK::shareInstanceSDK()->playSnapshotChannel(kAlarmVideoWindow, path, 0);
     auto weak = NSWeak<QZCSecondAlarmVideoViewController>(this);
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(0.5 * NSEC_PER_SEC)), dispatch_get_main_queue(), [weak, path] {
         auto page = weak.lock();
@@ -600,11 +606,11 @@ std::string QZCSecondAlarmVideoViewController::downloadName() const {
 void QZCSecondAlarmVideoViewController::downButton() {
     if (_downButton->isSelected()) return downProgressViewShow();
     if (_currentVideoView->videoStatus() != 3) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("WaitingForViceoConnectSuccess"));
+        STProgressHUD::saas_otherShowErrorWithStatus(alarmVideoText("WaitingForViceoConnectSuccess"));
         return;
     }
     if (PHPhotoLibrary::authorizationStatus() == PHAuthorizationStatusDenied) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("openAlbum"));
+        STProgressHUD::saas_otherShowErrorWithStatus(alarmVideoText("openAlbum"));
         return;
     }
     startDownload();
@@ -615,7 +621,7 @@ void QZCSecondAlarmVideoViewController::startDownload() {
     // refuses the download (getSaveDownPathStartTime answers nothing).
     const NSArray parts = SAVideoTool::getSaveDownPathStartTime(alarmTime, alarmTime, deviceSn, NSString::stringWithFormat("%d", int(channelId)));
     if (parts.size() != 2) {
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_down_creat_fail"));
+        STProgressHUD::saas_otherShowErrorWithStatus(alarmVideoText("tvm_down_creat_fail"));
         return;
     }
     const std::string folder = parts[0].stringValue(), name = parts[1].stringValue();
@@ -624,7 +630,8 @@ void QZCSecondAlarmVideoViewController::startDownload() {
         // Downloaded before: the clip is in the album already.
         _downButton->setSelected(true);
         _isDowning = false;
-        setImages(_downButton, _isLand ? "down_finish_land_icon" : "btn-alarm-down-p", _isLand ? "down_finish_land_icon" : "btn-alarm-down-p");
+        setAlarmBackgroundImages(_downButton, _isLand ? "down_finish_land_icon" : "btn-alarm-down-p",
+                                 _isLand ? "down_finish_land_icon" : "btn-alarm-down-p");
         _downButton->setUserInteractionEnabled(false);
         return;
     }
@@ -646,7 +653,7 @@ void QZCSecondAlarmVideoViewController::startDownload() {
         _downPlayId = 0;
         _downAnimalView->removeFromSuperview();
         _downAnimalView.reset();
-        STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_down_creat_fail"));
+        STProgressHUD::saas_otherShowErrorWithStatus(alarmVideoText("tvm_down_creat_fail"));
         return;
     }
     _demoImageView->setHidden(false);
@@ -756,7 +763,7 @@ void QZCSecondAlarmVideoViewController::leave() {
     _isLeft = true;
     if (_downButton->isSelected()) stopDownload();
     soundOff();
-    QZSPlayerSDK::shareInstanceSDK()->disconnect(kWindow);
+    QZSPlayerSDK::shareInstanceSDK()->disconnect(kAlarmVideoWindow);
     auto center = NSNotificationCenter::defaultCenter();
     for (const auto& token : _observers) center->removeObserver(token);
     _observers.clear();

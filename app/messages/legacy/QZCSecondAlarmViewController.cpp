@@ -33,17 +33,19 @@
 
 namespace {
 
-const std::string kCell = "QZCSecondAlarmCell";
+const std::string kAlarmCell = "QZCSecondAlarmCell";
 constexpr int kPageSize = 20;
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr alarmListRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
-CGFloat unit() { return QZCSecondAlarmCell::unit(); }
+CGFloat alarmListUnit() { return QZCSecondAlarmCell::unit(); }
 
-std::string dayOf(const QZCAlarmModel& model) { return model.atss.substr(0, std::min<size_t>(10, model.atss.size())); }
+std::string alarmDayOf(const QZCAlarmModel& model) {
+    return model.atss.substr(0, std::min<size_t>(10, model.atss.size()));
+}
 
 // "yyyy-MM-dd" as the number its digits make, for ordering days.
-long long dayNumber(std::string_view day) {
+long long alarmDayNumber(std::string_view day) {
     long long number = 0;
     for (const char c : day)
         if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
@@ -76,7 +78,7 @@ void QZCSecondAlarmViewController::viewDidLoad() {
         CGRectMake(0, 0, bounds.size.width, std::max<CGFloat>(0, bounds.size.height - bottom)), UITableViewStyleGrouped);
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setTableHeaderView(UIView::viewWithFrame(CGRectMake(0, 0, bounds.size.width, 0.01)));
-    _tableView->registerClass<QZCSecondAlarmCell>(kCell);
+    _tableView->registerClass<QZCSecondAlarmCell>(kAlarmCell);
     _tableView->setAccessibilityIdentifier("legacyAlarmList");
     auto self = this->self<QZCSecondAlarmViewController>();
     _tableView->setDataSource(self);
@@ -179,7 +181,7 @@ void QZCSecondAlarmViewController::handleAlarmInfo(std::vector<Section>& section
     // Days newest first, each day's number worked out once.
     std::vector<std::pair<long long, Section>> keyed;
     keyed.reserve(sections.size());
-    for (auto& section : sections) keyed.emplace_back(dayNumber(dayView(*section.front())), std::move(section));
+    for (auto& section : sections) keyed.emplace_back(alarmDayNumber(dayView(*section.front())), std::move(section));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) sections[i] = std::move(keyed[i].second);
 }
@@ -187,12 +189,12 @@ void QZCSecondAlarmViewController::handleAlarmInfo(std::vector<Section>& section
 std::string QZCSecondAlarmViewController::sectionTitle(NSInteger section) const {
     if (section < 0 || size_t(section) >= _allSourceAlarmArr.size()) return {};
     const Section& records = _allSourceAlarmArr[size_t(section)];
-    const std::string day = dayOf(*records.front());
+    const std::string day = alarmDayOf(*records.front());
     long count = long(records.size());
     if (const auto found = _dateCountDic.find(day); found != _dateCountDic.end()) count = long(found->second);
     const std::string messages = NSLocalizedString("alarm_messages", "");
     const std::string today = LVDate::lv_getDateStringWithDate(NSDate::date(), "yyyyMMdd");
-    if (dayNumber(day) == dayNumber(today))
+    if (alarmDayNumber(day) == alarmDayNumber(today))
         return NSString::stringWithFormat("%@(%d%@)", NSLocalizedString("today", ""), count, messages);
     const std::string month = day.size() >= 7 ? day.substr(5, 2) : std::string();
     const std::string date = day.size() >= 10 ? day.substr(8, 2) : std::string();
@@ -204,7 +206,8 @@ NSInteger QZCSecondAlarmViewController::numberOfRowsInSection(UITableView&, NSIn
 }
 
 UITableViewCell::Ptr QZCSecondAlarmViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<QZCSecondAlarmCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<QZCSecondAlarmCell>(
+        tableView.dequeueReusableCellWithIdentifier(kAlarmCell, indexPath));
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     cell->isNVR = _deviceModel && _deviceModel->isBelongtoNVR;
     cell->setAccessibilityIdentifier("legacyAlarmRow" + std::to_string(indexPath.section) + "_" + std::to_string(indexPath.row));
@@ -216,20 +219,25 @@ UITableViewCell::Ptr QZCSecondAlarmViewController::cellForRowAtIndexPath(UITable
     return cell;
 }
 
-CGFloat QZCSecondAlarmViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return 180 * unit(); }
-CGFloat QZCSecondAlarmViewController::heightForHeaderInSection(UITableView&, NSInteger) { return 90 * unit(); }
+CGFloat QZCSecondAlarmViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return 180 * alarmListUnit();
+}
+CGFloat QZCSecondAlarmViewController::heightForHeaderInSection(UITableView&, NSInteger) { return 90 * alarmListUnit(); }
 
 UIView::Ptr QZCSecondAlarmViewController::viewForHeaderInSection(UITableView&, NSInteger section) {
-    const CGFloat u = unit(), width = view()->bounds().size.width;
+    const CGFloat u = alarmListUnit(), width = view()->bounds().size.width;
     auto header = UIView::viewWithFrame(CGRectMake(0, 0, width, 90 * u));
-    header->setBackgroundColor(rgb(242, 243, 245));
+    header->setBackgroundColor(alarmListRgb(242, 243, 245));
     auto label = UILabel::labelWithFrame(CGRectMake(30 * u, 0, width - 30 * u, 90 * u));
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(rgb(112, 112, 130));
+    label->setTextColor(alarmListRgb(112, 112, 130));
     label->setText(sectionTitle(section));
     header->addSubview(label);
-    if (section > 0) header->addSubview(QZCControlFactory::creatLineWithFrame(CGRectMake(0, 0, width, 0.5), rgb(227, 227, 231)));
-    header->addSubview(QZCControlFactory::creatLineWithFrame(CGRectMake(0, 90 * u - 0.5, width, 0.5), rgb(227, 227, 231)));
+    if (section > 0)
+        header->addSubview(
+            QZCControlFactory::creatLineWithFrame(CGRectMake(0, 0, width, 0.5), alarmListRgb(227, 227, 231)));
+    header->addSubview(
+        QZCControlFactory::creatLineWithFrame(CGRectMake(0, 90 * u - 0.5, width, 0.5), alarmListRgb(227, 227, 231)));
     return header;
 }
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat filterBarsScaled(CGFloat value) { return lvAdaptedWidth(value); }
 // The ceiling of x in 375ths of the screen's width.
 CGFloat c(CGFloat value) { return std::ceil(UIScreen::mainScreen()->bounds().size.width / 375 * value); }
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr filterBarsHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void SAMessageFilterTitleView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     titleViewBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     titleViewBtn->setTitle(NSLocalizedString("msg_filter_date_all", ""), UIControlStateNormal);
-    titleViewBtn->setTitleColor(hex("#333333"), UIControlStateNormal);
+    titleViewBtn->setTitleColor(filterBarsHex("#333333"), UIControlStateNormal);
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     titleViewBtn->titleLabel()->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 17, UIFontWeightMedium));
     titleViewBtn->setAccessibilityIdentifier("filterTitle");
@@ -49,9 +49,10 @@ void SAMessageFilterTitleView::layoutSubviews() {
     const CGRect area = bounds();
     titleViewBtn->sizeToFit();
     const CGSize fit = titleViewBtn->frame().size;
-    const CGFloat centreX = area.size.width / 2 - a(16), centreY = area.size.height / 2;
+    const CGFloat centreX = area.size.width / 2 - filterBarsScaled(16), centreY = area.size.height / 2;
     titleViewBtn->setFrame(CGRectMake(centreX - fit.width / 2, centreY - fit.height / 2, fit.width, fit.height));
-    iconImg->setFrame(CGRectMake(CGRectGetMaxX(titleViewBtn->frame()) + a(8), centreY - a(6) / 2, a(11), a(6)));
+    iconImg->setFrame(CGRectMake(CGRectGetMaxX(titleViewBtn->frame()) + filterBarsScaled(8),
+                                 centreY - filterBarsScaled(6) / 2, filterBarsScaled(11), filterBarsScaled(6)));
 }
 
 void SAMessageFliterTopView::initWithFrame(CGRect frame) {
@@ -60,8 +61,8 @@ void SAMessageFliterTopView::initWithFrame(CGRect frame) {
     const CGFloat width = lvScreenWidth(), side = c(36);
     auto weak = NSWeak(this);
     searchField = NSNew<UITextField>();
-    searchField->setFrame(CGRectMake(c(15), a(12), width - c(15) - c(55), side));
-    searchField->setBackgroundColor(hex("#F1F2F5"));
+    searchField->setFrame(CGRectMake(c(15), filterBarsScaled(12), width - c(15) - c(55), side));
+    searchField->setBackgroundColor(filterBarsHex("#F1F2F5"));
     searchField->layer()->setCornerRadius(c(18));
     searchField->setClipsToBounds(true);
     searchField->setPlaceholder(NSLocalizedString("msg_filter_search_tips", ""));
@@ -93,10 +94,10 @@ void SAMessageFliterTopView::initWithFrame(CGRect frame) {
     addSubview(searchField);
 
     cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    cancelBtn->setFrame(CGRectMake(width - c(45), a(12), c(30), 36));
+    cancelBtn->setFrame(CGRectMake(width - c(45), filterBarsScaled(12), c(30), 36));
     cancelBtn->setTitle(NSLocalizedString("msg_filter_cancel_btn", ""), UIControlStateNormal);
     cancelBtn->titleLabel()->setFont(lvSystemFont(13));
-    cancelBtn->setTitleColor(hex("#333333"), UIControlStateNormal);
+    cancelBtn->setTitleColor(filterBarsHex("#333333"), UIControlStateNormal);
     cancelBtn->setAccessibilityIdentifier("filterSearchCancel");
     cancelBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto bar = weak.lock()) bar->cancelAction();
@@ -130,7 +131,7 @@ void SAMessageFliterBottomView::initWithFrame(CGRect frame) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setBackgroundColor(UIColor::whiteColor());
         button->setTitle(NSLocalizedString(key, ""), UIControlStateNormal);
-        button->setTitleColor(hex(colour), UIControlStateNormal);
+        button->setTitleColor(filterBarsHex(colour), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
         LVButton::setLv_touchAreaInsets(button, UIEdgeInsetsMake(8, 8, 8, 8));
         button->addTarget(nullptr, [weak, submit](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -143,7 +144,7 @@ void SAMessageFliterBottomView::initWithFrame(CGRect frame) {
     resetBtn = make("msg_filter_reset_btn", "#4A4B5B", false);
     resetBtn->setAccessibilityIdentifier("filterReset");
     submitBtn = make("msg_filter_submit_btn", "#46B2FF", true);
-    submitBtn->setTitleColor(hex("#999999"), UIControlStateDisabled);
+    submitBtn->setTitleColor(filterBarsHex("#999999"), UIControlStateDisabled);
     submitBtn->setAccessibilityIdentifier("filterSubmit");
 }
 

@@ -22,14 +22,14 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat filterScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 CGFloat rowHeight() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height) * 120 / 750;
 }
 
-bool contains(const std::string& text, const std::string& lowerKey) {
+bool filterContains(const std::string& text, const std::string& lowerKey) {
     return NSString::lowercaseString(text).find(lowerKey) != std::string::npos;
 }
 
@@ -81,10 +81,10 @@ SAMessageFilterViewController::Rebuild SAMessageFilterViewController::buildTree(
             built.leafSelected.push_back(selected);
             // Matched by its first channel; a camera listed without channels by its own serial.
             const bool matches = !searching || (device->channelList.empty()
-                                                    ? contains(device->deviceSn, key)
+                                                    ? filterContains(device->deviceSn, key)
                                                     : device->channelList[0] &&
-                                                          (contains(device->channelList[0]->channelName, key) ||
-                                                           contains(device->channelList[0]->deviceSn, key)));
+                                                          (filterContains(device->channelList[0]->channelName, key) ||
+                                                           filterContains(device->channelList[0]->deviceSn, key)));
             if (!matches) continue;
             built.shown.push_back(device);
             built.rows.push_back({device, nullptr, 0, false});
@@ -100,8 +100,8 @@ SAMessageFilterViewController::Rebuild SAMessageFilterViewController::buildTree(
             const bool selected = everything || chosen.channels.count({device->deviceSn, leaf->remoteChannel()});
             group.allSelected = group.allSelected && selected;
             if (channel->channelState == "ONLINE") ++group.onlineCount;
-            matches = matches || contains(channel->channelName, key) || contains(device->deviceName, key) ||
-                      contains(device->deviceSn, key);
+            matches = matches || filterContains(channel->channelName, key) || filterContains(device->deviceName, key) ||
+                      filterContains(device->deviceSn, key);
             group.children.push_back(leaf);
             built.leaves.push_back(leaf);
             built.leafSelected.push_back(selected);
@@ -183,7 +183,7 @@ void SAMessageFilterViewController::setUI() {
     view()->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     auto weak = NSWeak(this);
     _topView = NSAlloc<SAMessageFliterTopView>();
-    _topView->initWithFrame(CGRectMake(0, 0, lvScreenWidth(), a(60)));
+    _topView->initWithFrame(CGRectMake(0, 0, lvScreenWidth(), filterScaled(60)));
     _topView->messageFilterTopCancelBlock = [weak] {
         auto page = weak.lock();
         if (!page) return;
@@ -211,10 +211,12 @@ void SAMessageFilterViewController::viewDidLayoutSubviews() {
     SABaseViewController::viewDidLayoutSubviews();
     if (!_bottomView) return;
     const CGFloat safe = lvTabbarSafeBottomMargin();
-    deviceTreeView()->setFrame(CGRectMake(0, a(60), lvScreenWidth(),
-                                          lvScreenHeight() - lvStatusBarAndNavigationBarHeight() - a(44) - a(50) - a(10) - safe));
+    deviceTreeView()->setFrame(CGRectMake(0, filterScaled(60), lvScreenWidth(),
+                                          lvScreenHeight() - lvStatusBarAndNavigationBarHeight() - filterScaled(44) -
+                                              filterScaled(50) - filterScaled(10) - safe));
     const CGRect bounds = view()->bounds();
-    _bottomView->setFrame(CGRectMake(0, bounds.size.height - safe - a(50), bounds.size.width, a(50)));
+    _bottomView->setFrame(
+        CGRectMake(0, bounds.size.height - safe - filterScaled(50), bounds.size.width, filterScaled(50)));
 }
 
 void SAMessageFilterViewController::getDeviceListRequest() {

@@ -12,14 +12,14 @@
 
 namespace {
 
-UILabel::Ptr label(CGFloat size, const char* colour) {
+UILabel::Ptr warnCellLabel(CGFloat size, const char* colour) {
     auto made = UILabel::labelWithFrame(CGRectZero);
     made->setFont(UIFont::systemFontOfSize(size));
     made->setTextColor(LVColor::lv_colorWithHexString(colour));
     return made;
 }
 
-bool isEmptyText(const std::string& text) { return text.empty() || text == "(null)"; }
+bool isEmptyWarnText(const std::string& text) { return text.empty() || text == "(null)"; }
 
 }  // namespace
 
@@ -27,9 +27,9 @@ void SAMessageWarnCell::initWithStyle(UITableViewCellStyle style, const std::str
     UITableViewCell::initWithStyle(style, reuseIdentifier);
     setSelectionStyle(UITableViewCellSelectionStyleNone);
     _iconImageView = UIImageView::imageViewWithImage(nullptr);
-    _nameLab = label(16, "#4A4B5B");
-    _deviceLab = label(14, "#999999");
-    _dateLab = label(12, "#999999");
+    _nameLab = warnCellLabel(16, "#4A4B5B");
+    _deviceLab = warnCellLabel(14, "#999999");
+    _dateLab = warnCellLabel(12, "#999999");
     _dateLab->setTextAlignment(NSTextAlignmentRight);
     _redDot = SAMessageListParts::makeUnreadDot();
     for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{_iconImageView, _nameLab, _deviceLab, _dateLab, _redDot})
@@ -60,8 +60,8 @@ void SAMessageWarnCell::setMsgModel(SAMessageModel::Ptr model) {
     const SAMessageModel& item = *_msgModel;
     _iconImageView->setImage(UIImage::imageNamed(SAMessageTools::getIconNameWithAlarmCategory(item.alarmCategory)));
     _nameLab->setText(SAMessageTools::getNameWithAlarmCategory(item.alarmCategory));
-    _deviceLab->setText(!isEmptyText(item.channelName) ? item.channelName
-                        : !isEmptyText(item.deviceName) ? item.deviceName
+    _deviceLab->setText(!isEmptyWarnText(item.channelName) ? item.channelName
+                        : !isEmptyWarnText(item.deviceName) ? item.deviceName
                                                         : item.deviceSn);
     _redDot->setHidden(!item.isUnread());
     _dateLab->setText(SATimeSliderTools::formatTime(item.alarmTime, "yyyy-MM-dd HH:mm:ss", "MM/dd HH:mm"));

@@ -22,9 +22,9 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr warnItemHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-bool isEmptyText(const std::string& text) { return text.empty() || text == "(null)"; }
+bool isEmptyWarnItemText(const std::string& text) { return text.empty() || text == "(null)"; }
 
 }  // namespace
 
@@ -34,10 +34,10 @@ void SAMessageWarnItemCell::initWithStyle(UITableViewCellStyle style, const std:
     _iconImageView = UIImageView::imageViewWithImage(nullptr);
     _deviceLab = UILabel::labelWithFrame(CGRectZero);
     _deviceLab->setFont(UIFont::systemFontOfSize(16));
-    _deviceLab->setTextColor(hex("#4A4B5B"));
+    _deviceLab->setTextColor(warnItemHex("#4A4B5B"));
     _dateLab = UILabel::labelWithFrame(CGRectZero);
     _dateLab->setFont(UIFont::systemFontOfSize(14));
-    _dateLab->setTextColor(hex("#999999"));
+    _dateLab->setTextColor(warnItemHex("#999999"));
     _imagecView = UIView::viewWithFrame(CGRectZero);
     _warnImageView = UIImageView::imageViewWithImage(nullptr);
     _warnImageView->setClipsToBounds(true);
@@ -50,7 +50,7 @@ void SAMessageWarnItemCell::initWithStyle(UITableViewCellStyle style, const std:
         CGPointMake(0.5, 1), {0, 1}));
     _timeLab = UILabel::labelWithFrame(CGRectZero);
     _timeLab->setFont(UIFont::systemFontOfSize(10));
-    _timeLab->setTextColor(hex("#ffffff"));
+    _timeLab->setTextColor(warnItemHex("#ffffff"));
     _timeLab->setTextAlignment(NSTextAlignmentRight);
     _timeLab->setHidden(true);
     _selectBtn = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -112,19 +112,21 @@ void SAMessageWarnItemCell::setMsgModel(SAMessageModel::Ptr model) {
     _blurView->setHidden(deviceAlarm);
     if (deviceAlarm) {
         _timeLab->setFont(UIFont::systemFontOfSize(14));
-        _timeLab->setTextColor(hex("#999999"));
+        _timeLab->setTextColor(warnItemHex("#999999"));
         _dateLab->setText(SAMessageTools::getAlarmTypeString(message.alarmType));
         _timeLab->setText(time);
         _timeLab->setHidden(false);
     } else {
         _timeLab->setFont(UIFont::systemFontOfSize(10));
-        _timeLab->setTextColor(hex("#ffffff"));
+        _timeLab->setTextColor(warnItemHex("#ffffff"));
         _dateLab->setText(time);
         _timeLab->setHidden(!SAMessageTools::isClipCategory(message.alarmCategory));
     }
     if (SAMessageTools::isClipCategory(message.alarmCategory)) {
         std::string length = "00:00";
-        const auto start = isEmptyText(message.alarmTime) ? std::nullopt : SATimeSliderTools::dateformString(message.alarmTime);
+        const auto start = isEmptyWarnItemText(message.alarmTime)
+                               ? std::nullopt
+                               : SATimeSliderTools::dateformString(message.alarmTime);
         const auto end = SATimeSliderTools::dateformString(SACommonTools::getStopTimeWithModelModel(_msgModel));
         if (start && end)
             length = SACommonTools::convertTimeToString(
@@ -154,7 +156,7 @@ void SAMessageWarnItemCell::setMsgModel(SAMessageModel::Ptr model) {
         if (!deviceAlarm) _timeLab->setHidden(true);
     }
     _iconImageView->setImage(UIImage::imageNamed(SAMessageTools::getIconNameWithAlarmCategory(message.alarmCategory)));
-    _deviceLab->setText(isEmptyText(message.channelName) ? message.deviceName : message.channelName);
+    _deviceLab->setText(isEmptyWarnItemText(message.channelName) ? message.deviceName : message.channelName);
     _redDot->setHidden(!message.isUnread());
     _selectBtn->setSelected(message.isSelect);
     setNeedsLayout();

@@ -36,7 +36,7 @@
 
 namespace {
 
-const std::string kCell = "SAMessageWarnItemCell";
+const std::string kWarnItemCell = "SAMessageWarnItemCell";
 
 UIButton::Ptr imageButton(const std::string& image, CGFloat grow) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -46,7 +46,7 @@ UIButton::Ptr imageButton(const std::string& image, CGFloat grow) {
     return button;
 }
 
-UIButton::Ptr titleButton(const std::string& title, const char* colour) {
+UIButton::Ptr warnListTitleButton(const std::string& title, const char* colour) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setTitle(title, UIControlStateNormal);
     button->setTitleColor(LVColor::lv_colorWithHexString(colour), UIControlStateNormal);
@@ -56,7 +56,7 @@ UIButton::Ptr titleButton(const std::string& title, const char* colour) {
     return button;
 }
 
-std::string todayText() { return LVDate::lv_getDateStringWithDate(NSDate::date(), "yyyy-MM-dd"); }
+std::string warnListTodayText() { return LVDate::lv_getDateStringWithDate(NSDate::date(), "yyyy-MM-dd"); }
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void SAMessageWarnListController::setNavi() {
         _filterBtn = imageButton("msg_filter_icon", 8);
         _filterBtn->setAccessibilityIdentifier("alarmFilter");
         _filterBtn->addTarget(nullptr, action(&SAMessageWarnListController::filterAction), UIControlEventTouchUpInside);
-        _selectBtn = titleButton(NSLocalizedString("msg_select_btn_all", ""), "#46B2FF");
+        _selectBtn = warnListTitleButton(NSLocalizedString("msg_select_btn_all", ""), "#46B2FF");
         _selectBtn->setTitle(NSLocalizedString("msg_select_btn_none", ""), UIControlStateSelected);
         _selectBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateSelected);
         if (isIOS11()) {
@@ -106,7 +106,7 @@ void SAMessageWarnListController::setNavi() {
         }
         LVFixMultiClick::setTimeInterval(_selectBtn, 0.1);
         _selectBtn->addTarget(nullptr, action(&SAMessageWarnListController::selectAction), UIControlEventTouchUpInside);
-        _cancelBtn = titleButton(NSLocalizedString("msg_filter_cancel_btn", ""), "#333333");
+        _cancelBtn = warnListTitleButton(NSLocalizedString("msg_filter_cancel_btn", ""), "#333333");
         _cancelBtn->addTarget(nullptr, action(&SAMessageWarnListController::cancelAction), UIControlEventTouchUpInside);
     }
     auto item = [](const UIButton::Ptr& button) {
@@ -137,7 +137,7 @@ void SAMessageWarnListController::setUI() {
     }, UIControlEventTouchUpInside);
     _tableview = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
     SAMessageListParts::styleList(_tableview);
-    _tableview->registerClass<SAMessageWarnItemCell>(kCell);
+    _tableview->registerClass<SAMessageWarnItemCell>(kWarnItemCell);
     _tableview->setDataSource(self);
     _tableview->setDelegate(self);
     view()->addSubview(_tableview);
@@ -266,7 +266,7 @@ void SAMessageWarnListController::handleSectionDate() {
 std::string SAMessageWarnListController::sectionTitle(NSInteger section) const {
     if (section < 0 || size_t(section) >= _sectionSource.size()) return {};
     const DaySection& day = _sectionSource[size_t(section)];
-    const std::string shown = day.time == todayText() ? NSLocalizedString("today", "")
+    const std::string shown = day.time == warnListTodayText() ? NSLocalizedString("today", "")
                                                       : SATimeSliderTools::formatTime(day.time, "yyyy-MM-dd", "MM/dd");
     const auto found = _timeRecordCountDic.find(day.time);
     const long count = found != _timeRecordCountDic.end() ? long(found->second) : long(day.list.size());
@@ -280,7 +280,8 @@ NSInteger SAMessageWarnListController::numberOfRowsInSection(UITableView&, NSInt
 }
 
 UITableViewCell::Ptr SAMessageWarnListController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SAMessageWarnItemCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<SAMessageWarnItemCell>(
+        tableView.dequeueReusableCellWithIdentifier(kWarnItemCell, indexPath));
     cell->setDeleagete(NSWeak<SAMessageWarnListController>(this));
     cell->setIndexPath(indexPath);
     cell->setIsEdit(_isEdit);

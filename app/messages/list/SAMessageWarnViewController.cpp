@@ -20,7 +20,7 @@
 #include "network/requests/SAMessageRequest.h"
 
 namespace {
-const std::string kCell = "SAMessageWarnCell";
+const std::string kWarnCell = "SAMessageWarnCell";
 }  // namespace
 
 SAMessageWarnViewController::~SAMessageWarnViewController() {
@@ -34,7 +34,7 @@ void SAMessageWarnViewController::viewDidLoad() {
     auto self = this->self<SAMessageWarnViewController>();
     _tableview = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
     SAMessageListParts::styleList(_tableview);
-    _tableview->registerClass<SAMessageWarnCell>(kCell);
+    _tableview->registerClass<SAMessageWarnCell>(kWarnCell);
     _tableview->setDataSource(self);
     _tableview->setDelegate(self);
     view()->addSubview(_tableview);
@@ -142,7 +142,8 @@ void SAMessageWarnViewController::moreAction() {
 NSInteger SAMessageWarnViewController::numberOfRowsInSection(UITableView&, NSInteger) { return NSInteger(_dataSource.size()); }
 
 UITableViewCell::Ptr SAMessageWarnViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<SAMessageWarnCell>(tableView.dequeueReusableCellWithIdentifier(kCell, indexPath));
+    auto cell =
+        std::dynamic_pointer_cast<SAMessageWarnCell>(tableView.dequeueReusableCellWithIdentifier(kWarnCell, indexPath));
     cell->setMsgModel(_dataSource[size_t(indexPath.row)]);
     return cell;
 }

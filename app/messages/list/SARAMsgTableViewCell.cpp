@@ -20,8 +20,8 @@ CGFloat m750(CGFloat n) {
     return std::min(size.width, size.height) * n / 750;
 }
 
-bool landscape() { return NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"); }
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+bool msgCellLandscape() { return NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"); }
+UIColor::Ptr msgCellHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void SARAMsgTableViewCell::initWithStyle(UITableViewCellStyle style, const std::
     customTitleLabel->setTextColor(UIColor::blackColor());
     detailedLabel = NSNew<UILabel>();
     detailedLabel->setFont(UIFont::systemFontOfSize(13));
-    detailedLabel->setTextColor(hex("#46B2FF"));
+    detailedLabel->setTextColor(msgCellHex("#46B2FF"));
     selectButton = UIButton::buttonWithType(UIButtonTypeCustom);
     selectButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateNormal);
     selectButton->setImage(UIImage::imageNamed("device_select_select"), UIControlStateSelected);
@@ -61,8 +61,8 @@ void SARAMsgTableViewCell::setupWithTitle(const SADeviceModel::Ptr& model, NSInt
     selectButton->setSelected(selectStatus);
     _additionButtonHidden = additionButtonHidden;
     if (!model) return;
-    const bool land = landscape();
-    const auto nameColour = hex(land ? "#F1F2F5" : "#333333");
+    const bool land = msgCellLandscape();
+    const auto nameColour = msgCellHex(land ? "#F1F2F5" : "#333333");
     const std::string name = !model->channelName.empty() ? model->channelName : model->deviceName;
     selectButton->setHidden(false);
     if (isHeaderRow()) {
@@ -73,7 +73,8 @@ void SARAMsgTableViewCell::setupWithTitle(const SADeviceModel::Ptr& model, NSInt
         title.addAttribute(NSForegroundColorAttributeName, nameColour, NSMakeRange(0, title.length()));
         // The count's digits, one character after the name.
         const NSUInteger at = NSAttributedString(name, {}).length() + 1;
-        title.addAttribute(NSForegroundColorAttributeName, hex("#46B2FF"), NSMakeRange(at, NSAttributedString(count, {}).length()));
+        title.addAttribute(NSForegroundColorAttributeName, msgCellHex("#46B2FF"),
+                           NSMakeRange(at, NSAttributedString(count, {}).length()));
         customTitleLabel->setAttributedText(title);
         deviceImageV->setImage(UIImage::imageNamed("device_NVR"));
         detailedLabel->setText("");
@@ -83,7 +84,7 @@ void SARAMsgTableViewCell::setupWithTitle(const SADeviceModel::Ptr& model, NSInt
         customTitleLabel->setTextColor(nameColour);
         const bool online = model->onlineState == "ONLINE";
         detailedLabel->setText(NSLocalizedString(online ? "tvm_online" : "tvm_offline", ""));
-        detailedLabel->setTextColor(online ? hex("#46B2FF") : hex(land ? "#DBDBDB" : "#999999"));
+        detailedLabel->setTextColor(online ? msgCellHex("#46B2FF") : msgCellHex(land ? "#DBDBDB" : "#999999"));
         deviceImageV->setImage(UIImage::imageNamed("device_IPC"));
     }
     setNeedsLayout();
@@ -109,7 +110,7 @@ void SARAMsgTableViewCell::prepareForReuse() {
 
 void SARAMsgTableViewCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
-    const bool land = landscape();
+    const bool land = msgCellLandscape();
     const CGFloat width = bounds().size.width;
     CGFloat x = 92;
     if (level == 1) x = land ? 40 : 140;

@@ -24,7 +24,7 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-UIButton::Ptr titleButton(const std::string& title, const char* colour) {
+UIButton::Ptr filterVideoTitleButton(const std::string& title, const char* colour) {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setTitle(title, UIControlStateNormal);
     button->setTitleColor(LVColor::lv_colorWithHexString(colour), UIControlStateNormal);
@@ -90,7 +90,7 @@ void SAMessageFilterVideoViewController::viewDidLoad() {
 
 void SAMessageFilterVideoViewController::setNavi() {
     auto weak = NSWeak<SAMessageFilterVideoViewController>(this);
-    _selectBtn = titleButton(NSLocalizedString("msg_select_btn_all", ""), "#46B2FF");
+    _selectBtn = filterVideoTitleButton(NSLocalizedString("msg_select_btn_all", ""), "#46B2FF");
     _selectBtn->setTitle(NSLocalizedString("msg_select_btn_none", ""), UIControlStateSelected);
     _selectBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateSelected);
     _selectBtn->sizeToFit();
@@ -104,7 +104,7 @@ void SAMessageFilterVideoViewController::setNavi() {
     _selectBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->selectAction();
     }, UIControlEventTouchUpInside);
-    _cancelBtn = titleButton(NSLocalizedString("msg_filter_cancel_btn", ""), "#333333");
+    _cancelBtn = filterVideoTitleButton(NSLocalizedString("msg_filter_cancel_btn", ""), "#333333");
     _cancelBtn->setAccessibilityIdentifier("alarmFilterCancel");
     _cancelBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->backAction();

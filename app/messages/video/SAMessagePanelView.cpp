@@ -11,13 +11,13 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat messagePanelScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
 void SAMessagePanelView::init() {
     UIView::init();
-    _blurView = UIView::viewWithFrame(CGRectMake(0, 0, lvScreenHeight(), a(75)));
+    _blurView = UIView::viewWithFrame(CGRectMake(0, 0, lvScreenHeight(), messagePanelScaled(75)));
     _blurLayer = SACommonTools::colorGradient(_blurView, {UIColor::colorWithWhite(0, 0), UIColor::colorWithWhite(0, 0.5)},
                                               CGPointMake(0.5, 0), CGPointMake(0.5, 1), {0, 1});
     _blurView->layer()->addSublayer(_blurLayer);
@@ -105,8 +105,9 @@ void SAMessagePanelView::btnAction(const UIButton::Ptr& button) {
 
 void SAMessagePanelView::remakeVideoPreviewHandleViewConstraintsWithLan(bool landscape) {
     _landscape = landscape;
-    _blurView->setFrame(landscape ? CGRectMake(0, 0, lvScreenHeight(), a(128)) : CGRectMake(0, 0, lvScreenWidth(), a(75)));
-    _blurLayer->setFrame(CGRectMake(0, 0, lvScreenHeight(), a(128)));
+    _blurView->setFrame(landscape ? CGRectMake(0, 0, lvScreenHeight(), messagePanelScaled(128))
+                                  : CGRectMake(0, 0, lvScreenWidth(), messagePanelScaled(75)));
+    _blurLayer->setFrame(CGRectMake(0, 0, lvScreenHeight(), messagePanelScaled(128)));
     soundBtn()->setHidden(landscape);
     fullBtn()->setHidden(landscape);
     setNeedsLayout();
@@ -116,17 +117,23 @@ void SAMessagePanelView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGSize size = bounds().size;
     // The bars sit at the panel's bottom so that the taller landscape panel keeps its gradient above them.
-    const CGFloat top = std::max<CGFloat>(0, size.height - a(75));
-    _topView->setFrame(CGRectMake(0, top, size.width, a(50)));
-    _bottomView->setFrame(CGRectMake(0, top + a(50), size.width, a(25)));
-    const CGFloat button = a(24);
-    _soundBtn->setFrame(CGRectMake(a(14), (a(50) - button) / 2, button, button));
-    _fullBtn->setFrame(CGRectMake(size.width - a(14) - button, (a(50) - button) / 2, button, button));
-    _controlView->setFrame(CGRectMake((size.width - a(146)) / 2, (a(50) - a(44)) / 2, a(146), a(44)));
+    const CGFloat top = std::max<CGFloat>(0, size.height - messagePanelScaled(75));
+    _topView->setFrame(CGRectMake(0, top, size.width, messagePanelScaled(50)));
+    _bottomView->setFrame(CGRectMake(0, top + messagePanelScaled(50), size.width, messagePanelScaled(25)));
+    const CGFloat button = messagePanelScaled(24);
+    _soundBtn->setFrame(CGRectMake(messagePanelScaled(14), (messagePanelScaled(50) - button) / 2, button, button));
+    _fullBtn->setFrame(CGRectMake(size.width - messagePanelScaled(14) - button, (messagePanelScaled(50) - button) / 2,
+                                  button, button));
+    _controlView->setFrame(CGRectMake((size.width - messagePanelScaled(146)) / 2,
+                                      (messagePanelScaled(50) - messagePanelScaled(44)) / 2, messagePanelScaled(146),
+                                      messagePanelScaled(44)));
     const CGSize cur = _curtimeLab->sizeThatFits(CGSizeMake(200, 100)), tol = _toltimeLab->sizeThatFits(CGSizeMake(200, 100));
-    const CGFloat middle = a(25) / 2;
-    _curtimeLab->setFrame(CGRectMake(a(12), middle - cur.height / 2, cur.width, cur.height));
-    _toltimeLab->setFrame(CGRectMake(size.width - a(12) - tol.width, middle - tol.height / 2, tol.width, tol.height));
-    const CGFloat left = CGRectGetMaxX(_curtimeLab->frame()) + a(14), right = CGRectGetMinX(_toltimeLab->frame()) - a(14);
-    _slider->setFrame(CGRectMake(left, middle - a(10), std::max<CGFloat>(0, right - left), a(20)));
+    const CGFloat middle = messagePanelScaled(25) / 2;
+    _curtimeLab->setFrame(CGRectMake(messagePanelScaled(12), middle - cur.height / 2, cur.width, cur.height));
+    _toltimeLab->setFrame(
+        CGRectMake(size.width - messagePanelScaled(12) - tol.width, middle - tol.height / 2, tol.width, tol.height));
+    const CGFloat left = CGRectGetMaxX(_curtimeLab->frame()) + messagePanelScaled(14),
+                  right = CGRectGetMinX(_toltimeLab->frame()) - messagePanelScaled(14);
+    _slider->setFrame(
+        CGRectMake(left, middle - messagePanelScaled(10), std::max<CGFloat>(0, right - left), messagePanelScaled(20)));
 }

@@ -19,9 +19,9 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string captureText(const char* key) { return NSLocalizedString(key, ""); }
 
-bool landscape() { return NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"); }
+bool captureLandscape() { return NSUserDefaults::standardUserDefaults()->boolForKey("GYLand"); }
 
 CGFloat top() { return lvTabbarSafeBottomMargin() > 0 ? 88 : 64; }
 
@@ -105,7 +105,7 @@ void SAMessageVideoViewController::handleRecordEvent(int state, const PlistValue
     case 8: {
         const double seconds = _recordTimerView ? _recordTimerView->timeInterval() : 0;
         if (seconds <= SARTRecordVideoTimerView::kMinimumLength && seconds != 0)
-            STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_record_small_fail"));
+            STProgressHUD::saas_otherShowErrorWithStatus(captureText("tvm_record_small_fail"));
         return removeTimeView();
     }
     default: return;
@@ -123,9 +123,9 @@ void SAMessageVideoViewController::recordVideoFinish() {
     }
     if (longEnough) {
         if (SAVideoTool::getCurrentViewController().get() == this) showRecordView();
-        else SAToastHud::shareInstance()->showMessageWithHud(L("tvm_record_save_success"));
+        else SAToastHud::shareInstance()->showMessageWithHud(captureText("tvm_record_save_success"));
     } else {
-        SAToastHud::shareInstance()->showMessageWithHud(L("tvm_record_small_fail"));
+        SAToastHud::shareInstance()->showMessageWithHud(captureText("tvm_record_small_fail"));
         if (!recordVideoPath.empty() && SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
             NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath, nullptr);
     }
@@ -150,7 +150,7 @@ void SAMessageVideoViewController::restartCaptureHide() {
 }
 
 const SACaptureResultView::Ptr& SAMessageVideoViewController::placeCapturePopup(CGFloat portraitHeight) {
-    const bool land = landscape();
+    const bool land = captureLandscape();
     auto& popup = land ? _landScreenCaptureView : _screenCaptureView;
     if (!popup) {
         popup = land ? SACaptureResultView::Ptr(NSAlloc<SARTLandScreenCaptureView>())

@@ -22,17 +22,19 @@
 
 namespace {
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string messageDownloadText(const char* key) { return NSLocalizedString(key, ""); }
 
 // This page words the failures to make, write or find room for the file its own way.
 const SAPlaybackDownloadEvents::FailureKeys kFailureKeys{"msg_download_fail_create", "msg_download_fail_write",
                                                          "msg_download_fail_over"};
 
-std::string compact(const std::string& time) { return SATimeSliderTools::formatTime(time, "yyyy-MM-dd HH:mm:ss", "yyyyMMddHHmmss"); }
+std::string compactDownloadTime(const std::string& time) {
+    return SATimeSliderTools::formatTime(time, "yyyy-MM-dd HH:mm:ss", "yyyyMMddHHmmss");
+}
 
 // [folder, name] of the message's clip in today's folder; empty when a value is refused as a name.
 NSArray downloadParts(const SAMessageModel& model) {
-    const std::string start = compact(model.alarmTime), end = compact(model.stopTime);
+    const std::string start = compactDownloadTime(model.alarmTime), end = compactDownloadTime(model.stopTime);
     if (start.empty() || end.empty()) return {};
     return SAVideoTool::getSaveDownPathStartTime(start, end, model.deviceSn, NSString::stringWithFormat("%ld", long(model.channelId)));
 }
@@ -64,7 +66,7 @@ void SAMessageVideoViewController::downloadVideoAction() {
     const NSArray parts = downloadParts(*_msgModel);
     if (parts.size() != 2) {
         // A serial, time or channel that is no plain file name: nothing is written.
-        STProgressHUD::saas_otherShowErrorWithStatus(L("msg_download_fail_create"));
+        STProgressHUD::saas_otherShowErrorWithStatus(messageDownloadText("msg_download_fail_create"));
         if (_centerView) _centerView->setCurrentState(2);
         return;
     }
@@ -89,9 +91,9 @@ void SAMessageVideoViewController::downloadVideoAction() {
     downPath = folder + name;
     auto player = QZSPlayerSDK::shareInstanceSDK();
     player->setPlayerBackDownDelegate(weakAs<DownDelegate>());
-    _downPlayId = player->playerDownloadForTimeStart(videoSource == 1 ? currentP2pinfo : currentP2pJsoninfo, int(_msgModel->channelId), 0,
-                                                     compact(_msgModel->alarmTime), compact(_msgModel->stopTime), 0, folder,
-                                                     name + ".mp4");
+    _downPlayId = player->playerDownloadForTimeStart(
+        videoSource == 1 ? currentP2pinfo : currentP2pJsoninfo, int(_msgModel->channelId), 0,
+        compactDownloadTime(_msgModel->alarmTime), compactDownloadTime(_msgModel->stopTime), 0, folder, name + ".mp4");
     if (_downPlayId < 0) {
         _downPlayId = 0;
         handleDownEvent(SAPlaybackDownloadEvents::read(3, {}, kFailureKeys));
@@ -123,7 +125,7 @@ void SAMessageVideoViewController::handleDownEvent(const SAPlaybackDownloadEvent
     case Kind::Finished: {
         const std::string file = downPath.empty() ? std::string() : downPath + ".mp4";
         if (isLoading) {
-            SAToastHud::shareInstance()->showMessageWithHud(L("msg_download_success"));
+            SAToastHud::shareInstance()->showMessageWithHud(messageDownloadText("msg_download_success"));
             if (_downProgressView) _downProgressView->hide();
             _downProgressView.reset();
             if (!file.empty() && std::find(downFiles.begin(), downFiles.end(), file) == downFiles.end()) downFiles.push_back(file);

@@ -33,15 +33,15 @@
 
 namespace {
 
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
-CGFloat videoHeight() { return lvScreenWidth() * 1080 / 1980; }
-bool notched() { return SALiveScreen::hasBottomInset(); }
-CGFloat longSide() {
+CGFloat messageLayoutScaled(CGFloat value) { return lvAdaptedWidth(value); }
+QZSPlayerSDK::Ptr messageLayoutSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+CGFloat messageVideoHeight() { return lvScreenWidth() * 1080 / 1980; }
+bool messageLayoutNotched() { return SALiveScreen::hasBottomInset(); }
+CGFloat messageLongSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::max(size.width, size.height);
 }
-CGFloat shortSide() {
+CGFloat messageShortSide() {
     const CGSize size = UIScreen::mainScreen()->bounds().size;
     return std::min(size.width, size.height);
 }
@@ -73,7 +73,9 @@ const SAMessageWarnVideoTypeView::Ptr& SAMessageVideoViewController::videoTypeVi
 const SAMessageCloudTipsView::Ptr& SAMessageVideoViewController::cloudTipsView() {
     if (!_cloudTipsView) {
         _cloudTipsView = NSAlloc<SAMessageCloudTipsView>();
-        _cloudTipsView->initWithFrame(CGRectMake((lvScreenWidth() - a(140)) / 2, (videoHeight() - a(110)) / 2, a(140), a(110)));
+        _cloudTipsView->initWithFrame(CGRectMake((lvScreenWidth() - messageLayoutScaled(140)) / 2,
+                                                 (messageVideoHeight() - messageLayoutScaled(110)) / 2,
+                                                 messageLayoutScaled(140), messageLayoutScaled(110)));
         std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
         _cloudTipsView->cloudTipsBlock = [weak] {
             if (auto page = weak.lock()) page->gotoCloudVC();
@@ -87,10 +89,10 @@ const SAMessageCloudTipsView::Ptr& SAMessageVideoViewController::cloudTipsView()
 void SAMessageVideoViewController::setUI() {
     const CGFloat W = lvScreenWidth();
     view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
-    _previewView = UIView::viewWithFrame(CGRectMake(0, 0, W, videoHeight()));
+    _previewView = UIView::viewWithFrame(CGRectMake(0, 0, W, messageVideoHeight()));
     _previewView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
     _videoView = NSAlloc<SAVideoView>();
-    _videoView->initWithFrame(CGRectMake(0, 0, W, videoHeight()));
+    _videoView->initWithFrame(CGRectMake(0, 0, W, messageVideoHeight()));
     _videoView->setBackgroundColor(LVColor::lv_colorWithHexString("#000000"));
     _videoView->setNLocalChannelNumber(nlocalChannel);
     _videoView->setAccessibilityIdentifier("alarmVideoWindow");
@@ -117,7 +119,7 @@ void SAMessageVideoViewController::setUI() {
     _landBackBtn->setImage(UIImage::imageNamed("back_white"), UIControlStateNormal);
     _landBackBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     _landBackBtn->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-    LVButton::lv_setImagePosition(_landBackBtn, 0, a(4));
+    LVButton::lv_setImagePosition(_landBackBtn, 0, messageLayoutScaled(4));
     _landBackBtn->setHidden(true);
     _landBackBtn->setAccessibilityIdentifier("alarmVideoLandBack");
     _landBackBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -171,16 +173,16 @@ void SAMessageVideoViewController::setUI() {
 
 void SAMessageVideoViewController::layoutPortrait() {
     _isLandscape = false;
-    const CGFloat W = lvScreenWidth(), H = lvScreenHeight(), V = videoHeight();
+    const CGFloat W = lvScreenWidth(), H = lvScreenHeight(), V = messageVideoHeight();
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     _previewView->setFrame(CGRectMake(0, 0, W, V));
     _videoView->setFrame(CGRectMake(0, 0, W, V));
     _landBackBtn->setHidden(true);
     _lanLeftView->setHidden(true);
     _lanRightView->setHidden(true);
-    _videoPanlView->setFrame(CGRectMake(0, V - a(75), W, a(75)));
+    _videoPanlView->setFrame(CGRectMake(0, V - messageLayoutScaled(75), W, messageLayoutScaled(75)));
     _videoPanlView->remakeVideoPreviewHandleViewConstraintsWithLan(false);
-    sdk()->changeOpenGLViewFrameChannel(nlocalChannel, _videoView->bounds());
+    messageLayoutSdk()->changeOpenGLViewFrameChannel(nlocalChannel, _videoView->bounds());
     if (auto zoom = _videoView->videoBackView()) {
         zoom->setMaximumZoomScale(4);
         zoom->setZoomScale(1);
@@ -188,33 +190,37 @@ void SAMessageVideoViewController::layoutPortrait() {
         zoom->setScrollEnabled(false);
         zoom->setMinimumZoomScale(1);
     }
-    const CGFloat side = notched() ? a(50) : a(15);
+    const CGFloat side = messageLayoutNotched() ? messageLayoutScaled(50) : messageLayoutScaled(15);
     const CGSize back = _landBackBtn->sizeThatFits(CGSizeMake(W, 100));
-    _landBackBtn->setFrame(CGRectMake(side, a(15), back.width, back.height));
-    _centerView->setFrame(CGRectMake(0, V, W, a(56)));
-    const CGFloat bottomH = std::max<CGFloat>(0, H - lvStatusBarAndNavigationBarHeight() - lvTabbarSafeBottomMargin() - V - a(68));
+    _landBackBtn->setFrame(CGRectMake(side, messageLayoutScaled(15), back.width, back.height));
+    _centerView->setFrame(CGRectMake(0, V, W, messageLayoutScaled(56)));
+    const CGFloat bottomH = std::max<CGFloat>(
+        0, H - lvStatusBarAndNavigationBarHeight() - lvTabbarSafeBottomMargin() - V - messageLayoutScaled(68));
     _bottomView->setFrame(CGRectMake(0, CGRectGetMaxY(_centerView->frame()), W, bottomH));
-    _dateHeaderView->setFrame(CGRectMake(0, a(10), W, a(44)));
+    _dateHeaderView->setFrame(CGRectMake(0, messageLayoutScaled(10), W, messageLayoutScaled(44)));
     _tableview->setFrame(CGRectMake(0, CGRectGetMaxY(_dateHeaderView->frame()), W,
                                     std::max<CGFloat>(0, bottomH - CGRectGetMaxY(_dateHeaderView->frame()))));
-    if (_cloudTipsView) _cloudTipsView->setFrame(CGRectMake((W - a(140)) / 2, (V - a(110)) / 2, a(140), a(110)));
+    if (_cloudTipsView)
+        _cloudTipsView->setFrame(CGRectMake((W - messageLayoutScaled(140)) / 2, (V - messageLayoutScaled(110)) / 2,
+                                            messageLayoutScaled(140), messageLayoutScaled(110)));
     _centerView->setHidden(false);
     _bottomView->setHidden(false);
 }
 
 void SAMessageVideoViewController::layoutLandscape() {
     _isLandscape = true;
-    const CGFloat L = longSide(), S = shortSide(), W = lvScreenWidth(), H = lvScreenHeight();
-    const bool notch = notched();
+    const CGFloat L = messageLongSide(), S = messageShortSide(), W = lvScreenWidth(), H = lvScreenHeight();
+    const bool notch = messageLayoutNotched();
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     _previewView->setFrame(CGRectMake(0, 0, H, W));
     _videoView->setFrame(notch ? CGRectMake(44, 0, L - 88, S) : CGRectMake(0, 0, L, S));
     _landBackBtn->setHidden(false);
     _lanLeftView->setHidden(false);
     _lanRightView->setHidden(false);
-    _videoPanlView->setFrame(CGRectMake(notch ? 44 : 0, S - a(128), notch ? L - 88 : L, a(128)));
+    _videoPanlView->setFrame(
+        CGRectMake(notch ? 44 : 0, S - messageLayoutScaled(128), notch ? L - 88 : L, messageLayoutScaled(128)));
     _videoPanlView->remakeVideoPreviewHandleViewConstraintsWithLan(true);
-    sdk()->changeOpenGLViewFrameChannel(nlocalChannel, _videoView->bounds());
+    messageLayoutSdk()->changeOpenGLViewFrameChannel(nlocalChannel, _videoView->bounds());
     if (auto zoom = _videoView->videoBackView()) {
         zoom->setMaximumZoomScale(4);
         zoom->setZoomScale(1);
@@ -222,15 +228,20 @@ void SAMessageVideoViewController::layoutLandscape() {
         zoom->setScrollEnabled(true);
         zoom->setMinimumZoomScale(1);
     }
-    const CGFloat side = notch ? a(50) : a(15);
+    const CGFloat side = notch ? messageLayoutScaled(50) : messageLayoutScaled(15);
     const CGSize back = _landBackBtn->sizeThatFits(CGSizeMake(L, 100));
-    _landBackBtn->setFrame(CGRectMake(side, a(15), back.width, back.height));
-    _lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(_landBackBtn->frame()) + a(80), a(50), a(110)));
-    _lanRightView->setFrame(CGRectMake(L - side - a(50), CGRectGetMidY(_lanLeftView->frame()) - a(100), a(50), a(200)));
+    _landBackBtn->setFrame(CGRectMake(side, messageLayoutScaled(15), back.width, back.height));
+    _lanLeftView->setFrame(CGRectMake(side, CGRectGetMaxY(_landBackBtn->frame()) + messageLayoutScaled(80),
+                                      messageLayoutScaled(50), messageLayoutScaled(110)));
+    _lanRightView->setFrame(CGRectMake(L - side - messageLayoutScaled(50),
+                                       CGRectGetMidY(_lanLeftView->frame()) - messageLayoutScaled(100),
+                                       messageLayoutScaled(50), messageLayoutScaled(200)));
     // The portrait parts stay where they are, under the full-screen video.
     _centerView->setHidden(true);
     _bottomView->setHidden(true);
-    if (_cloudTipsView) _cloudTipsView->setFrame(CGRectMake((H - a(140)) / 2, (W - a(110)) / 2, a(140), a(110)));
+    if (_cloudTipsView)
+        _cloudTipsView->setFrame(CGRectMake((H - messageLayoutScaled(140)) / 2, (W - messageLayoutScaled(110)) / 2,
+                                            messageLayoutScaled(140), messageLayoutScaled(110)));
     for (const UIView::Ptr& top : std::initializer_list<UIView::Ptr>{_videoPanlView, _lanLeftView, _lanRightView, _landBackBtn})
         view()->bringSubviewToFront(top);
 }
@@ -357,7 +368,7 @@ void SAMessageVideoViewController::showMobileNetAlert() {
 
 void SAMessageVideoViewController::playVideoActionWithState(bool pause) {
     _videoPanlView->controlView()->playBtn()->setSelected(pause);
-    sdk()->playBackPauseChannel(nlocalChannel, pause);
+    messageLayoutSdk()->playBackPauseChannel(nlocalChannel, pause);
 }
 
 // ---- Appearing, background and foreground ----
@@ -379,8 +390,8 @@ void SAMessageVideoViewController::viewWillAppear(bool animated) {
     setDeviceOrientation(1);
     if (_videoView->videoStatus() == 5 && _msgModel) {
         _videoView->setLoadingNumberValue(0, "msg_video_connect_state1");
-        sdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
-        sdk()->setConnectDelegate(weakAs<ConnectDelegate>());
+        messageLayoutSdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
+        messageLayoutSdk()->setConnectDelegate(weakAs<ConnectDelegate>());
         getRecordVideoUrlWithMsgModel(_msgModel);
     }
     UIApplication::sharedApplication()->setIdleTimerDisabled(true);
@@ -419,7 +430,8 @@ void SAMessageVideoViewController::enterForeground() {
     if (videoSource == 1 && !currentP2pinfo.empty()) {
         ++*_clipNumber;
         _videoView->setLoadingNumberValue(0, "msg_video_connect_state1");
-        sdk()->CloudDeviceConnect(currentP2pinfo, 1, _videoView->videoView(), int(_msgModel->channelId), 1, 0);
+        messageLayoutSdk()->CloudDeviceConnect(currentP2pinfo, 1, _videoView->videoView(), int(_msgModel->channelId), 1,
+                                               0);
     } else if (videoSource == 2 && !currentP2pJsoninfo.empty()) {
         ++*_clipNumber;
         _videoView->setLoadingNumberValue(0, "msg_video_connect_state1");

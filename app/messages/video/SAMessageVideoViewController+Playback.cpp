@@ -25,12 +25,12 @@
 namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+QZSPlayerSDK::Ptr messagePlaybackSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+std::string messagePlaybackText(const char* key) { return NSLocalizedString(key, ""); }
 std::string stepText(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyy-MM-dd'T'HH:mm:ssXXX"); }
-std::string compact(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMddHHmmss"); }
+std::string compactPlaybackTime(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyyMMddHHmmss"); }
 
-std::string clock(double seconds) {
+std::string playbackClock(double seconds) {
     const long total = std::max(0L, long(seconds));
     char text[32];
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
@@ -61,7 +61,7 @@ std::optional<std::pair<NSDate, NSDate>> SAMessageVideoViewController::clipWindo
 void SAMessageVideoViewController::getRecordVideoUrlWithMsgModel(const SAMessageModel::Ptr& model) {
     if (!model) return;
     if (_cloudTipsView) _cloudTipsView->removeFromSuperview();
-    sdk()->disconnect(1);
+    messagePlaybackSdk()->disconnect(1);
     const uint64_t number = ++*_clipNumber;
     currentTimeString.clear();
     _backTenDate.reset();
@@ -89,14 +89,15 @@ void SAMessageVideoViewController::getRecordVideoUrlWithMsgModel(const SAMessage
                 page->currentP2pinfo = base->data()["url"].stringValue();
                 page->videoSource = 1;
                 page->setVideoDownloadState();
-                if (sdk()->CloudDeviceConnect(page->currentP2pinfo, 1, page->_videoView->videoView(), int(model->channelId), 1, 0) < 0)
+                if (messagePlaybackSdk()->CloudDeviceConnect(page->currentP2pinfo, 1, page->_videoView->videoView(),
+                                                             int(model->channelId), 1, 0) < 0)
                     page->connectFail();
             } else if (code == 3026) {
                 page->getLocalRecordVideoUrlWithMsgModel(model);
             } else if (code == 3049) {
                 page->connectNoData();
                 if (!page->isSubAccount && !page->cloudState) {
-                    STProgressHUD::saas_otherShowErrorWithStatus(L("msg_ability_cloud_none"));
+                    STProgressHUD::saas_otherShowErrorWithStatus(messagePlaybackText("msg_ability_cloud_none"));
                     page->showCloudTips();
                 }
             } else {
@@ -108,7 +109,7 @@ void SAMessageVideoViewController::getRecordVideoUrlWithMsgModel(const SAMessage
             auto page = weak.lock();
             if (!page || number != *page->_clipNumber) return;
             STProgressHUD::dismiss();
-            page->connectFailCodeString(L("failPlay"));
+            page->connectFailCodeString(messagePlaybackText("failPlay"));
         });
 }
 
@@ -133,11 +134,11 @@ void SAMessageVideoViewController::getLocalRecordVideoUrlWithMsgModel(const SAMe
                 page->videoSource = 2;
                 page->setVideoDownloadState();
                 page->currentP2pJsoninfo = *info;
-                page->playFromConnectInfo(compact(window->first), compact(window->second));
+                page->playFromConnectInfo(compactPlaybackTime(window->first), compactPlaybackTime(window->second));
             } else if (code == 3024 || code == 3049) {
                 page->connectNoData();
                 if (!page->isSubAccount && !page->cloudState) {
-                    STProgressHUD::saas_otherShowErrorWithStatus(L("msg_ability_cloud_none"));
+                    STProgressHUD::saas_otherShowErrorWithStatus(messagePlaybackText("msg_ability_cloud_none"));
                     page->showCloudTips();
                 }
             } else {
@@ -149,13 +150,14 @@ void SAMessageVideoViewController::getLocalRecordVideoUrlWithMsgModel(const SAMe
             if (!page || number != *page->_clipNumber) return;
             // Not left connecting for ever: the same state as an unreachable cloud path.
             STProgressHUD::dismiss();
-            page->connectFailCodeString(L("failPlay"));
+            page->connectFailCodeString(messagePlaybackText("failPlay"));
         });
 }
 
 void SAMessageVideoViewController::playFromConnectInfo(const std::string& start, const std::string& end) {
     const int channel = _msgModel ? int(_msgModel->channelId) : 0;
-    if (sdk()->playerBackDeviceInfo(currentP2pJsoninfo, std::nullopt, channel, start, end, _videoView->videoView(), "1", 0) < 0)
+    if (messagePlaybackSdk()->playerBackDeviceInfo(currentP2pJsoninfo, std::nullopt, channel, start, end,
+                                                   _videoView->videoView(), "1", 0) < 0)
         connectFail();
 }
 
@@ -227,7 +229,7 @@ void SAMessageVideoViewController::handleVideoEvent(int state, const PlistValue&
         _centerView->setCurrentState(1);
         videoSource = 0;
         setRateLabel("1x");
-        _videoView->showSingleLabel(L("msg_video_connect_state3"));
+        _videoView->showSingleLabel(messagePlaybackText("msg_video_connect_state3"));
         setPlayPaused(true);
         _videoPanlView->soundBtn()->setSelected(false);
         _videoView->setVideoStatus(0);
@@ -292,13 +294,15 @@ void SAMessageVideoViewController::handlePosition(const std::string& timePos) {
     }
     if (!_positionClipStart) return;
     const double elapsed = std::clamp(at->timeIntervalSinceDate(*_positionClipStart), 0.0, std::max(times, 0.0));
-    _videoPanlView->curtimeLab()->setText(clock(elapsed));
+    _videoPanlView->curtimeLab()->setText(playbackClock(elapsed));
     _videoPanlView->slider()->setValue(float(elapsed));
 }
 
 // ---- Failure states ----
 
-void SAMessageVideoViewController::connectFail() { connectFailCodeString(L("msg_video_connect_state2")); }
+void SAMessageVideoViewController::connectFail() {
+    connectFailCodeString(messagePlaybackText("msg_video_connect_state2"));
+}
 
 void SAMessageVideoViewController::connectFailCodeString(const std::string& text) {
     configVideoPanelWithState(false);
@@ -317,7 +321,7 @@ void SAMessageVideoViewController::connectNoData() {
     _videoPanlView->curtimeLab()->setText("00:00:00");
     _videoPanlView->toltimeLab()->setText("00:00:00");
     _videoPanlView->slider()->setValue(0);
-    _videoView->showOnlyLabel(L("msg_video_nodata"));
+    _videoView->showOnlyLabel(messagePlaybackText("msg_video_nodata"));
     setPlayPaused(true);
     _videoView->setVideoStatus(0);
     _videoView->setIsShowVideoView(0);
@@ -387,13 +391,13 @@ void SAMessageVideoViewController::pauseGray() {
 
 bool SAMessageVideoViewController::judgeCurrentVideoConnectStatus() {
     if (_videoView->videoStatus() == 3) return true;
-    STProgressHUD::saas_showErrorWithStatus(L("msg_video_connect_tips"));
+    STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_video_connect_tips"));
     return false;
 }
 
 void SAMessageVideoViewController::listenOperationisOpen(bool on) {
     _videoView->setIsAudioing(on);
-    sdk()->playerControlSoundChannel(nlocalChannel, on);
+    messagePlaybackSdk()->playerControlSoundChannel(nlocalChannel, on);
 }
 
 void SAMessageVideoViewController::releaseRecordAndAudio() {
@@ -408,7 +412,7 @@ void SAMessageVideoViewController::releaseRecordAndAudio() {
     _centerView->setCurrentState(2);
     _videoView->setIsRecordingVideo(false);
     otherRemoveTimeView();
-    sdk()->playRecordChannel(nlocalChannel, "", "", false);
+    messagePlaybackSdk()->playRecordChannel(nlocalChannel, "", "", false);
 }
 
 void SAMessageVideoViewController::setSpeedIndex(int index) {
@@ -417,7 +421,7 @@ void SAMessageVideoViewController::setSpeedIndex(int index) {
     const int channel = nlocalChannel;
     std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
     dispatch_async(dispatch_get_global_queue(0, 0), [weak, channel, code, label] {
-        sdk()->playBackSetSpeedChannel(channel, code);
+        messagePlaybackSdk()->playBackSetSpeedChannel(channel, code);
         dispatch_async(dispatch_get_main_queue(), [weak, label] {
             if (auto page = weak.lock()) page->setRateLabel(label);
         });
@@ -436,7 +440,7 @@ void SAMessageVideoViewController::playOrPause() {
     _videoPanlView->controlView()->next15Btn()->setEnabled(!paused);
     if (_videoView->videoStatus() == 3) {
         configVideoPanelWithState(!paused);
-        sdk()->playBackPauseChannel(nlocalChannel, paused);
+        messagePlaybackSdk()->playBackPauseChannel(nlocalChannel, paused);
         if (!paused) speedChangeGrayState(_videoPanlView->controlView()->rateLab()->text() == "1x");
         return;
     }
@@ -455,14 +459,14 @@ std::string SAMessageVideoViewController::backTenTarget() const {
 
 void SAMessageVideoViewController::backTenSeconds() {
     if (_videoPanlView->controlView()->rateLab()->text() != "1x") {
-        STProgressHUD::saas_showErrorWithStatus(L("tvm_speed_no_use"));
+        STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("tvm_speed_no_use"));
         return;
     }
     const std::string target = backTenTarget();
     if (target.empty()) return;
-    STProgressHUD::saas_otherShowErrorWithStatus(L("tvm_back_ten"));
+    STProgressHUD::saas_otherShowErrorWithStatus(messagePlaybackText("tvm_back_ten"));
     releaseRecordAndAudio();
-    sdk()->playBackStepChannel(nlocalChannel, target);
+    messagePlaybackSdk()->playBackStepChannel(nlocalChannel, target);
 }
 
 void SAMessageVideoViewController::saClickVideoPanlWithAction(NSInteger action, bool) {
@@ -478,7 +482,8 @@ void SAMessageVideoViewController::saClickVideoPanlWithAction(NSInteger action, 
     case 7: backTenSeconds(); return;
     case 8: {
         std::vector<std::string> rates;
-        for (int i = 1; i <= 7; ++i) rates.push_back(L(("msg_video_rate" + std::to_string(i)).c_str()));
+        for (int i = 1; i <= 7; ++i)
+            rates.push_back(messagePlaybackText(("msg_video_rate" + std::to_string(i)).c_str()));
         std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
         showSheetWithTitle("", "", rates, std::nullopt, [weak](NSInteger index, const std::string&) {
             auto page = weak.lock();
@@ -498,7 +503,7 @@ void SAMessageVideoViewController::saClickVideoControlWithAction(NSInteger actio
     if (action == 0) return captureVideoView();
     if (action == 1) {
         if (SAVideoTool::availableMemory()) {
-            STProgressHUD::saas_showErrorWithStatus(L("msg_memory_over_tips"));
+            STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_memory_over_tips"));
             _centerView->setCurrentState(2);
             return;
         }
@@ -506,7 +511,7 @@ void SAMessageVideoViewController::saClickVideoControlWithAction(NSInteger actio
     }
     if (action == 2 && (videoSource == 1 || videoSource == 2)) {
         if (SAVideoTool::availableMemory()) {
-            STProgressHUD::saas_showErrorWithStatus(L("msg_memory_over_tips"));
+            STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_memory_over_tips"));
             _centerView->setCurrentState(2);
             return;
         }
@@ -527,7 +532,7 @@ void SAMessageVideoViewController::clickLeftViewIndex(int index, bool select) {
     }
     if (_videoPanlView->controlView()->playBtn()->isSelected()) {
         _lanLeftView->downBtn()->setSelected(false);
-        STProgressHUD::saas_showErrorWithStatus(L("msg_pause_disuse"));
+        STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_pause_disuse"));
         return;
     }
     listenOperationisOpen(select);
@@ -536,18 +541,20 @@ void SAMessageVideoViewController::clickLeftViewIndex(int index, bool select) {
 void SAMessageVideoViewController::clickPBRightViewIndex(int index, bool) {
     if (!judgeCurrentVideoConnectStatus()) return;
     if (_videoPanlView->controlView()->playBtn()->isSelected()) {
-        STProgressHUD::saas_showErrorWithStatus(L("msg_pause_disuse"));
+        STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_pause_disuse"));
         return;
     }
     if (index == 1) return captureVideoView();
     if (index == 2) {
-        if (SAVideoTool::availableMemory()) return STProgressHUD::saas_showErrorWithStatus(L("msg_memory_over_tips"));
+        if (SAVideoTool::availableMemory())
+            return STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_memory_over_tips"));
         auto record = _lanRightView->centerBtn();
         record->setSelected(!record->isSelected());
         return recordVideoMethodOpen(record->isSelected());
     }
     if (index == 3 && (videoSource == 1 || videoSource == 2)) {
-        if (SAVideoTool::availableMemory()) return STProgressHUD::saas_showErrorWithStatus(L("msg_memory_over_tips"));
+        if (SAVideoTool::availableMemory())
+            return STProgressHUD::saas_showErrorWithStatus(messagePlaybackText("msg_memory_over_tips"));
         downloadVideoAction();
     }
 }

@@ -40,9 +40,9 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 const std::vector<std::string> kClipCategories = {"MOTION_DETECTION", "PD_ALARM",    "REGION_INVASION_ALARM",
                                                   "INTELLIGENCE",     "UNKNOWN_ALARM", "COVER_ALARM"};
 
-std::string dayText(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyy-MM-dd"); }
+std::string messageDayText(const NSDate& date) { return LVDate::lv_getDateStringWithDate(date, "yyyy-MM-dd"); }
 
-QZSPlayerSDK::Ptr sdk() { return QZSPlayerSDK::shareInstanceSDK(); }
+QZSPlayerSDK::Ptr messageVideoSdk() { return QZSPlayerSDK::shareInstanceSDK(); }
 
 }  // namespace
 
@@ -98,8 +98,8 @@ void SAMessageVideoViewController::viewDidLoad() {
     nlocalChannel = 1;
     videoSource = 0;
     isShowPanel = true;
-    sdk()->setConnectDelegate(weakAs<ConnectDelegate>());
-    sdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
+    messageVideoSdk()->setConnectDelegate(weakAs<ConnectDelegate>());
+    messageVideoSdk()->setPlayBackCallBackDelegate(weakAs<PlayBackCallBackDelegate>());
     setUI();
     configVideoData();
     addObserve();
@@ -198,7 +198,7 @@ void SAMessageVideoViewController::getMessageData() {
     NSDictionary body{{"alarmCategories", getAlarmCategoriesArray()},
                       {"pageSize", 10},
                       {"devices", NSArray{NSDictionary{{"deviceSn", listedSerial()}, {"channelId", listedChannel()}}}},
-                      {"alarmDate", dayText(selectDate)}};
+                      {"alarmDate", messageDayText(selectDate)}};
     if (isPostion && _msgModel)
         body["pageStartAlarmUuid"] = _msgModel->alarmUuid;
     else if (startId != -1)
@@ -244,7 +244,7 @@ void SAMessageVideoViewController::listReplied(const PlistValue& reply) {
     }
     if (isPostion && !_dataSource.empty()) openFirstMessage(_dataSource.front());
     _dateHeaderView->setCurrentDate(selectDate);
-    const auto counted = timeRecordCountDic.find(dayText(selectDate));
+    const auto counted = timeRecordCountDic.find(messageDayText(selectDate));
     _dateHeaderView->setVideoRecordCount(counted != timeRecordCountDic.end() ? NSInteger(counted->second)
                                                                              : NSInteger(_dataSource.size()));
     if (footer) {
@@ -257,7 +257,7 @@ void SAMessageVideoViewController::listReplied(const PlistValue& reply) {
     _emptyState->updateForItemCount(NSInteger(_dataSource.size()));
     _tableview->reloadData();
     if (_dataSource.empty() && isFirst) {
-        sdk()->disconnect(nlocalChannel);
+        messageVideoSdk()->disconnect(nlocalChannel);
         ++*_clipNumber;
         connectNoData();
     }
@@ -270,7 +270,7 @@ void SAMessageVideoViewController::listFailed() {
     if (auto footer = this->footer()) footer->endRefreshing();
     if (tapDate) {
         tapDate = false;
-        sdk()->disconnect(nlocalChannel);
+        messageVideoSdk()->disconnect(nlocalChannel);
         ++*_clipNumber;
     }
     connectNoData();
@@ -335,7 +335,7 @@ void SAMessageVideoViewController::reloadRow(size_t row) {
 void SAMessageVideoViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     if (indexPath.row < 0 || size_t(indexPath.row) >= _dataSource.size()) return;
     releaseRecordAndAudio();
-    sdk()->disconnect(nlocalChannel);
+    messageVideoSdk()->disconnect(nlocalChannel);
     ++*_clipNumber;
     _centerView->setCurrentState(1);
     // The previous row by identity: a reloaded list holds other objects, and then there is none.
@@ -426,7 +426,7 @@ void SAMessageVideoViewController::back() {
         downPogressViewShow();
         return;
     }
-    sdk()->disconnect(nlocalChannel);
+    messageVideoSdk()->disconnect(nlocalChannel);
     ++*_clipNumber;
     SABaseViewController::back();
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
-bool isEmptyText(const std::string& text) { return text.empty() || text == "(null)"; }
+UIColor::Ptr warnVideoHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+bool isEmptyWarnVideoText(const std::string& text) { return text.empty() || text == "(null)"; }
 constexpr const char* kPlaceholder = "message_placholder_img";
 
 }  // namespace
@@ -31,16 +31,16 @@ void SAMessageWarnVideoCell::initWithStyle(UITableViewCellStyle style, const std
     _iconImageView = UIImageView::imageViewWithImage(nullptr);
     _deviceLab = UILabel::labelWithFrame(CGRectZero);
     _deviceLab->setFont(UIFont::systemFontOfSize(16));
-    _deviceLab->setTextColor(hex("#4A4B5B"));
+    _deviceLab->setTextColor(warnVideoHex("#4A4B5B"));
     _dateLab = UILabel::labelWithFrame(CGRectZero);
     _dateLab->setFont(UIFont::systemFontOfSize(14));
-    _dateLab->setTextColor(hex("#999999"));
+    _dateLab->setTextColor(warnVideoHex("#999999"));
     _imagecView = UIView::viewWithFrame(CGRectZero);
     _warnImageView = UIImageView::imageViewWithImage(nullptr);
     _warnImageView->layer()->setCornerRadius(4);
     _warnImageView->setClipsToBounds(true);
     _warnImageView->layer()->setBorderWidth(1);
-    _warnImageView->layer()->setBorderColor(hex("#ffffff")->CGColor());
+    _warnImageView->layer()->setBorderColor(warnVideoHex("#ffffff")->CGColor());
     _warnImageView->setAccessibilityIdentifier("alarmVideoPicture");
     _blurView = UIView::viewWithFrame(CGRectMake(1, 35, 88, 18));
     _blurView->layer()->setCornerRadius(4);
@@ -50,7 +50,7 @@ void SAMessageWarnVideoCell::initWithStyle(UITableViewCellStyle style, const std
         CGPointMake(0.5, 1), {0, 1}));
     _timeLab = UILabel::labelWithFrame(CGRectZero);
     _timeLab->setFont(UIFont::systemFontOfSize(10));
-    _timeLab->setTextColor(hex("#ffffff"));
+    _timeLab->setTextColor(warnVideoHex("#ffffff"));
     _timeLab->setHidden(true);
     _redDot = SAMessageListParts::makeUnreadDot();
     _selectBtn = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -105,11 +105,11 @@ void SAMessageWarnVideoCell::setIsEdit(bool isEdit) {
 
 void SAMessageWarnVideoCell::setIsSelect(bool isSelect) {
     _isSelect = isSelect;
-    _warnImageView->layer()->setBorderColor(hex(isSelect ? "#46B2FF" : "#F1F2F5")->CGColor());
+    _warnImageView->layer()->setBorderColor(warnVideoHex(isSelect ? "#46B2FF" : "#F1F2F5")->CGColor());
 }
 
 std::string SAMessageWarnVideoCell::clipLengthText(const SAMessageModel::Ptr& model) {
-    if (!model || isEmptyText(model->alarmTime)) return "00:00";
+    if (!model || isEmptyWarnVideoText(model->alarmTime)) return "00:00";
     const auto start = SATimeSliderTools::dateformString(model->alarmTime);
     const auto end = SATimeSliderTools::dateformString(SACommonTools::getStopTimeWithModelModel(model));
     if (!start || !end) return "00:00";

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kTile = "SAMessageVideoTypeCell";
-CGFloat a(CGFloat value) { return lvAdaptedWidth(value); }
+CGFloat warnVideoTypeScaled(CGFloat value) { return lvAdaptedWidth(value); }
 
 }  // namespace
 
@@ -23,23 +23,26 @@ void SAMessageWarnVideoTypeView::init() {
     _maskView = UIView::viewWithFrame(bounds());
     _maskView->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
     addSubview(_maskView);
-    const CGFloat panelH = a(268) + B + a(68);
+    const CGFloat panelH = warnVideoTypeScaled(268) + B + warnVideoTypeScaled(68);
     _containerView = UIView::viewWithFrame(CGRectMake(0, H - panelH, W, panelH));
     _containerView->setBackgroundColor(UIColor::whiteColor());
     _maskView->addSubview(_containerView);
-    _titleLab = UILabel::labelWithFrame(CGRectMake(a(15), a(15), W - 2 * a(15), a(28)));
+    _titleLab = UILabel::labelWithFrame(CGRectMake(warnVideoTypeScaled(15), warnVideoTypeScaled(15),
+                                                   W - 2 * warnVideoTypeScaled(15), warnVideoTypeScaled(28)));
     _titleLab->setFont(UIFont::boldSystemFontOfSize(20));
     _titleLab->setTextColor(LVColor::lv_colorWithHexString("#000000"));
     _titleLab->setText(NSLocalizedString("msg_simple_name_title", ""));
     _containerView->addSubview(_titleLab);
     auto layout = NSNew<UICollectionViewFlowLayout>();
     layout->setScrollDirection(UICollectionViewScrollDirectionVertical);
-    layout->setMinimumLineSpacing(a(20));
-    layout->setMinimumInteritemSpacing(a(8));
-    layout->setItemSize(CGSizeMake(a(158), a(68)));
-    const CGFloat gridY = CGRectGetMaxY(_titleLab->frame()) + a(12);
+    layout->setMinimumLineSpacing(warnVideoTypeScaled(20));
+    layout->setMinimumInteritemSpacing(warnVideoTypeScaled(8));
+    layout->setItemSize(CGSizeMake(warnVideoTypeScaled(158), warnVideoTypeScaled(68)));
+    const CGFloat gridY = CGRectGetMaxY(_titleLab->frame()) + warnVideoTypeScaled(12);
     _collectionView = UICollectionView::collectionViewWithFrame(
-        CGRectMake(a(20), gridY, W - 2 * a(20), panelH - a(12) - gridY), layout);
+        CGRectMake(warnVideoTypeScaled(20), gridY, W - 2 * warnVideoTypeScaled(20),
+                   panelH - warnVideoTypeScaled(12) - gridY),
+        layout);
     _collectionView->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
     _collectionView->setShowsHorizontalScrollIndicator(false);
     _collectionView->setScrollEnabled(false);
@@ -81,7 +84,7 @@ UICollectionViewCell::Ptr SAMessageWarnVideoTypeView::cellForItemAtIndexPath(UIC
     const bool lit = indexPath.row == highlightedRow();
     tile->nameLab()->setTextColor(LVColor::lv_colorWithHexString(lit ? "#46B2FF" : "#666666"));
     tile->layer()->setBorderColor(LVColor::lv_colorWithHexString(lit ? "#46B2FF" : "#F7F7F8")->CGColor());
-    tile->layer()->setCornerRadius(a(8));
+    tile->layer()->setCornerRadius(warnVideoTypeScaled(8));
     tile->layer()->setBorderWidth(1);
     tile->setClipsToBounds(true);
     tile->setAccessibilityIdentifier("alarmVideoType" + std::to_string(indexPath.row));
@@ -89,7 +92,7 @@ UICollectionViewCell::Ptr SAMessageWarnVideoTypeView::cellForItemAtIndexPath(UIC
 }
 
 CGSize SAMessageWarnVideoTypeView::sizeForItemAtIndexPath(UICollectionView&, UICollectionViewLayout&, const NSIndexPath&) {
-    return CGSizeMake(a(158), a(68));
+    return CGSizeMake(warnVideoTypeScaled(158), warnVideoTypeScaled(68));
 }
 
 void SAMessageWarnVideoTypeView::didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& indexPath) {

@@ -55,12 +55,14 @@ constexpr uint32_t header(uint32_t type, uint32_t count, uint32_t id) {
 }
 
 // One formatted item, cut at a whole character at the item limit.
-std::string item(std::string_view formatted) {
+std::string sendDataItem(std::string_view formatted) {
     return std::string(SAOneSendData::utf8Prefix(formatted, SAOneSendData::kItemLimit));
 }
-std::string item(const char* name, int value) { return item(std::string(name) + "=" + std::to_string(value) + ";"); }
-std::string item(const char* name, std::string_view begin, std::string_view end) {
-    return item(std::string(name) + "=" + std::string(begin) + "-" + std::string(end) + ";");
+std::string sendDataItem(const char* name, int value) {
+    return sendDataItem(std::string(name) + "=" + std::to_string(value) + ";");
+}
+std::string sendDataItem(const char* name, std::string_view begin, std::string_view end) {
+    return sendDataItem(std::string(name) + "=" + std::string(begin) + "-" + std::string(end) + ";");
 }
 
 void sendExtended(int channel, uint32_t headerWord, uint32_t extendType, std::string_view text = {}) {
@@ -154,34 +156,36 @@ void SAOneSendData::getSdInfoWithchannel(int channel) { sendExtended(channel, kR
 void SAOneSendData::formatSdInfoWithchannel(int channel) { sendExtended(channel, kRecordingGroup, 6); }
 void SAOneSendData::RemoteStartOldVedio(int channel) { sendExtended(channel, kRecordingGroup, 2); }
 void SAOneSendData::RemoteStopVedio(int channel) {
-    sendExtended(channel, kRecordingGroup, 2, item("bRecEnable", 0) + item("bRecAlarmEnable", 0));
+    sendExtended(channel, kRecordingGroup, 2, sendDataItem("bRecEnable", 0) + sendDataItem("bRecAlarmEnable", 0));
 }
 void SAOneSendData::RemoteStopOldVedio(int channel) { sendExtended(channel, kRecordingGroup, 3); }
 void SAOneSendData::RemoteManualVedio(int channel) {
-    sendExtended(channel, kRecordingGroup, 7, item("storageMode", 1));
+    sendExtended(channel, kRecordingGroup, 7, sendDataItem("storageMode", 1));
 }
-void SAOneSendData::RemoteAlarmVedio(int channel) { sendExtended(channel, kRecordingGroup, 7, item("storageMode", 2)); }
+void SAOneSendData::RemoteAlarmVedio(int channel) {
+    sendExtended(channel, kRecordingGroup, 7, sendDataItem("storageMode", 2));
+}
 
 void SAOneSendData::flipScreeWithChannel(int channel, int nEffectType) {
-    sendExtended(channel, kImageGroup, 2, item("effect_flag", nEffectType));
+    sendExtended(channel, kImageGroup, 2, sendDataItem("effect_flag", nEffectType));
 }
 
 void SAOneSendData::DeviceRestartWithChannel(int channel) { sendExtended(channel, kSystemGroup, 0xA0); }
 void SAOneSendData::DeviceResetWithChannel(int channel) { sendExtended(channel, kSystemGroup, 0xA1); }
 
 void SAOneSendData::RemoteSetAlarmStatus(int channel, int withStatus) {
-    sendExtended(channel, kAlarmGroup, 2, item("bAlarmEnable", withStatus));
+    sendExtended(channel, kAlarmGroup, 2, sendDataItem("bAlarmEnable", withStatus));
 }
 void SAOneSendData::remoteSetDeviceAlarmSoundStatus(int channel, int withStatus) {
-    sendExtended(channel, kAlarmGroup, 2, item("bAlarmSound", withStatus));
+    sendExtended(channel, kAlarmGroup, 2, sendDataItem("bAlarmSound", withStatus));
 }
 void SAOneSendData::RemoteSetAlarmTime(int channel, const std::string& withstrBeginTime,
                                        const std::string& withStrEndTime) {
-    sendExtended(channel, kAlarmGroup, 2, item("alarmTime0", withstrBeginTime, withStrEndTime));
+    sendExtended(channel, kAlarmGroup, 2, sendDataItem("alarmTime0", withstrBeginTime, withStrEndTime));
 }
 
 void SAOneSendData::RemoteSetMotionDetectingStatus(int channel, int withStatus) {
-    sendExtended(channel, kMotionGroup, 2, item("bMDEnable", withStatus));
+    sendExtended(channel, kMotionGroup, 2, sendDataItem("bMDEnable", withStatus));
 }
 void SAOneSendData::remoteSetSensitivity(int channel, const std::string& alarmSting) {
     sendExtended(channel, kMotionGroup, 2, alarmSting);
@@ -189,13 +193,13 @@ void SAOneSendData::remoteSetSensitivity(int channel, const std::string& alarmSt
 void SAOneSendData::RemoteReadSensitivity(int channel) { sendExtended(channel, kMotionGroup, 3); }
 
 void SAOneSendData::RemoteSetDeviceNetTimer(int channel, int, int deviceGuid) {
-    sendShort(channel, 3, item("bSntp", deviceGuid));
+    sendShort(channel, 3, sendDataItem("bSntp", deviceGuid));
 }
 void SAOneSendData::RemoteSetDeviceWithTimezone(int channel, int withTimezone) {
-    sendShort(channel, 3, item("timezone", withTimezone) + item("bSntp=1;"));
+    sendShort(channel, 3, sendDataItem("timezone", withTimezone) + sendDataItem("bSntp=1;"));
 }
 void SAOneSendData::RemoteWithDeviceSetFrameParamLocalChannel(int channel, int withStreamType) {
-    sendShort(channel, 3, item("MobileQuality", withStreamType));
+    sendShort(channel, 3, sendDataItem("MobileQuality", withStreamType));
 }
 void SAOneSendData::RemoteSetDeviceTimerInfo(int channel, const std::string& timerSting) {
     sendShort(channel, 10, timerSting);

@@ -23,7 +23,7 @@ constexpr const char* kRelayURLKey = "secondSeverceUrl";
 constexpr const char* kLogFolder = "SecondTransLOG";
 constexpr NSTimeInterval kDefaultTimeout = 20;
 
-SASharedSlot<SASecondTransmission>& sharedInstance() {
+SASharedSlot<SASecondTransmission>& transmissionSlot() {
     static SASharedSlot<SASecondTransmission> shared;
     return shared;
 }
@@ -46,7 +46,7 @@ bool isSecureRelay(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<SASecondTransmission> SASecondTransmission::sharedManager() {
-    return sharedInstance().get();
+    return transmissionSlot().get();
 }
 
 void SASecondTransmission::init() {
@@ -65,7 +65,7 @@ void SASecondTransmission::init() {
 }
 
 void SASecondTransmission::destory() {
-    sharedInstance().reset(this);
+    transmissionSlot().reset(this);
 }
 
 std::string SASecondTransmission::getBaseUrl() {

@@ -17,9 +17,11 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool errorTextContains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
-UIColor::Ptr hex(const std::string& text) { return UIColorExtension::colorWithHexString(text); }
+UIColor::Ptr errorDetailHexColor(const std::string& text) { return UIColorExtension::colorWithHexString(text); }
 
 }  // namespace
 
@@ -64,7 +66,7 @@ UIButton::Ptr SAVideoErrorCodeDetailController::onlineServeBtn() {
 void SAVideoErrorCodeDetailController::showDetails() {
     auto root = view();
     auto strip = NSNew<UIView>();
-    strip->setBackgroundColor(hex("#F7F7F8"));
+    strip->setBackgroundColor(errorDetailHexColor("#F7F7F8"));
     root->addSubview(strip);
     mas_makeConstraints(strip, [&](MASConstraintMaker& make) {
         make.top().left().right().equalTo(root);
@@ -73,7 +75,7 @@ void SAVideoErrorCodeDetailController::showDetails() {
 
     _errorTitleLabel = NSNew<UILabel>();
     _errorTitleLabel->setFont(UIFont::systemFontOfSize(16, UIFontWeightMedium));
-    _errorTitleLabel->setTextColor(hex("#191f25"));
+    _errorTitleLabel->setTextColor(errorDetailHexColor("#191f25"));
     root->addSubview(_errorTitleLabel);
     mas_makeConstraints(_errorTitleLabel, [&](MASConstraintMaker& make) {
         make.top().equalTo(mas_bottom(strip)).offset(20);
@@ -83,7 +85,7 @@ void SAVideoErrorCodeDetailController::showDetails() {
 
     _errorDetailLabel = NSNew<UILabel>();
     _errorDetailLabel->setFont(UIFont::systemFontOfSize(14));
-    _errorDetailLabel->setTextColor(hex("#4a4b5b"));
+    _errorDetailLabel->setTextColor(errorDetailHexColor("#4a4b5b"));
     _errorDetailLabel->setNumberOfLines(0);
     root->addSubview(_errorDetailLabel);
     mas_makeConstraints(_errorDetailLabel, [&](MASConstraintMaker& make) {
@@ -128,11 +130,11 @@ void SAVideoErrorCodeDetailController::showLabelText() {
     std::string title = NSLocalizedString(titleKey, "") + "\uFF1A";
     std::string detail = NSLocalizedString(detailKey, "");
     // A key without a text comes back as itself: never show it.
-    if (contains(title, "servece_code") || contains(title, "connect_code")) {
+    if (errorTextContains(title, "servece_code") || errorTextContains(title, "connect_code")) {
         title = NSLocalizedString("connect_code_other", "");
         detail = NSLocalizedString("connect_code_detail_other", "");
     }
-    if (contains(detail, "servece_detail") || contains(detail, "connect_code_detail"))
+    if (errorTextContains(detail, "servece_detail") || errorTextContains(detail, "connect_code_detail"))
         detail = NSLocalizedString("connect_code_detail_other", "");
     _errorTitleLabel->setText(title);
     _errorDetailLabel->setText(detail);

@@ -9,9 +9,9 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr detailCellHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
-std::string localized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
+std::string detailCellLocalized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
 
 }  // namespace
 
@@ -20,15 +20,15 @@ void SADeviceSetDetailCell::initWithStyle(UITableViewCellStyle style, const std:
     setSelectionStyle(UITableViewCellSelectionStyleNone);
     setBackgroundColor(UIColor::whiteColor());
     _nameLab = NSNew<UILabel>();
-    _nameLab->setTextColor(hex("#333333"));
+    _nameLab->setTextColor(detailCellHex("#333333"));
     _nameLab->setFont(UIFont::systemFontOfSize(15));
     contentView()->addSubview(_nameLab);
     _tipsLab = NSNew<UILabel>();
-    _tipsLab->setTextColor(hex("#999999"));
+    _tipsLab->setTextColor(detailCellHex("#999999"));
     _tipsLab->setFont(UIFont::systemFontOfSize(11));
     contentView()->addSubview(_tipsLab);
     _rightLab = NSNew<UILabel>();
-    _rightLab->setTextColor(hex("#999999"));
+    _rightLab->setTextColor(detailCellHex("#999999"));
     _rightLab->setFont(UIFont::systemFontOfSize(14));
     _rightLab->setTextAlignment(NSTextAlignmentRight);
     contentView()->addSubview(_rightLab);
@@ -44,19 +44,19 @@ void SADeviceSetDetailCell::initWithStyle(UITableViewCellStyle style, const std:
     _directImgView->setImage(UIImage::imageNamed("cell_arrow"));
     contentView()->addSubview(_directImgView);
     _bottomView = NSNew<UIView>();
-    _bottomView->setBackgroundColor(hex("#EDEDEE"));
+    _bottomView->setBackgroundColor(detailCellHex("#EDEDEE"));
     contentView()->addSubview(_bottomView);
 }
 
 void SADeviceSetDetailCell::setModel(SADeviceSetModel::Ptr model) {
     SADeviceInfoBaseCell::setModel(model);
     if (!model) return;
-    _nameLab->setText(localized(model->title));
-    _tipsLab->setText(localized(model->tips));
+    _nameLab->setText(detailCellLocalized(model->title));
+    _tipsLab->setText(detailCellLocalized(model->tips));
     _tipsLab->setHidden(!model->isShowTips);
     _switchBtn->setSelected(model->switchType);
     _switchBtn->setHidden(!model->isShowSwitch);
-    _rightLab->setText(localized(model->rightTitle));
+    _rightLab->setText(detailCellLocalized(model->rightTitle));
     _rightLab->setHidden(!model->isShowRightTitle);
     _rightLabRightCons = 10;
     _directImgView->setHidden(!model->isShowRightIcon);

@@ -13,14 +13,14 @@
 
 namespace {
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr nameCellHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 double scale() {
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height) / 375;
 }
 
-std::string textOf(const PlistValue& value) {
+std::string nameCellTextOf(const PlistValue& value) {
     if (value.isString()) return value.stringValue();
     if (value.isInteger()) return std::to_string(value.longLongValue());
     return {};
@@ -37,17 +37,17 @@ void SADeviceSetNameCell::initWithStyle(UITableViewCellStyle style, const std::s
     _imgView->setClipsToBounds(true);
     contentView()->addSubview(_imgView);
     _nameLab = NSNew<UILabel>();
-    _nameLab->setTextColor(hex("#191F25"));
+    _nameLab->setTextColor(nameCellHex("#191F25"));
     _nameLab->setFont(UIFont::systemFontOfSize(16 * scale()));
     contentView()->addSubview(_nameLab);
     _subLab = NSNew<UILabel>();
-    _subLab->setTextColor(hex("#999999"));
+    _subLab->setTextColor(nameCellHex("#999999"));
     _subLab->setFont(UIFont::systemFontOfSize(13 * scale()));
     contentView()->addSubview(_subLab);
     _editBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     // No row of the tables shows it yet; a plain pen mark stands in for a picture.
     _editBtn->setTitle("\u270E", UIControlStateNormal);
-    _editBtn->setTitleColor(hex("#999999"), UIControlStateNormal);
+    _editBtn->setTitleColor(nameCellHex("#999999"), UIControlStateNormal);
     auto weak = NSWeak<SADeviceSetNameCell>(this);
     _editBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto cell = weak.lock()) cell->eidtClick();
@@ -64,7 +64,7 @@ void SADeviceSetNameCell::setModel(SADeviceSetModel::Ptr model) {
     const NSDictionary& dict = *model->dict;
     const auto fact = [&dict](const std::string& key) {
         auto found = dict.find(key);
-        return found == dict.end() ? std::string() : textOf(found->second);
+        return found == dict.end() ? std::string() : nameCellTextOf(found->second);
     };
     const std::string type = fact("deviceType");
     if (type == "NVR" || type == "DVR") {

@@ -10,17 +10,17 @@
 
 namespace {
 
-std::string localized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
+std::string summaryLocalized(const std::string& key) { return key.empty() ? key : NSLocalizedString(key, ""); }
 
-const PlistValue& member(const NSDictionary& dict, const std::string& key) {
+const PlistValue& summaryMember(const NSDictionary& dict, const std::string& key) {
     static const PlistValue none;
     auto found = dict.find(key);
     return found == dict.end() ? none : found->second;
 }
 
-bool truth(const PlistValue& value) { return value.boolValue(); }
+bool summaryTruth(const PlistValue& value) { return value.boolValue(); }
 
-std::string text(const PlistValue& value) {
+std::string summaryText(const PlistValue& value) {
     if (value.isString()) return value.stringValue();
     if (value.isInteger()) return std::to_string(value.longLongValue());
     return {};
@@ -41,11 +41,11 @@ std::string storageStatusText(const std::string& status) {
         {"using", "device_using"},    {"none", "device_noexists"},          {"full", "device_storageFull"},
         {"idle", "device_using"}};
     auto found = texts.find(status);
-    return localized(found == texts.end() ? "device_normal" : found->second);
+    return summaryLocalized(found == texts.end() ? "device_normal" : found->second);
 }
 
 bool isRecorder(const NSDictionary& dict) {
-    const std::string type = text(member(dict, "deviceType"));
+    const std::string type = summaryText(summaryMember(dict, "deviceType"));
     return type == "NVR" || type == "DVR";
 }
 
@@ -65,8 +65,8 @@ std::string SADeviceSetSummary::storageText(const PlistValue& disks) {
 
 std::string SADeviceSetSummary::scheduleText(const PlistValue& schedule, const std::string& single) {
     const PlistValue& time = schedule.isDictionary() ? schedule["time"] : PlistValue::null();
-    if (!time.isArray()) return localized("device_every");
-    if (time.count() == 1) return localized(single);
+    if (!time.isArray()) return summaryLocalized("device_every");
+    if (time.count() == 1) return summaryLocalized(single);
     std::set<std::string> days;
     for (const auto& entry : time.arrayValue()) {
         const bool hours = entry["begin_hour"].longLongValue() != entry["end_hour"].longLongValue();
@@ -77,20 +77,20 @@ std::string SADeviceSetSummary::scheduleText(const PlistValue& schedule, const s
     size_t known = 0;
     for (const auto& [week, key] : kDays)
         if (days.count(week)) {
-            joined += localized(key);
+            joined += summaryLocalized(key);
             ++known;
         }
-    return known == kDays.size() ? localized("device_every") : joined;
+    return known == kDays.size() ? summaryLocalized("device_every") : joined;
 }
 
 std::string SADeviceSetSummary::lightAlarmText(const PlistValue& light) {
     if (!light.isDictionary() || !light["bEnable"].boolValue() || light["Strength"].isNull())
-        return localized("Light_effect_alarm_close");
+        return summaryLocalized("Light_effect_alarm_close");
     const double strength = light["Strength"].doubleValue();
-    if (strength == 0) return localized("Light_effect_alarm_low");
-    if (strength == 50) return localized("Light_effect_alarm_middle");
-    if (strength == 100) return localized("Light_effect_alarm_Height");
-    return localized("Light_effect_alarm_close");
+    if (strength == 0) return summaryLocalized("Light_effect_alarm_low");
+    if (strength == 50) return summaryLocalized("Light_effect_alarm_middle");
+    if (strength == 100) return summaryLocalized("Light_effect_alarm_Height");
+    return summaryLocalized("Light_effect_alarm_close");
 }
 
 void SADeviceSetSummary::orderSchedule(NSDictionary& settings) {
@@ -115,77 +115,79 @@ SADeviceSetSummary::Content SADeviceSetSummary::contentOf(const SADeviceSetModel
         return key.rfind("m_", 0) == 0 ? motion : other;
     };
     if (key == "currentVersion") {
-        content.rightText = text(member(dict, "currentVersion"));
-        content.tipsShown = truth(member(dict, "isNeedUpgrade"));
+        content.rightText = summaryText(summaryMember(dict, "currentVersion"));
+        content.tipsShown = summaryTruth(summaryMember(dict, "isNeedUpgrade"));
     } else if (key == "storage") {
-        if (truth(member(dict, "storage")) || text(member(dict, "storage")) == "1") {
-            content.rightText = storageText(member(dict, "storageArray"));
+        if (summaryTruth(summaryMember(dict, "storage")) || summaryText(summaryMember(dict, "storage")) == "1") {
+            content.rightText = storageText(summaryMember(dict, "storageArray"));
         } else {
-            content.rightText = localized(row.rightTitle);
+            content.rightText = summaryLocalized(row.rightTitle);
             content.arrowShown = false;
             content.rightLabRightCons = -10;
         }
     } else if (key == "recordType") {
-        const std::string type = text(member(dict, "recordType"));
-        content.rightText = type == "ALL_DAY"       ? localized("device_allDays_record_sub")
-                            : type == "DAY_PARTING" ? localized("device_record_selectTime")
-                                                    : localized(row.rightTitle);
+        const std::string type = summaryText(summaryMember(dict, "recordType"));
+        content.rightText = type == "ALL_DAY"       ? summaryLocalized("device_allDays_record_sub")
+                            : type == "DAY_PARTING" ? summaryLocalized("device_record_selectTime")
+                                                    : summaryLocalized(row.rightTitle);
         content.switchOn = type != "STOP";
     } else if (key == "privateEnable" || key == "mediaEnable" || key == "audioEnable" || key == "ledEnable") {
-        content.switchOn = truth(member(dict, key));
+        content.switchOn = summaryTruth(summaryMember(dict, key));
     } else if (key == "deviceName" || key == "everyDay" || key == "workDay" || key == "weekend") {
-        content.nameText = text(member(dict, key));
+        content.nameText = summaryText(summaryMember(dict, key));
     } else if (key == "storageType") {
-        content.rightText = localized(row.rightTitle);
+        content.rightText = summaryLocalized(row.rightTitle);
         content.rightLabRightCons = -10;
     } else if (key == "status") {
         content.rightLabRightCons = -10;
-        const PlistValue& disks = member(dict, "storageArray");
+        const PlistValue& disks = summaryMember(dict, "storageArray");
         const PlistValue disk = disks.isArray() && size_t(row.index) < disks.count() && row.index >= 0
                                     ? PlistValue(disks[size_t(row.index)])
                                     : PlistValue();
         content.rightText = storageStatusText(disk["status"].stringValue());
         if (isRecorder(dict))
-            content.nameText = NSString::stringWithFormat("%@%lld：%@", localized("device_hard_disk"),
+            content.nameText = NSString::stringWithFormat("%@%lld：%@", summaryLocalized("device_hard_disk"),
                                                           (long long)row.index + 1, disk["devName"].stringValue());
     } else if (key == "ivp_hide") {
-        content.switchOn = truth(member(*row.hideDict, "bEnable"));
+        content.switchOn = summaryTruth(summaryMember(*row.hideDict, "bEnable"));
     } else if (key == "object_bEnable") {
-        const bool motion = truth(member(md, "bEnable"));
-        content.rightText = motion && truth(member(md, "bEnableSMD")) ? localized("device_body_check")
-                            : motion                                 ? localized("device_deploy_move")
-                            : truth(member(perimeter, "bEnable"))    ? localized("device_round_set")
-                                                                     : localized("device_notSet_deploy");
+        const bool motion = summaryTruth(summaryMember(md, "bEnable"));
+        content.rightText =
+            motion && summaryTruth(summaryMember(md, "bEnableSMD")) ? summaryLocalized("device_body_check")
+            : motion                                                ? summaryLocalized("device_deploy_move")
+            : summaryTruth(summaryMember(perimeter, "bEnable"))     ? summaryLocalized("device_round_set")
+                                                                    : summaryLocalized("device_notSet_deploy");
     } else if (key == "objectEnable") {
-        content.switchOn = truth(member(md, "bEnable"));
+        content.switchOn = summaryTruth(summaryMember(md, "bEnable"));
     } else if (key == "bodyEnable") {
-        content.switchOn = truth(member(md, "bEnableSMD"));
+        content.switchOn = summaryTruth(summaryMember(md, "bEnableSMD"));
     } else if (key == "perimeterEnable") {
-        content.switchOn = truth(member(perimeter, "bEnable"));
+        content.switchOn = summaryTruth(summaryMember(perimeter, "bEnable"));
     } else if (key == "autoTraceObject") {
-        content.switchOn = truth(member(*row.traceDict, "autoEnable"));
+        content.switchOn = summaryTruth(summaryMember(*row.traceDict, "autoEnable"));
         content.rightLabRightCons = 40;
     } else if (key == "rects" || key == "stRegion") {
-        const PlistValue& list = member(key == "rects" ? md : perimeter, key);
-        content.rightText = localized(list.isArray() && list.count() > 0 ? "device_already_set" : "device_not_set");
+        const PlistValue& list = summaryMember(key == "rects" ? md : perimeter, key);
+        content.rightText =
+            summaryLocalized(list.isArray() && list.count() > 0 ? "device_already_set" : "device_not_set");
     } else if (key == "task" || key == "pTask") {
-        content.rightText = scheduleText(member(key == "task" ? md : perimeter, key), row.rightTitle);
+        content.rightText = scheduleText(summaryMember(key == "task" ? md : perimeter, key), row.rightTitle);
     } else if (key == "sensitivity" || key == "nSen") {
-        content.rightText = std::to_string(member(key == "sensitivity" ? md : perimeter, key).longLongValue());
+        content.rightText = std::to_string(summaryMember(key == "sensitivity" ? md : perimeter, key).longLongValue());
     } else if (key == "m_bAlarmSoundEnable" || key == "p_bAlarmSoundEnable") {
-        content.switchOn = truth(member(pick(md, perimeter), "bAlarmSoundEnable"));
+        content.switchOn = summaryTruth(summaryMember(pick(md, perimeter), "bAlarmSoundEnable"));
     } else if (key == "m_light" || key == "p_light") {
         const NSDictionary& settings = pick(md, perimeter);
-        content.switchOn = member(settings, "WhiteLight")["bEnable"].boolValue() &&
-                           member(settings, "AlarmLight")["bEnable"].boolValue();
+        content.switchOn = summaryMember(settings, "WhiteLight")["bEnable"].boolValue() &&
+                           summaryMember(settings, "AlarmLight")["bEnable"].boolValue();
     } else if (key == "alarmSound") {
-        content.switchOn = truth(member(*row.soundDict, "bEnable"));
+        content.switchOn = summaryTruth(summaryMember(*row.soundDict, "bEnable"));
     } else if (key == "alarmVolume") {
-        content.rightText = std::to_string(member(*row.soundDict, "aoGain").longLongValue()) + "%";
+        content.rightText = std::to_string(summaryMember(*row.soundDict, "aoGain").longLongValue()) + "%";
     } else if (key == "m_send_client" || key == "p_send_client") {
-        content.switchOn = truth(member(pick(md, perimeter), "bOutClient"));
+        content.switchOn = summaryTruth(summaryMember(pick(md, perimeter), "bOutClient"));
     } else if (key == "m_lightAlarm" || key == "p_lightAlarm") {
-        content.rightText = lightAlarmText(member(pick(md, perimeter), "WhiteLight"));
+        content.rightText = lightAlarmText(summaryMember(pick(md, perimeter), "WhiteLight"));
     }
     return content;
 }
@@ -198,7 +200,9 @@ std::optional<NSInteger> SADeviceSetSummary::writeSwitch(SADeviceSetModel& row, 
     const PlistValue state(on);
     const auto lights = [&](NSDictionary& settings) {
         for (const char* name : {"WhiteLight", "AlarmLight"}) {
-            NSDictionary copy = member(settings, name).isDictionary() ? member(settings, name).dictionaryValue() : NSDictionary();
+            NSDictionary copy = summaryMember(settings, name).isDictionary()
+                                    ? summaryMember(settings, name).dictionaryValue()
+                                    : NSDictionary();
             copy["bEnable"] = state;
             settings[name] = PlistValue(std::move(copy));
         }

@@ -22,12 +22,12 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-constexpr int64_t kSuccess = 1000;
-constexpr int64_t kOffline = 3004;
-const char* const kNameCell = "UITableViewCell";
-const char* const kDetailCell = "SADeviceUpgradeDetailCell";
+constexpr int64_t kUpgradeSuccess = 1000;
+constexpr int64_t kUpgradeOffline = 3004;
+const char* const kUpgradeNameCell = "UITableViewCell";
+const char* const kUpgradeDetailCell = "SADeviceUpgradeDetailCell";
 
-UIColor::Ptr hex(const char* text) { return LVColor::lv_colorWithHexString(text); }
+UIColor::Ptr upgradeHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
 // The shown value: the first file fills half the bar, the second ("2/2" exactly) the other half.
 double shownValue(const PlistValue& data) {
@@ -66,15 +66,15 @@ void SADeviceUpgradeVC::setupView() {
                                                  UITableViewStylePlain);
     _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     SASceneReply::stylePlainTable(*_tableView);
-    _tableView->setBackgroundColor(hex("#F6F7FA"));
-    _tableView->registerClass<UITableViewCell>(kNameCell);
-    _tableView->registerClass<SADeviceUpgradeDetailCell>(kDetailCell);
+    _tableView->setBackgroundColor(upgradeHex("#F6F7FA"));
+    _tableView->registerClass<UITableViewCell>(kUpgradeNameCell);
+    _tableView->registerClass<SADeviceUpgradeDetailCell>(kUpgradeDetailCell);
     auto self = std::static_pointer_cast<SADeviceUpgradeVC>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
     if (isNeedUpgrade()) {
         _footView = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, 54));
-        _footView->setBackgroundColor(hex("#F6F7FA"));
+        _footView->setBackgroundColor(upgradeHex("#F6F7FA"));
         auto weak = NSWeak<SADeviceUpgradeVC>(this);
         auto button = SASceneReply::textButton(CGRectMake(0, 10, screen.width, 44), NSLocalizedString("device_set_update", ""),
                                                "#46B2FF", 17, [weak] {
@@ -89,14 +89,15 @@ void SADeviceUpgradeVC::setupView() {
 
 UITableViewCell::Ptr SADeviceUpgradeVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     if (indexPath.section == 0) {
-        auto cell = tableView.dequeueReusableCellWithIdentifier(kNameCell, indexPath);
+        auto cell = tableView.dequeueReusableCellWithIdentifier(kUpgradeNameCell, indexPath);
         cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
         cell->textLabel()->setText(fact("deviceName"));
         cell->textLabel()->setFont(UIFont::systemFontOfSize(16 * SASceneReply::fontScale()));
-        cell->textLabel()->setTextColor(hex("#191F25"));
+        cell->textLabel()->setTextColor(upgradeHex("#191F25"));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<SADeviceUpgradeDetailCell>(tableView.dequeueReusableCellWithIdentifier(kDetailCell, indexPath));
+    auto cell = std::dynamic_pointer_cast<SADeviceUpgradeDetailCell>(
+        tableView.dequeueReusableCellWithIdentifier(kUpgradeDetailCell, indexPath));
     if (cell) cell->setModel(setModel());
     return cell;
 }
@@ -108,7 +109,7 @@ CGFloat SADeviceUpgradeVC::heightForRowAtIndexPath(UITableView&, const NSIndexPa
 
 UIView::Ptr SADeviceUpgradeVC::viewForHeaderInSection(UITableView& tableView, NSInteger) {
     auto strip = UIView::viewWithFrame(CGRectMake(0, 0, tableView.bounds().size.width, 10));
-    strip->setBackgroundColor(hex("#F6F7FA"));
+    strip->setBackgroundColor(upgradeHex("#F6F7FA"));
     return strip;
 }
 
@@ -130,9 +131,9 @@ void SADeviceUpgradeVC::deviceUpgradeRequest() {
             auto page = weak.lock();
             if (!page) return;
             auto model = SASceneReply::envelope(reply);
-            if (model && model->code() == kSuccess) return page->startTimer();
+            if (model && model->code() == kUpgradeSuccess) return page->startTimer();
             STProgressHUD::saas_otherShowErrorWithStatus(SASceneReply::refusalText(reply));
-            if (model && model->code() == kOffline) page->reportRefresh("3");
+            if (model && model->code() == kUpgradeOffline) page->reportRefresh("3");
         },
         [](const Task&, const NSError&) { STProgressHUD::dismiss(); });
 }
@@ -174,7 +175,7 @@ void SADeviceUpgradeVC::deviceUpgradeStatusRequest() {
             auto page = weak.lock();
             if (!page || page->_finished) return;
             auto model = SASceneReply::envelope(reply);
-            if (model && model->code() == kSuccess) {
+            if (model && model->code() == kUpgradeSuccess) {
                 const double value = shownValue(model->data());
                 page->showProgress(value);
                 if (value != 100) return;
@@ -183,7 +184,7 @@ void SADeviceUpgradeVC::deviceUpgradeStatusRequest() {
                 });
                 return;
             }
-            if (model && model->code() == kOffline) {
+            if (model && model->code() == kUpgradeOffline) {
                 // The device restarts into the new firmware, or went away: only its version will tell.
                 page->reportRefresh("3");
                 if (!page->_restarting) {
@@ -205,7 +206,7 @@ void SADeviceUpgradeVC::versionRequest() {
             auto page = weak.lock();
             if (!page || page->_finished) return;
             auto model = SASceneReply::envelope(reply);
-            if (!model || model->code() != kSuccess || !model->data().isDictionary()) return;
+            if (!model || model->code() != kUpgradeSuccess || !model->data().isDictionary()) return;
             const PlistValue& data = model->data();
             const std::string current = data["currentVersion"].stringValue(), latest = data["latestVersion"].stringValue();
             if (current.empty() || current != latest) return;

@@ -32,7 +32,7 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 
 constexpr const char* kNameKey = "deviceName,deviceSn";
 
-std::string trimmed(const std::string& text) {
+std::string trimmedDeviceName(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -146,7 +146,7 @@ void SAEditDeviceNameVC::showAlert() {
         NSLocalizedString("device_edit_name", ""), current, NSLocalizedString("device_settingName", ""), 31,
         {NSLocalizedString("cancel", ""), NSLocalizedString("sure", "")},
         [weak](const std::string& text) {
-            if (auto page = weak.lock()) page->_inputString = trimmed(text);
+            if (auto page = weak.lock()) page->_inputString = trimmedDeviceName(text);
         },
         [weak](NSInteger index) {
             auto page = weak.lock();

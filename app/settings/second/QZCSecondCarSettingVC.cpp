@@ -12,14 +12,14 @@
 
 namespace {
 
-CGFloat designUnit() {
+CGFloat carSettingUnit() {
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height) / 750;
 }
 
 UIColor::Ptr lineGrey() { return UIColor::colorWithRed(237 / 255.0, 237 / 255.0, 238 / 255.0, 1); }
 
-void showText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showCarSettingText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void QZCSecondCarSettingVC::send(const char* method, const NSDictionary& param) 
         auto page = weak.lock();
         if (!page || name != "image_set_expertsetting_param") return;
         page->_guard.stop();
-        showText("devset_dev_Fail");
+        showCarSettingText("devset_dev_Fail");
     });
 }
 
@@ -80,16 +80,16 @@ void QZCSecondCarSettingVC::OCTSetDevcieCallBack(const PlistValue& answer) {
     if (method != "image_set_expertsetting_param") return;
     STProgressHUD::dismiss();
     _guard.stop();
-    if (!ok) return showText("devset_dev_Fail");
-    showText("devset_dev_success");
+    if (!ok) return showCarSettingText("devset_dev_Fail");
+    showCarSettingText("devset_dev_success");
     _isAuto = SASecondReply::flag(_resultMuDic, "bEnableCPMode");
     if (_autoIpButton) _autoIpButton->setSelected(_isAuto);
 }
 
 void QZCSecondCarSettingVC::autoButtonClick() {
     // Without the device's settings a set would send the one flag alone.
-    if (!_hasRead) return showText("devset_dev_Fail");
-    _guard.start([] { showText("devset_dev_Fail"); });
+    if (!_hasRead) return showCarSettingText("devset_dev_Fail");
+    _guard.start([] { showCarSettingText("devset_dev_Fail"); });
     STProgressHUD::show();
     const bool on = _autoIpButton && _autoIpButton->isSelected();
     _resultMuDic["bEnableCPMode"] = PlistValue(!on);
@@ -98,11 +98,13 @@ void QZCSecondCarSettingVC::autoButtonClick() {
     send("image_set_expertsetting_param", param);
 }
 
-CGFloat QZCSecondCarSettingVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return designUnit() * 100; }
-CGFloat QZCSecondCarSettingVC::heightForHeaderInSection(UITableView&, NSInteger) { return designUnit() * 30; }
+CGFloat QZCSecondCarSettingVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+    return carSettingUnit() * 100;
+}
+CGFloat QZCSecondCarSettingVC::heightForHeaderInSection(UITableView&, NSInteger) { return carSettingUnit() * 30; }
 
 UIView::Ptr QZCSecondCarSettingVC::viewForHeaderInSection(UITableView& tableView, NSInteger) {
-    const CGFloat height = designUnit() * 30, width = tableView.bounds().size.width;
+    const CGFloat height = carSettingUnit() * 30, width = tableView.bounds().size.width;
     auto header = UIView::viewWithFrame(CGRectMake(0, 0, width, height));
     auto line = UIView::viewWithFrame(CGRectMake(0, height - 0.5, width, 0.5));
     line->setBackgroundColor(lineGrey());
@@ -115,7 +117,7 @@ UITableViewCell::Ptr QZCSecondCarSettingVC::cellForRowAtIndexPath(UITableView& t
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     const auto previous = cell->contentView()->subviews();
     for (const auto& old : previous) old->removeFromSuperview();
-    const CGFloat unit = designUnit(), height = unit * 100, width = tableView.bounds().size.width;
+    const CGFloat unit = carSettingUnit(), height = unit * 100, width = tableView.bounds().size.width;
     auto line = UIView::viewWithFrame(CGRectMake(0, height - 0.5, width, 0.5));
     line->setBackgroundColor(lineGrey());
     cell->contentView()->addSubview(line);

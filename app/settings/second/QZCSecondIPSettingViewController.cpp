@@ -22,19 +22,19 @@ const char* const kEntryKeys[] = {"addr", "mask", "gateway", "dns"};
 const char* const kLabelKeys[] = {"second_set_modificateIP_Auto", "second_modificateIP_Address", "second_modificateIP_Subnet",
                                   "second_modificateIP_Gate", "second_modificateIP_DNS"};
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
-CGFloat designUnit() {
+UIColor::Ptr ipSettingRgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+CGFloat ipSettingUnit() {
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     return std::min(screen.width, screen.height) / 750;
 }
-void showText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showIPSettingText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
 
-std::string withoutSpaces(std::string text) {
+std::string ipWithoutSpaces(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
 }
 
-std::vector<std::string> split(const std::string& text) {
+std::vector<std::string> splitIPAddress(const std::string& text) {
     std::vector<std::string> parts(1);
     for (char c : text) {
         if (c == '.') parts.emplace_back();
@@ -62,15 +62,15 @@ const std::string& QZCSecondIPSettingViewController::unsavedChangesKey() {
 }
 
 bool QZCSecondIPSettingViewController::judgeIPAndDNSAndGateWay(const std::string& text) {
-    const auto parts = split(withoutSpaces(text));
+    const auto parts = splitIPAddress(ipWithoutSpaces(text));
     if (parts.size() != 4) return false;
     return std::all_of(parts.begin(), parts.end(), [](const std::string& part) { return octet(part) >= 0; });
 }
 
 bool QZCSecondIPSettingViewController::judgeMask(const std::string& text) {
-    const auto parts = split(text);
+    const auto parts = splitIPAddress(text);
     if (parts.size() != 4) return false;
-    if (withoutSpaces(text) == "255.255.255.255") return true;
+    if (ipWithoutSpaces(text) == "255.255.255.255") return true;
     uint32_t bits = 0;
     for (const auto& part : parts) {
         const int value = octet(part);
@@ -107,7 +107,7 @@ void QZCSecondIPSettingViewController::viewDidLoad() {
 
     _tableView = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStyleGrouped);
     _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    _tableView->setBackgroundColor(rgb(245, 245, 245));
+    _tableView->setBackgroundColor(ipSettingRgb(245, 245, 245));
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->registerClass<UITableViewCell>("ipsettingCell");
     auto self = std::static_pointer_cast<QZCSecondIPSettingViewController>(shared_from_this());
@@ -118,7 +118,7 @@ void QZCSecondIPSettingViewController::viewDidLoad() {
     auto save = UIButton::buttonWithType(UIButtonTypeCustom);
     save->setFrame(CGRectMake(0, 0, 40, 25));
     save->setTitle(NSLocalizedString("save", ""), UIControlStateNormal);
-    save->setTitleColor(rgb(51, 51, 51), UIControlStateNormal);
+    save->setTitleColor(ipSettingRgb(51, 51, 51), UIControlStateNormal);
     save->titleLabel()->setFont(UIFont::systemFontOfSize(15));
     auto weak = NSWeak<QZCSecondIPSettingViewController>(this);
     save->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -171,15 +171,15 @@ void QZCSecondIPSettingViewController::OCTSetDevcieCallBack(const PlistValue& an
     if (method != "ifconfig_eth_set") return;
     STProgressHUD::dismiss();
     _guard.stop();
-    if (!ok) return showText("devset_dev_Fail");
+    if (!ok) return showIPSettingText("devset_dev_Fail");
     // Told after the page has gone, since leaving clears the HUD.
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-    showText("devset_dev_success");
+    showIPSettingText("devset_dev_success");
 }
 
 void QZCSecondIPSettingViewController::saveButton() {
     // A device that moved to its new address cannot answer at the old one: the end of the wait says so.
-    _guard.start([] { showText("second_modificateIP_unconfirmed"); });
+    _guard.start([] { showIPSettingText("second_modificateIP_unconfirmed"); });
     STProgressHUD::show();
     // The fixed entries matter only for a fixed address.
     if (!_isAuto) {
@@ -191,7 +191,7 @@ void QZCSecondIPSettingViewController::saveButton() {
         }
     }
     NSDictionary param = _resultMuDic["eth"].dictionaryValue();
-    for (size_t i = 0; i < 4; ++i) param[kEntryKeys[i]] = PlistValue(withoutSpaces(_contentMuArray[i]));
+    for (size_t i = 0; i < 4; ++i) param[kEntryKeys[i]] = PlistValue(ipWithoutSpaces(_contentMuArray[i]));
     param["bDHCP"] = PlistValue(_isAuto);
     param.erase("mac");
     cache();
@@ -235,8 +235,8 @@ void QZCSecondIPSettingViewController::showAlertContentString(const std::string&
     _contentTextField = NSNew<UITextField>();
     _contentTextField->setFrame(CGRectMake(20, 30, 240, 40));
     _contentTextField->setFont(UIFont::systemFontOfSize(15));
-    _contentTextField->setBackgroundColor(rgb(248, 248, 250));
-    _contentTextField->setTextColor(rgb(112, 112, 130));
+    _contentTextField->setBackgroundColor(ipSettingRgb(248, 248, 250));
+    _contentTextField->setTextColor(ipSettingRgb(112, 112, 130));
     _contentTextField->setText(text);
     custom->addSubview(_contentTextField);
     _alertview = NSNew<QZAlertView>();
@@ -287,7 +287,7 @@ CGFloat QZCSecondIPSettingViewController::heightForHeaderInSection(UITableView&,
 
 UIView::Ptr QZCSecondIPSettingViewController::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
     auto header = UIView::viewWithFrame(CGRectMake(0, 0, tableView.bounds().size.width, section == 1 && _isAuto ? 0.01 : 10));
-    header->setBackgroundColor(rgb(245, 245, 245));
+    header->setBackgroundColor(ipSettingRgb(245, 245, 245));
     return header;
 }
 
@@ -301,10 +301,10 @@ UITableViewCell::Ptr QZCSecondIPSettingViewController::cellForRowAtIndexPath(UIT
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
     const auto previous = cell->contentView()->subviews();
     for (const auto& old : previous) old->removeFromSuperview();
-    const CGFloat unit = designUnit(), width = tableView.bounds().size.width, height = lvAdaptedWidth(48);
+    const CGFloat unit = ipSettingUnit(), width = tableView.bounds().size.width, height = lvAdaptedWidth(48);
     auto label = NSNew<UILabel>();
     label->setFont(UIFont::systemFontOfSize(16));
-    label->setTextColor(rgb(25, 31, 37));
+    label->setTextColor(ipSettingRgb(25, 31, 37));
     label->setFrame(CGRectMake(unit * 30, 0, std::max<CGFloat>(0, width - unit * 30 - 60 - 38 - 10), height));
     cell->contentView()->addSubview(label);
     if (indexPath.section == 0) {
@@ -329,13 +329,13 @@ UITableViewCell::Ptr QZCSecondIPSettingViewController::cellForRowAtIndexPath(UIT
     cell->contentView()->addSubview(arrow);
     auto entry = NSNew<UILabel>();
     entry->setFont(UIFont::systemFontOfSize(14));
-    entry->setTextColor(rgb(153, 153, 153));
+    entry->setTextColor(ipSettingRgb(153, 153, 153));
     entry->setTextAlignment(NSTextAlignmentRight);
     entry->setFrame(CGRectMake(width - unit * 30 - 12 - 10 - 150, 0, 150, height));
     entry->setText(_contentMuArray[row]);
     cell->contentView()->addSubview(entry);
     auto line = UIView::viewWithFrame(CGRectMake(unit * 30, height - 0.5, width - unit * 30, 0.5));
-    line->setBackgroundColor(rgb(237, 237, 238));
+    line->setBackgroundColor(ipSettingRgb(237, 237, 238));
     cell->contentView()->addSubview(line);
     return cell;
 }

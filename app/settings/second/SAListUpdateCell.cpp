@@ -10,7 +10,7 @@
 
 namespace {
 
-UIColor::Ptr titleGrey() { return UIColor::colorWithRed(50 / 255.0, 54 / 255.0, 58 / 255.0, 1); }
+UIColor::Ptr updateTitleGrey() { return UIColor::colorWithRed(50 / 255.0, 54 / 255.0, 58 / 255.0, 1); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void SAListUpdateCell::initWithStyle(UITableViewCellStyle style, const std::stri
 
 void SAListUpdateCell::setUI() {
     _title2Label = NSNew<UILabel>();
-    _title2Label->setTextColor(titleGrey());
+    _title2Label->setTextColor(updateTitleGrey());
     _title2Label->setFont(UIFont::systemFontOfSize(15));
     _title2Label->setHidden(true);
     _subLabel = NSNew<UILabel>();
@@ -60,7 +60,7 @@ void SAListUpdateCell::loadItem(const SAListBaseItem::Ptr& item, bool isLast) {
     _title2Label->setText(item->title);
     _subLabel->setText(item->subTitle);
     right->setText(item->rightTitle);
-    auto titleColor = item->titleColor ? item->titleColor : titleGrey();
+    auto titleColor = item->titleColor ? item->titleColor : updateTitleGrey();
     title->setTextColor(titleColor);
     _title2Label->setTextColor(titleColor);
     right->setTextColor(item->rightTitleColor ? item->rightTitleColor : UIColor::systemGrayColor());

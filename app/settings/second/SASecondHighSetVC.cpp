@@ -27,12 +27,14 @@
 
 namespace {
 
-constexpr int64_t kSuccess = 1000;
+constexpr int64_t kHighSetSuccess = 1000;
 const char* const kCellNames[] = {"SASetTitleContentClickCell", "SASetTitleContentCell", "SASetTitleDetailClickCell"};
 
-void showText(const std::string& key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showHighSetText(const std::string& key) {
+    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, ""));
+}
 
-SASetingBaseModel::Ptr row(const std::string& title, int64_t cellType, int32_t contentType,
+SASetingBaseModel::Ptr highSetRow(const std::string& title, int64_t cellType, int32_t contentType,
                            const std::string& detail = {}, const std::string& content = {}) {
     auto model = NSNew<SASetingBaseModel>();
     model->title = title;
@@ -48,7 +50,7 @@ bool flagOf(const std::optional<NSDictionary>& result, const char* key) {
 }
 
 // Spaces and tabs off both ends.
-std::string trimmed(const std::string& text) {
+std::string trimmedHighSet(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -112,7 +114,7 @@ void SASecondHighSetVC::load(bool recorderChannel) {
             page->buildSections(recorderChannel);
             page->_tableView->reloadData();
             const NSInteger status = SARequestManager::sharedManager()->status();
-            if (status == 0 || status == -1) showText("network_error");
+            if (status == 0 || status == -1) showHighSetText("network_error");
             else STProgressHUD::dismiss();
         });
     });
@@ -135,18 +137,19 @@ void SASecondHighSetVC::buildSections(bool recorderChannel) {
     _sourceArray.clear();
     const std::string name = _channelModel ? _channelModel->mName() : std::string();
     const std::string first = name.empty() && _channelModel ? _channelModel->deviceSn : name;
-    _sourceArray.push_back({row(first, 1, kName)});
+    _sourceArray.push_back({highSetRow(first, 1, kName)});
     if (recorderChannel) {
-        _sourceArray.push_back({row(NSLocalizedString("device_video_timing", ""), 0, kTiming),
-                                row(NSLocalizedString("devset_dev_name", ""), 0, kOSD)});
+        _sourceArray.push_back({highSetRow(NSLocalizedString("device_video_timing", ""), 0, kTiming),
+                                highSetRow(NSLocalizedString("devset_dev_name", ""), 0, kOSD)});
         return;
     }
     std::vector<SASetingBaseModel::Ptr> image = {
-        row(NSLocalizedString("second_image_seting_turn", ""), 2, kFlip, NSLocalizedString("second_image_seting_turn_detail", "")),
-        row(NSLocalizedString("second_set_light_night_change", ""), 0, kDayNight),
-        row(NSLocalizedString("device_video_timing", ""), 0, kTiming),
-        row(NSLocalizedString("second_setting_playback_pic", ""), 0, kSnapshot),
-        row(NSLocalizedString("car_type_alarm", ""), 0, kVehicle)};
+        highSetRow(NSLocalizedString("second_image_seting_turn", ""), 2, kFlip,
+                   NSLocalizedString("second_image_seting_turn_detail", "")),
+        highSetRow(NSLocalizedString("second_set_light_night_change", ""), 0, kDayNight),
+        highSetRow(NSLocalizedString("device_video_timing", ""), 0, kTiming),
+        highSetRow(NSLocalizedString("second_setting_playback_pic", ""), 0, kSnapshot),
+        highSetRow(NSLocalizedString("car_type_alarm", ""), 0, kVehicle)};
     // From the end first, so that the earlier positions stay where the table has them.
     const auto drop = [&image](int32_t contentType) {
         for (auto it = image.begin(); it != image.end(); ++it)
@@ -156,12 +159,13 @@ void SASecondHighSetVC::buildSections(bool recorderChannel) {
     if (!flagOf(_infoResultDic, "bSnapTimingSupport")) drop(kSnapshot);
     if (!flagOf(_carResultDic, "bSTSup")) drop(kFlip);
     _sourceArray.push_back(std::move(image));
-    std::vector<SASetingBaseModel::Ptr> device = {row(NSLocalizedString("devset_dev_name", ""), 0, kOSD)};
-    if (!flagOf(_infoResultDic, "bWifiSupport")) device.push_back(row(NSLocalizedString("second_set_modificateIP", ""), 0, kAddress));
-    device.push_back(row(NSLocalizedString("device_modifypassword", ""), 0, kPassword));
+    std::vector<SASetingBaseModel::Ptr> device = {highSetRow(NSLocalizedString("devset_dev_name", ""), 0, kOSD)};
+    if (!flagOf(_infoResultDic, "bWifiSupport"))
+        device.push_back(highSetRow(NSLocalizedString("second_set_modificateIP", ""), 0, kAddress));
+    device.push_back(highSetRow(NSLocalizedString("device_modifypassword", ""), 0, kPassword));
     _sourceArray.push_back(std::move(device));
-    _sourceArray.push_back({row(NSLocalizedString("device_device_restart", ""), 0, kRestart),
-                            row(NSLocalizedString("device_device_reset", ""), 0, kReset, {},
+    _sourceArray.push_back({highSetRow(NSLocalizedString("device_device_restart", ""), 0, kRestart),
+                            highSetRow(NSLocalizedString("device_device_reset", ""), 0, kReset, {},
                                 NSLocalizedString("device_device_reset_tips", ""))});
 }
 
@@ -245,7 +249,7 @@ void SASecondHighSetVC::toCarSet() {
 
 void SASecondHighSetVC::setCameraData() {
     STProgressHUD::show();
-    if (!_cameraResultDic) return showText("devset_dev_Fail");
+    if (!_cameraResultDic) return showHighSetText("devset_dev_Fail");
     auto found = _cameraResultDic->find("bEnableST");
     const bool flipped = !(found != _cameraResultDic->end() && found->second.boolValue());
     NSDictionary param = *_cameraResultDic;
@@ -256,10 +260,10 @@ void SASecondHighSetVC::setCameraData() {
     SASecondReply::send(_channelModel, "image_set_adjust_param", param, [weak, param](const PlistValue& reply) {
         auto page = weak.lock();
         if (!page) return;
-        if (!SASecondReply::isSuccess(reply)) return showText("devset_dev_Fail");
+        if (!SASecondReply::isSuccess(reply)) return showHighSetText("devset_dev_Fail");
         page->_cameraResultDic = param;
-        showText("device_trans_success");
-    }, [] { showText("devset_dev_Fail"); });
+        showHighSetText("device_trans_success");
+    }, [] { showHighSetText("devset_dev_Fail"); });
 }
 
 // ---- The on-screen name ----
@@ -280,7 +284,7 @@ void SASecondHighSetVC::modifyDeviceOSD() {
         [weak](NSInteger index) {
             auto page = weak.lock();
             if (!page || index != 1) return;
-            if (page->_osdName.empty()) return showText("device_set_notNull");
+            if (page->_osdName.empty()) return showHighSetText("device_set_notNull");
             if (!Replace::matchAction(page->_osdName)) {
                 return STProgressHUD::saas_otherShowErrorWithStatus(
                     NSString::stringWithFormat(NSLocalizedString("device_inputlimits", ""), std::string("10")));
@@ -296,7 +300,7 @@ void SASecondHighSetVC::modifyDeviceOSD() {
 }
 
 void SASecondHighSetVC::setDeviceOSD(const std::optional<NSDictionary>& attributes) {
-    if (!attributes) return showText("devset_dev_Fail");
+    if (!attributes) return showHighSetText("devset_dev_Fail");
     NSDictionary param = channelParam();
     param["attr"] = PlistValue(*attributes);
     auto weak = NSWeak<SASecondHighSetVC>(this);
@@ -304,15 +308,15 @@ void SASecondHighSetVC::setDeviceOSD(const std::optional<NSDictionary>& attribut
     SASecondReply::send(_channelModel, "chnosd_set_param", param, [weak, sent](const PlistValue& reply) {
         auto page = weak.lock();
         if (!page) return;
-        if (!SASecondReply::isSuccess(reply)) return showText("devset_dev_Fail");
+        if (!SASecondReply::isSuccess(reply)) return showHighSetText("devset_dev_Fail");
         page->_osdMuDic = sent;
-        showText("setSuccess");
-    }, [] { showText("devset_dev_Fail"); });
+        showHighSetText("setSuccess");
+    }, [] { showHighSetText("devset_dev_Fail"); });
 }
 
 // ---- The device password ----
 
-void SASecondHighSetVC::setKNewPassword(const std::string& password) { _kNewPassword = trimmed(password); }
+void SASecondHighSetVC::setKNewPassword(const std::string& password) { _kNewPassword = trimmedHighSet(password); }
 
 bool SASecondHighSetVC::devicePwdIsStrong(const std::string& password) {
     return SACommonTools::checkStrongPassword(password, 8, 15, 2);
@@ -331,7 +335,7 @@ void SASecondHighSetVC::modifyDevicePwd() {
             if (!page || index != 1) return;
             if (!devicePwdIsStrong(page->_kNewPassword)) {
                 page->modifyDevicePwd();
-                return showText("device_pwd_rule");
+                return showHighSetText("device_pwd_rule");
             }
             STProgressHUD::show();
             const NSDictionary command{
@@ -344,7 +348,7 @@ void SASecondHighSetVC::modifyDevicePwd() {
                 auto page = weak.lock();
                 if (!page) return STProgressHUD::dismiss();
                 auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-                if (model && model->code() == kSuccess) {
+                if (model && model->code() == kHighSetSuccess) {
                     // The device's answer comes as JSON text.
                     model->setData(SACommonTools::strToDict(model->data()));
                     model->manageDetailModel();
@@ -361,7 +365,7 @@ void SASecondHighSetVC::modifyDevicePwd() {
                 STProgressHUD::saas_otherShowErrorWithStatus(text.empty() ? NSLocalizedString("tvm_modify_fail", "") : text);
             }, [] {
                 STProgressHUD::dismiss();
-                showText("tvm_modify_fail");
+                showHighSetText("tvm_modify_fail");
             });
         });
     // The new password is typed hidden; the eye shows it while the user checks it.
@@ -394,7 +398,7 @@ void SASecondHighSetVC::deviceUpdataSeverPwd() {
         auto page = weak.lock();
         if (ok) {
             NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationAddDeviceComplete);
-            return showText("tvm_modify_success");
+            return showHighSetText("tvm_modify_success");
         }
         if (!page) return;
         // The service's copy failed: say so, with the code's words, and offer to send it again.
@@ -419,8 +423,8 @@ void SASecondHighSetVC::deviceCommand(const char* method, const NSDictionary& pa
     const std::string success = successKey, failed = failedKey;
     SASecondReply::send(_channelModel, method, param, [weak, success, failed](const PlistValue& reply) {
         // A device that refuses is told as failing, like one that did not answer.
-        if (!SASecondReply::isSuccess(reply)) return showText(failed);
-        showText(success);
+        if (!SASecondReply::isSuccess(reply)) return showHighSetText(failed);
+        showHighSetText(success);
         dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(), [weak] {
             auto page = weak.lock();
             if (page && page->navigationController()) page->navigationController()->popToRootViewControllerAnimated(true);

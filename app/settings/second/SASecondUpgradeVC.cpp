@@ -17,7 +17,9 @@ NSDictionary upgradeChannel() {
     return {{"method", "http"}, {"url", "wt"}, {"port", 1001LL}, {"type", "sctrl"}};
 }
 
-void showText(const char* key) { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, "")); }
+void showSecondUpgradeText(const char* key) {
+    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(key, ""));
+}
 
 }  // namespace
 
@@ -73,13 +75,14 @@ void SASecondUpgradeVC::deviceUpgradeRequest() {
         STProgressHUD::dismiss();
         auto page = weak.lock();
         if (!page) return;
-        if (!SASecondReply::isSuccess(reply)) return showText("dev_update_error");
+        if (!SASecondReply::isSuccess(reply)) return showSecondUpgradeText("dev_update_error");
         // A recorder's channel is upgraded with its recorder, which drops the connection.
-        if (page->_deviceModel && page->_deviceModel->isBelongtoNVR) return showText("device_updata_auto_disconnect");
+        if (page->_deviceModel && page->_deviceModel->isBelongtoNVR)
+            return showSecondUpgradeText("device_updata_auto_disconnect");
         page->startTimer();
     }, [] {
         STProgressHUD::dismiss();
-        showText("dev_update_error");
+        showSecondUpgradeText("dev_update_error");
     });
 }
 
@@ -123,7 +126,7 @@ void SASecondUpgradeVC::deviceUpgradeStatusRequest() {
             NSRunLoop::currentRunLoop()->addTimer(page->_successTimer, NSRunLoopCommonModes);
         }
         page->showProgress(shownValue(name, p));
-    }, [] { showText("dev_update_error"); });
+    }, [] { showSecondUpgradeText("dev_update_error"); });
 }
 
 void SASecondUpgradeVC::cancelSuccess() {
@@ -158,7 +161,7 @@ void SASecondUpgradeVC::confirmRestart() {
 
 void SASecondUpgradeVC::succeed() {
     if (auto shown = progressVC()) shown->setProgress(100);
-    showText("tvm_update_success");
+    showSecondUpgradeText("tvm_update_success");
     finish();
 }
 

@@ -27,7 +27,8 @@ std::string ownPhone() {
     return model ? model->phone : std::string();
 }
 
-UILabel::Ptr label(CGRect frame, const std::string& key, CGFloat size, UIColor::Ptr colour, NSTextAlignment alignment) {
+UILabel::Ptr transferLabel(CGRect frame, const std::string& key, CGFloat size, UIColor::Ptr colour,
+                           NSTextAlignment alignment) {
     auto l = UILabel::labelWithFrame(frame);
     l->setText(NSLocalizedString(key, ""));
     l->setFont(UIFont::systemFontOfSize(size));
@@ -58,13 +59,15 @@ void SADeviceTransferViewController::setupView() {
     avatar->setFrame(CGRectMake(30 * u, 20 * u, 80 * u, 80 * u));
     avatar->setImage(UIImage::imageNamed("default_share_head"));
     card->addSubview(avatar);
-    card->addSubview(label(CGRectMake(CGRectGetMaxX(avatar->frame()) + 20 * u, 38 * u, 158, 44 * u), "tvm_iphone_people", 16,
-                           UIColor::colorWithRed(25 / 255.0, 31 / 255.0, 37 / 255.0, 1), NSTextAlignmentLeft));
-    card->addSubview(label(CGRectMake(V - 60 * u - 200, 40 * u, 200, 40 * u), "tvm_mail_select", 13, grey, NSTextAlignmentRight));
+    card->addSubview(transferLabel(CGRectMake(CGRectGetMaxX(avatar->frame()) + 20 * u, 38 * u, 158, 44 * u),
+                                   "tvm_iphone_people", 16,
+                                   UIColor::colorWithRed(25 / 255.0, 31 / 255.0, 37 / 255.0, 1), NSTextAlignmentLeft));
+    card->addSubview(transferLabel(CGRectMake(V - 60 * u - 200, 40 * u, 200, 40 * u), "tvm_mail_select", 13, grey,
+                                   NSTextAlignmentRight));
     root->addSubview(card);
 
-    auto tip = label(CGRectMake(30 * u, CGRectGetMaxY(card->frame()) + 10 * u, V, 44 * u), "mine_transfer_tips3", 12, grey,
-                     NSTextAlignmentLeft);
+    auto tip = transferLabel(CGRectMake(30 * u, CGRectGetMaxY(card->frame()) + 10 * u, V, 44 * u),
+                             "mine_transfer_tips3", 12, grey, NSTextAlignmentLeft);
     root->addSubview(tip);
 
     auto strip = UIView::viewWithFrame(CGRectMake(0, CGRectGetMaxY(tip->frame()) + 10 * u, V, 96 * u));

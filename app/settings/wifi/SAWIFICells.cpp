@@ -11,14 +11,16 @@
 
 namespace {
 
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr wifiCellFont(CGFloat size) {
     auto font = UIFont::fontWithName("PingFangSC-Regular", size);
     return font ? font : UIFont::systemFontOfSize(size);
 }
 
-UIFont::Ptr boldTitle() { return UIFont::boldSystemFontOfSize(UIScreen::mainScreen()->bounds().size.width / 375 * 16); }
+UIFont::Ptr wifiBoldTitle() {
+    return UIFont::boldSystemFontOfSize(UIScreen::mainScreen()->bounds().size.width / 375 * 16);
+}
 
-UILabel::Ptr label(UIFont::Ptr font, UIColor::Ptr colour) {
+UILabel::Ptr wifiCellLabel(UIFont::Ptr font, UIColor::Ptr colour) {
     auto l = NSNew<UILabel>();
     l->setFont(std::move(font));
     l->setTextColor(std::move(colour));
@@ -62,8 +64,8 @@ using SAWIFILayout::scaledWidth;
 void SAWIFINonsupportCell::initWithFrame(CGRect frame) {
     BaseCollectionCellOf::initWithFrame(frame);
     contentView()->setBackgroundColor(HBCategory::tab_normalDynamicBackgroundColor());
-    _largeTitleLabel = label(boldTitle(), HBCategory::themeTitleColor());
-    _contentLabel = label(pingFang(14), HBCategory::subheadTitleColor());
+    _largeTitleLabel = wifiCellLabel(wifiBoldTitle(), HBCategory::themeTitleColor());
+    _contentLabel = wifiCellLabel(wifiCellFont(14), HBCategory::subheadTitleColor());
     contentView()->addSubview(_largeTitleLabel);
     contentView()->addSubview(_contentLabel);
 }
@@ -87,7 +89,7 @@ void SAWIFINonsupportCell::updateWithModel(std::shared_ptr<NSObject> model) {
 void SAWIFICurrentCell::initWithFrame(CGRect frame) {
     BaseCollectionCellOf::initWithFrame(frame);
     contentView()->setBackgroundColor(HBCategory::tab_normalDynamicBackgroundColor());
-    _largeTitleLabel = label(boldTitle(), HBCategory::themeTitleColor());
+    _largeTitleLabel = wifiCellLabel(wifiBoldTitle(), HBCategory::themeTitleColor());
     _rightButton = icon();
     contentView()->addSubview(_largeTitleLabel);
     contentView()->addSubview(_rightButton);
@@ -115,8 +117,8 @@ void SAWIFICurrentCell::updateWithModel(std::shared_ptr<NSObject> model) {
 void SAWIFIUsableCell::initWithFrame(CGRect frame) {
     BaseCollectionCellOf::initWithFrame(frame);
     contentView()->setBackgroundColor(HBCategory::tab_normalDynamicBackgroundColor());
-    _largeTitleLabel = label(boldTitle(), HBCategory::themeTitleColor());
-    _contentLabel = label(pingFang(14), HBCategory::subheadTitleColor());
+    _largeTitleLabel = wifiCellLabel(wifiBoldTitle(), HBCategory::themeTitleColor());
+    _contentLabel = wifiCellLabel(wifiCellFont(14), HBCategory::subheadTitleColor());
     _rightButton = icon();
     _lineView = NSNew<UIView>();
     _lineView->setBackgroundColor(HBCategory::lineColor());
@@ -149,7 +151,7 @@ void SAWIFIConfigHeaderView::initWithFrame(CGRect frame) {
     UICollectionReusableView::initWithFrame(frame);
     setClipsToBounds(true);
     setBackgroundColor(HBCategory::listBackgroundColor());
-    _titleLabel = label(pingFang(12), HBCategory::subheadTitleColor());
+    _titleLabel = wifiCellLabel(wifiCellFont(12), HBCategory::subheadTitleColor());
     addSubview(_titleLabel);
 }
 

@@ -34,7 +34,9 @@ std::shared_ptr<SABaseModel> commandReply(const PlistValue& reply) {
     return model ? SADeviceSendCmdRequest::changeBaseModel(model) : model;
 }
 
-void toast(const std::string& text) { Utils::instance()->showTextHUD(UIApplication::sharedApplication()->keyWindow(), text); }
+void wifiConfigToast(const std::string& text) {
+    Utils::instance()->showTextHUD(UIApplication::sharedApplication()->keyWindow(), text);
+}
 
 }  // namespace
 
@@ -110,7 +112,7 @@ void SAWIFIConfigViewC::getCurrentWifiInfoRequest() {
             if (!page) return;
             auto model = commandReply(reply);
             if (!model || model->code() != 1000) {
-                toast(model ? model->msg() : NSLocalizedString("network_error", ""));
+                wifiConfigToast(model ? model->msg() : NSLocalizedString("network_error", ""));
                 return page->currentWifiConfig();
             }
             const PlistValue& data = model->data();
@@ -158,7 +160,7 @@ void SAWIFIConfigViewC::getUsableWifiListRequest() {
                         kept.wifiListArray.push_back(entry);
                     }
             } else {
-                toast(model ? model->msg() : NSLocalizedString("network_error", ""));
+                wifiConfigToast(model ? model->msg() : NSLocalizedString("network_error", ""));
             }
             page->currentWifiConfig();
         },

@@ -23,28 +23,29 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-UIFont::Ptr pingFang(CGFloat size) {
+UIFont::Ptr connectAlertFont(CGFloat size) {
     auto font = UIFont::fontWithName("PingFangSC-Regular", size);
     return font ? font : UIFont::systemFontOfSize(size);
 }
 
-void toast(const std::string& key) {
+void connectAlertToast(const std::string& key) {
     Utils::instance()->showTextHUD(UIApplication::sharedApplication()->keyWindow(), NSLocalizedString(key, ""));
 }
 
 UITextField::Ptr field(const std::string& placeholder, CGFloat size) {
     auto text = NSNew<UITextField>();
-    text->setFont(pingFang(size));
+    text->setFont(connectAlertFont(size));
     text->setTextColor(UIColor::blackColor());
     text->setPlaceholder(NSLocalizedString(placeholder, ""));
     return text;
 }
 
-UIButton::Ptr button(const std::string& key, UIColor::Ptr colour, std::function<void()> action, const std::string& selector) {
+UIButton::Ptr connectAlertButton(const std::string& key, UIColor::Ptr colour, std::function<void()> action,
+                                 const std::string& selector) {
     auto b = UIButton::buttonWithType(UIButtonTypeCustom);
     b->setTitle(NSLocalizedString(key, ""), UIControlStateNormal);
     b->setTitleColor(std::move(colour), UIControlStateNormal);
-    b->titleLabel()->setFont(pingFang(17));
+    b->titleLabel()->setFont(connectAlertFont(17));
     b->setBackgroundColor(UIColor::clearColor());
     b->addTarget(nullptr, [action = std::move(action)](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (action) action();
@@ -84,12 +85,12 @@ void SAWIFIConnectAlertVC::setupUI() {
     CGFloat y = lvAdaptedWidth(30);
     _largeTitleLabel = NSNew<UILabel>();
     _largeTitleLabel->setFrame(CGRectMake(margin, y, width - 2 * margin, 24));
-    _largeTitleLabel->setFont(pingFang(17));
+    _largeTitleLabel->setFont(connectAlertFont(17));
     _largeTitleLabel->setTextAlignment(NSTextAlignmentCenter);
     _largeTitleLabel->setText(NSLocalizedString("WiFi_Password", ""));
     y += 24 + lvAdaptedWidth(20);
     _wifiNameLabel = NSNew<UILabel>();
-    _wifiNameLabel->setFont(pingFang(15));
+    _wifiNameLabel->setFont(connectAlertFont(15));
     _wifiNameLabel->setText(NSLocalizedString("WiFi_Name", ""));
     const CGFloat nameWidth = std::min(_wifiNameLabel->sizeThatFits(CGSizeMake(width, 25)).width, width / 2);
     _wifiNameLabel->setFrame(CGRectMake(margin, y, nameWidth, 25));
@@ -111,13 +112,13 @@ void SAWIFIConnectAlertVC::setupUI() {
     _hLine->setBackgroundColor(HBCategory::lineColor());
     y += 1;
     auto weak = NSWeak<SAWIFIConnectAlertVC>(this);
-    _backButton = button("msg_filter_cancel_btn", UIColor::colorWithWhite(0.2, 1), [weak] {
+    _backButton = connectAlertButton("msg_filter_cancel_btn", UIColor::colorWithWhite(0.2, 1), [weak] {
         if (auto page = weak.lock(); page && !page->_changing) page->goBack();
     }, "goBack");
     _backButton->setFrame(CGRectMake(0, y, width / 2, 44));
     _vLine = UIView::viewWithFrame(CGRectMake(width / 2, y, 1, 44));
     _vLine->setBackgroundColor(HBCategory::lineColor());
-    _connectBtn = button("msg_filter_submit_btn", LVColor::lv_colorWithHexString("#46B2FF"), [weak] {
+    _connectBtn = connectAlertButton("msg_filter_submit_btn", LVColor::lv_colorWithHexString("#46B2FF"), [weak] {
         if (auto page = weak.lock()) page->setWifiAPConfigRequest();
     }, "setWifiAPConfigRequest");
     _connectBtn->setFrame(CGRectMake(width / 2 + 1, y, width / 2 - 1, 44));
@@ -139,7 +140,7 @@ void SAWIFIConnectAlertVC::setupUI() {
     auto wait = NSNew<UILabel>();
     wait->setFrame(CGRectMake(10, 193 + 50 + 27, screen.width - 20, 44));
     wait->setNumberOfLines(0);
-    wait->setFont(pingFang(16));
+    wait->setFont(connectAlertFont(16));
     wait->setTextColor(UIColor::whiteColor());
     wait->setTextAlignment(NSTextAlignmentCenter);
     wait->setText(NSLocalizedString("WiFi_Connected_To_Wifi_Wait_Patiently", ""));
@@ -158,7 +159,7 @@ NSDictionary SAWIFIConnectAlertVC::where() const {
 void SAWIFIConnectAlertVC::setWifiAPConfigRequest() {
     if (_changing || _reported) return;
     const std::string name = _wifiNameField->text(), password = _pwdField->text();
-    if (!ToolBox::instance()->checkIsString(PlistValue(name))) return toast("WiFi_Please_Enter_Wi-Fi_Name");
+    if (!ToolBox::instance()->checkIsString(PlistValue(name))) return connectAlertToast("WiFi_Please_Enter_Wi-Fi_Name");
     NSDictionary command = where();
     command["param"] = NSDictionary{{"name", PlistValue(name)}, {"passwd", PlistValue(password)},
                                     {"bDHCP", PlistValue(true)}, {"mode", PlistValue("sta")}};
@@ -166,7 +167,7 @@ void SAWIFIConnectAlertVC::setWifiAPConfigRequest() {
     _backGroundView->setHidden(true);
     _loadingView->setHidden(false);
     view()->endEditing(true);
-    toast("WiFi_Wi-Fi_Connection_Please_Refresh_Later");
+    connectAlertToast("WiFi_Wi-Fi_Connection_Please_Refresh_Later");
     // The join's own answer decides nothing: the device may drop the link while it moves.
     SADeviceSendCmdRequest::deviceChangeWifiConfigWithParame(command, [](const Task&, const PlistValue&) {},
                                                              [](const Task&, const NSError&) {});
@@ -207,7 +208,7 @@ void SAWIFIConnectAlertVC::checkCurrentWifiInfo() {
             if (!wifi.isDictionary()) return;
             const PlistValue& name = wifi["name"];
             if (!name.isString() || name.stringValue() != page->_wifiNameField->text()) return;
-            toast("WiFi_Config_Success");
+            connectAlertToast("WiFi_Config_Success");
             page->report(false);
         },
         [weak](const Task&, const NSError&) {

@@ -6,12 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "Foundation/NSBundle.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UINavigationController.h"
 #include "app/home/HomeServiceTest.h"
 #include "common/hud/STProgressHUD.h"
 
 namespace NimbravaTest {
+
+inline std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
 
 // World devices of these tests: their labels' codes and own passwords are the tests' own.
 inline const std::string kWorldCloud = "ADDCLOUD0001", kWorldCloudCode = "QWERTY";

@@ -19,8 +19,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 class AddPagesTest : public AddDeviceServiceTest {
 protected:
     void SetUp() override {

@@ -21,11 +21,9 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 // A camera of these tests in set-up mode, and the world's network it is to join.
 const std::string kJoining = "ADDJOIN00001";
-const std::string kNetwork = "Garden-Home", kNetworkPassword = "garden-home-24";
+const std::string kJoiningNetwork = "Garden-Home", kJoiningNetworkPassword = "garden-home-24";
 const std::string kProtocolPath = "/v1/udms/device/get_device_protocol";
 
 class AddProgressPagesTest : public AddDeviceServiceTest {
@@ -78,11 +76,11 @@ protected:
 };
 
 TEST_F(AddProgressPagesTest, AWorldCameraJoinsOnlyWithTheNetworksOwnPasswordAndIsOnlineAfterItsDelay) {
-    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, kNetwork, "wrong-password"));
-    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, "Nowhere-Net", kNetworkPassword));
+    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, kJoiningNetwork, "wrong-password"));
+    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, "Nowhere-Net", kJoiningNetworkPassword));
     EXPECT_EQ(protocolOf(kJoining)["data"]["deviceState"].stringValue(), "OFFLINE");
     EXPECT_EQ(protocolOf(kJoining)["data"]["deviceState"].stringValue(), "OFFLINE");
-    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kNetwork, kNetworkPassword));
+    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kJoiningNetwork, kJoiningNetworkPassword));
     // Two queries of the service pass before it sees the camera; every member the progress page reads.
     EXPECT_EQ(protocolOf(kJoining)["data"]["deviceState"].stringValue(), "OFFLINE");
     const PlistValue online = protocolOf(kJoining);
@@ -93,7 +91,7 @@ TEST_F(AddProgressPagesTest, AWorldCameraJoinsOnlyWithTheNetworksOwnPasswordAndI
     EXPECT_EQ(online["data"]["deviceType"].stringValue(), "IPC");
     EXPECT_TRUE(online["data"]["channelCount"].isNumber());
     // An online camera is not in set-up mode: telling it again changes nothing.
-    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, kNetwork, kNetworkPassword));
+    EXPECT_FALSE(cloud->tellWorldCamera(kJoining, kJoiningNetwork, kJoiningNetworkPassword));
 }
 
 TEST_F(AddProgressPagesTest, ASilentCameraIsAskedNineteenTimesAndThePageGivesUpAt58Seconds) {
@@ -138,7 +136,7 @@ TEST_F(AddProgressPagesTest, ASilentCameraIsAskedNineteenTimesAndThePageGivesUpA
 
 TEST_F(AddProgressPagesTest, AJoinedCameraIsAddedOnceAndTheSuccessPageOpens) {
     cloud->setWorldJoinAfter(kJoining, 1);
-    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kNetwork, kNetworkPassword));
+    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kJoiningNetwork, kJoiningNetworkPassword));
     page = open(kJoining);
     saveArtifact("AddProgressPage");
     tick(2);
@@ -177,7 +175,7 @@ TEST_F(AddProgressPagesTest, ACodelessCloudCameraIsAddedAsSecondGeneration) {
 TEST_F(AddProgressPagesTest, TheGiveUpWaitsForAnAddUnderWay) {
     // The camera comes online at the 19th and last query, the add answers after the 58th second.
     cloud->setWorldJoinAfter(kJoining, 19);
-    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kNetwork, kNetworkPassword));
+    ASSERT_TRUE(cloud->tellWorldCamera(kJoining, kJoiningNetwork, kJoiningNetworkPassword));
     page = open(kJoining);
     tick(55);
     cloud->force({"/v1/udms/device/add", std::nullopt, false, 0, std::nullopt, 2000});

@@ -35,8 +35,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 void joinWifi(const std::string& name) {
     CNSetSupportedInterfaces(NSArray{"en0"});
     CNSetCurrentNetworkInfo("en0", name.empty() ? std::nullopt : std::optional<NSDictionary>(NSDictionary{{kCNNetworkInfoKeySSID, name}}));

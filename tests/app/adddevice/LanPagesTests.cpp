@@ -25,8 +25,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 const std::string kBatchPath = "/v1/udms/device/batch_query_device_protocol";
 const std::string kAddPath = "/v1/udms/device/add";
 

@@ -23,8 +23,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 class SADeviceAddHelperTest : public AddDeviceServiceTest {
 protected:
     void SetUp() override {

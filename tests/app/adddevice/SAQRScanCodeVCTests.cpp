@@ -20,8 +20,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 class SAQRScanCodeVCTest : public AddDeviceServiceTest {
 protected:
     void SetUp() override {

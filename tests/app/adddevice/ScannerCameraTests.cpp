@@ -21,8 +21,6 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 bool showsText(const UIView::Ptr& view, const std::string& text) {
     if (!view || view->isHidden()) return false;
     if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && label->text() == text) return true;

@@ -49,10 +49,8 @@
 namespace NimbravaTest {
 namespace {
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
-
 const std::string kCamera = "ADDWAVE00001";
-const std::string kNetwork = "Garden-Home", kNetworkPassword = "garden-home-24";
+const std::string kPhoneNetwork = "Garden-Home", kPhoneNetworkPassword = "garden-home-24";
 
 // The key the application's own settings file holds (the cameras read the same file).
 std::string bundleKey() {
@@ -121,7 +119,7 @@ protected:
         cloud->reset();
         AVAudioPlayer::clearPlaybackRecord();
         AVAudioSession::sharedInstance()->setSystemOutputVolume(0.4f);
-        setPhoneWifi(kNetwork);
+        setPhoneWifi(kPhoneNetwork);
         QZSPlayerSDK::shareInstanceSDK()->setDeviceEndpoint("127.0.0.1", cloud->devicePort());
     }
     void TearDown() override {
@@ -139,7 +137,8 @@ protected:
     std::string stateOf(const std::string& serial) {
         return ask(SAAddDeviceRequest::getDeviceInfoProtocolWithParame, NSDictionary{{"deviceSn", serial}})["data"]["deviceState"].stringValue();
     }
-    SAWifiCodeVC::Ptr openCode(const std::string& name = kNetwork, const std::string& password = kNetworkPassword) {
+    SAWifiCodeVC::Ptr openCode(const std::string& name = kPhoneNetwork,
+                               const std::string& password = kPhoneNetworkPassword) {
         show(NSNew<SABaseViewController>());
         auto page = NSNew<SAWifiCodeVC>();
         page->SSID = name;
@@ -369,7 +368,7 @@ TEST_F(WifiCodePagesTest, TheDetailsPageReadsTheWifiNameAndRefusesEmptyAnd5GName
     details->ctInfoString = "6";
     navigation->pushViewController(details, false);
     window->layoutIfNeeded();
-    EXPECT_EQ(details->wififield()->text(), kNetwork);
+    EXPECT_EQ(details->wififield()->text(), kPhoneNetwork);
     EXPECT_FALSE(details->clearControl(0)->isHidden());
     EXPECT_TRUE(details->pwdField()->isSecureTextEntry()) << "the password starts hidden";
     EXPECT_FALSE(details->navigationItem()->rightBarButtonItem());
@@ -518,7 +517,7 @@ TEST_F(WifiCodePagesTest, ACameraProvisionedByTheCodeOnlyIsAddedAndNamed) {
     auto page = openCode();
     // The camera's lens reads the page's code; a code with a wrong password leaves it offline.
     EXPECT_FALSE(cloud->showToWorldCamera(kCamera, *SAWifiCodeVC::convertToJsonData(
-        NSDictionary{{"s", kNetwork}, {"p", *SARSA::base64MyselfWithString("wrong-one")}})));
+        NSDictionary{{"s", kPhoneNetwork}, {"p", *SARSA::base64MyselfWithString("wrong-one")}})));
     EXPECT_FALSE(cloud->showToWorldCamera(kCamera, "not a code"));
     const std::string seen = readCode(page->codeImgView()->image());
     ASSERT_FALSE(seen.empty());
@@ -538,7 +537,7 @@ TEST_F(WifiCodePagesTest, ACameraHearsTheSoundWaveOnlyWhenItIsLoudEnough) {
     auto sdk = QZSPlayerSDK::shareInstanceSDK();
     // Too quiet: the camera hears nothing.
     AVAudioSession::sharedInstance()->setSystemOutputVolume(0.1f);
-    sdk->QZSSendSoundWave(kNetwork, kNetworkPassword, 2);
+    sdk->QZSSendSoundWave(kPhoneNetwork, kPhoneNetworkPassword, 2);
     waitFor([&] { return !sdk->soundWavePlaying(); }, 8);
     EXPECT_EQ(stateOf(kCamera), "OFFLINE");
     EXPECT_EQ(stateOf(kCamera), "OFFLINE") << "not joining either";

@@ -20,7 +20,7 @@ namespace {
 
 using namespace SceneTest;
 
-SAChannelModel::Ptr channel(const std::string& serial, const std::string& id, const std::string& name = "ch") {
+SAChannelModel::Ptr recorderChannel(const std::string& serial, const std::string& id, const std::string& name = "ch") {
     auto made = NSNew<SAChannelModel>();
     made->deviceSn = serial;
     made->channelId = id;
@@ -91,7 +91,7 @@ TEST_F(SAAddSceneVCTest, CreateSendsTheTrimmedNameAndIntegerMembersThenTellsInOr
     EXPECT_TRUE(editor->createBtn()->isEnabled());
     editor->nameChosen("  Back yard ");
     EXPECT_EQ(saveColour(), "46b2ff");
-    scene->devices().push_back(channel(recorder, "2", "Gate"));
+    scene->devices().push_back(recorderChannel(recorder, "2", "Gate"));
     auto device = NSNew<SADeviceModel>();
     device->deviceSn = camera;
     device->channelId = "0";
@@ -194,7 +194,7 @@ TEST_F(SAAddSceneVCTest, ModifyLoadsTheMembersAndSavesThemWithTheSceneId) {
     EXPECT_EQ(editor->tableView()->numberOfRowsInSection(2), 2);
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAAddSceneVC_modify.png")));
     // The delete button of a member removes every equal entry; nothing is sent until the save.
-    auto duplicate = channel(recorder, "01");
+    auto duplicate = recorderChannel(recorder, "01");
     editor->model()->devices().push_back(duplicate);
     auto cell = std::dynamic_pointer_cast<SASceneSelectDeviceCell>(
         editor->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)));

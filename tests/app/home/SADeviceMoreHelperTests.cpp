@@ -41,7 +41,7 @@ std::vector<std::string> keysOf(const std::vector<NSDictionary>& items) {
     return keys;
 }
 
-SAChannelModel::Ptr channel(const std::string& serial, const std::string& protocol,
+SAChannelModel::Ptr channelRecord(const std::string& serial, const std::string& protocol,
                             SADeviceBaseModel::Abilities abilities = {}, bool nvrChannel = false,
                             const std::string& shareType = "INIT") {
     auto record = NSNew<SAChannelModel>();
@@ -105,18 +105,18 @@ TEST_F(SADeviceMoreHelperTest, OwnMenusFollowProtocolAbilitiesAndPlace) {
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {"cloud camera, cover and storage", channel("A", "PUBLICCLOUD", {"physicalcover", "cloudstorage"}),
+        {"cloud camera, cover and storage", channelRecord("A", "PUBLICCLOUD", {"physicalcover", "cloudstorage"}),
          {"CloudStorage", "DeviceShare", "PlayBack", "DeviceSet", "AlarmMessage", "PrivatePattern"}},
-        {"cloud camera, nothing", channel("A", "PUBLICCLOUD"), {"CloudStorage", "DeviceShare", "DeviceSet", "AlarmMessage"}},
-        {"second generation with cover", channel("A", "ROROZEDA2", {"physicalcover"}),
+        {"cloud camera, nothing", channelRecord("A", "PUBLICCLOUD"), {"CloudStorage", "DeviceShare", "DeviceSet", "AlarmMessage"}},
+        {"second generation with cover", channelRecord("A", "ROROZEDA2", {"physicalcover"}),
          {"LinkSet", "DeviceShare", "PlayBack", "DeviceSet", "AlarmMessage", "PrivatePattern"}},
-        {"first generation, no cover", channel("A", "REDERIRE1"), {"LinkSet", "DeviceShare", "PlayBack", "AlarmMessage"}},
-        {"cloud NVR channel with storage", channel("A", "PUBLICCLOUD", storage, true),
+        {"first generation, no cover", channelRecord("A", "REDERIRE1"), {"LinkSet", "DeviceShare", "PlayBack", "AlarmMessage"}},
+        {"cloud NVR channel with storage", channelRecord("A", "PUBLICCLOUD", storage, true),
          {"CloudStorage", "PlayBack", "DeviceSet", "AlarmMessage"}},
-        {"cloud NVR channel, no storage", channel("A", "PUBLICCLOUD", {}, true), {"CloudStorage", "DeviceSet", "AlarmMessage"}},
-        {"first generation NVR channel with cover", channel("A", "REDERIRE1", {"physicalcover"}, true),
+        {"cloud NVR channel, no storage", channelRecord("A", "PUBLICCLOUD", {}, true), {"CloudStorage", "DeviceSet", "AlarmMessage"}},
+        {"first generation NVR channel with cover", channelRecord("A", "REDERIRE1", {"physicalcover"}, true),
          {"PlayBack", "DeviceSet", "AlarmMessage"}},
-        {"second generation NVR channel", channel("A", "ROROZEDA2", {}, true), {"PlayBack", "DeviceSet", "AlarmMessage"}},
+        {"second generation NVR channel", channelRecord("A", "ROROZEDA2", {}, true), {"PlayBack", "DeviceSet", "AlarmMessage"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(SADeviceMoreHelperTest, OwnMenusFollowProtocolAbilitiesAndPlace) {
 }
 
 TEST_F(SADeviceMoreHelperTest, ACoveredOwnCameraAsksItsPrivacyStateBeforeItsUnreadCount) {
-    auto door = channel(kRelayCamera, "ROROZEDA2", {"physicalcover"});
+    auto door = channelRecord(kRelayCamera, "ROROZEDA2", {"physicalcover"});
     cloud->force({"/privacy_hide_get_param", {}, false, 0,
                   std::string(R"({"code":1000,"msg":"success","data":{"enable":true}})")});
     cloud->force({"/alarm_msg/badges", {}, false, 0,
@@ -159,7 +159,7 @@ TEST_F(SADeviceMoreHelperTest, FailedStateAndCountQueriesStillOpenTheMenuWithThe
         cloud->reset();
         cloud->force(pair[0]);
         cloud->force(pair[1]);
-        auto door = channel(kRelayCamera, "ROROZEDA2", {"physicalcover"});
+        auto door = channelRecord(kRelayCamera, "ROROZEDA2", {"physicalcover"});
         door->enable = true;
         door->unreadCount = 3;
         openMenu(door);
@@ -171,8 +171,8 @@ TEST_F(SADeviceMoreHelperTest, FailedStateAndCountQueriesStillOpenTheMenuWithThe
 }
 
 TEST_F(SADeviceMoreHelperTest, SharedAndRecorderChannelsSkipThePrivacyState) {
-    for (const auto& record : {channel(kRelayCamera, "ROROZEDA2", {"physicalcover"}, true),
-                               channel(kRelayCamera, "ROROZEDA2", {"physicalcover"}, false, "SHARED")}) {
+    for (const auto& record : {channelRecord(kRelayCamera, "ROROZEDA2", {"physicalcover"}, true),
+                               channelRecord(kRelayCamera, "ROROZEDA2", {"physicalcover"}, false, "SHARED")}) {
         cloud->reset();
         cloud->force({"/share/shareToMe", {}, false, 0, std::string(R"({"code":1000,"data":[]})")});
         openMenu(record);
@@ -184,7 +184,7 @@ TEST_F(SADeviceMoreHelperTest, SharedAndRecorderChannelsSkipThePrivacyState) {
 
 TEST_F(SADeviceMoreHelperTest, TheSpinnerGoesAfterThirtySecondsWhenTheCountNeverComes) {
     cloud->force({"/alarm_msg/badges", {}, false, 0, std::nullopt, 1500});
-    auto yard = channel(kCloudCamera, "PUBLICCLOUD");
+    auto yard = channelRecord(kCloudCamera, "PUBLICCLOUD");
     helper->startShowAlertAction(yard);
     loop->advance(0.5);
     EXPECT_TRUE(SVProgressHUD::isVisible());
@@ -194,7 +194,7 @@ TEST_F(SADeviceMoreHelperTest, TheSpinnerGoesAfterThirtySecondsWhenTheCountNever
 }
 
 TEST_F(SADeviceMoreHelperTest, ASharedDeviceGetsTheMenuOfItsOwnShareOnly) {
-    auto shared = channel("SHARED0001", "PUBLICCLOUD", {}, false, "SHARED");
+    auto shared = channelRecord("SHARED0001", "PUBLICCLOUD", {}, false, "SHARED");
     const std::string mine =
         R"({"code":1000,"data":[{"deviceSn":"OTHER","shareNumber":"9","permission":{"cloudRecord":true}},)"
         R"({"deviceSn":"SHARED0001","shareNumber":"42","permission":{"cloudRecord":true,"alarmMsg":true}}]})";
@@ -260,9 +260,9 @@ TEST_F(SADeviceMoreHelperTest, ASharedDevicesMenuFollowsTheServicesOwnShare) {
 }
 
 TEST_F(SADeviceMoreHelperTest, EachKeyOpensItsPageWithItsProperties) {
-    auto door = channel(kRelayCamera, "ROROZEDA2", {"localstorage"});
-    auto first = channel(kRecorder, "REDERIRE1", {}, true);
-    auto yard = channel(kCloudCamera, "PUBLICCLOUD", {"cloudstorage"});
+    auto door = channelRecord(kRelayCamera, "ROROZEDA2", {"localstorage"});
+    auto first = channelRecord(kRecorder, "REDERIRE1", {}, true);
+    auto yard = channelRecord(kCloudCamera, "PUBLICCLOUD", {"cloudstorage"});
 
     auto cloudPage = std::dynamic_pointer_cast<SACloudStorageController>(helper->pageForKey("CloudStorage", yard));
     ASSERT_TRUE(cloudPage);
@@ -318,7 +318,7 @@ TEST_F(SADeviceMoreHelperTest, EachKeyOpensItsPageWithItsProperties) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->deviceModel(), first);
     for (const char* protocol : {"", "OTHER"}) {
-        auto odd = channel("ODD", protocol);
+        auto odd = channelRecord("ODD", protocol);
         EXPECT_FALSE(helper->pageForKey("AlarmMessage", odd)) << protocol;
     }
 
@@ -337,7 +337,7 @@ TEST_F(SADeviceMoreHelperTest, EachKeyOpensItsPageWithItsProperties) {
 }
 
 TEST_F(SADeviceMoreHelperTest, APickedItemIsPushedOnTheHomeStack) {
-    auto yard = channel(kCloudCamera, "PUBLICCLOUD");
+    auto yard = channelRecord(kCloudCamera, "PUBLICCLOUD");
     helper->selectItem(yard, {{"key", "CloudStorage"}});
     loop->advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<SACloudStorageController>(topOfHome()));
@@ -347,7 +347,7 @@ TEST_F(SADeviceMoreHelperTest, APickedItemIsPushedOnTheHomeStack) {
 }
 
 TEST_F(SADeviceMoreHelperTest, SharedCloudPlaybackFollowsThePermissions) {
-    auto shared = channel("SHARED0001", "PUBLICCLOUD", {"cloudstorage"}, false, "SHARED");
+    auto shared = channelRecord("SHARED0001", "PUBLICCLOUD", {"cloudstorage"}, false, "SHARED");
     cloud->force({"/share/shareToMe", {}, false, 0,
                   std::string(R"({"code":1000,"data":[{"deviceSn":"SHARED0001","shareNumber":"42",)"
                               R"("permission":{"localRecord":true,"cloudRecord":false}}]})")});
@@ -380,7 +380,7 @@ TEST_F(SADeviceMoreHelperTest, TheRecorderPreviewNeedsChannels) {
 
     auto recorder = NSNew<SADeviceModel>();
     recorder->deviceSn = kRecorder;
-    for (int i = 0; i < 5; ++i) recorder->channelList.push_back(channel(kRecorder, "REDERIRE1", {}, true));
+    for (int i = 0; i < 5; ++i) recorder->channelList.push_back(channelRecord(kRecorder, "REDERIRE1", {}, true));
     helper->selectItem(recorder, {{"key", "NVRPreview"}});
     loop->advance(1);
     auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(topOfHome());
@@ -409,7 +409,7 @@ TEST_F(SADeviceMoreHelperTest, ThePrivacyCoverKeepsOnlyWhatTheServiceTook) {
         int reloads = 0;
         auto token = NSNotificationCenter::defaultCenter()->addObserverForName(
             SANotificationAddDeviceComplete, nullptr, nullptr, [&](const NSNotification&) { ++reloads; });
-        auto door = channel(kRelayCamera, "ROROZEDA2", {"physicalcover"});
+        auto door = channelRecord(kRelayCamera, "ROROZEDA2", {"physicalcover"});
         door->enable = true;  // as the pop-up flipped it
         helper->selectItem(door, {{"key", "PrivatePattern"}});
         door->enable = false;  // flipped again while the first change is on its way: not sent, put back

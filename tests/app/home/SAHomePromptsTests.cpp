@@ -29,7 +29,7 @@ using NimbravaTest::Answers;
 using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string promptText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 std::string today() { return NSDateExtension::stringWithFormat(NSDate::date(), "yyyy-MM-dd"); }
 
@@ -160,8 +160,8 @@ TEST_F(SAHomePromptsTest, TheCardShowsOnceAndEachButtonReportsOnce) {
             for (const auto& sub : delegate->window()->subviews()) shown += sub == alert;
             EXPECT_EQ(shown, 1u) << "shown once";
             const auto texts = SAHomeUpdateAlert::textsForType(type);
-            EXPECT_EQ(alert->titleLabel()->text(), localized(texts.title));
-            EXPECT_EQ(alert->leftButton()->titleForState(UIControlStateNormal), localized(texts.left));
+            EXPECT_EQ(alert->titleLabel()->text(), promptText(texts.title));
+            EXPECT_EQ(alert->leftButton()->titleForState(UIControlStateNormal), promptText(texts.left));
             (left ? alert->leftButton() : alert->rightButton())->sendActionsForControlEvents(UIControlEventTouchUpInside);
             ASSERT_EQ(heard.size(), 1u);
             EXPECT_EQ(heard[0], std::make_pair(type, left));
@@ -198,7 +198,7 @@ TEST_F(SAHomePromptsTest, TheGuideEndsOnOneTapAndTellsItsDisappearanceAfterwards
     ASSERT_EQ(root->presentedViewController(), guide);
     EXPECT_EQ(guide->pageCount(), 1);
     EXPECT_EQ(guide->view1()->tag(), -1);
-    EXPECT_EQ(guide->titleLab()->text(), localized("Login_Click_To_Add_Device_Manage_Scene"));
+    EXPECT_EQ(guide->titleLab()->text(), promptText("Login_Click_To_Add_Device_Manage_Scene"));
     EXPECT_FLOAT_EQ(guide->changeImageView()->frame().origin.y, 120 + lvAdaptedWidth(3));
     EXPECT_EQ(gone, 0);
     window->layoutIfNeeded();

@@ -97,7 +97,7 @@ protected:
         navigation.reset();
         window->setRootViewController(nullptr);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         // The relay's session goes as the service clients' do.
         SASecondVideoTRequest::cancelRequest();
         SASecondTransmission::sharedManager()->destory();

@@ -38,9 +38,9 @@ using NimbravaTest::SimulatedDevice;
 
 // The demo account's camera at the hotspot address, stored again as a second-generation camera.
 const std::string kCamera = "NBV100000001", kPassword = "hotspot-pw1";
-constexpr double kWait = 30;  // real seconds on a loaded machine
+constexpr double kHotspotWait = 30;  // real seconds on a loaded machine
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string hotspotText(const char* key) { return NSLocalizedString(key, ""); }
 
 void joinWifi(const std::optional<std::string>& name) {
     CNSetSupportedInterfaces(NSArray{"en0"});
@@ -91,7 +91,7 @@ protected:
         root.reset();
         window->setRootViewController(nullptr);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         SASecondVideoTRequest::cancelRequest();
         SASecondTransmission::sharedManager()->destory();
         loop->advance(sdk->connectTimeout() + 1);
@@ -115,7 +115,7 @@ protected:
         loop->runUntilIdle();
     }
     bool waitForStatus(int status) {
-        const bool reached = waitFor([&] { return page->containerView->videoStatus() == status; }, kWait);
+        const bool reached = waitFor([&] { return page->containerView->videoStatus() == status; }, kHotspotWait);
         if (!reached)
             ADD_FAILURE() << "status " << page->containerView->videoStatus() << ", text \""
                           << page->containerView->statusLabel()->text() << "\"";
@@ -129,7 +129,7 @@ protected:
         const bool answered = waitFor([&] {
             return !relayed("dev_get_hwinfo").empty() &&
                    SASecondTransmission::sharedManager()->sessionManager()->tasks().empty();
-        }, kWait);
+        }, kHotspotWait);
         if (!answered) ADD_FAILURE() << "no capability reply";
         return answered;
     }
@@ -137,7 +137,7 @@ protected:
     bool pictures(uint64_t count) {
         const int ch = SAApVideoPreviewController::kLocalChannel;
         const uint64_t from = sdk->decodedCount(ch);
-        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kWait);
+        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kHotspotWait);
     }
     int countOf(const std::string& op) const {
         int n = 0;
@@ -226,10 +226,10 @@ TEST_F(SAApVideoPreviewPageTest, OpensOnTheHotspotAndPlays) {
     EXPECT_EQ(page->containerView->nLocalChannelNumber(), 1);
     EXPECT_EQ(page->channelModel->jsonDataString, page->jsonDataString);
     ASSERT_TRUE(waitForStatus(3));
-    EXPECT_TRUE(waitFor([&] { return sdk->isPlaying(1); }, kWait));
+    EXPECT_TRUE(waitFor([&] { return sdk->isPlaying(1); }, kHotspotWait));
     EXPECT_EQ(page->containerView->videoBackView()->maximumZoomScale(), 1) << "no pinch zoom here";
     // The capability query went over the relay addressed as the hotspot: address, port number, no serial.
-    ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kHotspotWait));
     const PlistValue envelope = relayed("dev_get_hwinfo").front();
     EXPECT_EQ(envelope["ip"].stringValue(), "10.10.0.1");
     EXPECT_TRUE(envelope["port"].isNumber());
@@ -249,7 +249,7 @@ TEST_F(SAApVideoPreviewPageTest, ConnectsOnlyOnTheCamerasOwnNetwork) {
         open();
         EXPECT_EQ(page->connectCount(), 0) << name.value_or("(none)");
         EXPECT_EQ(countOf("deviceConnect:1"), 0);
-        EXPECT_EQ(hudText(), L("ap_config_wifi_change_tip"));
+        EXPECT_EQ(hudText(), hotspotText("ap_config_wifi_change_tip"));
         EXPECT_EQ(navigation->topViewController(), root) << "back at the root";
         loop->advance(5);
     }
@@ -287,14 +287,14 @@ TEST_F(SAApVideoPreviewPageTest, DeviceFailuresShowTheirTexts) {
     wrong.wrongPassword = true;
     ended.endAfterFrames = 30;
     const Case cases[] = {
-        {"offline", offline, L("connect_code_1001")},
-        {"wrong password", wrong, L("tvm_password_fail")},
-        {"ended by the device", ended, L("tvm_device_connect_end")},
+        {"offline", offline, hotspotText("connect_code_1001")},
+        {"wrong password", wrong, hotspotText("tvm_password_fail")},
+        {"ended by the device", ended, hotspotText("tvm_device_connect_end")},
     };
     for (const Case& c : cases) {
         cloud->setDeviceFaults(kCamera, c.faults);
         open();
-        EXPECT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == c.text; }, kWait))
+        EXPECT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == c.text; }, kHotspotWait))
             << c.name << ": \"" << page->containerView->statusLabel()->text() << "\"";
         EXPECT_EQ(page->containerView->videoStatus(), 1) << c.name;
         EXPECT_FALSE(page->containerView->retryImageView()->isHidden()) << c.name;
@@ -316,9 +316,9 @@ TEST_F(SAApVideoPreviewPageTest, EventsThatChangeNothingAndUnknownFailures) {
         std::string text;
     };
     const Case cases[] = {
-        {15, {}, L("tvm_connect_fail")},
-        {5, {}, L("tvm_connect_fail")},
-        {8, {}, L("tvm_decode_fail")},
+        {15, {}, hotspotText("tvm_connect_fail")},
+        {5, {}, hotspotText("tvm_connect_fail")},
+        {8, {}, hotspotText("tvm_decode_fail")},
         {3, {{"code", 1003LL}}, SAVideoTool::getConnectDetailCode(PlistValue(1003LL))},
     };
     for (const Case& c : cases) {
@@ -332,7 +332,8 @@ TEST_F(SAApVideoPreviewPageTest, EventsThatChangeNothingAndUnknownFailures) {
 TEST_F(SAApVideoPreviewPageTest, TappingTheStatusTextRetries) {
     cloud->setDeviceFaults(kCamera, [] { DeviceFaults f; f.offline = true; return f; }());
     open();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == L("connect_code_1001"); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == hotspotText("connect_code_1001"); },
+                        kHotspotWait));
     cloud->setDeviceFaults(kCamera, {});
     page->containerView->resetConnect();
     EXPECT_EQ(page->connectCount(), 2);
@@ -356,9 +357,9 @@ TEST_F(SAApVideoPreviewPageTest, TalkModeFromTheCameraCapabilities) {
         cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", c.mode}});
         cloud->reset();
         ASSERT_TRUE(openPlaying()) << c.name;
-        ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kWait)) << c.name;
+        ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kHotspotWait)) << c.name;
         loop->runUntilIdle();
-        EXPECT_TRUE(waitFor([&] { return page->containerView->supportChatType() == c.type; }, kWait))
+        EXPECT_TRUE(waitFor([&] { return page->containerView->supportChatType() == c.type; }, kHotspotWait))
             << c.name << ": " << page->containerView->supportChatType();
         page->back();
         loop->advance(1);
@@ -376,7 +377,8 @@ TEST_F(SAApVideoPreviewPageTest, TalkModeFromTheCameraCapabilities) {
 TEST_F(SAApVideoPreviewPageTest, AWrongLoginAtTheRelayLeavesTwoWayTalk) {
     // The camera refuses the capability query (wrong login at the relay); the video itself plays.
     open("not-the-password");
-    ASSERT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == L("tvm_password_fail"); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->statusLabel()->text() == hotspotText("tvm_password_fail"); },
+                        kHotspotWait));
     EXPECT_EQ(page->containerView->supportChatType(), 3);
 }
 
@@ -398,7 +400,7 @@ TEST_F(SAApVideoPreviewPageTest, ControlsWaitForAPlayingWindow) {
         SVProgressHUD::dismiss();
         loop->advance(1);
         action();
-        EXPECT_EQ(hudText(), L("tvm_please_wait_operation")) << name;
+        EXPECT_EQ(hudText(), hotspotText("tvm_please_wait_operation")) << name;
         EXPECT_EQ(navigation->topViewController(), page) << name;
     }
     EXPECT_FALSE(page->soundBtn->isSelected());
@@ -429,7 +431,8 @@ TEST_F(SAApVideoPreviewPageTest, TwoWayTalkStartsOnThePagesConnectInfo) {
     page->soundAction(page->soundBtn);
     ASSERT_TRUE(sdk->isSoundOn(1));
     page->voiceAction();
-    ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kWait)) << "the talk-started event opens the panel";
+    ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kHotspotWait))
+        << "the talk-started event opens the panel";
     EXPECT_GT(page->chatID, 0);
     EXPECT_TRUE(page->containerView->isTalking());
     EXPECT_TRUE(page->soundBtn->isSelected());
@@ -449,10 +452,10 @@ TEST_F(SAApVideoPreviewPageTest, TwoWayTalkStartsOnThePagesConnectInfo) {
 TEST_F(SAApVideoPreviewPageTest, BothModeCamerasAreSwitchedToTwoWayBeforeAndAfterTheStart) {
     cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"RemoteChatAudioMode", "BOTH_MODE"}});
     ASSERT_TRUE(openPlaying());
-    ASSERT_TRUE(waitFor([&] { return page->containerView->supportChatType() == 1; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->supportChatType() == 1; }, kHotspotWait));
     page->voiceAction();
-    ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kWait));
-    ASSERT_TRUE(waitFor([&] { return relayed("chat_set_param").size() == 2; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kHotspotWait));
+    ASSERT_TRUE(waitFor([&] { return relayed("chat_set_param").size() == 2; }, kHotspotWait));
     const PlistValue envelope = relayed("chat_set_param").front();
     const PlistValue command = NSJSONSerialization::JSONObjectWithData(std::string_view(envelope["data"].stringValue()));
     EXPECT_EQ(command["param"]["chartAttr"]["chatMode"].stringValue(), "TWO_WAY");
@@ -478,7 +481,7 @@ TEST_F(SAApVideoPreviewPageTest, TalkFailuresAndTheDeniedMicrophone) {
     ASSERT_TRUE(openPlaying());
     AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusDenied);
     page->voiceAction();
-    EXPECT_TRUE(waitFor([&] { return hudText() == L("tvm_please_talk_power"); }, kWait))
+    EXPECT_TRUE(waitFor([&] { return hudText() == hotspotText("tvm_please_talk_power"); }, kHotspotWait))
         << "\"" << hudText() << "\", status " << page->containerView->videoStatus() << ", talk mode "
         << page->containerView->supportChatType();
     EXPECT_FALSE(page->soundBtn->isSelected());
@@ -487,7 +490,7 @@ TEST_F(SAApVideoPreviewPageTest, TalkFailuresAndTheDeniedMicrophone) {
     page->containerView->setIsTalking(true);
     page->ChatEventCallBackChannel(1, 2, NSDictionary{{"code", 1001LL}});
     loop->runUntilIdle();
-    EXPECT_EQ(hudText(), L("connect_code_1001"));
+    EXPECT_EQ(hudText(), hotspotText("connect_code_1001"));
     EXPECT_FALSE(page->containerView->isTalking());
 }
 
@@ -500,7 +503,7 @@ TEST_F(SAApVideoPreviewPageTest, TheGuardEndsATalkWithoutChatEvents) {
     loop->advance(SAApVideoPreviewController::kTalkGuard - 1);
     EXPECT_TRUE(page->containerView->isTalking());
     loop->advance(1.5);
-    EXPECT_EQ(hudText(), L("tvm_talking_fail_reset"));
+    EXPECT_EQ(hudText(), hotspotText("tvm_talking_fail_reset"));
     EXPECT_FALSE(page->containerView->isTalking());
     EXPECT_FALSE(page->soundBtn->isSelected());
     EXPECT_EQ(page->chatID, 0);
@@ -515,7 +518,7 @@ TEST_F(SAApVideoPreviewPageTest, SnapshotShowsItsPopUpAndHidesIt) {
     ASSERT_TRUE(page->screenCaptureView);
     EXPECT_FALSE(page->screenCaptureView->isVideo());
     const std::string path = page->screenCaptureView->localPath();
-    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(path); }, kWait)) << path;
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(path); }, kHotspotWait)) << path;
     EXPECT_EQ(page->screenCaptureView->superview(), page->view());
     EXPECT_EQ(page->screenCaptureView->frame().origin.x, 0);
     saveScreen("hotspot_live_snapshot.png");
@@ -543,14 +546,14 @@ TEST_F(SAApVideoPreviewPageTest, RecordingsLongEnoughAreKeptShortOnesDeleted) {
         page->videoButtonDidClicked();
         EXPECT_TRUE(page->videoBtn->isSelected());
         EXPECT_EQ(page->stopRecordType, 1);
-        ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
         // Real pictures past the stream's next keyframe, where the file's pictures begin: a file without any
         // is dropped by the player whatever the counter says.
         ASSERT_TRUE(pictures(60));
         loop->advance(c.seconds);
         page->videoButtonDidClicked();
         EXPECT_EQ(page->stopRecordType, 2);
-        ASSERT_TRUE(waitFor([&] { return !page->containerView->isRecordingVideo(); }, kWait)) << c.seconds;
+        ASSERT_TRUE(waitFor([&] { return !page->containerView->isRecordingVideo(); }, kHotspotWait)) << c.seconds;
         loop->runUntilIdle();
         ASSERT_FALSE(page->recordVideoPath.empty());
         EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), c.kept) << c.seconds;
@@ -559,7 +562,7 @@ TEST_F(SAApVideoPreviewPageTest, RecordingsLongEnoughAreKeptShortOnesDeleted) {
             EXPECT_TRUE(page->screenCaptureView->isVideo());
             EXPECT_EQ(page->screenCaptureView->localPath(), page->recordVideoPath);
         } else {
-            EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+            EXPECT_EQ(toastText(), hotspotText("tvm_record_small_fail"));
         }
     }
 }
@@ -569,7 +572,7 @@ TEST_F(SAApVideoPreviewPageTest, RecordingsLongEnoughAreKeptShortOnesDeleted) {
 TEST_F(SAApVideoPreviewPageTest, ARecordingShowsItsTimerBadgeOnTheWindow) {
     ASSERT_TRUE(openPlaying());
     page->videoButtonDidClicked();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
     const auto badge = page->recordTimerView();
     ASSERT_EQ(badge->superview(), page->containerView);
     const CGRect frame = badge->frame();
@@ -585,9 +588,9 @@ TEST_F(SAApVideoPreviewPageTest, ARecordingShowsItsTimerBadgeOnTheWindow) {
     ASSERT_TRUE(waitFor([&] {
         loop->runUntilIdle();
         return !page->containerView->isRecordingVideo() && !badge->superview();
-    }, kWait)) << "taken off when the recording ends";
+    }, kHotspotWait)) << "taken off when the recording ends";
     EXPECT_FALSE(badge->link()) << "and stopped";
-    EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+    EXPECT_EQ(toastText(), hotspotText("tvm_record_small_fail"));
 }
 
 TEST_F(SAApVideoPreviewPageTest, AFinishedEventWhileStillRecordingOnlyRestartsTheTime) {
@@ -608,7 +611,7 @@ TEST_F(SAApVideoPreviewPageTest, AFinishedEventWhileStillRecordingOnlyRestartsTh
 TEST_F(SAApVideoPreviewPageTest, AShortRecordingEventNamingAnotherFileDeletesNothing) {
     ASSERT_TRUE(openPlaying());
     page->videoButtonDidClicked();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
     const std::filesystem::path started = page->recordVideoPath, folder = started.parent_path();
     const std::filesystem::path elsewhere = std::filesystem::temp_directory_path() / ("ap-other-" + started.filename().string());
     const std::filesystem::path others[] = {elsewhere, folder / "someone-else.mp4", folder / (started.filename().string() + "x.txt")};
@@ -618,7 +621,7 @@ TEST_F(SAApVideoPreviewPageTest, AShortRecordingEventNamingAnotherFileDeletesNot
         page->RecordVideoEventCallBackChannel(1, 4, NSDictionary{{"result", NSDictionary{{"file_name", other.string()}}}});
         loop->runUntilIdle();
         EXPECT_TRUE(std::filesystem::exists(other)) << other;
-        EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+        EXPECT_EQ(toastText(), hotspotText("tvm_record_small_fail"));
         std::filesystem::remove(other);
     }
     QZSPlayerSDK::shareInstanceSDK()->playRecordChannel(1, "", "", false);
@@ -637,7 +640,7 @@ TEST_F(SAApVideoPreviewPageTest, AStopBeforeAnyPictureLeavesTheWindowNotRecordin
 TEST_F(SAApVideoPreviewPageTest, PanTiltGoesToTheCameraOverTheHotspot) {
     ASSERT_TRUE(openPlaying());
     page->videoButtonDidClicked();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
     page->cloudAction();
     EXPECT_FALSE(page->videoBtn->isSelected()) << "the pan-tilt button stops a recording";
     ASSERT_TRUE(page->videoDirectionControlView);
@@ -645,7 +648,7 @@ TEST_F(SAApVideoPreviewPageTest, PanTiltGoesToTheCameraOverTheHotspot) {
     page->videoDirectionControlView->sendCommandX(0, -45);  // the same direction again
     EXPECT_EQ(page->ptzNumber, 1);
     EXPECT_EQ(page->currentDirection, 1);
-    ASSERT_TRUE(waitFor([&] { return !relayed("ptz_move_start").empty(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !relayed("ptz_move_start").empty(); }, kHotspotWait));
     loop->advance(1);
     EXPECT_EQ(relayed("ptz_move_start").size(), 1u);
     const PlistValue envelope = relayed("ptz_move_start").front();
@@ -665,7 +668,7 @@ TEST_F(SAApVideoPreviewPageTest, LandscapeStopsTalkButKeepsRecording) {
     page->voiceAction();
     ASSERT_TRUE(page->talkView);
     page->videoButtonDidClicked();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
     ASSERT_TRUE(UIWindowScene::rotateInterfaceIfAllowed(UIInterfaceOrientationLandscapeRight));
     window->layoutIfNeeded();
     EXPECT_TRUE(page->isLand);
@@ -698,13 +701,13 @@ TEST_F(SAApVideoPreviewPageTest, ForegroundReconnectsOnlyOnTheHotspot) {
     ASSERT_TRUE(waitForStatus(3));
     // On another network the page leaves for the root without connecting, a recording finished first.
     page->videoButtonDidClicked();
-    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
     joinWifi("HomeWifi");
     NSNotificationCenter::defaultCenter()->postNotificationName("WillEnterForeground", nullptr);
     loop->runUntilIdle();
     EXPECT_EQ(page->connectCount(), 2);
     EXPECT_EQ(page->stopRecordType, 2) << "the recording was stopped before the window went";
-    EXPECT_EQ(hudText(), L("ap_config_wifi_change_tip"));
+    EXPECT_EQ(hudText(), hotspotText("ap_config_wifi_change_tip"));
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
@@ -716,14 +719,14 @@ TEST_F(SAApVideoPreviewPageTest, ALateCapabilityReplyLeavesTheHotspotLossText) {
     late.times = -1;
     cloud->force(late);
     open();
-    ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !relayed("dev_get_hwinfo").empty(); }, kHotspotWait));
     joinWifi("HomeWifi");
     NSNotificationCenter::defaultCenter()->postNotificationName("applicationDidBecomeActive", nullptr);
     loop->runUntilIdle();
     ASSERT_EQ(navigation->topViewController(), root);
-    ASSERT_EQ(hudText(), L("ap_config_wifi_change_tip"));
-    ASSERT_TRUE(waitFor([&] { return page->containerView->supportChatType() == 2; }, kWait)) << "the reply came";
-    EXPECT_EQ(hudText(), L("ap_config_wifi_change_tip"));
+    ASSERT_EQ(hudText(), hotspotText("ap_config_wifi_change_tip"));
+    ASSERT_TRUE(waitFor([&] { return page->containerView->supportChatType() == 2; }, kHotspotWait)) << "the reply came";
+    EXPECT_EQ(hudText(), hotspotText("ap_config_wifi_change_tip"));
 }
 
 TEST_F(SAApVideoPreviewPageTest, AHiddenPageStaysWhenTheNetworkChanges) {
@@ -776,7 +779,7 @@ TEST_F(SAApVideoPreviewPageTest, WifiSettingsEntryGetsTheCamerasCodeAndPassword)
             page->searchModel->verification_code = c.searchCode;
         }
         page->videoButtonDidClicked();
-        ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return page->containerView->isRecordingVideo(); }, kHotspotWait));
         sdk->clearConnectionRecord();
         page->configNetAction();
         loop->advance(1);

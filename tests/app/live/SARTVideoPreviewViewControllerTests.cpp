@@ -464,10 +464,9 @@ TEST_F(SARTVideoPreviewPageTest, ALeftPageAndItsWindowsGoWhenTheNextOpens) {
     ASSERT_TRUE(navigation->isTransitioning());
     page.reset();
     open(all.front(), all, 1);
-    NSDispatchWaitForBackgroundWork();
-    loop->runUntilIdle();
-    EXPECT_TRUE(left.expired());
-    for (size_t i = 0; i < leftWindows.size(); ++i) EXPECT_TRUE(leftWindows[i].expired()) << "window " << i + 1;
+    EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); }));
+    for (size_t i = 0; i < leftWindows.size(); ++i)
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return leftWindows[i].expired(); })) << "window " << i + 1;
     EXPECT_TRUE(waitForPlaying(4));
 }
 

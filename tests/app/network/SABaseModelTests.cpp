@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<SABaseModel> reply(const std::string& json) {
+std::shared_ptr<SABaseModel> modelFromJson(const std::string& json) {
     return mj_objectWithKeyValues<SABaseModel>(NSJSONSerialization::JSONObjectWithData(std::string_view(json)));
 }
 
@@ -30,30 +30,30 @@ TEST(SABaseModel, CodeReadsLenientlyAndAGarbledCodeNeverPassesForSuccess) {
         {R"({"code": [1000]})", -1},   {R"({"code": true})", -1},
     };
     for (const auto& c : cases) {
-        auto model = reply(c.json);
+        auto model = modelFromJson(c.json);
         ASSERT_TRUE(model) << c.json;
         EXPECT_EQ(model->code(), c.code) << c.json;
     }
 }
 
 TEST(SABaseModel, MessageIsTheApplicationsTextForTheCodesItExplains) {
-    auto known = reply(R"({"code": 1001, "msg": "service says no"})");
+    auto known = modelFromJson(R"({"code": 1001, "msg": "service says no"})");
     EXPECT_EQ(known->msg(), NSLocalizedString("message_code_1001", ""));
     EXPECT_NE(known->msg(), "message_code_1001");
-    auto unknown = reply(R"({"code": 2301, "msg": "token expired"})");
+    auto unknown = modelFromJson(R"({"code": 2301, "msg": "token expired"})");
     EXPECT_EQ(unknown->msg(), "token expired");
-    auto numeric = reply(R"({"code": 4242, "msg": 17})");
+    auto numeric = modelFromJson(R"({"code": 4242, "msg": 17})");
     EXPECT_EQ(numeric->msg(), "17");
-    auto wrong = reply(R"({"code": 4242, "msg": {"a": 1}})");
+    auto wrong = modelFromJson(R"({"code": 4242, "msg": {"a": 1}})");
     EXPECT_EQ(wrong->msg(), "");
 }
 
 TEST(SABaseModel, DataKeepsAnyJSONValue) {
-    EXPECT_EQ(reply(R"({"data": [1, 2]})")->data().count(), 2u);
-    EXPECT_EQ(reply(R"({"data": "text"})")->data().stringValue(), "text");
-    EXPECT_TRUE(reply(R"({"code": 1000})")->data().isNull());
-    EXPECT_FALSE(reply(R"([1, 2])"));
-    EXPECT_FALSE(reply("not json"));
+    EXPECT_EQ(modelFromJson(R"({"data": [1, 2]})")->data().count(), 2u);
+    EXPECT_EQ(modelFromJson(R"({"data": "text"})")->data().stringValue(), "text");
+    EXPECT_TRUE(modelFromJson(R"({"code": 1000})")->data().isNull());
+    EXPECT_FALSE(modelFromJson(R"([1, 2])"));
+    EXPECT_FALSE(modelFromJson("not json"));
 }
 
 TEST(SAMessageTools, ExplainsExactlyTheCodesOfItsTable) {
@@ -80,7 +80,7 @@ TEST(SABaseModel, DeviceCommandReplyGetsTheConnectCodeText) {
         {R"({"data": {"method": "get", "error": {"errorcode": "77"}}})", "77"},
     };
     for (const auto& c : cases) {
-        auto model = reply(c.json);
+        auto model = modelFromJson(c.json);
         model->manageDetailModel();
         ASSERT_TRUE(model->detailData()) << c.json;
         EXPECT_EQ(model->detailData()->method, "get");
@@ -96,11 +96,11 @@ TEST(SABaseModel, DeviceCommandReplyGetsTheConnectCodeText) {
 
 TEST(SABaseModel, DeviceCommandReplyOfTheWrongShapeLeavesNoDetail) {
     for (const char* json : {R"({"data": "text"})", R"({"data": [1]})", R"({})"}) {
-        auto model = reply(json);
+        auto model = modelFromJson(json);
         model->manageDetailModel();
         EXPECT_FALSE(model->detailData()) << json;
     }
-    auto noError = reply(R"({"data": {"method": "get", "error": "broken"}})");
+    auto noError = modelFromJson(R"({"data": {"method": "get", "error": "broken"}})");
     noError->manageDetailModel();
     ASSERT_TRUE(noError->detailData());
     EXPECT_FALSE(noError->detailData()->error);

@@ -10,6 +10,11 @@
 #include "support/HTTPSLoopbackServer.h"
 #include "support/RunLoopTest.h"
 
+// cpp-httplib brings in the resolver's compatibility header, which defines DELETE as a macro.
+#ifdef DELETE
+#undef DELETE
+#endif
+
 namespace {
 
 struct Answer {

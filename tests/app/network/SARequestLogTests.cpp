@@ -20,7 +20,7 @@ const std::string kMask = SARequestLog::kMask;
 
 PlistValue json(const std::string& text) { return NSJSONSerialization::JSONObjectWithData(std::string_view(text)); }
 
-std::string text(const PlistValue& value) {
+std::string jsonText(const PlistValue& value) {
     return NSJSONSerialization::stringWithJSONObject(value, NSJSONWritingSortedKeys | NSJSONWritingFragmentsAllowed)
         .value_or("?");
 }
@@ -87,7 +87,7 @@ TEST(SARequestLogMasking, TheWholeValueUnderASecretNameGoesEvenAnObjectOrAList) 
     EXPECT_EQ(record["in"]["attributes"]["tenantId"].stringValue(), "5a4e1c9b");
     EXPECT_EQ(record["in"]["attributes"]["inner"]["user_password"].stringValue(), kMask);
     EXPECT_EQ(record["in"]["attributes"]["inner"]["list"][0]["refreshToken"].stringValue(), kMask);
-    std::string all = text(record);
+    std::string all = jsonText(record);
     for (const char* secret : {"p1", "p2", "t1", "t2", "r1"}) EXPECT_EQ(all.find(secret), std::string::npos) << all;
 }
 
@@ -153,7 +153,7 @@ TEST(SARequestLogMasking, JSONTextsStayJSONAndDeepNestingEndsInTheMask) {
     // A value nested past any sensible depth is masked, not walked for ever.
     PlistValue deep = "token=tk-deep";
     for (int i = 0; i < 200; ++i) deep = PlistValue(NSArray{deep});
-    std::string all = text(SARequestLog::recordDictWithIn(PlistValue::dictionary({{"d", deep}}), {}));
+    std::string all = jsonText(SARequestLog::recordDictWithIn(PlistValue::dictionary({{"d", deep}}), {}));
     EXPECT_EQ(all.find("tk-deep"), std::string::npos);
 }
 

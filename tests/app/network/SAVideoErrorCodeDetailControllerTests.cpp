@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string L(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string errorCodeText(const std::string& key) { return NSLocalizedString(key, ""); }
 const std::string colon = "\uFF1A";
 
 class SAVideoErrorCodeDetailControllerTest : public NimbravaTest::KeyWindowTest<NimbravaTest::RunLoopTest> {
@@ -81,21 +81,21 @@ TEST_F(SAVideoErrorCodeDetailControllerTest, TextsByCode) {
     };
     const Case cases[] = {
         // A device-service refusal: the code is lowered for good and the service keys are used.
-        {13007, L("servece_code_3007") + colon, L("servece_detail_3007"), 3007},
-        {0, L("connect_code_other") + colon, L("connect_code_detail_other"), 0},
+        {13007, errorCodeText("servece_code_3007") + colon, errorCodeText("servece_detail_3007"), 3007},
+        {0, errorCodeText("connect_code_other") + colon, errorCodeText("connect_code_detail_other"), 0},
         // No title text: the "other" texts, and no colon.
-        {7777, L("connect_code_other"), L("connect_code_detail_other"), 7777},
-        {17777, L("connect_code_other"), L("connect_code_detail_other"), 7777},
+        {7777, errorCodeText("connect_code_other"), errorCodeText("connect_code_detail_other"), 7777},
+        {17777, errorCodeText("connect_code_other"), errorCodeText("connect_code_detail_other"), 7777},
         // A title text without its detail text keeps the title.
-        {1001, L("connect_code_1001") + colon, L("connect_code_detail_other"), 1001},
-        {13040, L("servece_code_3040") + colon, L("connect_code_detail_other"), 3040},
-        {1002, L("connect_code_1002") + colon, L("connect_code_detail_1002"), 1002},
+        {1001, errorCodeText("connect_code_1001") + colon, errorCodeText("connect_code_detail_other"), 1001},
+        {13040, errorCodeText("servece_code_3040") + colon, errorCodeText("connect_code_detail_other"), 3040},
+        {1002, errorCodeText("connect_code_1002") + colon, errorCodeText("connect_code_detail_1002"), 1002},
         // The window's own codes: one text as title and as detail.
-        {6, L("tvm_device_connect_end") + colon, L("tvm_device_connect_end"), 6},
-        {8, L("tvm_decode_fail") + colon, L("tvm_decode_fail"), 8},
-        {11, L("tvm_password_fail") + colon, L("tvm_password_fail"), 11},
+        {6, errorCodeText("tvm_device_connect_end") + colon, errorCodeText("tvm_device_connect_end"), 6},
+        {8, errorCodeText("tvm_decode_fail") + colon, errorCodeText("tvm_decode_fail"), 8},
+        {11, errorCodeText("tvm_password_fail") + colon, errorCodeText("tvm_password_fail"), 11},
         // 10000 itself is a service code 0, which has no text.
-        {10000, L("connect_code_other"), L("connect_code_detail_other"), 0},
+        {10000, errorCodeText("connect_code_other"), errorCodeText("connect_code_detail_other"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -103,7 +103,7 @@ TEST_F(SAVideoErrorCodeDetailControllerTest, TextsByCode) {
         EXPECT_EQ(page->errorTitleLabel()->text(), c.title);
         EXPECT_EQ(page->errorDetailLabel()->text(), c.detail);
         EXPECT_EQ(page->errorCode(), c.codeAfterLoad);
-        EXPECT_EQ(page->title(), L("video_errorCodeTip"));
+        EXPECT_EQ(page->title(), errorCodeText("video_errorCodeTip"));
         // Every text shown is a real text, never a key that came back.
         for (const auto& text : {page->errorTitleLabel()->text(), page->errorDetailLabel()->text()}) {
             EXPECT_EQ(text.find("servece_"), std::string::npos) << text;
@@ -142,7 +142,7 @@ TEST_F(SAVideoErrorCodeDetailControllerTest, LayoutAt375x667) {
     EXPECT_DOUBLE_EQ(button.size.width, 305);
     EXPECT_DOUBLE_EQ(button.size.height, 44);
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(button), CGRectGetMaxY(bounds) - 40);
-    EXPECT_EQ(page->onlineServeBtn()->titleForState(UIControlStateNormal), L("mine_service_item1"));
+    EXPECT_EQ(page->onlineServeBtn()->titleForState(UIControlStateNormal), errorCodeText("mine_service_item1"));
     EXPECT_DOUBLE_EQ(page->onlineServeBtn()->layer()->cornerRadius(), 22);
     EXPECT_TRUE(page->onlineServeBtn()->layer()->masksToBounds());
     auto image = page->onlineServeBtn()->backgroundImageForState(UIControlStateNormal);

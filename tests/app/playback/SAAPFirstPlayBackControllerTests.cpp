@@ -56,13 +56,14 @@ namespace {
 
 using NimbravaTest::DeviceFaults;
 using NimbravaTest::LocalCloud;
+using NimbravaTest::realDaysAgo;
 using NimbravaTest::SimulatedDevice;
 
 // A password holding a backslash and a quote reaches the camera as typed.
-const std::string kCamera = "NBVHOT000001", kPassword = "hot\\spot\"pw1";
-constexpr double kWait = 30;  // real seconds on a loaded machine
+const std::string kHotspotCamera = "NBVHOT000001", kHotspotPassword = "hot\\spot\"pw1";
+constexpr double kHotspotWait = 30;  // real seconds on a loaded machine
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string hotspotText(const char* key) { return NSLocalizedString(key, ""); }
 
 void joinWifi(const std::optional<std::string>& name) {
     CNSetSupportedInterfaces(NSArray{"en0"});
@@ -70,7 +71,6 @@ void joinWifi(const std::optional<std::string>& name) {
 }
 
 // The camera's card holds the real days before today (the run loop's clock keeps a day of its own).
-NSDate realDaysAgo(int days) { return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL)); }
 NSDate yesterdayNoon() { return realDaysAgo(1); }
 
 // "yyyy-MM-dd" of a date in the phone's zone, as the device's record times begin.
@@ -84,8 +84,8 @@ protected:
     static void SetUpTestSuite() {
         cloud = new LocalCloud();
         SimulatedDevice camera;
-        camera.serial = kCamera;
-        camera.password = kPassword;
+        camera.serial = kHotspotCamera;
+        camera.password = kHotspotPassword;
         camera.name = "Hotspot camera";
         camera.deviceType = "IPC";
         camera.accessProtocol = "ROROZEDA2";
@@ -106,8 +106,8 @@ protected:
         demo.accessProtocol = "REDERIRE1";
         cloud->addDevice(demo);
         SimulatedDevice camera;
-        camera.serial = kCamera;
-        camera.password = kPassword;
+        camera.serial = kHotspotCamera;
+        camera.password = kHotspotPassword;
         camera.accessProtocol = "ROROZEDA2";
         camera.ip = SAApVideoPreviewController::kHotspotAddress;
         cloud->addDevice(camera);
@@ -116,7 +116,7 @@ protected:
         sdk->setRelayURL(cloud->baseURL() + "/relay");
         sdk->setConnectTimeout(20);
         sdk->clearConnectionRecord();
-        joinWifi("ZUD-A-" + kCamera);
+        joinWifi("ZUD-A-" + kHotspotCamera);
         navigation = NSNew<UINavigationController>();
         root = NSNew<UIViewController>();
         navigation->pushViewController(root, false);
@@ -134,12 +134,12 @@ protected:
         root.reset();
         window->setRootViewController(nullptr);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         SASecondVideoTRequest::cancelRequest();
         SASecondTransmission::sharedManager()->destory();
         loop->advance(sdk->connectTimeout() + 1);
-        cloud->setDeviceFaults(kCamera, {});
-        cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{});
+        cloud->setDeviceFaults(kHotspotCamera, {});
+        cloud->setDeviceSetting(kHotspotCamera, -1, "hwinfo", NSDictionary{});
         cloud->reset();
         CNResetForTesting();
         loop->advance(1);
@@ -147,12 +147,12 @@ protected:
     }
 
     static SAChannelModel::Ptr channel() {
-        return SAApVideoPreviewController::hotspotChannelModel(kCamera, kPassword);
+        return SAApVideoPreviewController::hotspotChannelModel(kHotspotCamera, kHotspotPassword);
     }
     // The time-axis page pushed as the hotspot live page pushes it.
     SAApPlayBackController::Ptr openTimeAxis() {
         auto axis = NSNew<SAApPlayBackController>();
-        axis->setDevideSn(kCamera);
+        axis->setDevideSn(kHotspotCamera);
         axis->channelId = 1;
         axis->selectLocalChannel = 1;
         axis->isFromHome = true;
@@ -165,7 +165,7 @@ protected:
     // The file page as the hand-over opens it.
     void open() {
         page = NSNew<SAAPFirstPlayBackController>();
-        page->devideSn = kCamera;
+        page->devideSn = kHotspotCamera;
         page->channelId = 0;
         page->channelModel = channel();
         page->currentDate = NSDate::date();
@@ -174,7 +174,7 @@ protected:
         loop->runUntilIdle();
     }
     bool waitForStatus(int status) {
-        const bool reached = waitFor([&] { return page->previewView->videoStatus() == status; }, kWait);
+        const bool reached = waitFor([&] { return page->previewView->videoStatus() == status; }, kHotspotWait);
         if (!reached)
             ADD_FAILURE() << "status " << page->previewView->videoStatus() << ", text \""
                           << page->previewView->statusLabel()->text() << "\"";
@@ -201,13 +201,14 @@ protected:
     // The list of a day as the page asks it, applied.
     bool showDay(const NSDate& day) {
         page->changeDay(day);
-        return waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kWait);
+        return waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kHotspotWait);
     }
     // The page opened on today, which the camera's card does not hold yet, then on yesterday's first file.
     bool openPlaying() {
         open();
-        if (!waitFor([&] { return page->listAnswers() >= 1; }, kWait)) return false;
-        if (page->previewView->statusLabel()->text() != L("tvm_no_record")) ADD_FAILURE() << "today holds no recording";
+        if (!waitFor([&] { return page->listAnswers() >= 1; }, kHotspotWait)) return false;
+        if (page->previewView->statusLabel()->text() != hotspotText("tvm_no_record"))
+            ADD_FAILURE() << "today holds no recording";
         return showDay(yesterdayNoon()) && waitForStatus(3);
     }
 
@@ -225,7 +226,7 @@ protected:
     bool pictures(uint64_t count) {
         const int ch = SAAPFirstPlayBackController::kLocalChannel;
         const uint64_t from = sdk->decodedCount(ch);
-        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kWait);
+        return waitFor([&] { return sdk->decodedCount(ch) >= from + count; }, kHotspotWait);
     }
     UIButton::Ptr bar(NSInteger tag) const { return page->toolBarButton(tag); }
     bool snapshotEnabled() const { return bar(SAPBVideoControlView::kSnapshotTag)->isEnabled(); }
@@ -275,7 +276,7 @@ TEST(SAApPlayBackController, OnlyATrueTimePointPlayKeepsTheTimeAxis) {
 
 TEST_F(SAAPFirstPlayBackTest, ACameraWithoutTimePointPlayGetsTheFilePageInPlaceOfTheTimeAxis) {
     auto axis = openTimeAxis();
-    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SAAPFirstPlayBackController>(navigation->topViewController()) != nullptr; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SAAPFirstPlayBackController>(navigation->topViewController()) != nullptr; }, kHotspotWait));
     page = std::dynamic_pointer_cast<SAAPFirstPlayBackController>(navigation->topViewController());
     // The question went over the hotspot form of the relay envelope.
     const auto asked = relayed("dev_get_hwinfo");
@@ -283,17 +284,17 @@ TEST_F(SAAPFirstPlayBackTest, ACameraWithoutTimePointPlayGetsTheFilePageInPlaceO
     EXPECT_FALSE(asked[0].dictionaryValue().count("sn"));
     EXPECT_EQ(asked[0]["ip"].stringValue(), "10.10.0.1");
     EXPECT_TRUE(asked[0]["port"].isNumber());
-    EXPECT_EQ(asked[0]["password"].stringValue(), kPassword);
+    EXPECT_EQ(asked[0]["password"].stringValue(), kHotspotPassword);
     // The time-axis page is gone from the stack; the file page has its fields.
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_EQ(navigation->viewControllers()[0], root);
-    EXPECT_EQ(page->devideSn, kCamera);
+    EXPECT_EQ(page->devideSn, kHotspotCamera);
     EXPECT_EQ(page->channelId, 0) << "the channel's remote channel";
     EXPECT_FALSE(page->isFromHome);
     EXPECT_FALSE(page->isCloud);
     EXPECT_TRUE(page->isSupportLocalBack);
     EXPECT_EQ(page->channelModel, axis->channelModel);
-    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= 1; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= 1; }, kHotspotWait));
     ASSERT_TRUE(showDay(yesterdayNoon()));
     ASSERT_TRUE(waitForStatus(3)) << "the day's first file plays";
     page->back();
@@ -302,10 +303,10 @@ TEST_F(SAAPFirstPlayBackTest, ACameraWithoutTimePointPlayGetsTheFilePageInPlaceO
 }
 
 TEST_F(SAAPFirstPlayBackTest, ACameraWithTimePointPlayKeepsTheTimeAxis) {
-    cloud->setDeviceSetting(kCamera, -1, "hwinfo", NSDictionary{{"bSupportTimePointPlay", true}});
+    cloud->setDeviceSetting(kHotspotCamera, -1, "hwinfo", NSDictionary{{"bSupportTimePointPlay", true}});
     auto axis = openTimeAxis();
     ASSERT_TRUE(waitFor([&] { return axis->deviceInfoRequests() == 1 && !relayed("dev_get_hwinfo").empty() &&
-                                     SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, kWait));
+                                     SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, kHotspotWait));
     loop->advance(1);
     EXPECT_EQ(navigation->topViewController(), axis);
 }
@@ -313,7 +314,7 @@ TEST_F(SAAPFirstPlayBackTest, ACameraWithTimePointPlayKeepsTheTimeAxis) {
 // The device password goes to whatever answers at the hotspot address: off the camera's hotspot nothing is sent.
 TEST_F(SAAPFirstPlayBackTest, OffTheCamerasHotspotNothingIsSent) {
     for (const std::optional<std::string> wifi : {std::optional<std::string>(), std::optional<std::string>("HomeWifi"),
-                                                  std::optional<std::string>("ZUD-A-" + kCamera + "0")}) {
+                                                  std::optional<std::string>("ZUD-A-" + kHotspotCamera + "0")}) {
         SCOPED_TRACE(wifi.value_or("(none)"));
         joinWifi(wifi);
         cloud->reset();
@@ -322,7 +323,7 @@ TEST_F(SAAPFirstPlayBackTest, OffTheCamerasHotspotNothingIsSent) {
         loop->advance(2);
         EXPECT_EQ(axis->deviceInfoRequests(), 0);
         EXPECT_TRUE(relayed("dev_get_hwinfo").empty());
-        EXPECT_EQ(axis->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+        EXPECT_EQ(axis->previewView->statusLabel()->text(), hotspotText("ap_config_wifi_change_tip"));
         open();
         loop->advance(2);
         EXPECT_EQ(page->listRequests(), 0);
@@ -331,7 +332,7 @@ TEST_F(SAAPFirstPlayBackTest, OffTheCamerasHotspotNothingIsSent) {
         EXPECT_EQ(countOf("playBackCloudDeviceRecordList"), 0);
         EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 0);
         EXPECT_EQ(page->previewView->videoStatus(), 5);
-        EXPECT_EQ(page->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
+        EXPECT_EQ(page->previewView->statusLabel()->text(), hotspotText("ap_config_wifi_change_tip"));
         if (!wifi) saveScreen("hotspot_file_off_hotspot.png");
         navigation->popToRootViewControllerAnimated(false);
         page.reset();
@@ -350,7 +351,7 @@ TEST_F(SAAPFirstPlayBackTest, TheDaysFilesPlayOneAfterAnotherAndTheLastEndsTheDa
     EXPECT_TRUE(page->playBtn->isEnabled());
     saveScreen("hotspot_file_playing.png");
     const auto connectInfo = NSJSONSerialization::JSONObjectWithData(std::string_view(page->infoJsonString));
-    EXPECT_EQ(connectInfo["password"].stringValue(), kPassword) << "nothing stripped";
+    EXPECT_EQ(connectInfo["password"].stringValue(), kHotspotPassword) << "nothing stripped";
     EXPECT_EQ(connectInfo["protocol"].stringValue(), "ROROZEDA2");
     // The SDK's end of a file moves on to the next one, in list order.
     sdk->clearConnectionRecord();
@@ -365,7 +366,7 @@ TEST_F(SAAPFirstPlayBackTest, TheDaysFilesPlayOneAfterAnotherAndTheLastEndsTheDa
     page->VideoEventCallBackChannel(1, 6, {});
     loop->runUntilIdle();
     EXPECT_EQ(page->playIndex(), 0);
-    EXPECT_EQ(page->previewView->statusLabel()->text(), L("msg_video_connect_state3"));
+    EXPECT_EQ(page->previewView->statusLabel()->text(), hotspotText("msg_video_connect_state3"));
     saveScreen("hotspot_file_day_end.png");
     // A tap on the text plays the first file again.
     page->resetConnectPlayBackVideo();
@@ -377,7 +378,7 @@ TEST_F(SAAPFirstPlayBackTest, AFirstFileBegunTheDayBeforeIsLeftOut) {
     const size_t plain = records();
     DeviceFaults faults;
     faults.listReply = "day_before";
-    cloud->setDeviceFaults(kCamera, faults);
+    cloud->setDeviceFaults(kHotspotCamera, faults);
     ASSERT_TRUE(showDay(yesterdayNoon()));
     ASSERT_TRUE(waitForStatus(3));
     EXPECT_EQ(records(), plain) << "the file from the day before is not listed";
@@ -398,18 +399,18 @@ TEST_F(SAAPFirstPlayBackTest, EmptyMalformedAndRefusedListsShowNoRecord) {
     cases[2].faults.listErrorcode = -3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cloud->setDeviceFaults(kCamera, c.faults);
+        cloud->setDeviceFaults(kHotspotCamera, c.faults);
         const int sent = page->fileStarts();
         page->changeDay(yesterdayNoon());
-        ASSERT_TRUE(waitFor([&] { return !page->hasRecord && page->previewView->videoStatus() == 5; }, kWait));
-        EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_no_record"));
+        ASSERT_TRUE(waitFor([&] { return !page->hasRecord && page->previewView->videoStatus() == 5; }, kHotspotWait));
+        EXPECT_EQ(page->previewView->statusLabel()->text(), hotspotText("tvm_no_record"));
         if (c.faults.listReply == "empty") saveScreen("hotspot_file_no_record.png");
         EXPECT_FALSE(page->playBtn->isEnabled());
         EXPECT_FALSE(page->videoSlider->isUserInteractionEnabled());
         EXPECT_EQ(records(), 0u) << "no file of the day before can be started";
         page->startPlayVideoWithFileIndex(0);
         EXPECT_EQ(page->fileStarts(), sent);
-        cloud->setDeviceFaults(kCamera, {});
+        cloud->setDeviceFaults(kHotspotCamera, {});
         ASSERT_TRUE(showDay(yesterdayNoon()));
         ASSERT_TRUE(waitForStatus(3));
     }
@@ -419,7 +420,7 @@ TEST_F(SAAPFirstPlayBackTest, PathlessFilesStartNothing) {
     ASSERT_TRUE(openPlaying());
     DeviceFaults faults;
     faults.listReply = "no_file_path";
-    cloud->setDeviceFaults(kCamera, faults);
+    cloud->setDeviceFaults(kHotspotCamera, faults);
     const int before = page->fileStarts();
     ASSERT_TRUE(showDay(yesterdayNoon()));
     ASSERT_TRUE(records() > 0 && page->dataModel->result->records[0]->file_path.empty());
@@ -438,7 +439,7 @@ TEST_F(SAAPFirstPlayBackTest, StaleListRepliesAreDropped) {
     ASSERT_TRUE(waitFor([&] {
         return page->listRequests() == 4 && records() > 0 &&
                page->dataModel->result->records[0]->begin_time.substr(0, 10) == dayText(newer);
-    }, kWait));
+    }, kHotspotWait));
     ASSERT_TRUE(waitForStatus(3));
     const std::string shown = page->dataModel->result->records[0]->begin_time;
     loop->advance(2);
@@ -456,7 +457,7 @@ TEST_F(SAAPFirstPlayBackTest, StaleListRepliesAreDropped) {
 
 TEST_F(SAAPFirstPlayBackTest, TimeReportsMoveTheSliderUnlessTheThumbIsHeldAndTheReleaseSeeks) {
     ASSERT_TRUE(openPlaying());
-    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kWait)) << "the SDK reports the time";
+    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kHotspotWait)) << "the SDK reports the time";
     EXPECT_GT(page->videoSlider->maximumValue(), 1);
     const NSDictionary report{{"method", "playback_time"},
                               {"result", NSDictionary{{"duration_time", 600.0}, {"past_time", 120.0}}}};
@@ -512,7 +513,8 @@ TEST_F(SAAPFirstPlayBackTest, TheMonthsDaysComeFromTheCamera) {
     ASSERT_TRUE(openPlaying());
     page->getVideoRecordMaskWithDate(yesterdayNoon());
     EXPECT_EQ(page->monthRequests(), 1);
-    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kWait)) << page->timeBitmap;
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kHotspotWait))
+        << page->timeBitmap;
     EXPECT_EQ(countOf("playBackCloudDeviceRecordDatas"), 1);
 }
 
@@ -538,7 +540,7 @@ TEST_F(SAAPFirstPlayBackTest, TheFileListPlaysTheRowTapped) {
 TEST_F(SAAPFirstPlayBackTest, AListDownloadLandsInTheAlbumUnderSafeTimes) {
     // A short alarm clip of yesterday, downloaded whole in a few seconds.
     const int64_t midnight = int64_t(SATimeSliderTools::zeroOfDate(yesterdayNoon()).timeIntervalSince1970());
-    cloud->changeRecordings({kCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
+    cloud->changeRecordings({kHotspotCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
     ASSERT_TRUE(openPlaying());
     page->showFileList();
     loop->runUntilIdle();
@@ -561,15 +563,15 @@ TEST_F(SAAPFirstPlayBackTest, AListDownloadLandsInTheAlbumUnderSafeTimes) {
     EXPECT_FALSE(cell->downloadButton->isHidden());
     STProgressHUD::dismiss();
     cell->downloadButtonDidClicked();
-    EXPECT_NE(hudText(), L("tvm_down_fail"));
+    EXPECT_NE(hudText(), hotspotText("tvm_down_fail"));
     ASSERT_TRUE(list->isLoading);
     ASSERT_TRUE(list->downProgressView) << "the overlay covers the window";
-    EXPECT_NE(list->downPath.find(kCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos) << list->downPath;
+    EXPECT_NE(list->downPath.find(kHotspotCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos) << list->downPath;
     ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, 90)) << list->downProgress;
     loop->runUntilIdle();
-    EXPECT_EQ(hudText(), L("tvm_down_success"));
+    EXPECT_EQ(hudText(), hotspotText("tvm_down_success"));
     EXPECT_TRUE(record->hasDownload);
-    const NSArray found = SAVideoTool::judgeDownPathExistStartTime(times[0], times[1], kCamera, "0");
+    const NSArray found = SAVideoTool::judgeDownPathExistStartTime(times[0], times[1], kHotspotCamera, "0");
     ASSERT_TRUE(!found.empty() && found[0].boolValue());
     const std::string file = found[1].stringValue();
     EXPECT_GT(std::filesystem::file_size(file), 0u);
@@ -635,7 +637,8 @@ TEST(SAAPFirstPlayBackController, TheNineSpeeds) {
         EXPECT_EQ(SAAPFirstPlayBackController::speedCode(i), codes[i]);
         EXPECT_EQ(SAAPFirstPlayBackController::speedText(i), texts[i]);
     }
-    EXPECT_EQ(SAAPFirstPlayBackController::setSpeed("1/2"), NSString::stringWithFormat(L("tvm_speed"), "1/2"));
+    EXPECT_EQ(SAAPFirstPlayBackController::setSpeed("1/2"),
+              NSString::stringWithFormat(hotspotText("tvm_speed"), "1/2"));
 }
 
 // Any speed but the normal one greys out snapshot, recording and listening; the normal speed gives them back.
@@ -647,11 +650,11 @@ TEST_F(SAAPFirstPlayBackTest, SpeedsOtherThanNormalGreySnapshotRecordingAndListe
     ASSERT_TRUE(sheet) << "the speed sheet";
     ASSERT_EQ(sheet->actions().size(), 10u) << "nine speeds and cancel";
     EXPECT_EQ(sheet->actions()[0]->title(), SAAPFirstPlayBackController::setSpeed("16"));
-    EXPECT_EQ(sheet->actions()[4]->title(), L("tvm_normal_speed"));
+    EXPECT_EQ(sheet->actions()[4]->title(), hotspotText("tvm_normal_speed"));
     page->dismissViewControllerAnimated(false, nullptr);
     loop->advance(1);
     page->setSpeedIndex(2);
-    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "4x"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "4x"; }, kHotspotWait));
     EXPECT_EQ(page->rateString, "4x");
     EXPECT_EQ(page->vRateLabel->text(), "4x");
     EXPECT_FALSE(snapshotEnabled());
@@ -662,11 +665,11 @@ TEST_F(SAAPFirstPlayBackTest, SpeedsOtherThanNormalGreySnapshotRecordingAndListe
     EXPECT_FALSE(page->lanLeftView->downBtn()->isEnabled());
     EXPECT_TRUE(page->listBtn->isEnabled());
     page->setSpeedIndex(4);
-    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "1x"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->videoPanlView->controlView()->rateLab()->text() == "1x"; }, kHotspotWait));
     EXPECT_TRUE(snapshotEnabled() && recordEnabled() && soundEnabled());
     // A new file starts at the normal speed.
     page->setSpeedIndex(0);
-    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "16x"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "16x"; }, kHotspotWait));
     page->startPlayVideoWithFileIndex(1);
     EXPECT_EQ(page->rateString, "1x");
     EXPECT_EQ(page->vRateLabel->text(), "1x");
@@ -693,7 +696,7 @@ TEST_F(SAAPFirstPlayBackTest, PausedControlsRefuseButTheFileListOpens) {
              {"listening", [&] { page->clickPBPanlItemWithType(0, false); }},
              {"landscape record", [&] { page->clickPBRightViewIndex(2, false); }}}) {
         tap();
-        EXPECT_EQ(hudText(), L("tvm_video_pause_no_use")) << name;
+        EXPECT_EQ(hudText(), hotspotText("tvm_video_pause_no_use")) << name;
     }
     EXPECT_FALSE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
     EXPECT_FALSE(page->videoPanlView->soundBtn()->isSelected());
@@ -714,12 +717,12 @@ TEST_F(SAAPFirstPlayBackTest, PlayWhileConnectingWaitsAndAfterTheEndRestarts) {
     ASSERT_EQ(page->previewView->videoStatus(), 2);
     const int starts = page->fileStarts();
     page->playButtonDidClicked();
-    EXPECT_EQ(hudText(), L("tvm_please_wait_operation"));
+    EXPECT_EQ(hudText(), hotspotText("tvm_please_wait_operation"));
     EXPECT_EQ(page->fileStarts(), starts);
     page->VideoEventCallBackChannel(1, 5, {});
     loop->runUntilIdle();
     EXPECT_TRUE(page->isRecordOver);
-    EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_back_end"));
+    EXPECT_EQ(page->previewView->statusLabel()->text(), hotspotText("tvm_back_end"));
     page->playButtonDidClicked();
     EXPECT_EQ(page->fileStarts(), starts + 1) << "the current file again";
     ASSERT_TRUE(waitForStatus(3));
@@ -736,7 +739,7 @@ TEST_F(SAAPFirstPlayBackTest, ListeningFollowsTheButtonAndStopsWithPause) {
     // The landscape button while paused is put back.
     page->lanLeftView->btnAction(page->lanLeftView->downBtn());
     EXPECT_FALSE(page->lanLeftView->downBtn()->isSelected());
-    EXPECT_EQ(hudText(), L("tvm_video_pause_no_use"));
+    EXPECT_EQ(hudText(), hotspotText("tvm_video_pause_no_use"));
 }
 
 TEST_F(SAAPFirstPlayBackTest, ASnapshotShowsItsPopUpForTwoSecondsAndNoFileShowsNone) {
@@ -753,7 +756,7 @@ TEST_F(SAAPFirstPlayBackTest, ASnapshotShowsItsPopUpForTwoSecondsAndNoFileShowsN
     page->toolBarItem(0, false);
     // The SDK's writer thread (temporary name, then renamed), in real time with the clock held, before the page
     // looks 0.5 s later.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kHotspotWait));
     while (count() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_GT(count(), before) << "the picture is written";
     loop->advance(0.4);
@@ -789,13 +792,13 @@ TEST_F(SAAPFirstPlayBackTest, ShortRecordingsAreDeletedLongOnesShown) {
         page->toolBarItem(1, false);
         EXPECT_TRUE(bar(SAPBVideoControlView::kRecordTag)->isSelected());
         EXPECT_EQ(page->stopRecordType, 1);
-        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kHotspotWait));
         EXPECT_EQ(page->recordTimerView()->superview(), page->previewView) << "the badge on the window";
         ASSERT_TRUE(pictures(40));
         loop->advance(c.seconds);
         page->toolBarItem(1, false);
         EXPECT_EQ(page->stopRecordType, 2);
-        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kHotspotWait));
         loop->runUntilIdle();
         ASSERT_FALSE(page->recordVideoPath.empty());
         EXPECT_EQ(page->recordVideoPath.substr(page->recordVideoPath.size() - 4), ".mp4");
@@ -809,7 +812,7 @@ TEST_F(SAAPFirstPlayBackTest, ShortRecordingsAreDeletedLongOnesShown) {
             loop->advance(2.1);
             EXPECT_FALSE(page->hasScreenCaptureView());
         } else {
-            EXPECT_EQ(toastText(), L("tvm_record_small_fail"));
+            EXPECT_EQ(toastText(), hotspotText("tvm_record_small_fail"));
         }
     }
 }
@@ -818,7 +821,7 @@ TEST_F(SAAPFirstPlayBackTest, ShortRecordingsAreDeletedLongOnesShown) {
 TEST_F(SAAPFirstPlayBackTest, AShortRecordingEventNamingAnotherFileDeletesNothing) {
     ASSERT_TRUE(openPlaying());
     page->toolBarItem(1, false);
-    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kHotspotWait));
     const std::filesystem::path started = page->recordVideoPath, folder = started.parent_path();
     const std::filesystem::path others[] = {std::filesystem::temp_directory_path() / ("pb-other-" + started.filename().string() + ".mp4"),
                                             folder / "someone-else.mp4"};
@@ -837,7 +840,7 @@ TEST_F(SAAPFirstPlayBackTest, AShortRecordingEventNamingAnotherFileDeletesNothin
 TEST_F(SAAPFirstPlayBackTest, TheEndOfAFileWhileRecordingFinishesTheRecordingFirst) {
     ASSERT_TRUE(openPlaying());
     page->toolBarItem(1, false);
-    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kHotspotWait));
     page->VideoEventCallBackChannel(1, 6, {});
     loop->runUntilIdle();
     EXPECT_FALSE(page->previewView->isRecordingVideo());
@@ -897,7 +900,7 @@ TEST_F(SAAPFirstPlayBackTest, TurningToLandscapeKeepsTheControlsInStep) {
     EXPECT_GT(page->videoSlider->frame().origin.x, CGRectGetMaxX(page->lanLeftView->frame()));
     page->landPlayButtonDidClicked();  // playing again in landscape
     page->setSpeedIndex(3);
-    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "2x"; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->vRateLabel->text() == "2x"; }, kHotspotWait));
     saveScreen("hotspot_file_landscape.png");
     // The landscape snapshot pop-up, and a turn removes it.
     auto shown = page->landScreenCaptureView();
@@ -1026,7 +1029,7 @@ TEST_F(SAAPFirstPlayBackTest, TheTimeListFollowsFileStartsAndADragPlaysTheFileBe
 TEST_F(SAAPFirstPlayBackTest, TheCalendarShowsTheMonthsDaysAndAPickedDayLoads) {
     ASSERT_TRUE(openPlaying());
     page->dateHeaderView->pbVideoDateHeaderBlock(1);
-    ASSERT_TRUE(waitFor([&] { return page->calendarView->isShow(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->calendarView->isShow(); }, kHotspotWait));
     EXPECT_EQ(page->calendarView->bitMap(), page->timeBitmap);
     loop->advance(1);
     saveScreen("hotspot_file_calendar.png");
@@ -1036,7 +1039,7 @@ TEST_F(SAAPFirstPlayBackTest, TheCalendarShowsTheMonthsDaysAndAPickedDayLoads) {
     page->calendarView->dismiss();
     loop->advance(1);
     EXPECT_EQ(page->listRequests(), lists + 1);
-    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->listAnswers() >= page->listRequests(); }, kHotspotWait));
 }
 
 // On mobile data the first playing state raises the reminder. "Pause" pauses at once and silences it for the
@@ -1077,7 +1080,7 @@ TEST_F(SAAPFirstPlayBackTest, TheMobileDataReminder) {
         cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("hotspot_file_mobile_data.png").c_str());
     }
     // Pause.
-    page->netAlertView->buttonClicked(button(L("tvm_pause_play")));
+    page->netAlertView->buttonClicked(button(hotspotText("tvm_pause_play")));
     EXPECT_TRUE(page->playBtn->isSelected());
     EXPECT_TRUE(page->landPlayBtn->isSelected());
     {
@@ -1095,11 +1098,11 @@ TEST_F(SAAPFirstPlayBackTest, TheMobileDataReminder) {
     forget(false);
     changeToMobileData();
     ASSERT_TRUE(page->netAlertView);
-    const auto box = button(L("tvm_no_alert"));
+    const auto box = button(hotspotText("tvm_no_alert"));
     ASSERT_TRUE(box);
     page->netAlertView->selButtonAction(box);
     EXPECT_TRUE(page->isCloseMobileNetAert);
-    page->netAlertView->buttonClicked(button(L("tvm_continue_play")));
+    page->netAlertView->buttonClicked(button(hotspotText("tvm_continue_play")));
     EXPECT_TRUE(SAUserDefaultsTools::isCloseMobileNetwork());
     EXPECT_FALSE(SAUserDefaultsTools::mobileNetworkTodayIsShow()) << "no date kept";
     changeToMobileData();
@@ -1108,7 +1111,7 @@ TEST_F(SAAPFirstPlayBackTest, TheMobileDataReminder) {
     forget(false);
     changeToMobileData();
     ASSERT_TRUE(page->netAlertView);
-    page->netAlertView->buttonClicked(button(L("tvm_continue_play")));
+    page->netAlertView->buttonClicked(button(hotspotText("tvm_continue_play")));
     EXPECT_FALSE(SAUserDefaultsTools::isCloseMobileNetwork());
     EXPECT_TRUE(SAUserDefaultsTools::mobileNetworkTodayIsShow());
     // Under another page, or off mobile data: nothing.
@@ -1119,7 +1122,7 @@ TEST_F(SAAPFirstPlayBackTest, TheMobileDataReminder) {
     EXPECT_FALSE(page->netAlertView) << "not the visible page";
     navigation->popViewControllerAnimated(false);
     loop->runUntilIdle();
-    if (auto shown = page->netAlertView) shown->buttonClicked(button(L("tvm_continue_play")));
+    if (auto shown = page->netAlertView) shown->buttonClicked(button(hotspotText("tvm_continue_play")));
     forget(false);
     SARequestManager::sharedManager()->setStatus(2);
     changeToMobileData();

@@ -47,17 +47,15 @@ using NimbravaTest::Answers;
 using NimbravaTest::DeviceFaults;
 using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
+using NimbravaTest::realDaysAgo;
 using NimbravaTest::SimulatedDevice;
 
 // A password holding a backslash and a quote reaches the camera as the service gave it.
-const std::string kCamera = "NBVFST000001", kPassword = "fi\\rst\"pw1";
+const std::string kFirstCamera = "NBVFST000001", kFirstPassword = "fi\\rst\"pw1";
 constexpr const char* kConnectPath = "/v1/udms/device/media/get_qmv_realtime_url";
-constexpr double kWait = 30;  // real seconds on a loaded machine
+constexpr double kFirstWait = 30;  // real seconds on a loaded machine
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
-NSDate realDaysAgo(int days) {
-    return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL));
-}
+std::string firstText(const char* key) { return NSLocalizedString(key, ""); }
 
 class SAFirstPlayBackTest : public NimbravaTest::ServiceClientTest {
 protected:
@@ -71,8 +69,8 @@ protected:
         pointAt(cloud->baseURL(), cloud->caFile(), cloud->realm(), cloud->tenantId(), cloud->clientId());
         SARequestManager::sharedManager()->setStatus(2);
         SimulatedDevice camera;
-        camera.serial = kCamera;
-        camera.password = kPassword;
+        camera.serial = kFirstCamera;
+        camera.password = kFirstPassword;
         camera.name = "First camera";
         camera.deviceType = "IPC";
         camera.accessProtocol = "REDERIRE1";
@@ -99,8 +97,8 @@ protected:
         navigation.reset();
         window->setRootViewController(nullptr);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
-        cloud->setDeviceFaults(kCamera, {});
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
+        cloud->setDeviceFaults(kFirstCamera, {});
         cloud->reset();
         SAAllConnectViewController::shareAllVideoManageVC()->videosArray.clear();
         loop->advance(sdk->connectTimeout() + 1);
@@ -122,7 +120,7 @@ protected:
     }
     static SAChannelModel::Ptr channel() {
         auto model = NSNew<SAChannelModel>();
-        model->deviceSn = kCamera;
+        model->deviceSn = kFirstCamera;
         model->channelId = "0";
         model->accessProtocol = "REDERIRE1";
         model->deviceType = "IPC";
@@ -133,7 +131,7 @@ protected:
     // The page as the home menu opens it (fromHome) or as live view's playback button does.
     void open(bool fromHome = true, int loading = 0) {
         page = NSNew<SAFirstPlayBackController>();
-        page->devideSn = kCamera;
+        page->devideSn = kFirstCamera;
         page->channelId = 0;
         page->isFromHome = fromHome;
         page->nlocalChannel = 1;
@@ -146,14 +144,15 @@ protected:
     }
     bool settled() {
         return waitFor(
-            [&] { return NimbravaTest::serviceClientsIdle() && page->listAnswers() >= page->listRequests(); }, kWait);
+            [&] { return NimbravaTest::serviceClientsIdle() && page->listAnswers() >= page->listRequests(); },
+            kFirstWait);
     }
     bool showDay(const NSDate& day) {
         page->changeDay(day);
         return settled();
     }
     bool waitForStatus(int status) {
-        const bool reached = waitFor([&] { return page->previewView->videoStatus() == status; }, kWait);
+        const bool reached = waitFor([&] { return page->previewView->videoStatus() == status; }, kFirstWait);
         if (!reached)
             ADD_FAILURE() << "status " << page->previewView->videoStatus() << ", text \""
                           << page->previewView->statusLabel()->text() << "\"";
@@ -195,7 +194,7 @@ protected:
     std::string clipPath(const SANimbravaPlaybackFile_Records_Model& record) const {
         const NSArray found = SAVideoTool::judgeDownPathExistStartTime(
             SAVideoTool::getTZSimpleCurrentTime(record.begin_time),
-            SAVideoTool::getTZSimpleCurrentTime(record.end_time), kCamera, "0");
+            SAVideoTool::getTZSimpleCurrentTime(record.end_time), kFirstCamera, "0");
         return !found.empty() && found[0].boolValue() ? found[1].stringValue() : "";
     }
 
@@ -214,7 +213,7 @@ TEST_F(SAFirstPlayBackTest, TheConnectInfoRequestAnswersEachChannelInTheShapeThe
     Answers answers;
     const NSDictionary body{
         {"deviceChannels",
-         PlistValue(NSArray{PlistValue(NSDictionary{{"deviceSn", kCamera}, {"channelId", 0}}),
+         PlistValue(NSArray{PlistValue(NSDictionary{{"deviceSn", kFirstCamera}, {"channelId", 0}}),
                             PlistValue(NSDictionary{{"deviceSn", "NBVNOTMINE01"}, {"channelId", 0}})})}};
     SAVideoRequest::getCloudDeviceRealtimeWithParame(body, answers.success(), answers.fail());
     ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
@@ -224,7 +223,7 @@ TEST_F(SAFirstPlayBackTest, TheConnectInfoRequestAnswersEachChannelInTheShapeThe
     for (const char* text : {"ip", "user", "password", "protocol", "msg"}) EXPECT_TRUE(entry[text].isString()) << text;
     for (const char* number : {"port", "channel_count", "code"}) EXPECT_TRUE(entry[number].isNumber()) << number;
     EXPECT_EQ(entry["code"].integerValue(), 1000);
-    EXPECT_EQ(entry["password"].stringValue(), kPassword);
+    EXPECT_EQ(entry["password"].stringValue(), kFirstPassword);
     EXPECT_EQ(entry["protocol"].stringValue(), "REDERIRE1");
     // A channel the account does not hold is refused by itself.
     EXPECT_NE(data[1]["code"].integerValue(), 1000);
@@ -239,14 +238,14 @@ TEST_F(SAFirstPlayBackTest, FromTheHomeMenuTheDayPlaysWithTheServicesConnectInfo
     EXPECT_GE(records(), 2u);
     EXPECT_TRUE(page->bottomView->isHidden()) << "opened from home: no way back to live view";
     const PlistValue info = NSJSONSerialization::JSONObjectWithData(std::string_view(page->infoJsonString));
-    EXPECT_EQ(info["password"].stringValue(), kPassword) << "nothing stripped";
+    EXPECT_EQ(info["password"].stringValue(), kFirstPassword) << "nothing stripped";
     EXPECT_EQ(page->infoJsonString.find("\\/"), std::string::npos) << "slashes are not escaped";
     // Each day asks the service again, with the channel's serial and number.
     const PlistValue heard = cloud->requests();
     PlistValue last;
     for (const auto& request : heard.arrayValue())
         if (request["path"].stringValue() == kConnectPath) last = request["body"];
-    EXPECT_EQ(last["deviceChannels"][0]["deviceSn"].stringValue(), kCamera);
+    EXPECT_EQ(last["deviceChannels"][0]["deviceSn"].stringValue(), kFirstCamera);
     EXPECT_TRUE(last["deviceChannels"][0]["channelId"].isNumber());
     EXPECT_GE(page->connectInfoRequests(), 2);
     saveScreen("first_playback_playing.png");
@@ -254,7 +253,7 @@ TEST_F(SAFirstPlayBackTest, FromTheHomeMenuTheDayPlaysWithTheServicesConnectInfo
 
 TEST_F(SAFirstPlayBackTest, TheOpenersLoadingPercentageIsTheFirstShown) {
     page = NSNew<SAFirstPlayBackController>();
-    page->devideSn = kCamera;
+    page->devideSn = kFirstCamera;
     page->selectLocalChannel = 1;
     page->channelModel = channel();
     page->fromeRorozeda2Num = 45;
@@ -262,7 +261,7 @@ TEST_F(SAFirstPlayBackTest, TheOpenersLoadingPercentageIsTheFirstShown) {
     std::string loading;
     for (const auto& subview : page->previewView->videoView()->subviews())
         if (auto hud = std::dynamic_pointer_cast<LSProgressHUD>(subview)) loading = hud->messageLabel()->text();
-    EXPECT_EQ(loading, L("buffering_tip")) << "the second-generation page's progress goes on";
+    EXPECT_EQ(loading, firstText("buffering_tip")) << "the second-generation page's progress goes on";
     EXPECT_FALSE(page->bottomView->isHidden()) << "from live view the bar leads back";
     navigation->pushViewController(page, false);
     ASSERT_TRUE(settled());
@@ -301,8 +300,8 @@ TEST_F(SAFirstPlayBackTest, AFailedOrRefusedOrMalformedConnectInfoShowsWhyAndDro
         ASSERT_TRUE(showDay(realDaysAgo(2)));
         loop->runUntilIdle();
         EXPECT_EQ(page->previewView->videoStatus(), 5);
-        if (!c.codeText) EXPECT_EQ(windowText(), L("tvm_back_fail"));
-        else EXPECT_NE(windowText(), L("tvm_back_fail"));
+        if (!c.codeText) EXPECT_EQ(windowText(), firstText("tvm_back_fail"));
+        else EXPECT_NE(windowText(), firstText("tvm_back_fail"));
         EXPECT_FALSE(windowText().empty());
         EXPECT_EQ(records(), 0u) << "the ruler and the list have no earlier day to play";
         EXPECT_FALSE(page->hasRecord);
@@ -325,12 +324,12 @@ TEST_F(SAFirstPlayBackTest, TheCamerasListFaults) {
         std::string text;      // window text afterwards; empty: plays
         size_t expectRecords;  // SIZE_MAX: not checked
     };
-    for (const Case& c : {Case{"day_before", "", plain}, Case{"empty", L("tvm_no_record"), 0},
-                          Case{"not_object", L("tvm_no_record"), 0}}) {
+    for (const Case& c : {Case{"day_before", "", plain}, Case{"empty", firstText("tvm_no_record"), 0},
+                          Case{"not_object", firstText("tvm_no_record"), 0}}) {
         SCOPED_TRACE(c.fault);
         DeviceFaults faults;
         faults.listReply = c.fault;
-        cloud->setDeviceFaults(kCamera, faults);
+        cloud->setDeviceFaults(kFirstCamera, faults);
         ASSERT_TRUE(showDay(realDaysAgo(1)));
         loop->runUntilIdle();
         if (c.text.empty()) {
@@ -342,16 +341,16 @@ TEST_F(SAFirstPlayBackTest, TheCamerasListFaults) {
             EXPECT_FALSE(page->listBtn->isEnabled());
         }
         EXPECT_EQ(records(), c.expectRecords);
-        cloud->setDeviceFaults(kCamera, {});
+        cloud->setDeviceFaults(kFirstCamera, {});
         ASSERT_TRUE(showDay(realDaysAgo(1)));
         ASSERT_TRUE(waitForStatus(3));
     }
     DeviceFaults coded;
     coded.listErrorcode = 1005;
-    cloud->setDeviceFaults(kCamera, coded);
+    cloud->setDeviceFaults(kFirstCamera, coded);
     ASSERT_TRUE(showDay(realDaysAgo(1)));
     loop->runUntilIdle();
-    EXPECT_EQ(windowText(), L("tvm_no_record"));
+    EXPECT_EQ(windowText(), firstText("tvm_no_record"));
     saveScreen("first_playback_no_record.png");
 }
 
@@ -361,7 +360,7 @@ TEST_F(SAFirstPlayBackTest, PathlessFilesAreSkippedAndAfterTheLastTheWindowFails
     ASSERT_TRUE(openPlaying());
     DeviceFaults faults;
     faults.listReply = "no_file_path";
-    cloud->setDeviceFaults(kCamera, faults);
+    cloud->setDeviceFaults(kFirstCamera, faults);
     ASSERT_TRUE(showDay(realDaysAgo(1)));
     loop->runUntilIdle();
     ASSERT_GT(records(), 0u);
@@ -380,7 +379,7 @@ TEST_F(SAFirstPlayBackTest, PathlessFilesAreSkippedAndAfterTheLastTheWindowFails
     page->startPlayVideoWithFileIndex(0);
     loop->runUntilIdle();
     EXPECT_EQ(page->previewView->videoStatus(), 5);
-    EXPECT_EQ(windowText(), L("tvm_back_fail"));
+    EXPECT_EQ(windowText(), firstText("tvm_back_fail"));
 }
 
 // The list callback has no id: a reply to an earlier day is dropped, whichever way the later request ends.
@@ -401,7 +400,7 @@ TEST_F(SAFirstPlayBackTest, ListRepliesOvertakenByALaterDayAreDropped) {
     const int sent = page->listRequests();
     page->changeDay(older);
     // The earlier day's list is asked of the camera; the later day's connect info then fails.
-    ASSERT_TRUE(waitFor([&] { return page->listRequests() > sent; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->listRequests() > sent; }, kFirstWait));
     cloud->force(slow);
     page->changeDay(newer);
     ASSERT_TRUE(settled());
@@ -424,7 +423,7 @@ TEST_F(SAFirstPlayBackTest, FilesPlayInTurnAndTheLastEndsTheDay) {
     page->VideoEventCallBackChannel(1, 6, {});
     loop->runUntilIdle();
     EXPECT_EQ(page->playIndex(), 0);
-    EXPECT_EQ(windowText(), L("msg_video_connect_state3"));
+    EXPECT_EQ(windowText(), firstText("msg_video_connect_state3"));
     // Another window's events are not this page's.
     page->resetConnectPlayBackVideo();
     ASSERT_TRUE(settled());
@@ -437,7 +436,7 @@ TEST_F(SAFirstPlayBackTest, FilesPlayInTurnAndTheLastEndsTheDay) {
     page->VideoEventCallBackChannel(1, 5, {});
     loop->runUntilIdle();
     EXPECT_TRUE(page->isRecordOver);
-    EXPECT_EQ(windowText(), L("tvm_back_end"));
+    EXPECT_EQ(windowText(), firstText("tvm_back_end"));
     const int before = page->connectInfoRequests();
     page->landPlayButtonDidClicked();
     EXPECT_EQ(page->connectInfoRequests(), before + 1);
@@ -470,7 +469,8 @@ TEST_F(SAFirstPlayBackTest, TheMonthQueryOfOtherProtocolsReadsTheCamerasDays) {
     const NSDate yesterday = realDaysAgo(1);
     page->getVideoRecordMaskWithDate(yesterday);
     EXPECT_EQ(page->monthRequests(), 1);
-    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kWait)) << page->timeBitmap;
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.find('1') != std::string::npos; }, kFirstWait))
+        << page->timeBitmap;
     const int day = std::stoi(SANimbravaPlackFileManger::playTimeStr(yesterday).substr(6, 2));
     EXPECT_EQ(page->timeBitmap[size_t(day - 1)], '1') << page->timeBitmap;
     loop->runUntilIdle();
@@ -479,9 +479,9 @@ TEST_F(SAFirstPlayBackTest, TheMonthQueryOfOtherProtocolsReadsTheCamerasDays) {
     loop->advance(1);
     DeviceFaults coded;
     coded.listErrorcode = 1005;
-    cloud->setDeviceFaults(kCamera, coded);
+    cloud->setDeviceFaults(kFirstCamera, coded);
     page->getVideoRecordMaskWithDate(yesterday);
-    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.empty(); }, kWait)) << page->timeBitmap;
+    ASSERT_TRUE(waitFor([&] { return page->timeBitmap.empty(); }, kFirstWait)) << page->timeBitmap;
     loop->runUntilIdle();
     page->calendarView->dismiss();
     loop->advance(1);
@@ -526,7 +526,7 @@ TEST_F(SAFirstPlayBackTest, AnswersAfterLeavingStartNothing) {
         slow.delayMs = 300;
         if (serviceFirst) cloud->force(slow);
         open();
-        if (!serviceFirst) ASSERT_TRUE(waitFor([&] { return page->listRequests() == 1; }, kWait));
+        if (!serviceFirst) ASSERT_TRUE(waitFor([&] { return page->listRequests() == 1; }, kFirstWait));
         page->back();
         sdk->clearConnectionRecord();
         waitFor([&] { return false; }, 1.5);
@@ -553,7 +553,7 @@ TEST_F(SAFirstPlayBackTest, BackgroundStopsAndForegroundRestartsTheFile) {
 TEST_F(SAFirstPlayBackTest, LeavingWhileConnectingStopsARunningRecording) {
     ASSERT_TRUE(openPlaying());
     page->toolBarItem(1, false);
-    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kFirstWait));
     page->previewView->setVideoStatus(2);
     page->back();
     EXPECT_FALSE(page->previewView->isRecordingVideo());
@@ -609,7 +609,7 @@ TEST_F(SAFirstPlayBackTest, TheListShowsTheDaysFilesAndARowPlaysItsFile) {
 TEST_F(SAFirstPlayBackTest, ADownloadLandsInTheAlbumUnderItsTimesAndMarksTheRowEvenOnAnotherDay) {
     // A short alarm clip of yesterday, downloaded whole in a few seconds.
     const int64_t midnight = int64_t(SATimeSliderTools::zeroOfDate(realDaysAgo(1)).timeIntervalSince1970());
-    cloud->changeRecordings({kCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
+    cloud->changeRecordings({kFirstCamera, 0, "add", midnight + 4 * 3600, midnight + 4 * 3600 + 8, "alarm"});
     ASSERT_TRUE(openPlaying());
     ASSERT_TRUE(openList());
     size_t row = list->dataMarr.size();
@@ -623,7 +623,7 @@ TEST_F(SAFirstPlayBackTest, ADownloadLandsInTheAlbumUnderItsTimesAndMarksTheRowE
     cell(row)->downloadButtonDidClicked();
     ASSERT_TRUE(list->isLoading);
     ASSERT_TRUE(list->downProgressView) << "the overlay covers the window";
-    EXPECT_NE(list->downPath.find(kCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos);
+    EXPECT_NE(list->downPath.find(kFirstCamera + "_" + times[0] + "_" + times[1] + "_0"), std::string::npos);
     saveScreen("first_playback_download_overlay.png");
     ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, 90)) << list->downProgress;
     loop->runUntilIdle();
@@ -649,7 +649,7 @@ TEST_F(SAFirstPlayBackTest, ACancelledFailedOrBackgroundedDownloadLeavesNoFileAn
     ASSERT_TRUE(openList());
     const auto record = list->dataMarr[0];
     // Another download's file beside it stays.
-    const NSArray place = SAVideoTool::getSaveDownPathStartTime("20200101000000", "20200101000100", kCamera, "0");
+    const NSArray place = SAVideoTool::getSaveDownPathStartTime("20200101000000", "20200101000100", kFirstCamera, "0");
     ASSERT_EQ(place.size(), 2u);
     const std::string other = place[0].stringValue() + place[1].stringValue() + ".mp4";
     { std::ofstream(other) << "x"; }
@@ -662,7 +662,7 @@ TEST_F(SAFirstPlayBackTest, ACancelledFailedOrBackgroundedDownloadLeavesNoFileAn
         DeviceFaults faults;
         if (c.failAfter) faults.failTransfersAfter = c.failAfter;
         faults.slowBytesPerSecond = 20000;
-        cloud->setDeviceFaults(kCamera, faults);
+        cloud->setDeviceFaults(kFirstCamera, faults);
         cell(0)->downloadButtonDidClicked();
         ASSERT_TRUE(list->isLoading);
         const std::string path = list->downPath;
@@ -671,7 +671,7 @@ TEST_F(SAFirstPlayBackTest, ACancelledFailedOrBackgroundedDownloadLeavesNoFileAn
         } else if (std::string(c.name) == "background") {
             NSNotificationCenter::defaultCenter()->postNotificationName("didEnterBackGround", nullptr);
         } else {
-            ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, kWait));
+            ASSERT_TRUE(waitFor([&] { return !list->isLoading; }, kFirstWait));
             EXPECT_TRUE(list->downProgressView) << "the overlay stays until cancelled";
             list->downProgressView->buttonClick();
         }
@@ -682,7 +682,7 @@ TEST_F(SAFirstPlayBackTest, ACancelledFailedOrBackgroundedDownloadLeavesNoFileAn
         EXPECT_FALSE(std::filesystem::exists(path + ".mp4"));
         EXPECT_FALSE(record->hasDownload);
         EXPECT_TRUE(std::filesystem::exists(other)) << "only this download's files go";
-        cloud->setDeviceFaults(kCamera, {});
+        cloud->setDeviceFaults(kFirstCamera, {});
         if (page->previewView->videoStatus() != 3) {
             page->resetConnectPlayBackVideo();
             settled();
@@ -719,13 +719,14 @@ TEST_F(SAFirstPlayBackTest, RecordingsOfFourSecondsAreDeletedAndOfSixKept) {
         SCOPED_TRACE(seconds);
         page->hideCaptureViewMethod();
         page->toolBarItem(1, false);
-        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kFirstWait));
         const uint64_t from = sdk->decodedCount(1);
-        ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 30; }, kWait));
+        ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 30; }, kFirstWait));
         loop->advance(seconds);
         page->toolBarItem(1, false);
         ASSERT_TRUE(waitFor(
-            [&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); }, kWait));
+            [&] { return !page->previewView->isRecordingVideo() && !page->recordTimerView()->superview(); },
+            kFirstWait));
         loop->runUntilIdle();
         ASSERT_FALSE(page->recordVideoPath.empty());
         EXPECT_EQ(std::filesystem::exists(page->recordVideoPath), kept);
@@ -739,7 +740,7 @@ TEST_F(SAFirstPlayBackTest, RecordingsOfFourSecondsAreDeletedAndOfSixKept) {
 
 TEST_F(SAFirstPlayBackTest, SeekingWhilePausedSeeksAndWhileRecordingStopsTheRecordingFirst) {
     ASSERT_TRUE(openPlaying());
-    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->timeSliderModel != nullptr; }, kFirstWait));
     page->clickPBPanlItemWithType(2, false);  // pause
     EXPECT_TRUE(page->playBtn->isSelected());
     EXPECT_EQ(page->previewView->videoStatus(), 3) << "paused still plays";
@@ -750,15 +751,15 @@ TEST_F(SAFirstPlayBackTest, SeekingWhilePausedSeeksAndWhileRecordingStopsTheReco
     page->sliderValueChange(page->videoSlider);
     EXPECT_FALSE(page->videoSlider->isSliding);
     page->clickPBPanlItemWithType(2, true);  // play on
-    EXPECT_TRUE(waitFor([&] { return page->timeSliderModel->result->past_time >= 12; }, kWait))
+    EXPECT_TRUE(waitFor([&] { return page->timeSliderModel->result->past_time >= 12; }, kFirstWait))
         << "a paused file seeks";
     page->toolBarItem(1, false);
-    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return page->previewView->isRecordingVideo(); }, kFirstWait));
     page->videoSlider->setValue(20);
     page->sliderValueChange(page->videoSlider);
     EXPECT_FALSE(page->previewView->isRecordingVideo());
     EXPECT_EQ(page->stopRecordType, 2);
-    ASSERT_TRUE(waitFor([&] { return !page->recordTimerView()->superview(); }, kWait));
+    ASSERT_TRUE(waitFor([&] { return !page->recordTimerView()->superview(); }, kFirstWait));
     // Not playing: the release seeks nothing.
     page->previewView->setVideoStatus(5);
     page->videoSlider->isSliding = true;
@@ -771,7 +772,7 @@ TEST_F(SAFirstPlayBackTest, TheAlbumFromASnapshotComesBackToTheFileThatPlayed) {
     page->startPlayVideoWithFileIndex(1);
     ASSERT_TRUE(waitForStatus(3));
     const uint64_t from = sdk->decodedCount(1);
-    ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 10; }, kWait));
+    ASSERT_TRUE(waitFor([&] { return sdk->decodedCount(1) >= from + 10; }, kFirstWait));
     loop->runUntilIdle();
     const int starts = page->fileStarts();
     page->captureShowType(1, false, nullptr, SAVideoTool::getCapturePath());

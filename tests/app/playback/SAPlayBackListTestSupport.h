@@ -2,15 +2,21 @@
 // What the tests of the pages that open the record list share.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <initializer_list>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSDate.h"
 #include "Foundation/NSRunLoop.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "common/hud/STProgressHUD.h"
 #include "playback/SAPlayBackListController.h"
 
 namespace NimbravaTest {
+
+inline NSDate realDaysAgo(int days) {
+    return NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - days * 86400LL));
+}
 
 // A row like `like` but for its start, once with each of `begins`: every download is refused with
 // "tvm_down_fail" and leaves nothing running, no overlay and no path.

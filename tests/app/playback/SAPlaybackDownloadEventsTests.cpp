@@ -21,7 +21,7 @@ using Event = SAPlaybackDownloadEvents::Event;
 using Kind = Event::Kind;
 using NimbravaTest::RunLoopTest;
 
-std::string L(const char* key) { return NSLocalizedString(key, ""); }
+std::string downloadText(const char* key) { return NSLocalizedString(key, ""); }
 
 TEST(SAPlaybackDownloadEvents, EachStateReadsAsThePagesHandleIt) {
     const NSDictionary code{{"code", 3004}};
@@ -38,9 +38,9 @@ TEST(SAPlaybackDownloadEvents, EachStateReadsAsThePagesHandleIt) {
         {1, code, Kind::Failed, SAVideoTool::getConnectDetailCode(PlistValue(3004)), 0},
         {9, code, Kind::Failed, SAVideoTool::getConnectDetailCode(PlistValue(3004)), 0},
         {1, {}, Kind::Failed, SAVideoTool::getConnectDetailCode(PlistValue()), 0},
-        {3, {}, Kind::Failed, L("tvm_down_creat_fail"), 0},
-        {5, {}, Kind::Failed, L("tvm_down_write_fail"), 0},
-        {6, {}, Kind::Failed, L("tvm_down_memory_fail"), 0},
+        {3, {}, Kind::Failed, downloadText("tvm_down_creat_fail"), 0},
+        {5, {}, Kind::Failed, downloadText("tvm_down_write_fail"), 0},
+        {6, {}, Kind::Failed, downloadText("tvm_down_memory_fail"), 0},
         {7, {}, Kind::Finished, "", 0},
         {8, progress(45.4), Kind::Progress, "", 45.4},
         {8, progress(250.0), Kind::Progress, "", 100},
@@ -99,7 +99,7 @@ TEST_F(SAPlaybackDownloadEventsTest, OnlyTheRunningDownloadsEventsReachThePageOn
     loop->runUntilIdle();
     ASSERT_EQ(page->got.size(), 1u);
     EXPECT_EQ(page->got[0].kind, Kind::Failed);
-    EXPECT_EQ(page->got[0].failure, L("tvm_down_creat_fail"));
+    EXPECT_EQ(page->got[0].failure, downloadText("tvm_down_creat_fail"));
     EXPECT_EQ(page->on, std::this_thread::get_id());
     // An event posted while the download ran but taken after it was stopped is not the next one's.
     SAPlaybackDownloadEvents::post(weak, 4, 7, {}, &Page::handle);
@@ -128,9 +128,9 @@ TEST_F(SAPlaybackDownloadEventsTest, AnAlarmPageIsMatchedOnItsOwnMemberWithItsOw
         int state;
         std::string failure;
     } texts[] = {
-        {3, L("msg_download_fail_create")},
-        {5, L("msg_download_fail_write")},
-        {6, L("msg_download_fail_over")},
+        {3, downloadText("msg_download_fail_create")},
+        {5, downloadText("msg_download_fail_write")},
+        {6, downloadText("msg_download_fail_over")},
         {1, SAVideoTool::getConnectDetailCode(PlistValue(3004))},
     };
     for (const auto& c : texts) {
@@ -160,7 +160,7 @@ TEST_F(SAPlaybackDownloadEventsTest, AnAlarmPageIsMatchedOnItsOwnMemberWithItsOw
     post(3, 5);
     loop->runUntilIdle();
     ASSERT_EQ(page->got.size(), 1u);
-    EXPECT_EQ(page->got[0].failure, L("msg_download_fail_write"));
+    EXPECT_EQ(page->got[0].failure, downloadText("msg_download_fail_write"));
 }
 
 TEST(SAPlaybackDownloadEvents, AStoppedDownloadsFinishLeavesNoFileAndARunningOneKeepsIt) {

@@ -136,7 +136,7 @@ TEST(SAPTZCommonToolTest, TwoDigitForms) {
     for (const auto& c : cases) EXPECT_EQ(SAPTZCommonTool::changeLowTen(c.value), c.text) << c.value.stringValue();
 }
 
-NSDictionary task(int beginHour, int beginMin, int endHour, int endMin, bool enabled = true) {
+NSDictionary taskEntry(int beginHour, int beginMin, int endHour, int endMin, bool enabled = true) {
     return {{"begin_hour", PlistValue((long long)beginHour)}, {"begin_min", PlistValue((long long)beginMin)},
             {"end_hour", PlistValue((long long)endHour)},     {"end_min", PlistValue((long long)endMin)},
             {"bEnable", PlistValue(enabled)}};
@@ -148,20 +148,20 @@ TEST(SAPTZCommonToolTest, OverlapChecks) {
         NSDictionary edited, other;
         bool passes;
     } cases[] = {
-        {"touching at the end", task(8, 0, 12, 0), task(12, 0, 18, 0), true},
-        {"touching at the start", task(12, 0, 18, 0), task(8, 0, 12, 0), true},
-        {"a minute over", task(8, 0, 12, 0), task(11, 59, 13, 0), false},
-        {"a disabled other", task(8, 0, 12, 0), task(11, 59, 13, 0, false), true},
-        {"inside", task(9, 0, 10, 0), task(8, 0, 12, 0), false},
-        {"across midnight, other after", task(22, 0, 6, 0), task(7, 0, 8, 0), true},
-        {"across midnight, other into it", task(22, 0, 6, 0), task(5, 0, 7, 0), false},
-        {"across midnight, other before the evening", task(22, 0, 6, 0), task(20, 0, 23, 0), false},
-        {"other across midnight", task(7, 0, 8, 0), task(22, 0, 6, 0), true},
-        {"other across midnight, into it", task(5, 0, 7, 0), task(22, 0, 6, 0), false},
-        {"both across midnight", task(23, 0, 1, 0), task(3, 0, 2, 0), false},
-        {"a whole day edited", task(10, 0, 10, 0), task(1, 0, 2, 0), false},
-        {"a whole day other", task(1, 0, 2, 0), task(10, 0, 10, 0), false},
-        {"minutes in the hour", task(8, 5, 8, 50), task(8, 50, 9, 0), true},
+        {"touching at the end", taskEntry(8, 0, 12, 0), taskEntry(12, 0, 18, 0), true},
+        {"touching at the start", taskEntry(12, 0, 18, 0), taskEntry(8, 0, 12, 0), true},
+        {"a minute over", taskEntry(8, 0, 12, 0), taskEntry(11, 59, 13, 0), false},
+        {"a disabled other", taskEntry(8, 0, 12, 0), taskEntry(11, 59, 13, 0, false), true},
+        {"inside", taskEntry(9, 0, 10, 0), taskEntry(8, 0, 12, 0), false},
+        {"across midnight, other after", taskEntry(22, 0, 6, 0), taskEntry(7, 0, 8, 0), true},
+        {"across midnight, other into it", taskEntry(22, 0, 6, 0), taskEntry(5, 0, 7, 0), false},
+        {"across midnight, other before the evening", taskEntry(22, 0, 6, 0), taskEntry(20, 0, 23, 0), false},
+        {"other across midnight", taskEntry(7, 0, 8, 0), taskEntry(22, 0, 6, 0), true},
+        {"other across midnight, into it", taskEntry(5, 0, 7, 0), taskEntry(22, 0, 6, 0), false},
+        {"both across midnight", taskEntry(23, 0, 1, 0), taskEntry(3, 0, 2, 0), false},
+        {"a whole day edited", taskEntry(10, 0, 10, 0), taskEntry(1, 0, 2, 0), false},
+        {"a whole day other", taskEntry(1, 0, 2, 0), taskEntry(10, 0, 10, 0), false},
+        {"minutes in the hour", taskEntry(8, 5, 8, 50), taskEntry(8, 50, 9, 0), true},
     };
     for (const auto& c : cases) {
         NSArray list{PlistValue(c.edited), PlistValue(c.other)};
@@ -170,12 +170,13 @@ TEST(SAPTZCommonToolTest, OverlapChecks) {
 }
 
 TEST(SAPTZCommonToolTest, OverlapCheckSkipsOnlyTheEditedTask) {
-    EXPECT_TRUE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(task(10, 0, 10, 0))})) << "a single task";
+    EXPECT_TRUE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(taskEntry(10, 0, 10, 0))})) << "a single task";
     // The edited task's own flag is not looked at, and an identical other task still counts.
-    const NSArray same{PlistValue(task(8, 0, 9, 0, false)), PlistValue(task(8, 0, 9, 0))};
+    const NSArray same{PlistValue(taskEntry(8, 0, 9, 0, false)), PlistValue(taskEntry(8, 0, 9, 0))};
     EXPECT_FALSE(SAPTZCommonTool::judgeIndex(0, same));
     EXPECT_TRUE(SAPTZCommonTool::judgeIndex(1, same)) << "the disabled one is skipped";
-    const NSArray three{PlistValue(task(1, 0, 2, 0)), PlistValue(task(8, 0, 9, 0)), PlistValue(task(8, 30, 10, 0))};
+    const NSArray three{PlistValue(taskEntry(1, 0, 2, 0)), PlistValue(taskEntry(8, 0, 9, 0)),
+                        PlistValue(taskEntry(8, 30, 10, 0))};
     EXPECT_TRUE(SAPTZCommonTool::judgeIndex(0, three));
     EXPECT_FALSE(SAPTZCommonTool::judgeIndex(2, three));
     EXPECT_TRUE(SAPTZCommonTool::judgeIndex(5, three)) << "an index outside the list";
@@ -186,11 +187,11 @@ TEST(SAPTZCommonToolTest, OverlapCheckReadsTextsAndMissingMembers) {
     // Devices may send texts; a missing member reads as 0 (00).
     NSDictionary text{{"begin_hour", PlistValue("8")}, {"begin_min", PlistValue("05")},
                       {"end_hour", PlistValue("09")},  {"end_min", PlistValue("0")}, {"bEnable", PlistValue(true)}};
-    const NSArray list{PlistValue(task(9, 0, 10, 0)), PlistValue(text)};
+    const NSArray list{PlistValue(taskEntry(9, 0, 10, 0)), PlistValue(text)};
     EXPECT_TRUE(SAPTZCommonTool::judgeIndex(0, list));
-    EXPECT_FALSE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(task(8, 0, 8, 30)), PlistValue(text)}));
+    EXPECT_FALSE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(taskEntry(8, 0, 8, 30)), PlistValue(text)}));
     NSDictionary bare{{"bEnable", PlistValue(true)}};
-    EXPECT_FALSE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(task(8, 0, 9, 0)), PlistValue(bare)}))
+    EXPECT_FALSE(SAPTZCommonTool::judgeIndex(0, NSArray{PlistValue(taskEntry(8, 0, 9, 0)), PlistValue(bare)}))
         << "00:00-00:00 is the whole day";
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 using Event = std::pair<NSInteger, NSInteger>;  // type, row
 
-class Page : public TrailClickDelegate, public TimeTaskClickDelegate, public KeepWatchViewDelegate {
+class TabsPage : public TrailClickDelegate, public TimeTaskClickDelegate, public KeepWatchViewDelegate {
 public:
     void trailClickCallBackType(NSInteger type, const NSIndexPath& indexPath) override { trail.emplace_back(type, indexPath.row); }
     void timeTaskClickCallBackType(NSInteger type, const NSIndexPath& indexPath) override {
@@ -54,7 +54,7 @@ std::vector<SATrailModel::Ptr> trails(std::initializer_list<std::tuple<int, bool
     return made;
 }
 
-SATimeTaskModel::Ptr task(int id, bool on, int kind, const std::string& name) {
+SATimeTaskModel::Ptr tabTask(int id, bool on, int kind, const std::string& name) {
     auto made = NSNew<SATimeTaskModel>();
     made->taskid = id;
     made->bEnable = on;
@@ -98,7 +98,7 @@ protected:
         window->layoutIfNeeded();
         EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath(name), 2));
     }
-    std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::shared_ptr<TabsPage> page = std::make_shared<TabsPage>();
 };
 
 }  // namespace
@@ -227,15 +227,15 @@ TEST_F(SAPTZTabViewsTest, ListsWithoutRowsShowTheEmptyState) {
     EXPECT_EQ(timing->emptyStateView()->imageName(), "ptz_loading_fail");
     EXPECT_EQ(timing->tableView()->frame(), timing->bounds());
     picture("SADeviceTimingView-empty.png");
-    timing->setTimeTaskS({task(0, true, 1, "Patrol 1")});
+    timing->setTimeTaskS({tabTask(0, true, 1, "Patrol 1")});
     EXPECT_TRUE(timing->emptyStateView()->isHidden());
 }
 
 TEST_F(SAPTZTabViewsTest, TimedTaskRowsShowNumberSwitchAndTaskName) {
     auto view = tab<SADeviceTimingView>();
     view->setTimeTaskDelegate(page);
-    const SADeviceTimingView::TimeTasks list{task(0, true, 1, "Patrol 1"), task(1, false, 0, "Named but none"),
-                                             task(2, false, 3, ""), task(3, false, 0, "")};
+    const SADeviceTimingView::TimeTasks list{tabTask(0, true, 1, "Patrol 1"), tabTask(1, false, 0, "Named but none"),
+                                             tabTask(2, false, 3, ""), tabTask(3, false, 0, "")};
     view->setTimeTaskS(list);
     EXPECT_EQ(view->tableView()->numberOfRowsInSection(0), 4);
     const struct {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace PTZPages;
 
-class Told : public AddNodeReloadDelegate {
+class AddNodeReloads : public AddNodeReloadDelegate {
 public:
     void addNodeReloadCallBack() override { ++count; }
     int count = 0;
@@ -59,7 +59,7 @@ protected:
     SAPatrolAddNodeVC::Ptr page;
     SAPatrolModel::Ptr patrol;
     SAGuardModel::Ptr guard;
-    std::shared_ptr<Told> told = std::make_shared<Told>();
+    std::shared_ptr<AddNodeReloads> told = std::make_shared<AddNodeReloads>();
 };
 
 TEST_F(SAPatrolAddNodeVCTest, ChoosingARowMovesTheMarkAndEnablesSure) {

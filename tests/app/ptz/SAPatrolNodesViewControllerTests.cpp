@@ -15,7 +15,7 @@ namespace {
 
 using namespace PTZPages;
 
-class Told : public PatrolListReloadDelegate {
+class PatrolListReloads : public PatrolListReloadDelegate {
 public:
     void patrolListReloadCallBack() override { ++count; }
     int count = 0;
@@ -53,7 +53,7 @@ protected:
 
     SAPatrolNodesViewController::Ptr page;
     SAPatrolModel::Ptr patrol;
-    std::shared_ptr<Told> told = std::make_shared<Told>();
+    std::shared_ptr<PatrolListReloads> told = std::make_shared<PatrolListReloads>();
 };
 
 TEST_F(SAPatrolNodesViewControllerTest, TheSpeedRowNamesEachCodeAndShowsAnUnknownOneAsIs) {

@@ -15,7 +15,7 @@ using namespace PTZPages;
 
 const char* const kKinds = R"({"result": {"list": [{"id": 1, "name": "Cruise"}, {"id": 3, "name": "Trail"}]}})";
 
-SATimeTaskModel::Ptr task(int id, bool enabled, int bh, int bm, int eh, int em, int kind) {
+SATimeTaskModel::Ptr timedTask(int id, bool enabled, int bh, int bm, int eh, int em, int kind) {
     auto model = NSNew<SATimeTaskModel>();
     model->taskid = id;
     model->bEnable = enabled;
@@ -53,8 +53,8 @@ protected:
     }
 
     std::shared_ptr<SAPtzTimeSetController::TimeTasks> tasks = std::make_shared<SAPtzTimeSetController::TimeTasks>(
-        SAPtzTimeSetController::TimeTasks{task(0, true, 8, 5, 12, 0, 3), task(1, true, 12, 0, 18, 0, 1),
-                                          task(2, false, 20, 0, 23, 0, 4), task(3, false, 0, 0, 0, 0, 0)});
+        SAPtzTimeSetController::TimeTasks{timedTask(0, true, 8, 5, 12, 0, 3), timedTask(1, true, 12, 0, 18, 0, 1),
+                                          timedTask(2, false, 20, 0, 23, 0, 4), timedTask(3, false, 0, 0, 0, 0, 0)});
     SAPtzTimeSetController::Ptr page;
     int reloads = 0;
 };
@@ -77,7 +77,7 @@ TEST_F(SAPtzTimeSetControllerTest, RowsShowThePeriodAndTheKindReadFromTheDevice)
 }
 
 TEST_F(SAPtzTimeSetControllerTest, TheClockPickersOpenOnTheRowAndHoldADevicesOddTime) {
-    (*tasks)[0] = task(0, true, 25, 70, 6, 0, 3);
+    (*tasks)[0] = timedTask(0, true, 25, 70, 6, 0, 3);
     open(0);
     EXPECT_EQ(page->begainTimeItem()->rightTitle, "25:70");
     page->showBeginPicker();
@@ -169,7 +169,7 @@ TEST_F(SAPtzTimeSetControllerTest, AnOverlapIsRefusedBeforeSending) {
         SCOPED_TRACE(c.name);
         cloud().reset();
         SVProgressHUD::resetForTesting();
-        (*tasks)[0] = task(0, true, 8, 5, 12, 0, 3);
+        (*tasks)[0] = timedTask(0, true, 8, 5, 12, 0, 3);
         open(0);
         page->begainTimeItem()->rightTitle = c.begin;
         page->endTimeItem()->rightTitle = c.end;
@@ -206,7 +206,7 @@ TEST_F(SAPtzTimeSetControllerTest, ARefusedOrFailedSaveLeavesEverything) {
 
 TEST_F(SAPtzTimeSetControllerTest, ATaskThatIsNotTheChannelsIsNotSent) {
     open(0);
-    page->timeTaskActionModel(task(7, true, 1, 0, 2, 0, 1));
+    page->timeTaskActionModel(timedTask(7, true, 1, 0, 2, 0, 1));
     settle([] { return true; });
     EXPECT_TRUE(relayed().empty());
     EXPECT_EQ(hudText(), NSLocalizedString("save_fail", ""));

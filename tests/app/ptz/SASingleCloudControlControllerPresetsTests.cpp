@@ -55,6 +55,9 @@ protected:
         open(serial, protocol);
         ASSERT_TRUE(sentCount("ptz_presets_get", 1));
         ASSERT_TRUE(sentCount("ptz_ability_get", 1));
+        // The device heard the read; under load its answer may still be on the way to the page. A read that
+        // was refused shows the empty list's text.
+        ASSERT_TRUE(settle([&] { return !page->presetsArray().empty() || !list()->nolistLabel()->isHidden(); }));
     }
 };
 
@@ -226,6 +229,7 @@ TEST_F(SASingleCloudControlControllerPresetsTest, EveryUnsuccessfulReplyLeavesTh
 
             SVProgressHUD::resetForTesting();
             scriptFor(protocol, outcome);
+            ASSERT_GE(page->presetsArray().size(), 2u);
             page->didSelectItemWithModel(page->presetsArray()[1], NSIndexPath::indexPathForItem(1, 0));
             ASSERT_TRUE(settle([&] { return hudText() == NSLocalizedString("ptz_cmd_open_fail", ""); }));
             EXPECT_FALSE(list()->selectedIndex());

@@ -22,7 +22,7 @@ namespace {
 
 using namespace PTZPages;
 
-constexpr const char* kRelease = "/v1/udms/ptz/release_control_token";
+constexpr const char* kPageRelease = "/v1/udms/ptz/release_control_token";
 constexpr const char* kGet = "/v1/udms/ptz/get_control_token";
 constexpr const char* kCloudRealtime = "/v1/udms/device/media/get_realtime_url";
 constexpr const char* kOtherRealtime = "/v1/udms/device/media/get_qmv_realtime_url";
@@ -44,7 +44,7 @@ protected:
         }
     }
     // How many releases and gets of the control token the service was asked for.
-    size_t releases() const { return requestsTo(kRelease); }
+    size_t releases() const { return requestsTo(kPageRelease); }
     size_t gets() const { return requestsTo(kGet); }
     UIView::Ptr tab(NSInteger index) const {
         const auto& views = page->bottomScrollView()->subviews();
@@ -211,7 +211,7 @@ TEST_F(SASingleCloudControlControllerTest, TheCloudProtocolRenewsTheTokenAt120sA
     EXPECT_EQ(releases(), 1u);
     EXPECT_FALSE(page->isTokenTimerStartPending());
     ASSERT_TRUE(page->tokenTimer());
-    const PlistValue body = bodiesFor(kRelease)[0];
+    const PlistValue body = bodiesFor(kPageRelease)[0];
     EXPECT_EQ(body["deviceSn"].stringValue(), kCloudCamera);
     EXPECT_TRUE(body["channelId"].isNumber());
     EXPECT_EQ(bodiesFor(kGet)[0], body) << "the get has the release's body";
@@ -287,7 +287,7 @@ TEST_F(SASingleCloudControlControllerTest, EveryWayOutStopsTheRenewalAndLetsTheS
         if (!item.popped) navigation->popToRootViewControllerAnimated(false);
         page.reset();
         loop->advance(1);
-        EXPECT_TRUE(weak.expired()) << "the renewal holds no left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return weak.expired(); })) << "the renewal holds no left page";
         settle([] { return true; });
         const size_t before = releases();
         loop->advance(400);
@@ -353,7 +353,7 @@ TEST_F(SASingleCloudControlControllerTest, ARenewalThatGetsNoNewTokenForgetsTheR
     } cases[] = {
         {"refused get", kGet, 3007, false, false, NSLocalizedString("servece_code_3007", "")},
         {"lost get", kGet, std::nullopt, true, false, ""},
-        {"lost release", kRelease, std::nullopt, true, true, ""},
+        {"lost release", kPageRelease, std::nullopt, true, true, ""},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);

@@ -27,7 +27,7 @@ namespace {
 using namespace LivePanels;
 
 const char* const kToken = "/v1/udms/ptz/get_control_token";
-const char* const kRelease = "/v1/udms/ptz/release_control_token";
+const char* const kToolRelease = "/v1/udms/ptz/release_control_token";
 const char* const kMoveStart = "/v1/udms/ptz/control_move_start";
 const char* const kMoveStop = "/v1/udms/ptz/control_move_stop";
 const char* const kCommand = "/v1/udms/send_ptz_cmd";
@@ -280,8 +280,8 @@ TEST_F(SAVideoPTZToolTest, ReleasingEmptiesTheTokenSoTheNextPressFetchesOne) {
     ASSERT_TRUE(settle(1));
     tool->controlYZT(1, view, 0, nullptr);
     ASSERT_TRUE(settle(3));
-    EXPECT_EQ(paths(), (std::vector<std::string>{kRelease, kToken, kMoveStart}));
-    EXPECT_EQ(bodies(kRelease)[0]["deviceSn"].stringValue(), kCloudCamera);
+    EXPECT_EQ(paths(), (std::vector<std::string>{kToolRelease, kToken, kMoveStart}));
+    EXPECT_EQ(bodies(kToolRelease)[0]["deviceSn"].stringValue(), kCloudCamera);
 }
 
 // ---- Second generation ----
@@ -452,7 +452,7 @@ protected:
             const std::string path = all[i]["path"].stringValue();
             const PlistValue& body = all[i]["body"];
             if (path == kToken) found.push_back("token");
-            if (path == kRelease) found.push_back("release");
+            if (path == kToolRelease) found.push_back("release");
             if (path == kMoveStop) found.push_back("stop");
             if (path == kMoveStart)
                 found.push_back(body["panLeft"].integerValue() < 0 ? "right"

@@ -47,7 +47,7 @@ protected:
         page.reset();
         navigation->popToRootViewControllerAnimated(false);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         loop->advance(sdk->connectTimeout() + 1);
         UIApplication::sharedApplication()->setIdleTimerDisabled(false);
         PTZPageTest::TearDown();

@@ -20,7 +20,7 @@ namespace {
 using namespace SceneTest;
 using NimbravaTest::serviceClientsIdle;
 
-const char* const kTransCmd = "/v1/udms/trans_cmd";
+const char* const kDeviceSetTransCmd = "/v1/udms/trans_cmd";
 
 class SADeviceSetVCTest : public ScenePageTest {
 protected:
@@ -164,7 +164,7 @@ TEST_F(SADeviceSetVCTest, TheLoadFillsTheRowsAndAskOnlyWhatTheDeviceHas) {
     EXPECT_EQ(page->perimeterDict()["pTask"]["time"].count(), 7u);
     EXPECT_TRUE(page->hideDict().count("bEnable"));
     // Six requests: version, storage, record mode, motion, perimeter, cover alarm; with the channel as an integer.
-    EXPECT_EQ(sent(kTransCmd).size(), 4u);
+    EXPECT_EQ(sent(kDeviceSetTransCmd).size(), 4u);
     ASSERT_EQ(sent("/v1/udms/device/firmware/get_version").size(), 1u);
     EXPECT_TRUE(sent("/v1/udms/device/firmware/get_version")[0]["channelId"].isInteger());
     EXPECT_EQ(hudText(), "");
@@ -173,11 +173,11 @@ TEST_F(SADeviceSetVCTest, TheLoadFillsTheRowsAndAskOnlyWhatTheDeviceHas) {
     cloud().reset();
     navigation->setViewControllers({}, false);
     open(cameraModel({}));
-    EXPECT_EQ(sent(kTransCmd).size(), 3u);
+    EXPECT_EQ(sent(kDeviceSetTransCmd).size(), 3u);
     cloud().reset();
     navigation->setViewControllers({}, false);
     open(wholeRecorder());
-    EXPECT_EQ(sent(kTransCmd).size(), 1u);
+    EXPECT_EQ(sent(kDeviceSetTransCmd).size(), 1u);
     EXPECT_EQ(sent("/v1/udms/device/media/get_record_model").size(), 0u);
     EXPECT_EQ(page->parames()["storageArray"].count(), 2u);
 }
@@ -206,7 +206,7 @@ TEST_F(SADeviceSetVCTest, AnOfflineAnswerSwitchesToTheOfflineLayoutForGood) {
 }
 
 TEST_F(SADeviceSetVCTest, ALoadThatFailsInTransportStillEnds) {
-    cloud().force(dropped(kTransCmd));
+    cloud().force(dropped(kDeviceSetTransCmd));
     SARequestManager::sharedManager()->setStatus(0);
     open(cameraModel());
     EXPECT_FALSE(page->isLoading());
@@ -253,13 +253,13 @@ TEST_F(SADeviceSetVCTest, ThePrivacyCoverIsSentAndARefusalPutsTheSwitchBack) {
 
 TEST_F(SADeviceSetVCTest, TheCoverAlarmIsSentWithItsChannelAndARefusalPutsItBack) {
     open(cameraModel());
-    tapSwitch("device_video_cover", kTransCmd);
+    tapSwitch("device_video_cover", kDeviceSetTransCmd);
     EXPECT_TRUE(page->hideDict()["bEnable"].boolValue());
     EXPECT_EQ(page->hideDict()["channelid"].integerValue(), 0);
     EXPECT_TRUE(cloud().deviceSetting(cloudCamera, 0, "cmd:ivp_hide")["bEnable"].boolValue());
 
-    cloud().force(refusedUndone(kTransCmd, 1001));
-    tapSwitch("device_video_cover", kTransCmd);
+    cloud().force(refusedUndone(kDeviceSetTransCmd, 1001));
+    tapSwitch("device_video_cover", kDeviceSetTransCmd);
     EXPECT_TRUE(page->hideDict()["bEnable"].boolValue()) << "refused: still on";
     EXPECT_TRUE(cloud().deviceSetting(cloudCamera, 0, "cmd:ivp_hide")["bEnable"].boolValue());
 
@@ -267,7 +267,7 @@ TEST_F(SADeviceSetVCTest, TheCoverAlarmIsSentWithItsChannelAndARefusalPutsItBack
     NimbravaTest::DeviceFaults offline;
     offline.offline = true;
     cloud().setDeviceFaults(cloudCamera, offline);
-    tapSwitch("device_video_cover", kTransCmd);
+    tapSwitch("device_video_cover", kDeviceSetTransCmd);
     EXPECT_TRUE(page->hideDict()["bEnable"].boolValue());
     EXPECT_TRUE(page->isOfflineLayout());
     cloud().setDeviceFaults(cloudCamera, {});

@@ -17,7 +17,7 @@ namespace {
 
 using namespace SettingsTest;
 
-const char* const kTransCmd = "/v1/udms/trans_cmd";
+const char* const kWifiTransCmd = "/v1/udms/trans_cmd";
 
 class SAWIFIConfigTest : public SettingsPageTest {
 protected:
@@ -36,7 +36,7 @@ protected:
     }
     static size_t queries(const std::string& method) {
         size_t n = 0;
-        for (const auto& body : sent(kTransCmd))
+        for (const auto& body : sent(kWifiTransCmd))
             if (NSJSONSerialization::JSONObjectWithData(body["data"].stringValue())["method"].stringValue() == method) ++n;
         return n;
     }
@@ -126,7 +126,7 @@ TEST_F(SAWIFIConfigTest, ACameraThatJoinsIsReportedOnceAndThePageGoesBack) {
     EXPECT_TRUE(alert->isChanging());
     EXPECT_TRUE(alert->backGroundView()->isHidden());
     EXPECT_FALSE(alert->loadingView()->isHidden());
-    const auto joins = sent(kTransCmd);
+    const auto joins = sent(kWifiTransCmd);
     ASSERT_EQ(joins.size(), 1u);
     const PlistValue command = NSJSONSerialization::JSONObjectWithData(joins[0]["data"].stringValue());
     EXPECT_EQ(command["method"].stringValue(), "ifconfig_wifi_connect");
@@ -191,7 +191,7 @@ TEST_F(SAWIFIConfigTest, ASlowQueryLetsTicksPassWithoutAskingAgain) {
     auto alert = connect("Office-Net", "not-the-password");
     ASSERT_TRUE(alert);
     NimbravaTest::ForcedReply slow;
-    slow.path = kTransCmd;
+    slow.path = kWifiTransCmd;
     slow.delayMs = 2500;
     cloud().force(slow);
     loop->advance(1);
@@ -213,7 +213,7 @@ TEST_F(SAWIFIConfigTest, AReplyAfterGivingUpReportsNothingMore) {
     for (int i = 0; i < 58; ++i) tick();
     // The 59th query is slow, and meanwhile the camera reaches the network.
     NimbravaTest::ForcedReply slow;
-    slow.path = kTransCmd;
+    slow.path = kWifiTransCmd;
     slow.delayMs = 2000;
     cloud().force(slow);
     cloud().setDeviceSetting(cloudCamera, -1, "cmd:wifi", PlistValue::dictionary({{"name", "Office-Net"}}));
@@ -241,7 +241,7 @@ TEST_F(SAWIFIConfigTest, AnEmptyNameSendsNothingAndCancelSaysNothing) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(toastText(), localized("WiFi_Please_Enter_Wi-Fi_Name"));
     EXPECT_FALSE(alert->isChanging());
-    EXPECT_EQ(sent(kTransCmd).size(), 0u);
+    EXPECT_EQ(sent(kWifiTransCmd).size(), 0u);
     alert->backButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     settle();
     EXPECT_FALSE(navigation->presentedViewController());

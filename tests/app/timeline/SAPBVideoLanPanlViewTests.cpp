@@ -10,7 +10,7 @@ namespace {
 
 using NimbravaTest::TimelineViewTest;
 
-struct Page : PBVideoLanPanlViewDelegate {
+struct LanPanelPage : PBVideoLanPanlViewDelegate {
     std::vector<std::pair<NSInteger, bool>> taps;
     std::vector<std::optional<NSDate>> times;
     std::vector<std::pair<NSInteger, double>> scales;
@@ -50,7 +50,7 @@ protected:
     }
 
     SAPBVideoLanPanlView::Ptr panel;
-    std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::shared_ptr<LanPanelPage> page = std::make_shared<LanPanelPage>();
 };
 
 TEST_F(SAPBVideoLanPanlViewTest, PartsSpanTheLandscapeWidthWithoutAHomeIndicator) {

@@ -15,7 +15,7 @@ namespace {
 
 using NimbravaTest::TimelineViewTest;
 
-struct Page : TimeSliderBoxDelegate {
+struct SliderBoxPage : TimeSliderBoxDelegate {
     std::vector<bool> outTimes;
     std::vector<std::optional<NSDate>> rulerTimes;
     std::vector<NSDate> listTimes;
@@ -55,7 +55,7 @@ protected:
 
     const CGFloat top = 64 + 375 * 1080 / 1980.0;
     SATimeSliderBoxVoew::Ptr box;
-    std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::shared_ptr<SliderBoxPage> page = std::make_shared<SliderBoxPage>();
 };
 
 TEST_F(SATimeSliderBoxVoewTest, MeasuresFollowTheDesignHeight) {

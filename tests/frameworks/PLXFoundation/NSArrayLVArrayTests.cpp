@@ -10,7 +10,7 @@ using namespace LVArray;
 
 namespace {
 
-class Device : public NSObject {};
+class ListedDevice : public NSObject {};
 
 const NSArray five{0, 1, 2, 3, 4};
 
@@ -31,8 +31,8 @@ TEST(LVArray, SafeObjectAtIndexAnswersNoneOutOfRange) {
     EXPECT_TRUE(lv_safeObjectAtIndex(PlistValue("not a list"), 0).isNull());
     EXPECT_TRUE(lv_safeObjectAtIndex(PlistValue::dictionary({{"0", 1}}), 0).isNull());
 
-    auto device = NSNew<Device>();
-    const std::vector<std::shared_ptr<Device>> devices{device};
+    auto device = NSNew<ListedDevice>();
+    const std::vector<std::shared_ptr<ListedDevice>> devices{device};
     EXPECT_EQ(lv_safeObjectAtIndex(devices, 0), device);
     EXPECT_EQ(lv_safeObjectAtIndex(devices, 1), nullptr);
 }
@@ -61,9 +61,9 @@ TEST(LVArray, SafeIndexOfObject) {
     EXPECT_EQ(lv_safeIndexOfObject(five, 9), static_cast<NSUInteger>(NSNotFound));
     EXPECT_EQ(lv_safeIndexOfObject(NSArray{PlistValue()}, PlistValue()), static_cast<NSUInteger>(NSNotFound));
     EXPECT_EQ(lv_safeIndexOfObject(PlistValue("abc"), "abc"), static_cast<NSUInteger>(NSNotFound));
-    auto device = NSNew<Device>();
-    EXPECT_EQ(lv_safeIndexOfObject(std::vector<std::shared_ptr<Device>>{nullptr, device}, device), 1u);
-    EXPECT_EQ(lv_safeIndexOfObject(std::vector<std::shared_ptr<Device>>{nullptr}, nullptr),
+    auto device = NSNew<ListedDevice>();
+    EXPECT_EQ(lv_safeIndexOfObject(std::vector<std::shared_ptr<ListedDevice>>{nullptr, device}, device), 1u);
+    EXPECT_EQ(lv_safeIndexOfObject(std::vector<std::shared_ptr<ListedDevice>>{nullptr}, nullptr),
               static_cast<NSUInteger>(NSNotFound));
 }
 

@@ -9,7 +9,7 @@ using namespace LVMutableArray;
 
 namespace {
 
-class Device : public NSObject {};
+class InsertedDevice : public NSObject {};
 
 TEST(LVMutableArray, AddAndInsertSkipNone) {
     NSArray list{"a", "b"};
@@ -23,9 +23,9 @@ TEST(LVMutableArray, AddAndInsertSkipNone) {
     lv_insertSafeObject(list, "z", -1);  // a negative index is a huge unsigned one: appended
     EXPECT_EQ(list, (NSArray{"x", "a", "b", "c", "y", "z"}));
 
-    std::vector<std::shared_ptr<Device>> devices;
+    std::vector<std::shared_ptr<InsertedDevice>> devices;
     lv_addSafeObject(devices, nullptr);
-    lv_insertSafeObject(devices, NSNew<Device>(), 5);
+    lv_insertSafeObject(devices, NSNew<InsertedDevice>(), 5);
     EXPECT_EQ(devices.size(), 1u);
 
     PlistValue text("not a list");

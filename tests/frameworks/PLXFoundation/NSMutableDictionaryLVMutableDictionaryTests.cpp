@@ -9,7 +9,7 @@ using namespace LVMutableDictionary;
 
 namespace {
 
-class Device : public NSObject {};
+class KeyedDevice : public NSObject {};
 
 TEST(LVMutableDictionary, SetSafeObject) {
     NSDictionary dictionary{{"keep", 1}};
@@ -43,8 +43,8 @@ TEST(LVMutableDictionary, SafeObjectForKeyAndKeyForValue) {
     EXPECT_EQ(lv_safeKeyForValue(dictionary, "1"), std::nullopt);  // equal values only, not lenient reads
     EXPECT_EQ(lv_safeKeyForValue(PlistValue("x"), "x"), std::nullopt);
 
-    auto device = NSNew<Device>();
-    const std::map<std::string, std::shared_ptr<Device>> devices{{"sn", device}};
+    auto device = NSNew<KeyedDevice>();
+    const std::map<std::string, std::shared_ptr<KeyedDevice>> devices{{"sn", device}};
     EXPECT_EQ(lv_safeObjectForKey(devices, "sn"), device);
     EXPECT_EQ(lv_safeObjectForKey(devices, "other"), nullptr);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xffffffff, kRed = 0xffff0000, kBlue = 0xff0000ff;
+constexpr uint32_t kBorderWhite = 0xffffffff, kBorderRed = 0xffff0000, kBorderBlue = 0xff0000ff;
 
-UIWindow::Ptr makeWindow(CGSize size) {
+UIWindow::Ptr whiteWindowOfSize(CGSize size) {
     auto window = NSAlloc<UIWindow>();
     window->initWithFrame(CGRectMake(0, 0, size.width, size.height));
     window->setBackgroundColor(UIColor::whiteColor());
@@ -23,14 +23,14 @@ UIWindow::Ptr makeWindow(CGSize size) {
 }
 
 // The pixel under a window point, at the window's scale (2).
-uint32_t pixelAt(CGContext& bitmap, CGFloat x, CGFloat y) {
+uint32_t wordAtPoint(CGContext& bitmap, CGFloat x, CGFloat y) {
     return NimbravaTest::pixelAt(bitmap.surface(), size_t(x * bitmap.scale()), size_t(y * bitmap.scale())).word();
 }
 
 }  // namespace
 
 TEST(UIViewLVBorders, AddsABottomBorderLayerAlongTheEdge) {
-    auto window = makeWindow(CGSizeMake(340, 64));
+    auto window = whiteWindowOfSize(CGSizeMake(340, 64));
     auto bar = UIView::viewWithFrame(CGRectMake(10, 10, 320, 44));
     window->addSubview(bar);
     LVBorders::addBottomBorderWithHeight(bar, 1, UIColor::redColor());
@@ -41,12 +41,12 @@ TEST(UIViewLVBorders, AddsABottomBorderLayerAlongTheEdge) {
 
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("borders-bottom.png")));
     auto bitmap = window->snapshotBitmap();
-    EXPECT_EQ(pixelAt(*bitmap, 20, 53.25), kRed);
-    EXPECT_EQ(pixelAt(*bitmap, 20, 53.75), kRed);
-    EXPECT_EQ(pixelAt(*bitmap, 20, 52.75), kWhite);
-    EXPECT_EQ(pixelAt(*bitmap, 20, 54.25), kWhite);
-    EXPECT_EQ(pixelAt(*bitmap, 9.75, 53.5), kWhite);
-    EXPECT_EQ(pixelAt(*bitmap, 329.75, 53.5), kRed);
+    EXPECT_EQ(wordAtPoint(*bitmap, 20, 53.25), kBorderRed);
+    EXPECT_EQ(wordAtPoint(*bitmap, 20, 53.75), kBorderRed);
+    EXPECT_EQ(wordAtPoint(*bitmap, 20, 52.75), kBorderWhite);
+    EXPECT_EQ(wordAtPoint(*bitmap, 20, 54.25), kBorderWhite);
+    EXPECT_EQ(wordAtPoint(*bitmap, 9.75, 53.5), kBorderWhite);
+    EXPECT_EQ(wordAtPoint(*bitmap, 329.75, 53.5), kBorderRed);
 
     // Every call adds one more.
     LVBorders::addBottomBorderWithHeight(bar, 1, UIColor::redColor());
@@ -129,7 +129,7 @@ TEST(UIViewLVBorders, AddFormsPutTheBorderOnTop) {
 }
 
 TEST(UIViewLVBorders, ViewBackedBordersFollowAResizeAndLayerBackedOnesDoNot) {
-    auto window = makeWindow(CGSizeMake(320, 80));
+    auto window = whiteWindowOfSize(CGSizeMake(320, 80));
     auto header = UIView::viewWithFrame(CGRectMake(10, 10, 200, 40));
     header->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
     window->addSubview(header);
@@ -153,10 +153,10 @@ TEST(UIViewLVBorders, ViewBackedBordersFollowAResizeAndLayerBackedOnesDoNot) {
 
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("borders-after-resize.png")));
     auto bitmap = window->snapshotBitmap();
-    EXPECT_EQ(pixelAt(*bitmap, 300, 11), kBlue);   // the top border reaches the new width
-    EXPECT_EQ(pixelAt(*bitmap, 309, 60), kBlue);   // the right border at the new right edge, new height
-    EXPECT_EQ(pixelAt(*bitmap, 100, 49), kRed);    // the layer border stays at the old bottom
-    EXPECT_NE(pixelAt(*bitmap, 250, 49), kRed);    // and the old width
+    EXPECT_EQ(wordAtPoint(*bitmap, 300, 11), kBorderBlue);   // the top border reaches the new width
+    EXPECT_EQ(wordAtPoint(*bitmap, 309, 60), kBorderBlue);   // the right border at the new right edge, new height
+    EXPECT_EQ(wordAtPoint(*bitmap, 100, 49), kBorderRed);    // the layer border stays at the old bottom
+    EXPECT_NE(wordAtPoint(*bitmap, 250, 49), kBorderRed);    // and the old width
 }
 
 TEST(UIViewLVBorders, AutolayoutFormsAddViewBackedBordersOfEverySide) {

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xffffffff, kLineGrey = 0xffededee, kBlue = 0xff0000ff;
+constexpr uint32_t kLineWhite = 0xffffffff, kLineGrey = 0xffededee, kLineBlue = 0xff0000ff;
 
-UIWindow::Ptr makeWindow(CGSize size) {
+UIWindow::Ptr blackWindowOfSize(CGSize size) {
     auto window = NSAlloc<UIWindow>();
     window->initWithFrame(CGRectMake(0, 0, size.width, size.height));
     window->setBackgroundColor(UIColor::blackColor());
@@ -85,7 +85,7 @@ TEST(UIViewLVLine, ColourFormsAndVerticalSetFirst) {
 }
 
 TEST(UIViewLVLine, HairlinesAreOnePixelAndFollowTheViewsSize) {
-    auto window = makeWindow(CGSizeMake(160, 60));
+    auto window = blackWindowOfSize(CGSizeMake(160, 60));
     auto cell = UIView::viewWithFrame(CGRectMake(0, 0, 120, 44));
     cell->setBackgroundColor(UIColor::whiteColor());
     window->addSubview(cell);
@@ -104,19 +104,19 @@ TEST(UIViewLVLine, HairlinesAreOnePixelAndFollowTheViewsSize) {
             EXPECT_EQ(devicePixel(*bitmap, p.px, p.py), p.expected) << picture << " " << p.px << ", " << p.py;
     };
     check("lines-cell.png", {
-                                {100, 87, kLineGrey}, {100, 86, kWhite},  // the bottom line: one pixel row
-                                {239, 40, kBlue},     {238, 40, kWhite},  // the right line: one pixel column
-                                {40, 0, kLineGrey},   {40, 1, kWhite},    // the top line, 20 points in
-                                {39, 0, kWhite},      {200, 0, kWhite},   // from each side
-                                {100, 88, 0xff000000},                    // the window below the cell
+                                {100, 87, kLineGrey}, {100, 86, kLineWhite},  // the bottom line: one pixel row
+                                {239, 40, kLineBlue}, {238, 40, kLineWhite},  // the right line: one pixel column
+                                {40, 0, kLineGrey},   {40, 1, kLineWhite},    // the top line, 20 points in
+                                {39, 0, kLineWhite},  {200, 0, kLineWhite},   // from each side
+                                {100, 88, 0xff000000},                        // the window below the cell
                             });
 
     // A taller, wider cell takes its lines along in the next layout pass.
     cell->setFrame(CGRectMake(0, 0, 160, 60));
     window->layoutIfNeeded();
     check("lines-cell-resized.png", {
-                                        {300, 119, kLineGrey}, {300, 118, kWhite}, {100, 87, kWhite},
-                                        {319, 100, kBlue},     {318, 100, kWhite}, {239, 40, kWhite},
-                                        {279, 0, kLineGrey},   {280, 0, kWhite},
+                                        {300, 119, kLineGrey}, {300, 118, kLineWhite}, {100, 87, kLineWhite},
+                                        {319, 100, kLineBlue}, {318, 100, kLineWhite}, {239, 40, kLineWhite},
+                                        {279, 0, kLineGrey},   {280, 0, kLineWhite},
                                     });
 }

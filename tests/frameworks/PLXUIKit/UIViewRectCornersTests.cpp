@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xffffffff, kRed = 0xffff0000, kBlue = 0xff0000ff;
+constexpr uint32_t kWhitePx = 0xffffffff, kRedPx = 0xffff0000, kBluePx = 0xff0000ff;
 
 // A small white window at scale 2 (the main screen's) holding a red view at (10, 10).
 struct Scene {
@@ -71,9 +71,9 @@ TEST(UIViewRectCorners, RoundsOnlyTheChosenCorners) {
         CGFloat x, y;
         uint32_t expected;
     } cases[] = {
-        {1, 1, kWhite},    {198.5, 1, kWhite},  // the rounded top corners are cut away
-        {1, 98.5, kRed},   {198.5, 98.5, kRed},  // the bottom ones stay square
-        {100, 50, kRed},   {10, 1, kRed},       // inside, and along the top edge past the curve
+        {1, 1, kWhitePx},  {198.5, 1, kWhitePx},   // the rounded top corners are cut away
+        {1, 98.5, kRedPx}, {198.5, 98.5, kRedPx},  // the bottom ones stay square
+        {100, 50, kRedPx}, {10, 1, kRedPx},        // inside, and along the top edge past the curve
     };
     for (const auto& c : cases) EXPECT_EQ(scene.pixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
 }
@@ -84,10 +84,10 @@ TEST(UIViewRectCorners, PaddingInsetsTheOutline) {
     scene.save("rect-corners-padding.png");
 
     EXPECT_EQ(maskOutline(scene.view), CGRectMake(5, 5, 90, 90));
-    EXPECT_EQ(scene.pixel(2, 50), kWhite);
-    EXPECT_EQ(scene.pixel(50, 97.5), kWhite);
-    EXPECT_EQ(scene.pixel(5.5, 5.5), kRed);
-    EXPECT_EQ(scene.pixel(94.5, 94.5), kRed);
+    EXPECT_EQ(scene.pixel(2, 50), kWhitePx);
+    EXPECT_EQ(scene.pixel(50, 97.5), kWhitePx);
+    EXPECT_EQ(scene.pixel(5.5, 5.5), kRedPx);
+    EXPECT_EQ(scene.pixel(94.5, 94.5), kRedPx);
 
     // Four values come as top, bottom, left, right.
     auto other = UIView::viewWithFrame(CGRectMake(0, 0, 100, 100));
@@ -170,12 +170,12 @@ TEST(UIViewRectCorners, BorderFollowsTheRoundedOutlineOnceColourAndWidthAreSet) 
         CGFloat x, y;
         uint32_t expected;
     } cases[] = {
-        {0.5, 40, kBlue},  {2.5, 40, kBlue},  {4, 40, kRed},     // 3 points of border inside the left edge
-        {50, 0.5, kBlue},  {50, 59.5, kBlue}, {99.5, 10, kBlue},  // along the other edges
-        {50, 30, kRed},                                            // the middle
-        {7, 7, kBlue},     {4, 4, kWhite},    {10, 10, kRed},     // across the rounded top-left corner
-        {0.5, 59.5, kBlue}, {99.5, 0.5, kBlue},                   // the square corners keep the border
-        {97, 57, kWhite},                                          // the rounded bottom-right is cut
+        {0.5, 40, kBluePx},   {2.5, 40, kBluePx},  {4, 40, kRedPx},      // 3 points of border inside the left edge
+        {50, 0.5, kBluePx},   {50, 59.5, kBluePx}, {99.5, 10, kBluePx},  // along the other edges
+        {50, 30, kRedPx},                                                // the middle
+        {7, 7, kBluePx},      {4, 4, kWhitePx},    {10, 10, kRedPx},     // across the rounded top-left corner
+        {0.5, 59.5, kBluePx}, {99.5, 0.5, kBluePx},                      // the square corners keep the border
+        {97, 57, kWhitePx},                                              // the rounded bottom-right is cut
     };
     for (const auto& c : cases) EXPECT_EQ(scene.pixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
 
@@ -237,9 +237,9 @@ TEST(UIViewRectCorners, CircularRoundsEveryCornerAndNoTakesTheMaskAndBorderAway)
     EXPECT_EQ(RectCorners::radius(scene.view), 20);
     EXPECT_EQ(RectCorners::rectCorners(scene.view), UIRectCornerAllCorners);
     for (auto [x, y] : {std::pair{2.0, 2.0}, {38.0, 2.0}, {2.0, 38.0}, {38.0, 38.0}})
-        EXPECT_EQ(scene.pixel(x, y), kWhite) << x << ", " << y;
-    EXPECT_EQ(scene.pixel(20, 20), kRed);
-    EXPECT_EQ(scene.pixel(20, 0.5), kBlue);
+        EXPECT_EQ(scene.pixel(x, y), kWhitePx) << x << ", " << y;
+    EXPECT_EQ(scene.pixel(20, 20), kRedPx);
+    EXPECT_EQ(scene.pixel(20, 0.5), kBluePx);
 
     RectCorners::setCircular(scene.view, false);
     scene.save("rect-corners-not-circular.png");
@@ -249,7 +249,7 @@ TEST(UIViewRectCorners, CircularRoundsEveryCornerAndNoTakesTheMaskAndBorderAway)
     // The double-width ring is not left drawn around the square view.
     EXPECT_EQ(borderSublayer(scene.view), nullptr);
     for (auto [x, y] : {std::pair{1.0, 1.0}, {20.0, 0.5}, {6.0, 6.0}, {20.0, 20.0}})
-        EXPECT_EQ(scene.pixel(x, y), kRed) << x << ", " << y;
+        EXPECT_EQ(scene.pixel(x, y), kRedPx) << x << ", " << y;
 
     // Rounding again brings the same border back.
     RectCorners::remaskIfNecessary(scene.view);

@@ -52,7 +52,7 @@ namespace {
 using NimbravaTest::ForcedReply;
 using NimbravaTest::LocalCloud;
 
-std::string localized(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string localizedText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 class AccountSecurityTest : public NimbravaTest::ServiceClientTest {
 protected:
@@ -189,7 +189,7 @@ TEST_F(AccountSecurityTest, ThePhonePageCutsTheNumberAndAcceptsOnlyAMobileNumber
     field->setText("");
     type(field, "12345678901");
     EXPECT_FALSE(page->submitBtn()->isEnabled());
-    EXPECT_EQ(hudText(), localized("tvm_invalid_iphone"));
+    EXPECT_EQ(hudText(), localizedText("tvm_invalid_iphone"));
     SVProgressHUD::resetForTesting();
     field->setText("");
     type(field, "1380013");
@@ -216,15 +216,15 @@ TEST_F(AccountSecurityTest, AFirstBindingSendsTheCodeCountsDownAndBindsTheNumber
     EXPECT_EQ(sent[0]["body"]["type"].stringValue(), "CHANGE");
     EXPECT_EQ(sent[0]["body"]["sendBy"].stringValue(), "PHONE");
     EXPECT_EQ(code->contentLab()->text(),
-              NSString::stringWithFormat(localized("Login_Has_Send_To"), phone.substr(0, 3) + "****" + phone.substr(7)));
-    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localized("Login_ReGetSMSAfter"), 60L));
+              NSString::stringWithFormat(localizedText("Login_Has_Send_To"), phone.substr(0, 3) + "****" + phone.substr(7)));
+    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localizedText("Login_ReGetSMSAfter"), 60L));
     loop->advance(50);
-    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localized("Login_ReGetSMSAfter"), 10L));
+    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localizedText("Login_ReGetSMSAfter"), 10L));
     loop->advance(9);
-    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localized("Login_ReGetSMSAfter"), 1L));
+    EXPECT_EQ(code->timeAttributeStr().string(), NSString::stringWithFormat(localizedText("Login_ReGetSMSAfter"), 1L));
     EXPECT_FALSE(code->regetBtn()->isEnabled());
     loop->advance(1);
-    EXPECT_EQ(code->timeAttributeStr().string(), localized("Login_Get_SMS"));
+    EXPECT_EQ(code->timeAttributeStr().string(), localizedText("Login_Get_SMS"));
     EXPECT_TRUE(code->regetBtn()->isEnabled());
 
     // Six digits enable submit; deleting one disables it again.
@@ -255,7 +255,7 @@ TEST_F(AccountSecurityTest, CodeAndBindingRefusalsKeepThePage) {
     type(input->textField(), right == "000000" ? "111111" : "000000");
     code->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     ASSERT_TRUE(waitFor([&] { return received("/check_verify_code").size() == 1 && hudText() != ""; }));
-    EXPECT_EQ(hudText(), localized("account_code_2204"));
+    EXPECT_EQ(hudText(), localizedText("account_code_2204"));
     EXPECT_EQ(top<SAGetSmsCodeViewController>(), code);
 
     // The check passes, the binding is refused: each code's own text.
@@ -274,7 +274,7 @@ TEST_F(AccountSecurityTest, CodeAndBindingRefusalsKeepThePage) {
         type(input->textField(), cloud->verifyCode(phone));
         code->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
         ASSERT_TRUE(waitFor([&] { return received("/user/bind/auth_info").size() == 1 && hudText() != ""; })) << refusal.code;
-        EXPECT_EQ(hudText(), localized(refusal.key)) << refusal.code;
+        EXPECT_EQ(hudText(), localizedText(refusal.key)) << refusal.code;
         EXPECT_EQ(top<SAGetSmsCodeViewController>(), code);
     }
 
@@ -355,7 +355,7 @@ TEST_F(AccountSecurityTest, APastedPasswordThatDoesNotFitIsRefusedWithTheRule) {
     auto field = page->upPwdTextField();
     type(field, "Abcdefghijklmnopqrstuvwxy1");
     EXPECT_EQ(field->text(), "") << "nothing of it is taken";
-    EXPECT_EQ(hudText(), localized("mine_change_pwd_tips2"));
+    EXPECT_EQ(hudText(), localizedText("mine_change_pwd_tips2"));
     type(field, "Abcdefghij");
     type(field, "klmnopqrs1");
     EXPECT_EQ(field->text(), "Abcdefghijklmnopqrs1");
@@ -371,7 +371,7 @@ TEST_F(AccountSecurityTest, ChangingThePasswordRepliesAsATableAndSuccessSignsOut
     type(page->oldPwdTextField(), "Wrong-Pass-9");
     type(page->upPwdTextField(), "lowercase123");
     page->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    EXPECT_EQ(hudText(), localized("mine_change_pwd_tips2")) << "the rule is checked before anything is sent";
+    EXPECT_EQ(hudText(), localizedText("mine_change_pwd_tips2")) << "the rule is checked before anything is sent";
     EXPECT_TRUE(received("/user/modify_pwd").empty());
 
     page->upPwdTextField()->setText("");
@@ -381,8 +381,8 @@ TEST_F(AccountSecurityTest, ChangingThePasswordRepliesAsATableAndSuccessSignsOut
         std::string text;
     } cases[] = {
         {std::nullopt, SACommonTools::accountMessageForCode(2231)},  // the service's wrong password
-        {2212, localized("mine_change_pwd_tips3")},
-        {2228, localized("mine_change_pwd_tips6")},
+        {2212, localizedText("mine_change_pwd_tips3")},
+        {2228, localizedText("mine_change_pwd_tips6")},
     };
     for (const auto& c : cases) {
         SVProgressHUD::resetForTesting();
@@ -415,12 +415,12 @@ TEST_F(AccountSecurityTest, ChangingThePasswordRepliesAsATableAndSuccessSignsOut
 TEST_F(AccountSecurityTest, TheChangePageRefusesWithoutANetwork) {
     SARequestManager::sharedManager()->setStatus(0);
     auto page = push(NSNew<SAChangePwdViewController>());
-    EXPECT_EQ(hudText(), localized("network_error"));
+    EXPECT_EQ(hudText(), localizedText("network_error"));
     type(page->oldPwdTextField(), password);
     type(page->upPwdTextField(), "New-Pass-22");
     SVProgressHUD::resetForTesting();
     page->submitBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    EXPECT_EQ(hudText(), localized("network_error"));
+    EXPECT_EQ(hudText(), localizedText("network_error"));
     settle(0.5);
     EXPECT_TRUE(received("/user/modify_pwd").empty());
 }
@@ -439,9 +439,9 @@ TEST_F(AccountSecurityTest, SectionsFollowTheBiometryAndThePassword) {
         LAContext::setDeviceForTesting(device);
         auto page = push(NSNew<SAAccountSafeViewController>());
         EXPECT_EQ(page->formModel()->sectionArray().size(), c.sections) << c.biometry;
-        EXPECT_EQ(page->item(0, 0)->funcName, localized("mine_account_item0")) << "the account has a password";
-        EXPECT_EQ(page->item(0, 1)->detailText, localized("mine_wx_bind")) << "no phone bound";
-        EXPECT_EQ(page->item(0, 2)->detailText, localized("mine_wx_bind"));
+        EXPECT_EQ(page->item(0, 0)->funcName, localizedText("mine_account_item0")) << "the account has a password";
+        EXPECT_EQ(page->item(0, 1)->detailText, localizedText("mine_wx_bind")) << "no phone bound";
+        EXPECT_EQ(page->item(0, 2)->detailText, localizedText("mine_wx_bind"));
         navigation->popViewControllerAnimated(false);
         loop->runUntilIdle();
     }
@@ -487,10 +487,10 @@ TEST_F(AccountSecurityTest, BindRepliesAsATable) {
         std::optional<long> forced;
         std::string text;
     } cases[] = {
-        {"WX", 2222, localized("mine_wx_bind_other")},   {"QQ", 2222, localized("mine_qq_bind_other")},
-        {"IOS", 2222, localized("mine_ios_bind_other")}, {"QQ", 2034, localized("mine_bind_2034")},
-        {"WX", 2004, localized("mine_bind_2004")},       {"WX", 9999, SAAccountCommon::accountCodeText(9999)},
-        {"QQ", std::nullopt, localized("mine_bind_success")},
+        {"WX", 2222, localizedText("mine_wx_bind_other")},   {"QQ", 2222, localizedText("mine_qq_bind_other")},
+        {"IOS", 2222, localizedText("mine_ios_bind_other")}, {"QQ", 2034, localizedText("mine_bind_2034")},
+        {"WX", 2004, localizedText("mine_bind_2004")},       {"WX", 9999, SAAccountCommon::accountCodeText(9999)},
+        {"QQ", std::nullopt, localizedText("mine_bind_success")},
     };
     int attempt = 0;
     for (const auto& c : cases) {
@@ -503,7 +503,7 @@ TEST_F(AccountSecurityTest, BindRepliesAsATable) {
         EXPECT_EQ(hudText(), c.text) << c.social << " " << c.forced.value_or(1000);
     }
     EXPECT_TRUE(SAUserInfo::userInfo()->userInfoModel()->qqBind);
-    EXPECT_EQ(page->item(0, 3)->detailText, localized("mine_wx_unbind"));
+    EXPECT_EQ(page->item(0, 3)->detailText, localizedText("mine_wx_unbind"));
     loadProfile();
     EXPECT_TRUE(SAUserInfo::userInfo()->userInfoModel()->qqBind) << "the service holds the binding";
 
@@ -513,7 +513,7 @@ TEST_F(AccountSecurityTest, BindRepliesAsATable) {
     page->loginedBindOpenId("", "UNBIND", "QQ");
     ASSERT_TRUE(waitFor([&] { return !received("/user/social_type").empty(); }));
     settle(10);
-    EXPECT_EQ(page->item(0, 3)->detailText, localized("mine_wx_unbind")) << "a lost reply changes nothing";
+    EXPECT_EQ(page->item(0, 3)->detailText, localizedText("mine_wx_unbind")) << "a lost reply changes nothing";
 }
 
 TEST_F(AccountSecurityTest, TheBiometricSwitch) {
@@ -629,7 +629,7 @@ TEST_F(AccountSecurityTest, TerminalsListRenameAndRemoveOnlyWhatTheServiceAccept
     confirm->sureBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     loop->advance(1);
     ASSERT_TRUE(waitFor([&] { return page->sources().size() == count - 1; }));
-    EXPECT_EQ(hudText(), localized("mine_delete_success"));
+    EXPECT_EQ(hudText(), localizedText("mine_delete_success"));
 }
 
 // ---- Closing ----
@@ -739,7 +739,7 @@ TEST_F(AccountSecurityTest, AScannedLoginCodeIsReportedThenConfirmed) {
     page->confirmBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     ASSERT_TRUE(waitFor([&] { return received("/user/qr_confirm").size() == 1; }));
     settle();
-    EXPECT_EQ(hudText(), localized("scan_code_login_success"));
+    EXPECT_EQ(hudText(), localizedText("scan_code_login_success"));
     loop->advance(1);
     EXPECT_FALSE(scanner->presentedViewController());
     EXPECT_TRUE(called);
@@ -749,7 +749,7 @@ TEST_F(AccountSecurityTest, AScannedLoginCodeIsReportedThenConfirmed) {
     SVProgressHUD::resetForTesting();
     scanner->addDeviceQRString("QRCODELOGIN_unknown");
     ASSERT_TRUE(waitFor([&] { return scanner->isScanning() && hudText() != ""; }));
-    EXPECT_EQ(hudText(), localized("network_error_again"));
+    EXPECT_EQ(hudText(), localizedText("network_error_again"));
     EXPECT_FALSE(scanner->presentedViewController());
 }
 
@@ -762,8 +762,8 @@ TEST_F(AccountSecurityTest, TheLoginConfirmationPageAnswers) {
         std::string text;
     };
     const Case cases[] = {
-        {"refused confirm", true, ForcedReply{.path = "/user/qr_confirm", .code = 2241}, true, localized("network_error_again")},
-        {"lost confirm", true, ForcedReply{.path = "/user/qr_confirm", .drop = true}, true, localized("network_error_again")},
+        {"refused confirm", true, ForcedReply{.path = "/user/qr_confirm", .code = 2241}, true, localizedText("network_error_again")},
+        {"lost confirm", true, ForcedReply{.path = "/user/qr_confirm", .drop = true}, true, localizedText("network_error_again")},
         {"malformed confirm", true, ForcedReply{.path = "/user/qr_confirm", .body = std::string("<html>")}, true, ""},
         {"refusal with an error", false, ForcedReply{.path = "/user/qr_confirm", .code = 2241}, false, ""},
         {"refusal", false, std::nullopt, false, ""},
@@ -853,7 +853,7 @@ TEST_F(AccountSecurityTest, TheAvatarIsRegisteredOnlyAfterAnAcceptedUpload) {
     page->croppedImage(picture);
     ASSERT_TRUE(waitFor([&] { return received("/storage/object").size() == 1 && hudText() != ""; }));
     settle();
-    EXPECT_EQ(hudText(), localized("mine_avatar_upload_fail"));
+    EXPECT_EQ(hudText(), localizedText("mine_avatar_upload_fail"));
     size_t registrations = 0;
     for (const auto& request : received("/user/icon")) registrations += request["method"].stringValue() == "PUT";
     EXPECT_EQ(registrations, 0u);
@@ -890,7 +890,7 @@ TEST_F(AccountSecurityTest, NicknameRules) {
     loop->runUntilIdle();
     page->setRecUsername("Bad\xF0\x9F\x98\x80");
     tapAlert(1);
-    EXPECT_EQ(hudText(), NSString::stringWithFormat(localized("device_inputlimits"), std::string("20")));
+    EXPECT_EQ(hudText(), NSString::stringWithFormat(localizedText("device_inputlimits"), std::string("20")));
     settle(0.5);
     EXPECT_TRUE(received("/user/nickname").empty());
 
@@ -902,7 +902,7 @@ TEST_F(AccountSecurityTest, NicknameRules) {
     cloud->force({.path = "/user/nickname", .code = 1001});
     page->setRecUsername("Other");
     page->submitNicknameAction();
-    ASSERT_TRUE(waitFor([&] { return received("/user/nickname").size() == 1 && hudText() == localized("mine_nickname_tips1"); }));
+    ASSERT_TRUE(waitFor([&] { return received("/user/nickname").size() == 1 && hudText() == localizedText("mine_nickname_tips1"); }));
     EXPECT_EQ(page->item(0, 1)->detailText, "Kitchen Phone");
 }
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kWait = 20;  // real seconds a device may take on a loaded machine
-constexpr const char* kPassword = "first;gen=pw";
+constexpr double kDeviceWait = 20;  // real seconds a device may take on a loaded machine
+constexpr const char* kDevicePassword = "first;gen=pw";
 
 // Keeps what arrives on the SDK's threads, read as the pages read it, and wakes the main run loop.
 class Receiver : public ConnectDelegate, public NimbravaSendDataDelegate {
@@ -87,7 +87,7 @@ protected:
         serial = serial.substr(0, 40);
         NimbravaTest::SimulatedDevice device;
         device.serial = serial;
-        device.password = kPassword;
+        device.password = kDevicePassword;
         device.name = "Porch recorder";
         device.deviceType = "NVR";
         device.channels = 2;
@@ -106,14 +106,14 @@ protected:
         cloud.reset();
         startCloud();
     }
-    std::string info(const std::string& password = kPassword) const {
+    std::string info(const std::string& password = kDevicePassword) const {
         return nlohmann::json{{"ip", "127.0.0.1"},       {"port", std::to_string(cloud->devicePort())},
                               {"user", "admin"},         {"password", password},
                               {"protocol", "REDERIRE1"}, {"sn", serial}}
             .dump(4);
     }
     // Window ch on the device's channel, accepted by the device.
-    ::testing::AssertionResult connect(int ch, int deviceChannel, const std::string& password = kPassword) {
+    ::testing::AssertionResult connect(int ch, int deviceChannel, const std::string& password = kDevicePassword) {
         auto view = std::make_shared<UIView>();
         view->initWithFrame(CGRectMake(0, 0, 160, 90));
         views.push_back(view);
@@ -121,7 +121,7 @@ protected:
         // Remote channels count from 0.
         if (sdk->deviceConnect(info(password), ch, view, deviceChannel - 1, 1, 0) != 0)
             return ::testing::AssertionFailure() << "not started";
-        if (!loop->runUntil([&] { return receiver->hasState(ch, 14) || receiver->hasState(ch, 11); }, kWait))
+        if (!loop->runUntil([&] { return receiver->hasState(ch, 14) || receiver->hasState(ch, 11); }, kDeviceWait))
             return ::testing::AssertionFailure() << "no answer to the handshake";
         if (!receiver->hasState(ch, 14)) return ::testing::AssertionFailure() << "refused";
         return ::testing::AssertionSuccess();
@@ -137,7 +137,7 @@ protected:
                     if (reply->chatType() == kind) found = reply;
                 return found != nullptr;
             },
-            kWait);
+            kDeviceWait);
         return found;
     }
     static std::string value(const SAOneRecevieData::Ptr& reply, const std::string& key) {
@@ -244,7 +244,7 @@ TEST_F(FirstGenerationChannelTest, APasswordChangeForAnotherUserIsRefused) {
     ASSERT_TRUE(connect(8, 1));
     SAOneSendData::sendChangePwdChannel(8, "guest", "n3w-pass", "");
     SAOneSendData::sendRemoteGetBasicInfo(8);
-    ASSERT_TRUE(loop->runUntil([&] { return receiver->count(8) >= 2; }, kWait));
+    ASSERT_TRUE(loop->runUntil([&] { return receiver->count(8) >= 2; }, kDeviceWait));
     const auto replies = receiver->take(8);
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0]->chatType(), 0);

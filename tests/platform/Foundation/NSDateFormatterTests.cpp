@@ -7,8 +7,8 @@ using DateTest::utc;
 
 namespace {
 
-std::shared_ptr<NSDateFormatter> formatterFor(const std::string& pattern, const char* locale = "en_US_POSIX",
-                                              const char* zone = nullptr) {
+std::shared_ptr<NSDateFormatter> dateFormatterFor(const std::string& pattern, const char* locale = "en_US_POSIX",
+                                                  const char* zone = nullptr) {
     auto formatter = NSNew<NSDateFormatter>();
     formatter->setLocale(NSLocale::localeWithLocaleIdentifier(locale));
     if (zone) formatter->setTimeZone(NSTimeZone::timeZoneWithName(zone));
@@ -45,7 +45,7 @@ TEST_F(NSDateFormatterTest, ApplicationPatternsRoundTrip) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        auto formatter = formatterFor(c.pattern);
+        auto formatter = dateFormatterFor(c.pattern);
         EXPECT_EQ(formatter->stringFromDate(c.date), c.text);
         auto parsed = formatter->dateFromString(c.text);
         ASSERT_TRUE(parsed.has_value());
@@ -67,8 +67,8 @@ TEST_F(NSDateFormatterTest, WeekBasedYearDiffersAtTheYearEnd) {
     for (const char* locale : {"en_US", "zh_CN"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(locale) + " " + c.date.description());
-            EXPECT_EQ(formatterFor("yyyy-MM-dd", locale)->stringFromDate(c.date), c.calendarYear);
-            EXPECT_EQ(formatterFor("YYYY-MM-dd", locale)->stringFromDate(c.date), c.weekYear);
+            EXPECT_EQ(dateFormatterFor("yyyy-MM-dd", locale)->stringFromDate(c.date), c.calendarYear);
+            EXPECT_EQ(dateFormatterFor("YYYY-MM-dd", locale)->stringFromDate(c.date), c.weekYear);
         }
     }
 }
@@ -92,16 +92,16 @@ TEST_F(NSDateFormatterTest, ZoneFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " " + c.zone);
-        EXPECT_EQ(formatterFor(c.pattern, "en_US_POSIX", c.zone)->stringFromDate(date), c.text);
+        EXPECT_EQ(dateFormatterFor(c.pattern, "en_US_POSIX", c.zone)->stringFromDate(date), c.text);
     }
     // A text with an offset is read in that offset, whatever the formatter's zone.
-    auto parsed = formatterFor("yyyy-MM-dd'T'HH:mm:ssXXX", "en_US_POSIX", "America/New_York")
+    auto parsed = dateFormatterFor("yyyy-MM-dd'T'HH:mm:ssXXX", "en_US_POSIX", "America/New_York")
                       ->dateFromString("2024-05-06T01:02:03Z");
     EXPECT_EQ(parsed, date);
 }
 
 TEST_F(NSDateFormatterTest, MillisecondsAreCutNotRounded) {
-    auto formatter = formatterFor("ss.SSS", "en_US_POSIX", "UTC");
+    auto formatter = dateFormatterFor("ss.SSS", "en_US_POSIX", "UTC");
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 1, 1, 0, 0, 7, 0.0999)), "07.099");
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 1, 1, 0, 0, 7, 0.9996)), "07.999");
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 1, 1, 0, 0, 7)), "07.000");
@@ -124,10 +124,10 @@ TEST_F(NSDateFormatterTest, ChineseNamesAndWesternDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_EQ(formatterFor(c.pattern, "zh_CN")->stringFromDate(tuesday), c.zh);
-        EXPECT_EQ(formatterFor(c.pattern, "en_US")->stringFromDate(tuesday), c.en);
+        EXPECT_EQ(dateFormatterFor(c.pattern, "zh_CN")->stringFromDate(tuesday), c.zh);
+        EXPECT_EQ(dateFormatterFor(c.pattern, "en_US")->stringFromDate(tuesday), c.en);
     }
-    auto zh = formatterFor("", "zh_CN");
+    auto zh = dateFormatterFor("", "zh_CN");
     EXPECT_EQ(zh->weekdaySymbols(),
               (std::vector<std::string>{"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"}));
     EXPECT_EQ(zh->shortWeekdaySymbols().front(), "周日");
@@ -135,7 +135,7 @@ TEST_F(NSDateFormatterTest, ChineseNamesAndWesternDigits) {
     EXPECT_EQ(zh->shortMonthSymbols().front(), "1月");
     EXPECT_EQ(zh->AMSymbol(), "上午");
     EXPECT_EQ(zh->PMSymbol(), "下午");
-    auto posix = formatterFor("", "en_US_POSIX");
+    auto posix = dateFormatterFor("", "en_US_POSIX");
     EXPECT_EQ(posix->AMSymbol(), "AM");
     EXPECT_EQ(posix->weekdaySymbols().front(), "Sunday");
     EXPECT_EQ(posix->shortMonthSymbols().back(), "Dec");
@@ -144,9 +144,9 @@ TEST_F(NSDateFormatterTest, ChineseNamesAndWesternDigits) {
 TEST_F(NSDateFormatterTest, TwentyFourHourPatternsIgnoreTheLocale) {
     // Five past one in the afternoon, with an English, 12-hour locale.
     const NSDate date = utc(2024, 5, 6, 5, 5);
-    EXPECT_EQ(formatterFor("HH:mm", "en_US")->stringFromDate(date), "13:05");
-    EXPECT_EQ(formatterFor("hh:mm a", "en_US_POSIX")->stringFromDate(date), "01:05 PM");
-    auto parsed = formatterFor("hh:mm a", "en_US_POSIX")->dateFromString("01:05 PM");
+    EXPECT_EQ(dateFormatterFor("HH:mm", "en_US")->stringFromDate(date), "13:05");
+    EXPECT_EQ(dateFormatterFor("hh:mm a", "en_US_POSIX")->stringFromDate(date), "01:05 PM");
+    auto parsed = dateFormatterFor("hh:mm a", "en_US_POSIX")->dateFromString("01:05 PM");
     EXPECT_EQ(parsed, utc(2000, 1, 1, 5, 5));
 }
 
@@ -175,17 +175,17 @@ TEST_F(NSDateFormatterTest, InitialisationHookAppliesToFormattersMadeAfterIt) {
 }
 
 TEST_F(NSDateFormatterTest, TakesTheDefaultZoneWhenMade) {
-    auto formatter = formatterFor("HH:mm");
+    auto formatter = dateFormatterFor("HH:mm");
     NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneWithName("UTC"));
     EXPECT_EQ(formatter->timeZone()->name(), "Asia/Shanghai");
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 5, 6, 1, 2)), "09:02");
-    EXPECT_EQ(formatterFor("HH:mm")->stringFromDate(utc(2024, 5, 6, 1, 2)), "01:02");
+    EXPECT_EQ(dateFormatterFor("HH:mm")->stringFromDate(utc(2024, 5, 6, 1, 2)), "01:02");
     formatter->setTimeZone(nullptr);
     EXPECT_EQ(formatter->timeZone()->name(), "UTC");
 }
 
 TEST_F(NSDateFormatterTest, StrictParsingRejectsBadTexts) {
-    auto formatter = formatterFor("yyyy-MM-dd HH:mm:ss");
+    auto formatter = dateFormatterFor("yyyy-MM-dd HH:mm:ss");
     for (const char* text : {"", "garbage", "2024-02-30 10:00:00", "2024-02-03 25:00:00", "2024-02-03 10:00:00xyz",
                              "2024-02-03 10:00:00 ", "2024-02-03", "2024/02/03 10:00:00", "\xff\xfe"}) {
         SCOPED_TRACE(text);
@@ -196,26 +196,26 @@ TEST_F(NSDateFormatterTest, StrictParsingRejectsBadTexts) {
 }
 
 TEST_F(NSDateFormatterTest, SkippedLocalTimesMoveForward) {
-    auto formatter = formatterFor("yyyy-MM-dd HH:mm:ss", "en_US_POSIX", "America/New_York");
+    auto formatter = dateFormatterFor("yyyy-MM-dd HH:mm:ss", "en_US_POSIX", "America/New_York");
     // 02:30 on 2024-03-10 does not exist in New York; it reads as 03:30 EDT.
     EXPECT_EQ(formatter->dateFromString("2024-03-10 02:30:00"), utc(2024, 3, 10, 7, 30));
     EXPECT_EQ(formatter->dateFromString("2024-03-10 03:30:00"), utc(2024, 3, 10, 7, 30));
     EXPECT_EQ(formatter->dateFromString("2024-11-03 00:30:00"), utc(2024, 11, 3, 4, 30));
     EXPECT_FALSE(formatter->dateFromString("2024-03-10 02:60:00").has_value());
     // A day whose midnight is skipped (Sao Paulo, 2018-11-04) still reads, as 01:00 of that day.
-    auto day = formatterFor("yyyy-MM-dd", "en_US_POSIX", "America/Sao_Paulo");
+    auto day = dateFormatterFor("yyyy-MM-dd", "en_US_POSIX", "America/Sao_Paulo");
     EXPECT_EQ(day->dateFromString("2018-11-04"), utc(2018, 11, 4, 3));
 }
 
 TEST_F(NSDateFormatterTest, TextsOfOtherParts) {
     // A moment read in UTC written in Shanghai.
-    auto formatter = formatterFor("yyyy-MM-dd'T'HH:mm:ss.SSSZ", "en_US_POSIX", "Asia/Shanghai");
+    auto formatter = dateFormatterFor("yyyy-MM-dd'T'HH:mm:ss.SSSZ", "en_US_POSIX", "Asia/Shanghai");
     auto date = formatter->dateFromString("2023-05-06T01:02:03.000+0000");
     ASSERT_TRUE(date.has_value());
     formatter->setDateFormat("yyyy-MM-dd HH:mm:ss");
     EXPECT_EQ(formatter->stringFromDate(*date), "2023-05-06 09:02:03");
     // A build time, as a compiler writes it.
-    EXPECT_EQ(formatterFor("MMM dd yyyy HH:mm:ss", "en_US", "UTC")->dateFromString("Dec 15 2025 18:30:00"),
+    EXPECT_EQ(dateFormatterFor("MMM dd yyyy HH:mm:ss", "en_US", "UTC")->dateFromString("Dec 15 2025 18:30:00"),
               utc(2025, 12, 15, 18, 30));
 }
 
@@ -242,13 +242,13 @@ TEST_F(NSDateFormatterTest, PatternsFromTemplates) {
     auto zh = NSLocale::localeWithLocaleIdentifier("zh_CN");
     EXPECT_EQ(NSDateFormatter::dateFormatFromTemplate("MMMdEEE", 0, zh), "M月d日EEE");
     EXPECT_EQ(NSDateFormatter::dateFormatFromTemplate("MMMd", 0, NSLocale::localeWithLocaleIdentifier("en_US")), "MMM d");
-    auto formatter = formatterFor("", "zh_CN");
+    auto formatter = dateFormatterFor("", "zh_CN");
     formatter->setLocalizedDateFormatFromTemplate("MMMdEEE");
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 12, 31, 6)), "12月31日周二");
 }
 
 TEST_F(NSDateFormatterTest, TwoDigitYears) {
-    auto formatter = formatterFor("yy-MM-dd", "en_US_POSIX", "UTC");
+    auto formatter = dateFormatterFor("yy-MM-dd", "en_US_POSIX", "UTC");
     formatter->setTwoDigitStartDate(utc(1950, 1, 1));
     EXPECT_EQ(formatter->dateFromString("30-01-02"), utc(2030, 1, 2));
     EXPECT_EQ(formatter->dateFromString("60-01-02"), utc(1960, 1, 2));
@@ -256,23 +256,23 @@ TEST_F(NSDateFormatterTest, TwoDigitYears) {
 }
 
 TEST_F(NSDateFormatterTest, CalendarWeekRulesAndDefaultDate) {
-    auto formatter = formatterFor("YYYY ww", "en_US_POSIX", "UTC");
+    auto formatter = dateFormatterFor("YYYY ww", "en_US_POSIX", "UTC");
     EXPECT_EQ(formatter->stringFromDate(utc(2021, 1, 1)), "2021 01");
     formatter->setCalendar(NSCalendar::calendarWithIdentifier(NSCalendarIdentifierISO8601));
     EXPECT_EQ(formatter->stringFromDate(utc(2021, 1, 1)), "2020 53");
     EXPECT_EQ(formatter->calendar()->calendarIdentifier(), NSCalendarIdentifierISO8601);
 
-    auto time = formatterFor("HH:mm", "en_US_POSIX", "UTC");
+    auto time = dateFormatterFor("HH:mm", "en_US_POSIX", "UTC");
     time->setDefaultDate(utc(2024, 5, 6, 23, 59));
     EXPECT_EQ(time->dateFromString("10:30"), utc(2024, 5, 6, 10, 30));
 }
 
 TEST_F(NSDateFormatterTest, UnusablePatternsGiveEmptyResults) {
-    auto formatter = formatterFor("yyyy 'unterminated");
+    auto formatter = dateFormatterFor("yyyy 'unterminated");
     // ICU reads the open quote as running to the end; the year before it is still formatted.
     EXPECT_EQ(formatter->stringFromDate(utc(2024, 1, 1)).rfind("2024 ", 0), 0u);
     EXPECT_FALSE(formatter->dateFromString("2024 x").has_value());
-    auto none = formatterFor("");
+    auto none = dateFormatterFor("");
     EXPECT_EQ(none->stringFromDate(utc(2024, 1, 1)), "");
     EXPECT_FALSE(none->dateFromString("2024").has_value());
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::shared_ptr<NSNumberFormatter> formatterFor(NSNumberFormatterStyle style, const char* locale = "en_US") {
+std::shared_ptr<NSNumberFormatter> numberFormatterFor(NSNumberFormatterStyle style, const char* locale = "en_US") {
     auto formatter = NSNew<NSNumberFormatter>();
     formatter->setLocale(NSLocale::localeWithLocaleIdentifier(locale));
     formatter->setNumberStyle(style);
@@ -35,30 +35,30 @@ TEST(NSNumberFormatter, StylesOfTheLocale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.text);
-        EXPECT_EQ(formatterFor(c.style, c.locale)->stringFromNumber(c.value), c.text);
+        EXPECT_EQ(numberFormatterFor(c.style, c.locale)->stringFromNumber(c.value), c.text);
     }
-    EXPECT_EQ(formatterFor(NSNumberFormatterNoStyle)->stringFromNumber(9007199254740993LL), "9007199254740993");
-    EXPECT_EQ(formatterFor(NSNumberFormatterDecimalStyle)->stringFromNumber(1234567), "1,234,567");
+    EXPECT_EQ(numberFormatterFor(NSNumberFormatterNoStyle)->stringFromNumber(9007199254740993LL), "9007199254740993");
+    EXPECT_EQ(numberFormatterFor(NSNumberFormatterDecimalStyle)->stringFromNumber(1234567), "1,234,567");
 }
 
 TEST(NSNumberFormatter, DefaultsPerStyle) {
-    auto none = formatterFor(NSNumberFormatterNoStyle);
+    auto none = numberFormatterFor(NSNumberFormatterNoStyle);
     EXPECT_EQ(none->maximumFractionDigits(), 0u);
     EXPECT_FALSE(none->usesGroupingSeparator());
-    auto decimal = formatterFor(NSNumberFormatterDecimalStyle);
+    auto decimal = numberFormatterFor(NSNumberFormatterDecimalStyle);
     EXPECT_EQ(decimal->maximumFractionDigits(), 3u);
     EXPECT_EQ(decimal->minimumFractionDigits(), 0u);
     EXPECT_TRUE(decimal->usesGroupingSeparator());
     EXPECT_EQ(decimal->groupingSeparator(), ",");
     EXPECT_EQ(decimal->decimalSeparator(), ".");
     EXPECT_EQ(decimal->roundingMode(), NSNumberFormatterRoundHalfEven);
-    EXPECT_EQ(formatterFor(NSNumberFormatterCurrencyStyle)->currencyCode(), "USD");
-    EXPECT_EQ(formatterFor(NSNumberFormatterCurrencyStyle, "zh_CN")->currencyCode(), "CNY");
+    EXPECT_EQ(numberFormatterFor(NSNumberFormatterCurrencyStyle)->currencyCode(), "USD");
+    EXPECT_EQ(numberFormatterFor(NSNumberFormatterCurrencyStyle, "zh_CN")->currencyCode(), "CNY");
 }
 
 TEST(NSNumberFormatter, ExactlyNDecimalsWithGrouping) {
     // A decimal-style formatter with exactly two decimals, as amounts are shown.
-    auto formatter = formatterFor(NSNumberFormatterDecimalStyle);
+    auto formatter = numberFormatterFor(NSNumberFormatterDecimalStyle);
     formatter->setMinimumFractionDigits(2);
     formatter->setMaximumFractionDigits(2);
     EXPECT_EQ(formatter->stringFromNumber(1234.5), "1,234.50");
@@ -87,7 +87,7 @@ TEST(NSNumberFormatter, RoundingModes) {
     };
     const double values[] = {2.5, -2.5, 2.4, 3.5};
     for (const auto& c : cases) {
-        auto formatter = formatterFor(NSNumberFormatterNoStyle);
+        auto formatter = numberFormatterFor(NSNumberFormatterNoStyle);
         formatter->setRoundingMode(c.mode);
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(values[i]));
@@ -97,12 +97,12 @@ TEST(NSNumberFormatter, RoundingModes) {
 }
 
 TEST(NSNumberFormatter, DigitsSeparatorsAndAffixes) {
-    auto formatter = formatterFor(NSNumberFormatterNoStyle);
+    auto formatter = numberFormatterFor(NSNumberFormatterNoStyle);
     formatter->setMinimumIntegerDigits(3);
     EXPECT_EQ(formatter->stringFromNumber(7), "007");
     EXPECT_EQ(formatter->minimumIntegerDigits(), 3u);
 
-    auto custom = formatterFor(NSNumberFormatterDecimalStyle);
+    auto custom = numberFormatterFor(NSNumberFormatterDecimalStyle);
     custom->setGroupingSeparator(" ");
     custom->setDecimalSeparator(",");
     EXPECT_EQ(custom->stringFromNumber(1234567.25), "1 234 567,25");
@@ -114,7 +114,7 @@ TEST(NSNumberFormatter, DigitsSeparatorsAndAffixes) {
     EXPECT_EQ(custom->positivePrefix(), "+");
     EXPECT_EQ(custom->negativePrefix(), "-");
 
-    auto yuan = formatterFor(NSNumberFormatterCurrencyStyle);
+    auto yuan = numberFormatterFor(NSNumberFormatterCurrencyStyle);
     yuan->setCurrencyCode("CNY");
     EXPECT_EQ(yuan->stringFromNumber(3.0), "CN¥3.00");
 }
@@ -140,9 +140,9 @@ TEST(NSNumberFormatter, ReadsWholeTextsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(formatterFor(c.style)->numberFromString(c.text), c.value);
+        EXPECT_EQ(numberFormatterFor(c.style)->numberFromString(c.text), c.value);
     }
-    auto lenient = formatterFor(NSNumberFormatterPercentStyle);
+    auto lenient = numberFormatterFor(NSNumberFormatterPercentStyle);
     lenient->setLenient(true);
     EXPECT_EQ(lenient->numberFromString("25"), 0.25);  // the percent sign may be left out
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr NSUInteger kNotFound = static_cast<NSUInteger>(NSNotFound);
+constexpr NSUInteger kUnmatchedLocation = static_cast<NSUInteger>(NSNotFound);
 
 std::shared_ptr<NSRegularExpression> regex(const std::string& pattern, NSRegularExpressionOptions options = 0) {
     NSError error;
@@ -41,15 +41,15 @@ TEST(NSRegularExpression, FindsMatchesWithGroupsInUTF16Units) {
     EXPECT_EQ(matches[0].rangeAtIndex(1), NSMakeRange(5, 2));
     EXPECT_EQ(matches[0].rangeAtIndex(2), NSMakeRange(7, 1));
     EXPECT_EQ(matches[1].range(), NSMakeRange(9, 3));
-    EXPECT_EQ(matches[1].rangeAtIndex(2), NSMakeRange(kNotFound, 0));  // group took no part
-    EXPECT_EQ(matches[1].rangeAtIndex(9), NSMakeRange(kNotFound, 0));
+    EXPECT_EQ(matches[1].rangeAtIndex(2), NSMakeRange(kUnmatchedLocation, 0));  // group took no part
+    EXPECT_EQ(matches[1].rangeAtIndex(9), NSMakeRange(kUnmatchedLocation, 0));
     EXPECT_EQ(NSString::substringWithRange(text, matches[1].rangeAtIndex(1)), "345");
     EXPECT_EQ(digits->numberOfMatchesInString(text), 2u);
     EXPECT_EQ(digits->numberOfCaptureGroups(), 2u);
     EXPECT_EQ(digits->rangeOfFirstMatchInString(text), NSMakeRange(5, 3));
     EXPECT_EQ(digits->rangeOfFirstMatchInString(text, 0, NSMakeRange(8, 100)), NSMakeRange(9, 3));
-    EXPECT_EQ(digits->rangeOfFirstMatchInString("none").location, kNotFound);
-    EXPECT_EQ(regex("\\d")->rangeOfFirstMatchInString("a1", NSMatchingAnchored).location, kNotFound);
+    EXPECT_EQ(digits->rangeOfFirstMatchInString("none").location, kUnmatchedLocation);
+    EXPECT_EQ(regex("\\d")->rangeOfFirstMatchInString("a1", NSMatchingAnchored).location, kUnmatchedLocation);
     EXPECT_EQ(regex("\\d")->numberOfMatchesInString("12a3", NSMatchingAnchored), 2u);  // contiguous from the start
     EXPECT_EQ(regex("^b")->numberOfMatchesInString("ab", 0, NSMakeRange(1, 1)), 1u);  // anchoring bounds
     EXPECT_EQ(regex("^b")->numberOfMatchesInString("ab", NSMatchingWithoutAnchoringBounds, NSMakeRange(1, 1)), 0u);

@@ -31,18 +31,18 @@ protected:
     }
 };
 
-dispatch_time_t after(double seconds) { return dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * NSEC_PER_SEC)); }
+dispatch_time_t fromNow(double seconds) { return dispatch_time(DISPATCH_TIME_NOW, int64_t(seconds * NSEC_PER_SEC)); }
 
 TEST_F(NSRunLoopTest, AdvanceRunsEveryKindOfItemInDueOrderWithTiesInSchedulingOrder) {
     Events events;
     auto target = NSNew<NSObject>();
     auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) { record(events, "timer")(); });
-    dispatch_after(after(1.0), dispatch_get_main_queue(), record(events, "after 1.0"));
+    dispatch_after(fromNow(1.0), dispatch_get_main_queue(), record(events, "after 1.0"));
     NSPerformSelectorAfterDelay(target, "perform", record(events, "perform 1.0"), 1.0);
-    dispatch_after(after(0.5), dispatch_get_main_queue(), record(events, "after 0.5"));
+    dispatch_after(fromNow(0.5), dispatch_get_main_queue(), record(events, "after 0.5"));
     NSPerformSelectorAfterDelay(target, "perform", record(events, "perform 0.75"), 0.75);
     auto source = dispatch_source_create(DISPATCH_SOURCE_TYPE_TIMER, 0, 0, dispatch_get_main_queue());
-    dispatch_source_set_timer(source, after(0.25), NSEC_PER_SEC / 2, 0);
+    dispatch_source_set_timer(source, fromNow(0.25), NSEC_PER_SEC / 2, 0);
     dispatch_source_set_event_handler(source, record(events, "source"));
     dispatch_resume(source);
 
@@ -63,14 +63,14 @@ TEST_F(NSRunLoopTest, AdvanceRunsEveryKindOfItemInDueOrderWithTiesInSchedulingOr
 
 TEST_F(NSRunLoopTest, WorkScheduledWhileAdvancingRunsInTheSameAdvanceWhenItFallsInTheWindow) {
     Events events;
-    dispatch_after(after(1.0), dispatch_get_main_queue(), [&] {
+    dispatch_after(fromNow(1.0), dispatch_get_main_queue(), [&] {
         record(events, "first")();
         dispatch_async(dispatch_get_main_queue(), record(events, "posted"));
-        dispatch_after(after(0.5), dispatch_get_main_queue(), record(events, "inside"));
-        dispatch_after(after(0.0), dispatch_get_main_queue(), record(events, "now"));
-        dispatch_after(after(1.5), dispatch_get_main_queue(), record(events, "outside"));
+        dispatch_after(fromNow(0.5), dispatch_get_main_queue(), record(events, "inside"));
+        dispatch_after(fromNow(0.0), dispatch_get_main_queue(), record(events, "now"));
+        dispatch_after(fromNow(1.5), dispatch_get_main_queue(), record(events, "outside"));
     });
-    dispatch_after(after(1.2), dispatch_get_main_queue(), record(events, "second"));
+    dispatch_after(fromNow(1.2), dispatch_get_main_queue(), record(events, "second"));
 
     NSUInteger ran = loop->advance(2.0);
 
@@ -93,7 +93,7 @@ TEST_F(NSRunLoopTest, RunUntilIdleRunsPostedAndDueWorkWithoutMovingTime) {
     });
     dispatch_async(dispatch_get_main_queue(), record(events, "b"));
     NSPerformSelectorAfterDelay(NSNew<NSObject>(), "zero", record(events, "zero delay"), 0);
-    dispatch_after(after(0.001), dispatch_get_main_queue(), record(events, "later"));
+    dispatch_after(fromNow(0.001), dispatch_get_main_queue(), record(events, "later"));
 
     EXPECT_EQ(loop->runUntilIdle(), 4u);
     EXPECT_EQ(NSClock::uptime(), before);
@@ -139,7 +139,7 @@ TEST_F(NSRunLoopTest, RunLoopOperationsOffTheMainThreadRunNothing) {
 TEST_F(NSRunLoopTest, HostLoopSeesTheNextDueTimeAndRunDueRunsOnePass) {
     EXPECT_EQ(loop->nextDueTime(), std::nullopt);
     Events events;
-    dispatch_after(after(3.0), dispatch_get_main_queue(), record(events, "timed"));
+    dispatch_after(fromNow(3.0), dispatch_get_main_queue(), record(events, "timed"));
     ASSERT_TRUE(loop->nextDueTime().has_value());
     EXPECT_DOUBLE_EQ(*loop->nextDueTime() - _start, 3.0);
 
@@ -185,7 +185,7 @@ TEST_F(NSRunLoopTest, ManualRunReturnsOnceABlockFromAnotherThreadStopsIt) {
 
 TEST_F(NSRunLoopTest, RunUntilDateOnTheManualClockAdvancesToTheDate) {
     Events events;
-    dispatch_after(after(1.0), dispatch_get_main_queue(), record(events, "due"));
+    dispatch_after(fromNow(1.0), dispatch_get_main_queue(), record(events, "due"));
     loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(2.0));
     EXPECT_EQ(events, (Events{{"due", 1.0}}));
     EXPECT_NEAR(elapsed(), 2.0, 1e-6);
@@ -201,11 +201,11 @@ TEST_F(NSRunLoopTest, BeforeWaitingObserversRunEachTimeThePassIsDoneBeforeTimeMo
             dispatch_async(dispatch_get_main_queue(), record(events, "after layout"));
         }
     });
-    dispatch_after(after(1.0), dispatch_get_main_queue(), [&] {
+    dispatch_after(fromNow(1.0), dispatch_get_main_queue(), [&] {
         record(events, "step")();
         layoutPending = true;
     });
-    dispatch_after(after(2.0), dispatch_get_main_queue(), record(events, "step"));
+    dispatch_after(fromNow(2.0), dispatch_get_main_queue(), record(events, "step"));
     loop->advance(2.5);
     Events expected = {{"observer", 0.0},     {"step", 1.0},     {"observer", 1.0}, {"after layout", 1.0},
                        {"observer", 1.0},     {"step", 2.0},     {"observer", 2.0}};

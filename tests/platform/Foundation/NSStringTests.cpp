@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr NSUInteger kNotFound = static_cast<NSUInteger>(NSNotFound);
+constexpr NSUInteger kNotFoundLocation = static_cast<NSUInteger>(NSNotFound);
 
 // Texts the application meets: ASCII, CJK, emoji with modifiers and joiners, flags, combining marks.
 const std::string kThumbsUpMedium = "\U0001F44D\U0001F3FD";                                      // 👍🏽
@@ -120,10 +120,10 @@ TEST(NSString, RangesClampInsteadOfFailing) {
     EXPECT_EQ(NSString::substringToIndex("abc", 10), "abc");
     EXPECT_EQ(NSString::substringWithRange("abc", NSMakeRange(1, 100)), "bc");
     EXPECT_EQ(NSString::substringWithRange("abc", NSMakeRange(5, 1)), "");
-    EXPECT_EQ(NSString::substringWithRange("abc", NSMakeRange(kNotFound, 0)), "");
+    EXPECT_EQ(NSString::substringWithRange("abc", NSMakeRange(kNotFoundLocation, 0)), "");
     EXPECT_EQ(NSString::substringWithRange("abc", NSMakeRange(1, ~NSUInteger(0))), "bc");
     EXPECT_EQ(NSString::stringByReplacingCharactersInRange("abc", NSMakeRange(2, 50), "Z"), "abZ");
-    EXPECT_EQ(NSString::rangeOfString("abc", "c", 0, NSMakeRange(9, 9)).location, kNotFound);
+    EXPECT_EQ(NSString::rangeOfString("abc", "c", 0, NSMakeRange(9, 9)).location, kNotFoundLocation);
 }
 
 TEST(NSString, ConvertsBetweenUTF16AndByteOffsets) {
@@ -200,7 +200,7 @@ struct SearchCase {
 };
 
 TEST(NSString, FindsRangesWithCompareOptions) {
-    const NSRange none{kNotFound, 0};
+    const NSRange none{kNotFoundLocation, 0};
     const SearchCase cases[] = {
         {"hello world", "o", 0, {4, 1}},
         {"hello world", "o", NSBackwardsSearch, {7, 1}},
@@ -242,7 +242,7 @@ TEST(NSString, FindsCharactersFromSets) {
     auto digits = NSCharacterSet::decimalDigitCharacterSet();
     EXPECT_EQ(NSString::rangeOfCharacterFromSet("ab12", digits), NSMakeRange(2, 1));
     EXPECT_EQ(NSString::rangeOfCharacterFromSet("ab12", digits, NSBackwardsSearch), NSMakeRange(3, 1));
-    EXPECT_EQ(NSString::rangeOfCharacterFromSet("ab12", digits, NSAnchoredSearch).location, kNotFound);
+    EXPECT_EQ(NSString::rangeOfCharacterFromSet("ab12", digits, NSAnchoredSearch).location, kNotFoundLocation);
     auto emoji = NSCharacterSet::characterSetWithRange(NSMakeRange(0x1F600, 0x50));
     EXPECT_EQ(NSString::rangeOfCharacterFromSet("中\U0001F600", emoji), NSMakeRange(1, 2));
 }

@@ -20,7 +20,7 @@ namespace {
 
 using Cloud = NimbravaTest::LocalCloud;
 
-constexpr double kWait = 20;
+constexpr double kSearchWait = 20;
 
 class SearchReceiver : public DeviceSearchCallBackDelegate {
 public:
@@ -100,7 +100,7 @@ protected:
     }
     // The SDK's threads post nothing to the main run loop: the wait looks again every few milliseconds.
     bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kWait));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(kSearchWait));
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             loop->runUntil(condition, 0.01);

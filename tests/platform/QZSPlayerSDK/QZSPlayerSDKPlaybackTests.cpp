@@ -47,8 +47,8 @@ namespace {
 using nlohmann::json;
 using Cloud = NimbravaTest::LocalCloud;
 
-constexpr double kWait = 30;  // real seconds a test waits for another thread at most
-const std::string kPassword = "play\"back\\pa/ss";
+constexpr double kPlaybackWait = 30;  // real seconds a test waits for another thread at most
+const std::string kPlaybackPassword = "play\"back\\pa/ss";
 
 int64_t now() { return int64_t(std::time(nullptr)); }
 
@@ -75,7 +75,7 @@ std::string localText(int64_t moment) {
     return text;
 }
 
-struct Event {
+struct PlaybackEvent {
     int id;
     int state;
     NSDictionary info;
@@ -95,11 +95,11 @@ public:
     void downPlayerId(int id, int state, const NSDictionary& json) override { add(_downloads, id, state, json); }
     void downFilePlayerId(int id, int state, const NSDictionary& json) override { add(_pictures, id, state, json); }
 
-    std::vector<Event> video() const { return read(_video); }
-    std::vector<Event> record() const { return read(_record); }
-    std::vector<Event> positions() const { return read(_positions); }
-    std::vector<Event> downloads() const { return read(_downloads); }
-    std::vector<Event> pictures() const { return read(_pictures); }
+    std::vector<PlaybackEvent> video() const { return read(_video); }
+    std::vector<PlaybackEvent> record() const { return read(_record); }
+    std::vector<PlaybackEvent> positions() const { return read(_positions); }
+    std::vector<PlaybackEvent> downloads() const { return read(_downloads); }
+    std::vector<PlaybackEvent> pictures() const { return read(_pictures); }
     std::vector<std::pair<PlistValue, bool>> lists() const {
         std::lock_guard lock(_mutex);
         return _lists;
@@ -118,14 +118,14 @@ public:
         _lists.clear();
         _dates.clear();
     }
-    static std::vector<int> states(const std::vector<Event>& events) {
+    static std::vector<int> states(const std::vector<PlaybackEvent>& events) {
         std::vector<int> states;
         for (const auto& event : events) states.push_back(event.state);
         return states;
     }
 
 private:
-    void add(std::vector<Event>& list, int id, int state, const NSDictionary& info) {
+    void add(std::vector<PlaybackEvent>& list, int id, int state, const NSDictionary& info) {
         {
             std::lock_guard lock(_mutex);
             list.push_back({id, state, info, NSThread::isMainThread()});
@@ -139,12 +139,12 @@ private:
         }
         dispatch_async(dispatch_get_main_queue(), [] {});
     }
-    std::vector<Event> read(const std::vector<Event>& list) const {
+    std::vector<PlaybackEvent> read(const std::vector<PlaybackEvent>& list) const {
         std::lock_guard lock(_mutex);
         return list;
     }
     mutable std::mutex _mutex;
-    std::vector<Event> _video, _record, _positions, _downloads, _pictures;
+    std::vector<PlaybackEvent> _video, _record, _positions, _downloads, _pictures;
     std::vector<std::pair<PlistValue, bool>> _lists, _dates;
 };
 
@@ -218,7 +218,7 @@ public:
         serial = serial.substr(0, 50);
         NimbravaTest::SimulatedDevice device;
         device.serial = serial;
-        device.password = kPassword;
+        device.password = kPlaybackPassword;
         device.name = "Recorder";
         device.accessProtocol = protocol;
         device.channels = channels;
@@ -229,12 +229,12 @@ public:
     }
     std::string infoFor(const std::string& serial) {
         return json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud().devicePort())}, {"user", "admin"},
-                    {"password", kPassword}, {"protocol", protocols[serial]}, {"sn", serial}}
+                    {"password", kPlaybackPassword}, {"protocol", protocols[serial]}, {"sn", serial}}
             .dump();
     }
-    bool waitFor(const std::function<bool()>& condition, double limit = kWait) { return loop->runUntil(condition, limit); }
+    bool waitFor(const std::function<bool()>& condition, double limit = kPlaybackWait) { return loop->runUntil(condition, limit); }
     // For what the SDK does without a callback: the main run loop is woken every few milliseconds.
-    bool waitLooking(const std::function<bool()>& condition, double limit = kWait) {
+    bool waitLooking(const std::function<bool()>& condition, double limit = kPlaybackWait) {
         std::atomic<bool> done{false};
         std::thread waker([&] {
             for (int i = 0; i < int(limit * 200) && !done; ++i) {
@@ -265,7 +265,7 @@ public:
     }
     // Waits until the view shows a moment that satisfies the condition; the last one read.
     std::optional<LocalCloud::RecordedMoment> waitForShown(const std::function<bool(const LocalCloud::RecordedMoment&)>& condition,
-                                                           double limit = kWait) {
+                                                           double limit = kPlaybackWait) {
         std::optional<LocalCloud::RecordedMoment> last;
         waitLooking([&] {
             last = shown();
@@ -592,7 +592,7 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadsByFileAndBySpanArePlayableMoviesWithTh
     }));
     for (const int id : {byFile, bySpan}) {
         SCOPED_TRACE(id);
-        std::vector<Event> mine;
+        std::vector<PlaybackEvent> mine;
         for (const auto& event : receiver->downloads())
             if (event.id == id) mine.push_back(event);
         ASSERT_GE(mine.size(), 2u);
@@ -639,7 +639,7 @@ TEST_F(QZSPlayerSDKPlaybackTest, AStoppedDownloadTellsOneSevenAndLeavesNothing) 
     // progress comes after the stop returns.
     const auto stopped = [&] {
         const auto events = receiver->downloads();
-        return std::count_if(events.begin(), events.end(), [](const Event& event) { return event.state == 7; });
+        return std::count_if(events.begin(), events.end(), [](const PlaybackEvent& event) { return event.state == 7; });
     };
     ASSERT_TRUE(waitFor([&] { return stopped() > 0; }));
     waitLooking([] { return false; }, 1);

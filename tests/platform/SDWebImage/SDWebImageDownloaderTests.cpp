@@ -76,7 +76,7 @@ struct Gate {
     }
 };
 
-struct Completion {
+struct DownloadCompletion {
     int calls = 0;
     UIImage::Ptr image;
     std::optional<NSError> error;
@@ -160,7 +160,7 @@ protected:
 
 TEST_F(SDWebImageDownloaderTest, AnHTTPSPictureShowsAndStaysInBothStores) {
     auto view = NSNew<UIImageView>();
-    Completion done;
+    DownloadCompletion done;
     sd_setImageWithURL(view, url("/picture.png"), placeholder, done.block());
     EXPECT_EQ(view->image(), placeholder);
     ASSERT_TRUE(waitFor([&] { return done.calls == 1; }));
@@ -172,7 +172,7 @@ TEST_F(SDWebImageDownloaderTest, AnHTTPSPictureShowsAndStaysInBothStores) {
     auto stored = SDImageCache::sharedImageCache()->diskImageDataForKey(url("/picture.png")->absoluteString());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->length(), picture.size());
-    Completion again;
+    DownloadCompletion again;
     sd_setImageWithURL(NSNew<UIImageView>(), url("/picture.png"), placeholder, again.block());  // answered in the call
     EXPECT_EQ(again.calls, 1) << "from memory, in the call";
     EXPECT_EQ(served, 1);
@@ -180,7 +180,7 @@ TEST_F(SDWebImageDownloaderTest, AnHTTPSPictureShowsAndStaysInBothStores) {
 
 TEST_F(SDWebImageDownloaderTest, ConcurrentRequestsOfOneKeyShareOneFetch) {
     std::vector<std::shared_ptr<UIImageView>> views;
-    std::vector<Completion> done(3);
+    std::vector<DownloadCompletion> done(3);
     for (auto& completion : done) {
         views.push_back(NSNew<UIImageView>());
         sd_setImageWithURL(views.back(), url("/held.png"), placeholder, completion.block());
@@ -201,7 +201,7 @@ TEST_F(SDWebImageDownloaderTest, ConcurrentRequestsOfOneKeyShareOneFetch) {
 TEST_F(SDWebImageDownloaderTest, ANewerRequestForAViewCancelsTheOlderFetch) {
     auto view = NSNew<UIImageView>();
     auto other = NSNew<UIImageView>();
-    Completion older, newer, sharing;
+    DownloadCompletion older, newer, sharing;
     auto downloader = SDWebImageDownloader::sharedDownloader();
 
     // While another view waits for the same picture, the fetch goes on for that one.
@@ -219,7 +219,7 @@ TEST_F(SDWebImageDownloaderTest, ANewerRequestForAViewCancelsTheOlderFetch) {
 
     // With nobody else waiting, the older fetch stops at once.
     SDImageCache::sharedImageCache()->clearMemory();
-    Completion cancelled;
+    DownloadCompletion cancelled;
     sd_setImageWithURL(view, url("/held.png?again"), placeholder, cancelled.block());
     EXPECT_EQ(downloader->currentDownloadCount(), 1u);
     sd_cancelCurrentImageLoad(view);
@@ -253,7 +253,7 @@ TEST_F(SDWebImageDownloaderTest, WhatTheDownloaderRefusesLeavesThePlaceholder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto view = NSNew<UIImageView>();
-        Completion done;
+        DownloadCompletion done;
         sd_setImageWithURL(view, NSURL::URLWithString(c.address), placeholder, done.block());
         ASSERT_TRUE(waitFor([&] { return done.calls == 1; }));
         EXPECT_FALSE(done.image);
@@ -271,7 +271,7 @@ TEST_F(SDWebImageDownloaderTest, WhatTheDownloaderRefusesLeavesThePlaceholder) {
     // A sound picture past the decoding cap, and a server whose certificate another CA signed.
     SDWebImageDownloader::sharedDownloader()->setMaximumPicturePixels(24 * 15);
     auto view = NSNew<UIImageView>();
-    Completion tooLarge;
+    DownloadCompletion tooLarge;
     sd_setImageWithURL(view, url("/picture.png"), placeholder, tooLarge.block());
     ASSERT_TRUE(waitFor([&] { return tooLarge.calls == 1; }));
     ASSERT_TRUE(tooLarge.error);
@@ -280,18 +280,18 @@ TEST_F(SDWebImageDownloaderTest, WhatTheDownloaderRefusesLeavesThePlaceholder) {
     SDWebImageDownloader::sharedDownloader()->setMaximumPicturePixels(24 * 16);
     NimbravaTest::TestCertificates stranger({"localhost"}, "Another CA");
     NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(stranger.caFile());
-    Completion untrusted;
+    DownloadCompletion untrusted;
     sd_setImageWithURL(view, url("/picture.png?b"), placeholder, untrusted.block());
     ASSERT_TRUE(waitFor([&] { return untrusted.calls == 1; }));
     ASSERT_TRUE(untrusted.error);
     EXPECT_EQ(untrusted.error->domain, NSURLErrorDomain);
     EXPECT_EQ(served, 1) << "the picture within the cap was fetched; the untrusted server was never asked";
     NSURLSessionConfiguration::setDefaultTrustedCertificatesFile(server.caFile());
-    Completion fits;
+    DownloadCompletion fits;
     sd_setImageWithURL(view, url("/picture.png?c"), placeholder, fits.block());
     ASSERT_TRUE(waitFor([&] { return fits.calls == 1; }));
     EXPECT_TRUE(fits.image) << "24 x 16 is within a cap of as many pixels";
-    Completion redirected;
+    DownloadCompletion redirected;
     sd_setImageWithURL(view, url("/around.png"), placeholder, redirected.block());
     ASSERT_TRUE(waitFor([&] { return redirected.calls == 1; }));
     EXPECT_TRUE(redirected.image) << "a redirect on the same host is followed";

@@ -23,7 +23,7 @@ UIImage::Ptr solidImage(CGSize size, const UIColor::Ptr& color) {
     return image;
 }
 
-struct Completion {
+struct WebCacheCompletion {
     int calls = 0;
     UIImage::Ptr image;
     std::optional<NSError> error;
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(UIImageViewWebCacheTest, AFileURLShowsThePlaceholderThenThePictureAndCachesIt) {
     auto url = NSURL::fileURLWithPath(writePicture("avatar@2x.png", {40, 40}));
-    Completion done;
+    WebCacheCompletion done;
     sd_setImageWithURL(view, url, placeholder, done.block());
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(done.calls, 0) << "a fetch ends later, on the main queue";
@@ -86,14 +86,14 @@ TEST_F(UIImageViewWebCacheTest, AFileURLShowsThePlaceholderThenThePictureAndCach
 
     // Another view gets it from memory at once, then from the disk once memory is gone.
     auto second = NSNew<UIImageView>();
-    Completion fromMemory;
+    WebCacheCompletion fromMemory;
     sd_setImageWithURL(second, url, placeholder, fromMemory.block());
     ASSERT_EQ(fromMemory.calls, 1);
     EXPECT_EQ(fromMemory.type, SDImageCacheTypeMemory);
     EXPECT_EQ(second->image(), done.image);
     SDImageCache::sharedImageCache()->clearMemory();
     NSDispatchWaitForBackgroundWork();  // the disk copy is written on the cache's queue
-    Completion fromDisk;
+    WebCacheCompletion fromDisk;
     sd_setImageWithURL(second, url, placeholder, fromDisk.block());
     ASSERT_EQ(fromDisk.calls, 1);
     EXPECT_EQ(fromDisk.type, SDImageCacheTypeDisk);
@@ -116,7 +116,7 @@ TEST_F(UIImageViewWebCacheTest, WhatCannotBeFetchedLeavesThePlaceholder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Completion done;
+        WebCacheCompletion done;
         sd_setImageWithURL(view, c.url, placeholder, done.block());
         finishLoads();
         ASSERT_EQ(done.calls, 1);
@@ -130,7 +130,7 @@ TEST_F(UIImageViewWebCacheTest, WhatCannotBeFetchedLeavesThePlaceholder) {
 }
 
 TEST_F(UIImageViewWebCacheTest, ANilURLAnswersAtOnce) {
-    Completion done;
+    WebCacheCompletion done;
     sd_setImageWithURL(view, nullptr, placeholder, done.block());
     ASSERT_EQ(done.calls, 1);
     EXPECT_EQ(done.error->code, SDWebImageErrorInvalidURL);
@@ -142,7 +142,7 @@ TEST_F(UIImageViewWebCacheTest, ANilURLAnswersAtOnce) {
 
 TEST_F(UIImageViewWebCacheTest, ANewerCallOrACancelDropsTheOlderPicture) {
     auto url = NSURL::fileURLWithPath(writePicture("old.png", {8, 8}));
-    Completion older, newer;
+    WebCacheCompletion older, newer;
     sd_setImageWithURL(view, url, placeholder, older.block());
     auto other = solidImage({2, 2}, UIColor::blueColor());
     sd_setImageWithURL(view, nullptr, other, newer.block());
@@ -153,7 +153,7 @@ TEST_F(UIImageViewWebCacheTest, ANewerCallOrACancelDropsTheOlderPicture) {
 
     SDImageCache::sharedImageCache()->clearMemory();
     auto url2 = NSURL::fileURLWithPath(writePicture("cancelled.png", {8, 8}));
-    Completion cancelled;
+    WebCacheCompletion cancelled;
     sd_setImageWithURL(view, url2, placeholder, cancelled.block());
     sd_cancelCurrentImageLoad(view);
     finishLoads();
@@ -163,7 +163,7 @@ TEST_F(UIImageViewWebCacheTest, ANewerCallOrACancelDropsTheOlderPicture) {
 
 TEST_F(UIImageViewWebCacheTest, AViewGoneBeforeItsPictureIsLeftAlone) {
     auto url = NSURL::fileURLWithPath(writePicture("late.png", {8, 8}));
-    Completion done;
+    WebCacheCompletion done;
     sd_setImageWithURL(view, url, placeholder, done.block());
     view.reset();
     finishLoads();

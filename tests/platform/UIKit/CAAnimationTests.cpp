@@ -24,7 +24,7 @@ using namespace NimbravaTest;
 
 namespace {
 
-class Recorder : public CAAnimationDelegate {
+class AnimationRecorder : public CAAnimationDelegate {
 public:
     std::vector<std::string> events;
     void animationDidStart(CAAnimation&) override { events.push_back("start"); }
@@ -93,7 +93,7 @@ TEST(CAAnimation, FillForwardsHoldsTheEndWhenNotRemoved) {
 
 TEST(CAAnimation, DelegateHearsStartAndStop) {
     auto layer = CALayer::layer();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<AnimationRecorder>();
     auto animation = move({0, 0}, {10, 0}, 0.3);
     animation->setDelegate(recorder);
     layer->addAnimation(animation, "m");

@@ -15,14 +15,7 @@
 namespace {
 
 using namespace NimbravaTest;
-
-
-CALayer::Ptr solid(CGRect frame, const CGColor& color) {
-    auto layer = CALayer::layer();
-    layer->setFrame(frame);
-    layer->setBackgroundColor(color);
-    return layer;
-}
+using LayerTest::solid;
 
 // What opaque layers hide is skipped, and the picture stays what it would be without the skipping.
 TEST(CARendererOcclusion, HiddenDrawingIsSkippedWithoutChangingThePicture) {

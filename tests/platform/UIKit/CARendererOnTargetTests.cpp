@@ -21,17 +21,11 @@
 namespace {
 
 using namespace NimbravaTest;
+using LayerTest::solid;
 using LayerTest::withoutActions;
 
-CALayer::Ptr solid(CGRect frame, const CGColor& color) {
-    auto layer = CALayer::layer();
-    layer->setFrame(frame);
-    layer->setBackgroundColor(color);
-    return layer;
-}
-
 // Antialiased shapes and a text; optionally a hole cleared in the middle.
-class Ink : public CALayer {
+class TextInk : public CALayer {
 public:
     int draws = 0;
     bool clears = false;
@@ -51,18 +45,18 @@ public:
 };
 
 // A root, a scrolling parent (bounds origin moves) masking to its bounds, and inks in it.
-struct Scene {
+struct ScrollScene {
     CALayer::Ptr root = solid(CGRectMake(0, 0, 80, 90), CGColor::rgb(0, 1, 0));
     CALayer::Ptr scroller = solid(CGRectMake(0, 10, 80, 70), CGColor::rgb(0.9, 0.9, 0.9));
     CARenderer::Ptr renderer = CARenderer::rendererWithSize({80, 90}, 2);
-    std::vector<std::shared_ptr<Ink>> inks;
-    explicit Scene(bool onTarget) {
+    std::vector<std::shared_ptr<TextInk>> inks;
+    explicit ScrollScene(bool onTarget) {
         renderer->setLayer(root);
         withoutActions([&] {
             scroller->setMasksToBounds(true);
             root->addSublayer(scroller);
             for (int i = 0; i < 4; ++i) {
-                auto ink = std::make_shared<Ink>();
+                auto ink = std::make_shared<TextInk>();
                 ink->setFrame(CGRectMake(5, 5 + 20 * i, 60, 18));  // the last one half shown
                 ink->setBackgroundColor(CGColor::rgb(1, 1, 1));
                 ink->setNeedsDisplay();
@@ -82,7 +76,7 @@ struct Scene {
 
 // Both scenes get the same changes and frames.
 struct Pair {
-    Scene ours{true}, reference{false};
+    ScrollScene ours{true}, reference{false};
     template <class F> void change(F&& f) {
         ours.change([&] { f(ours); });
         reference.change([&] { f(reference); });
@@ -112,14 +106,14 @@ TEST(CARendererOnTarget, PicturesMatchTheStoresThroughScrollingAndRedrawing) {
     EXPECT_EQ(p.ours.draws(), 4);
     // Scrolling by a few points: the stores take the pixels drawn on the target; nothing draws again.
     for (CGFloat y : {3.0, 7.5, 21.0, 0.0}) {
-        p.change([&](Scene& s) { s.scroller->setBounds(CGRectMake(0, y, 80, 70)); });
+        p.change([&](ScrollScene& s) { s.scroller->setBounds(CGRectMake(0, y, 80, 70)); });
         p.render();
         EXPECT_EQ(p.ours.renderer->stats().layersDisplayed, 0u);
         expectSame(p, "scrolled");
     }
     EXPECT_EQ(p.ours.draws(), 4) << "scrolling redraws nothing";
     // Redrawn with a new text, then scrolled before and after the next frame.
-    p.change([&](Scene& s) {
+    p.change([&](ScrollScene& s) {
         s.inks[1]->text = "Other 其他";
         s.inks[1]->setNeedsDisplay();
         s.inks[2]->text = "Third";
@@ -128,16 +122,16 @@ TEST(CARendererOnTarget, PicturesMatchTheStoresThroughScrollingAndRedrawing) {
     });
     p.render();
     expectSame(p, "redrawn while scrolling");
-    p.change([&](Scene& s) { s.scroller->setBounds(CGRectMake(0, 2, 80, 70)); });
+    p.change([&](ScrollScene& s) { s.scroller->setBounds(CGRectMake(0, 2, 80, 70)); });
     p.render();
     expectSame(p, "scrolled after the redraw");
     EXPECT_EQ(p.ours.draws(), 6);
     // A whole redraw and a new background colour.
-    p.change([&](Scene& s) { s.inks[0]->setBackgroundColor(CGColor::rgb(1, 0.8, 0.8)); });
+    p.change([&](ScrollScene& s) { s.inks[0]->setBackgroundColor(CGColor::rgb(1, 0.8, 0.8)); });
     p.ours.renderer->renderFull();
     p.reference.renderer->renderFull();
     expectSame(p, "full frame");
-    p.change([&](Scene& s) { s.scroller->setBounds(CGRectMake(0, 9, 80, 70)); });
+    p.change([&](ScrollScene& s) { s.scroller->setBounds(CGRectMake(0, 9, 80, 70)); });
     p.render();
     expectSame(p, "scrolled after the full frame");
 }
@@ -145,7 +139,7 @@ TEST(CARendererOnTarget, PicturesMatchTheStoresThroughScrollingAndRedrawing) {
 TEST(CARendererOnTarget, CutOrOverlappedLeavesGoThroughTheirStores) {
     Pair p;
     // The last ink half outside the scroller, another under a later sibling, one on half points.
-    p.change([&](Scene& s) {
+    p.change([&](ScrollScene& s) {
         s.inks[1]->setPosition(CGPointMake(s.inks[1]->position().x + 0.25, s.inks[1]->position().y));
         auto cover = solid(CGRectMake(40, 60, 30, 8), CGColor::rgb(1, 0, 0, 0.5));
         s.scroller->addSublayer(cover);
@@ -153,7 +147,7 @@ TEST(CARendererOnTarget, CutOrOverlappedLeavesGoThroughTheirStores) {
     p.render();
     expectSame(p, "cut, overlapped, off the pixel grid");
     // Scrolling brings the cut one in whole: its store was drawn whole.
-    p.change([&](Scene& s) { s.scroller->setBounds(CGRectMake(0, 30, 80, 70)); });
+    p.change([&](ScrollScene& s) { s.scroller->setBounds(CGRectMake(0, 30, 80, 70)); });
     p.render();
     expectSame(p, "scrolled into view");
     EXPECT_EQ(p.ours.draws(), 4);
@@ -163,17 +157,17 @@ TEST(CARendererOnTarget, CutOrOverlappedLeavesGoThroughTheirStores) {
 TEST(CARendererOnTarget, ClippedFadedBorderedOrScaledParentsKeepThePicture) {
     struct Case {
         const char* name;
-        void (*change)(Scene&);
+        void (*change)(ScrollScene&);
     };
     const Case cases[] = {
-        {"rounded clip", [](Scene& s) { s.scroller->setCornerRadius(9); }},
-        {"border over the leaves", [](Scene& s) {
+        {"rounded clip", [](ScrollScene& s) { s.scroller->setCornerRadius(9); }},
+        {"border over the leaves", [](ScrollScene& s) {
              s.scroller->setBorderWidth(6);
              s.scroller->setBorderColor(CGColor::rgb(0, 0, 0, 0.7));
          }},
-        {"faded", [](Scene& s) { s.scroller->setOpacity(0.6); }},
-        {"scaled", [](Scene& s) { s.scroller->setAffineTransform(CGAffineTransformMakeScale(1.5, 1.5)); }},
-        {"moved by half a pixel", [](Scene& s) { s.scroller->setPosition(CGPointMake(40.25, 45)); }},
+        {"faded", [](ScrollScene& s) { s.scroller->setOpacity(0.6); }},
+        {"scaled", [](ScrollScene& s) { s.scroller->setAffineTransform(CGAffineTransformMakeScale(1.5, 1.5)); }},
+        {"moved by half a pixel", [](ScrollScene& s) { s.scroller->setPosition(CGPointMake(40.25, 45)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,7 +175,7 @@ TEST(CARendererOnTarget, ClippedFadedBorderedOrScaledParentsKeepThePicture) {
         p.change(c.change);
         p.render();
         expectSame(p, "first frame");
-        p.change([](Scene& s) {
+        p.change([](ScrollScene& s) {
             s.scroller->setBounds(CGRectMake(0, 4, 80, 70));
             s.inks[0]->setNeedsDisplay();
         });
@@ -192,12 +186,12 @@ TEST(CARendererOnTarget, ClippedFadedBorderedOrScaledParentsKeepThePicture) {
 
 TEST(CARendererOnTarget, DrawingThatClearsIsComposedFromAClearStore) {
     Pair p;
-    p.change([&](Scene& s) { s.inks[0]->clears = true; });
+    p.change([&](ScrollScene& s) { s.inks[0]->clears = true; });
     p.render();
     expectSame(p, "cleared hole");
     EXPECT_EQ(p.ours.inks[0]->draws, 2) << "drawn on the target, then once more on a clear store";
     EXPECT_EQ(p.reference.inks[0]->draws, 2);
-    p.change([&](Scene& s) { s.inks[0]->setNeedsDisplay(); });
+    p.change([&](ScrollScene& s) { s.inks[0]->setNeedsDisplay(); });
     p.render();
     expectSame(p, "drawn again");
     EXPECT_EQ(p.ours.inks[0]->draws, 3);
@@ -222,7 +216,7 @@ TEST(CARendererOnTarget, TheStoreServesRenderInContextANewTargetAndAnotherRender
 
     // A new target: the next frame composes everything from the stores.
     p.render();
-    p.change([&](Scene& s) { s.inks[3]->setNeedsDisplay(); });
+    p.change([&](ScrollScene& s) { s.inks[3]->setNeedsDisplay(); });
     p.render();
     p.ours.renderer->setSize({80, 90}, 2);
     p.reference.renderer->setSize({80, 90}, 2);
@@ -231,7 +225,7 @@ TEST(CARendererOnTarget, TheStoreServesRenderInContextANewTargetAndAnotherRender
     EXPECT_EQ(p.ours.draws(), 5);
 
     // The renderer goes away right after drawing onto its target; another shows the same tree.
-    p.change([&](Scene& s) { s.inks[2]->setNeedsDisplay(); });
+    p.change([&](ScrollScene& s) { s.inks[2]->setNeedsDisplay(); });
     p.render();
     auto other = CARenderer::rendererWithSize({80, 90}, 2);
     p.ours.renderer->setLayer(nullptr);
@@ -244,10 +238,10 @@ TEST(CARendererOnTarget, TheStoreServesRenderInContextANewTargetAndAnotherRender
 
 TEST(CARendererOnTarget, ALeafHiddenUnderAnOpaqueLayerStillGetsItsStore) {
     Pair p;
-    p.change([&](Scene& s) { s.root->addSublayer(solid(CGRectMake(0, 0, 80, 90), CGColor::rgb(0, 0, 1))); });
+    p.change([&](ScrollScene& s) { s.root->addSublayer(solid(CGRectMake(0, 0, 80, 90), CGColor::rgb(0, 0, 1))); });
     p.render();
     EXPECT_EQ(p.ours.draws(), 4);
-    p.change([&](Scene& s) { s.root->sublayers().back()->removeFromSuperlayer(); });
+    p.change([&](ScrollScene& s) { s.root->sublayers().back()->removeFromSuperlayer(); });
     p.render();
     expectSame(p, "uncovered");
     EXPECT_EQ(p.ours.draws(), 4);
@@ -267,7 +261,7 @@ TEST(CARendererOnTarget, AChangeAfterAFrameThatDisplayedLateIsHeard) {
         auto renderer = CARenderer::rendererWithSize({80, 90}, 2);
         renderer->setLayer(root);
         auto parent = solid(CGRectMake(0, 0, 80, 40), CGColor::rgb(1, 1, 1));
-        auto ink = std::make_shared<Ink>();
+        auto ink = std::make_shared<TextInk>();
         auto other = solid(CGRectMake(0, 60, 80, 30), CGColor::rgb(0, 0, 1));
         withoutActions([&] {
             if (c.faded) parent->setOpacity(0.5);

@@ -16,19 +16,13 @@
 namespace {
 
 using namespace NimbravaTest;
+using LayerTest::solid;
 using LayerTest::withoutActions;
 
 const Pixel kYellow{255, 255, 255, 0};
 
-CALayer::Ptr solid(CGRect frame, const CGColor& color) {
-    auto layer = CALayer::layer();
-    layer->setFrame(frame);
-    layer->setBackgroundColor(color);
-    return layer;
-}
-
 // Antialiased translucent ink on part of the layer; optionally a hole cleared in its middle.
-class Ink : public CALayer {
+class TranslucentInk : public CALayer {
 public:
     int draws = 0;
     bool clears = false;
@@ -42,11 +36,11 @@ public:
     }
 };
 
-struct Scene {
+struct StoreScene {
     CALayer::Ptr root = solid(CGRectMake(0, 0, 60, 40), CGColor::rgb(0, 1, 0));
     CARenderer::Ptr renderer = CARenderer::rendererWithSize({60, 40}, 2);
-    std::shared_ptr<Ink> ink = std::make_shared<Ink>();
-    Scene() {
+    std::shared_ptr<TranslucentInk> ink = std::make_shared<TranslucentInk>();
+    StoreScene() {
         renderer->setLayer(root);
         withoutActions([&] {
             ink->setFrame(CGRectMake(10, 5, 40, 25));
@@ -63,7 +57,7 @@ CARenderer::Ptr reference(const CGColor& background) {
     auto renderer = CARenderer::rendererWithSize({60, 40}, 2);
     renderer->setLayer(root);
     auto under = solid(CGRectMake(10, 5, 40, 25), background);
-    auto ink = std::make_shared<Ink>();
+    auto ink = std::make_shared<TranslucentInk>();
     withoutActions([&] {
         ink->setFrame(CGRectMake(10, 5, 40, 25));
         ink->setNeedsDisplay();
@@ -74,7 +68,7 @@ CARenderer::Ptr reference(const CGColor& background) {
     return renderer;
 }
 
-void expectSamePicture(const CARenderer& ours, const CARenderer& expected) {
+void expectReferencePicture(const CARenderer& ours, const CARenderer& expected) {
     int worst = 0;
     for (size_t y = 0; y < ours.pixelHeight(); ++y)
         for (size_t x = 0; x < ours.pixelWidth(); ++x) {
@@ -85,10 +79,10 @@ void expectSamePicture(const CARenderer& ours, const CARenderer& expected) {
 }
 
 TEST(CARendererStoreBackground, TheStoreWithItsBackgroundLooksAsTheBackgroundUnderIt) {
-    Scene s;
+    StoreScene s;
     s.renderer->render();
     s.renderer->writeToPNG(NimbravaTest::artifactPath("store-background.png"));
-    expectSamePicture(*s.renderer, *reference(CGColor::rgb(1, 0, 0)));
+    expectReferencePicture(*s.renderer, *reference(CGColor::rgb(1, 0, 0)));
     EXPECT_EQ(pixelAt(*s.renderer, 60, 57), kRed) << "background where nothing is drawn";
     EXPECT_EQ(pixelAt(*s.renderer, 10, 5), kGreen) << "outside the layer";
 
@@ -100,11 +94,11 @@ TEST(CARendererStoreBackground, TheStoreWithItsBackgroundLooksAsTheBackgroundUnd
     cairo_set_source_surface(cr, bitmap->surface(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    expectSamePicture(*renderer, *s.renderer);
+    expectReferencePicture(*renderer, *s.renderer);
 }
 
 TEST(CARendererStoreBackground, ANewBackgroundOrRoundedCornersDrawTheStoreAgain) {
-    Scene s;
+    StoreScene s;
     s.renderer->render();
     ASSERT_EQ(s.ink->draws, 1);
 
@@ -112,7 +106,7 @@ TEST(CARendererStoreBackground, ANewBackgroundOrRoundedCornersDrawTheStoreAgain)
     s.renderer->render();
     EXPECT_EQ(s.ink->draws, 2);
     EXPECT_EQ(pixelAt(*s.renderer, 60, 57), kYellow);
-    expectSamePicture(*s.renderer, *reference(CGColor::rgb(1, 1, 0)));
+    expectReferencePicture(*s.renderer, *reference(CGColor::rgb(1, 1, 0)));
 
     // Rounded corners leave the root showing in the corners: the background is no longer in the store.
     withoutActions([&] { s.ink->setCornerRadius(6); });
@@ -131,7 +125,7 @@ TEST(CARendererStoreBackground, ANewBackgroundOrRoundedCornersDrawTheStoreAgain)
 }
 
 TEST(CARendererStoreBackground, DrawingThatClearsKeepsTheBackgroundUnderIt) {
-    Scene s;
+    StoreScene s;
     s.ink->clears = true;
     s.renderer->render();
     // The cleared hole shows the layer's background, as with the background under the store; the
@@ -145,7 +139,7 @@ TEST(CARendererStoreBackground, DrawingThatClearsKeepsTheBackgroundUnderIt) {
 }
 
 TEST(CARendererStoreBackground, AnAnimatedBackgroundShowsItsPresentedColour) {
-    Scene s;
+    StoreScene s;
     s.renderer->render();
     auto fade = CABasicAnimation::animationWithKeyPath("backgroundColor");
     fade->setFromValue(CGColor::rgb(1, 0, 0));

@@ -15,6 +15,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIViewController.h"
 #include "UIKit/UIWindow.h"
+#include "platform/UIKit/LayerTestSupport.h"
 #include "support/KeyWindowTest.h"
 
 namespace ControllerTest {
@@ -85,7 +86,7 @@ inline std::shared_ptr<LoggingController> make(const std::string& name, const st
     return c;
 }
 
-inline void advance(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
+using LayerTest::advance;
 
 class Fixture : public NimbravaTest::KeyWindowTest<> {
 protected:

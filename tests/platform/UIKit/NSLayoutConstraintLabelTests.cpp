@@ -8,7 +8,7 @@
 
 namespace {
 
-UILabel::Ptr label(const std::string& text, const UIView::Ptr& parent) {
+UILabel::Ptr constrainedLabel(const std::string& text, const UIView::Ptr& parent) {
     auto label = UILabel::labelWithFrame(CGRectZero);
     label->setFont(UIFont::systemFontOfSize(15));
     label->setText(text);
@@ -21,8 +21,8 @@ using C = NSLayoutConstraint;
 
 TEST(NSLayoutConstraintLabels, RowOfTitleAndValueHugsAndResists) {
     auto row = UIView::viewWithFrame(CGRectMake(0, 0, 320, 44));
-    auto title = label("Recording schedule", row);
-    auto value = label("Every day", row);
+    auto title = constrainedLabel("Recording schedule", row);
+    auto value = constrainedLabel("Every day", row);
     value->setContentHuggingPriority(UILayoutPriorityDefaultLow + 1, UILayoutConstraintAxisHorizontal);
     C::activateConstraints({title->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 15),
                             title->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
@@ -49,7 +49,7 @@ TEST(NSLayoutConstraintLabels, RowOfTitleAndValueHugsAndResists) {
 
 TEST(NSLayoutConstraintLabels, WrappingLabelTakesTheHeightOfItsWidth) {
     auto content = UIView::viewWithFrame(CGRectMake(0, 0, 200, 10));
-    auto text = label("Motion was detected at the front door camera several times this morning", content);
+    auto text = constrainedLabel("Motion was detected at the front door camera several times this morning", content);
     text->setNumberOfLines(0);
     C::activateConstraints({text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 10),
                             text->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -10),
@@ -71,9 +71,9 @@ TEST(NSLayoutConstraintLabels, BoxTakesTheHeightOfItsContent) {
     auto box = UIView::viewWithFrame(CGRectZero);
     box->setTranslatesAutoresizingMaskIntoConstraints(false);
     alert->addSubview(box);
-    auto title = label("Delete the device?", box);
-    auto message = label("The recordings kept on the card stay on the card; the cloud ones are removed after thirty days.",
-                         box);
+    auto title = constrainedLabel("Delete the device?", box);
+    auto message = constrainedLabel("The recordings kept on the card stay on the card; the cloud ones are removed after thirty days.",
+                                    box);
     message->setNumberOfLines(0);
     C::activateConstraints({box->centerXAnchor().constraintEqualToAnchor(alert->centerXAnchor()),
                             box->centerYAnchor().constraintEqualToAnchor(alert->centerYAnchor()),
@@ -103,7 +103,7 @@ namespace {
 // A self-sizing row: its height for the table's width, with a message that wraps.
 TEST(NSLayoutConstraintLabels, FittingWrapsTextAtTheTargetWidth) {
     auto content = UIView::viewWithFrame(CGRectMake(0, 0, 320, 44));
-    auto message = label("Motion was detected at the front door camera several times this morning", content);
+    auto message = constrainedLabel("Motion was detected at the front door camera several times this morning", content);
     message->setNumberOfLines(0);
     C::activateConstraints({message->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 10),
                             message->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -10),
@@ -127,7 +127,7 @@ namespace {
 
 TEST(NSLayoutConstraintLabels, LabelsOfTwoSizesShareABaseline) {
     auto row = UIView::viewWithFrame(CGRectMake(0, 0, 320, 60));
-    auto big = label("12", row), small = label("minutes", row);
+    auto big = constrainedLabel("12", row), small = constrainedLabel("minutes", row);
     big->setFont(UIFont::systemFontOfSize(30));
     small->setFont(UIFont::systemFontOfSize(12));
     C::activateConstraints({big->leadingAnchor().constraintEqualToAnchor(row->leadingAnchor(), 10),

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* Fox = "The quick brown fox jumps over the lazy dog";
+const char* kFox = "The quick brown fox jumps over the lazy dog";
 
 NSAttributes font17() { return {{NSFontAttributeName, UIFont::systemFontOfSize(17)}}; }
 
@@ -65,22 +65,22 @@ private:
 
 TEST(NSStringDrawing, BoundingRectWithAndWithoutLineFragmentOrigin) {
     const CGFloat lh = UIFont::systemFontOfSize(17)->lineHeight();
-    CGRect wrapped = NSStringDrawing::boundingRectWithSize(Fox, {100, 1000}, NSStringDrawingUsesLineFragmentOrigin, font17());
+    CGRect wrapped = NSStringDrawing::boundingRectWithSize(kFox, {100, 1000}, NSStringDrawingUsesLineFragmentOrigin, font17());
     EXPECT_EQ(wrapped.origin, CGPointZero);
     EXPECT_LE(wrapped.size.width, 100);
     EXPECT_NEAR(wrapped.size.height, 4 * lh, 1e-9);
 
     // Without a line-fragment origin the text is one line, whatever the size, from the baseline.
-    CGRect line = NSStringDrawing::boundingRectWithSize(Fox, {100, 1000}, NSStringDrawingUsesFontLeading, font17());
+    CGRect line = NSStringDrawing::boundingRectWithSize(kFox, {100, 1000}, NSStringDrawingUsesFontLeading, font17());
     EXPECT_GT(line.size.width, 300);
     EXPECT_NEAR(line.size.height, lh, 1e-9);
     EXPECT_NEAR(line.origin.y, -UIFont::systemFontOfSize(17)->ascender(), 1e-9);
     EXPECT_NEAR(NSStringDrawing::boundingRectWithSize("a\nb", CGSizeZero, 0, font17()).size.height, lh, 1e-9);
 
     // Zero, huge and the largest single-precision float mean no limit.
-    CGSize free = NSStringDrawing::boundingRectWithSize(Fox, CGSizeZero, NSStringDrawingUsesLineFragmentOrigin, font17()).size;
-    EXPECT_EQ(free, NSStringDrawing::sizeWithAttributes(Fox, font17()));
-    EXPECT_EQ(free, NSStringDrawing::boundingRectWithSize(Fox, {3.4028235e38, 36}, NSStringDrawingUsesLineFragmentOrigin, font17()).size);
+    CGSize free = NSStringDrawing::boundingRectWithSize(kFox, CGSizeZero, NSStringDrawingUsesLineFragmentOrigin, font17()).size;
+    EXPECT_EQ(free, NSStringDrawing::sizeWithAttributes(kFox, font17()));
+    EXPECT_EQ(free, NSStringDrawing::boundingRectWithSize(kFox, {3.4028235e38, 36}, NSStringDrawingUsesLineFragmentOrigin, font17()).size);
     EXPECT_NEAR(free.height, lh, 1e-9);
     EXPECT_NEAR(NSStringDrawing::sizeWithAttributes("a\nb", font17()).height, 2 * lh, 1e-9);
     EXPECT_EQ(NSStringDrawing::sizeWithAttributes("", font17()), CGSizeZero);
@@ -92,16 +92,16 @@ TEST(NSStringDrawing, TruncatesTheLastVisibleLineOnlyWhenAsked) {
     const CGFloat lh = UIFont::systemFontOfSize(17)->lineHeight();
     CGSize box{100, 2 * lh + 1};
     NSStringDrawingOptions options = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingTruncatesLastVisibleLine;
-    CGRect cut = NSStringDrawing::boundingRectWithSize(Fox, box, options, font17());
+    CGRect cut = NSStringDrawing::boundingRectWithSize(kFox, box, options, font17());
     EXPECT_NEAR(cut.size.height, 2 * lh, 1e-9);
 
     NSTextLayout::Container container;
     container.size = box;
     container.truncatesLastVisibleLine = true;
-    NSTextLayout truncated(NSAttributedString(Fox, font17()), container);
+    NSTextLayout truncated(NSAttributedString(kFox, font17()), container);
     EXPECT_TRUE(truncated.lines().back().truncated);
     container.truncatesLastVisibleLine = false;
-    NSTextLayout plain(NSAttributedString(Fox, font17()), container);
+    NSTextLayout plain(NSAttributedString(kFox, font17()), container);
     EXPECT_FALSE(plain.lines().back().truncated);
     EXPECT_TRUE(plain.isTruncated());  // still left over
 
@@ -110,12 +110,12 @@ TEST(NSStringDrawing, TruncatesTheLastVisibleLineOnlyWhenAsked) {
     style->setLineBreakMode(NSLineBreakByTruncatingTail);
     NSAttributes attributes = font17();
     attributes[NSParagraphStyleAttributeName] = style;
-    CGRect single = NSStringDrawing::boundingRectWithSize(Fox, {100, 1000}, NSStringDrawingUsesLineFragmentOrigin, attributes);
+    CGRect single = NSStringDrawing::boundingRectWithSize(kFox, {100, 1000}, NSStringDrawingUsesLineFragmentOrigin, attributes);
     EXPECT_NEAR(single.size.height, lh, 1e-9);
     EXPECT_LE(single.size.width, 100);
 
     // The older measure wraps every line whatever the mode.
-    CGSize old = NSStringDrawing::sizeWithFont(Fox, UIFont::systemFontOfSize(17), {100, 1000}, NSLineBreakByTruncatingTail);
+    CGSize old = NSStringDrawing::sizeWithFont(kFox, UIFont::systemFontOfSize(17), {100, 1000}, NSLineBreakByTruncatingTail);
     EXPECT_NEAR(old.height, 4 * lh, 1e-9);
 }
 
@@ -123,7 +123,7 @@ TEST(NSStringDrawing, ContextShrinksTheText) {
     auto context = NSAlloc<NSStringDrawingContext>();
     context->setMinimumScaleFactor(0.5);
     CGRect box{{0, 0}, {200, 30}};
-    CGRect fitted = NSStringDrawing::boundingRectWithSize(Fox, box.size, NSStringDrawingUsesLineFragmentOrigin, font17(), context.get());
+    CGRect fitted = NSStringDrawing::boundingRectWithSize(kFox, box.size, NSStringDrawingUsesLineFragmentOrigin, font17(), context.get());
     EXPECT_LT(context->actualScaleFactor(), 1);
     EXPECT_GE(context->actualScaleFactor(), 0.5);
     EXPECT_LE(fitted.size.height, 30);
@@ -142,7 +142,7 @@ TEST(NSStringDrawing, DrawsInsideTheMeasuredRectOnly) {
     // drawInRect wraps at the rect and stops at its height.
     Canvas wrapped(240, 120);
     CGRect rect{{10, 10}, {100, 50}};
-    NSStringDrawing::drawInRect(Fox, rect, attributes);
+    NSStringDrawing::drawInRect(kFox, rect, attributes);
     auto [in2, out2] = wrapped.inkInside(rect);
     EXPECT_GT(in2, 500);
     EXPECT_EQ(out2, 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* Fox = "The quick brown fox jumps over the lazy dog";
+const char* kLayoutFox = "The quick brown fox jumps over the lazy dog";
 
 UIFont::Ptr system17() { return UIFont::systemFontOfSize(17); }
 
@@ -65,7 +65,7 @@ TEST(NSTextLayout, OneLineOfLatinCJKAndEmoji) {
 }
 
 TEST(NSTextLayout, WrapsToTheWidth) {
-    NSTextLayout layout(text(Fox), width(100));
+    NSTextLayout layout(text(kLayoutFox), width(100));
     ASSERT_EQ(layout.lines().size(), 4u);
     NSUInteger next = 0;
     for (const auto& line : layout.lines()) {
@@ -73,7 +73,7 @@ TEST(NSTextLayout, WrapsToTheWidth) {
         EXPECT_EQ(line.range.location, next);
         next = NSMaxRange(line.range);
     }
-    EXPECT_EQ(next, NSAttributedString(Fox).length());
+    EXPECT_EQ(next, NSAttributedString(kLayoutFox).length());
     EXPECT_DOUBLE_EQ(layout.usedSize().height, 4 * system17()->lineHeight());
     EXPECT_LE(layout.usedSize().width, 100);
     // The space at a soft break hangs: the first line "The quick " measures as "The quick".
@@ -109,14 +109,14 @@ TEST(NSTextLayout, LineLimitTruncatesTheLastLine) {
         SCOPED_TRACE(c.mode);
         auto container = width(100, 2);
         container.lineBreakMode = c.mode;
-        NSTextLayout layout(text(Fox), container);
+        NSTextLayout layout(text(kLayoutFox), container);
         ASSERT_EQ(layout.lines().size(), 2u);
         EXPECT_TRUE(layout.isTruncated());
         const auto& last = layout.lines()[1];
         EXPECT_EQ(last.truncated, c.truncated);
         EXPECT_LE(last.rect.size.width, 100 + 1e-6);
         if (c.truncated) {
-            EXPECT_EQ(NSMaxRange(last.range), NSAttributedString(Fox).length());
+            EXPECT_EQ(NSMaxRange(last.range), NSAttributedString(kLayoutFox).length());
         }
         EXPECT_DOUBLE_EQ(layout.usedSize().height, 2 * system17()->lineHeight());
     }
@@ -124,7 +124,7 @@ TEST(NSTextLayout, LineLimitTruncatesTheLastLine) {
     auto single = width(300, 1);
     single.lineBreakMode = NSLineBreakByTruncatingTail;
     EXPECT_FALSE(NSTextLayout(text("Short"), single).isTruncated());
-    NSTextLayout cut(text(Fox), [] { auto c = width(120, 1); c.lineBreakMode = NSLineBreakByTruncatingTail; return c; }());
+    NSTextLayout cut(text(kLayoutFox), [] { auto c = width(120, 1); c.lineBreakMode = NSLineBreakByTruncatingTail; return c; }());
     EXPECT_TRUE(cut.lines()[0].truncated);
     // More paragraphs than lines: the last shown one ends with "…" even though it fits.
     auto two = width(300, 1);
@@ -138,11 +138,11 @@ TEST(NSTextLayout, LineLimitTruncatesTheLastLine) {
     NSTextLayout::Container box;
     box.size = {100, 2.5 * system17()->lineHeight()};
     box.lineBreakMode = NSLineBreakByTruncatingTail;
-    NSTextLayout boxed(text(Fox), box);
+    NSTextLayout boxed(text(kLayoutFox), box);
     EXPECT_EQ(boxed.lines().size(), 2u);
     EXPECT_TRUE(boxed.lines()[1].truncated);
     box.size.height = 1;  // the first line is always laid out
-    EXPECT_EQ(NSTextLayout(text(Fox), box).lines().size(), 1u);
+    EXPECT_EQ(NSTextLayout(text(kLayoutFox), box).lines().size(), 1u);
 }
 
 TEST(NSTextLayout, ParagraphStyleSpacingAndLineHeights) {
@@ -173,7 +173,7 @@ TEST(NSTextLayout, ParagraphStyleSpacingAndLineHeights) {
         EXPECT_NEAR(line.rect.origin.y + line.rect.size.height - line.baseline, descent, 1e-9);
     }
     // Line spacing inside a wrapped paragraph too.
-    NSTextLayout wrapped(text(Fox, system17(), style([](auto& s) { s.setLineSpacing(3); })), width(100));
+    NSTextLayout wrapped(text(kLayoutFox, system17(), style([](auto& s) { s.setLineSpacing(3); })), width(100));
     EXPECT_NEAR(wrapped.usedSize().height, 4 * lh + 3 * 3, 1e-9);
 }
 
@@ -194,12 +194,12 @@ TEST(NSTextLayout, AlignmentAndIndents) {
         EXPECT_NEAR(layout.usedSize().width, measure, 1e-6) << c.alignment;
     }
     // Justified lines fill the width, except the paragraph's last one.
-    NSTextLayout justified(text(Fox, system17(), style([](auto& s) { s.setAlignment(NSTextAlignmentJustified); })), width(150));
+    NSTextLayout justified(text(kLayoutFox, system17(), style([](auto& s) { s.setAlignment(NSTextAlignmentJustified); })), width(150));
     ASSERT_GT(justified.lines().size(), 2u);
     EXPECT_NEAR(justified.lines()[0].rect.size.width, 150, 0.5);
     EXPECT_LT(justified.lines().back().rect.size.width, 140);
 
-    NSTextLayout indented(text(Fox, system17(), style([](auto& s) {
+    NSTextLayout indented(text(kLayoutFox, system17(), style([](auto& s) {
                               s.setFirstLineHeadIndent(20);
                               s.setHeadIndent(10);
                               s.setTailIndent(-10);
@@ -264,7 +264,7 @@ TEST(NSTextLayout, IndexAtPointAndRectOfCharacterRoundTrip) {
 TEST(NSTextLayout, ShrinksToFit) {
     auto container = width(150, 1);
     container.lineBreakMode = NSLineBreakByTruncatingTail;
-    NSAttributedString long_ = text(Fox);
+    NSAttributedString long_ = text(kLayoutFox);
     CGFloat scale = NSTextLayout::fittingScale(long_, container, 0.3);
     EXPECT_LT(scale, 0.8);
     EXPECT_GT(scale, 0.3);

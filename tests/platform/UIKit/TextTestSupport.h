@@ -3,10 +3,7 @@
 
 #include <ostream>
 
-#include "CoreGraphics/CGGeometry.h"
 #include "Foundation/NSRange.h"
+#include "support/GeometryPrinters.h"
 
 inline void PrintTo(const NSRange& range, std::ostream* out) { *out << NSStringFromRange(range); }
-inline void PrintTo(const CGSize& size, std::ostream* out) { *out << NSStringFromCGSize(size); }
-inline void PrintTo(const CGRect& rect, std::ostream* out) { *out << NSStringFromCGRect(rect); }
-inline void PrintTo(const CGPoint& point, std::ostream* out) { *out << NSStringFromCGPoint(point); }

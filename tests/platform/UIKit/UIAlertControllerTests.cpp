@@ -105,7 +105,7 @@ TEST_F(Alerts, TextFieldsAndPreferredAction) {
     EXPECT_FALSE(alert->selectAction(ok));
 }
 
-class Recorder {
+class AlertRecorder {
 public:
     std::vector<std::string> lines;
 };

@@ -34,7 +34,7 @@ protected:
     std::vector<std::string> posted;
 };
 
-struct RecordingDelegate : UIApplicationDelegate {
+struct RecordingAppDelegate : UIApplicationDelegate {
     std::vector<std::string> calls;
     std::shared_ptr<UIWindow> mainWindow;
     std::shared_ptr<UIWindow> window() const override { return mainWindow; }
@@ -51,7 +51,7 @@ struct RecordingDelegate : UIApplicationDelegate {
 
 TEST_F(Application, StateTransitionsTellTheDelegateAndPost) {
     auto app = UIApplication::sharedApplication();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingAppDelegate>();
     app->setDelegate(delegate);
     for (auto& name : {UIApplicationDidFinishLaunchingNotification, UIApplicationWillResignActiveNotification,
                        UIApplicationDidEnterBackgroundNotification, UIApplicationWillEnterForegroundNotification,
@@ -102,7 +102,7 @@ TEST_F(Application, BackgroundAndTerminationSaveTheHeldBackDefaults) {
 
 TEST_F(Application, KeyWindowAndItsFallback) {
     auto app = UIApplication::sharedApplication();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingAppDelegate>();
     delegate->mainWindow = UIWindow::windowWithScreenBounds();
     app->setDelegate(delegate);
     EXPECT_TRUE(delegate->mainWindow->isHidden());  // windows start hidden

@@ -13,7 +13,7 @@ using namespace NimbravaTest;
 
 namespace {
 
-template <class F> UIImage::Ptr draw(CGSize size, CGFloat scale, F actions) {
+template <class F> UIImage::Ptr imageDrawnBy(CGSize size, CGFloat scale, F actions) {
     UIGraphicsBeginImageContextWithOptions(size, false, scale);
     actions();
     auto image = UIGraphicsGetImageFromCurrentImageContext();
@@ -45,7 +45,7 @@ TEST(UIBezierPath, RoundedRectsRoundTheAskedCorners) {
     EXPECT_TRUE(bottoms->containsPoint(CGPointMake(1, 1)));
     EXPECT_FALSE(bottoms->containsPoint(CGPointMake(39, 19)));
 
-    auto image = draw(CGSizeMake(40, 20), 1, [&] {
+    auto image = imageDrawnBy(CGSizeMake(40, 20), 1, [&] {
         UIColor::blueColor()->setFill();
         topLeft->fill();
     });
@@ -118,7 +118,7 @@ TEST(UIBezierPath, EditingReversingAndFillRules) {
 }
 
 TEST(UIBezierPath, StrokesFillsAndClipsTheCurrentContext) {
-    auto image = draw(CGSizeMake(120, 80), 2, [] {
+    auto image = imageDrawnBy(CGSizeMake(120, 80), 2, [] {
         CGContextRef c = UIGraphicsGetCurrentContext();
         UIColor::colorWithRed(0.96, 0.97, 1, 1)->setFill();
         UIRectFill(CGRectMake(0, 0, 120, 80));

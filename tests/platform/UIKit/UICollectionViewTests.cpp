@@ -18,7 +18,7 @@ namespace {
 std::string name(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.item()); }
 
 // Sections of item counts; sizes and spacings from optional functions; records the delegate's calls.
-class Model : public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
+class CollectionModel : public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
 public:
     std::vector<NSInteger> counts{0};
     std::function<CGSize(const NSIndexPath&)> size;
@@ -105,7 +105,7 @@ protected:
         }
     }
 
-    std::shared_ptr<Model> model = std::make_shared<Model>();
+    std::shared_ptr<CollectionModel> model = std::make_shared<CollectionModel>();
     UICollectionViewFlowLayout::Ptr layout;
     int made = 0;
 };
@@ -116,7 +116,7 @@ TEST_F(Collections, FlowLayoutPlacesItemsInLines) {
         const char* what;
         CGSize view;
         std::vector<NSInteger> counts;
-        std::function<void(UICollectionViewFlowLayout&, Model&)> setup;
+        std::function<void(UICollectionViewFlowLayout&, CollectionModel&)> setup;
         std::vector<CGRect> frames;  // of the items in order
         CGSize content;
         std::vector<CGRect> supplementary = {};  // header, footer of each section that has them
@@ -126,16 +126,16 @@ TEST_F(Collections, FlowLayoutPlacesItemsInLines) {
     };
     const std::vector<Case> cases = {
         {"three to a line, last line from the start", {320, 480}, {5},
-         [](UICollectionViewFlowLayout& l, Model&) { l.setItemSize({100, 50}); },
+         [](UICollectionViewFlowLayout& l, CollectionModel&) { l.setItemSize({100, 50}); },
          {{0, 0, 100, 50}, {110, 0, 100, 50}, {220, 0, 100, 50}, {0, 60, 100, 50}, {110, 60, 100, 50}}, {320, 110}},
         {"full lines justified inside the insets", {320, 480}, {3},
-         [](UICollectionViewFlowLayout& l, Model&) {
+         [](UICollectionViewFlowLayout& l, CollectionModel&) {
              l.setItemSize({90, 40});
              l.setSectionInset({10, 20, 10, 20});
          },
          {{20, 10, 90, 40}, {210, 10, 90, 40}, {20, 60, 90, 40}}, {320, 110}},
         {"headers and footers around each section", {320, 480}, {1, 1},
-         [](UICollectionViewFlowLayout& l, Model& m) {
+         [](UICollectionViewFlowLayout& l, CollectionModel& m) {
              l.setItemSize({100, 50});
              l.setHeaderReferenceSize({0, 30});
              l.setFooterReferenceSize({0, 20});
@@ -144,19 +144,19 @@ TEST_F(Collections, FlowLayoutPlacesItemsInLines) {
          {{0, 30, 100, 50}, {0, 130, 100, 50}}, {320, 200},
          {{0, 0, 320, 30}, {0, 80, 320, 20}, {0, 100, 320, 30}, {0, 180, 320, 20}}},
         {"horizontal: columns down the height", {320, 120}, {3},
-         [](UICollectionViewFlowLayout& l, Model&) {
+         [](UICollectionViewFlowLayout& l, CollectionModel&) {
              l.setItemSize({50, 50});
              l.setScrollDirection(UICollectionViewScrollDirectionHorizontal);
          },
          {{0, 0, 50, 50}, {0, 70, 50, 50}, {60, 0, 50, 50}}, {110, 120}},
         {"an item wider than the line stands alone", {320, 480}, {3},
-         [&](UICollectionViewFlowLayout&, Model& m) { m.size = sized({{100, 50}, {400, 50}, {100, 50}}); },
+         [&](UICollectionViewFlowLayout&, CollectionModel& m) { m.size = sized({{100, 50}, {400, 50}, {100, 50}}); },
          {{0, 0, 100, 50}, {0, 60, 400, 50}, {0, 120, 100, 50}}, {320, 170}},
         {"items centred across their line", {320, 480}, {2},
-         [&](UICollectionViewFlowLayout&, Model& m) { m.size = sized({{100, 40}, {100, 60}}); },
+         [&](UICollectionViewFlowLayout&, CollectionModel& m) { m.size = sized({{100, 40}, {100, 60}}); },
          {{0, 10, 100, 40}, {110, 0, 100, 60}}, {320, 60}},
         {"spacings from the delegate", {320, 480}, {4},
-         [](UICollectionViewFlowLayout& l, Model& m) {
+         [](UICollectionViewFlowLayout& l, CollectionModel& m) {
              l.setItemSize({160, 50});
              m.lineSpacing = [](NSInteger) { return 0; };
              m.itemSpacing = [](NSInteger) { return 0; };
@@ -165,7 +165,7 @@ TEST_F(Collections, FlowLayoutPlacesItemsInLines) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model = std::make_shared<Model>();
+        model = std::make_shared<CollectionModel>();
         model->counts = c.counts;
         auto view = makeCollection(CGRectMake(0, 0, c.view.width, c.view.height),
                                    [&](UICollectionViewFlowLayout& l) { c.setup(l, *model); });

@@ -21,7 +21,7 @@
 
 namespace {
 
-uint32_t pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y, CGFloat scale) {
+uint32_t pixelWordAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y, CGFloat scale) {
     return NimbravaTest::pixelAt(bitmap, size_t(x * scale), size_t(y * scale)).word();
 }
 
@@ -61,13 +61,13 @@ TEST(UIViewBaseLayerClass, TheHookBacksViewsMadeAfterIt) {
     window->addSubview(plain);
     window->addSubview(drawing);
     auto bitmap = window->snapshotBitmap(1);
-    EXPECT_EQ(pixelAt(bitmap, 5, 5, 1), 0xffffffffu);  // no colours yet: nothing drawn
+    EXPECT_EQ(pixelWordAt(bitmap, 5, 5, 1), 0xffffffffu);  // no colours yet: nothing drawn
     gradient->setColors({CGColor::rgb(1, 0, 0, 1), CGColor::rgb(1, 0, 0, 1)});
     std::dynamic_pointer_cast<CAGradientLayer>(drawing->layer())->setColors({CGColor::rgb(0, 0, 1, 1), CGColor::rgb(0, 0, 1, 1)});
     bitmap = window->snapshotBitmap(1);
-    EXPECT_EQ(pixelAt(bitmap, 5, 5, 1), 0xffff0000u);
-    EXPECT_EQ(pixelAt(bitmap, 1, 11, 1), 0xff0000ffu);
-    EXPECT_EQ(pixelAt(bitmap, 5, 15, 1), 0xff000000u);
+    EXPECT_EQ(pixelWordAt(bitmap, 5, 5, 1), 0xffff0000u);
+    EXPECT_EQ(pixelWordAt(bitmap, 1, 11, 1), 0xff0000ffu);
+    EXPECT_EQ(pixelWordAt(bitmap, 5, 15, 1), 0xff000000u);
     window->setHidden(true);
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 // Records the delegate calls, by name.
-class Recorder : public UIScrollViewDelegate {
+class ScrollRecorder : public UIScrollViewDelegate {
 public:
     std::vector<std::string> log;
     std::vector<CGPoint> offsets;
@@ -57,7 +57,7 @@ public:
     void scrollViewDidScrollToTop(UIScrollView&) override { log.push_back("didScrollToTop"); }
 };
 
-using Log = std::vector<std::string>;
+using ScrollLog = std::vector<std::string>;
 
 class ScrollViews : public NimbravaTest::KeyWindowTest<> {
 protected:
@@ -81,7 +81,7 @@ protected:
     static CGPoint at(CGFloat x, CGFloat y) { return {x, 100 + y}; }
 
     UIScrollView::Ptr scroll;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
 };
 
 TEST_F(ScrollViews, FlickDeceleratesToThePredictedOffsetWithTheDelegateInOrder) {
@@ -103,8 +103,8 @@ TEST_F(ScrollViews, FlickDeceleratesToThePredictedOffsetWithTheDelegateInOrder) 
     UIEventInjector::advance(8);
     EXPECT_EQ(scroll->contentOffset(), recorder->target);
     EXPECT_FALSE(scroll->isDecelerating());
-    EXPECT_EQ(recorder->log, (Log{"willBeginDragging", "scroll", "willEndDragging", "didEndDragging(decelerate)",
-                                  "willBeginDecelerating", "scroll", "didEndDecelerating"}));
+    EXPECT_EQ(recorder->log, (ScrollLog{"willBeginDragging", "scroll", "willEndDragging", "didEndDragging(decelerate)",
+                                        "willBeginDecelerating", "scroll", "didEndDecelerating"}));
     // The offsets only grow: an exponential decay, no overshoot.
     for (size_t i = 1; i < recorder->offsets.size(); ++i) EXPECT_GE(recorder->offsets[i].y, recorder->offsets[i - 1].y);
     EXPECT_TRUE(scroll->verticalScrollIndicator()->isHidden());  // gone a moment after the end
@@ -185,7 +185,7 @@ TEST_F(ScrollViews, AnOffsetAnimatedWhenTheDragEndsTakesThePlaceOfTheFling) {
     EXPECT_FALSE(scroll->isDecelerating());
     UIEventInjector::advance(2);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
-    EXPECT_EQ(spring->log, (Log{"didEndDragging(decelerate)", "didEndScrollingAnimation"}));
+    EXPECT_EQ(spring->log, (ScrollLog{"didEndDragging(decelerate)", "didEndScrollingAnimation"}));
     scroll->setDelegate(recorder);
 }
 
@@ -276,7 +276,7 @@ TEST_F(ScrollViews, AnimatedOffsetReachesItsTargetOnTheClock) {
     EXPECT_LT(midway, 900);
     UIEventInjector::advance(0.2);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 1000));
-    EXPECT_EQ(recorder->log, (Log{"scroll", "didEndScrollingAnimation"}));
+    EXPECT_EQ(recorder->log, (ScrollLog{"scroll", "didEndScrollingAnimation"}));
     EXPECT_GT(recorder->offsets.size(), 10u);
 
     // Made visible with the least movement; the top comes back on a status-bar tap.
@@ -291,7 +291,7 @@ TEST_F(ScrollViews, AnimatedOffsetReachesItsTargetOnTheClock) {
     EXPECT_TRUE(scroll->scrollToTop());
     UIEventInjector::advance(0.5);
     EXPECT_EQ(scroll->contentOffset().y, 0);
-    EXPECT_EQ(recorder->log, (Log{"scroll", "didEndScrollingAnimation", "didScrollToTop"}));
+    EXPECT_EQ(recorder->log, (ScrollLog{"scroll", "didEndScrollingAnimation", "didScrollToTop"}));
 }
 
 TEST_F(ScrollViews, ZoomScaleClampsAndTheContentSizeFollows) {

@@ -20,7 +20,7 @@
 namespace {
 
 // Sections of row titles; counts the cells the table makes and records the delegate's calls.
-class Model : public UITableViewDataSource, public UITableViewDelegate {
+class TableModel : public UITableViewDataSource, public UITableViewDelegate {
 public:
     std::vector<std::vector<std::string>> sections;
     std::vector<std::string> headers, footers;
@@ -122,7 +122,7 @@ protected:
         }
     }
 
-    std::shared_ptr<Model> model = std::make_shared<Model>();
+    std::shared_ptr<TableModel> model = std::make_shared<TableModel>();
     int made = 0;
     UITableViewCellStyle cellStyle = UITableViewCellStyleDefault;
 };

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Change& c) {
 }
 
 // A delegate that records what it is asked and answers as told.
-class RecordingDelegate : public NSObject, public UITextFieldDelegate {
+class RecordingTextFieldDelegate : public NSObject, public UITextFieldDelegate {
 public:
     std::vector<Change> changes;
     std::vector<std::string> calls;
@@ -66,11 +66,11 @@ protected:
         field = UITextField::textFieldWithFrame(CGRectMake(20, 100, 300, 40));
         field->setBorderStyle(UITextBorderStyleRoundedRect);
         window->addSubview(field);
-        delegate = NSNew<RecordingDelegate>();
+        delegate = NSNew<RecordingTextFieldDelegate>();
         field->setDelegate(delegate);
     }
     UITextField::Ptr field;
-    std::shared_ptr<RecordingDelegate> delegate;
+    std::shared_ptr<RecordingTextFieldDelegate> delegate;
 };
 
 TEST_F(UITextFieldTest, TheDelegateVetoesChangesByUtf16Range) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-void advance(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
+void advanceMainLoop(NSTimeInterval seconds) { NSRunLoop::mainRunLoop()->advance(seconds); }
 
 class ViewAnimations : public NimbravaTest::KeyWindowTest<> {
 protected:
@@ -42,13 +42,13 @@ TEST_F(ViewAnimations, ModelAtOncePresentationOnTheClock) {
     auto presented = view->layer()->presentationLayer();
     EXPECT_NEAR(presented->opacity(), 1, 1e-6);
 
-    advance(0.5);
+    advanceMainLoop(0.5);
     presented = view->layer()->presentationLayer();
     EXPECT_NEAR(presented->opacity(), 0.5, 1e-3);
     EXPECT_NEAR(presented->position().x, 100, 0.1);
     EXPECT_FALSE(finished);
 
-    advance(0.6);
+    advanceMainLoop(0.6);
     EXPECT_EQ(finished, true);
     EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), 0, 1e-6);
     EXPECT_TRUE(view->layer()->animationKeys().empty());
@@ -57,16 +57,16 @@ TEST_F(ViewAnimations, ModelAtOncePresentationOnTheClock) {
 TEST_F(ViewAnimations, ReplacedAnimationsFinishEarly) {
     std::optional<bool> first, second;
     UIView::animateWithDuration(1, [&] { view->setAlpha(0); }, [&](bool f) { first = f; });
-    advance(0.3);
+    advanceMainLoop(0.3);
     UIView::animateWithDuration(1, [&] { view->setAlpha(1); }, [&](bool f) { second = f; });
-    advance(0.1);
+    advanceMainLoop(0.1);
     EXPECT_EQ(first, false);
     EXPECT_FALSE(second);
     // The second starts where the first was, not from the first's target.
     CGFloat now = view->layer()->presentationLayer()->opacity();
     EXPECT_GT(now, 0.5);
     EXPECT_LT(now, 1);
-    advance(1);
+    advanceMainLoop(1);
     EXPECT_EQ(second, true);
 
     // Changing one property twice in one block is one animation.
@@ -75,7 +75,7 @@ TEST_F(ViewAnimations, ReplacedAnimationsFinishEarly) {
         view->setAlpha(0.5);
         view->setAlpha(0.2);
     }, [&](bool f) { twice = f; });
-    advance(1);
+    advanceMainLoop(1);
     EXPECT_EQ(twice, true);
     EXPECT_NEAR(view->alpha(), 0.2, 1e-6);
 }
@@ -124,21 +124,21 @@ TEST_F(ViewAnimations, DelayOptionsAndSprings) {
     UIView::animateWithDuration(1, 0.5, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionRepeat |
                                             UIViewAnimationOptionAutoreverse,
                                 [&] { view->setAlpha(0); }, nullptr);
-    advance(0.25);
+    advanceMainLoop(0.25);
     EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), 1, 1e-6);  // still waiting
     auto running = view->layer()->animationForKey("opacity");
     ASSERT_TRUE(running);
     EXPECT_TRUE(running->autoreverses());
     EXPECT_TRUE(std::isinf(running->repeatCount()));
-    advance(1.75);  // half a second into the way back
+    advanceMainLoop(1.75);  // half a second into the way back
     EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), 0.5, 1e-3);
     view->layer()->removeAllAnimations();
 
     std::optional<bool> finished;
     UIView::animateWithDuration(0.5, 0, 0.5, 0, 0, [&] { view->setCenter({300, 300}); }, [&](bool f) { finished = f; });
-    advance(0.25);
+    advanceMainLoop(0.25);
     EXPECT_GT(view->layer()->presentationLayer()->position().x, 150);  // under way
-    advance(0.3);
+    advanceMainLoop(0.3);
     EXPECT_EQ(finished, true);
     EXPECT_NEAR(view->layer()->presentationLayer()->position().x, 300, 1e-6);
 }
@@ -146,7 +146,7 @@ TEST_F(ViewAnimations, DelayOptionsAndSprings) {
 TEST_F(ViewAnimations, AnimatingViewsIgnoreTouchesUnlessAllowed) {
     UIView::animateWithDuration(1, [&] { view->setAlpha(0.9); });
     EXPECT_EQ(window->hitTest({50, 150}, nullptr), window);
-    advance(1.1);
+    advanceMainLoop(1.1);
     EXPECT_EQ(window->hitTest({50, 150}, nullptr), view);
     UIView::animateWithDuration(1, 0, UIViewAnimationOptionAllowUserInteraction, [&] { view->setAlpha(1); }, nullptr);
     EXPECT_EQ(window->hitTest({50, 150}, nullptr), view);
@@ -161,7 +161,7 @@ TEST_F(ViewAnimations, TransitionsAnimateTheChange) {
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->type(), kCATransitionFade);
     EXPECT_EQ(view->layer()->animationForKey("backgroundColor"), nullptr);  // the content changed at once
-    advance(0.6);
+    advanceMainLoop(0.6);
     EXPECT_EQ(finished, true);
 
     // Flips and curls, and the older transition call inside a block.
@@ -170,7 +170,7 @@ TEST_F(ViewAnimations, TransitionsAnimateTheChange) {
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->type(), "oglFlip");
     EXPECT_EQ(transition->subtype(), kCATransitionFromLeft);
-    advance(1);
+    advanceMainLoop(1);
     UIView::animateWithDuration(0.8, [&] {
         UIView::setAnimationCurve(UIViewAnimationCurveEaseIn);
         UIView::setAnimationTransition(UIViewAnimationTransitionCurlUp, view, true);
@@ -181,7 +181,7 @@ TEST_F(ViewAnimations, TransitionsAnimateTheChange) {
     EXPECT_EQ(transition->type(), "pageCurl");
     EXPECT_EQ(transition->duration(), 0.8);
     EXPECT_EQ(UIView::inheritedAnimationDuration(), 0);
-    advance(1);
+    advanceMainLoop(1);
 
     // From one view to another: the second takes the first's place.
     auto next = UIView::viewWithFrame(CGRectMake(0, 0, 10, 10));
@@ -192,7 +192,7 @@ TEST_F(ViewAnimations, TransitionsAnimateTheChange) {
     UIView::transitionFromView(view, next, 0.3, UIViewAnimationOptionTransitionFlipFromRight, [&](bool f) { finished = f; });
     EXPECT_EQ(container->subviews(), std::vector<UIView::Ptr>{next});
     EXPECT_FALSE(view->superview());
-    advance(0.5);
+    advanceMainLoop(0.5);
     EXPECT_EQ(finished, true);
 }
 
@@ -208,10 +208,10 @@ TEST_F(ViewAnimations, BeginAndCommitAnimations) {
     view->setAlpha(0);
     UIView::commitAnimations();
     EXPECT_EQ(view->alpha(), 0);
-    advance(0.2);
+    advanceMainLoop(0.2);
     EXPECT_NEAR(view->layer()->presentationLayer()->opacity(), 0.5, 1e-3);
     EXPECT_TRUE(view->superview());
-    advance(0.3);
+    advanceMainLoop(0.3);
     EXPECT_EQ(stops, std::vector<std::string>{"fade finished"});
     EXPECT_FALSE(view->superview());
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-uint32_t pixelAt(CGContext& bitmap, CGFloat x, CGFloat y) {
+uint32_t wordAtPoint(CGContext& bitmap, CGFloat x, CGFloat y) {
     return NimbravaTest::pixelAt(bitmap.surface(), size_t(x * bitmap.scale()), size_t(y * bitmap.scale())).word();
 }
 
@@ -49,17 +49,17 @@ TEST(UIWindow, RendersItsViewsToAPicture) {
     auto bitmap = window->snapshotBitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->pixelWidth(), 750u);
-    EXPECT_EQ(pixelAt(*bitmap, 10, 300), 0xffffffffu);   // window background
-    EXPECT_EQ(pixelAt(*bitmap, 10, 10) & 0xff, 0xffu);   // header, blue at full
-    EXPECT_EQ(pixelAt(*bitmap, 200, 200), 0xffff0000u);  // card
-    EXPECT_EQ(pixelAt(*bitmap, 21, 101), 0xffffffffu);   // the card's rounded corner
-    uint32_t mixed = pixelAt(*bitmap, 60, 160);          // half green over red
+    EXPECT_EQ(wordAtPoint(*bitmap, 10, 300), 0xffffffffu);   // window background
+    EXPECT_EQ(wordAtPoint(*bitmap, 10, 10) & 0xff, 0xffu);   // header, blue at full
+    EXPECT_EQ(wordAtPoint(*bitmap, 200, 200), 0xffff0000u);  // card
+    EXPECT_EQ(wordAtPoint(*bitmap, 21, 101), 0xffffffffu);   // the card's rounded corner
+    uint32_t mixed = wordAtPoint(*bitmap, 60, 160);          // half green over red
     EXPECT_NEAR(int((mixed >> 16) & 0xff), 128, 2);
     EXPECT_NEAR(int((mixed >> 8) & 0xff), 128, 2);
-    EXPECT_EQ(pixelAt(*bitmap, 250, 450), 0xffffffffu);  // hidden view
-    EXPECT_EQ(pixelAt(*bitmap, 100, 430), 0xff0000ffu);  // the child inside the clip
-    EXPECT_EQ(pixelAt(*bitmap, 130, 430), 0xffffffffu);  // and clipped outside
-    EXPECT_EQ(pixelAt(*bitmap, 30, 360), 0xffffff00u);
+    EXPECT_EQ(wordAtPoint(*bitmap, 250, 450), 0xffffffffu);  // hidden view
+    EXPECT_EQ(wordAtPoint(*bitmap, 100, 430), 0xff0000ffu);  // the child inside the clip
+    EXPECT_EQ(wordAtPoint(*bitmap, 130, 430), 0xffffffffu);  // and clipped outside
+    EXPECT_EQ(wordAtPoint(*bitmap, 30, 360), 0xffffff00u);
 
     auto image = window->snapshotImage();
     ASSERT_TRUE(image);
@@ -82,8 +82,8 @@ TEST(UIWindow, DrawViewHierarchyDrawsASubtreeAtItsOwnOrigin) {
     UIGraphicsPushContext(bitmap.get());
     EXPECT_TRUE(card->drawViewHierarchyInRect(CGRectMake(0, 0, 40, 40), true));
     UIGraphicsPopContext();
-    EXPECT_EQ(pixelAt(*bitmap, 1, 1), 0xffff0000u);
-    EXPECT_EQ(pixelAt(*bitmap, 39, 39), 0xffff0000u);
+    EXPECT_EQ(wordAtPoint(*bitmap, 1, 1), 0xffff0000u);
+    EXPECT_EQ(wordAtPoint(*bitmap, 39, 39), 0xffff0000u);
     EXPECT_FALSE(card->drawViewHierarchyInRect(CGRectMake(0, 0, 40, 40), false));  // no context
 }
 

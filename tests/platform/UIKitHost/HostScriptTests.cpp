@@ -14,6 +14,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIPanGestureRecognizer.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITouch.h"
 #include "UIKit/UIWindow.h"
@@ -197,6 +198,39 @@ TEST_F(HostScriptTest, WaitsForAViewThatShowsLaterAndFailsOnOneThatNeverDoes) {
     EXPECT_TRUE(missing->finished());
     EXPECT_EQ(missing->error(), "line 3: no \"Never\" within 2 s");
     EXPECT_EQ(taps, 1) << "the steps after a failure are dropped";
+}
+
+// A point tap waits while the progress HUD takes the touches there, and fails when it never goes; any other view
+// over the point takes the tap at once (a tap beside a pop-up closes it).
+TEST_F(HostScriptTest, APointTapWaitsOutTheProgressHUD) {
+    int taps = 0;
+    button("Back", CGRectMake(0, 20, 44, 44), &taps);
+    auto hud = UIView::viewWithFrame(CGRectMake(0, 0, 375, 667));
+    hud->setAccessibilityIdentifier("SVProgressHUD");
+    hud->addSubview(UIView::viewWithFrame(CGRectMake(100, 300, 175, 80)));
+    window->addSubview(hud);
+    NSRunLoop::mainRunLoop()->scheduleBlockAfterDelay(4, [hud] { hud->removeFromSuperview(); });
+    const double started = NSClock::uptime();
+    auto script = run("timeout 8\ntap 22,42\n");
+    EXPECT_EQ(script->error(), "");
+    EXPECT_EQ(taps, 1);
+    EXPECT_GE(NSClock::uptime() - started, 4.0);
+
+    window->addSubview(hud);
+    auto stuck = run("timeout 2\ntap 22,42\n");
+    EXPECT_EQ(stuck->error(), "line 2: a progress HUD took the touches at the point for 2 s");
+    EXPECT_EQ(taps, 1);
+    hud->removeFromSuperview();
+
+    int besides = 0;
+    auto popUp = UIView::viewWithFrame(CGRectMake(0, 0, 375, 667));
+    auto beside = NSAlloc<UITapGestureRecognizer>();
+    beside->initWithTarget(nullptr, [&besides](UIGestureRecognizer&) { ++besides; });
+    popUp->addGestureRecognizer(beside);
+    window->addSubview(popUp);
+    EXPECT_EQ(run("tap 22,42\n")->error(), "");
+    EXPECT_EQ(besides, 1);
+    popUp->removeFromSuperview();
 }
 
 TEST_F(HostScriptTest, WaitsOnTheRunLoopsClock) {

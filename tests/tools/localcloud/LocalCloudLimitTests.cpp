@@ -37,7 +37,7 @@ protected:
                            {{"appid", cloud.wechatAppId()}, {"secret", secret}, {"code", code}, {"grant_type", "authorization_code"}});
     }
 
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     CloudClient stranger{cloud, "127.0.0.2"};
     const std::string account = "limits@example.test";

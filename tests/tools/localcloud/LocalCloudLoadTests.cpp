@@ -46,7 +46,8 @@ struct Transfer {
 
 // Sends the requests at once through one multi handle, over at most `connections` connections (0: one each);
 // the replies in order.
-std::vector<BatchReply> sendAtOnce(const LocalCloud& cloud, const std::vector<BatchRequest>& requests, long connections) {
+std::vector<BatchReply> sendAtOnce(const NimbravaTest::LocalCloud& cloud, const std::vector<BatchRequest>& requests,
+                                   long connections) {
     CURLM* multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
     std::vector<Transfer> transfers(requests.size());
@@ -113,7 +114,7 @@ long residentKiB(int pid) {
 
 class LocalCloudLoadTest : public testing::Test {
 protected:
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     std::string token() { return client.signIn(cloud.demoAccount(), cloud.demoPassword()); }
     std::string accountURL(const std::string& path) const {

@@ -29,7 +29,7 @@ protected:
     json alarms(const json& body = {{"pageSize", 100}}) { return post("/v1/uac/alarm_msg/list", body).data()["items"]; }
     long long unread() { return post("/v1/uac/msg/badges").data()["alarmCount"].get<long long>(); }
 
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     std::string token;
 };

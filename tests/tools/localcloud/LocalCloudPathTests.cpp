@@ -33,7 +33,7 @@ protected:
         return cloud.verifyCode(receiver);
     }
 
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     const std::string account = "paths@example.test";
     std::string token;

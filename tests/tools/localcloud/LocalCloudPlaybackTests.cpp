@@ -32,7 +32,7 @@ using NimbravaTest::DeviceClient;
 
 namespace {
 
-constexpr const char* kPassword = "recordings1";
+constexpr const char* kRecordingsPassword = "recordings1";
 
 int64_t now() { return int64_t(std::time(nullptr)); }
 
@@ -77,7 +77,7 @@ protected:
                                     testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 60);
         NimbravaTest::SimulatedDevice device;
         device.serial = serial;
-        device.password = kPassword;
+        device.password = kRecordingsPassword;
         device.name = "Recorder";
         device.deviceType = channels > 1 ? "NVR" : "IPC";
         device.accessProtocol = protocol;
@@ -96,7 +96,7 @@ protected:
         members["stream"] = "sub";
         members["mode"] = mode;
         client->helloWith(members);
-        client->auth("admin", kPassword);
+        client->auth("admin", kRecordingsPassword);
         *result = client->result();
         return client;
     }
@@ -441,7 +441,7 @@ TEST_F(LocalCloudPlaybackTest, APushedAlarmNamesTheClipOnTheDevice) {
         const std::string serial = "PUSHED" + protocol;
         NimbravaTest::SimulatedDevice device;
         device.serial = serial;
-        device.password = kPassword;
+        device.password = kRecordingsPassword;
         device.name = "Recorder";
         device.deviceType = "NVR";
         device.accessProtocol = protocol;

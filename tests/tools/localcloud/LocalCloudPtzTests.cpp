@@ -18,16 +18,16 @@ namespace {
 
 const std::string kCloudHead = "PTZCLOUD0001";
 const std::string kRelayHead = "PTZRELAY0001";
-const std::string kPassword = "Head-Pass-7";
+const std::string kPtzPassword = "Head-Pass-7";
 const char* const kSendCommand = "/v1/udms/send_ptz_cmd";
 
 class LocalCloudPtzTest : public testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
-        cloud = new LocalCloud();
+        cloud = new NimbravaTest::LocalCloud();
         SimulatedDevice head;
         head.serial = kCloudHead;
-        head.password = kPassword;
+        head.password = kPtzPassword;
         head.accessProtocol = "PUBLICCLOUD";
         head.account = cloud->demoAccount();
         cloud->addDevice(head);
@@ -55,7 +55,7 @@ protected:
         param["channelid"] = 0;
         const json command = {{"method", method}, {"param", param}};
         if (relayed())
-            return client.call("POST", "/relay", {{"sn", kRelayHead}, {"user", "admin"}, {"password", kPassword},
+            return client.call("POST", "/relay", {{"sn", kRelayHead}, {"user", "admin"}, {"password", kPtzPassword},
                                                   {"protocol", "ROROZEDA2"}, {"data", command.dump(2)}});
         if (token.empty()) token = controlToken();
         return client.call("POST", kSendCommand,
@@ -89,12 +89,12 @@ protected:
         return answer.value("result", json());
     }
 
-    static LocalCloud* cloud;
+    static NimbravaTest::LocalCloud* cloud;
     CloudClient client{*cloud};
     std::string session, token;
 };
 
-LocalCloud* LocalCloudPtzTest::cloud = nullptr;
+NimbravaTest::LocalCloud* LocalCloudPtzTest::cloud = nullptr;
 
 // Both heads start alike and are changed by the tests in turn, so each test puts back what it changed.
 TEST_P(LocalCloudPtzTest, EveryQueryAnswersTheHeadsStateInTheTypesTheApplicationReads) {
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(BothRoutes, LocalCloudPtzTest, testing::Bool(),
 
 // The control token: a missing, foreign or released one is 3013 on every path that takes it; it does not expire.
 TEST(LocalCloudPtzTokenTest, OnlyTheChannelsCurrentTokenIsTaken) {
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     const std::string session = client.signIn(cloud.demoAccount(), cloud.demoPassword());
     ASSERT_FALSE(session.empty());
@@ -325,7 +325,7 @@ TEST(LocalCloudPtzTokenTest, OnlyTheChannelsCurrentTokenIsTaken) {
 // A start through the service turns the head one step its way, read back as the device keeps it; stops and zooms
 // leave it where it points, and the control call names what it cannot read.
 TEST(LocalCloudPtzTokenTest, AServiceMoveTurnsTheHeadOneStepAndStopsAndZoomsDoNot) {
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client{cloud};
     const std::string session = client.signIn(cloud.demoAccount(), cloud.demoPassword());
     ASSERT_FALSE(session.empty());
@@ -362,7 +362,7 @@ TEST(LocalCloudPtzStoreTest, AHeadKeepsItsChangesAcrossARestart) {
     std::string folder = (std::filesystem::temp_directory_path() / "ptz-restart-XXXXXX").string();
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     const std::string camera = "NBV300000003";
-    const auto command = [&](LocalCloud& cloud, const json& deviceCommand) {
+    const auto command = [&](NimbravaTest::LocalCloud& cloud, const json& deviceCommand) {
         CloudClient client{cloud};
         const std::string session = client.signIn(cloud.demoAccount(), cloud.demoPassword());
         const json channel = {{"deviceSn", camera}, {"channelId", 0}};
@@ -374,19 +374,19 @@ TEST(LocalCloudPtzStoreTest, AHeadKeepsItsChangesAcrossARestart) {
         const CloudReply reply = client.call("POST", kSendCommand, body, session);
         return reply.code() == 1000 ? json::parse(reply.data().get<std::string>(), nullptr, false) : json();
     };
-    const auto trail = [&](LocalCloud& cloud, bool start) {
+    const auto trail = [&](NimbravaTest::LocalCloud& cloud, bool start) {
         return command(cloud, {{"method", "ptz_trail_rec"}, {"param", {{"channelid", 0}, {"trailid", 3}, {"bstart", start}}}});
     };
     const json moveStart = {{"method", "ptz_move_start"}, {"param", {{"channelid", 0}, {"panLeft", 1}, {"tiltUp", 0}}}};
     {
-        LocalCloud cloud(true, folder);
+        NimbravaTest::LocalCloud cloud(true, folder);
         const json set = command(cloud, {{"method", "ptz_preset_set"}, {"param", {{"channelid", 0}, {"presetno", 42}, {"name", "Kept"}}}});
         EXPECT_EQ(set["error"]["errorcode"], 0);
         EXPECT_EQ(trail(cloud, true)["error"]["errorcode"], 0);
         EXPECT_EQ(command(cloud, moveStart)["error"]["errorcode"], 0);
     }
     {
-        LocalCloud cloud(true, folder);
+        NimbravaTest::LocalCloud cloud(true, folder);
         const json presets = command(cloud, {{"method", "ptz_presets_get"}, {"param", {{"channelid", 0}}}})["result"]["presetsList"];
         EXPECT_NE(presets.dump().find("\"Kept\""), std::string::npos) << presets.dump();
         // The recording goes on across the restart, with the move made before it.

@@ -14,16 +14,16 @@ namespace {
 
 const std::string kCamera = "RELAYCAM0001";
 const std::string kRecorder = "RELAYNVR0001";
-const std::string kPassword = "Relay-Pass-3";
+const std::string kRelayPassword = "Relay-Pass-3";
 const std::string kHotspot = "10.10.0.88";
 
 class LocalCloudRelayTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        cloud = new LocalCloud();
+        cloud = new NimbravaTest::LocalCloud();
         SimulatedDevice camera;
         camera.serial = kCamera;
-        camera.password = kPassword;
+        camera.password = kRelayPassword;
         camera.accessProtocol = "ROROZEDA2";
         camera.ip = kHotspot;
         cloud->addDevice(camera);
@@ -40,15 +40,15 @@ protected:
         cloud = nullptr;
     }
     static json envelope(json command, const std::string& serial = kCamera) {
-        return {{"sn", serial}, {"user", "admin"}, {"password", kPassword}, {"protocol", "ROROZEDA2"},
+        return {{"sn", serial}, {"user", "admin"}, {"password", kRelayPassword}, {"protocol", "ROROZEDA2"},
                 {"data", command.dump(2)}};
     }
 
-    static LocalCloud* cloud;
+    static NimbravaTest::LocalCloud* cloud;
     CloudClient client{*cloud};
 };
 
-LocalCloud* LocalCloudRelayTest::cloud = nullptr;
+NimbravaTest::LocalCloud* LocalCloudRelayTest::cloud = nullptr;
 
 TEST_F(LocalCloudRelayTest, EnvelopesThatNameNoDeviceOrCarryTheWrongKindsAreRefused) {
     const json good = envelope({{"method", "dev_get_hwinfo"}, {"param", json::object()}});

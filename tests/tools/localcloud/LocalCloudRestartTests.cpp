@@ -21,12 +21,12 @@ using ::DeviceStream::StreamFrameKind;
 
 namespace {
 
-const std::string kPassword = "Restart-Pass-7";
+const std::string kRestartPassword = "Restart-Pass-7";
 const std::string kNetwork = "RestartNet";
 
 class LocalCloudRestartTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { cloud = new LocalCloud(); }
+    static void SetUpTestSuite() { cloud = new NimbravaTest::LocalCloud(); }
     static void TearDownTestSuite() {
         delete cloud;
         cloud = nullptr;
@@ -36,13 +36,13 @@ protected:
     std::string addCamera(const std::string& suffix) {
         SimulatedDevice camera;
         camera.serial = "RESTART" + suffix;
-        camera.password = kPassword;
+        camera.password = kRestartPassword;
         camera.accessProtocol = "ROROZEDA2";
         cloud->addDevice(camera);
         WorldDevice world;
         world.serial = camera.serial;
         world.accessProtocol = "ROROZEDA2";
-        world.password = kPassword;
+        world.password = kRestartPassword;
         world.activated = true;
         world.name = "Restart camera";
         world.ip = "192.168.8.20";
@@ -53,7 +53,10 @@ protected:
 
     // The device's answer's error code to one command through the relay, with its login.
     long long command(const std::string& serial, const std::string& method, json param = json::object()) {
-        const json envelope = {{"sn", serial}, {"user", "admin"}, {"password", kPassword}, {"protocol", "ROROZEDA2"},
+        const json envelope = {{"sn", serial},
+                               {"user", "admin"},
+                               {"password", kRestartPassword},
+                               {"protocol", "ROROZEDA2"},
                                {"data", json{{"method", method}, {"param", std::move(param)}}.dump()}};
         const CloudReply reply = client.call("POST", "/relay", envelope);
         EXPECT_EQ(reply.code(), 1000) << reply.body;
@@ -76,11 +79,11 @@ protected:
         return frame ? DeviceClient::controlObject(*frame) : json();
     }
 
-    static LocalCloud* cloud;
+    static NimbravaTest::LocalCloud* cloud;
     CloudClient client{*cloud};
 };
 
-LocalCloud* LocalCloudRestartTest::cloud = nullptr;
+NimbravaTest::LocalCloud* LocalCloudRestartTest::cloud = nullptr;
 
 TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDeviceSends) {
     const json upgrade = {{"method", "http"}, {"url", "wt"}, {"port", 1001}, {"type", "sctrl"}};
@@ -103,7 +106,7 @@ TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDevi
         const std::string serial = addCamera(std::to_string(++number));
         DeviceClient stream(cloud->devicePort());
         stream.hello(serial);
-        stream.auth("admin", kPassword);
+        stream.auth("admin", kRestartPassword);
         ASSERT_EQ(stream.result(), 0);
         for (int frame = 0; frame < 3; ++frame) {
             const auto got = stream.next();
@@ -124,7 +127,7 @@ TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDevi
         EXPECT_FALSE(stream.timedOut);
         EXPECT_FALSE(ended);
         EXPECT_LE(after, 2 * 25 + 5);
-        EXPECT_EQ(login(serial, kPassword), item.loginAfter);
+        EXPECT_EQ(login(serial, kRestartPassword), item.loginAfter);
     }
 }
 
@@ -139,7 +142,7 @@ TEST_F(LocalCloudRestartTest, AResetDeviceWaitsForItsActivationAndThenTakesItsNe
     EXPECT_EQ(searched(), 1);
     EXPECT_EQ(command(serial, "dev_factory_default", {{"bHard", true}}), 0);
     // No login at all, the old password neither, on the video port and at the relay.
-    EXPECT_EQ(login(serial, kPassword), 14);
+    EXPECT_EQ(login(serial, kRestartPassword), 14);
     EXPECT_EQ(login(serial, ""), 14);
     EXPECT_EQ(command(serial, "dev_get_hwinfo"), 1004);
     EXPECT_EQ(searched(), 2);
@@ -150,7 +153,7 @@ TEST_F(LocalCloudRestartTest, AResetDeviceWaitsForItsActivationAndThenTakesItsNe
     EXPECT_EQ(activated.value("device_id", ""), serial);
     EXPECT_EQ(searched(), 1);
     EXPECT_EQ(login(serial, "Second-life-8"), 0);
-    EXPECT_EQ(login(serial, kPassword), 11);
+    EXPECT_EQ(login(serial, kRestartPassword), 11);
 }
 
 }  // namespace

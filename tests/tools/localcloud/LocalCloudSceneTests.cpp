@@ -17,7 +17,7 @@ namespace {
 
 class LocalCloudSceneTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { _shared = new LocalCloud(); }
+    static void SetUpTestSuite() { _shared = new NimbravaTest::LocalCloud(); }
     static void TearDownTestSuite() {
         delete _shared;
         _shared = nullptr;
@@ -43,13 +43,13 @@ protected:
     }
     json list() { return post("/v1/udms/scene/list", json::object()).data(); }
 
-    static LocalCloud& cloud() { return *_shared; }
-    static LocalCloud* _shared;
+    static NimbravaTest::LocalCloud& cloud() { return *_shared; }
+    static NimbravaTest::LocalCloud* _shared;
     CloudClient client{cloud()};
     std::string account, token, camera, recorder;
 };
 
-LocalCloud* LocalCloudSceneTest::_shared = nullptr;
+NimbravaTest::LocalCloud* LocalCloudSceneTest::_shared = nullptr;
 
 TEST_F(LocalCloudSceneTest, NamesAreTrimmedAndBadOnesAnswer1001) {
     struct Case {

@@ -510,7 +510,7 @@ TEST_F(LocalCloudTest, TheCertificateIsForLocalhostOnly) {
 // ---- Instances of their own ----
 
 TEST(LocalCloudFilesTest, SecretsAreHashedAndFilesArePrivate) {
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client(cloud);
     const std::string password = "Unmistakable-Pass-93217";
     cloud.setAccount("files@example.test", password);
@@ -538,7 +538,7 @@ TEST(LocalCloudFilesTest, SecretsAreHashedAndFilesArePrivate) {
 }
 
 TEST(LocalCloudModeTest, ControlPathsAreRefusedWithoutTestMode) {
-    LocalCloud cloud(false);
+    NimbravaTest::LocalCloud cloud(false);
     CloudClient client(cloud);
     for (const char* path : {"/__control/requests", "/__control/connections", "/__control/verify_code?receiver=x"})
         EXPECT_EQ(client.send("GET", path).status, 404) << path;
@@ -551,7 +551,7 @@ TEST(LocalCloudModeTest, ControlPathsAreRefusedWithoutTestMode) {
 
 TEST(LocalCloudModeTest, OutsideTestModeTheDemoAccountHasAPhoneSoItsSignInIsNotStoppedAtBinding) {
     for (const bool testMode : {false, true}) {
-        LocalCloud cloud(testMode);
+        NimbravaTest::LocalCloud cloud(testMode);
         CloudClient client(cloud);
         const std::string token = client.signIn(cloud.demoAccount(), cloud.demoPassword());
         ASSERT_FALSE(token.empty());
@@ -562,7 +562,7 @@ TEST(LocalCloudModeTest, OutsideTestModeTheDemoAccountHasAPhoneSoItsSignInIsNotS
 }
 
 TEST(LocalCloudModeTest, EachInstanceHasItsOwnFolderAndDemoPassword) {
-    LocalCloud first, second;
+    NimbravaTest::LocalCloud first, second;
     EXPECT_NE(first.home(), second.home());
     EXPECT_NE(first.port(), second.port());
     EXPECT_NE(first.demoPassword(), second.demoPassword());
@@ -585,7 +585,7 @@ TEST(LocalCloudModeTest, TheServiceStopsWhenItsParentGoesAway) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(channel[0]);
-        auto* cloud = new LocalCloud();  // never destroyed: the parent dies with it running
+        auto* cloud = new NimbravaTest::LocalCloud();  // never destroyed: the parent dies with it running
         const int pid = cloud->pid();
         (void)!::write(channel[1], &pid, sizeof pid);
         _exit(0);
@@ -604,7 +604,7 @@ TEST(LocalCloudModeTest, TheServiceStopsWhenItsParentGoesAway) {
 }
 
 TEST(LocalCloudModeTest, SIGTERMStopsTheServiceThoughAClientKeepsItsConnection) {
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     CloudClient client(cloud);
     ASSERT_EQ(client.account("POST", "/client/token").code(), 1000);
     ::kill(cloud.pid(), SIGTERM);
@@ -618,12 +618,12 @@ TEST(LocalCloudModeTest, ASecondStartInTheSameFolderKeepsItsStateAndCertificates
     const std::string home = makeTemporaryDirectory("nimbrava-localcloud-");
     std::string password, ca;
     {
-        LocalCloud first(true, home + "/cloud");
+        NimbravaTest::LocalCloud first(true, home + "/cloud");
         first.setAccount("kept@example.test", "Kept-Pass-1");
         password = first.demoPassword();
         ca = readFile(first.caFile());
     }
-    LocalCloud second(true, home + "/cloud");
+    NimbravaTest::LocalCloud second(true, home + "/cloud");
     EXPECT_EQ(second.demoPassword(), password);
     EXPECT_EQ(readFile(second.caFile()), ca);
     CloudClient client(second);
@@ -633,7 +633,7 @@ TEST(LocalCloudModeTest, ASecondStartInTheSameFolderKeepsItsStateAndCertificates
 }
 
 TEST(LocalCloudModeTest, KillStopsTheServiceAtOnce) {
-    LocalCloud cloud;
+    NimbravaTest::LocalCloud cloud;
     const int pid = cloud.pid();
     cloud.kill();
     EXPECT_EQ(cloud.pid(), 0);

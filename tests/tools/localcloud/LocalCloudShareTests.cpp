@@ -45,7 +45,7 @@ constexpr const char* kCameraPassword = "campass1";
 
 // An owner, a receiver and the owner's online cloud camera, made anew for each test on the given instance.
 struct Parties {
-    explicit Parties(LocalCloud& cloud, const std::string& protocol = "PUBLICCLOUD") : cloud(cloud) {
+    explicit Parties(NimbravaTest::LocalCloud& cloud, const std::string& protocol = "PUBLICCLOUD") : cloud(cloud) {
         static int serial = 0;
         const std::string suffix = std::to_string(++serial) + std::to_string(getpid() % 10000);
         owner = "owner" + suffix + "@example.test";
@@ -82,7 +82,7 @@ struct Parties {
         return body;
     }
 
-    LocalCloud& cloud;
+    NimbravaTest::LocalCloud& cloud;
     CloudClient client{cloud};
     std::string owner, receiver, camera, ownerToken, receiverToken, number;
 };
@@ -557,7 +557,7 @@ TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAl
     const std::string home = makeTemporaryDirectory("nimbrava-localcloud-");
     std::string camera, receiver;
     {
-        LocalCloud first(true, home);
+        NimbravaTest::LocalCloud first(true, home);
         Parties parties(first);
         ASSERT_FALSE(parties.share(rights({"view"})).empty());
         camera = parties.camera;
@@ -573,7 +573,7 @@ TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAl
     ASSERT_EQ(sqlite3_exec(database, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
     sqlite3_close(database);
 
-    LocalCloud cloud(true, home);
+    NimbravaTest::LocalCloud cloud(true, home);
     CloudClient client(cloud);
     const std::string token = client.signIn(receiver, "Receiver-Pass-1");
     const auto post = [&](const std::string& path, const json& body) { return client.call("POST", path, body, token); };

@@ -18,12 +18,12 @@ namespace {
 
 class LocalCloudShellTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { _shared = new LocalCloud(); }
+    static void SetUpTestSuite() { _shared = new NimbravaTest::LocalCloud(); }
     static void TearDownTestSuite() {
         delete _shared;
         _shared = nullptr;
     }
-    static LocalCloud& cloud() { return *_shared; }
+    static NimbravaTest::LocalCloud& cloud() { return *_shared; }
 
     // A new account, signed in: its access token.
     std::string signedInAccount() {
@@ -51,11 +51,11 @@ protected:
         return client.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", wait}});
     }
 
-    static LocalCloud* _shared;
+    static NimbravaTest::LocalCloud* _shared;
     CloudClient client{cloud()};
 };
 
-LocalCloud* LocalCloudShellTest::_shared = nullptr;
+NimbravaTest::LocalCloud* LocalCloudShellTest::_shared = nullptr;
 
 const json kAlarm = {{"message_type", "device_alarm_message"},
                      {"message_body", {{"alarmTime", "2026-12-16 08:00:00"},

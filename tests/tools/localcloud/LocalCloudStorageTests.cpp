@@ -140,7 +140,7 @@ TEST(LocalCloudStorageMigrationTest, AnOlderStoresFilesStayTheirAccounts) {
     const std::string home = makeTemporaryDirectory("nimbrava-localcloud-");
     std::string account;
     {
-        LocalCloud first(true, home);
+        NimbravaTest::LocalCloud first(true, home);
         account = first.demoAccount();
     }
     sqlite3* database = nullptr;
@@ -150,7 +150,7 @@ TEST(LocalCloudStorageMigrationTest, AnOlderStoresFilesStayTheirAccounts) {
     ASSERT_EQ(sqlite3_exec(database, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
     sqlite3_close(database);
     {
-        LocalCloud cloud(true, home);
+        NimbravaTest::LocalCloud cloud(true, home);
         CloudClient client(cloud);
         const std::string token = client.signIn(cloud.demoAccount(), cloud.demoPassword());
         ASSERT_FALSE(token.empty());

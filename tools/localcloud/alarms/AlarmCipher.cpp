@@ -10,7 +10,7 @@ namespace LocalCloud {
 
 namespace {
 
-std::optional<std::string> fromHex(const std::string& text, size_t bytes) {
+std::optional<std::string> keyFromHex(const std::string& text, size_t bytes) {
     if (text.size() != bytes * 2) return std::nullopt;
     std::string out(bytes, '\0');
     for (size_t i = 0; i < bytes; ++i) {
@@ -31,7 +31,7 @@ std::optional<std::string> fromHex(const std::string& text, size_t bytes) {
 PictureKey freshPictureKey() { return {randomToken(16), randomToken(12)}; }
 
 std::optional<std::string> encryptPicture(const std::string& plain, const PictureKey& key) {
-    const auto rawKey = fromHex(key.workingKey, 16), rawIv = fromHex(key.encryptIv, 12);
+    const auto rawKey = keyFromHex(key.workingKey, 16), rawIv = keyFromHex(key.encryptIv, 12);
     if (!rawKey || !rawIv) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!context) return std::nullopt;

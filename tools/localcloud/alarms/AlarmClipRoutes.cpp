@@ -21,7 +21,7 @@ constexpr long long kCardLacksSpanCode = 3024;  // the card has nothing of the s
 constexpr long long kNoClipCode = 3049;         // neither holds it
 
 // "yyyy-MM-dd HH:mm:ss" of local time as seconds; nothing for another text.
-std::optional<int64_t> momentOf(const std::string& text) {
+std::optional<int64_t> alarmMomentOf(const std::string& text) {
     std::string digits;
     for (const char c : text)
         if (c >= '0' && c <= '9') digits += c;
@@ -59,10 +59,10 @@ void Service::addAlarmClipRoutes(const std::shared_ptr<DeviceServiceStore>& tabl
     };
     // The clip's span: from 5 s before the alarm to its stop (now while it lasts).
     const auto spanOf = [](const json& alarm) {
-        const auto start = momentOf(alarm.value("alarmTime", ""));
+        const auto start = alarmMomentOf(alarm.value("alarmTime", ""));
         if (!start) throw Refusal(kNoClipCode, "the alarm has no clip");
         const int64_t now = int64_t(std::time(nullptr));
-        const auto stop = momentOf(alarm.value("stopTime", ""));
+        const auto stop = alarmMomentOf(alarm.value("stopTime", ""));
         return std::make_pair(*start - 5, std::max(*start - 4, std::min(stop.value_or(now), now)));
     };
     onDevice("/v1/udms/device/cloudstorage/get_playback_url_by_alarm_uuid", TABLE {

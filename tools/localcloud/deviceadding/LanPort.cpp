@@ -20,7 +20,7 @@ constexpr size_t kShortestPassword = 8, kLongestPassword = 64;
 // The serial an answer of the "foreign" script names: no device of any network has it.
 constexpr const char* kForeignSerial = "FOREIGN000001";
 
-std::string textMember(const json& object, const char* name) {
+std::string requestTextMember(const json& object, const char* name) {
     const auto found = object.find(name);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
@@ -46,8 +46,8 @@ LanScript LanPort::script(const std::string& network) {
 }
 
 LanPort::Answer LanPort::answer(const json& request) {
-    const std::string method = textMember(request, "method");
-    const std::string network = textMember(request, "wifi");
+    const std::string method = requestTextMember(request, "method");
+    const std::string network = requestTextMember(request, "wifi");
     // A phone on no network reaches no device.
     if (network.empty()) return {};
     const LanScript scripted = script(network);
@@ -59,7 +59,7 @@ LanPort::Answer LanPort::answer(const json& request) {
 }
 
 LanPort::Answer LanPort::hear(const json& request, const std::string& network) {
-    const std::string encoded = textMember(request, "samples");
+    const std::string encoded = requestTextMember(request, "samples");
     if (encoded.empty() || encoded.size() % 4 != 0 || encoded.size() > 8192) return {};
     std::string bytes(encoded.size() / 4 * 3, '\0');
     const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
@@ -89,8 +89,8 @@ LanPort::Answer LanPort::look(const json& request) {
         std::lock_guard lock(_mutex);
         world = _world;
     }
-    const std::string serial = textMember(request, "device_id");
-    const auto told = readProvisioningCode(textMember(request, "text"), provisioningKey());
+    const std::string serial = requestTextMember(request, "device_id");
+    const auto told = readProvisioningCode(requestTextMember(request, "text"), provisioningKey());
     const bool read = world && told && world->joinNetwork(serial, told->name, told->password);
     return {{json{{"method", "show_code_resp"}, {"read", read}}.dump()}, false};
 }
@@ -156,8 +156,8 @@ LanPort::Answer LanPort::search(const std::string& network, const LanScript& scr
 }
 
 LanPort::Answer LanPort::activate(const json& request, const std::string& network, const LanScript& scripted) {
-    const std::string serial = textMember(request, "device_id");
-    const std::string password = textMember(request, "passwd");
+    const std::string serial = requestTextMember(request, "device_id");
+    const std::string password = requestTextMember(request, "passwd");
     std::shared_ptr<WorldDevices> world;
     {
         std::lock_guard lock(_mutex);

@@ -13,7 +13,7 @@ namespace LocalCloud {
 
 namespace {
 
-constexpr const char* kSchema = R"SQL(
+constexpr const char* kWorldSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS world_devices (
     serial TEXT PRIMARY KEY,
     name TEXT NOT NULL,
@@ -40,13 +40,13 @@ CREATE TABLE IF NOT EXISTS device_logins (
     sealed BLOB NOT NULL);
 )SQL";
 
-constexpr const char* kColumns =
+constexpr const char* kWorldColumns =
     "SELECT serial, name, access_protocol, device_type, channels, state, ct, ip, wifi, password_hash FROM world_devices ";
 
 constexpr size_t kNonce = 12, kTag = 16;
-constexpr long long kJoinAfterQueries = 2;
+constexpr long long kWorldJoinAfterQueries = 2;
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+bool valueOneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* item : allowed)
         if (value == item) return true;
     return false;
@@ -68,15 +68,15 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 }  // namespace
 
-const char* WorldDevices::schema() { return kSchema; }
+const char* WorldDevices::schema() { return kWorldSchema; }
 
 bool WorldDevices::put(const WorldDevice& device, const std::string& code, const std::string& password,
                        std::string* error) {
     if (device.serial.empty() || device.serial.size() > 64) return *error = "the serial is empty or too long", false;
-    if (!oneOf(device.accessProtocol, {"PUBLICCLOUD", "REDERIRE1", "ROROZEDA2"}))
+    if (!valueOneOf(device.accessProtocol, {"PUBLICCLOUD", "REDERIRE1", "ROROZEDA2"}))
         return *error = "accessProtocol is not PUBLICCLOUD, REDERIRE1 or ROROZEDA2", false;
-    if (!oneOf(device.deviceType, {"IPC", "NVR", "DVR"})) return *error = "deviceType is not IPC, NVR or DVR", false;
-    if (!oneOf(device.state, {"ONLINE", "OFFLINE", "UNREGISTERED"}))
+    if (!valueOneOf(device.deviceType, {"IPC", "NVR", "DVR"})) return *error = "deviceType is not IPC, NVR or DVR", false;
+    if (!valueOneOf(device.state, {"ONLINE", "OFFLINE", "UNREGISTERED"}))
         return *error = "state is not ONLINE, OFFLINE or UNREGISTERED", false;
     if (device.channels < 1 || device.channels > 16) return *error = "the channel count is not 1 to 16", false;
     if (device.activated && password.size() < 8) return *error = "an activated device needs a password of 8 or more", false;
@@ -109,7 +109,7 @@ std::string WorldDevices::code(const std::string& serial) {
 }
 
 std::optional<WorldDevice> WorldDevices::find(const std::string& serial) {
-    const auto rows = _store.query(std::string(kColumns) + "WHERE serial = ?", {serial});
+    const auto rows = _store.query(std::string(kWorldColumns) + "WHERE serial = ?", {serial});
     if (rows.empty()) return std::nullopt;
     return fromRow(rows[0]);
 }
@@ -134,7 +134,7 @@ bool WorldDevices::activate(const std::string& serial, const std::string& passwo
 
 std::vector<WorldDevice> WorldDevices::onNetwork(const std::string& wifi) {
     std::vector<WorldDevice> found;
-    for (const auto& row : _store.query(std::string(kColumns) + "WHERE wifi = ? AND wifi != '' ORDER BY serial", {wifi}))
+    for (const auto& row : _store.query(std::string(kWorldColumns) + "WHERE wifi = ? AND wifi != '' ORDER BY serial", {wifi}))
         found.push_back(fromRow(row));
     return found;
 }
@@ -145,7 +145,7 @@ bool WorldDevices::joinNetwork(const std::string& serial, const std::string& nam
     // Told again (the sound wave repeats) while joining that network: the join goes on as it was.
     if (joining(serial) == name) return true;
     const auto rows = _store.query("SELECT join_after FROM world_device_joins WHERE serial = ?", {serial});
-    const long long after = rows.empty() ? kJoinAfterQueries : Store::integer(rows[0], 0);
+    const long long after = rows.empty() ? kWorldJoinAfterQueries : Store::integer(rows[0], 0);
     if (after <= 0) return _store.execute("UPDATE world_devices SET state = 'ONLINE', wifi = ? WHERE serial = ?",
                                           {name, serial}) == 1;
     return _store.execute("INSERT INTO world_device_joins (serial, wifi, queries_left, join_after) VALUES (?, ?, ?, ?) "

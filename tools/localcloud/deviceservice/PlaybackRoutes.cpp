@@ -25,9 +25,9 @@ namespace {
 // A channel without a cloud-storage package in use has no cloud recordings to play.
 constexpr long long kNoCloudStorageCode = 3049;
 // The longest span one list or address may cover.
-constexpr int64_t kLongestSpan = 40 * 86400;
+constexpr int64_t kLongestListSpan = 40 * 86400;
 // What a recorded second weighs, as the lists give sizes (the devices' own lists weigh the same).
-constexpr int64_t kBytesPerSecond = 64 * 1024;
+constexpr int64_t kRecordedBytesPerSecond = 64 * 1024;
 
 // A "yyyyMMddHHmmss" member of local time (digits only; numbers read as their digits).
 int64_t localMoment(const json& params, const char* name) {
@@ -39,9 +39,9 @@ int64_t localMoment(const json& params, const char* name) {
 }
 
 // [start, end] of a request as the half-open span [start, end + 1): its end is the last second it names.
-std::pair<int64_t, int64_t> spanOf(const json& params) {
+std::pair<int64_t, int64_t> requestSpanOf(const json& params) {
     const int64_t start = localMoment(params, "startTime"), end = localMoment(params, "endTime") + 1;
-    if (end <= start || end - start > kLongestSpan) throw Refusal(kBadParameter, "the span is empty or too long");
+    if (end <= start || end - start > kLongestListSpan) throw Refusal(kBadParameter, "the span is empty or too long");
     return {start, end};
 }
 
@@ -51,7 +51,7 @@ json itemOf(const Recording& recording) {
             {"startTime", compactLocalTime(recording.start)},
             {"endTime", compactLocalTime(recording.end - 1)},
             {"recordType", recording.type},
-            {"size", (recording.end - recording.start) * kBytesPerSecond}};
+            {"size", (recording.end - recording.start) * kRecordedBytesPerSecond}};
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& table
         onDevice(base + "get_record_list", [=, this](Call& call) -> json {
             const DeviceRow device = permitted(*tables, call.accountId, call.params, right);
             const int channel = channelOf(call.params, device);
-            const auto [from, to] = spanOf(call.params);
+            const auto [from, to] = requestSpanOf(call.params);
             // Pages count from 1 ("pageStart" 0 reads as the first page as well).
             const long long page = std::max(integer(call.params, "pageStart", 1), 1LL) - 1;
             const long long size = integer(call.params, "pageSize", 20);
@@ -151,7 +151,7 @@ void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& table
                     begin = file->start + startPos;
                     end = file->end;
                 } else {
-                    std::tie(begin, end) = spanOf(call.params);
+                    std::tie(begin, end) = requestSpanOf(call.params);
                 }
                 if (!cloud) return ok(connectInfo(device, call.accountId, "localRecord", channel, 0));
                 if (records.cloudCopies(device.serial, channel, begin, end).empty())

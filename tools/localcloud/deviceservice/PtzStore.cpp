@@ -43,7 +43,7 @@ long long number(const json& param, const char* name, long long lowest, long lon
 }
 
 // Booleans come as true/false, or as 0 and 1 from clients that write them as numbers.
-bool flag(const json& param, const char* name) {
+bool ptzFlag(const json& param, const char* name) {
     const auto found = param.find(name);
     if (found != param.end() && found->is_boolean()) return found->get<bool>();
     if (found != param.end() && found->is_number_integer() && (*found == 0 || *found == 1)) return *found == 1;
@@ -90,11 +90,11 @@ void stopTours(json& state) {
     for (auto& trail : state["trails"]) trail["bStart"] = false;
 }
 
-using Command = std::function<json(json& state, const json& param, bool& changed)>;
+using PtzCommand = std::function<json(json& state, const json& param, bool& changed)>;
 
-const std::map<std::string, Command>& table() {
-    static const std::map<std::string, Command> commands = [] {
-        std::map<std::string, Command> t;
+const std::map<std::string, PtzCommand>& table() {
+    static const std::map<std::string, PtzCommand> commands = [] {
+        std::map<std::string, PtzCommand> t;
         t["ptz_ability_get"] = [](json& state, const json&, bool&) { return json{{"max_preset", state["max_preset"]}}; };
         t["ptz_presets_get"] = [](json& state, const json&, bool&) { return json{{"presetsList", presetsList(state)}}; };
         t["ptz_preset_set"] = [](json& state, const json& param, bool& changed) {
@@ -191,7 +191,7 @@ const std::map<std::string, Command>& table() {
         // started meanwhile. A stop of a trail that does not record changes nothing.
         t["ptz_trail_rec"] = [](json& state, const json& param, bool& changed) {
             json& trail = *entry(state["trails"], "trailid", number(param, "trailid", 0, 1LL << 31));
-            const bool start = flag(param, "bstart");
+            const bool start = ptzFlag(param, "bstart");
             if (start) {
                 stopTours(state);
                 for (auto& other : state["trails"]) other.erase("recording");
@@ -207,7 +207,7 @@ const std::map<std::string, Command>& table() {
         };
         t["ptz_trail_action"] = [](json& state, const json& param, bool& changed) {
             json& trail = *entry(state["trails"], "trailid", number(param, "trailid", 0, 1LL << 31));
-            const bool start = flag(param, "bstart");
+            const bool start = ptzFlag(param, "bstart");
             if (start && trail["node_cnt"] == 0) throw Invalid{"the trail holds no nodes"};
             if (start) stopTours(state);
             trail["bStart"] = start;
@@ -225,7 +225,7 @@ const std::map<std::string, Command>& table() {
             return json::object();
         };
         t["ptz_guard_action"] = [](json& state, const json& param, bool& changed) {
-            state["guard"]["bstart"] = flag(param, "bstart");
+            state["guard"]["bstart"] = ptzFlag(param, "bstart");
             changed = true;
             return json::object();
         };
@@ -252,7 +252,7 @@ const std::map<std::string, Command>& table() {
                 const long long id = number(item, "taskid", 0, static_cast<long long>(tasks.size()) - 1);
                 if (!seen.insert(id).second) throw Invalid{"a task comes twice"};
                 json& task = *entry(tasks, "taskid", id);
-                task["bEnable"] = flag(item, "bEnable");
+                task["bEnable"] = ptzFlag(item, "bEnable");
                 task["begin_hour"] = number(item, "begin_hour", 0, 23);
                 task["begin_min"] = number(item, "begin_min", 0, 59);
                 task["end_hour"] = number(item, "end_hour", 0, 23);

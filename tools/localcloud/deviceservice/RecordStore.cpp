@@ -11,7 +11,7 @@ namespace LocalCloud {
 
 namespace {
 
-constexpr const char* kSchema = R"SQL(
+constexpr const char* kRecordSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS recordings (
     serial TEXT NOT NULL,
     channel INTEGER NOT NULL,
@@ -40,9 +40,9 @@ CREATE TABLE IF NOT EXISTS record_addresses (
     expires INTEGER NOT NULL);
 )SQL";
 
-constexpr const char* kColumns = "SELECT serial, channel, start, end, type, file_name, file_path FROM recordings ";
+constexpr const char* kRecordColumns = "SELECT serial, channel, start, end, type, file_name, file_path FROM recordings ";
 
-int64_t now() { return int64_t(std::time(nullptr)); }
+int64_t recordNow() { return int64_t(std::time(nullptr)); }
 
 // The days a cloud plan keeps ("CS7", "CS30"; a plan of another name keeps a week).
 int planDays(const std::string& plan) {
@@ -61,7 +61,7 @@ int64_t momentOfLocalText(const std::string& text) {
 
 }  // namespace
 
-const char* RecordStore::schema() { return kSchema; }
+const char* RecordStore::schema() { return kRecordSchema; }
 
 std::optional<RecordStore::Device> RecordStore::device(const std::string& serial) {
     const auto found = _store.query("SELECT access_protocol, channels FROM devices WHERE serial = ?", {serial});
@@ -71,7 +71,7 @@ std::optional<RecordStore::Device> RecordStore::device(const std::string& serial
 
 std::vector<Recording> RecordStore::rows(const std::string& where, const std::vector<Store::Value>& parameters) {
     std::vector<Recording> list;
-    for (const auto& row : _store.query(kColumns + where, parameters))
+    for (const auto& row : _store.query(kRecordColumns + where, parameters))
         list.push_back({Store::text(row, 0), int(Store::integer(row, 1)), Store::integer(row, 2), Store::integer(row, 3),
                         Store::text(row, 4), Store::text(row, 5), Store::text(row, 6)});
     return list;
@@ -95,7 +95,7 @@ bool RecordStore::isNamedByPlan(const std::string& serial, int channel, const De
 bool RecordStore::catchUp(const std::string& serial, int channel) {
     const auto found = device(serial);
     if (!found || channel < 0 || channel >= found->channels) return false;
-    const int64_t moment = now();
+    const int64_t moment = recordNow();
     const int64_t loopStart = localDayStart(moment, kLoopDays - 1);
     return _store.transaction([&] {
         const auto state = _store.query(
@@ -186,7 +186,7 @@ std::vector<Recording> RecordStore::cloudCopies(const std::string& serial, int c
                                       {serial, (long long)channel});
     if (package.empty()) return {};
     const int64_t kept = std::max(momentOfLocalText(Store::text(package[0], 1)),
-                                  localDayStart(now(), planDays(Store::text(package[0], 0)) - 1));
+                                  localDayStart(recordNow(), planDays(Store::text(package[0], 0)) - 1));
     std::vector<Recording> copies;
     for (Recording recording : overlapping(serial, channel, std::max(from, kept), to)) {
         if (recording.start < kept) continue;  // begun before the package: not uploaded
@@ -299,7 +299,7 @@ std::optional<std::pair<int, int64_t>> RecordStore::snapshotAt(const std::string
 
 std::string RecordStore::mintAddress(long long accountId, const std::string& serial, int channel, int64_t begin,
                                      int64_t end, int64_t lifetime) {
-    const int64_t moment = now();
+    const int64_t moment = recordNow();
     // Spent addresses go as new ones are made.
     _store.execute("DELETE FROM record_addresses WHERE expires <= ?", {moment});
     const std::string token = randomToken(32);
@@ -315,7 +315,7 @@ std::optional<RecordAddress> RecordStore::address(const std::string& token) {
     const auto found = _store.query("SELECT account_id, serial, channel, begin, end, expires FROM record_addresses "
                                     "WHERE token_hash = ?",
                                     {sha256Hex(token)});
-    if (found.empty() || Store::integer(found[0], 5) <= now()) return std::nullopt;
+    if (found.empty() || Store::integer(found[0], 5) <= recordNow()) return std::nullopt;
     return RecordAddress{Store::integer(found[0], 0), Store::text(found[0], 1), int(Store::integer(found[0], 2)),
                          Store::integer(found[0], 3), Store::integer(found[0], 4)};
 }

@@ -10,8 +10,8 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr size_t kParamLimit = 16384;
-constexpr long long kJoinAfterQueries = 3;
+constexpr size_t kSettingsParamLimit = 16384;
+constexpr long long kSettingsJoinAfterQueries = 3;
 constexpr const char* kHomeNetwork = "Garden-Home";
 
 struct Network {
@@ -35,14 +35,14 @@ const Network* networkNamed(const std::string& name) {
     return nullptr;
 }
 
-json objectParam(const json& param) {
+json settingsObjectParam(const json& param) {
     if (param.is_null()) return json::object();
     if (!param.is_object()) throw SettingsCommands::Invalid{"\"param\" must be an object"};
-    if (param.dump().size() > kParamLimit) throw SettingsCommands::Invalid{"\"param\" is too large"};
+    if (param.dump().size() > kSettingsParamLimit) throw SettingsCommands::Invalid{"\"param\" is too large"};
     return param;
 }
 
-std::string textMember(const json& param, const char* name, bool mayBeEmpty, size_t limit) {
+std::string settingsTextMember(const json& param, const char* name, bool mayBeEmpty, size_t limit) {
     const auto found = param.find(name);
     if (found == param.end() || !found->is_string() || found->get<std::string>().size() > limit ||
         (!mayBeEmpty && found->get<std::string>().empty()))
@@ -149,7 +149,7 @@ json SettingsCommands::answer(const DeviceRow& device, int channel, const std::s
         const auto& [key, fallback] = kept;
         if (method == prefix + "_get_param") return merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
         if (method == prefix + "_set_param") {
-            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), objectParam(param));
+            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), settingsObjectParam(param));
             if (!_tables.setSetting(device.serial, channel, key, value)) throw Invalid{"the setting could not be kept"};
             return json::object();
         }
@@ -176,20 +176,20 @@ json SettingsCommands::answer(const DeviceRow& device, int channel, const std::s
                 {"wifi", {{"name", name}, {"quality", network ? network->quality : 50}}}};
     }
     if (method == "ifconfig_wifi_list_ap") {
-        objectParam(param);
+        settingsObjectParam(param);
         return {{"apList", networksInReach()}};
     }
     // "ifconfig_wifi_connect": {"name", "passwd", "bDHCP", "mode"}.
-    const json given = objectParam(param);
-    const std::string name = textMember(given, "name", false, 64);
-    const std::string password = textMember(given, "passwd", true, 64);
+    const json given = settingsObjectParam(param);
+    const std::string name = settingsTextMember(given, "name", false, 64);
+    const std::string password = settingsTextMember(given, "passwd", true, 64);
     if (!given.contains("bDHCP") || !given["bDHCP"].is_boolean()) throw Invalid{"\"bDHCP\" must be true or false"};
-    if (textMember(given, "mode", false, 8) != "sta") throw Invalid{"\"mode\" must be \"sta\""};
+    if (settingsTextMember(given, "mode", false, 8) != "sta") throw Invalid{"\"mode\" must be \"sta\""};
     const Network* network = networkNamed(name);
     if (network && password == network->password) {
         const json after = _tables.setting(device.serial, -1, "cmd:wifi_join", json::object());
         wifi["pending"] = name;
-        wifi["queriesLeft"] = after.is_object() ? after.value("after", kJoinAfterQueries) : kJoinAfterQueries;
+        wifi["queriesLeft"] = after.is_object() ? after.value("after", kSettingsJoinAfterQueries) : kSettingsJoinAfterQueries;
     } else {
         // Out of reach or the wrong password: the device tries and stays where it was.
         wifi.erase("pending");

@@ -12,7 +12,7 @@ namespace {
 
 using json = nlohmann::json;
 
-struct Invalid {
+struct InvalidSnapshotCommand {
     std::string message;
 };
 
@@ -20,21 +20,21 @@ constexpr long long kMaxPageSize = 1000;
 
 long long integerMember(const json& object, const char* name) {
     const auto found = object.find(name);
-    if (found == object.end() || !found->is_number_integer()) throw Invalid{std::string("\"") + name + "\" must be a number"};
+    if (found == object.end() || !found->is_number_integer()) throw InvalidSnapshotCommand{std::string("\"") + name + "\" must be a number"};
     return found->get<long long>();
 }
 
 // A time object {"year", "month", "day", "hour", "min", "sec"} of local time as a moment.
-int64_t momentOf(const json& param, const char* name) {
+int64_t paramMomentOf(const json& param, const char* name) {
     const auto found = param.find(name);
-    if (found == param.end() || !found->is_object()) throw Invalid{std::string("\"") + name + "\" must be a time"};
+    if (found == param.end() || !found->is_object()) throw InvalidSnapshotCommand{std::string("\"") + name + "\" must be a time"};
     const json& time = *found;
     std::tm local{};
     const long long year = integerMember(time, "year"), month = integerMember(time, "month"), day = integerMember(time, "day"),
                     hour = integerMember(time, "hour"), minute = integerMember(time, "min"), second = integerMember(time, "sec");
     if (year < 1970 || year > 2100 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
         minute > 59 || second < 0 || second > 59)
-        throw Invalid{std::string("\"") + name + "\" is no time"};
+        throw InvalidSnapshotCommand{std::string("\"") + name + "\" is no time"};
     local.tm_year = int(year - 1900);
     local.tm_mon = int(month - 1);
     local.tm_mday = int(day);
@@ -77,9 +77,9 @@ json SnapshotCommands::answer(const DeviceRow& device, int channel, const json& 
     }
     const json param = command.value("param", json());
     try {
-        if (!param.is_object()) throw Invalid{"\"param\" must be an object"};
-        const int64_t from = momentOf(param, "start_time"), to = momentOf(param, "end_time") + 1;
-        if (to <= from) throw Invalid{"the span is empty"};
+        if (!param.is_object()) throw InvalidSnapshotCommand{"\"param\" must be an object"};
+        const int64_t from = paramMomentOf(param, "start_time"), to = paramMomentOf(param, "end_time") + 1;
+        if (to <= from) throw InvalidSnapshotCommand{"the span is empty"};
         RecordStore records(_store);
         const auto moments = records.snapshots(device.serial, channel, from, to);
         if (method == "snap_file_data_list_get") {
@@ -94,7 +94,7 @@ json SnapshotCommands::answer(const DeviceRow& device, int channel, const json& 
             return success(method, {{"data_list", days}});
         }
         const long long page = integerMember(param, "page"), size = integerMember(param, "page_size");
-        if (page < 0 || size < 1 || size > kMaxPageSize) throw Invalid{"\"page\" or \"page_size\" out of range"};
+        if (page < 0 || size < 1 || size > kMaxPageSize) throw InvalidSnapshotCommand{"\"page\" or \"page_size\" out of range"};
         json list = json::array();
         // Scripted empty pages (after the first) are used up one answer at a time.
         bool empty = false;
@@ -111,7 +111,7 @@ json SnapshotCommands::answer(const DeviceRow& device, int channel, const json& 
                             {"snap_type", 1}, {"time", timeObject(moment, false)}});
         }
         return success(method, {{"total_cnt", (long long)moments.size()}, {"snap_list", list}});
-    } catch (const Invalid& invalid) {
+    } catch (const InvalidSnapshotCommand& invalid) {
         return DeviceCommands::refusal(command, kCommandInvalidParams, invalid.message);
     }
 }

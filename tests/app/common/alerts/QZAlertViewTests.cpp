@@ -18,7 +18,7 @@ namespace {
 
 using NimbravaTest::Pixel;
 
-struct Recorder : QZAlertViewDelegate {
+struct AlertRecorder : QZAlertViewDelegate {
     std::vector<std::string> calls;
     void alertView(QZAlertView&, NSInteger index) override { calls.push_back("clicked " + std::to_string(index)); }
     void dissMiss() override { calls.push_back("dissMiss"); }
@@ -28,7 +28,7 @@ class QZAlertViewTest : public NimbravaTest::OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<AlertRecorder>();
         auto defaults = NSUserDefaults::standardUserDefaults();
         defaults->setBool(false, "isVideoAddress");
         defaults->setBool(false, "isDownLoadAlarmApic");
@@ -47,7 +47,7 @@ protected:
     void tapOutside() { UIEventInjector(window).tap(CGPointMake(20, 40)); }
 
     NimbravaTest::ScopedTemporaryHome home;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<AlertRecorder> recorder;
 };
 
 TEST_F(QZAlertViewTest, TheLayoutNumbersFollowTheStyleHeadAndContent) {

@@ -43,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Answer& a) {
                << (a.time ? *a.time : "nil") << ", " << a.value << ")";
 }
 
-class Recorder : public QZCNimbravaAlertViewDelegate {
+class AnswerRecorder : public QZCNimbravaAlertViewDelegate {
 public:
     void nimbravaAlertView(QZCNimbravaAlertView&, NSInteger index, const std::string& editText, int32_t selectIndex,
                            const std::optional<std::string>& time, int32_t value) override {
@@ -61,7 +61,7 @@ protected:
         KeyWindowTest::SetUp();
         // The orientation tests count begins from none, whatever an earlier test's views gave back late.
         UIDevice::currentDevice()->resetForTesting();
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<AnswerRecorder>();
     }
     void TearDown() override {
         // The keyboard goes first: an alert it left paused gives its begins back (and sets "autoLand")
@@ -97,7 +97,7 @@ protected:
         return std::dynamic_pointer_cast<UIButton>(cell->contentView()->viewWithTag(1000 + row));
     }
     NimbravaTest::ScopedTemporaryHome home;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<AnswerRecorder> recorder;
 };
 
 // MARK: - The list sheet

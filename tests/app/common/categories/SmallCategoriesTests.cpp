@@ -14,17 +14,17 @@
 
 namespace {
 
-struct RGBA {
+struct ColorComponents {
     CGFloat r, g, b, a;
 };
 
-RGBA components(const std::shared_ptr<UIColor>& color) {
-    RGBA c{};
+ColorComponents components(const std::shared_ptr<UIColor>& color) {
+    ColorComponents c{};
     color->getRed(&c.r, &c.g, &c.b, &c.a);
     return c;
 }
 
-std::shared_ptr<UIImage> solidImage(CGSize size) {
+std::shared_ptr<UIImage> redImage(CGSize size) {
     UIGraphicsBeginImageContextWithOptions(size, true, 1);
     CGContextSetRGBFillColor(UIGraphicsGetCurrentContext(), 1, 0, 0, 1);
     CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, size.width, size.height));
@@ -34,7 +34,7 @@ std::shared_ptr<UIImage> solidImage(CGSize size) {
 }
 
 TEST(HBCategory, HexColoursAndThemeColoursByInterfaceStyle) {
-    RGBA brand = components(HBCategory::colorWithHex(0x46B2FF));
+    ColorComponents brand = components(HBCategory::colorWithHex(0x46B2FF));
     EXPECT_DOUBLE_EQ(brand.r * 255, 70);
     EXPECT_DOUBLE_EQ(brand.g * 255, 178);
     EXPECT_DOUBLE_EQ(brand.b * 255, 255);
@@ -50,7 +50,7 @@ TEST(HBCategory, HexColoursAndThemeColoursByInterfaceStyle) {
 
     NSProcessInfo::processInfo()->setSystemVersion("12.4");
     EXPECT_FALSE(HBCategory::isStyleDark());
-    RGBA card = components(HBCategory::tab_cardDynamicBackgroundColor());
+    ColorComponents card = components(HBCategory::tab_cardDynamicBackgroundColor());
     EXPECT_EQ(card.r + card.g + card.b, 3);  // plain white
     NSProcessInfo::processInfo()->setSystemVersion("16.0");
     EXPECT_TRUE(HBCategory::gradientFromColor(UIColor::whiteColor(), UIColor::blackColor(), 44));
@@ -84,7 +84,7 @@ TEST(GetValue, LenientReads) {
 TEST(QZCImageHelper, PicturesStayInsideTheirFolder) {
     NimbravaTest::ScopedTemporaryHome home;
     auto helper = QZCImageHelper::shareQzcImageHelper();
-    NSData png = *UIImagePNGRepresentation(solidImage(CGSizeMake(40, 20)));
+    NSData png = *UIImagePNGRepresentation(redImage(CGSizeMake(40, 20)));
     ASSERT_TRUE(helper->saveImageDate(png, "scene1.png", 10, 5));
     auto path = helper->getImagePahtFromFold("scene1.png");
     ASSERT_TRUE(path);

@@ -9,32 +9,32 @@
 
 namespace {
 
-struct RGBA {
+struct RGBAComponents {
     float r, g, b, a;
 };
 
-std::optional<RGBA> componentsOf(const UIColor::Ptr& color) {
+std::optional<RGBAComponents> componentsOf(const UIColor::Ptr& color) {
     if (!color) return std::nullopt;
     CGFloat r = 0, g = 0, b = 0, a = 0;
     if (!color->getRed(&r, &g, &b, &a)) return std::nullopt;
-    return RGBA{float(r), float(g), float(b), float(a)};
+    return RGBAComponents{float(r), float(g), float(b), float(a)};
 }
 
 TEST(UIColorExtension, HexTexts) {
     struct Case {
         std::string text;
-        std::optional<RGBA> expected;  // components out of 255; nullopt: nil
+        std::optional<RGBAComponents> expected;  // components out of 255; nullopt: nil
     } cases[] = {
-        {"#46B2FF", RGBA{70, 178, 255, 255}},
-        {"46B2FF", RGBA{70, 178, 255, 255}},
-        {" #46b2ff\n", RGBA{70, 178, 255, 255}},
-        {"0X46B2FF", RGBA{70, 178, 255, 255}},
-        {"#46B2FF80", RGBA{70, 178, 255, 128}},
-        {"#333333", RGBA{51, 51, 51, 255}},
-        {"#FFF", RGBA{15, 15, 15, 255}},   // a single digit is not doubled
-        {"#FFF8", RGBA{15, 15, 15, 8}},
-        {"#GG0000", RGBA{0, 0, 0, 255}},   // a part without a hex digit reads 0
-        {"#4G0000", RGBA{4, 0, 0, 255}},   // reading stops at the first other character
+        {"#46B2FF", RGBAComponents{70, 178, 255, 255}},
+        {"46B2FF", RGBAComponents{70, 178, 255, 255}},
+        {" #46b2ff\n", RGBAComponents{70, 178, 255, 255}},
+        {"0X46B2FF", RGBAComponents{70, 178, 255, 255}},
+        {"#46B2FF80", RGBAComponents{70, 178, 255, 128}},
+        {"#333333", RGBAComponents{51, 51, 51, 255}},
+        {"#FFF", RGBAComponents{15, 15, 15, 255}},   // a single digit is not doubled
+        {"#FFF8", RGBAComponents{15, 15, 15, 8}},
+        {"#GG0000", RGBAComponents{0, 0, 0, 255}},   // a part without a hex digit reads 0
+        {"#4G0000", RGBAComponents{4, 0, 0, 255}},   // reading stops at the first other character
         {"0x46B2FF", std::nullopt},        // lower-case x is not a prefix
         {"#46B2F", std::nullopt},
         {"", std::nullopt},

@@ -157,12 +157,12 @@ public:
     }
 };
 
-uint32_t pixelAt(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
+uint32_t wordAtPoint(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
     return NimbravaTest::pixelAt(bitmap, size_t(x * 2), size_t(y * 2)).word();
 }
 
-uint8_t red(uint32_t pixel) { return (pixel >> 16) & 0xff; }
-uint8_t blue(uint32_t pixel) { return pixel & 0xff; }
+uint8_t redByte(uint32_t pixel) { return (pixel >> 16) & 0xff; }
+uint8_t blueByte(uint32_t pixel) { return pixel & 0xff; }
 
 TEST(UIViewExtension, PlainViewsShowGradientsOnceInstalled) {
     NimbravaRunLoadHooks();
@@ -183,14 +183,14 @@ TEST(UIViewExtension, PlainViewsShowGradientsOnceInstalled) {
     window->addSubview(bare);
 
     auto bitmap = window->snapshotBitmap();
-    EXPECT_GT(red(pixelAt(bitmap, 2, 20)), 240);
-    EXPECT_LT(blue(pixelAt(bitmap, 2, 20)), 15);
-    EXPECT_GT(blue(pixelAt(bitmap, 98, 20)), 240);
-    EXPECT_LT(red(pixelAt(bitmap, 98, 20)), 15);
+    EXPECT_GT(redByte(wordAtPoint(bitmap, 2, 20)), 240);
+    EXPECT_LT(blueByte(wordAtPoint(bitmap, 2, 20)), 15);
+    EXPECT_GT(blueByte(wordAtPoint(bitmap, 98, 20)), 240);
+    EXPECT_LT(redByte(wordAtPoint(bitmap, 98, 20)), 15);
     // The view's own drawing goes over its gradient.
-    EXPECT_EQ(pixelAt(bitmap, 50, 70), 0xff000000u);
-    EXPECT_GT(red(pixelAt(bitmap, 2, 70)), 240);
-    EXPECT_EQ(pixelAt(bitmap, 50, 97), 0xffffffffu);
+    EXPECT_EQ(wordAtPoint(bitmap, 50, 70), 0xff000000u);
+    EXPECT_GT(redByte(wordAtPoint(bitmap, 2, 70)), 240);
+    EXPECT_EQ(wordAtPoint(bitmap, 50, 97), 0xffffffffu);
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("UIViewExtension-gradients.png")));
     window->setHidden(true);
     NSRunLoop::mainRunLoop()->runUntilIdle();

@@ -17,22 +17,22 @@
 
 namespace {
 
-using Item = GYListBaseItem::Ptr;
+using GYItem = GYListBaseItem::Ptr;
 
-Item item(const std::string& title, const std::string& right = "", const std::string& sub = "") {
+GYItem gyItem(const std::string& title, const std::string& right = "", const std::string& sub = "") {
     auto row = NSAlloc<GYListBaseItem>();
     row->initWithIcon("", title, right, sub, nullptr, nullptr, nullptr);
     return row;
 }
 
-bool sameColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+bool sameGYListColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
+UIColor::Ptr listRGB(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // The PTZ timed-task list as its page builds it: one section, heights from the rows, a tap runs the
 // row's handler, the switch block updates the row and reloads it.
 class TaskPage : public UITableViewDataSource, public UITableViewDelegate {
 public:
-    std::vector<Item> rows;
+    std::vector<GYItem> rows;
     std::vector<std::string> log;
     std::weak_ptr<UITableView> table;
 
@@ -41,7 +41,7 @@ public:
         auto cell = std::static_pointer_cast<GYListCell>(t.dequeueReusableCellWithIdentifier(GYListCell::reuseIdentifier, p));
         cell->setItem(rows[size_t(p.row)]);
         cell->setIsLast(p.row + 1 == NSInteger(rows.size()));
-        cell->setListCellSwitchHandler([this, p](const Item& changed, bool on) {
+        cell->setListCellSwitchHandler([this, p](const GYItem& changed, bool on) {
             log.push_back(changed->title + (on ? " on" : " off"));
             changed->switchIsOn = on;
             if (auto t = table.lock()) t->reloadRowsAtIndexPaths({p}, UITableViewRowAnimationNone);
@@ -72,7 +72,7 @@ protected:
         loop->advance(1);
         KeyWindowTest::TearDown();
     }
-    void show(std::vector<Item> rows) {
+    void show(std::vector<GYItem> rows) {
         page->rows = std::move(rows);
         table->reloadData();
         window->layoutIfNeeded();
@@ -93,9 +93,9 @@ protected:
 
 TEST_F(GYListCellTest, OneLineAndTwoLineRowsWithTheirHeights) {
     int chosen = 0;
-    auto plain = item("Cruise", "08:00-09:00");
-    plain->listItemHandler = [&](const Item& row) { chosen += row == plain; };
-    auto twoLines = item("Preset 1", "", "Every day");
+    auto plain = gyItem("Cruise", "08:00-09:00");
+    plain->listItemHandler = [&](const GYItem& row) { chosen += row == plain; };
+    auto twoLines = gyItem("Preset 1", "", "Every day");
     EXPECT_DOUBLE_EQ(plain->rowHeight, 375 * 100.0 / 750);
     EXPECT_DOUBLE_EQ(twoLines->rowHeight, 375 * 120.0 / 750);
     EXPECT_TRUE(plain->isShowLine);
@@ -108,8 +108,8 @@ TEST_F(GYListCellTest, OneLineAndTwoLineRowsWithTheirHeights) {
     EXPECT_FALSE(c->titleLabel()->isHidden());
     EXPECT_TRUE(c->title2Label()->isHidden());
     EXPECT_TRUE(c->titleLabel()->font()->isEqual(UIFont::systemFontOfSize(15)));
-    EXPECT_TRUE(sameColor(c->titleLabel()->textColor(), rgb(50, 54, 58)));
-    EXPECT_TRUE(sameColor(c->rightLabel()->textColor(), rgb(132, 132, 132)));
+    EXPECT_TRUE(sameGYListColor(c->titleLabel()->textColor(), listRGB(50, 54, 58)));
+    EXPECT_TRUE(sameGYListColor(c->rightLabel()->textColor(), listRGB(132, 132, 132)));
     EXPECT_EQ(c->rightLabel()->textAlignment(), NSTextAlignmentRight);
     EXPECT_NEAR(CGRectGetMidY(inContent(c, c->titleLabel())), 25, 0.5);
     EXPECT_DOUBLE_EQ(inContent(c, c->titleLabel()).origin.x, 15);
@@ -123,7 +123,7 @@ TEST_F(GYListCellTest, OneLineAndTwoLineRowsWithTheirHeights) {
     EXPECT_FALSE(two->subLabel()->isHidden());
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(inContent(two, two->title2Label())), 30 - 4);
     EXPECT_DOUBLE_EQ(inContent(two, two->subLabel()).origin.y, 30 + 4);
-    EXPECT_TRUE(sameColor(two->subLabel()->textColor(), UIColor::lightGrayColor()));
+    EXPECT_TRUE(sameGYListColor(two->subLabel()->textColor(), UIColor::lightGrayColor()));
     EXPECT_EQ(two->line()->frame().origin.x, 0) << "the last row's hairline starts at the edge";
 
     touches.tap(c);
@@ -139,7 +139,7 @@ TEST_F(GYListCellTest, TheAccessoryDecidesTheRightEdge) {
     const std::vector<Case> cases = {
         {0, true, false, 37}, {1, false, true, 42}, {2, false, false, 11}, {3, true, false, 37}, {-4, true, false, 37},
     };
-    auto row = item("Speed", "Fast");
+    auto row = gyItem("Speed", "Fast");
     show({row});
     auto c = cell(0);
     for (const auto& test : cases) {
@@ -156,7 +156,7 @@ TEST_F(GYListCellTest, TheAccessoryDecidesTheRightEdge) {
 }
 
 TEST_F(GYListCellTest, TheSwitchAsksForTheOtherStateAndWaitsForTheOwner) {
-    auto light = item("Light alarm");
+    auto light = gyItem("Light alarm");
     light->accessoryType = 1;
     light->switchIsOn = true;
     show({light});
@@ -178,7 +178,7 @@ TEST_F(GYListCellTest, TheSwitchAsksForTheOtherStateAndWaitsForTheOwner) {
 }
 
 TEST_F(GYListCellTest, AReusedCellShowsOnlyTheNewRow) {
-    auto first = item("Keep watch", "Preset 2", "Returns after 30 s");
+    auto first = gyItem("Keep watch", "Preset 2", "Returns after 30 s");
     first->titleFont = UIFont::boldSystemFontOfSize(18);
     first->rightTitleFont = UIFont::systemFontOfSize(11);
     first->titleColor = UIColor::redColor();
@@ -188,27 +188,27 @@ TEST_F(GYListCellTest, AReusedCellShowsOnlyTheNewRow) {
     auto c = cell(0);
     EXPECT_TRUE(c->titleLabel()->font()->isEqual(UIFont::boldSystemFontOfSize(18)));
     EXPECT_TRUE(c->title2Label()->font()->isEqual(UIFont::systemFontOfSize(15))) << "the second title keeps its font";
-    EXPECT_TRUE(sameColor(c->title2Label()->textColor(), UIColor::redColor()));
-    EXPECT_TRUE(sameColor(c->subLabel()->textColor(), UIColor::lightGrayColor())) << "the sub-title colour is not applied";
+    EXPECT_TRUE(sameGYListColor(c->title2Label()->textColor(), UIColor::redColor()));
+    EXPECT_TRUE(sameGYListColor(c->subLabel()->textColor(), UIColor::lightGrayColor())) << "the sub-title colour is not applied";
     EXPECT_TRUE(c->line()->isHidden());
 
-    auto next = item("Cruise");
+    auto next = gyItem("Cruise");
     c->setItem(next);
     EXPECT_EQ(c->rightLabel()->text(), "");
     EXPECT_TRUE(c->subLabel()->isHidden());
     EXPECT_FALSE(c->line()->isHidden());
     EXPECT_TRUE(c->titleLabel()->font()->isEqual(UIFont::systemFontOfSize(15)));
     EXPECT_TRUE(c->rightLabel()->font()->isEqual(UIFont::systemFontOfSize(13)));
-    EXPECT_TRUE(sameColor(c->titleLabel()->textColor(), rgb(50, 54, 58)));
+    EXPECT_TRUE(sameGYListColor(c->titleLabel()->textColor(), listRGB(50, 54, 58)));
 }
 
 TEST_F(GYListCellTest, ATaskListDrawsItsRows) {
-    auto task = item("Cruise", "08:00-09:00");
-    auto watch = item("Keep watch", "Preset 2", "Returns after 30 s");
-    auto light = item("Light alarm");
+    auto task = gyItem("Cruise", "08:00-09:00");
+    auto watch = gyItem("Keep watch", "Preset 2", "Returns after 30 s");
+    auto light = gyItem("Light alarm");
     light->accessoryType = 1;
     light->switchIsOn = true;
-    auto info = item("Sound", "Siren");
+    auto info = gyItem("Sound", "Siren");
     info->accessoryType = 2;
     show({task, watch, light, info});
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("gy-list-table.png")));

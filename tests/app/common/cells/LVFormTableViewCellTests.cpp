@@ -29,7 +29,7 @@ namespace {
 
 using Row = LVFormItemModel::Ptr;
 
-UIImage::Ptr picture(CGSize size, const UIColor::Ptr& color) {
+UIImage::Ptr filledPicture(CGSize size, const UIColor::Ptr& color) {
     UIGraphicsBeginImageContextWithOptions(size, false, 2);
     color->setFill();
     UIRectFill(CGRectMake(0, 0, size.width, size.height));
@@ -38,16 +38,16 @@ UIImage::Ptr picture(CGSize size, const UIColor::Ptr& color) {
     return image;
 }
 
-Row row(NSInteger cellType, const std::string& title = "") {
+Row formRow(NSInteger cellType, const std::string& title = "") {
     auto item = NSNew<LVFormItemModel>();
     item->cellType = cellType;
     item->funcName = title;
     return item;
 }
 
-bool sameColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
+bool sameFormColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
 
-UIColor::Ptr rgb(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+UIColor::Ptr formRGB(int r, int g, int b) { return UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
 // A form page as the settings pages build one: sections of rows, one cell class, the configuration order
 // of the pages, the row height from the row, taps running the row's block. It records what cells report.
@@ -86,7 +86,7 @@ public:
 
 std::string name(const NSIndexPath& p) { return std::to_string(p.section) + "-" + std::to_string(p.row); }
 
-class Recorder : public FormCellDelegate {
+class FormCellRecorder : public FormCellDelegate {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> texts;  // the row's text as each text call saw it
@@ -143,7 +143,7 @@ protected:
 
     UITableView::Ptr table;
     std::shared_ptr<FormPage> page = std::make_shared<FormPage>();
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<FormCellRecorder> recorder = std::make_shared<FormCellRecorder>();
     UIEventInjector touches{nullptr};
 };
 
@@ -178,7 +178,7 @@ TEST_F(LVFormTableViewCellTest, DefaultRowsPlaceTheirDetailByTheAccessory) {
     const std::vector<Case> cases = {{0, "none"}, {1, "arrow"}, {2, "switch"}, {3, "avatar"}};
     std::vector<Row> rows;
     for (const auto& c : cases) {
-        auto item = row(0, std::string("Title ") + c.what);
+        auto item = formRow(0, std::string("Title ") + c.what);
         item->accessoryType = c.accessory;
         item->detailText = "Detail";
         item->showLine = true;
@@ -196,8 +196,8 @@ TEST_F(LVFormTableViewCellTest, DefaultRowsPlaceTheirDetailByTheAccessory) {
         EXPECT_DOUBLE_EQ(title.origin.x, 15);
         EXPECT_NEAR(CGRectGetMidY(title), middle, 0.5);
         EXPECT_TRUE(c->funcNameLabel()->font()->isEqual(UIFont::boldSystemFontOfSize(16)));
-        EXPECT_TRUE(sameColor(c->funcNameLabel()->textColor(), rgb(25, 31, 37)));
-        EXPECT_TRUE(sameColor(c->detailLabel()->textColor(), rgb(153, 153, 153)));
+        EXPECT_TRUE(sameFormColor(c->funcNameLabel()->textColor(), formRGB(25, 31, 37)));
+        EXPECT_TRUE(sameFormColor(c->detailLabel()->textColor(), formRGB(153, 153, 153)));
         EXPECT_TRUE(c->detailLabel()->font()->isEqual(UIFont::systemFontOfSize(14)));
         EXPECT_FALSE(c->bottomLine()->isHidden());
         CGRect detail = inContent(c, c->detailLabel());
@@ -235,8 +235,8 @@ TEST_F(LVFormTableViewCellTest, DefaultRowsPlaceTheirDetailByTheAccessory) {
 }
 
 TEST_F(LVFormTableViewCellTest, AnIconMovesTheTitleAndTheLine) {
-    auto item = row(0, "Storage");
-    item->img = picture({20, 20}, UIColor::blueColor());
+    auto item = formRow(0, "Storage");
+    item->img = filledPicture({20, 20}, UIColor::blueColor());
     item->funcNameColor = UIColor::redColor();
     item->funcNamefont = UIFont::systemFontOfSize(13);
     item->showLine = true;
@@ -246,7 +246,7 @@ TEST_F(LVFormTableViewCellTest, AnIconMovesTheTitleAndTheLine) {
     EXPECT_EQ(icon, CGRectMake(15, lvAdaptedWidth(48) / 2 - 10, 20, 20)) << "centred on the laid-out row";
     EXPECT_DOUBLE_EQ(inContent(c, c->funcNameLabel()).origin.x, 50);
     EXPECT_DOUBLE_EQ(c->bottomLine()->frame().origin.x, 50);
-    EXPECT_TRUE(sameColor(c->funcNameLabel()->textColor(), UIColor::redColor()));
+    EXPECT_TRUE(sameFormColor(c->funcNameLabel()->textColor(), UIColor::redColor()));
     EXPECT_TRUE(c->funcNameLabel()->font()->isEqual(UIFont::systemFontOfSize(13)));
     CGSize size = LVFormTableViewCell::sizeForTitle("Storage", UIFont::systemFontOfSize(13));
     EXPECT_GT(size.width, 30);
@@ -254,11 +254,11 @@ TEST_F(LVFormTableViewCellTest, AnIconMovesTheTitleAndTheLine) {
 }
 
 TEST_F(LVFormTableViewCellTest, TheDetailImageStandsLeftOfTheAccessoryOnAFreshCell) {
-    auto withArrow = row(0, "Firmware");
+    auto withArrow = formRow(0, "Firmware");
     withArrow->accessoryType = 1;
-    withArrow->detailImage = picture({8, 8}, UIColor::redColor());
-    auto bare = row(0, "Version");
-    bare->detailImage = picture({8, 8}, UIColor::redColor());
+    withArrow->detailImage = filledPicture({8, 8}, UIColor::redColor());
+    auto bare = formRow(0, "Version");
+    bare->detailImage = filledPicture({8, 8}, UIColor::redColor());
     show({{withArrow, bare}});
     auto c = cell(0);
     CGRect mark = inContent(c, c->detailImageView());
@@ -268,14 +268,14 @@ TEST_F(LVFormTableViewCellTest, TheDetailImageStandsLeftOfTheAccessoryOnAFreshCe
 }
 
 TEST_F(LVFormTableViewCellTest, TheSwitchShowsTheRowAndReportsTurnsWithoutWritingTheRow) {
-    auto item = row(0, "Alarm");
+    auto item = formRow(0, "Alarm");
     item->accessoryType = 2;
     item->gender = true;
-    show({{row(0, "First"), item}});
+    show({{formRow(0, "First"), item}});
     auto c = cell(1);
     auto toggle = c->aswitch();
     EXPECT_TRUE(toggle->isOn());
-    EXPECT_TRUE(sameColor(toggle->onTintColor(), LVColor::lv_colorWithHexString("#46B2FF")));
+    EXPECT_TRUE(sameFormColor(toggle->onTintColor(), LVColor::lv_colorWithHexString("#46B2FF")));
     EXPECT_TRUE(recorder->calls.empty()) << "showing the row's state reports nothing";
     touches.tap(toggle);
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"switch off Alarm 0-1"}));
@@ -292,10 +292,10 @@ TEST_F(LVFormTableViewCellTest, TheSwitchShowsTheRowAndReportsTurnsWithoutWritin
 
 TEST_F(LVFormTableViewCellTest, TappingARowRunsItsBlockAndDeselectsIt) {
     int runs = 0;
-    auto item = row(0, "About");
+    auto item = formRow(0, "About");
     item->accessoryType = 1;
     item->executeCode = [&] { ++runs; };
-    auto locked = row(0, "Locked");
+    auto locked = formRow(0, "Locked");
     locked->userInterface = false;
     locked->executeCode = [&] { runs += 100; };
     show({{item, locked}});
@@ -308,15 +308,15 @@ TEST_F(LVFormTableViewCellTest, TappingARowRunsItsBlockAndDeselectsIt) {
 }
 
 TEST_F(LVFormTableViewCellTest, AShowRowColoursTheCellAndAReusedCellComesBackPlain) {
-    auto tips = row(2);
+    auto tips = formRow(2);
     tips->tipsStr = "After the device restarts, the new settings take effect. Keep the device powered on while it "
                     "updates, which may take several minutes.";
     tips->cellHeight = 90;
     show({{tips}});
     auto c = cell(0);
-    EXPECT_TRUE(sameColor(c->backgroundColor(), UIColor::groupTableViewBackgroundColor()));
+    EXPECT_TRUE(sameFormColor(c->backgroundColor(), UIColor::groupTableViewBackgroundColor()));
     auto label = c->danTipsLab();
-    EXPECT_TRUE(sameColor(label->textColor(), LVColor::lv_colorWithHexString("#999999")));
+    EXPECT_TRUE(sameFormColor(label->textColor(), LVColor::lv_colorWithHexString("#999999")));
     EXPECT_EQ(label->numberOfLines(), 0);
     CGRect frame = inContent(c, label);
     EXPECT_DOUBLE_EQ(frame.origin.x, 12);
@@ -324,26 +324,26 @@ TEST_F(LVFormTableViewCellTest, AShowRowColoursTheCellAndAReusedCellComesBackPla
     EXPECT_DOUBLE_EQ(CGRectGetMaxX(frame), c->contentView()->bounds().size.width - 12);
     EXPECT_GT(frame.size.height, 2 * UIFont::systemFontOfSize(14)->lineHeight()) << "wrapped over several lines";
 
-    auto colours = row(2);
+    auto colours = formRow(2);
     colours->tipsStr = "Tip";
     colours->tipsBackColor = UIColor::yellowColor();
     colours->tipsTitleColor = UIColor::redColor();
     show({{colours}});
     ASSERT_EQ(cell(0), c);
-    EXPECT_TRUE(sameColor(c->backgroundColor(), UIColor::yellowColor()));
-    EXPECT_TRUE(sameColor(c->danTipsLab()->textColor(), UIColor::redColor()));
+    EXPECT_TRUE(sameFormColor(c->backgroundColor(), UIColor::yellowColor()));
+    EXPECT_TRUE(sameFormColor(c->danTipsLab()->textColor(), UIColor::redColor()));
 
-    show({{row(0, "Plain")}});
+    show({{formRow(0, "Plain")}});
     ASSERT_EQ(cell(0), c) << "the same cell, reused";
     EXPECT_FALSE(c->danTipsLab());
-    EXPECT_FALSE(sameColor(c->backgroundColor(), UIColor::yellowColor())) << "no band left from the tip row";
+    EXPECT_FALSE(sameFormColor(c->backgroundColor(), UIColor::yellowColor())) << "no band left from the tip row";
     EXPECT_FALSE(UIViewFinder::viewWithText(c, "Tip"));
 }
 
 TEST_F(LVFormTableViewCellTest, AnEditRowWritesTypedTextOnlyForADelegateThatTakesIt) {
-    auto name = row(1, "Name");
+    auto name = formRow(1, "Name");
     name->inputTextPlaceStr = "Enter a name";
-    auto nick = row(1, "Nickname");
+    auto nick = formRow(1, "Nickname");
     nick->inputTextStr = "Old";
     show({{name, nick}});
     auto c = cell(0);
@@ -374,13 +374,13 @@ TEST_F(LVFormTableViewCellTest, AnEditRowWritesTypedTextOnlyForADelegateThatTake
     EXPECT_TRUE(recorder->calls.empty());
 
     // The same cell shown for a row without text shows none of the old text.
-    c->setItem(row(1, "Empty"));
+    c->setItem(formRow(1, "Empty"));
     EXPECT_EQ(c->inputTextField(), field);
     EXPECT_EQ(field->text(), "");
 }
 
 TEST_F(LVFormTableViewCellTest, ATextViewRowKeepsItsPlaceholderInStepWithTheText) {
-    auto note = row(6, "Description");
+    auto note = formRow(6, "Description");
     note->inputTextPlaceStr = "Describe the problem";
     note->inputTextStr = "Too dark";
     note->cellHeight = 160;
@@ -423,7 +423,7 @@ TEST_F(LVFormTableViewCellTest, ATextViewRowKeepsItsPlaceholderInStepWithTheText
 }
 
 TEST_F(LVFormTableViewCellTest, TheSubmitButtonSitsCentredInItsRowAndReportsTaps) {
-    auto submit = row(5);
+    auto submit = formRow(5);
     submit->submitBtnStr = "Save";
     submit->cellHeight = lvAdaptedWidth(60);
     show({{submit}});
@@ -436,8 +436,8 @@ TEST_F(LVFormTableViewCellTest, TheSubmitButtonSitsCentredInItsRowAndReportsTaps
     EXPECT_DOUBLE_EQ(CGRectGetMidX(frame), c->contentView()->bounds().size.width / 2);
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(frame), lvAdaptedWidth(60) - lvAdaptedWidth(8));
     EXPECT_DOUBLE_EQ(button->layer()->cornerRadius(), lvAdaptedWidth(45) / 2);
-    EXPECT_TRUE(sameColor(button->backgroundColor(), LVColor::lv_colorWithHexString("#efefef")));
-    EXPECT_TRUE(sameColor(button->titleColorForState(UIControlStateNormal), UIColor::darkGrayColor()));
+    EXPECT_TRUE(sameFormColor(button->backgroundColor(), LVColor::lv_colorWithHexString("#efefef")));
+    EXPECT_TRUE(sameFormColor(button->titleColorForState(UIControlStateNormal), UIColor::darkGrayColor()));
     EXPECT_FALSE(c->bottomLine()) << "the submit row has no line";
     touches.tap(button);
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"submit"}));
@@ -445,12 +445,12 @@ TEST_F(LVFormTableViewCellTest, TheSubmitButtonSitsCentredInItsRowAndReportsTaps
 
 TEST_F(LVFormTableViewCellTest, PictureRowsRunTheRowBlockThenTheDelegate) {
     std::vector<std::string> order;
-    auto avatar = row(3, "Me");
+    auto avatar = formRow(3, "Me");
     avatar->cellHeight = 80;
-    avatar->avatarImg = picture({10, 10}, UIColor::greenColor());
+    avatar->avatarImg = filledPicture({10, 10}, UIColor::greenColor());
     avatar->avatarImgUrl = "https://img.example.com/head shot.png";
     avatar->tapAvatarAction = [&] { order.push_back("block"); };
-    auto licence = row(4);
+    auto licence = formRow(4);
     licence->cellHeight = 300;
     licence->cerdentialsTips = "Business licence";
     licence->tapCredentialsAction = [&] { order.push_back("licence block"); };
@@ -491,11 +491,11 @@ TEST_F(LVFormTableViewCellTest, PictureRowsRunTheRowBlockThenTheDelegate) {
 TEST_F(LVFormTableViewCellTest, AnAvatarFromAFileShowsThePicture) {
     NimbravaTest::ScopedTemporaryHome home;
     std::string path = home.path() + "/avatar.png";
-    ASSERT_TRUE(UIImagePNGRepresentation(picture({40, 40}, UIColor::orangeColor()))->writeToFile(path, true));
-    auto item = row(0, "Avatar");
+    ASSERT_TRUE(UIImagePNGRepresentation(filledPicture({40, 40}, UIColor::orangeColor()))->writeToFile(path, true));
+    auto item = formRow(0, "Avatar");
     item->accessoryType = 3;
     item->avatarImgUrl = NSURL::fileURLWithPath(path)->absoluteString();
-    item->avatarImg = picture({4, 4}, UIColor::grayColor());
+    item->avatarImg = filledPicture({4, 4}, UIColor::grayColor());
     show({{item}});
     auto view = cell(0)->avatarImgView();
     EXPECT_EQ(view->image(), item->avatarImg);
@@ -507,28 +507,28 @@ TEST_F(LVFormTableViewCellTest, AnAvatarFromAFileShowsThePicture) {
 }
 
 TEST_F(LVFormTableViewCellTest, AFormPageDrawsItsRows) {
-    auto avatar = row(0, "Profile picture");
+    auto avatar = formRow(0, "Profile picture");
     avatar->accessoryType = 3;
-    avatar->avatarImg = picture({40, 40}, LVColor::lv_colorWithHexString("#46B2FF"));
+    avatar->avatarImg = filledPicture({40, 40}, LVColor::lv_colorWithHexString("#46B2FF"));
     avatar->cellHeight = 64;
     avatar->showLine = true;
-    auto nickname = row(0, "Nickname");
+    auto nickname = formRow(0, "Nickname");
     nickname->accessoryType = 1;
     nickname->detailText = "Lin";
     nickname->showLine = true;
-    auto push = row(0, "Push notifications");
+    auto push = formRow(0, "Push notifications");
     push->accessoryType = 2;
     push->gender = true;
     push->showLine = true;
-    auto version = row(0, "Version");
+    auto version = formRow(0, "Version");
     version->detailText = "3.2.1";
-    auto tips = row(2);
+    auto tips = formRow(2);
     tips->tipsStr = "Turn notifications off to stop alarm messages from reaching this phone.";
     tips->cellHeight = 60;
-    auto name = row(1, "Name");
+    auto name = formRow(1, "Name");
     name->inputTextPlaceStr = "Enter a name";
     name->showLine = true;
-    auto submit = row(5);
+    auto submit = formRow(5);
     submit->submitBtnStr = "Sign out";
     submit->submitBtnBackColor = LVColor::lv_colorWithHexString("#46B2FF");
     submit->submitBtnTextColor = UIColor::whiteColor();

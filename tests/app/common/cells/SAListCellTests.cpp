@@ -25,15 +25,15 @@
 
 namespace {
 
-using Item = SAListBaseItem::Ptr;
+using SAItem = SAListBaseItem::Ptr;
 
-Item item(const std::string& title, const std::string& right = "", const std::string& sub = "") {
+SAItem saItem(const std::string& title, const std::string& right = "", const std::string& sub = "") {
     auto row = NSAlloc<SAListBaseItem>();
     row->initWithIcon("", title, right, sub, nullptr, nullptr, nullptr);
     return row;
 }
 
-bool sameColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
+bool sameSAListColor(const UIColor::Ptr& a, const UIColor::Ptr& b) { return a && b && a->isEqual(b); }
 
 // A device settings page: sections of rows in SAListCell cells, heights from the rows, taps running
 // the row's handler; a row named "Switch" is an SAListRightSwitchCell reporting to the page.
@@ -43,7 +43,7 @@ public:
     std::vector<std::string> log;
     std::weak_ptr<ListPage> self;
 
-    Item at(const NSIndexPath& p) const { return (*sections[size_t(p.section)]->itemArr)[size_t(p.row)]; }
+    SAItem at(const NSIndexPath& p) const { return (*sections[size_t(p.section)]->itemArr)[size_t(p.row)]; }
     NSInteger numberOfSectionsInTableView(UITableView&) override { return NSInteger(sections.size()); }
     NSInteger numberOfRowsInSection(UITableView&, NSInteger s) override {
         return NSInteger(sections[size_t(s)]->itemArr->size());
@@ -59,7 +59,7 @@ public:
         }
         auto cell = std::static_pointer_cast<SAListCell>(table.dequeueReusableCellWithIdentifier(SAListCell::reuseIdentifier, p));
         cell->loadItem(row, p.row + 1 == numberOfRowsInSection(table, p.section));
-        cell->setListCellSwitchHandler([this](const Item& changed, bool on) {
+        cell->setListCellSwitchHandler([this](const SAItem& changed, bool on) {
             log.push_back(changed->title + (on ? " on" : " off"));
         });
         return cell;
@@ -90,7 +90,7 @@ protected:
         loop->advance(1);
         KeyWindowTest::TearDown();
     }
-    void show(const std::vector<std::vector<Item>>& sections) {
+    void show(const std::vector<std::vector<SAItem>>& sections) {
         page->sections.clear();
         for (const auto& rows : sections) {
             auto section = NSAlloc<SAListSectionItem>();
@@ -127,16 +127,16 @@ TEST(SAListBaseItemTest, ConstructorsAndSections) {
     int runs = 0;
     auto full = NSAlloc<SAListBaseItem>();
     full->initWithIcon("icon", "Storage", "32 GB", "Card in slot 1", UIColor::redColor(), nullptr, nullptr,
-                       [&](const Item&) { ++runs; });
+                       [&](const SAItem&) { ++runs; });
     EXPECT_DOUBLE_EQ(full->rowHeight, 55);
-    EXPECT_TRUE(sameColor(full->titleColor, UIColor::redColor()));
+    EXPECT_TRUE(sameSAListColor(full->titleColor, UIColor::redColor()));
     full->listItemHandler(full);
     EXPECT_EQ(runs, 1);
 
     auto empty = NSAlloc<SAListSectionItem>();
     empty->initWithTitle("Empty", std::nullopt);
     EXPECT_FALSE(empty->itemArr) << "no array stays nil, not empty";
-    std::vector<Item> rows{plain};
+    std::vector<SAItem> rows{plain};
     auto section = NSAlloc<SAListSectionItem>();
     section->initWithTitle("General", rows);
     section->itemArr->push_back(full);
@@ -146,9 +146,9 @@ TEST(SAListBaseItemTest, ConstructorsAndSections) {
 
 TEST_F(SAListCellTest, OneAndTwoLineRowsAndTheLastRowsLine) {
     int taps = 0;
-    auto plain = item("Device name", "Front door");
-    plain->listItemHandler = [&](const Item& row) { taps += row == plain; };
-    auto twoLines = item("Storage", "32 GB", "Card in slot 1");
+    auto plain = saItem("Device name", "Front door");
+    plain->listItemHandler = [&](const SAItem& row) { taps += row == plain; };
+    auto twoLines = saItem("Storage", "32 GB", "Card in slot 1");
     show({{plain, twoLines}});
     auto c = cell(0);
     EXPECT_DOUBLE_EQ(c->frame().size.height, 48);
@@ -161,8 +161,8 @@ TEST_F(SAListCellTest, OneAndTwoLineRowsAndTheLastRowsLine) {
     EXPECT_FALSE(c->arrowImageView()->isHidden());
     EXPECT_DOUBLE_EQ(CGRectGetMaxX(inContent(c, c->rightLabel())), arrow.origin.x - 10);
     EXPECT_EQ(c->rightLabel()->text(), "Front door");
-    EXPECT_TRUE(sameColor(c->rightLabel()->textColor(), UIColor::colorWithRed(0.6, 0.6, 0.6, 1)));
-    EXPECT_TRUE(sameColor(c->titleLabel()->textColor(), UIColor::blackColor()));
+    EXPECT_TRUE(sameSAListColor(c->rightLabel()->textColor(), UIColor::colorWithRed(0.6, 0.6, 0.6, 1)));
+    EXPECT_TRUE(sameSAListColor(c->titleLabel()->textColor(), UIColor::blackColor()));
     EXPECT_DOUBLE_EQ(inContent(c, c->titleLabel()).origin.x, 15);
     EXPECT_NEAR(CGRectGetMidY(inContent(c, c->titleLabel())), 24, 0.5);
     EXPECT_TRUE(c->title2Label()->isHidden());
@@ -197,7 +197,7 @@ TEST_F(SAListCellTest, TheAccessoryPlacesTheArrowAndTheRightText) {
         {0, true, false, 37}, {2, false, false, 11}, {1, false, true, 11}, {7, true, false, 37},
         {-1, true, false, 37}, {1, false, true, 42},
     };
-    auto row = item("Mode", "Auto");
+    auto row = saItem("Mode", "Auto");
     show({{row}});
     auto c = cell(0);
     for (const auto& test : cases) {
@@ -217,9 +217,9 @@ TEST_F(SAListCellTest, TheAccessoryPlacesTheArrowAndTheRightText) {
 }
 
 TEST_F(SAListCellTest, ThePictureSwitchFlipsWritesTheRowAndTellsTheHandler) {
-    auto alarm = item("Alarm");
+    auto alarm = saItem("Alarm");
     alarm->accessoryType = 1;
-    auto locked = item("Locked");
+    auto locked = saItem("Locked");
     locked->accessoryType = 1;
     locked->canTap = false;
     show({{alarm, locked}});
@@ -243,10 +243,10 @@ TEST_F(SAListCellTest, ThePictureSwitchFlipsWritesTheRowAndTellsTheHandler) {
 }
 
 TEST_F(SAListCellTest, AReusedCellShowsOnlyTheNewRow) {
-    auto first = item("Resolution", "1080P", "Main stream");
+    auto first = saItem("Resolution", "1080P", "Main stream");
     show({{first}});
     auto c = cell(0);
-    c->loadItem(item("Volume"), true);
+    c->loadItem(saItem("Volume"), true);
     EXPECT_EQ(c->rightLabel()->text(), "");
     EXPECT_FALSE(c->titleLabel()->isHidden());
     EXPECT_TRUE(c->subLabel()->isHidden());
@@ -254,13 +254,13 @@ TEST_F(SAListCellTest, AReusedCellShowsOnlyTheNewRow) {
 }
 
 TEST_F(SAListCellTest, TheSwitchCellReportsToItsDelegate) {
-    auto row = item("Indicator light");
+    auto row = saItem("Indicator light");
     row->cellIdentifier = "SAListRightSwitchCell";
     show({{row}});
     auto c = std::dynamic_pointer_cast<SAListRightSwitchCell>(table->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->itemLabel()->text(), "Indicator light");
-    EXPECT_TRUE(sameColor(c->controlSwitch()->onTintColor(), LVColor::lv_colorWithHexString("#46B2FF")));
+    EXPECT_TRUE(sameSAListColor(c->controlSwitch()->onTintColor(), LVColor::lv_colorWithHexString("#46B2FF")));
     EXPECT_DOUBLE_EQ(inContent(c, c->itemLabel()).origin.x, 15);
     CGRect line = inContent(c, c->line());
     EXPECT_DOUBLE_EQ(line.origin.x, 15);
@@ -272,14 +272,14 @@ TEST_F(SAListCellTest, TheSwitchCellReportsToItsDelegate) {
 }
 
 TEST_F(SAListCellTest, AListPageDrawsItsRows) {
-    auto name = item("Device name", "Front door");
-    auto storage = item("Storage", "32 GB", "Card in slot 1");
-    auto alarm = item("Motion alarm");
+    auto name = saItem("Device name", "Front door");
+    auto storage = saItem("Storage", "32 GB", "Card in slot 1");
+    auto alarm = saItem("Motion alarm");
     alarm->accessoryType = 1;
     alarm->switchIsOn = true;
-    auto version = item("Firmware", "V5.2.0");
+    auto version = saItem("Firmware", "V5.2.0");
     version->accessoryType = 2;
-    auto light = item("Indicator light");
+    auto light = saItem("Indicator light");
     light->cellIdentifier = "SAListRightSwitchCell";
     show({{name, storage, alarm, version}, {light}});
     ASSERT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("list-table.png")));

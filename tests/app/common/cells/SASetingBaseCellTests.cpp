@@ -19,7 +19,7 @@ public:
     bool lineHidden = false;
 };
 
-class SettingsPage : public CellButtonClickDelegate {
+class ClickRecorder : public CellButtonClickDelegate {
 public:
     void cellButtonClickCallBackIndexPath(const NSIndexPath& indexPath, bool btnStatus) override {
         last = indexPath;
@@ -46,7 +46,7 @@ TEST(SASetingBaseCellTest, SubclassesActOnTheModelAndTheLineFlag) {
     EXPECT_TRUE(cell->isHiddenLion());
     EXPECT_EQ(cell->indexPath(), NSIndexPath::indexPathForRow(2, 1));
 
-    auto page = std::make_shared<SettingsPage>();
+    auto page = std::make_shared<ClickRecorder>();
     cell->setClickDelegate(page);
     cell->clickDelegate().lock()->cellButtonClickCallBackIndexPath(cell->indexPath(), true);
     EXPECT_EQ(page->last, NSIndexPath::indexPathForRow(2, 1));

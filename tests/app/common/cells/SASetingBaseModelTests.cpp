@@ -22,7 +22,7 @@
 
 namespace {
 
-SASetingBaseModel::Ptr row(const std::string& title, int64_t cellType, const std::string& content = "",
+SASetingBaseModel::Ptr settingsRow(const std::string& title, int64_t cellType, const std::string& content = "",
                            const std::string& detail = "", bool btnStatus = false) {
     auto model = NSNew<SASetingBaseModel>();
     model->title = title;
@@ -34,7 +34,7 @@ SASetingBaseModel::Ptr row(const std::string& title, int64_t cellType, const std
 }
 
 // A settings page as the pages build theirs: sections of rows, 48-point rows and 58 for the detail cells.
-class SettingsPage : public NSObject, public UITableViewDataSource, public UITableViewDelegate, public CellButtonClickDelegate {
+class SettingsTablePage : public NSObject, public UITableViewDataSource, public UITableViewDelegate, public CellButtonClickDelegate {
 public:
     std::vector<std::vector<SASetingBaseModel::Ptr>> sections;
     std::vector<std::pair<NSIndexPath, bool>> clicks;
@@ -46,7 +46,7 @@ public:
     UITableViewCell::Ptr cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override {
         const auto& rows = sections[size_t(indexPath.section)];
         return SASetingCells::cellForRow(tableView, rows[size_t(indexPath.row)], indexPath,
-                                         size_t(indexPath.row) + 1 == rows.size(), self<SettingsPage>());
+                                         size_t(indexPath.row) + 1 == rows.size(), self<SettingsTablePage>());
     }
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override {
         const int64_t type = sections[size_t(indexPath.section)][size_t(indexPath.row)]->cellType;
@@ -61,11 +61,12 @@ class SASetingBaseModelTest : public NimbravaTest::KeyWindowTest<> {
 protected:
     void SetUp() override {
         KeyWindowTest::SetUp();
-        page = NSNew<SettingsPage>();
+        page = NSNew<SettingsTablePage>();
         page->sections = {
-            {row("Device name", 1, "Garden"), row("Night vision", 2, "Auto", "Switches at dusk"),
-             row("Recording", 0, "All day")},
-            {row("Flip picture", 3, "", "Upside-down mounting", true), row("Restart", 7), row("Reset", 0)},
+            {settingsRow("Device name", 1, "Garden"), settingsRow("Night vision", 2, "Auto", "Switches at dusk"),
+             settingsRow("Recording", 0, "All day")},
+            {settingsRow("Flip picture", 3, "", "Upside-down mounting", true), settingsRow("Restart", 7),
+             settingsRow("Reset", 0)},
         };
         table = NSAlloc<UITableView>();
         table->initWithFrame(CGRectMake(0, 0, 375, 667), UITableViewStyleGrouped);
@@ -79,7 +80,7 @@ protected:
         return std::dynamic_pointer_cast<Cell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(rowIndex, section)));
     }
 
-    std::shared_ptr<SettingsPage> page;
+    std::shared_ptr<SettingsTablePage> page;
     UITableView::Ptr table;
 };
 
@@ -167,7 +168,7 @@ TEST_F(SASetingBaseModelTest, TheSwitchReportsItsNewStateAndLeavesTheModel) {
 }
 
 TEST_F(SASetingBaseModelTest, ReusedCellsShowOnlyTheirNewRows) {
-    page->sections = {{row("Time zone", 1), row("Alarm", 3, "", "", false)}};
+    page->sections = {{settingsRow("Time zone", 1), settingsRow("Alarm", 3, "", "", false)}};
     table->reloadData();
     window->layoutIfNeeded();
     auto content = cell<SASetTitleContentCell>(0, 0);

@@ -35,8 +35,8 @@ uint32_t pixel(const UIImage::Ptr& image, size_t x, size_t y) {
     return NimbravaTest::pixelAt(image, x, y).word() | 0xff000000u;
 }
 
-int red(uint32_t pixel) { return int((pixel >> 16) & 0xff); }
-int blue(uint32_t pixel) { return int(pixel & 0xff); }
+int redLevel(uint32_t pixel) { return int((pixel >> 16) & 0xff); }
+int blueLevel(uint32_t pixel) { return int(pixel & 0xff); }
 
 TEST(ColorButton, GradientBackgroundsOfTheFrameSize) {
     auto button = NSAlloc<ColorButton>();
@@ -47,11 +47,11 @@ TEST(ColorButton, GradientBackgroundsOfTheFrameSize) {
     EXPECT_EQ(normal->size(), CGSizeMake(100, 40));
     EXPECT_EQ(normal->scale(), 1);
     // Left to right: red at the left, blue at the right, the same down each column.
-    EXPECT_GT(red(pixel(normal, 0, 20)), 250);
-    EXPECT_LT(blue(pixel(normal, 0, 20)), 5);
-    EXPECT_GT(blue(pixel(normal, 99, 20)), 250);
-    EXPECT_LT(red(pixel(normal, 99, 20)), 5);
-    EXPECT_NEAR(red(pixel(normal, 50, 20)), 128, 4);
+    EXPECT_GT(redLevel(pixel(normal, 0, 20)), 250);
+    EXPECT_LT(blueLevel(pixel(normal, 0, 20)), 5);
+    EXPECT_GT(blueLevel(pixel(normal, 99, 20)), 250);
+    EXPECT_LT(redLevel(pixel(normal, 99, 20)), 5);
+    EXPECT_NEAR(redLevel(pixel(normal, 50, 20)), 128, 4);
     EXPECT_EQ(pixel(normal, 50, 0), pixel(normal, 50, 39));
     ASSERT_TRUE(button->backgroundImageForState(UIControlStateHighlighted));
     EXPECT_EQ(button->layer()->cornerRadius(), 8);
@@ -60,8 +60,8 @@ TEST(ColorButton, GradientBackgroundsOfTheFrameSize) {
     // Top to bottom for type 0; nothing without colours.
     auto vertical = QZCCreatImage::creatImageFromColors({UIColor::redColor(), UIColor::blueColor()}, 0,
                                                         CGRectMake(0, 0, 100, 40));
-    EXPECT_GT(red(pixel(vertical, 50, 0)), 245);
-    EXPECT_GT(blue(pixel(vertical, 50, 39)), 245);
+    EXPECT_GT(redLevel(pixel(vertical, 50, 0)), 245);
+    EXPECT_GT(blueLevel(pixel(vertical, 50, 39)), 245);
     EXPECT_EQ(pixel(vertical, 0, 20), pixel(vertical, 99, 20));
     EXPECT_FALSE(QZCCreatImage::creatImageFromColors({}, 1, CGRectMake(0, 0, 100, 40)));
 }

@@ -19,7 +19,7 @@ using namespace NimbravaTest;
 namespace {
 
 // A red picture with a green rectangle.
-UIImage::Ptr picture(CGSize size, CGRect green) {
+UIImage::Ptr greenOnRedPicture(CGSize size, CGRect green) {
     return drawn(size, [&](CGContextRef c) {
         fill(c, CGRectMake(0, 0, size.width, size.height), UIColor::redColor());
         fill(c, green, UIColor::greenColor());
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(SACropImageViewControllerTest, ThePageLaysOutTitleCropViewAndBar) {
-    auto page = present(picture(CGSizeMake(400, 200), CGRectZero));
+    auto page = present(greenOnRedPicture(CGSizeMake(400, 200), CGRectZero));
     ASSERT_EQ(root->presentedViewController(), page);
     auto pageView = page->view();
     EXPECT_EQ(pageView->backgroundColor()->CGColor(), UIColor::whiteColor()->CGColor());
@@ -112,7 +112,7 @@ TEST_F(SACropImageViewControllerTest, ThePageLaysOutTitleCropViewAndBar) {
 
 TEST_F(SACropImageViewControllerTest, ConfirmingHandsOverTheCentredSquareAndCloses) {
     // 400 × 200 shown 375 × 187.5: the frame's 0.8 of the height is the middle 160 × 160 pixels.
-    auto page = present(picture(CGSizeMake(400, 200), CGRectMake(120, 20, 160, 160)));
+    auto page = present(greenOnRedPicture(CGSizeMake(400, 200), CGRectMake(120, 20, 160, 160)));
     UIEventInjector(window).tap(page->shareBtn());
     EXPECT_EQ(crops, 1);
     ASSERT_TRUE(cropped);
@@ -131,7 +131,7 @@ TEST_F(SACropImageViewControllerTest, WideAndTallPicturesBothGiveSquares) {
         size_t side;
     } cases[] = {{{400, 200}, {120, 20, 160, 160}, 160}, {{300, 900}, {30, 330, 240, 240}, 240}};
     for (const auto& c : cases) {
-        auto page = present(picture(c.size, c.green));
+        auto page = present(greenOnRedPicture(c.size, c.green));
         page->shareBtnAction();
         ASSERT_TRUE(cropped);
         EXPECT_EQ(pixelWidth(cropped), pixelHeight(cropped)) << c.size.width;
@@ -144,7 +144,7 @@ TEST_F(SACropImageViewControllerTest, WideAndTallPicturesBothGiveSquares) {
 }
 
 TEST_F(SACropImageViewControllerTest, CancelTellsTheCancelBlockAndCloses) {
-    auto page = present(picture(CGSizeMake(100, 100), CGRectZero));
+    auto page = present(greenOnRedPicture(CGSizeMake(100, 100), CGRectZero));
     int cancels = 0;
     page->setCancelBlock([&] { ++cancels; });
     UIEventInjector(window).tap(page->deleteBtn());
@@ -157,7 +157,7 @@ TEST_F(SACropImageViewControllerTest, CancelTellsTheCancelBlockAndCloses) {
 TEST_F(SACropImageViewControllerTest, EitherButtonClosesWithoutBlocks) {
     for (bool confirm : {false, true}) {
         auto page = NSNew<SACropImageViewController>();
-        page->setPrepareImage(picture(CGSizeMake(50, 50), CGRectZero));
+        page->setPrepareImage(greenOnRedPicture(CGSizeMake(50, 50), CGRectZero));
         root->presentViewController(page, false);
         window->layoutIfNeeded();
         confirm ? page->shareBtnAction() : page->deleteBtnAction();
@@ -171,7 +171,7 @@ TEST_F(SACropImageViewControllerTest, WithAHomeIndicatorTheBarSitsAboveIt) {
     UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 812));
     window->setFrame(UIScreen::mainScreen()->bounds());
     window->makeKeyAndVisible();
-    auto page = present(picture(CGSizeMake(400, 200), CGRectZero));
+    auto page = present(greenOnRedPicture(CGSizeMake(400, 200), CGRectZero));
     auto bar = page->deleteBtn()->superview();
     EXPECT_DOUBLE_EQ(lvTabbarSafeBottomMargin(), 34);
     EXPECT_DOUBLE_EQ(CGRectGetMaxY(bar->frame()), 812 - 34);

@@ -22,7 +22,7 @@ public:
     }
 };
 
-class Pages : public NSObject, public PLXCycleScrollViewDatasource {
+class NumberedPages : public NSObject, public PLXCycleScrollViewDatasource {
 public:
     int64_t numberOfPages(PLXCycleScrollView&) override { return 60; }
     UIView::Ptr pageAtIndex(int64_t index, PLXCycleScrollView&) override {
@@ -140,7 +140,7 @@ TEST_F(SARefreshNormalHeaderTest, ComponentsPicture) {
     off->setOffText("关");
     window->addSubview(off);
 
-    auto pages = NSNew<Pages>();
+    auto pages = NSNew<NumberedPages>();
     auto column = NSAlloc<PLXCycleScrollView>();
     column->initWithFrame(CGRectMake(250, 400, 60, 150));
     column->setCurrentSelectPage(58);

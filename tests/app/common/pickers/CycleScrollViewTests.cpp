@@ -15,7 +15,7 @@ constexpr CGFloat kRow = 40;
 
 // A data source of numbered label rows that records the indices it is asked for.
 template <class Column, class Datasource>
-class Pages : public Datasource {
+class RecordingPages : public Datasource {
 public:
     int64_t count = 60;
     std::vector<int64_t> asked;
@@ -56,7 +56,7 @@ std::vector<std::string> texts(std::initializer_list<int> pages) {
 template <class ColumnT, class DatasourceT, class DelegateT>
 struct Kind {
     using Column = ColumnT;
-    using Source = Pages<ColumnT, DatasourceT>;
+    using Source = RecordingPages<ColumnT, DatasourceT>;
     using Listener = Changes<DelegateT>;
 };
 using PLX = Kind<PLXCycleScrollView, PLXCycleScrollViewDatasource, PLXCycleScrollViewDelegate>;

@@ -27,7 +27,7 @@ namespace {
 using NimbravaTest::Pixel;
 using NimbravaTest::pixelAt;
 
-ToolBox& box() { return *ToolBox::instance(); }
+ToolBox& toolBox() { return *ToolBox::instance(); }
 
 // The largest finite value, as callers pass for "no limit".
 constexpr CGFloat kLargest = std::numeric_limits<CGFloat>::max();
@@ -58,8 +58,8 @@ TEST(ToolBox, CheckIsStringAndCheckIsNSArray) {
         {"dictionary", PlistValue::dictionary({{"a", 1}}), false, false},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(box().checkIsString(c.value), c.isString) << c.name;
-        EXPECT_EQ(box().checkIsNSArray(c.value), c.isArray) << c.name;
+        EXPECT_EQ(toolBox().checkIsString(c.value), c.isString) << c.name;
+        EXPECT_EQ(toolBox().checkIsNSArray(c.value), c.isArray) << c.name;
     }
 }
 
@@ -76,19 +76,19 @@ TEST(ToolBox, FilterBlankSpaceTrimsTextsAndLeavesEverythingElse) {
         {"", ""},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(box().filterBlankSpace(std::string(c.text)), c.trimmed) << c.text;
-        EXPECT_EQ(box().filterBlankSpace(PlistValue(c.text)), PlistValue(c.trimmed)) << c.text;
+        EXPECT_EQ(toolBox().filterBlankSpace(std::string(c.text)), c.trimmed) << c.text;
+        EXPECT_EQ(toolBox().filterBlankSpace(PlistValue(c.text)), PlistValue(c.trimmed)) << c.text;
     }
-    EXPECT_TRUE(box().filterBlankSpace(PlistValue()).isNull());
-    EXPECT_EQ(box().filterBlankSpace(PlistValue(12)), PlistValue(12));
-    EXPECT_EQ(box().filterBlankSpace(PlistValue::array({" a "})), PlistValue::array({" a "}));
+    EXPECT_TRUE(toolBox().filterBlankSpace(PlistValue()).isNull());
+    EXPECT_EQ(toolBox().filterBlankSpace(PlistValue(12)), PlistValue(12));
+    EXPECT_EQ(toolBox().filterBlankSpace(PlistValue::array({" a "})), PlistValue::array({" a "}));
 }
 
 TEST(ToolBox, StringByReplacingRemovesOnlyPlainSpaces) {
-    EXPECT_EQ(box().stringByReplacing(" my  scene "), "myscene");
-    EXPECT_EQ(box().stringByReplacing("a\tb\nc d"), "a\tb\ncd");
-    EXPECT_EQ(box().stringByReplacing("a\u3000b"), "a\u3000b");
-    EXPECT_EQ(box().stringByReplacing("   "), "");
+    EXPECT_EQ(toolBox().stringByReplacing(" my  scene "), "myscene");
+    EXPECT_EQ(toolBox().stringByReplacing("a\tb\nc d"), "a\tb\ncd");
+    EXPECT_EQ(toolBox().stringByReplacing("a\u3000b"), "a\u3000b");
+    EXPECT_EQ(toolBox().stringByReplacing("   "), "");
 }
 
 TEST(ToolBox, NineKeyBoardText) {
@@ -100,18 +100,18 @@ TEST(ToolBox, NineKeyBoardText) {
         {"➋➌➍➎➏➐➑➒", true}, {"➒➒➋", true},     {"➊", false},        {"➓", false},  // keys 1 and 10 do not exist
         {"➏a", false},       {"2", false},       {"➍ ", false},       {"你", false},
     };
-    for (auto& c : cases) EXPECT_EQ(box().isNineKeyBoard(c.text), c.nineKey) << c.text;
+    for (auto& c : cases) EXPECT_EQ(toolBox().isNineKeyBoard(c.text), c.nineKey) << c.text;
 }
 
 TEST(ToolBox, TextMeasure) {
     auto font = UIFont::boldSystemFontOfSize(12);
     CGSize unlimited = CGSizeMake(kLargest, kLargest);
     for (auto value : {PlistValue(), PlistValue(""), PlistValue(12), PlistValue::array({"00:00"})})
-        EXPECT_EQ(box().setTextboundingRectWithSize(value, unlimited, font), CGSizeZero) << value.description();
-    EXPECT_EQ(box().setTextboundingRectWithSize(PlistValue("00:00:00"), unlimited, nullptr), CGSizeZero);
+        EXPECT_EQ(toolBox().setTextboundingRectWithSize(value, unlimited, font), CGSizeZero) << value.description();
+    EXPECT_EQ(toolBox().setTextboundingRectWithSize(PlistValue("00:00:00"), unlimited, nullptr), CGSizeZero);
 
     // The bounding rectangle's size as it is: one line for the largest size, not rounded.
-    CGSize size = box().setTextboundingRectWithSize(PlistValue("00:00:00"), unlimited, font);
+    CGSize size = toolBox().setTextboundingRectWithSize(PlistValue("00:00:00"), unlimited, font);
     CGRect expected = NSStringDrawing::boundingRectWithSize(
         "00:00:00", unlimited, NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading,
         {{NSFontAttributeName, font}});
@@ -120,7 +120,7 @@ TEST(ToolBox, TextMeasure) {
     EXPECT_NEAR(size.height, font->lineHeight(), 1);
 
     // A narrow maximum wraps onto more lines.
-    CGSize wrapped = box().setTextboundingRectWithSize(PlistValue("00:00:00 00:00:00 00:00:00"),
+    CGSize wrapped = toolBox().setTextboundingRectWithSize(PlistValue("00:00:00 00:00:00 00:00:00"),
                                                        CGSizeMake(60, kLargest), font);
     EXPECT_LE(wrapped.width, 60);
     EXPECT_GT(wrapped.height, 2 * size.height);
@@ -136,7 +136,7 @@ TEST(ToolBox, ColouredPartOfALabel) {
     label->setTextColor(grey);
     label->setText("Tap 配网 then 配网 again");
 
-    box().setAttributedString(label, "配网", blue);
+    toolBox().setAttributedString(label, "配网", blue);
     const NSAttributedString& text = label->attributedText();
     EXPECT_EQ(text.string(), "Tap 配网 then 配网 again");
     NSRange range;
@@ -150,7 +150,7 @@ TEST(ToolBox, ColouredPartOfALabel) {
     EXPECT_EQ(label->textColor(), grey);
 
     label->setText("No part here");
-    box().setAttributedString(label, "配网", blue);
+    toolBox().setAttributedString(label, "配网", blue);
     EXPECT_EQ(label->attributedText().string(), "No part here");
     bool coloured = false;
     label->attributedText().enumerateAttribute(NSForegroundColorAttributeName, NSMakeRange(0, 12), 0,
@@ -158,8 +158,8 @@ TEST(ToolBox, ColouredPartOfALabel) {
                                                    if (value.objectAs<UIColor>() == blue) coloured = true;
                                                });
     EXPECT_FALSE(coloured);
-    box().setAttributedString(label, "", blue);
-    box().setAttributedString(nullptr, "x", blue);
+    toolBox().setAttributedString(label, "", blue);
+    toolBox().setAttributedString(nullptr, "x", blue);
 }
 
 TEST(ToolBox, PlainColourImage) {
@@ -185,22 +185,22 @@ TEST(ToolBox, PlainColourImage) {
 TEST(ToolBox, StatusBarHeight) {
     auto application = UIApplication::sharedApplication();
     application->resetForTesting();
-    EXPECT_EQ(box().getStatusBarHeight(), 20);
+    EXPECT_EQ(toolBox().getStatusBarHeight(), 20);
     application->setStatusBarHidden(true);
-    EXPECT_EQ(box().getStatusBarHeight(), 0);
+    EXPECT_EQ(toolBox().getStatusBarHeight(), 0);
     application->setStatusBarHidden(false);
 }
 
 TEST(ToolBox, JsonReader) {
-    EXPECT_TRUE(box().dictionaryWithJsonString(std::nullopt).isNull());
-    EXPECT_TRUE(box().dictionaryWithJsonString("").isNull());
-    EXPECT_TRUE(box().dictionaryWithJsonString("{\"screenOnAd\": ").isNull());
-    EXPECT_TRUE(box().dictionaryWithJsonString("not json").isNull());
-    PlistValue reply = box().dictionaryWithJsonString(R"({"screenOnAd": 2, "bottomBannerAd": "1"})");
+    EXPECT_TRUE(toolBox().dictionaryWithJsonString(std::nullopt).isNull());
+    EXPECT_TRUE(toolBox().dictionaryWithJsonString("").isNull());
+    EXPECT_TRUE(toolBox().dictionaryWithJsonString("{\"screenOnAd\": ").isNull());
+    EXPECT_TRUE(toolBox().dictionaryWithJsonString("not json").isNull());
+    PlistValue reply = toolBox().dictionaryWithJsonString(R"({"screenOnAd": 2, "bottomBannerAd": "1"})");
     ASSERT_TRUE(reply.isDictionary());
     EXPECT_EQ(reply["screenOnAd"], PlistValue(2));
     EXPECT_EQ(reply["bottomBannerAd"], PlistValue("1"));
-    EXPECT_EQ(box().dictionaryWithJsonString("[1, 2]"), PlistValue::array({1, 2}));  // any top-level kind
+    EXPECT_EQ(toolBox().dictionaryWithJsonString("[1, 2]"), PlistValue::array({1, 2}));  // any top-level kind
 }
 
 // ---- The top view controller ----
@@ -232,14 +232,14 @@ TEST_F(TopController, FollowsTheSelectedTabItsNavigationTopAndWhatThatPresents) 
     tabs->setViewControllers({first, second});
     tabs->setSelectedIndex(1);
     window->setRootViewController(tabs);
-    EXPECT_EQ(box().findCurrentViewController(), detail);
+    EXPECT_EQ(toolBox().findCurrentViewController(), detail);
 
     detail->presentViewController(calendar, false);
-    EXPECT_EQ(box().findCurrentViewController(), calendar);
+    EXPECT_EQ(toolBox().findCurrentViewController(), calendar);
 
     detail->dismissViewControllerAnimated(false);
     tabs->setSelectedIndex(0);
-    EXPECT_EQ(box().findCurrentViewController(), home);
+    EXPECT_EQ(toolBox().findCurrentViewController(), home);
 }
 
 TEST_F(TopController, APresentedControllerWinsOverTheNavigationStack) {
@@ -247,27 +247,27 @@ TEST_F(TopController, APresentedControllerWinsOverTheNavigationStack) {
     auto stack = navigation(live);
     window->setRootViewController(stack);
     stack->presentViewController(prompt, false);
-    EXPECT_EQ(box().findCurrentViewController(), prompt);
+    EXPECT_EQ(toolBox().findCurrentViewController(), prompt);
     // A chain of presented controllers ends at the last one.
     prompt->presentViewController(more, false);
-    EXPECT_EQ(box().findCurrentViewController(), more);
+    EXPECT_EQ(toolBox().findCurrentViewController(), more);
     // A presented navigation controller is followed to its top.
     more->dismissViewControllerAnimated(false);
     auto sheetTop = page("sheet");
     prompt->dismissViewControllerAnimated(false);
     stack->presentViewController(navigation(sheetTop), false);
-    EXPECT_EQ(box().findCurrentViewController(), sheetTop);
+    EXPECT_EQ(toolBox().findCurrentViewController(), sheetTop);
     stack->dismissViewControllerAnimated(false);
 }
 
 TEST_F(TopController, ANavigationControllerWithoutPagesIsItselfTheTop) {
     auto empty = navigation(nullptr);
     window->setRootViewController(empty);
-    EXPECT_EQ(box().findCurrentViewController(), empty);
+    EXPECT_EQ(toolBox().findCurrentViewController(), empty);
 
     auto tabs = NSNew<UITabBarController>();
     window->setRootViewController(tabs);
-    EXPECT_EQ(box().findCurrentViewController(), tabs);  // no tabs: nothing to follow
+    EXPECT_EQ(toolBox().findCurrentViewController(), tabs);  // no tabs: nothing to follow
 }
 
 TEST_F(TopController, SubclassesOfTheContainersCount) {
@@ -275,7 +275,7 @@ TEST_F(TopController, SubclassesOfTheContainersCount) {
     auto stack = NSAlloc<AppNavigationController>();
     stack->initWithRootViewController(top);
     window->setRootViewController(stack);
-    EXPECT_EQ(box().findCurrentViewController(), top);
+    EXPECT_EQ(toolBox().findCurrentViewController(), top);
 }
 
 TEST_F(TopController, StartsFromTheDelegatesWindowNotTheKeyWindow) {
@@ -284,14 +284,14 @@ TEST_F(TopController, StartsFromTheDelegatesWindowNotTheKeyWindow) {
     auto other = UIWindow::windowWithScreenBounds();
     other->setRootViewController(page("other"));
     other->makeKeyAndVisible();
-    EXPECT_EQ(box().findCurrentViewController(), mine);
+    EXPECT_EQ(toolBox().findCurrentViewController(), mine);
     other->setRootViewController(nullptr);
     other->setHidden(true);
 
     delegate->mainWindow = nullptr;
-    EXPECT_EQ(box().findCurrentViewController(), nullptr);
+    EXPECT_EQ(toolBox().findCurrentViewController(), nullptr);
     UIApplication::sharedApplication()->setDelegate(nullptr);
-    EXPECT_EQ(box().findCurrentViewController(), nullptr);
+    EXPECT_EQ(toolBox().findCurrentViewController(), nullptr);
 }
 
 // ---- Permissions ----
@@ -332,7 +332,7 @@ TEST_F(Permissions, CameraWithAKnownStatusAnswersBeforeReturning) {
     for (auto c : cases) {
         AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeVideo, c.status);
         auto heard = std::make_shared<Heard>();
-        box().checkCameraAuth(recorder(heard));
+        toolBox().checkCameraAuth(recorder(heard));
         EXPECT_EQ(heard->answers, std::vector<bool>{c.granted}) << c.status;
         EXPECT_TRUE(heard->allOnMain);
         EXPECT_EQ(AVCaptureDevice::promptCountForTesting(AVMediaTypeVideo), 0);
@@ -346,7 +346,7 @@ TEST_F(Permissions, CameraPromptAnswerArrivesOnceThroughTheMainQueue) {
         AVCaptureDevice::resetAuthorizationForTesting();
         AVCaptureDevice::setPromptAnswerForTesting(AVMediaTypeVideo, answer);
         auto heard = std::make_shared<Heard>();
-        box().checkCameraAuth(recorder(heard));
+        toolBox().checkCameraAuth(recorder(heard));
         EXPECT_TRUE(heard->answers.empty());
         NSDispatchWaitForBackgroundWork();
         EXPECT_TRUE(heard->answers.empty());  // waiting on the main queue
@@ -360,7 +360,7 @@ TEST_F(Permissions, CameraPromptAnswerArrivesOnceThroughTheMainQueue) {
 TEST_F(Permissions, CameraPromptLeftOpenCallsNothingUntilAnswered) {
     AVCaptureDevice::setPromptWaitsForTesting(AVMediaTypeVideo, true);
     auto heard = std::make_shared<Heard>();
-    box().checkCameraAuth(recorder(heard));
+    toolBox().checkCameraAuth(recorder(heard));
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_TRUE(heard->answers.empty());
@@ -373,14 +373,14 @@ TEST_F(Permissions, CameraPromptLeftOpenCallsNothingUntilAnswered) {
 TEST_F(Permissions, ANilBlockIsAllowed) {
     for (auto status : {AVAuthorizationStatusAuthorized, AVAuthorizationStatusDenied}) {
         AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeVideo, status);
-        box().checkCameraAuth(nullptr);
+        toolBox().checkCameraAuth(nullptr);
     }
     AVCaptureDevice::resetAuthorizationForTesting();
-    box().checkCameraAuth(nullptr);  // the prompt still shows
+    toolBox().checkCameraAuth(nullptr);  // the prompt still shows
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_EQ(AVCaptureDevice::promptCountForTesting(AVMediaTypeVideo), 1);
-    box().checkAddressBookAuth(nullptr);
+    toolBox().checkAddressBookAuth(nullptr);
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
 }
@@ -388,13 +388,13 @@ TEST_F(Permissions, ANilBlockIsAllowed) {
 TEST_F(Permissions, MicrophoneAndContactsFollowTheSameRules) {
     AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusDenied);
     auto microphone = std::make_shared<Heard>();
-    box().checkAudioAuth(recorder(microphone));
+    toolBox().checkAudioAuth(recorder(microphone));
     EXPECT_EQ(microphone->answers, std::vector<bool>{false});
     EXPECT_EQ(AVCaptureDevice::authorizationStatusForMediaType(AVMediaTypeVideo), AVAuthorizationStatusNotDetermined);
 
     AVCaptureDevice::setAuthorizationStatusForTesting(AVMediaTypeAudio, AVAuthorizationStatusNotDetermined);
     AVCaptureDevice::setPromptAnswerForTesting(AVMediaTypeAudio, true);
-    box().checkAudioAuth(recorder(microphone));
+    toolBox().checkAudioAuth(recorder(microphone));
     NSDispatchWaitForBackgroundWork();
     loop->runUntilIdle();
     EXPECT_EQ(microphone->answers, (std::vector<bool>{false, true}));
@@ -419,7 +419,7 @@ TEST_F(Permissions, MicrophoneAndContactsFollowTheSameRules) {
         CNContactStore::setAuthorizationStatusForTesting(c.status);
         CNContactStore::setPromptAnswerForTesting(c.promptAnswer, c.promptError);
         auto contacts = std::make_shared<Heard>();
-        box().checkAddressBookAuth(recorder(contacts));
+        toolBox().checkAddressBookAuth(recorder(contacts));
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
         EXPECT_EQ(contacts->answers, std::vector<bool>{c.granted}) << c.status;

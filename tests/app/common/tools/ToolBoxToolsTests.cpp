@@ -19,15 +19,15 @@
 
 namespace {
 
-ToolBox& box() { return *ToolBox::instance(); }
+ToolBox& toolsBox() { return *ToolBox::instance(); }
 
 TEST(ToolBoxTexts, Md5AndLineBreaks) {
     EXPECT_EQ(ToolBox::md5Hash(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(ToolBox::md5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(ToolBox::md5Hash("设备").size(), 32u);
-    EXPECT_EQ(box().replacingWithString("one<br/>two<br/><br/>"), "one\ntwo\n\n");
-    EXPECT_EQ(box().replacingWithString("<br>stays"), "<br>stays");
-    EXPECT_EQ(box().isVerify(), "true");
+    EXPECT_EQ(toolsBox().replacingWithString("one<br/>two<br/><br/>"), "one\ntwo\n\n");
+    EXPECT_EQ(toolsBox().replacingWithString("<br>stays"), "<br>stays");
+    EXPECT_EQ(toolsBox().isVerify(), "true");
 }
 
 TEST(ToolBoxTexts, BindMobileMasksFourCharactersFromIndexThree) {
@@ -38,7 +38,7 @@ TEST(ToolBoxTexts, BindMobileMasksFourCharactersFromIndexThree) {
         {"13812345678", "138****5678"}, {"1234567", "123****"}, {"123456", "123456"}, {"", ""},
         {"+86138123456", "+86****23456"},
     };
-    for (auto& c : cases) EXPECT_EQ(box().getBindMobile(c.text), c.masked) << c.text;
+    for (auto& c : cases) EXPECT_EQ(toolsBox().getBindMobile(c.text), c.masked) << c.text;
 }
 
 TEST(ToolBoxTexts, SpecialCharactersGoOnlyAtBothEnds) {
@@ -55,7 +55,7 @@ TEST(ToolBoxTexts, SpecialCharactersGoOnlyAtBothEnds) {
         {"€$^•'&()", ""},
         {"plain", "plain"},
     };
-    for (auto& c : cases) EXPECT_EQ(box().deleteStringSpecialCharacter(c.text), c.kept) << c.text;
+    for (auto& c : cases) EXPECT_EQ(toolsBox().deleteStringSpecialCharacter(c.text), c.kept) << c.text;
 }
 
 TEST(ToolBoxTexts, UnitNumbers) {
@@ -79,36 +79,36 @@ TEST(ToolBoxTexts, MinutesAndSecondsWithinTheHour) {
         {PlistValue(0), "00:00"}, {PlistValue(59), "00:59"},    {PlistValue(125), "02:05"},
         {PlistValue(3725), "02:05"}, {PlistValue("3599"), "59:59"}, {PlistValue("abc"), "00:00"},
     };
-    for (auto& c : cases) EXPECT_EQ(box().getMMSSFromSS(c.seconds), c.text) << c.seconds.description();
+    for (auto& c : cases) EXPECT_EQ(toolsBox().getMMSSFromSS(c.seconds), c.text) << c.seconds.description();
 }
 
 TEST(ToolBoxTexts, JsonTexts) {
     PlistValue object = PlistValue::dictionary({{"name", "door"}, {"channels", PlistValue::array({1, 2})}});
-    std::string json = box().dictionaryToJson(object);
+    std::string json = toolsBox().dictionaryToJson(object);
     EXPECT_NE(json.find('\n'), std::string::npos);  // pretty-printed
     EXPECT_EQ(NSJSONSerialization::JSONObjectWithData(json), object);
-    EXPECT_EQ(box().dictionaryToJson(PlistValue(3)), "");
+    EXPECT_EQ(toolsBox().dictionaryToJson(PlistValue(3)), "");
 
-    PlistValue group = NSJSONSerialization::JSONObjectWithData(box().getGroupNullJson());
+    PlistValue group = NSJSONSerialization::JSONObjectWithData(toolsBox().getGroupNullJson());
     EXPECT_EQ(group, PlistValue::dictionary({{"result", PlistValue::array({PlistValue::dictionary(
                                                              {{"type", 0}, {"content", ""}})})}}));
 }
 
 TEST(ToolBoxTexts, QueryOfAUrlText) {
-    auto query = box().dictionaryWithUrlString("https://shop.example/item?id=12&name=cam&flag&a=b=c&=x");
+    auto query = toolsBox().dictionaryWithUrlString("https://shop.example/item?id=12&name=cam&flag&a=b=c&=x");
     ASSERT_TRUE(query);
     EXPECT_EQ(*query, (NSDictionary{{"id", "12"}, {"name", "cam"}, {"", "x"}}));
     for (const char* text : {"https://shop.example/item", "https://shop.example/item?", "a?b?c", ""})
-        EXPECT_FALSE(box().dictionaryWithUrlString(text)) << text;
-    EXPECT_EQ(box().dictionaryWithUrlString("x?flag"), NSDictionary{});
+        EXPECT_FALSE(toolsBox().dictionaryWithUrlString(text)) << text;
+    EXPECT_EQ(toolsBox().dictionaryWithUrlString("x?flag"), NSDictionary{});
 }
 
 TEST(ToolBoxTypes, NullChecksAndConversion) {
     EXPECT_FALSE(ToolBox::isNull(PlistValue()));
     EXPECT_TRUE(ToolBox::isNull(PlistValue("")));
     EXPECT_TRUE(ToolBox::isNull(PlistValue(0)));
-    EXPECT_FALSE(box().checkIsNSNumber(PlistValue()));
-    EXPECT_TRUE(box().checkIsNSNumber(PlistValue("12")));  // the kind is not looked at
+    EXPECT_FALSE(toolsBox().checkIsNSNumber(PlistValue()));
+    EXPECT_TRUE(toolsBox().checkIsNSNumber(PlistValue("12")));  // the kind is not looked at
     EXPECT_EQ(ToolBox::convertNull(PlistValue()), PlistValue(" "));  // the null object
     EXPECT_EQ(ToolBox::convertNull(std::nullopt), PlistValue(""));   // nil
     EXPECT_EQ(ToolBox::convertNull(PlistValue(7)), PlistValue(7));
@@ -133,13 +133,13 @@ TEST(ToolBoxEmoji, Tests) {
         {"", false, false, false, false},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(box().stringContainsEmoji(c.text), c.contains) << c.text;
-        EXPECT_EQ(box().hasEmoji(c.text), c.has) << c.text;
-        EXPECT_EQ(box().textContainsEmoji(c.text), c.textContains) << c.text;
-        EXPECT_EQ(box().stringIsContainsEmoji(c.text), c.isContains) << c.text;
+        EXPECT_EQ(toolsBox().stringContainsEmoji(c.text), c.contains) << c.text;
+        EXPECT_EQ(toolsBox().hasEmoji(c.text), c.has) << c.text;
+        EXPECT_EQ(toolsBox().textContainsEmoji(c.text), c.textContains) << c.text;
+        EXPECT_EQ(toolsBox().stringIsContainsEmoji(c.text), c.isContains) << c.text;
     }
-    EXPECT_EQ(box().disable_emoji("a😀b👨\u200D👩c"), "abc");
-    EXPECT_EQ(box().disable_emoji("客厅 1"), "客厅 1");
+    EXPECT_EQ(toolsBox().disable_emoji("a😀b👨\u200D👩c"), "abc");
+    EXPECT_EQ(toolsBox().disable_emoji("客厅 1"), "客厅 1");
 }
 
 TEST(ToolBoxEmoji, TypingIntoATextField) {
@@ -149,12 +149,12 @@ TEST(ToolBoxEmoji, TypingIntoATextField) {
         const char* text;
         bool accepted;
     } cases[] = {{"客厅", true}, {"➏➍", true}, {"😀", false}, {"a😀", false}, {"", true}};
-    for (auto& c : cases) EXPECT_EQ(box().isEmoji(c.text, NSMakeRange(0, 0), field), c.accepted) << c.text;
+    for (auto& c : cases) EXPECT_EQ(toolsBox().isEmoji(c.text, NSMakeRange(0, 0), field), c.accepted) << c.text;
     UIKeyboard::setCurrentInputModeLanguage("emoji");
-    EXPECT_FALSE(box().isEmoji("客厅", NSMakeRange(0, 0), field));
+    EXPECT_FALSE(toolsBox().isEmoji("客厅", NSMakeRange(0, 0), field));
     UIKeyboard::setCurrentInputModeLanguage("");
-    EXPECT_FALSE(box().isEmoji("客厅", NSMakeRange(0, 0), field));
-    EXPECT_FALSE(box().isEmoji("客厅", NSMakeRange(0, 0), nullptr));
+    EXPECT_FALSE(toolsBox().isEmoji("客厅", NSMakeRange(0, 0), field));
+    EXPECT_FALSE(toolsBox().isEmoji("客厅", NSMakeRange(0, 0), nullptr));
     UIKeyboard::resetForTesting();
 }
 
@@ -168,24 +168,24 @@ protected:
 
 TEST_F(ToolBoxDates, SecondsTexts) {
     // 2025-12-15 12:00:00 UTC is 20:00 in Shanghai, a Monday.
-    EXPECT_EQ(box().getDateWithDateFromString("1765800000"), "2025-12-15");
-    EXPECT_EQ(box().getDateWithDateFromString("1765818000"), "2025-12-16");  // 01:00 the next day
-    EXPECT_EQ(box().weekdayStringFromDate("1765800000"), "星期一");
-    EXPECT_EQ(box().weekdayStringFromDate("1765627200"), "星期六");
-    EXPECT_EQ(box().weekdayStringFromDate("1765713600"), "星期日");
-    EXPECT_EQ(box().getDateFormatterChangeDate("1765800000", "yyyy/MM/dd HH:mm"), "2025/12/15 20:00");
-    EXPECT_EQ(box().getStringNow(), std::to_string(now()));
-    EXPECT_EQ(box().getCurrentDataWithFormatter("yyyy-MM-dd"),
-              box().getDateWithDateFromString(std::to_string(now())));
-    EXPECT_EQ(box().getTimeZone(), "Asia/Shanghai");
+    EXPECT_EQ(toolsBox().getDateWithDateFromString("1765800000"), "2025-12-15");
+    EXPECT_EQ(toolsBox().getDateWithDateFromString("1765818000"), "2025-12-16");  // 01:00 the next day
+    EXPECT_EQ(toolsBox().weekdayStringFromDate("1765800000"), "星期一");
+    EXPECT_EQ(toolsBox().weekdayStringFromDate("1765627200"), "星期六");
+    EXPECT_EQ(toolsBox().weekdayStringFromDate("1765713600"), "星期日");
+    EXPECT_EQ(toolsBox().getDateFormatterChangeDate("1765800000", "yyyy/MM/dd HH:mm"), "2025/12/15 20:00");
+    EXPECT_EQ(toolsBox().getStringNow(), std::to_string(now()));
+    EXPECT_EQ(toolsBox().getCurrentDataWithFormatter("yyyy-MM-dd"),
+              toolsBox().getDateWithDateFromString(std::to_string(now())));
+    EXPECT_EQ(toolsBox().getTimeZone(), "Asia/Shanghai");
 }
 
 TEST_F(ToolBoxDates, GMTPlusEightAndWeekBasedYear) {
     DateTest::ScopedDefaultTimeZone utc{"UTC"};
-    std::string at = box().getCurrentDate("HH");
-    std::string local = box().getCurrentDataWithFormatter("HH");
+    std::string at = toolsBox().getCurrentDate("HH");
+    std::string local = toolsBox().getCurrentDataWithFormatter("HH");
     EXPECT_EQ((std::stoi(at) - std::stoi(local) + 24) % 24, 8);
-    EXPECT_EQ(box().currentDateStr().size(), 19u);
+    EXPECT_EQ(toolsBox().currentDateStr().size(), 19u);
 }
 
 TEST_F(ToolBoxDates, AgeOfAStartTime) {
@@ -201,11 +201,12 @@ TEST_F(ToolBoxDates, AgeOfAStartTime) {
         {518399L * 60, "11月前"}, {518400L * 60, "1年前"},
     };
     for (auto& c : cases)
-        EXPECT_EQ(box().getCurrentDateStringWithStartDate(PlistValue(std::to_string(now() - c.secondsAgo))), c.text)
+        EXPECT_EQ(toolsBox().getCurrentDateStringWithStartDate(PlistValue(std::to_string(now() - c.secondsAgo))),
+                  c.text)
             << c.secondsAgo;
-    EXPECT_EQ(box().getCurrentDateStringWithStartDate(PlistValue()), "");
-    EXPECT_EQ(box().getCurrentDateStringWithStartDate(PlistValue("")), "");
-    EXPECT_EQ(box().getCurrentDateStringWithStartDate(PlistValue(now())), "");  // a number is no text
+    EXPECT_EQ(toolsBox().getCurrentDateStringWithStartDate(PlistValue()), "");
+    EXPECT_EQ(toolsBox().getCurrentDateStringWithStartDate(PlistValue("")), "");
+    EXPECT_EQ(toolsBox().getCurrentDateStringWithStartDate(PlistValue(now())), "");  // a number is no text
 }
 
 TEST_F(ToolBoxDates, MonthBeginAndEnd) {
@@ -222,10 +223,10 @@ TEST_F(ToolBoxDates, MonthBeginAndEnd) {
         {"", "", ""},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(box().getMonthBegin(PlistValue(c.month)), c.begin) << c.month;
-        EXPECT_EQ(box().getMonthEnd(PlistValue(c.month)), c.end) << c.month;
+        EXPECT_EQ(toolsBox().getMonthBegin(PlistValue(c.month)), c.begin) << c.month;
+        EXPECT_EQ(toolsBox().getMonthEnd(PlistValue(c.month)), c.end) << c.month;
     }
-    EXPECT_EQ(box().getMonthBegin(PlistValue(202502)), "");
+    EXPECT_EQ(toolsBox().getMonthBegin(PlistValue(202502)), "");
 }
 
 class ToolBoxStorage : public testing::Test {
@@ -236,29 +237,29 @@ protected:
 };
 
 TEST_F(ToolBoxStorage, UserDefaults) {
-    box().setUserDefaults(PlistValue("on"), "agcSwitch");
-    EXPECT_EQ(box().getUserDefaultsWithForKey("agcSwitch"), "on");
-    EXPECT_TRUE(box().isBoolUserDefaultsWithForKey("agcSwitch"));
-    box().setUserDefaults(PlistValue(), "agcSwitch");  // nil is ignored
-    EXPECT_EQ(box().getUserDefaultsWithForKey("agcSwitch"), "on");
+    toolsBox().setUserDefaults(PlistValue("on"), "agcSwitch");
+    EXPECT_EQ(toolsBox().getUserDefaultsWithForKey("agcSwitch"), "on");
+    EXPECT_TRUE(toolsBox().isBoolUserDefaultsWithForKey("agcSwitch"));
+    toolsBox().setUserDefaults(PlistValue(), "agcSwitch");  // nil is ignored
+    EXPECT_EQ(toolsBox().getUserDefaultsWithForKey("agcSwitch"), "on");
 
-    box().setUserDefaultObject(PlistValue(3), "agcMultiple");
-    EXPECT_EQ(box().getUserDefaultsWithForKey("agcMultiple"), "");  // not a text
-    EXPECT_FALSE(box().isBoolUserDefaultsWithForKey("agcMultiple"));
-    EXPECT_EQ(box().getUserDefaultObject(PlistValue("agcMultiple")), PlistValue(3));
-    EXPECT_TRUE(box().getUserDefaultObject(PlistValue("")).isNull());
-    EXPECT_TRUE(box().getUserDefaultObject(PlistValue(1)).isNull());
+    toolsBox().setUserDefaultObject(PlistValue(3), "agcMultiple");
+    EXPECT_EQ(toolsBox().getUserDefaultsWithForKey("agcMultiple"), "");  // not a text
+    EXPECT_FALSE(toolsBox().isBoolUserDefaultsWithForKey("agcMultiple"));
+    EXPECT_EQ(toolsBox().getUserDefaultObject(PlistValue("agcMultiple")), PlistValue(3));
+    EXPECT_TRUE(toolsBox().getUserDefaultObject(PlistValue("")).isNull());
+    EXPECT_TRUE(toolsBox().getUserDefaultObject(PlistValue(1)).isNull());
 
-    box().setUserDefaultsBOOL(true, "GYLand");
-    EXPECT_TRUE(box().getUserDefaultsBoolForKey("GYLand"));
-    EXPECT_FALSE(box().getUserDefaultsBoolForKey("missing"));
-    box().removeUserDefaultsWithForKey("GYLand");
-    EXPECT_FALSE(box().getUserDefaultsBoolForKey("GYLand"));
+    toolsBox().setUserDefaultsBOOL(true, "GYLand");
+    EXPECT_TRUE(toolsBox().getUserDefaultsBoolForKey("GYLand"));
+    EXPECT_FALSE(toolsBox().getUserDefaultsBoolForKey("missing"));
+    toolsBox().removeUserDefaultsWithForKey("GYLand");
+    EXPECT_FALSE(toolsBox().getUserDefaultsBoolForKey("GYLand"));
 
     // Every write reached the store: a fresh read from the file sees it.
     NSUserDefaults::resetStandardUserDefaults();
-    EXPECT_EQ(box().getUserDefaultsWithForKey("agcSwitch"), "on");
-    EXPECT_EQ(box().getUserDefaultObject(PlistValue("agcMultiple")), PlistValue(3));
+    EXPECT_EQ(toolsBox().getUserDefaultsWithForKey("agcSwitch"), "on");
+    EXPECT_EQ(toolsBox().getUserDefaultObject(PlistValue("agcMultiple")), PlistValue(3));
 }
 
 TEST_F(ToolBoxStorage, DocumentsPathsAndFolders) {
@@ -281,23 +282,23 @@ TEST_F(ToolBoxStorage, DocumentsPathsAndFolders) {
     EXPECT_EQ(ToolBox::getPathForDocuments(std::string("a\0b", 3)), "");
     EXPECT_EQ(ToolBox::getPathForDocuments("../x", "covers"), "");
     EXPECT_FALSE(ToolBox::isFileExists(NSString::stringByAppendingPathComponent(NSHomeDirectory(), "escape")));
-    EXPECT_EQ(box().getCachesDirectory(), NSString::stringByAppendingPathComponent(NSHomeDirectory(), "Library/Caches"));
+    EXPECT_EQ(toolsBox().getCachesDirectory(), NSString::stringByAppendingPathComponent(NSHomeDirectory(), "Library/Caches"));
 }
 
 TEST_F(ToolBoxStorage, FilesSizesAndClearing) {
     std::string folder = ToolBox::getDirectoryForDocuments("clips");
     NimbravaTest::writeFile(folder + "/one.mp4", std::string(1024 * 1024, 'x'));
     NimbravaTest::writeFile(folder + "/two.mp4", std::string(512 * 1024, 'y'));
-    EXPECT_FLOAT_EQ(box().fileSizeAtPath(folder + "/one.mp4"), 1.0f);
-    EXPECT_EQ(box().fileSizeAtPath(folder + "/none.mp4"), 0);
-    float clips = box().folderSizeAtPath(folder);
+    EXPECT_FLOAT_EQ(toolsBox().fileSizeAtPath(folder + "/one.mp4"), 1.0f);
+    EXPECT_EQ(toolsBox().fileSizeAtPath(folder + "/none.mp4"), 0);
+    float clips = toolsBox().folderSizeAtPath(folder);
     EXPECT_GE(clips, 1.5f);
     EXPECT_LT(clips, 1.6f);
-    EXPECT_EQ(box().folderSizeAtPath(folder + "/none"), 0);
+    EXPECT_EQ(toolsBox().folderSizeAtPath(folder + "/none"), 0);
     // The image cache's disk store counts too.
     auto cache = SDImageCache::sharedImageCache();
     cache->storeImageDataToDisk(NSData::dataWithString(std::string(256 * 1024, 'p')), "https://img.example/a.png");
-    EXPECT_NEAR(box().folderSizeAtPath(folder) - clips, 0.25f, 0.001f);
+    EXPECT_NEAR(toolsBox().folderSizeAtPath(folder) - clips, 0.25f, 0.001f);
 
     auto names = ToolBox::getFilenamesWithDir(folder);
     ASSERT_TRUE(names);
@@ -309,29 +310,29 @@ TEST_F(ToolBoxStorage, FilesSizesAndClearing) {
     EXPECT_FALSE(ToolBox::deleteWithFilepath(folder + "/two.mp4"));
     ToolBox::getDirectoryForDocuments("clips/inner");
     cache->storeImageToMemory(NSAlloc<UIImage>(), "shown");
-    box().clearCache(folder);
+    toolsBox().clearCache(folder);
     EXPECT_EQ(ToolBox::getFilenamesWithDir(folder), std::vector<std::string>{});
     EXPECT_TRUE(ToolBox::isFileExists(folder));  // the folder itself stays
     EXPECT_FALSE(cache->imageFromMemoryCacheForKey("shown"));
-    EXPECT_EQ(box().cachePhotoSize(), 0);
+    EXPECT_EQ(toolsBox().cachePhotoSize(), 0);
 }
 
 TEST_F(ToolBoxStorage, MobileInfoFile) {
-    EXPECT_FALSE(box().getMobileInfo());
+    EXPECT_FALSE(toolsBox().getMobileInfo());
     NSDictionary info{{"mobile", "13800000000"}, {"zone", "+86"}, {"ratio", 1.0}};
-    box().setMobileInfo(info);
+    toolsBox().setMobileInfo(info);
     std::string path = NSHomeDirectory() + "/Documents/mobile.plist";
     EXPECT_TRUE(ToolBox::isFileExists(path));
-    auto back = box().getMobileInfo();
+    auto back = toolsBox().getMobileInfo();
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, info);
     EXPECT_TRUE((*back)["ratio"].isReal());
-    box().setMobileInfo(std::nullopt);
+    toolsBox().setMobileInfo(std::nullopt);
     EXPECT_FALSE(ToolBox::isFileExists(path));
-    EXPECT_FALSE(box().getMobileInfo());
+    EXPECT_FALSE(toolsBox().getMobileInfo());
 
     NimbravaTest::writeFile(path, "not a dictionary");
-    EXPECT_FALSE(box().getMobileInfo());
+    EXPECT_FALSE(toolsBox().getMobileInfo());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ namespace {
 using NimbravaTest::Pixel;
 using NimbravaTest::pixelAt;
 
-ToolBox& box() { return *ToolBox::instance(); }
+ToolBox& viewsBox() { return *ToolBox::instance(); }
 
 const CGRect kFrame = CGRectMake(10, 20, 200, 30);
 
@@ -54,7 +54,7 @@ std::shared_ptr<UIImage> solid(CGSize size, const std::shared_ptr<UIColor>& colo
 
 TEST(ToolBoxViews, LabelsButtonsAndPlainViews) {
     auto red = UIColor::redColor(), blue = UIColor::blueColor();
-    auto label = box().labelWithFrame(kFrame, "Name", NSTextAlignmentRight, red, 15);
+    auto label = viewsBox().labelWithFrame(kFrame, "Name", NSTextAlignmentRight, red, 15);
     EXPECT_EQ(label->frame(), kFrame);
     EXPECT_EQ(label->text(), "Name");
     EXPECT_EQ(label->textAlignment(), NSTextAlignmentRight);
@@ -62,31 +62,31 @@ TEST(ToolBoxViews, LabelsButtonsAndPlainViews) {
     EXPECT_EQ(label->font()->pointSize(), 15);
     EXPECT_TRUE(label->isUserInteractionEnabled());
 
-    auto tip = box().labelWithFrame(kFrame, "Scan the code now", red, 13, blue, "code");
+    auto tip = viewsBox().labelWithFrame(kFrame, "Scan the code now", red, 13, blue, "code");
     EXPECT_EQ(tip->textAlignment(), NSTextAlignmentCenter);
     EXPECT_TRUE(tip->backgroundColor()->isEqual(UIColor::clearColor()));
     EXPECT_EQ(tip->attributedText().attribute(NSForegroundColorAttributeName, 9).objectAs<UIColor>(), blue);
 
     auto font = UIFont::boldSystemFontOfSize(11);
-    auto plain = box().creatLabelframe(kFrame, "Title", font, blue, NSTextAlignmentLeft);
+    auto plain = viewsBox().creatLabelframe(kFrame, "Title", font, blue, NSTextAlignmentLeft);
     EXPECT_EQ(plain->font(), font);
     EXPECT_EQ(plain->textColor(), blue);
 
-    auto button = box().buttonWithFrame(kFrame, "Next", red, font);
+    auto button = viewsBox().buttonWithFrame(kFrame, "Next", red, font);
     EXPECT_EQ(button->buttonType(), UIButtonTypeCustom);
     EXPECT_EQ(button->frame(), kFrame);
     EXPECT_EQ(button->titleForState(UIControlStateNormal), "Next");
     EXPECT_EQ(button->titleColorForState(UIControlStateNormal), red);
     EXPECT_EQ(button->titleLabel()->font(), font);
 
-    auto view = box().creatView(kFrame, blue);
+    auto view = viewsBox().creatView(kFrame, blue);
     EXPECT_EQ(view->frame(), kFrame);
     EXPECT_EQ(view->backgroundColor(), blue);
 }
 
 TEST(ToolBoxViews, Tables) {
-    auto plain = box().tableViewWithFrame(kFrame);
-    auto grouped = box().tableViewWithFrameOfGroup(kFrame);
+    auto plain = viewsBox().tableViewWithFrame(kFrame);
+    auto grouped = viewsBox().tableViewWithFrameOfGroup(kFrame);
     EXPECT_EQ(plain->style(), UITableViewStylePlain);
     EXPECT_EQ(grouped->style(), UITableViewStyleGrouped);
     for (auto& table : {plain, grouped}) {
@@ -106,20 +106,20 @@ TEST(ToolBoxViews, Tables) {
 }
 
 TEST(ToolBoxViews, ImageScrollAndEffectViews) {
-    auto imageView = box().imageViewWithFrame(kFrame, "LV_hud_warning", 6, UIColor::redColor(), 2);
+    auto imageView = viewsBox().imageViewWithFrame(kFrame, "LV_hud_warning", 6, UIColor::redColor(), 2);
     EXPECT_TRUE(imageView->image());
     EXPECT_TRUE(imageView->isUserInteractionEnabled());
     EXPECT_EQ(imageView->layer()->cornerRadius(), 6);
     EXPECT_TRUE(imageView->layer()->masksToBounds());
     EXPECT_EQ(imageView->layer()->borderWidth(), 2);
-    EXPECT_FALSE(box().imageViewWithFrame(kFrame, "no such image")->image());
+    EXPECT_FALSE(viewsBox().imageViewWithFrame(kFrame, "no such image")->image());
 
-    auto scroll = box().scrollViewFrame(kFrame, CGSizeMake(600, 30), true, UIColor::whiteColor());
+    auto scroll = viewsBox().scrollViewFrame(kFrame, CGSizeMake(600, 30), true, UIColor::whiteColor());
     EXPECT_EQ(scroll->contentSize(), CGSizeMake(600, 30));
     EXPECT_TRUE(scroll->isPagingEnabled());
     EXPECT_EQ(scroll->contentInsetAdjustmentBehavior(), UIScrollViewContentInsetAdjustmentNever);
 
-    auto blur = box().effectViewWithFrame(kFrame);
+    auto blur = viewsBox().effectViewWithFrame(kFrame);
     EXPECT_EQ(blur->frame(), kFrame);
     auto effect = std::dynamic_pointer_cast<UIBlurEffect>(blur->effect());
     ASSERT_TRUE(effect);
@@ -129,7 +129,7 @@ TEST(ToolBoxViews, ImageScrollAndEffectViews) {
 TEST(ToolBoxViews, CellFramePlaceholderMaskAndShake) {
     auto view = NSAlloc<UIView>();
     view->initWithFrame(CGRectMake(5, 7, 1000, 10));
-    box().setCellFrame(view, 56);
+    viewsBox().setCellFrame(view, 56);
     EXPECT_EQ(view->frame(), CGRectMake(5, 7, 375, 56));  // the screen's shorter side
 
     auto field = NSAlloc<UITextField>();
@@ -137,12 +137,12 @@ TEST(ToolBoxViews, CellFramePlaceholderMaskAndShake) {
     field->setPlaceholder("Device name");
     auto grey = UIColor::grayColor();
     auto font = UIFont::systemFontOfSize(12);
-    box().setTextField(field, grey, font);
+    viewsBox().setTextField(field, grey, font);
     EXPECT_EQ(field->attributedPlaceholder().string(), "Device name");
     EXPECT_EQ(field->attributedPlaceholder().attribute(NSForegroundColorAttributeName, 0).objectAs<UIColor>(), grey);
     EXPECT_EQ(field->attributedPlaceholder().attribute(NSFontAttributeName, 0).objectAs<UIFont>(), font);
 
-    box().setBezierPathView(view, UIRectCornerTopLeft | UIRectCornerTopRight, CGSizeMake(8, 8));
+    viewsBox().setBezierPathView(view, UIRectCornerTopLeft | UIRectCornerTopRight, CGSizeMake(8, 8));
     auto mask = std::dynamic_pointer_cast<CAShapeLayer>(view->layer()->mask());
     ASSERT_TRUE(mask);
     EXPECT_TRUE(mask->path());
@@ -168,32 +168,32 @@ TEST(ToolBoxViews, AttributedLabels) {
     label->initWithFrame(kFrame);
     label->setText("Price 99 now 59");
     auto bold = UIFont::boldSystemFontOfSize(20);
-    box().setAttributedLabel(label, "59", bold);
+    viewsBox().setAttributedLabel(label, "59", bold);
     EXPECT_EQ(label->attributedText().attribute(NSFontAttributeName, 13).objectAs<UIFont>(), bold);
     EXPECT_NE(label->attributedText().attribute(NSFontAttributeName, 0).objectAs<UIFont>(), bold);
 
-    box().setAttributedCenterLineLabel(label, "99");
+    viewsBox().setAttributedCenterLineLabel(label, "99");
     NSRange struck;
     EXPECT_EQ(label->attributedText().attribute(NSStrikethroughStyleAttributeName, 6, &struck).integerValue(),
               NSUnderlineStyleSingle);
     EXPECT_EQ(struck.length, 2u);
-    box().setAttributedCenterLineLabel(label);
+    viewsBox().setAttributedCenterLineLabel(label);
     label->attributedText().attribute(NSStrikethroughStyleAttributeName, 0, &struck);
     EXPECT_EQ(struck.length, label->attributedText().length());
 
-    box().setLineSpaceWithString(label);
+    viewsBox().setLineSpaceWithString(label);
     auto style = label->attributedText().attribute(NSParagraphStyleAttributeName, 3).objectAs<NSParagraphStyle>();
     ASSERT_TRUE(style);
     EXPECT_EQ(style->lineSpacing(), 3);
-    for (auto* call : {+[] { box().setAttributedCenterLineLabel(nullptr); }, +[] { box().setLineSpaceWithString(nullptr); }})
+    for (auto* call : {+[] { viewsBox().setAttributedCenterLineLabel(nullptr); }, +[] { viewsBox().setLineSpaceWithString(nullptr); }})
         call();
 }
 
 TEST(ToolBoxViews, HeightForString) {
-    CGFloat one = box().heightForString("Front door", 300, 14);
+    CGFloat one = viewsBox().heightForString("Front door", 300, 14);
     EXPECT_NEAR(one, UIFont::systemFontOfSize(14)->lineHeight(), 1);
-    EXPECT_GT(box().heightForString("Front door camera in the hall by the stairs", 60, 14), 2 * one);
-    EXPECT_EQ(box().heightForString("", 300, 14), 0);
+    EXPECT_GT(viewsBox().heightForString("Front door camera in the hall by the stairs", 60, 14), 2 * one);
+    EXPECT_EQ(viewsBox().heightForString("", 300, 14), 0);
 }
 
 class ToolBoxScreens : public ToolBoxTest::WindowFixture {};
@@ -201,7 +201,7 @@ class ToolBoxScreens : public ToolBoxTest::WindowFixture {};
 TEST_F(ToolBoxScreens, AlertOnTheTopController) {
     auto page = NSNew<UIViewController>();
     window->setRootViewController(page);
-    box().showAlertWithMes("Saved");
+    viewsBox().showAlertWithMes("Saved");
     auto alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Saved");
@@ -215,7 +215,7 @@ TEST_F(ToolBoxScreens, AlertOnTheTopController) {
 TEST_F(ToolBoxScreens, PermissionAlertsOfferTheSettings) {
     auto page = NSNew<UIViewController>();
     window->setRootViewController(page);
-    box().audioAuthAlertView();
+    viewsBox().audioAuthAlertView();
     auto alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), NSLocalizedString("langue_Open_Picrophone_P_M", ""));
@@ -229,7 +229,7 @@ TEST_F(ToolBoxScreens, PermissionAlertsOfferTheSettings) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->absoluteString(), UIApplicationOpenSettingsURLString);
 
-    box().addressBookAuthAlertView();
+    viewsBox().addressBookAuthAlertView();
     alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), NSLocalizedString("langue_Open_Book_P_M", ""));
@@ -242,11 +242,11 @@ TEST_F(ToolBoxScreens, NavigationBarLines) {
     window->setRootViewController(stack);
     auto bar = stack->navigationBar();
     bar->setTranslucent(false);
-    box().removeNavigationBarLine(stack);
+    viewsBox().removeNavigationBarLine(stack);
     EXPECT_TRUE(bar->backgroundImageForBarMetrics(UIBarMetricsDefault));
     EXPECT_TRUE(bar->shadowImage());
     EXPECT_FALSE(bar->isTranslucent());
-    box().changeNavTransparency(stack);
+    viewsBox().changeNavTransparency(stack);
     EXPECT_TRUE(bar->isTranslucent());
 
     auto outer = NSNew<UIImageView>(), inner = NSNew<UIImageView>();
@@ -254,12 +254,12 @@ TEST_F(ToolBoxScreens, NavigationBarLines) {
     outer->addSubview(inner);
     outer->addSubview(plain);
     bar->addSubview(outer);
-    box().hiddenNavgationBarBottomLine(stack);
+    viewsBox().hiddenNavgationBarBottomLine(stack);
     EXPECT_TRUE(inner->isHidden());
     EXPECT_FALSE(plain->isHidden());
     EXPECT_FALSE(outer->isHidden());
     outer->removeFromSuperview();
-    box().removeNavigationBarLine(nullptr);
+    viewsBox().removeNavigationBarLine(nullptr);
 }
 
 TEST_F(ToolBoxScreens, ScreenAndViewShots) {
@@ -267,7 +267,7 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     window->setRootViewController(page);
     page->view()->setBackgroundColor(UIColor::redColor());
     window->layoutIfNeeded();
-    auto screen = box().getCurrentScreenShot();
+    auto screen = viewsBox().getCurrentScreenShot();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->size(), CGSizeMake(375, 667));
     EXPECT_EQ(screen->scale(), 2);
@@ -276,7 +276,7 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     auto view = NSAlloc<UIView>();
     view->initWithFrame(CGRectMake(0, 0, 40, 20));
     view->setBackgroundColor(UIColor::blueColor());
-    auto shot = box().getCurrentViewShot(view);
+    auto shot = viewsBox().getCurrentViewShot(view);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->size(), CGSizeMake(40, 20));
     EXPECT_EQ(shot->scale(), 2);
@@ -285,7 +285,7 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     EXPECT_EQ(flat->scale(), 1);
     EXPECT_EQ(pixelAt(flat, 39, 19), (Pixel{255, 0, 0, 255}));
 
-    auto inner = box().getCurrentInnerViewShot(view, CGRectMake(0, 0, 10, 20));
+    auto inner = viewsBox().getCurrentInnerViewShot(view, CGRectMake(0, 0, 10, 20));
     ASSERT_TRUE(inner);
     EXPECT_EQ(pixelAt(inner, 5, 10), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(inner, 30, 10).a, 0);  // outside the rectangle: nothing drawn
@@ -294,12 +294,12 @@ TEST_F(ToolBoxScreens, ScreenAndViewShots) {
     scroll->initWithFrame(CGRectMake(0, 0, 50, 50));
     scroll->setContentSize(CGSizeMake(50, 200));
     scroll->setContentOffset(CGPointMake(0, 60));
-    auto whole = box().getCurrentScrollviewShot(scroll);
+    auto whole = viewsBox().getCurrentScrollviewShot(scroll);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->size(), CGSizeMake(50, 200));
     EXPECT_EQ(scroll->frame(), CGRectMake(0, 0, 50, 50));  // put back
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 60));
-    EXPECT_FALSE(box().getCurrentViewShot(nullptr));
+    EXPECT_FALSE(viewsBox().getCurrentViewShot(nullptr));
 }
 
 TEST(ToolBoxImages, RedrawClipAndCombine) {
@@ -309,50 +309,50 @@ TEST(ToolBoxImages, RedrawClipAndCombine) {
     CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 2, 2));
     auto shape = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
-    auto green = box().imageRedrawWithColor(UIColor::greenColor(), shape);
+    auto green = viewsBox().imageRedrawWithColor(UIColor::greenColor(), shape);
     ASSERT_TRUE(green);
     EXPECT_EQ(green->size(), CGSizeMake(4, 2));
     EXPECT_EQ(green->scale(), 2);  // the screen's
     EXPECT_EQ(pixelAt(green, 1, 1), (Pixel{255, 0, 255, 0}));
     EXPECT_EQ(pixelAt(green, 7, 1).a, 0);
-    EXPECT_FALSE(box().imageRedrawWithColor(nullptr, shape));
+    EXPECT_FALSE(viewsBox().imageRedrawWithColor(nullptr, shape));
 
-    auto clipped = box().clipImage(solid(CGSizeMake(40, 40), UIColor::redColor(), 2), CGSizeMake(10, 5));
+    auto clipped = viewsBox().clipImage(solid(CGSizeMake(40, 40), UIColor::redColor(), 2), CGSizeMake(10, 5));
     ASSERT_TRUE(clipped);
     EXPECT_EQ(clipped->size(), CGSizeMake(10, 5));
     EXPECT_EQ(clipped->scale(), 1);
-    EXPECT_FALSE(box().clipImage(nullptr, CGSizeMake(10, 5)));
+    EXPECT_FALSE(viewsBox().clipImage(nullptr, CGSizeMake(10, 5)));
 
     auto base = solid(CGSizeMake(20, 20), UIColor::whiteColor());
     auto badge = solid(CGSizeMake(4, 4), UIColor::blueColor());
-    auto both = box().combine(base, badge, 10);
+    auto both = viewsBox().combine(base, badge, 10);
     ASSERT_TRUE(both);
     EXPECT_EQ(both->size(), CGSizeMake(20, 20));
     // Centred horizontally (x 8 to 12), from y 10: in pixels of scale 2, x 16 to 24, y 20 to 28.
     EXPECT_EQ(pixelAt(both, 20, 24), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(both, 20, 10), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(both, 10, 24), (Pixel{255, 255, 255, 255}));
-    EXPECT_TRUE(box().combine(base, nullptr, 0));
-    EXPECT_FALSE(box().combine(nullptr, badge, 0));
+    EXPECT_TRUE(viewsBox().combine(base, nullptr, 0));
+    EXPECT_FALSE(viewsBox().combine(nullptr, badge, 0));
 }
 
 TEST(ToolBoxImages, NamedBlurs) {
     auto picture = solid(CGSizeMake(40, 30), UIColor::redColor());
-    auto soft = box().blurWithOriginalImage(picture, "CIGaussianBlur", 2);
+    auto soft = viewsBox().blurWithOriginalImage(picture, "CIGaussianBlur", 2);
     ASSERT_TRUE(soft);
     EXPECT_EQ(soft->scale(), 1);
     EXPECT_EQ(soft->size(), CGSizeMake(52, 42));  // the blur reaches 3 deviations past every side
     EXPECT_EQ(pixelAt(soft, 26, 21), (Pixel{255, 255, 0, 0}));
     EXPECT_LT(pixelAt(soft, 0, 21).a, 40);
-    auto boxed = box().blurWithOriginalImage(picture, "CIBoxBlur", 3);
+    auto boxed = viewsBox().blurWithOriginalImage(picture, "CIBoxBlur", 3);
     ASSERT_TRUE(boxed);
     EXPECT_EQ(boxed->size(), CGSizeMake(46, 36));
-    auto median = box().blurWithOriginalImage(picture, "CIMedianFilter", 50);  // no radius for the median
+    auto median = viewsBox().blurWithOriginalImage(picture, "CIMedianFilter", 50);  // no radius for the median
     ASSERT_TRUE(median);
     EXPECT_EQ(median->size(), CGSizeMake(40, 30));
-    EXPECT_FALSE(box().blurWithOriginalImage(picture, "", 2));
-    EXPECT_FALSE(box().blurWithOriginalImage(picture, "CINoSuchFilter", 2));
-    EXPECT_FALSE(box().blurWithOriginalImage(nullptr, "CIGaussianBlur", 2));
+    EXPECT_FALSE(viewsBox().blurWithOriginalImage(picture, "", 2));
+    EXPECT_FALSE(viewsBox().blurWithOriginalImage(picture, "CINoSuchFilter", 2));
+    EXPECT_FALSE(viewsBox().blurWithOriginalImage(nullptr, "CIGaussianBlur", 2));
 }
 
 TEST(ToolBoxImages, ContentTypeByFirstBytes) {
@@ -373,7 +373,7 @@ TEST(ToolBoxImages, ContentTypeByFirstBytes) {
         {"", std::nullopt},
     };
     for (auto& c : cases)
-        EXPECT_EQ(box().contentTypeForImageData(NSData::dataWithString(c.bytes)), c.type) << c.bytes;
+        EXPECT_EQ(viewsBox().contentTypeForImageData(NSData::dataWithString(c.bytes)), c.type) << c.bytes;
 }
 
 TEST(ToolBoxImages, ImagesFromFileURLsOnly) {
@@ -399,26 +399,26 @@ TEST(ToolBoxDevice, MachineBundleAndScreen) {
     } cases[] = {{"iPhone14,2", 14}, {"iPhone9,1", 9}, {"iPad13,4", 0}, {"x86_64", 0}, {"iPhone", 0}, {"iPhoneX,1", 0}};
     for (auto& c : cases) {
         process->setMachineIdentifier(c.machine);
-        EXPECT_EQ(box().getCurrentiPhoneVersion(), c.version) << c.machine;
+        EXPECT_EQ(viewsBox().getCurrentiPhoneVersion(), c.version) << c.machine;
     }
     process->setMachineIdentifier(machine);
 
-    EXPECT_EQ(box().getAppName(), NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleDisplayName").stringValue());
-    EXPECT_FALSE(box().getAppName().empty());
-    EXPECT_EQ(box().getAppVersion(),
+    EXPECT_EQ(viewsBox().getAppName(), NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleDisplayName").stringValue());
+    EXPECT_FALSE(viewsBox().getAppName().empty());
+    EXPECT_EQ(viewsBox().getAppVersion(),
               NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString").stringValue());
-    EXPECT_EQ(box().getScreenScale(), 2);
-    EXPECT_EQ(box().largeTitleHeight(), 52);
-    box().getRandomColor();
-    box().checkNetStatus();
+    EXPECT_EQ(viewsBox().getScreenScale(), 2);
+    EXPECT_EQ(viewsBox().largeTitleHeight(), 52);
+    viewsBox().getRandomColor();
+    viewsBox().checkNetStatus();
 }
 
 TEST(ToolBoxDevice, CallingTheService) {
     auto application = UIApplication::sharedApplication();
     application->resetForTesting();
-    box().contactServiceWithPhoneNumber(PlistValue("4008001234"));
-    box().contactServiceWithPhoneNumber(PlistValue(""));
-    box().contactServiceWithPhoneNumber(PlistValue(4008001234LL));
+    viewsBox().contactServiceWithPhoneNumber(PlistValue("4008001234"));
+    viewsBox().contactServiceWithPhoneNumber(PlistValue(""));
+    viewsBox().contactServiceWithPhoneNumber(PlistValue(4008001234LL));
     ASSERT_EQ(application->openedURLs().size(), 1u);
     EXPECT_EQ(application->openedURLs()[0]->absoluteString(), "telprompt://4008001234");
     application->resetForTesting();
@@ -454,9 +454,9 @@ TEST(ToolBoxDevice, ContactsAreReadOnlyWithAccess) {
     CNContactStore::resetAuthorizationForTesting();
     CNContactStore::setContactsForTesting({CNContact::contactWithGivenName("Wei", "Zhang"),
                                  CNContact::contactWithGivenName("Li", "Wang")});
-    EXPECT_EQ(box().loadContact(), 0);
+    EXPECT_EQ(viewsBox().loadContact(), 0);
     CNContactStore::setAuthorizationStatusForTesting(CNAuthorizationStatusAuthorized);
-    EXPECT_EQ(box().loadContact(), 2);
+    EXPECT_EQ(viewsBox().loadContact(), 2);
     CNContactStore::resetAuthorizationForTesting();
 }
 

@@ -150,7 +150,7 @@ using NimbravaTest::Pixel;
 using NimbravaTest::pixelAt;
 bool isRed(Pixel p) { return p.r > 200 && p.g < 60 && p.b < 60; }
 
-UIImage::Ptr solidImage(CGSize size, const UIColor::Ptr& color) {
+UIImage::Ptr opaqueImage(CGSize size, const UIColor::Ptr& color) {
     UIGraphicsBeginImageContextWithOptions(size, true, 1);
     color->setFill();
     UIRectFill(CGRectMake(0, 0, size.width, size.height));
@@ -184,7 +184,7 @@ TEST(Utils, QRCodesReadBackAtTheirSide) {
 }
 
 TEST(Utils, QRCodeLogoTakesAQuarterOfTheSideWhenTheRatioIsTooLarge) {
-    auto logo = solidImage({40, 40}, UIColor::redColor());
+    auto logo = opaqueImage({40, 40}, UIColor::redColor());
     auto image = Utils::generateQRCodeWithData("logo", 200, logo, 0.8);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(200, 200));

@@ -17,7 +17,7 @@ namespace {
 
 using namespace LivePanels;
 
-class Owner : public RTVideoPreviewLanPanelDelegate {
+class LanPanelOwner : public RTVideoPreviewLanPanelDelegate {
 public:
     void clickLanPanelItemWithType(NSInteger type, bool select) override {
         calls.push_back("tap " + std::to_string(type) + (select ? " on" : " off"));
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> calls;
 };
 
-const char* const kQmvRealtime = "/v1/udms/device/media/get_qmv_realtime_url";
+const char* const kLanQmvRealtime = "/v1/udms/device/media/get_qmv_realtime_url";
 
 class SARTVideoPreviewLanPanelViewTest : public LivePanelsTest {
 protected:
@@ -64,7 +64,7 @@ protected:
         loop->advance(0.05);
     }
 
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<LanPanelOwner> owner = std::make_shared<LanPanelOwner>();
     std::shared_ptr<SAVideoView> view;
     SARTVideoPreviewLanPanelView::Ptr panel;
 };
@@ -124,7 +124,7 @@ TEST_F(SARTVideoPreviewLanPanelViewTest, AOneWayDeviceTalksWithoutATapAndTheGuar
     ASSERT_TRUE(settle([&] { return owner->calls.size() >= 2; }));
     // No window plays the device here: the SDK starts no talk, so no chat event comes and the guard ends it.
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"talk on", "chat -1"}));
-    EXPECT_EQ(requestsTo(kQmvRealtime), 1u);
+    EXPECT_EQ(requestsTo(kLanQmvRealtime), 1u);
     loop->advance(SARTVideoPreviewLanPanelView::kTalkGuard - 1);
     EXPECT_EQ(owner->calls.size(), 2u);
     loop->advance(1.5);
@@ -139,7 +139,7 @@ TEST_F(SARTVideoPreviewLanPanelViewTest, AReleaseBeforeTheTalkAddressEndsTheAtte
     panel->soundBtn()->setSelected(true);
     panel->setTalkType(true);
     NimbravaTest::ForcedReply slow;
-    slow.path = kQmvRealtime;
+    slow.path = kLanQmvRealtime;
     slow.delayMs = 600;
     cloud().force(slow);
     press();

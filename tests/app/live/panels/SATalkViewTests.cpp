@@ -19,7 +19,7 @@ namespace {
 using namespace LivePanels;
 
 // The panel's owner: what it was asked.
-class Owner : public TalkViewDelegate {
+class TalkOwner : public TalkViewDelegate {
 public:
     void stopTalkDelegateCallBackType(NSInteger type, int chatId) override {
         calls.push_back("stop " + std::to_string(type) + " " + std::to_string(chatId));
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> calls;
 };
 
-const char* const kQmvRealtime = "/v1/udms/device/media/get_qmv_realtime_url";
+const char* const kTalkQmvRealtime = "/v1/udms/device/media/get_qmv_realtime_url";
 const char* const kRealtime = "/v1/udms/device/media/get_realtime_url";
 
 class SATalkViewTest : public LivePanelsTest {
@@ -79,7 +79,7 @@ protected:
         loop->advance(0.05);
     }
 
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<TalkOwner> owner = std::make_shared<TalkOwner>();
     std::shared_ptr<SAVideoView> view;
     SATalkView::Ptr panel;
 };
@@ -135,7 +135,7 @@ TEST_F(SATalkViewTest, EachModeChangeSendsTheChatModeByProtocol) {
         ASSERT_TRUE(settle([&] { return owner->calls.size() >= 1; })) << "the two-way talk was started";
         EXPECT_EQ(chatModes(), device ? (std::vector<std::string>{"ONE_WAY", "TWO_WAY"}) : std::vector<std::string>{});
         const bool cloudProtocol = std::string(protocol) == "PUBLICCLOUD";
-        EXPECT_EQ(requestsTo(cloudProtocol ? kRealtime : kQmvRealtime), 1u);
+        EXPECT_EQ(requestsTo(cloudProtocol ? kRealtime : kTalkQmvRealtime), 1u);
         if (cloudProtocol) EXPECT_EQ(bodiesFor(kRealtime)[0]["deviceChannels"][0]["streamId"].integerValue(), 1);
         // No window plays the device here, so the talk does not start and the guard gives it up.
         EXPECT_EQ(owner->calls, (std::vector<std::string>{"chat -1"}));
@@ -164,7 +164,7 @@ TEST_F(SATalkViewTest, APressLocksTheSwitchAndTheReleaseBeforeTheAddressEndsTheT
     ASSERT_TRUE(settle([&] { return chatModes().size() == 1; }));
     cloud().reset();
     NimbravaTest::ForcedReply slow;
-    slow.path = kQmvRealtime;
+    slow.path = kTalkQmvRealtime;
     slow.delayMs = 600;
     cloud().force(slow);
 
@@ -188,14 +188,14 @@ TEST_F(SATalkViewTest, APressLocksTheSwitchAndTheReleaseBeforeTheAddressEndsTheT
     ASSERT_TRUE(settle([&] { return !owner->calls.empty(); }));
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"stop 1 0"})) << "the late address starts no talk";
     EXPECT_EQ(hudText(), NSLocalizedString("tvm_talking_fail_reset", ""));
-    EXPECT_EQ(requestsTo(kQmvRealtime), 1u);
+    EXPECT_EQ(requestsTo(kTalkQmvRealtime), 1u);
 }
 
 TEST_F(SATalkViewTest, APressTheSystemCancelsEndsAsARelease) {
     open(kSecondCamera, "ROROZEDA2", 2);
     // The address comes after the cancel, whatever the machine's speed (a quick one started the talk first).
     NimbravaTest::ForcedReply slow;
-    slow.path = kQmvRealtime;
+    slow.path = kTalkQmvRealtime;
     slow.delayMs = 600;
     cloud().force(slow);
     press();
@@ -221,13 +221,14 @@ TEST_F(SATalkViewTest, FailuresEndTheTalkWithTheirText) {
         std::string text;
     };
     const Case cases[] = {
-        {"no data", kQmvRealtime, "ROROZEDA2", kSecondCamera, std::string(R"({"code": 1000})"), false,
+        {"no data", kTalkQmvRealtime, "ROROZEDA2", kSecondCamera, std::string(R"({"code": 1000})"), false,
          NSLocalizedString("tvm_device_opened_talk", "")},
-        {"an empty list", kQmvRealtime, "ROROZEDA2", kSecondCamera, std::string(R"({"code": 1000, "data": []})"), false,
+        {"an empty list", kTalkQmvRealtime, "ROROZEDA2", kSecondCamera, std::string(R"({"code": 1000, "data": []})"),
+         false,
          NSLocalizedString("tvm_device_opened_talk", "")},
         {"a refused cloud entry", kRealtime, "PUBLICCLOUD", kCloudCamera,
          std::string(R"({"code": 1000, "data": [{"code": 3007}]})"), false, NSLocalizedString("servece_code_3007", "")},
-        {"no answer", kQmvRealtime, "ROROZEDA2", kSecondCamera, std::nullopt, true,
+        {"no answer", kTalkQmvRealtime, "ROROZEDA2", kSecondCamera, std::nullopt, true,
          NSLocalizedString("tvm_talking_fail_reset", "")},
     };
     for (const auto& item : cases) {

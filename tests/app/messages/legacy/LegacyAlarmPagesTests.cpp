@@ -50,7 +50,7 @@ protected:
         sdk->setDeviceEndpoint("127.0.0.1", cloud->devicePort());
         cloud->setDeviceFaults(kFirstCamera, {});
         AlarmVideoPageTest::TearDown();
-        EXPECT_TRUE(leftList.expired() && leftClip.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return leftList.expired() && leftClip.expired(); })) << "nothing keeps a left page";
     }
     static SADeviceBaseModel::Ptr channelOf(const std::string& serial, int channel, bool recorder) {
         auto model = std::make_shared<SADeviceBaseModel>();

@@ -73,7 +73,7 @@ protected:
         navigation.reset();
         window->setRootViewController(nullptr);
         loop->advance(sdk->connectTimeout() + 1);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         UIScreen::mainScreen()->resetToDefaults();
         cloud->reset();
         ServiceClientTest::TearDown();

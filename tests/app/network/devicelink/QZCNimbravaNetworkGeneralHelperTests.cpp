@@ -15,7 +15,7 @@
 namespace {
 
 using Helper = QZCNimbravaNetworkGeneralHelper;
-using Items = Helper::Items;
+using HelperItems = Helper::Items;
 
 std::shared_ptr<Helper> helper() { return Helper::shareQZCNimbravaNetworkGeneralHelper(); }
 
@@ -131,8 +131,8 @@ TEST(QZCNimbravaNetworkGeneralHelperTest, CloudNumbers) {
 }
 
 TEST(QZCNimbravaNetworkGeneralHelperTest, ItemTexts) {
-    EXPECT_EQ(helper()->convertpBufferToMDictionary("a=1;b=\xFF;"), (Items{{"a", "1"}}));
-    EXPECT_EQ(helper()->convertpBufferNoUtf8ToMDictionary("a=1;b=\xFF;"), (Items{{"a", "1"}, {"b", ""}}));
+    EXPECT_EQ(helper()->convertpBufferToMDictionary("a=1;b=\xFF;"), (HelperItems{{"a", "1"}}));
+    EXPECT_EQ(helper()->convertpBufferNoUtf8ToMDictionary("a=1;b=\xFF;"), (HelperItems{{"a", "1"}, {"b", ""}}));
 
     struct Find {
         const char* text;
@@ -144,9 +144,9 @@ TEST(QZCNimbravaNetworkGeneralHelperTest, ItemTexts) {
         EXPECT_EQ(helper()->findBufferInExitValueToByKey(item.text, item.key), item.value) << item.text;
 
     EXPECT_EQ(helper()->convertAccountBufferToArray("a=1;b=2;a=3;"),
-              (std::vector<Items>{{{"a", "1"}, {"b", "2"}}, {{"a", "3"}}}));
+              (std::vector<HelperItems>{{{"a", "1"}, {"b", "2"}}, {{"a", "3"}}}));
     EXPECT_EQ(helper()->convertAccountBufferToArray("user=\xFF;user=b;"),
-              (std::vector<Items>{{{"user", ""}}, {{"user", "b"}}}));
+              (std::vector<HelperItems>{{{"user", ""}}, {{"user", "b"}}}));
     EXPECT_TRUE(helper()->convertAccountBufferToArray("").empty());
     EXPECT_TRUE(helper()->checkBufferIslegal("x"));
     EXPECT_FALSE(helper()->checkBufferIslegal(""));

@@ -8,9 +8,9 @@
 
 namespace {
 
-using Items = SAOneRecevieData::Items;
+using ReceivedItems = SAOneRecevieData::Items;
 
-PlistValue reply(std::initializer_list<std::pair<const std::string, PlistValue>> members) {
+PlistValue replyWith(std::initializer_list<std::pair<const std::string, PlistValue>> members) {
     return PlistValue::dictionary(members);
 }
 
@@ -21,27 +21,27 @@ TEST(SAOneRecevieToolsTest, KindsOfAnswer) {
         int64_t chatType;
     };
     const Case cases[] = {
-        {"password accepted", reply({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 6}}), 1},
-        {"SD card", reply({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 1}}), 2},
-        {"formatted", reply({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 6}}), 3},
-        {"sensitivity", reply({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 3}}), 1089},
-        {"motion setting", reply({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 2}}), 1016},
-        {"basic information", reply({{"packet_type", 5}, {"packet_id", 2}}), 1002},
-        {"type 5 of another id", reply({{"packet_type", 5}, {"packet_id", 3}}), 0},
-        {"type 5 without an id", reply({{"packet_type", 5}}), 0},
-        {"group 8", reply({{"packet_type", 6}, {"packet_count", 8}, {"extend_type", 3}}), 0},
-        {"group 3, extend type 2", reply({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 2}}), 0},
-        {"group 4, extend type 3", reply({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 3}}), 0},
-        {"group 6 without an extend type", reply({{"packet_type", 6}, {"packet_count", 6}}), 0},
-        {"type 3", reply({{"packet_type", 3}, {"packet_count", 3}, {"extend_type", 1}}), 0},
-        {"numbers as texts", reply({{"packet_type", "6"}, {"packet_count", "4"}, {"extend_type", "6"}}), 1},
-        {"basic information as texts", reply({{"packet_type", "5"}, {"packet_id", "2"}}), 1002},
-        {"a text that is not a number", reply({{"packet_type", "6x"}, {"packet_count", 4}, {"extend_type", 6}}), 0},
-        {"an object for the type", reply({{"packet_type", reply({{"a", 6}})}, {"packet_id", 2}}), 0},
+        {"password accepted", replyWith({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 6}}), 1},
+        {"SD card", replyWith({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 1}}), 2},
+        {"formatted", replyWith({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 6}}), 3},
+        {"sensitivity", replyWith({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 3}}), 1089},
+        {"motion setting", replyWith({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 2}}), 1016},
+        {"basic information", replyWith({{"packet_type", 5}, {"packet_id", 2}}), 1002},
+        {"type 5 of another id", replyWith({{"packet_type", 5}, {"packet_id", 3}}), 0},
+        {"type 5 without an id", replyWith({{"packet_type", 5}}), 0},
+        {"group 8", replyWith({{"packet_type", 6}, {"packet_count", 8}, {"extend_type", 3}}), 0},
+        {"group 3, extend type 2", replyWith({{"packet_type", 6}, {"packet_count", 3}, {"extend_type", 2}}), 0},
+        {"group 4, extend type 3", replyWith({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 3}}), 0},
+        {"group 6 without an extend type", replyWith({{"packet_type", 6}, {"packet_count", 6}}), 0},
+        {"type 3", replyWith({{"packet_type", 3}, {"packet_count", 3}, {"extend_type", 1}}), 0},
+        {"numbers as texts", replyWith({{"packet_type", "6"}, {"packet_count", "4"}, {"extend_type", "6"}}), 1},
+        {"basic information as texts", replyWith({{"packet_type", "5"}, {"packet_id", "2"}}), 1002},
+        {"a text that is not a number", replyWith({{"packet_type", "6x"}, {"packet_count", 4}, {"extend_type", 6}}), 0},
+        {"an object for the type", replyWith({{"packet_type", replyWith({{"a", 6}})}, {"packet_id", 2}}), 0},
         {"a list for the count",
-         reply({{"packet_type", 6}, {"packet_count", PlistValue::array({4})}, {"extend_type", 6}}), 0},
-        {"a refusal", reply({{"error", "unsupported"}, {"request", reply({{"packet_type", 6}})}}), 0},
-        {"empty", reply({}), 0},
+         replyWith({{"packet_type", 6}, {"packet_count", PlistValue::array({4})}, {"extend_type", 6}}), 0},
+        {"a refusal", replyWith({{"error", "unsupported"}, {"request", replyWith({{"packet_type", 6}})}}), 0},
+        {"empty", replyWith({}), 0},
         {"not a dictionary", PlistValue("packet_type"), 0},
         {"nothing", PlistValue(), 0},
     };
@@ -56,28 +56,28 @@ TEST(SAOneRecevieToolsTest, KindsOfAnswer) {
 
 TEST(SAOneRecevieToolsTest, TheTextOfAnAnswer) {
     const auto info = SAOneRecevieTools::nimbravaSendDataCallBackChannel(
-        1, 1, reply({{"packet_type", 5}, {"packet_id", 2}, {"msg", "timezone=8;timeFormat=1;"}}));
+        1, 1, replyWith({{"packet_type", 5}, {"packet_id", 2}, {"msg", "timezone=8;timeFormat=1;"}}));
     EXPECT_EQ(info->chatType(), 1002);
-    EXPECT_EQ(info->afterDict(), (Items{{"timezone", "8"}, {"timeFormat", "1"}}));
+    EXPECT_EQ(info->afterDict(), (ReceivedItems{{"timezone", "8"}, {"timeFormat", "1"}}));
 
     const auto noText = SAOneRecevieTools::nimbravaSendDataCallBackChannel(
-        1, 1, reply({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 6}}));
+        1, 1, replyWith({{"packet_type", 6}, {"packet_count", 4}, {"extend_type", 6}}));
     EXPECT_EQ(noText->chatType(), 1);
     EXPECT_FALSE(noText->afterDict());
 
     const auto numberText = SAOneRecevieTools::nimbravaSendDataCallBackChannel(
-        1, 1, reply({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 3}, {"msg", 12}}));
+        1, 1, replyWith({{"packet_type", 6}, {"packet_count", 6}, {"extend_type", 3}, {"msg", 12}}));
     EXPECT_EQ(numberText->chatType(), 1089);
     EXPECT_FALSE(numberText->afterDict());
 
     // Without "packet_type" a text is not read at all.
     const auto refusal = SAOneRecevieTools::nimbravaSendDataCallBackChannel(
-        1, 1, reply({{"error", "refused"}, {"msg", "bMDEnable=1;"}}));
+        1, 1, replyWith({{"error", "refused"}, {"msg", "bMDEnable=1;"}}));
     EXPECT_EQ(refusal->chatType(), 0);
     EXPECT_FALSE(refusal->afterDict());
 
     const auto empty =
-        SAOneRecevieTools::nimbravaSendDataCallBackChannel(1, 1, reply({{"packet_type", 6}, {"msg", ""}}));
+        SAOneRecevieTools::nimbravaSendDataCallBackChannel(1, 1, replyWith({{"packet_type", 6}, {"msg", ""}}));
     ASSERT_TRUE(empty->afterDict());
     EXPECT_TRUE(empty->afterDict()->empty());
 }
@@ -86,7 +86,7 @@ TEST(SAOneRecevieToolsTest, SplittingItems) {
     struct Case {
         const char* name;
         std::string text;
-        Items items;
+        ReceivedItems items;
     };
     const std::string longPart(SAOneRecevieTools::kItemPartLimit, 'k');
     const Case cases[] = {

@@ -23,7 +23,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Bytes text(const std::string& value) { return Bytes(value.begin(), value.end()); }
+Bytes bytesOf(const std::string& value) { return Bytes(value.begin(), value.end()); }
 Bytes zeros(size_t count) { return Bytes(count, 0); }
 Bytes gb18030(const std::string& value) {
     const NSData data = NSString::dataUsingEncoding(value, NSGB18030StringEncoding);
@@ -62,33 +62,33 @@ TEST_F(SAOneSendDataTest, EverySettingPacketByteForByte) {
         {"format", [](int ch) { SAOneSendData::formatSdInfoWithchannel(ch); }, extended(0x66, 6)},
         {"start recording", [](int ch) { SAOneSendData::RemoteStartOldVedio(ch); }, extended(0x66, 2)},
         {"stop recording", [](int ch) { SAOneSendData::RemoteStopVedio(ch); },
-         extended(0x66, 2) + text("bRecEnable=0;bRecAlarmEnable=0;")},
+         extended(0x66, 2) + bytesOf("bRecEnable=0;bRecAlarmEnable=0;")},
         {"stop recording, older devices", [](int ch) { SAOneSendData::RemoteStopOldVedio(ch); }, extended(0x66, 3)},
         {"continuous recording", [](int ch) { SAOneSendData::RemoteManualVedio(ch); },
-         extended(0x66, 7) + text("storageMode=1;")},
+         extended(0x66, 7) + bytesOf("storageMode=1;")},
         {"alarm recording", [](int ch) { SAOneSendData::RemoteAlarmVedio(ch); },
-         extended(0x66, 7) + text("storageMode=2;")},
+         extended(0x66, 7) + bytesOf("storageMode=2;")},
         {"image flip", [](int ch) { SAOneSendData::flipScreeWithChannel(ch, 6); },
-         extended(0x106, 2) + text("effect_flag=6;")},
+         extended(0x106, 2) + bytesOf("effect_flag=6;")},
         {"restart", [](int ch) { SAOneSendData::DeviceRestartWithChannel(ch); }, extended(0x26, 0xA0)},
         {"factory reset", [](int ch) { SAOneSendData::DeviceResetWithChannel(ch); }, extended(0x26, 0xA1)},
         {"alarm on", [](int ch) { SAOneSendData::RemoteSetAlarmStatus(ch, 1); },
-         extended(0xE6, 2) + text("bAlarmEnable=1;")},
+         extended(0xE6, 2) + bytesOf("bAlarmEnable=1;")},
         {"alarm sound, negative", [](int ch) { SAOneSendData::remoteSetDeviceAlarmSoundStatus(ch, -1); },
-         extended(0xE6, 2) + text("bAlarmSound=-1;")},
+         extended(0xE6, 2) + bytesOf("bAlarmSound=-1;")},
         {"alarm time", [](int ch) { SAOneSendData::RemoteSetAlarmTime(ch, "00:00:00", "23:59:59"); },
-         extended(0xE6, 2) + text("alarmTime0=00:00:00-23:59:59;")},
+         extended(0xE6, 2) + bytesOf("alarmTime0=00:00:00-23:59:59;")},
         {"motion detection", [](int ch) { SAOneSendData::RemoteSetMotionDetectingStatus(ch, 0); },
-         extended(0xC6, 2) + text("bMDEnable=0;")},
+         extended(0xC6, 2) + bytesOf("bMDEnable=0;")},
         {"sensitivity", [](int ch) { SAOneSendData::remoteSetSensitivity(ch, "nMDSensitivity=4;"); },
-         extended(0xC6, 2) + text("nMDSensitivity=4;")},
+         extended(0xC6, 2) + bytesOf("nMDSensitivity=4;")},
         {"read sensitivity", [](int ch) { SAOneSendData::RemoteReadSensitivity(ch); }, extended(0xC6, 3)},
         {"network time", [](int ch) { SAOneSendData::RemoteSetDeviceNetTimer(ch, 1024, 1); },
-         words({3}) + text("bSntp=1;") + zeros(16)},
+         words({3}) + bytesOf("bSntp=1;") + zeros(16)},
         {"time zone -5", [](int ch) { SAOneSendData::RemoteSetDeviceWithTimezone(ch, -5); },
-         words({3}) + text("timezone=-5;bSntp=1;") + zeros(16)},
+         words({3}) + bytesOf("timezone=-5;bSntp=1;") + zeros(16)},
         {"stream quality", [](int ch) { SAOneSendData::RemoteWithDeviceSetFrameParamLocalChannel(ch, 2); },
-         words({3}) + text("MobileQuality=2;") + zeros(16)},
+         words({3}) + bytesOf("MobileQuality=2;") + zeros(16)},
         {"basic information", [](int ch) { SAOneSendData::sendRemoteGetBasicInfo(ch); },
          Bytes{0x05, 0x40, 0, 0, 0x01, 0, 0, 0}},
     };
@@ -122,7 +122,7 @@ TEST_F(SAOneSendDataTest, SettingTheClockAsksForTheBasicInformation) {
     SAOneSendData::RemoteSetDeviceTimerInfo(9, clock);
     const auto record = sent();
     ASSERT_EQ(record.size(), 2u);
-    EXPECT_EQ(record[0].bytes, words({10}) + text(clock));
+    EXPECT_EQ(record[0].bytes, words({10}) + bytesOf(clock));
     EXPECT_EQ(record[0].bytes.size(), 25u);
     EXPECT_EQ(record[1].bytes, (Bytes{0x05, 0x40, 0, 0, 0x01, 0, 0, 0}));
     for (const auto& packet : record) EXPECT_EQ(packet.channel, 9);
@@ -156,15 +156,15 @@ TEST_F(SAOneSendDataTest, ThePasswordRecord) {
     // 19 ASCII bytes and a 3-byte character: the character does not fit and is left out whole.
     const std::string cutInside = std::string(19, 'u') + "\xE5\xAE\xA2";
     const Case cases[] = {
-        {"plain", "admin", "secret", "", text("admin") + zeros(15), text("secret") + zeros(14), zeros(32)},
-        {"a 25-byte user is cut to 20", twentyFive, "p", "", text(twentyFive.substr(0, 20)), text("p") + zeros(19),
-         zeros(32)},
+        {"plain", "admin", "secret", "", bytesOf("admin") + zeros(15), bytesOf("secret") + zeros(14), zeros(32)},
+        {"a 25-byte user is cut to 20", twentyFive, "p", "", bytesOf(twentyFive.substr(0, 20)),
+         bytesOf("p") + zeros(19), zeros(32)},
         {"exactly 20 bytes, no terminating zero", std::string(20, 'x'), std::string(20, 'y'), "",
-         text(std::string(20, 'x')), text(std::string(20, 'y')), zeros(32)},
-        {"a character is never split", cutInside, cutInside, "", text(std::string(19, 'u')) + zeros(1),
-         text(std::string(19, 'u')) + zeros(1), zeros(32)},
-        {"GB 18030 description", "admin", "pw", "Hall " + han, text("admin") + zeros(15), text("pw") + zeros(18),
-         text("Hall ") + Bytes{0xBF, 0xCD, 0xCC, 0xFC} + zeros(23)},
+         bytesOf(std::string(20, 'x')), bytesOf(std::string(20, 'y')), zeros(32)},
+        {"a character is never split", cutInside, cutInside, "", bytesOf(std::string(19, 'u')) + zeros(1),
+         bytesOf(std::string(19, 'u')) + zeros(1), zeros(32)},
+        {"GB 18030 description", "admin", "pw", "Hall " + han, bytesOf("admin") + zeros(15), bytesOf("pw") + zeros(18),
+         bytesOf("Hall ") + Bytes{0xBF, 0xCD, 0xCC, 0xFC} + zeros(23)},
         // 17 two-byte characters are 34 bytes: the 17th does not fit in 32.
         {"a long description is cut at a character", "admin", "pw",
          [] {
@@ -172,14 +172,14 @@ TEST_F(SAOneSendDataTest, ThePasswordRecord) {
              for (int i = 0; i < 17; ++i) s += "\xE5\xAE\xA2";
              return s;
          }(),
-         text("admin") + zeros(15), text("pw") + zeros(18),
+         bytesOf("admin") + zeros(15), bytesOf("pw") + zeros(18),
          [] {
              Bytes b;
              for (int i = 0; i < 16; ++i) b = b + Bytes{0xBF, 0xCD};
              return b;
          }()},
-        {"a four-byte GB 18030 character", "admin", "pw", "\xF0\x9F\x98\x80", text("admin") + zeros(15),
-         text("pw") + zeros(18), gb18030("\xF0\x9F\x98\x80") + zeros(28)},
+        {"a four-byte GB 18030 character", "admin", "pw", "\xF0\x9F\x98\x80", bytesOf("admin") + zeros(15),
+         bytesOf("pw") + zeros(18), gb18030("\xF0\x9F\x98\x80") + zeros(28)},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -228,7 +228,7 @@ TEST_F(SAOneSendDataTest, TheFileDownload) {
     EXPECT_EQ(record[0].dataType, SAOneSendData::kFileStart);
     EXPECT_TRUE(record[0].bytes.empty());
     EXPECT_EQ(record[1].dataType, SAOneSendData::kFilePath);
-    EXPECT_EQ(record[1].bytes, text("/sd/rec/0001.mp4"));
+    EXPECT_EQ(record[1].bytes, bytesOf("/sd/rec/0001.mp4"));
 }
 
 TEST_F(SAOneSendDataTest, BoundedCopiesCutAtWholeCharacters) {

@@ -33,7 +33,7 @@
 
 namespace {
 
-std::string L(const std::string& key) { return NSLocalizedString(key, ""); }
+std::string videoViewText(const std::string& key) { return NSLocalizedString(key, ""); }
 
 CGSize measured(const std::string& text, CGFloat fontSize) {
     return LSProgressHUD::measureText(text, UIFont::systemFontOfSize(fontSize));
@@ -291,8 +291,8 @@ TEST_F(SAVideoViewTest, LoadingTextByValue) {
         video->setLoadingNumberValue(c.value, "not shown");
         auto hud = loadingView();
         ASSERT_TRUE(hud);
-        EXPECT_EQ(hud->messageLabel()->text(), L(c.key));
-        EXPECT_NE(L(c.key), c.key) << "a real text";
+        EXPECT_EQ(hud->messageLabel()->text(), videoViewText(c.key));
+        EXPECT_NE(videoViewText(c.key), c.key) << "a real text";
         EXPECT_EQ(loadingViewCount(), 1u) << "the old indicator goes";
         EXPECT_TRUE(video->statusLabel()->isHidden());
         EXPECT_TRUE(video->retryImageView()->isHidden());
@@ -313,9 +313,9 @@ TEST_F(SAVideoViewTest, TheIndicatorTextFollowsTheWindowCount) {
     // A split change while connecting re-sizes the indicator's text.
     video->changeScreenReminderViewChangeFrame(16);
     auto hud = loadingView();
-    EXPECT_EQ(hud->messageLabel()->text(), L("connecting_tip"));
+    EXPECT_EQ(hud->messageLabel()->text(), videoViewText("connecting_tip"));
     EXPECT_DOUBLE_EQ(hud->messageLabel()->font()->pointSize(), 9);
-    CGSize text = measured(L("connecting_tip"), 9);
+    CGSize text = measured(videoViewText("connecting_tip"), 9);
     EXPECT_NEAR(hud->contentView()->frame().size.width, text.height + text.width + 5, 1e-9);
 
     // With a status text shown, the text and its icon are re-placed and brought in front.
@@ -438,9 +438,10 @@ TEST_F(SAVideoViewTest, ATapOnTheStatusTextRetriesByTheTopPage) {
         if (c.expect == Case::Reconnect) {
             // The manager took the window again: code cleared, and its answer shown (nothing serves the
             // realtime request, so it fails).
-            EXPECT_TRUE(loop->runUntil([&] { return video->statusLabel()->text() == L("tvm_connect_fail"); }, 20));
+            EXPECT_TRUE(
+                loop->runUntil([&] { return video->statusLabel()->text() == videoViewText("tvm_connect_fail"); }, 20));
             EXPECT_EQ(video->connectErrorCode(), 0);
-            EXPECT_EQ(video->statusLabel()->text(), L("tvm_connect_fail"));
+            EXPECT_EQ(video->statusLabel()->text(), videoViewText("tvm_connect_fail"));
         } else {
             EXPECT_EQ(video->connectErrorCode(), 13007);
             EXPECT_FALSE(video->existLSProgressHUDOnView());
@@ -611,7 +612,7 @@ TEST_F(SAVideoViewTest, PicturesOfAConnectingAndAFailedWindow) {
     EXPECT_TRUE(text) << "the connecting text shows";
 
     video->setConnectErrorCode(13007);
-    video->secondShowConnectERR(L("tvm_connect_fail"));
+    video->secondShowConnectERR(videoViewText("tvm_connect_fail"));
     window->layoutIfNeeded();
     auto failed = window->snapshotBitmap(2);
     cairo_surface_write_to_png(failed->surface(), NimbravaTest::artifactPath("SAVideoView-failed.png").c_str());
@@ -653,7 +654,7 @@ TEST_F(SAAllConnectViewControllerTest, ReconnectingShowsTheLoadingStateThenTheFa
     EXPECT_TRUE(loop->runUntil([&] { return SAAllConnectViewController::shareAllVideoManageVC()->canOperation; }, 20));
     for (const auto& w : {video, second}) {
         EXPECT_FALSE(w->existLSProgressHUDOnView());
-        EXPECT_EQ(w->statusLabel()->text(), L("tvm_connect_fail"));
+        EXPECT_EQ(w->statusLabel()->text(), videoViewText("tvm_connect_fail"));
         EXPECT_FALSE(w->retryImageView()->isHidden());
         EXPECT_EQ(w->videoStatus(), 1) << "never connecting";
     }

@@ -20,12 +20,12 @@ using NimbravaTest::ReceivedRequest;
 
 using NimbravaTest::sceneOfType;
 using NimbravaTest::withCloud;
-using Operation = NimbravaTest::DeviceOperation;
+using DeviceTableOperation = NimbravaTest::DeviceOperation;
 using PlainOperation = void (*)(const NSDictionary&, SARequestSuccess, SARequestFail);
 
 class DeviceRequestTableTest : public NimbravaTest::RoadTest {
 protected:
-    ReceivedRequest sendOne(const Operation& operation, const NSDictionary& parame) {
+    ReceivedRequest sendOne(const DeviceTableOperation& operation, const NSDictionary& parame) {
         size_t before = service.count();
         Answers answers;
         operation(parame, answers.success(), answers.fail());
@@ -38,7 +38,7 @@ protected:
 };
 
 struct Case {
-    Operation operation;
+    DeviceTableOperation operation;
     std::string path;
 };
 

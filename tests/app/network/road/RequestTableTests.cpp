@@ -16,11 +16,11 @@ using NimbravaTest::Answers;
 using NimbravaTest::ReceivedRequest;
 using NimbravaTest::ScriptedReply;
 
-using Operation = void (*)(const NSDictionary&, SARequestSuccess, SARequestFail);
+using RequestOperation = void (*)(const NSDictionary&, SARequestSuccess, SARequestFail);
 
 class RequestTableTest : public NimbravaTest::RoadTest {
 protected:
-    ReceivedRequest sendOne(Operation operation, const NSDictionary& parame) {
+    ReceivedRequest sendOne(RequestOperation operation, const NSDictionary& parame) {
         size_t before = service.count();
         Answers answers;
         operation(parame, answers.success(), answers.fail());
@@ -42,7 +42,7 @@ protected:
 // Each operation's method, client and path; account paths go under the default realm.
 TEST_F(RequestTableTest, EveryOperationNamesItsMethodClientAndPath) {
     struct Case {
-        Operation operation;
+        RequestOperation operation;
         std::string method;
         std::string path;
     };
@@ -111,7 +111,7 @@ TEST_F(RequestTableTest, EveryOperationNamesItsMethodClientAndPath) {
 }
 
 TEST_F(RequestTableTest, SignInRegistrationAndBindingCarryThePhonesIdentifierAndModel) {
-    for (Operation operation : {SALoginModuleRequest::userLoginWithParame, SALoginModuleRequest::registerAccountWithParame,
+    for (RequestOperation operation : {SALoginModuleRequest::userLoginWithParame, SALoginModuleRequest::registerAccountWithParame,
                                 SALoginModuleRequest::noLoginBindWXWithParame}) {
         auto received = sendOne(operation, NSDictionary{{"account", "a@b.c"}, {"grantType", "SOCIAL"},
                                                         {"authValue", "open-id"}, {"socialType", "WX"}});

@@ -143,7 +143,7 @@ protected:
         root.reset();
         window->setRootViewController(nullptr);
         loop->advance(5);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         SAAllConnectViewController::shareAllVideoManageVC()->videosArray.clear();
         SASecondVideoTRequest::cancelRequest();
         SASecondTransmission::sharedManager()->destory();

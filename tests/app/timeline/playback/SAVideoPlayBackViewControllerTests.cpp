@@ -107,7 +107,7 @@ protected:
         navigation.reset();
         window->setRootViewController(nullptr);
         loop->advance(sdk->connectTimeout() + 1);
-        EXPECT_TRUE(left.expired()) << "nothing keeps a left page";
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return left.expired(); })) << "nothing keeps a left page";
         for (const char* key : {"mediaRecords", "cloudRecords", "storage"})
             for (const auto& serial : {kGarden, kPorch}) cloud->setDeviceSetting(serial, 0, key, PlistValue());
         cloud->reset();
@@ -1066,6 +1066,9 @@ TEST_F(SAVideoPlayBackPageTest, LockedInLandscapeItComesBackInLandscapeAndLocked
     loop->advance(1);
     window->layoutIfNeeded();
     locked("back from the album");
+    // The page asks for the day again under a spinner that takes no touches: the swipe below waits for the answer.
+    settle();
+    ASSERT_TRUE(waitForStatus(3));
 
     // Back by the swipe from the left edge from another page: the page appears while that page is on its way
     // off the stack.
