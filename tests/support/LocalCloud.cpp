@@ -343,6 +343,12 @@ void LocalCloud::force(const ForcedReply& reply) {
     control("POST", "/__control/force", body);
 }
 
+void LocalCloud::hold(const std::string& path) { control("POST", "/__control/hold", PlistValue::dictionary({{"path", path}})); }
+
+int LocalCloud::release(const std::string& path) {
+    return control("POST", "/__control/release", PlistValue::dictionary({{"path", path}}))["released"].intValue();
+}
+
 void LocalCloud::reset() { control("POST", "/__control/reset", PlistValue::dictionary()); }
 
 PlistValue LocalCloud::requests() const { return control("GET", "/__control/requests", PlistValue()); }

@@ -174,7 +174,12 @@ public:
     PlistValue raiseAlarm(const RaisedAlarm& alarm);
 
     void force(const ForcedReply& reply);
-    // Forgets forced replies and the request record.
+    // From now on every request whose path ends with `path` is recorded on arrival and then waits for its reply
+    // until release(path) or reset() (a minute at the most): a reply held for as long as the test needs it.
+    void hold(const std::string& path);
+    // Lets the requests held by hold(path) be answered, and the path's next ones at once; how many were waiting.
+    int release(const std::string& path);
+    // Forgets forced replies, holds (releasing what they hold) and the request record.
     void reset();
     // Every request received since start or reset, oldest first: [{"method", "path", "query", "headers" {name:
     // value}, "body" (JSON when it parses, else text), "connection" (a number per TCP connection)}].

@@ -301,6 +301,7 @@ void Service::handleOne(const httplib::Request& request, httplib::Response& resp
     if (_testMode) {
         record(request);
         forced = takeForced(request.path);
+        waitWhileHeld(request.path);
     }
     if (forced) {
         if (forced->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(forced->delayMs));
@@ -745,6 +746,19 @@ std::optional<Service::Forced> Service::takeForced(const std::string& path) {
     return std::nullopt;
 }
 
+// On the request's worker, as a forced delay waits; a minute at the most, so that a hold a test left never keeps
+// a client waiting for good.
+void Service::waitWhileHeld(const std::string& path) {
+    std::unique_lock lock(_controlMutex);
+    const auto held = std::find_if(_holds.begin(), _holds.end(), [&](const Hold& hold) { return path.ends_with(hold.path); });
+    if (held == _holds.end()) return;
+    const long long id = held->id;
+    ++held->waiting;
+    const auto mine = [this, id] { return std::find_if(_holds.begin(), _holds.end(), [id](const Hold& hold) { return hold.id == id; }); };
+    _holdsChanged.wait_for(lock, std::chrono::milliseconds(kMaximumDelayMs), [&] { return mine() == _holds.end(); });
+    if (const auto still = mine(); still != _holds.end()) --still->waiting;
+}
+
 void Service::record(const httplib::Request& request) {
     json headers = json::object();
     // The server adds the peer's addresses as headers of its own; the record keeps what the client sent.
@@ -797,11 +811,34 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             std::lock_guard lock(_controlMutex);
             _forced.push_back(std::move(forced));
             answer = ok();
-        } else if (post && what == "reset") {
+        } else if (post && what == "hold") {
+            const std::string path = text(params, "path", true);
             std::lock_guard lock(_controlMutex);
-            _forced.clear();
-            _requests.clear();
-            _recordBytes = 0;
+            if (std::none_of(_holds.begin(), _holds.end(), [&](const Hold& hold) { return hold.path == path; }))
+                _holds.push_back({path, ++_holdsMade, 0});
+            answer = ok();
+        } else if (post && what == "release") {
+            const std::string path = text(params, "path", true);
+            int released = 0;
+            {
+                std::lock_guard lock(_controlMutex);
+                const auto held = std::find_if(_holds.begin(), _holds.end(), [&](const Hold& hold) { return hold.path == path; });
+                if (held != _holds.end()) {
+                    released = held->waiting;
+                    _holds.erase(held);
+                }
+            }
+            _holdsChanged.notify_all();
+            answer = ok({{"released", released}});
+        } else if (post && what == "reset") {
+            {
+                std::lock_guard lock(_controlMutex);
+                _forced.clear();
+                _holds.clear();
+                _requests.clear();
+                _recordBytes = 0;
+            }
+            _holdsChanged.notify_all();
             answer = ok();
         } else if (get && what == "requests") {
             std::lock_guard lock(_controlMutex);

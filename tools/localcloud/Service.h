@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -85,6 +86,7 @@ private:
     void handleOne(const httplib::Request& request, httplib::Response& response);
     void serve(const httplib::Request& request, httplib::Response& response, const std::optional<Forced>& forced);
     std::optional<Forced> takeForced(const std::string& path);
+    void waitWhileHeld(const std::string& path);
     void record(const httplib::Request& request);
     void control(const httplib::Request& request, httplib::Response& response);
     const Route* route(const std::string& method, const std::string& path) const;
@@ -218,6 +220,15 @@ private:
     // Test mode only.
     std::mutex _controlMutex;
     std::vector<Forced> _forced;
+    // Paths whose requests wait for their replies until released, each with how many wait now.
+    struct Hold {
+        std::string path;
+        long long id = 0;
+        int waiting = 0;
+    };
+    std::vector<Hold> _holds;
+    long long _holdsMade = 0;
+    std::condition_variable _holdsChanged;
     std::deque<std::pair<json, size_t>> _requests;  // each with its body's size
     size_t _recordBytes = 0;
     std::map<std::string, int> _connectionNumbers;

@@ -238,8 +238,10 @@ TEST_F(ShellServiceTest, ATapWhileAStartUpPromptShowsOpensNothing) {
 
 // An alarm page opened from a device card lists its own channel's day: a tapped push, whether of another channel
 // or of the page's own, opens the pushed alarm on a page of its own, which asks for that alarm's clip; the card's
-// page stays under it as it was. A page of one message takes the pushed one in place. The device check answers
-// late here, so the page is the visible one when the route goes on (as when the user opens it meanwhile).
+// page stays under it as it was. A page of one message takes the pushed one in place. The device check's reply
+// is held until the page shows, so the page is the visible one when the route goes on (as when the user opens it
+// meanwhile). A hold, not a forced delay: the home page's own list request, still on its way under load, would
+// take a delay meant for the route's.
 TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm) {
     signIn();
     auto navigation = showTabs();
@@ -259,7 +261,7 @@ TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm
         const std::string alarmTime = NSDateExtension::stringWithFormat(
             NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr) - 60)), "yyyy-MM-dd HH:mm:ss");
         cloud->reset();
-        cloud->force({.path = "/v1/udms/device/list", .delayMs = 1500});
+        cloud->hold("/v1/udms/device/list");
         delegate->setComeAppDate(NSDate::date());
         PlistValue info = PlistValue::dictionary(
             {{"message_type", "device_alarm_message"},
@@ -277,6 +279,7 @@ TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm
         card->channelId = "0";
         card->deviceName = "Office 1";
         navigation->pushViewController(card, false);
+        cloud->release("/v1/udms/device/list");
         ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
         loop->advance(1);
         ASSERT_EQ(navigation->viewControllers().size(), 3u) << "a page of its own over the card's page";
@@ -305,7 +308,7 @@ TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm
     // A page of one message (a push's or a list's) takes the pushed one in place.
     navigation->popToRootViewControllerAnimated(false);
     const std::string uuid = cloud->raiseAlarm({office, 2, "MOTION_DETECTION", {}, 30, "base64", {}, 60})["alarmUuid"].stringValue();
-    cloud->force({.path = "/v1/udms/device/list", .delayMs = 1500});
+    cloud->hold("/v1/udms/device/list");
     delegate->setComeAppDate(NSDate::date());
     PlistValue info = PlistValue::dictionary(
         {{"message_type", "device_alarm_message"},
@@ -323,6 +326,7 @@ TEST_F(ShellServiceTest, APushWhileADeviceCardsAlarmPageShowsOpensThePushedAlarm
     earlier->alarmTime = "2026-12-16 08:00:00";
     shown->setMsgModel(earlier);
     navigation->pushViewController(shown, false);
+    cloud->release("/v1/udms/device/list");
     ASSERT_TRUE(waitFor([&] { return record->completed.load(); }));
     loop->advance(1);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);

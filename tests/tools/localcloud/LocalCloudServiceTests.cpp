@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 #include <string>
@@ -280,6 +281,52 @@ TEST_F(LocalCloudTest, ForcedRepliesMatchThePathsEndAndCountTheirTimes) {
     const CloudReply refused = control.send("POST", "/__control/force", R"({"path": "/user/login", "drop": "yes"})");
     EXPECT_EQ(refused.code(), 1001) << refused.body;
     EXPECT_EQ(client.login(cloud().demoAccount(), cloud().demoPassword()).code(), 1000);
+}
+
+TEST_F(LocalCloudTest, AHeldPathIsAnsweredOnlyOnceReleasedOrReset) {
+    CloudClient client(cloud());
+    const std::string token = client.signIn(newAccount(), "Secret-Pass-1");
+    const auto infos = [&] {
+        size_t found = 0;
+        const PlistValue all = cloud().requests();
+        for (size_t i = 0; i < all.count(); ++i) found += all[i]["path"].stringValue().ends_with("/user/info");
+        return found;
+    };
+    // Until the service recorded the held request: asked again, within a bound.
+    const auto recorded = [&](size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (infos() < count)
+            if (std::chrono::steady_clock::now() > deadline) return false;
+        return true;
+    };
+    const auto infoElsewhere = [&] {
+        return std::async(std::launch::async, [&] {
+            CloudClient other(cloud());
+            return other.account("GET", "/user/info", json::object(), token);
+        });
+    };
+
+    cloud().hold("/user/info");  // the end of the path, as a forced reply's
+    const size_t before = infos();
+    auto held = infoElsewhere();
+    ASSERT_TRUE(recorded(before + 1));
+    EXPECT_EQ(client.call("POST", "/v1/udms/device/has_device").code(), 2302) << "other paths are answered meanwhile";
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the held one still waits";
+    EXPECT_EQ(cloud().release("/user/info"), 1);
+    const CloudReply answered = held.get();
+    EXPECT_EQ(answered.code(), 1000) << answered.body;
+    EXPECT_EQ(answered.data()["pwdSet"], "YES") << "the normal reply";
+    // A held request would outlast the client's 20 s.
+    EXPECT_EQ(client.account("GET", "/user/info", json::object(), token).code(), 1000) << "the next one at once";
+    EXPECT_EQ(cloud().release("/user/info"), 0) << "nothing was left held";
+
+    cloud().hold("/user/info");
+    const size_t answeredSoFar = infos();
+    auto second = infoElsewhere();
+    ASSERT_TRUE(recorded(answeredSoFar + 1));
+    cloud().reset();
+    EXPECT_EQ(second.get().code(), 1000) << "reset releases it";
+    EXPECT_EQ(client.account("GET", "/user/info", json::object(), token).code(), 1000) << "and forgets the hold";
 }
 
 TEST_F(LocalCloudTest, TheRecordKeepsRequestsAsReceivedWithTheirConnection) {
