@@ -611,7 +611,8 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadsByFileAndBySpanArePlayableMoviesWithTh
     expectMovie(folder + "/alarm_clip.mp4", 8);
     expectMovie(folder + "/span.mp4", 12);
     EXPECT_EQ(filesIn(folder), 2u) << "no temporary file is left";
-    EXPECT_EQ(sdk->transfersUnderWay(), 0u);
+    // A download's thread marks itself ended just after it tells its last event.
+    EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return sdk->transfersUnderWay() == 0; }));
     // The recorded moments are in the file: its first picture is the span's first second.
     const auto still = AVAssetImageGenerator::assetImageGeneratorWithAsset(
                            AVAsset::assetWithURL(NSURL::fileURLWithPath(folder + "/span.mp4")))
