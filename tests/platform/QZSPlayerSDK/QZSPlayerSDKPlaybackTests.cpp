@@ -585,13 +585,11 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadsByFileAndBySpanArePlayableMoviesWithTh
     const int bySpan = sdk->playerDownloadForTimeStart(infoFor(serial), 0, 1, localText(day + 5000), localText(day + 5012), 0,
                                                        folder, "span.mp4");
     ASSERT_GT(bySpan, byFile);
-    // The device encodes every picture of the 20 s of recordings as it sends them: on a loaded machine that takes
-    // longer than the other waits allow.
     ASSERT_TRUE(waitFor([&] {
         int done = 0;
         for (const auto& event : receiver->downloads()) done += event.state == 7;
         return done == 2;
-    }, 4 * kPlaybackWait));
+    }));
     for (const int id : {byFile, bySpan}) {
         SCOPED_TRACE(id);
         std::vector<PlaybackEvent> mine;
