@@ -589,7 +589,15 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadsByFileAndBySpanArePlayableMoviesWithTh
         int done = 0;
         for (const auto& event : receiver->downloads()) done += event.state == 7;
         return done == 2;
-    }));
+    })) << [&] {
+        // What each download told but its progress, when the two ends do not come: a failure, or nothing.
+        std::string told;
+        for (const auto& event : receiver->downloads())
+            if (event.state != 8)
+                told += " " + std::to_string(event.id) + ":" + std::to_string(event.state) + " code " +
+                        std::to_string(PlistValue(event.info)["code"].integerValue());
+        return "the downloads told" + told;
+    }();
     for (const int id : {byFile, bySpan}) {
         SCOPED_TRACE(id);
         std::vector<PlaybackEvent> mine;
