@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -131,16 +133,21 @@ inline int askDevice(const NimbravaTest::LocalCloud& cloud, const std::string& s
     return socket;
 }
 
-// Reads frames from the socket until `each` says stop (true); false when the stream ended first or was
-// silent for 10 s.
+// Reads frames from the socket until `each` says stop (true); false when the stream ended first, was silent
+// for 10 s, or `each` had not said stop after `seconds` in all (a stream that flows for ever without what a
+// case waits for ends the case, it does not hold it).
 inline bool readFrames(int socket, DeviceStream::StreamParser& parser,
-                       const std::function<bool(DeviceStream::StreamFrame&)>& each) {
+                       const std::function<bool(DeviceStream::StreamFrame&)>& each, double seconds = 60) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     uint8_t buffer[64 * 1024];
     while (true) {
         while (auto frame = parser.nextFrame())
             if (each(*frame)) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
         pollfd poller{socket, POLLIN, 0};
-        if (::poll(&poller, 1, 10'000) <= 0) return false;
+        if (::poll(&poller, 1, int(std::min<long long>(left, 10'000))) <= 0) return false;
         const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
         if (count <= 0 || !parser.feed(buffer, size_t(count))) return false;
     }

@@ -2,7 +2,8 @@
 // page's filter and models, its two POSTs (the batch protocol query and the account's device list) to a local
 // cloud that knows the 1000 devices, the rows ordered and the table laid out; beside a bare nlohmann-json parse
 // and map of the reply and the same two POSTs through bare curl handles on a worker thread, each reply posted to
-// the main queue and parsed there.
+// the main queue and parsed there. Each pass is a search of its own, and the page starts its pass once the
+// replies pause (SALanSearchController::kReplyPause), a wait the bare side has no counterpart of.
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -113,8 +114,13 @@ void Ours_LanPass(benchmark::State& state) {
     loop->runUntil([] { return false; }, 1);
     QZSPlayerSDK::shareInstanceSDK()->setDeviceSearchDelegate(std::weak_ptr<DeviceSearchCallBackDelegate>());
     size_t rows = 0;
+    auto sdk = QZSPlayerSDK::shareInstanceSDK();
     for (auto _ : state) {
-        page->deviceArr.clear();
+        // A search of its own each time: the page asks only about serials its search has not settled yet.
+        state.PauseTiming();
+        page->net_beginToSearch();
+        sdk->setDeviceSearchDelegate(std::weak_ptr<DeviceSearchCallBackDelegate>());
+        state.ResumeTiming();
         const auto reply = QZSReadLanReply(reinterpret_cast<const uint8_t*>(replyText().data()), replyText().size());
         if (!reply) {
             state.SkipWithError("the SDK refused the reply");

@@ -128,7 +128,8 @@ void Bare_MissingChain(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(Bare_MissingChain)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Three runs of one chain each: a chain is 500 transfers, whose pictures the device draws and encodes.
+BENCHMARK(Bare_MissingChain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void Ours_MissingChain(benchmark::State& state) {
     NSClock::useManualClock();
@@ -154,6 +155,6 @@ void Ours_MissingChain(benchmark::State& state) {
     }
     if (SAPicPlayBackCache::names().size() != size_t(kPictures)) state.SkipWithError("not every picture came");
 }
-BENCHMARK(Ours_MissingChain)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Ours_MissingChain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

@@ -434,6 +434,13 @@ void Bare_StepToFirstFrame(benchmark::State& state) {
         const auto bytes = DeviceStream::encodeStreamFrame(frame);
         return ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     };
+    // As the SDK's window, which steps only once it plays: the simulated device reads its session's controls
+    // only once its playback has started (what came with the handshake is lost), so a seek sent before it is
+    // never answered and the stream flows on without the target second.
+    if (!readFrames(socket, parser, [](StreamFrame& frame) { return frame.kind == StreamFrameKind::Video; }, 20)) {
+        ::close(socket);
+        return state.SkipWithError("no playback");
+    }
     int64_t target = begin + 60;
     int id = 0;
     for (auto _ : state) {
@@ -449,7 +456,7 @@ void Bare_StepToFirstFrame(benchmark::State& state) {
                     return false;
                 }
                 return seeked && each(frame);
-            });
+            }, 20);
         }, &decoder);
     }
     ::close(socket);
@@ -461,7 +468,7 @@ void Bare_FileStartToFirstFrame(benchmark::State& state) {
             const int socket = askDevice({{"mode", "file"}, {"path", bench().filePath()}});
             if (socket < 0) return false;
             DeviceStream::StreamParser parser;
-            const bool ok = readFrames(socket, parser, each);
+            const bool ok = readFrames(socket, parser, each, 20);
             ::close(socket);
             return ok;
         });
@@ -728,7 +735,7 @@ void Bare_FilePlay(benchmark::State& state, int speed) {
                 }
             }
             return stop.load();
-        });
+        }, 600);
         ended = true;
         dispatch_async(dispatch_get_main_queue(), [] {});
     });

@@ -1,7 +1,10 @@
 // Ten seconds of the sound-wave provisioning signal (six frames of a network name and password) played by the
-// player SDK into the loudspeaker's record, paced as the loudspeaker takes it, beside a bare loop writing the
-// same symbols' samples from a sine table into a buffer. Both are measured in CPU time of the whole process
-// (the SDK plays on a thread of its own), not in wall time: the SDK's side takes ten seconds by design.
+// player SDK into the loudspeaker's record, paced as the loudspeaker takes it, beside a bare player doing the
+// same: a thread of its own that makes the frame's samples from a sine table, then writes them a tenth of a
+// second at a time into the same record of the same source, each chunk at the moment the loudspeaker takes it.
+// Both are measured in CPU time of the whole process, not in wall time: each side takes ten seconds by design.
+// The SDK's side also hands each chunk to the cameras that hear it (its LAN exchange), which the bare one has
+// no counterpart of.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -20,11 +23,17 @@ namespace {
 
 const std::string kName = "Home", kPassword = "Pass-1234";
 constexpr int kFrames = 6;  // 44 symbols of 40 ms each: 10.56 s
+// As the loudspeaker takes them: a tenth of a second at a time.
+constexpr size_t kChunkSamples = QZSSoundWave::kSampleRate / 10;
 
 double processSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+size_t expectedSamples() {
+    return QZSSoundWave::symbols(kName, kPassword).size() * kFrames * QZSSoundWave::kSymbolSamples;
 }
 
 void Bare_SoundWave(benchmark::State& state) {
@@ -33,20 +42,30 @@ void Bare_SoundWave(benchmark::State& state) {
         for (int i = 0; i < QZSSoundWave::kSymbolSamples; ++i)
             table[size_t(tone)].push_back(int16_t(std::lround(
                 12000 * std::sin(2 * M_PI * (QZSSoundWave::kBaseHz + QZSSoundWave::kStepHz * tone) * i / QZSSoundWave::kSampleRate))));
-    const auto symbols = QZSSoundWave::symbols(kName, kPassword);
-    std::vector<int16_t> buffer;
+    size_t played = 0;
     for (auto _ : state) {
+        AVAudioStreamOutput::clearRecord();
         const double start = processSeconds();
-        buffer.clear();
-        buffer.reserve(symbols.size() * kFrames * QZSSoundWave::kSymbolSamples);
-        for (int frame = 0; frame < kFrames; ++frame)
-            for (const int tone : symbols) {
-                if (tone < 0) buffer.insert(buffer.end(), QZSSoundWave::kSymbolSamples, 0);
-                else buffer.insert(buffer.end(), table[size_t(tone)].begin(), table[size_t(tone)].end());
+        std::thread player([&] {
+            std::vector<int16_t> frame;
+            for (const int tone : QZSSoundWave::symbols(kName, kPassword)) {
+                if (tone < 0) frame.insert(frame.end(), QZSSoundWave::kSymbolSamples, 0);
+                else frame.insert(frame.end(), table[size_t(tone)].begin(), table[size_t(tone)].end());
             }
-        benchmark::DoNotOptimize(buffer.data());
+            auto due = std::chrono::steady_clock::now();
+            for (int repeat = 0; repeat < kFrames; ++repeat)
+                for (size_t at = 0; at < frame.size(); at += kChunkSamples) {
+                    std::this_thread::sleep_until(due);
+                    const size_t count = std::min(kChunkSamples, frame.size() - at);
+                    AVAudioStreamOutput::play(QZSSoundWave::kSource, frame.data() + at, count);
+                    due += std::chrono::microseconds(int64_t(count) * 1'000'000 / QZSSoundWave::kSampleRate);
+                }
+        });
+        player.join();
         state.SetIterationTime(processSeconds() - start);
+        played = AVAudioStreamOutput::playedSamples(QZSSoundWave::kSource).size();
     }
+    if (played != expectedSamples()) state.SkipWithError("the record did not get the whole signal");
 }
 
 void Ours_SoundWave(benchmark::State& state) {
@@ -62,14 +81,13 @@ void Ours_SoundWave(benchmark::State& state) {
         state.SetIterationTime(processSeconds() - start);
         played = AVAudioStreamOutput::playedSamples(QZSSoundWave::kSource).size();
     }
-    const size_t expected = QZSSoundWave::symbols(kName, kPassword).size() * kFrames * QZSSoundWave::kSymbolSamples;
-    if (played != expected) state.SkipWithError("the record did not get the whole signal");
+    if (played != expectedSamples()) state.SkipWithError("the record did not get the whole signal");
 }
 
 }  // namespace
 
-// The same iteration count on both sides, so the pair's names match (the SDK's side takes ten seconds each).
-BENCHMARK(Bare_SoundWave)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Ours_SoundWave)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+// The same iteration count on both sides, so the pair's names match; each iteration takes ten seconds.
+BENCHMARK(Bare_SoundWave)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ours_SoundWave)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 NIMBRAVA_BENCH_GOAL(SoundWave, 1.5);

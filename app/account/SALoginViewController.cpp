@@ -1,6 +1,7 @@
 #include "account/SALoginViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AppTrackingTransparency/ATTrackingManager.h"
 #include "Foundation/NSBundle.h"
@@ -12,6 +13,7 @@
 #include "PLXMacros/LVCGCommon.h"
 #include "TencentOpenAPI/TencentOAuth.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
@@ -276,6 +278,24 @@ void SALoginViewController::agreementChoice(NSInteger choice) {
     if (_agreementView) _agreementView->removeFromSuperview();
 }
 
+namespace {
+
+// Between the account field's two 80-point sides a narrow phone leaves little room: the placeholder shrinks
+// (down to 11 points) rather than lose its end.
+void fitPlaceholder(const UITextField::Ptr& field) {
+    const auto font = field->font();
+    if (!font || field->placeholder().empty()) return;
+    const CGFloat room = field->placeholderRectForBounds(field->bounds()).size.width;
+    const CGFloat natural = NSStringDrawing::sizeWithAttributes(field->placeholder(), {{NSFontAttributeName, font}}).width;
+    if (room <= 0 || natural <= room) return field->setAttributedPlaceholder(std::nullopt);
+    const CGFloat size = std::max<CGFloat>(11, std::floor(font->pointSize() * room / natural * 10) / 10);
+    NSAttributes attributes = field->attributedPlaceholder().attributesAtIndex(0);
+    attributes[NSFontAttributeName] = UIFont::systemFontOfSize(size);
+    field->setAttributedPlaceholder(NSAttributedString(field->placeholder(), attributes));
+}
+
+}  // namespace
+
 void SALoginViewController::viewWillLayoutSubviews() {
     if (!_tellField) return;
     const CGRect bounds = view()->bounds();
@@ -283,6 +303,7 @@ void SALoginViewController::viewWillLayoutSubviews() {
     const CGFloat top = view()->safeAreaInsets().top + 60;
     _titleLabel->setFrame(CGRectMake(35, top, width, 36));
     _tellField->setFrame(CGRectMake(35, CGRectGetMaxY(_titleLabel->frame()) + 40, width, 44));
+    fitPlaceholder(_tellField);
     _pwdField->setFrame(CGRectMake(35, CGRectGetMaxY(_tellField->frame()) + 16, width, 44));
     CGFloat below = CGRectGetMaxY(_pwdField->frame());
     if (_agreeSureView) {

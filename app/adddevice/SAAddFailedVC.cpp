@@ -1,12 +1,14 @@
 #include "adddevice/SAAddFailedVC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "adddevice/SAHotspotPageParts.h"
 #include "adddevice/SADeviceReadyConfigVC.h"
 #include "home/scene/SASceneReply.h"
 #include "UIKit/UIBarButtonItem.h"
@@ -57,13 +59,8 @@ void SAAddFailedVC::setupView() {
 
 void SAAddFailedVC::setupNavi() {
     hiddenNaviBarLine();
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
     auto weak = NSWeak<SAAddFailedVC>(this);
-    _reasonButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    _reasonButton->setFrame(CGRectMake(0, 0, 32, 30));
-    _reasonButton->setTitle(NSLocalizedString("device_wifi_failed_reason", ""), UIControlStateNormal);
-    _reasonButton->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    _reasonButton->titleLabel()->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 14));
+    _reasonButton = SAHotspotPageParts::navigationTextButton(NSLocalizedString("device_wifi_failed_reason", ""));
     _reasonButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->helpClick();
     }, UIControlEventTouchUpInside, "helpClick");

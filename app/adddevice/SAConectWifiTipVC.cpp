@@ -94,6 +94,9 @@ void SAConectWifiTipVC::creatUI() {
         Hotspot::label(SAHotspotTools::hotspotNameOfDevice(deviceSn), UIFont::systemFontOfSize(14), "#FFFFFF");
     hotspot->setFrame(CGRectMake(42.5 * scale, 127 * scale, 164 * scale, 27.5 * scale));
     hotspot->setAccessibilityIdentifier("apTipHotspotName");
+    // The picture's name box is drawn to the scale of the screen; a long serial shrinks into it.
+    hotspot->setAdjustsFontSizeToFitWidth(true);
+    hotspot->setMinimumScaleFactor(0.6);
     picture->addSubview(hotspot);
     myScrollView->addSubview(picture);
 
@@ -104,6 +107,8 @@ void SAConectWifiTipVC::creatUI() {
         auto text = Hotspot::label(hints[i], UIFont::systemFontOfSize(14), "#999999");
         text->setNumberOfLines(0);
         text->setFrame(CGRectMake(35 + 6 + 12, 0, width - 53, 18));
+        text->setAdjustsFontSizeToFitWidth(true);
+        text->setMinimumScaleFactor(0.7);
         auto dot = UIView::viewWithFrame(CGRectMake(35, 9 - 3, 6, 6));
         dot->setBackgroundColor(LVColor::lv_colorWithHexString("#FE7066"));
         dot->layer()->setCornerRadius(3);

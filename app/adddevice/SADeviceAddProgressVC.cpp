@@ -1,8 +1,10 @@
 #include "adddevice/SADeviceAddProgressVC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSRunLoop.h"
@@ -58,6 +60,9 @@ void SADeviceAddProgressVC::setupView() {
     const double scale = SASceneReply::fontScale();
     _titleLab = NSNew<UILabel>();
     _titleLab->setTextAlignment(NSTextAlignmentCenter);
+    _titleLab->setNumberOfLines(2);
+    _titleLab->setAdjustsFontSizeToFitWidth(true);
+    _titleLab->setMinimumScaleFactor(0.5);
     _titleLab->setFont(UIFont::boldSystemFontOfSize(20 * scale));
     _titleLab->setTextColor(LVColor::lv_colorWithHexString("#191F25"));
     _titleLab->setText(NSLocalizedString("device_isConnecting_newwork", ""));
@@ -90,9 +95,10 @@ void SADeviceAddProgressVC::viewWillLayoutSubviews() {
     const CGFloat width = size.width > 0 ? size.width : UIScreen::mainScreen()->bounds().size.width;
     const CGFloat height = size.height > 0 ? size.height : UIScreen::mainScreen()->bounds().size.height;
     const CGFloat top = SASceneReply::barsHeight() + 40, ring = std::min<CGFloat>(200, width - 80);
-    _titleLab->setFrame(CGRectMake(20, top, std::max<CGFloat>(0, width - 40), 30));
-    _tipsLab->setFrame(CGRectMake(30, top + 40, std::max<CGFloat>(0, width - 60), 60));
-    _conView->setFrame(CGRectMake((width - ring) / 2, top + 120, ring, ring));
+    // Two lines of title: the English one is longer than a narrow phone is wide.
+    _titleLab->setFrame(CGRectMake(20, top, std::max<CGFloat>(0, width - 40), 56));
+    _tipsLab->setFrame(CGRectMake(30, top + 64, std::max<CGFloat>(0, width - 60), 60));
+    _conView->setFrame(CGRectMake((width - ring) / 2, top + 140, ring, ring));
     _lineView->setFrame(CGRectMake(0, height - 60, width, 1));
     _searchBtn->setFrame(CGRectMake(0, height - 59, width, 59));
 }
@@ -137,6 +143,7 @@ void SADeviceAddProgressVC::stopTimerAndPlayer() {
 void SADeviceAddProgressVC::startTimer() {
     _process = 1;
     _index = 0;
+    _countStart = NSClock::uptime();
     auto weak = NSWeak<SADeviceAddProgressVC>(this);
     _timer = NSTimer::timerWithTimeInterval(1.0, true, [weak](NSTimer&) {
         if (auto page = weak.lock()) page->progressChange();
@@ -153,10 +160,15 @@ void SADeviceAddProgressVC::stopTimer() {
 
 void SADeviceAddProgressVC::progressChange() {
     if (!_timer) return;
-    _process += 1;
+    // The first tick (at once) makes 2, each whole second since one more: the page gives up 58 s after it
+    // loaded however late the timer's fires came. Skipped steps ask once, not once each.
+    const double counted = 2 + std::floor(NSClock::uptime() - _countStart + 1e-6);
+    const double steps = std::max(1.0, counted - _process);
+    _process += steps;
     processView()->setProgress(std::min(_process, kSteps) / kSteps);
-    if (++_index >= kQueryEvery) {
-        _index = 0;
+    _index += NSInteger(steps);
+    if (_index >= kQueryEvery) {
+        _index %= kQueryEvery;
         getDevicePorotolInfo();
     }
     if (_process >= kBackFrom) {

@@ -67,6 +67,8 @@ private:
     std::shared_ptr<NSTimer> _timer;
     double _process = 0;
     NSInteger _index = 0;
+    // When the count began: a tick counts the whole seconds since, so ticks a busy main thread skipped still count.
+    double _countStart = 0;
     SAAudioPlayer::Ptr _player;
     bool _isCanBack = false;
     bool _isOnlineAdd = false;

@@ -1,7 +1,9 @@
 #pragma once
-// The pieces the hotspot pages build alike: captioned labels, the blue gradient button, a button's tap into a
-// member of its page (held weakly), and the gradient of the design's buttons.
+// The pieces the adding pages build alike: captioned labels, the blue gradient button, a button's tap into a
+// member of its page (held weakly), the gradient of the design's buttons, and the navigation bar's text button.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Foundation/NSObject.h"
@@ -9,6 +11,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UIScreen.h"
 #include "common/tools/QZCCreatImage.h"
 
 namespace SAHotspotPageParts {
@@ -21,6 +24,20 @@ inline UILabel::Ptr label(const std::string& text, const UIFont::Ptr& font, cons
     made->setTextColor(LVColor::lv_colorWithHexString(hexColour));
     made->setTextAlignment(alignment);
     return made;
+}
+
+// The bar's blue text button (system 14 on the 375-point canvas): 32 x 30 points hold two ideographs; a longer
+// title widens it rather than lose its middle.
+inline UIButton::Ptr navigationTextButton(const std::string& title) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setFrame(CGRectMake(0, 0, 32, 30));
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 14));
+    const CGSize fitting = button->sizeThatFits(CGSizeMake(1000, 30));
+    if (fitting.width > 32) button->setFrame(CGRectMake(0, 0, std::ceil(fitting.width), 30));
+    return button;
 }
 
 template <class Owner> void onTap(const UIButton::Ptr& button, Owner* owner, void (Owner::*action)(), const char* name) {

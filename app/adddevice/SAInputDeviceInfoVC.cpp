@@ -24,6 +24,9 @@ UILabel::Ptr deviceInfoLabel(const char* key, CGFloat size) {
     made->setText(NSLocalizedString(key, ""));
     made->setFont(UIFont::systemFontOfSize(size));
     made->setNumberOfLines(0);
+    // The English texts run longer than the layout's frames on a narrow phone: they shrink rather than lose their end.
+    made->setAdjustsFontSizeToFitWidth(true);
+    made->setMinimumScaleFactor(0.5);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "adddevice/SALanAddActivateController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
@@ -69,6 +70,8 @@ void SALanAddActivateController::viewDidLoad() {
     tipLabel->setFont(UIFont::systemFontOfSize(13));
     tipLabel->setTextColor(UIColor::colorWithRed(74 / 255.0, 75 / 255.0, 92 / 255.0, 1));
     tipLabel->setNumberOfLines(0);
+    tipLabel->setAdjustsFontSizeToFitWidth(true);
+    tipLabel->setMinimumScaleFactor(0.5);
     tipIcon->setHidden(liveBranch());
     tipLabel->setHidden(liveBranch());
 
@@ -143,18 +146,26 @@ void SALanAddActivateController::viewWillDisappear(bool animated) {
 void SALanAddActivateController::viewWillLayoutSubviews() {
     if (!labelTitle) return;
     const CGFloat width = view()->bounds().size.width;
-    labelTitle->setFrame(CGRectMake(15, 6, width - 30, 32));
-    tipIcon->setFrame(CGRectMake(16, 50, 16, 16));
-    tipLabel->setFrame(CGRectMake(38, 46, width - 54, 34));
-    CGFloat top = topConstraint;
+    // The form starts under the navigation bar, which the page's view extends beneath.
+    const CGFloat below = view()->safeAreaInsets().top;
+    labelTitle->setFrame(CGRectMake(15, below + 6, width - 30, 32));
+    tipIcon->setFrame(CGRectMake(16, below + 50, 16, 16));
+    tipLabel->setFrame(CGRectMake(38, below + 46, width - 54, 34));
+    // The captions take the longest one's width (at least 90 points, at most two fifths of the page).
+    CGFloat caption = 90;
+    for (const auto& label : {snLabel, ipLabel, portLabel, nameLabel, pwdLabel})
+        if (!label->isHidden()) caption = std::max(caption, std::ceil(label->sizeThatFits(CGSizeMake(width, 44)).width));
+    caption = std::min(caption, std::floor(width * 0.4));
+    const CGFloat fieldX = 16 + caption + 4;
+    CGFloat top = below + topConstraint;
     const auto row = [&](const UILabel::Ptr& label, const UITextField::Ptr& field) {
-        label->setFrame(CGRectMake(16, top, 90, 44));
-        field->setFrame(CGRectMake(110, top, width - 126, 44));
+        label->setFrame(CGRectMake(16, top, caption, 44));
+        field->setFrame(CGRectMake(fieldX, top, width - fieldX - 16, 44));
         top += 52;
     };
     if (liveBranch()) {
-        snLabel->setFrame(CGRectMake(16, top - 52, 90, 44));
-        nsTextField->setFrame(CGRectMake(110, top - 52, width - 126, 44));
+        snLabel->setFrame(CGRectMake(16, top - 52, caption, 44));
+        nsTextField->setFrame(CGRectMake(fieldX, top - 52, width - fieldX - 16, 44));
         nsLine->setFrame(CGRectMake(16, top - 8, width - 32, 0.7));
     }
     row(ipLabel, textFieldIP);

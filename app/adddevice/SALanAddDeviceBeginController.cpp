@@ -40,6 +40,8 @@ void SALanAddDeviceBeginController::viewDidLoad() {
     _tipLabel->setTextColor(lanBeginRgb(25, 31, 37));
     _tipLabel->setTextAlignment(NSTextAlignmentCenter);
     _tipLabel->setNumberOfLines(0);
+    _tipLabel->setAdjustsFontSizeToFitWidth(true);
+    _tipLabel->setMinimumScaleFactor(0.5);
     tipView->addSubview(_tipImage);
     tipView->addSubview(_tipLabel);
     root->addSubview(tipView);

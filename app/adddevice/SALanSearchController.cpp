@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSThread.h"
 #include "PLXMacros/LVCGCommon.h"
@@ -17,12 +18,16 @@
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/NBVTimeOutTools.h"
 #include "network/SABaseModel.h"
+#include "network/SADeviceRequestManager.h"
+#include "Network/AFHTTPSessionManager.h"
 #include "network/SARequestManager.h"
 #include "network/requests/SAHomeModuleRequest.h"
 
 namespace {
 
 constexpr CGFloat kTitleShowsFrom = 38;
+const std::string kBatchQueryPath = "/v1/udms/device/batch_query_device_protocol";
+const std::string kDeviceListPath = "/v1/udms/device/list";
 
 bool lanProtocolStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -117,10 +122,22 @@ void SALanSearchController::viewWillLayoutSubviews() {
 
 void SALanSearchController::releaseDelegate() { NBVTimeOutTools::sharedInstance()->invalidate(); }
 
+SALanSearchController::~SALanSearchController() {
+    if (_pauseTimer) _pauseTimer->invalidate();
+    cancelPassRequest();
+}
+
 void SALanSearchController::net_beginToSearch() {
     releaseDelegate();
     deviceArr.clear();
     _inPass.clear();
+    _waiting.clear();
+    _settled.clear();
+    _replies = 0;
+    if (_pauseTimer) _pauseTimer->invalidate();
+    _pauseTimer = nullptr;
+    _firstWaiting = -1;
+    cancelPassRequest();
     // Answers of a pass begun before this search are dropped.
     ++_pass;
     showWhichView();
@@ -136,51 +153,114 @@ void SALanSearchController::deviceSearchCallBackData(const PlistValue& data) {
         auto page = weak.lock();
         if (!page || !data.isDictionary() || !data["method"].isString() || data["method"].stringValue() != "search_device")
             return;
-        const PlistValue& devices = data["devices"];
-        if (devices.isArray())
-            for (const PlistValue& record : devices.arrayValue())
-                if (auto model = SALanAddDeviceModel::modelWithRecord(record)) page->deviceArr.push_back(model);
-        page->manageDeviceData();
+        page->takeReply(data["devices"]);
     });
 }
+
+void SALanSearchController::takeReply(const PlistValue& devices) {
+    if (_replies >= kMostReplies) return;
+    ++_replies;
+    if (devices.isArray())
+        for (const PlistValue& record : devices.arrayValue())
+            if (auto model = SALanAddDeviceModel::modelWithRecord(record)) _waiting.push_back(model);
+    // Replies come in bursts: one pass over a burst, not one per reply.
+    const double now = NSClock::uptime();
+    if (_firstWaiting < 0) _firstWaiting = now;
+    const double due = std::min(now + kReplyPause, _firstWaiting + kLongestWait);
+    if (_pauseTimer) _pauseTimer->invalidate();
+    auto weak = NSWeak(this);
+    _pauseTimer = NSTimer::scheduledTimerWithTimeInterval(std::max(0.0, due - now), false, [weak](NSTimer&) {
+        if (auto page = weak.lock()) page->endPause();
+    });
+}
+
+void SALanSearchController::endPause() {
+    _pauseTimer = nullptr;
+    _firstWaiting = -1;
+    manageDeviceData();
+}
+
+void SALanSearchController::cancelPassRequest() {
+    if (auto task = _passRequest.lock()) task->cancel();
+    _passRequest.reset();
+}
+
+void SALanSearchController::holdPassRequest(const std::string& path, NSUInteger newerThan) {
+    // The request table hands out no task: the device client's newest one to the path is the pass's.
+    const auto manager = SADeviceRequestManager::sharedManager();
+    const auto tasks = manager && manager->sessionManager() ? manager->sessionManager()->tasks()
+                                                            : std::vector<std::shared_ptr<NSURLSessionTask>>{};
+    for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) {
+        const auto& task = *it;
+        if (task->taskIdentifier() <= newerThan) break;
+        const auto& request = task->originalRequest();
+        const std::string url = request && request->URL() ? request->URL()->path() : std::string();
+        if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) {
+            _passRequest = task;
+            return;
+        }
+    }
+}
+
+namespace {
+
+NSUInteger newestDeviceTask() {
+    const auto manager = SADeviceRequestManager::sharedManager();
+    if (!manager || !manager->sessionManager()) return 0;
+    NSUInteger newest = 0;
+    for (const auto& task : manager->sessionManager()->tasks()) newest = std::max(newest, task->taskIdentifier());
+    return newest;
+}
+
+}  // namespace
 
 void SALanSearchController::manageDeviceData() {
     // The devices of a pass still waiting for the service come along: that pass is replaced, not repeated.
     std::vector<SALanAddDeviceModel::Ptr> all = std::move(_inPass);
-    all.insert(all.end(), deviceArr.begin(), deviceArr.end());
-    deviceArr.clear();
+    all.insert(all.end(), _waiting.begin(), _waiting.end());
+    _waiting.clear();
+    _inPass.clear();
+    cancelPassRequest();
     const int pass = ++_pass;
-    std::map<std::string, SALanAddDeviceModel::Ptr> working;
+    auto working = std::make_shared<std::map<std::string, SALanAddDeviceModel::Ptr>>();
     NSArray serials;
     for (const auto& model : all) {
-        if (!canAddToList(model->sn)) continue;
-        working[model->sn] = model;
-        serials.emplace_back(model->sn);
+        if (!canAddToList(model->sn) || _settled.count(model->sn)) continue;
+        // A later record of a serial replaces the earlier one; the serial is asked once.
+        auto [place, added] = working->insert_or_assign(model->sn, model);
+        if (added) serials.emplace_back(model->sn);
     }
     if (serials.empty()) return showWhichView();
-    _inPass = all;
+    for (const auto& [serial, model] : *working) _inPass.push_back(model);
     auto weak = NSWeak(this);
+    const NSUInteger before = newestDeviceTask();
     SAHomeModuleRequest::batchQueryDeviceWithParame(
         NSDictionary{{"deviceSns", serials}},
         [weak, pass, working](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            if (auto page = weak.lock()) page->batchAnswered(reply, false, pass, working);
+            if (auto page = weak.lock()) page->batchAnswered(reply, false, pass, *working);
         },
         [weak, pass, working](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto page = weak.lock()) page->batchAnswered(PlistValue(), true, pass, working);
+            if (auto page = weak.lock()) page->batchAnswered(PlistValue(), true, pass, *working);
         });
+    if (pass == _pass) holdPassRequest(kBatchQueryPath, before);
 }
 
-void SALanSearchController::passEnded(int pass) {
+void SALanSearchController::passEnded(int pass, bool answered) {
     if (pass != _pass) return;
+    // What the service answered for is not asked again in this search; a failed pass's devices may be.
+    if (answered)
+        for (const auto& model : _inPass) _settled.insert(model->sn);
     _inPass.clear();
+    _passRequest.reset();
     showWhichView();
 }
 
 void SALanSearchController::batchAnswered(const PlistValue& reply, bool failed, int pass,
                                           std::map<std::string, SALanAddDeviceModel::Ptr> working) {
     if (pass != _pass) return;
+    _passRequest.reset();
     const auto base = failed ? nullptr : mj_objectWithKeyValues<SABaseModel>(reply);
-    if (!base || base->code() != 1000 || !base->data().isArray()) return passEnded(pass);
+    if (!base || base->code() != 1000 || !base->data().isArray()) return passEnded(pass, false);
     std::map<std::string, SALanAddDeviceModel::Ptr> kept;
     for (const PlistValue& element : base->data().arrayValue()) {
         const auto known = mj_objectWithKeyValues<SALanProtocolModel>(element);
@@ -198,16 +278,17 @@ void SALanSearchController::batchAnswered(const PlistValue& reply, bool failed, 
 }
 
 void SALanSearchController::otherGetDeviceListRequest(std::map<std::string, SALanAddDeviceModel::Ptr> kept, int pass) {
-    if (kept.empty()) return passEnded(pass);
+    if (kept.empty()) return passEnded(pass, true);
     auto weak = NSWeak(this);
     auto held = std::make_shared<std::map<std::string, SALanAddDeviceModel::Ptr>>(std::move(kept));
+    const NSUInteger before = newestDeviceTask();
     SAHomeModuleRequest::getDeviceListWithParame(
         NSDictionary{},
         [weak, pass, held](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
             auto page = weak.lock();
             if (!page || pass != page->_pass) return;
             const auto base = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (!base || base->code() != 1000) return page->passEnded(pass);
+            if (!base || base->code() != 1000) return page->passEnded(pass, false);
             for (const PlistValue& device : base->data()["deviceList"].arrayValue()) {
                 const PlistValue& serial = device["deviceSn"];
                 if (serial.isString()) held->erase(serial.stringValue());
@@ -217,11 +298,12 @@ void SALanSearchController::otherGetDeviceListRequest(std::map<std::string, SALa
                 if (model->active_status == 2) page->deviceArr.insert(page->deviceArr.begin(), model);
                 else page->deviceArr.push_back(model);
             }
-            page->passEnded(pass);
+            page->passEnded(pass, true);
         },
         [weak, pass](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            if (auto page = weak.lock()) page->passEnded(pass);
+            if (auto page = weak.lock()) page->passEnded(pass, false);
         });
+    if (pass == _pass && !_inPass.empty()) holdPassRequest(kDeviceListPath, before);
 }
 
 void SALanSearchController::showWhichView() {

@@ -1,13 +1,19 @@
 #pragma once
 // Finds the devices on the phone's own network through the player SDK, asks the service what each is and drops
 // those the account holds, lists the rest (those awaiting activation first) and adds a row's device, or opens
-// the activation page for a factory-fresh one. A pass runs at a time: a reply during a pass starts a new one
-// over the devices of both, and the earlier pass's answers are dropped, so no device shows twice.
+// the activation page for a factory-fresh one. Replies are gathered until they pause, and a pass asks only
+// about serials no earlier pass of the search settled. A pass runs at a time: one that starts while another
+// waits for the service cancels that one's request and takes its devices along, so no device shows twice and
+// no serial is asked twice. A search takes a bounded number of replies; later ones are ignored.
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "Foundation/NSTimer.h"
+#include "Foundation/NSURLSession.h"
 
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "UIKit/UIButton.h"
@@ -24,6 +30,13 @@ class SALanSearchController : public SABaseViewController,
 public:
     using Ptr = std::shared_ptr<SALanSearchController>;
     static constexpr int kSearchMilliseconds = 8000;
+    // A pass starts once the replies pause this long, and no reply waits longer than kLongestWait for one.
+    static constexpr double kReplyPause = 0.3;
+    static constexpr double kLongestWait = 1.0;
+    // The replies one search takes: a network answering without end (or a hostile one) is not read on.
+    static constexpr int kMostReplies = 256;
+
+    ~SALanSearchController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -56,15 +69,31 @@ public:
     UIView::Ptr reSearchView;
     UIButton::Ptr reSearchButton;
 
-    // Tests: passes started, and whether one waits for the service.
+    // Tests: passes started, whether one waits (for the replies to pause or for the service), the replies
+    // this search took.
     int passesStarted() const { return _pass; }
-    bool passUnderWay() const { return !_inPass.empty(); }
+    bool passUnderWay() const { return !_inPass.empty() || _pauseTimer != nullptr; }
+    int repliesTaken() const { return _replies; }
 
 private:
     // The pass's own results (serial list, working map) once the service answered; a stale pass ends here.
     void batchAnswered(const PlistValue& reply, bool failed, int pass, std::map<std::string, SALanAddDeviceModel::Ptr> working);
-    void passEnded(int pass);
+    // answered: the service answered for the pass's devices (listed or not), so they are settled.
+    void passEnded(int pass, bool answered);
+    void takeReply(const PlistValue& devices);
+    void endPause();
+    // The request of the pass under way ends; its answer would be dropped anyway.
+    void cancelPassRequest();
+    void holdPassRequest(const std::string& path, NSUInteger newerThan);
     int _pass = 0;
     // The devices of the pass under way, given again to a pass that replaces it.
     std::vector<SALanAddDeviceModel::Ptr> _inPass;
+    // Records of replies since the last pass began, waiting for the replies to pause.
+    std::vector<SALanAddDeviceModel::Ptr> _waiting;
+    // Serials whose pass ended in this search: listed, or dropped by the service or the account.
+    std::set<std::string> _settled;
+    int _replies = 0;
+    std::shared_ptr<NSTimer> _pauseTimer;
+    double _firstWaiting = -1;  // clock time of the oldest reply waiting for a pass
+    std::weak_ptr<NSURLSessionTask> _passRequest;
 };

@@ -126,7 +126,13 @@ UIView::Ptr SAReadyConfigVC::creatOnConfigView(const NSDictionary& step, NSInteg
     row->addSubview(badge);
     auto text = NSNew<UILabel>();
     const CGFloat left = CGRectGetMaxX(badge->frame()) + 4 * s;
-    text->setFrame(CGRectMake(left, badge->frame().origin.y - 4 * s, std::max<CGFloat>(0, 342 * s - 4 * s - CGRectGetMaxX(badge->frame())), 40 * s));
+    // The text beside the badge takes the row's height (centred on the badge as a line of its own would be):
+    // the English steps need several lines in the column left of the picture, and shrink on a narrow phone.
+    const CGFloat textHeight = std::max<CGFloat>(40 * s, pictureSize.height);
+    text->setFrame(CGRectMake(left, CGRectGetMidY(badge->frame()) - textHeight / 2,
+                              std::max<CGFloat>(0, 342 * s - 4 * s - CGRectGetMaxX(badge->frame())), textHeight));
+    text->setAdjustsFontSizeToFitWidth(true);
+    text->setMinimumScaleFactor(0.6);
     text->setTextColor(UIColor::colorWithRed(0.2, 0.2, 0.2, 1));
     text->setFont(UIFont::systemFontOfSize(14));
     text->setTextAlignment(NSTextAlignmentLeft);

@@ -133,6 +133,8 @@ void SASetWifiViewController::creatUI() {
         dot->layer()->setCornerRadius(3);
         auto text = Hotspot::label(setWifiText(tips[i]), UIFont::systemFontOfSize(14), "#999999");
         text->setFrame(CGRectMake(35 + 6 + 12, 0, width - 53, 18));
+        text->setAdjustsFontSizeToFitWidth(true);
+        text->setMinimumScaleFactor(0.7);
         strip->addSubview(dot);
         strip->addSubview(text);
         myScrollView->addSubview(strip);

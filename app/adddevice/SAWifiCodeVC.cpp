@@ -21,6 +21,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UITapGestureRecognizer.h"
 #include "adddevice/SADeviceAddProgressVC.h"
+#include "adddevice/SAHotspotPageParts.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/tools/QZCSystemSoundHelper.h"
 #include "common/tools/SARSA.h"
@@ -74,13 +75,8 @@ void SAWifiCodeVC::viewWillDisappear(bool animated) {
 
 void SAWifiCodeVC::setupNavi() {
     hiddenNaviBarLine();
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
     auto weak = NSWeak<SAWifiCodeVC>(this);
-    _helpButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    _helpButton->setFrame(CGRectMake(0, 0, 32, 30));
-    _helpButton->setTitle(NSLocalizedString("device_scane_help", ""), UIControlStateNormal);
-    _helpButton->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    _helpButton->titleLabel()->setFont(UIFont::systemFontOfSize(std::min(screen.width, screen.height) / 375 * 14));
+    _helpButton = SAHotspotPageParts::navigationTextButton(NSLocalizedString("device_scane_help", ""));
     _helpButton->setAccessibilityIdentifier("wifiCodeHelp");
     _helpButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->helpClick();

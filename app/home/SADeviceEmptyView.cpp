@@ -30,6 +30,8 @@ void SADeviceEmptyView::initWithFrame(CGRect frame) {
     _tipsLab->setTextColor(LVColor::lv_colorWithHexString("#333333"));
     _tipsLab->setFont(UIFont::systemFontOfSize(emptyFontScale() * 14, UIFontWeightRegular));
     _tipsLab->setTextAlignment(NSTextAlignmentCenter);
+    // A longer state (no service) takes the lines it needs; the layout sizes the label to its text.
+    _tipsLab->setNumberOfLines(0);
     addSubview(_tipsLab);
 
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);

@@ -142,6 +142,7 @@ void SAHomeCollectionCell::initWithFrame(CGRect frame) {
     _moreBtn->setImage(UIImage::imageNamed("home_more"), UIControlStateNormal);
     // How the steps scripts find a card's menu ("tap #homeCardMore near NAME").
     _moreBtn->setAccessibilityIdentifier("homeCardMore");
+    _imgView->setAccessibilityIdentifier("homeCardImage");
     _bottomView->addSubview(_moreBtn);
 
     auto weak = NSWeak(this);

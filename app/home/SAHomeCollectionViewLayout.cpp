@@ -1,5 +1,7 @@
 #include "home/SAHomeCollectionViewLayout.h"
 
+#include <algorithm>
+
 #include "UIKit/UIApplication.h"
 #include "UIKit/UICollectionView.h"
 #include "UIKit/UIScreen.h"
@@ -91,7 +93,12 @@ void SAHomeCollectionViewLayout::setCellFrameWith(std::vector<UICollectionViewLa
 
 std::vector<UICollectionViewLayoutAttributes> SAHomeCollectionViewLayout::layoutAttributesForElementsInRect(
     CGRect rect) const {
-    auto attrs = UICollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+    // Rows are centred as wholes: a narrow rectangle (a touch's point) would otherwise see one card of a pair
+    // alone and move it to the pair's left place, so that the right card of a row could never be found there.
+    const auto cv = collectionView();
+    const CGFloat contentWidth = std::max(cv ? cv->bounds().size.width : 0, collectionViewContentSize().width);
+    auto attrs = UICollectionViewFlowLayout::layoutAttributesForElementsInRect(
+        CGRectMake(0, rect.origin.y, std::max(contentWidth, CGRectGetMaxX(rect)), rect.size.height));
     if (_adjustHeaderAndFooterLayout) {
         for (auto& attributes : attrs) {
             if (isCard(attributes)) continue;
@@ -126,6 +133,7 @@ std::vector<UICollectionViewLayoutAttributes> SAHomeCollectionViewLayout::layout
         setCellFrameWith(row, rowWidth);
         rowWidth = 0;
     }
+    std::erase_if(attrs, [&rect](const UICollectionViewLayoutAttributes& a) { return !CGRectIntersectsRect(a.frame(), rect); });
     attrs.insert(attrs.end(), _decorationViewAttrs.begin(), _decorationViewAttrs.end());
     return attrs;
 }

@@ -70,6 +70,9 @@ public:
     int pendingPrivacyQueries() const { return _privacyOpen; }
     // List replies and failures handled since the page loaded.
     int loadsAnswered() const { return _loadsAnswered; }
+    // The last list request found no service: the cards show the states of the last list that came, and the
+    // summary line (or the empty state) says so, until a reply comes again.
+    bool isServiceUnreachable() const { return _serviceUnreachable; }
 
     void refreshDeviceList();
     void noNet();
@@ -146,6 +149,8 @@ private:
     void requestScene();
     // A list request that got no reply: the page stays as it is.
     void listRequestFailed();
+    void serviceLost();
+    void serviceAnswered();
     // Whether a list of a successful reply reads (an array); else the failure is told and the page stays.
     bool showsReadableList(const PlistValue& list);
     void showList(const std::vector<SADeviceModel::Ptr>& devices, const std::vector<SAChannelModel::Ptr>& channels,
@@ -168,6 +173,7 @@ private:
     int _privacyOpen = 0;
     int _loadsAnswered = 0;
     bool _privacyRunning = false;
+    bool _serviceUnreachable = false;
     std::weak_ptr<SADeviceEmptyView> _emptyView;
     NSInteger _index = 0;
     NSInteger _type = 0;

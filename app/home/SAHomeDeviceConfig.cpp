@@ -41,6 +41,8 @@ const std::pair<const char*, const char*> kAbilities[] = {
     {"wifinetworkconfig", "wifinetworkconfig"},
     {"lannetworkconfig", "lannetworkconfig"},
     {"mediaencryption", "device_media_encrypt"},
+    // Cameras report their cover alarm in the same list, and the settings page shows its row by it.
+    {"coveralarm", "device_video_cover"},
 };
 
 }  // namespace

@@ -167,6 +167,7 @@ void SAHomeViewContrller::setupView() {
     _switchBtn->setImage(grid, UIControlStateNormal);
     _switchBtn->setImage(UIImage::imageNamed("home_vline"), UIControlStateSelected);
     _switchBtn->setSelected(SAUserDefaultsTools::getHomeListPicType());
+    _switchBtn->setAccessibilityIdentifier("homeCardSize");
     auto weak = NSWeak<SAHomeViewContrller>(this);
     _switchBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->swClick();

@@ -360,14 +360,7 @@ void SARTVideoPreviewViewController::seeBackAction() {
         entry->isCloud = false;
         playback = first;
     }
-    entry->devideSn = channel->deviceSn;
-    entry->dataSource.assign(_dataSource.rbegin(), _dataSource.rend());
-    entry->timeBitmap = timeBitmap;
-    entry->channelId = channel->remoteChannel();
-    entry->selectLocalChannel = selectLocalChannel;
-    entry->isFromHome = false;
-    entry->channelModel = channel;
-    entry->currentDate = playBackDate;
+    entry->takeLiveDay(channel, _dataSource, timeBitmap, selectLocalChannel, playBackDate);
     if (channel->accessProtocol != "ROROZEDA2") {
         entry->isSupportCloudBack = window->isSupportCloudBack();
         entry->isSupportLocalBack = window->isSupportLocalBack();

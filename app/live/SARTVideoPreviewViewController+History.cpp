@@ -21,6 +21,7 @@
 #include "network/requests/SACloudStorageRequest.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAPBVideoRequest.h"
+#include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -373,17 +374,24 @@ void SARTVideoPreviewViewController::didHistoryVideoSelectIndex(NSInteger index)
     for (int local = 1; local <= 16; ++local) sdk->disconnect(local);
     for (const auto& each : allConnectViewCManager->videosArray)
         if (each) each->setVideoStatus(0);
-    auto playback = NSNew<SAVideoPlayBackViewController>();
-    playback->selectLocalChannel = selectLocalChannel;
-    playback->devideSn = channel->deviceSn;
-    playback->dataSource.assign(_dataSource.rbegin(), _dataSource.rend());
-    playback->timeBitmap = timeBitmap;
-    playback->currentFileModel = _dataSource[size_t(index)];
-    playback->channelId = channel->remoteChannel();
-    playback->isCloud = historyView->getCloudBtnStatus();
-    playback->channelModel = channel;
-    playback->currentDate = playBackDate;
-    playback->isSupportCloudBack = window->isSupportCloudBack();
-    playback->isSupportLocalBack = window->isSupportLocalBack();
+    // A second-generation channel's recordings are on its card and play on the time axis of its own page; the
+    // other channels' strip lists the cloud protocol's sources.
+    SABaseViewController::Ptr playback;
+    SAPlayBackEntry* entry = nullptr;
+    if (channel->accessProtocol == "ROROZEDA2") {
+        auto two = NSNew<SAVideoPlayBackControllerForTwo>();
+        two->currentFileModel = _dataSource[size_t(index)];
+        entry = two.get();
+        playback = two;
+    } else {
+        auto cloudPage = NSNew<SAVideoPlayBackViewController>();
+        cloudPage->currentFileModel = _dataSource[size_t(index)];
+        entry = cloudPage.get();
+        entry->isCloud = historyView->getCloudBtnStatus();
+        entry->isSupportCloudBack = window->isSupportCloudBack();
+        entry->isSupportLocalBack = window->isSupportLocalBack();
+        playback = cloudPage;
+    }
+    entry->takeLiveDay(channel, _dataSource, timeBitmap, selectLocalChannel, playBackDate);
     if (auto navigation = navigationController()) navigation->pushViewController(playback, true);
 }

@@ -19,6 +19,7 @@
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIWindow.h"
 #include "cloud/SACloudStorageController.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/NBVTimeOutTools.h"
@@ -595,14 +596,9 @@ void SARTVideoPreviewViewController::afterLandEnterForegroundChange() {
 // ---- The mobile-network prompt and pause ----
 
 void SARTVideoPreviewViewController::chenNetworkState() {
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
-    if (SAVideoTool::getCurrentViewController().get() != this) return;
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
-        if (status != 1) return;
-        dispatch_async(dispatch_get_main_queue(), [weak] {
-            if (auto page = weak.lock()) page->showNetAlert();
-        });
+    SAMobileDataAlert::whenDue(this, [weak] {
+        if (auto page = weak.lock()) page->showNetAlert();
     });
 }
 
@@ -610,24 +606,17 @@ void SARTVideoPreviewViewController::showNetAlert() {
     if (hasShowNetTip) return;
     hasShowNetTip = true;
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    netAlertView = SAAlertView::showWithTitle(
-        NSLocalizedString("tvm_move_net_see_video", ""), NSLocalizedString("tvm_no_alert", ""),
-        {NSLocalizedString("tvm_pause_play", ""), NSLocalizedString("tvm_continue_play", "")},
+    netAlertView = SAMobileDataAlert::show(
+        SAMobileDataAlert::videoTexts(),
         [weak](bool selected) {
             if (auto page = weak.lock()) page->isCloseMobileNetAert = selected;
         },
-        [weak](NSInteger index) {
+        [weak] {
             auto page = weak.lock();
-            if (!page) return;
-            if (index == 1) {
-                if (page->isCloseMobileNetAert)
-                    SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
-                else
-                    SAUserDefaultsTools::updateMobileNetworkShowDate();
-            } else if (index == 0) {
-                page->playVideoActionWithState(true);
-                SAUserDefaultsTools::updateMobileNetworkShowDate();
-            }
+            return page && page->isCloseMobileNetAert;
+        },
+        [weak] {
+            if (auto page = weak.lock()) page->playVideoActionWithState(true);
         });
 }
 

@@ -2,7 +2,9 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UINavigationController.h"
+#include "UIKit/UINavigationItem.h"
 #include "common/hud/STProgressHUD.h"
 #include "home/SAHomeViewContrller.h"
 #include "messages/list/SAMessageWarnViewController.h"
@@ -18,6 +20,9 @@ SAMessageViewController::~SAMessageViewController() {
 void SAMessageViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     view()->setBackgroundColor(UIColor::whiteColor());
+    // The navigation's back button, named for the steps scripts.
+    for (const auto& item : navigationItem()->leftBarButtonItems())
+        if (item && item->customView()) item->customView()->setAccessibilityIdentifier("messageCenterBack");
     // The alarm page is the centre's first page.
     _warnPage = NSNew<SAMessageWarnViewController>();
     addChildViewController(_warnPage);

@@ -23,5 +23,6 @@ void SAPushToken::moveFromUserDefaults() {
     auto clear = defaults->stringForKey(kPushTokenItem).value_or("");
     if (!clear.empty() && token().empty() && !saveToken(clear)) return;
     defaults->removeObjectForKey(kPushTokenItem);
-    defaults->synchronize();
+    // A credential leaves the clear file at once, even while the launch holds its other saves back.
+    defaults->synchronizeAndWait();
 }

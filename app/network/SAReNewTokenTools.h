@@ -3,7 +3,9 @@
 // the lock guards additions to the queue and changes of isReNewing. Replies arrive on the main thread.
 // Every queued request is answered once: replayed after a renewal with code 1000 (at most once: a replay
 // that is refused again fails), else failed with an empty error, also when the renewal fails in
-// transport or is answered with a sign-out code.
+// transport or is answered with a sign-out code. One renewal is out at a time; requests are queued before it
+// starts and replayed in order through the client and method that took each. A 2301 or 2302 to a request sent
+// with a token that was renewed meanwhile is sent again at once, without a second renewal.
 
 #include <memory>
 #include <mutex>

@@ -3,6 +3,18 @@
 // queueing for renewal, full path, bearer header, time-out), the sending, the reading of the reply code
 // and the transport-failure handling, the forced sign-out and the debug log. The clients differ only in
 // the hooks below. Main thread, except signOutAction and request (see there).
+//
+// SARequestManager (the account service, realm prefix, owner of the network `status`) and
+// SADeviceRequestManager (the device service, paths as given) take this road: the network check (status 0
+// or -1: the caller's fail block at once with Cocoa 404, nothing sent or queued), the token check
+// (SAReNewTokenTools::checkToken on SAUserInfo::secondsSinceTokenSaved), the full path, the bearer header
+// (removed when the token is empty), the time-out (20 s, or "satimeoutInterval" for that one request; it bounds
+// the whole request, so a reply trickling in is stopped then and fails as a time-out), the sending by method,
+// then the reply's "code". A reply that is not an object, or whose "code" is neither a number nor a numeric
+// text, takes the transport-failure path (SARequestErrorDomain 3840). The forced sign-out (signOutAction):
+// AppDelegate::stopPush, SAMallTool::loginOutMethod, SAUserInfo::clearUserToken, the tab bar back to tab 0 at
+// its root, the HUDs hidden and UIWindowExtension::logout. POSTs of both clients and the renewal are written to
+// SARequestLog ("AcoountLOG" and "SaasLOG") with "<base URL> <full path>".
 
 #include <cstdint>
 #include <functional>

@@ -186,23 +186,16 @@ void SAAPFirstPlayBackController::viewWillLayoutSubviews() {
     if (!videoControlView || isLand) return;
     const CGFloat width = shortSide(), height = view()->bounds().size.height;
     landBackBtn->setFrame(CGRectMake(44, apTurnScaled(15), 100, apTurnScaled(30)));
-    videoPanlView->setFrame(CGRectMake(0, videoHeight() - apTurnScaled(50), width, apTurnScaled(50)));
     landPlayBtn->setFrame(
         CGRectMake((longSide() - apTurnScaled(42)) / 2, width - apTurnScaled(130), apTurnScaled(42), apTurnScaled(42)));
-    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, apTurnScaled(56)));
-    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, apTurnScaled(12)));
+    const auto space = SAPlaybackLayout::placePortraitColumn(
+        {previewView, videoPanlView, videoControlView, separatorView, dateHeaderView, bottomView, seebackBtn}, height);
     layoutPortraitSlider();
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, apTurnScaled(44)));
-    SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
-    const CGFloat bar = apTurnScaled(44) + lvTabbarSafeBottomMargin();
-    bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
-    seebackBtn->setFrame(CGRectMake(0, 0, width, apTurnScaled(44)));
     if (timeControll) {
-        const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
-        const CGFloat bottom = bottomView->isHidden() ? height : bottomView->frame().origin.y;
+        const CGFloat bottom = bottomView->isHidden() ? height : space.bottom;
         CGRect frame = timeControll->frame();
-        frame.origin.y = top;
-        frame.size.height = std::max<CGFloat>(bottom - top, 0);
+        frame.origin.y = space.top;
+        frame.size.height = std::max<CGFloat>(bottom - space.top, 0);
         timeControll->setFrame(frame);
     }
     layoutPrivacyBadge(false);
@@ -309,15 +302,9 @@ void SAAPFirstPlayBackController::fixProgressPositionWithScreen(bool landscape) 
 void SAAPFirstPlayBackController::changeOperationButtonStatus(bool landscape) {
     auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
     auto& rate = videoPanlView->controlView()->rateLab();
-    if (landscape) {
-        lanRightView->centerBtn()->setSelected(record->isSelected());
-        lanLeftView->downBtn()->setSelected(videoPanlView->soundBtn()->isSelected());
-        landPlayBtn->setSelected(playBtn->isSelected());
-        vRateLabel->setText(rate->text());
-    } else {
-        record->setSelected(lanRightView->centerBtn()->isSelected());
-        videoPanlView->soundBtn()->setSelected(lanLeftView->downBtn()->isSelected());
-        playBtn->setSelected(landPlayBtn->isSelected());
-        rate->setText(vRateLabel->text());
-    }
+    SAPlaybackTurn::carrySelection({{record, lanRightView->centerBtn()}, {videoPanlView->soundBtn(), lanLeftView->downBtn()},
+                                    {playBtn, landPlayBtn}},
+                                   landscape);
+    if (landscape) vRateLabel->setText(rate->text());
+    else rate->setText(vRateLabel->text());
 }

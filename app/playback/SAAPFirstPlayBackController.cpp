@@ -23,6 +23,7 @@
 #include "live/SAVideoPrivacyShowView.h"
 #include "playback/SANimbravaPlackFileManger.h"
 #include "playback/SAPlayBackListController.h"
+#include "playback/SAPlaybackFaults.h"
 #include "playback/SASANimbravaPlayBackDatesModel.h"
 
 namespace {
@@ -266,7 +267,7 @@ void SAAPFirstPlayBackController::applyListReply(const PlistValue& data) {
     if (!data.isDictionary()) return noReply();
     dataModel = mj_objectWithKeyValues<SANimbravaPlaybackFileModel>(data);
     if (dataModel && dataModel->result && !dataModel->result->records.empty()) recordsFound();
-    else noRecord();
+    else noRecord(SAPlaybackFaults::deviceListFailureText(data));
 }
 
 void SAAPFirstPlayBackController::recordsFound() {
@@ -285,7 +286,7 @@ void SAAPFirstPlayBackController::recordsFound() {
     startPlayVideoWithFileIndex(0);
 }
 
-void SAAPFirstPlayBackController::noRecord() {
+void SAAPFirstPlayBackController::noRecord(const std::string& refused) {
     dateHeaderView->setCurrentDate(currentDate);
     dateHeaderView->setVideoRecordCount(0);
     QZSPlayerSDK::shareInstanceSDK()->disconnect(kLocalChannel);
@@ -294,7 +295,8 @@ void SAAPFirstPlayBackController::noRecord() {
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     previewView->areaStopTimerAndProgress();
-    previewView->otherBackShowSingleLabel(apFirstPlaybackText("tvm_no_record"), true);
+    // A device that refused or did not answer says so: its day is not known to be empty.
+    previewView->otherBackShowSingleLabel(refused.empty() ? apFirstPlaybackText("tvm_no_record") : refused, true);
     if (timeControll) timeControll->timeScrollView()->setContentOffset(CGPointZero);
     playBtn->setEnabled(false);
     landPlayBtn->setEnabled(false);

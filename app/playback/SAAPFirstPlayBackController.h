@@ -216,7 +216,8 @@ protected:
     void setUI();
     void addObserve();
     void recordsFound();
-    void noRecord();
+    // refused: the device's own words when its reply was a refusal rather than a list.
+    void noRecord(const std::string& refused = {});
     void noReply();
     void applyListReply(const PlistValue& data);
     void applyMonthReply(const PlistValue& data);

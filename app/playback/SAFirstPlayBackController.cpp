@@ -6,12 +6,14 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SACommonTools.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "live/SAAllConnectViewController.h"
 #include "network/requests/SAVideoRequest.h"
+#include "playback/SAPlaybackFaults.h"
 
 namespace {
 
@@ -98,9 +100,10 @@ void SAFirstPlayBackController::requestForPlayBackListWithStartTime(const std::s
                 if (auto page = weak.lock()) page->connectInfoAnswered(round, reply, start, end);
             });
         },
-        [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-            dispatch_async(dispatch_get_main_queue(), [weak, round] {
-                if (auto page = weak.lock()) page->connectInfoFailed(round, std::string());
+        [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError& error) {
+            const std::string why = SAPlaybackFaults::serviceFailureText(error);
+            dispatch_async(dispatch_get_main_queue(), [weak, round, why] {
+                if (auto page = weak.lock()) page->connectInfoFailed(round, why);
             });
         });
 }
@@ -180,33 +183,25 @@ void SAFirstPlayBackController::fileWithoutPath(NSInteger index) {
 // ---- The mobile-data warning ----
 
 void SAFirstPlayBackController::chenNetworkState() {
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
-    if (SAVideoTool::getCurrentViewController().get() != this) return;
     const std::weak_ptr<SAFirstPlayBackController> weak = self<SAFirstPlayBackController>();
-    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
-        if (status != 1) return;
-        dispatch_async(dispatch_get_main_queue(), [weak] {
-            auto page = weak.lock();
-            if (!page || page->netAlertView) return;
-            page->isCloseMobileNetAert = false;
-            page->netAlertView = SAAlertView::showWithTitle(
-                firstPlaybackText("tvm_move_net_see_video"), firstPlaybackText("tvm_no_alert"),
-                {firstPlaybackText("tvm_pause_play"), firstPlaybackText("tvm_continue_play")},
-                [weak](bool selected) {
-                    if (auto shown = weak.lock()) shown->isCloseMobileNetAert = selected;
-                },
-                [weak](NSInteger index) {
-                    auto shown = weak.lock();
-                    if (!shown) return;
-                    shown->netAlertView.reset();
-                    if (index == 1) {
-                        if (shown->isCloseMobileNetAert) SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
-                        else SAUserDefaultsTools::updateMobileNetworkShowDate();
-                    } else if (index == 0) {
-                        shown->playVideoActionWithState(true);
-                        SAUserDefaultsTools::updateMobileNetworkShowDate();
-                    }
-                });
-        });
+    SAMobileDataAlert::whenDue(this, [weak] {
+        auto page = weak.lock();
+        if (!page || page->netAlertView) return;
+        page->isCloseMobileNetAert = false;
+        page->netAlertView = SAMobileDataAlert::show(
+            SAMobileDataAlert::videoTexts(),
+            [weak](bool selected) {
+                if (auto shown = weak.lock()) shown->isCloseMobileNetAert = selected;
+            },
+            [weak] {
+                auto shown = weak.lock();
+                return shown && shown->isCloseMobileNetAert;
+            },
+            [weak] {
+                if (auto shown = weak.lock()) shown->playVideoActionWithState(true);
+            },
+            [weak] {
+                if (auto shown = weak.lock()) shown->netAlertView.reset();
+            });
     });
 }

@@ -26,4 +26,18 @@ struct SAPlayBackEntry {
     std::vector<SAVideoRecordFileModel::Ptr> dataSource;
     std::string timeBitmap;
     std::optional<NSDate> currentDate;
+
+    // What the live page hands over of its selected window's channel and shown day: `shown` is the strip's
+    // list as shown (last received first).
+    void takeLiveDay(const SADeviceBaseModel::Ptr& channel, const std::vector<SAVideoRecordFileModel::Ptr>& shown,
+                     const std::string& bitmap, int32_t window, const std::optional<NSDate>& day) {
+        devideSn = channel->deviceSn;
+        dataSource.assign(shown.rbegin(), shown.rend());
+        timeBitmap = bitmap;
+        channelId = channel->remoteChannel();
+        selectLocalChannel = window;
+        isFromHome = false;
+        channelModel = channel;
+        currentDate = day;
+    }
 };

@@ -61,4 +61,17 @@ void placePrivacyBadge(const UIView::Ptr& badge, bool landscape) {
     badge->setFrame(CGRectMake(right - width, lvAdaptedWidth(16), width, lvAdaptedWidth(18)));
 }
 
+PortraitSpace placePortraitColumn(const PortraitColumn& column, CGFloat height) {
+    const CGFloat width = shortSide();
+    column.panel->setFrame(CGRectMake(0, videoHeight() - lvAdaptedWidth(50), width, lvAdaptedWidth(50)));
+    column.toolBar->setFrame(CGRectMake(0, CGRectGetMaxY(column.video->frame()), width, lvAdaptedWidth(56)));
+    column.separator->setFrame(CGRectMake(0, CGRectGetMaxY(column.toolBar->frame()), width, lvAdaptedWidth(12)));
+    column.dateHeader->setFrame(CGRectMake(0, CGRectGetMaxY(column.separator->frame()), width, lvAdaptedWidth(44)));
+    placeDateHeaderBorder(column.dateHeader, width);
+    const CGFloat bar = lvAdaptedWidth(44) + lvTabbarSafeBottomMargin();
+    column.bottomBar->setFrame(CGRectMake(0, height - bar, width, bar));
+    column.backToLive->setFrame(CGRectMake(0, 0, width, lvAdaptedWidth(44)));
+    return {CGRectGetMaxY(column.dateHeader->frame()), height - bar};
+}
+
 }  // namespace SAPlaybackLayout

@@ -9,7 +9,7 @@
 
 // Views and places the playback pages that play through the player SDK share: the screen's sides in either
 // orientation, the portrait video height (1080 / 1980 of the width), the video window, the landscape back
-// button, the date header's bottom border and the privacy badge.
+// button, the date header's bottom border, the privacy badge and the portrait column under the video.
 namespace SAPlaybackLayout {
 
 using SALiveScreen::longSide;
@@ -25,5 +25,16 @@ UIButton::Ptr makeLandBackButton(const std::string& identifier, std::function<vo
 void placeDateHeaderBorder(const UIView::Ptr& header, CGFloat width);
 // Right edge at the page's (44 points inside it in landscape), top 16, height 18, width at least 74.
 void placePrivacyBadge(const UIView::Ptr& badge, bool landscape);
+
+// The portrait column under the video, top down: the video's panel over its bottom, the tool bar, the separator,
+// the date header with its border; and the bottom bar with the back-to-live button. Returns the space between
+// the header and the bar for the page's own ruler or axis.
+struct PortraitColumn {
+    UIView::Ptr video, panel, toolBar, separator, dateHeader, bottomBar, backToLive;
+};
+struct PortraitSpace {
+    CGFloat top = 0, bottom = 0;
+};
+PortraitSpace placePortraitColumn(const PortraitColumn& column, CGFloat height);
 
 }  // namespace SAPlaybackLayout

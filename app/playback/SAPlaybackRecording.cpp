@@ -67,6 +67,7 @@ void SAPlaybackRecording::event(int state, const NSDictionary& recordInfo, Finis
         counter->takeOffView(false);
         break;
     case 8:
+        // A stop that wrote no file: the SDK tells no other event of it, so nothing records any more.
         video->setIsRecordingVideo(false);
         for (const auto& button : recordButtons)
             if (button) button->setSelected(false);

@@ -22,4 +22,11 @@ void tellLayout(SAVideoView& video, int channel, bool landscape) {
     defaults->synchronize();
 }
 
+void carrySelection(std::initializer_list<ButtonPair> pairs, bool landscape) {
+    for (const ButtonPair& pair : pairs) {
+        if (landscape) pair.landscape->setSelected(pair.portrait->isSelected());
+        else pair.portrait->setSelected(pair.landscape->isSelected());
+    }
+}
+
 }  // namespace SAPlaybackTurn

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
+#include "UIKit/UIButton.h"
 #include "UIKit/UIScrollView.h"
 #include "network/devicelink/SAVideoView.h"
 
@@ -17,5 +19,12 @@ void resetZoom(SAVideoView& video, const std::weak_ptr<UIScrollViewDelegate>& de
 // After the new layout: the SDK draws into the window's new bounds, and "GYLand" (the pop-ups read it to place
 // themselves) follows the turn.
 void tellLayout(SAVideoView& video, int channel, bool landscape);
+
+// The controls both layouts have, each as a portrait button and its landscape twin: the side turned to takes
+// the other side's selection.
+struct ButtonPair {
+    UIButton::Ptr portrait, landscape;
+};
+void carrySelection(std::initializer_list<ButtonPair> pairs, bool landscape);
 
 }  // namespace SAPlaybackTurn

@@ -11,6 +11,7 @@
 #include "common/tools/SATimeSliderTools.h"
 #include "common/tools/ToolBox.h"
 #include "playback/SANimbravaPlackFileManger.h"
+#include "playback/SAPlaybackFaults.h"
 #include "playback/SASANimbravaPlayBackDatesModel.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "playback/SAVideoTimeInfoModel.h"
@@ -100,8 +101,9 @@ void SAVideoPlayBackControllerForTwo::getPlayBackListWithDate(const std::optiona
 void SAVideoPlayBackControllerForTwo::playBackRecordListData(const PlistValue& data) {
     // Parsed here on the SDK's thread; the page acts on the main queue.
     const auto model = mj_objectWithKeyValues<SANimbravaPlaybackFileModel>(data);
+    const std::string refused = SAPlaybackFaults::deviceListFailureText(data);
     const auto weak = weakSelf();
-    dispatch_async(dispatch_get_main_queue(), [weak, model] {
+    dispatch_async(dispatch_get_main_queue(), [weak, model, refused] {
         auto page = weak.lock();
         if (!page || page->_isLeft) return;
         ++page->_listAnswered;
@@ -109,14 +111,15 @@ void SAVideoPlayBackControllerForTwo::playBackRecordListData(const PlistValue& d
         if (page->_listAnswered < page->_listSent) return;
         page->_listAnswered = page->_listSent;
         STProgressHUD::dismiss();
-        page->manageCallBackDeviceRecFileListCallBack(model);
+        page->manageCallBackDeviceRecFileListCallBack(model, refused);
     });
 }
 
-void SAVideoPlayBackControllerForTwo::manageCallBackDeviceRecFileListCallBack(const SANimbravaPlaybackFileModel::Ptr& model) {
+void SAVideoPlayBackControllerForTwo::manageCallBackDeviceRecFileListCallBack(const SANimbravaPlaybackFileModel::Ptr& model,
+                                                                               const std::string& refused) {
     if (!model || !model->result || model->result->records.empty()) {
         hasRecord = false;
-        return noFile();
+        return noFile(refused);
     }
     hasRecord = true;
     playBackListArray.clear();
@@ -151,11 +154,12 @@ void SAVideoPlayBackControllerForTwo::toPlayVideoWithModel(const SANimbravaPlayb
                               previewView->videoView(), "1", 0);
 }
 
-void SAVideoPlayBackControllerForTwo::noFile() {
+void SAVideoPlayBackControllerForTwo::noFile(const std::string& refused) {
     previewView->setVideoStatus(5);
     previewView->setIsShowVideoView(5);
     previewView->areaStopTimerAndProgress();
-    previewView->otherBackShowSingleLabel(forTwoDaysText("tvm_no_record"), true);
+    // A device that refused or did not answer says so: its day is not known to be empty.
+    previewView->otherBackShowSingleLabel(refused.empty() ? forTwoDaysText("tvm_no_record") : refused, true);
     showPortraitAndLandscapePaused(true);
     modifyAllButtonGrayStatus();
     playBtn()->setEnabled(false);

@@ -162,17 +162,11 @@ void SAVideoPlayBackControllerForTwo::layoutPortrait() {
     const CGFloat width = shortSide(), height = std::max(view()->bounds().size.height, CGFloat(1));
     videoBackView->setFrame(CGRectMake(0, 0, width, videoHeight()));
     previewView->setFrame(CGRectMake(0, 0, width, videoHeight()));
-    videoPanlView->setFrame(CGRectMake(0, videoHeight() - forTwoTurnScaled(50), width, forTwoTurnScaled(50)));
-    videoControlView->setFrame(CGRectMake(0, CGRectGetMaxY(previewView->frame()), width, forTwoTurnScaled(56)));
-    separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), width, forTwoTurnScaled(12)));
-    dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), width, forTwoTurnScaled(44)));
-    SAPlaybackLayout::placeDateHeaderBorder(dateHeaderView, width);
-    const CGFloat bar = forTwoTurnScaled(44) + lvTabbarSafeBottomMargin();
-    bottomView->setFrame(CGRectMake(0, height - bar, width, bar));
-    seebackBtn->setFrame(CGRectMake(0, 0, width, forTwoTurnScaled(44)));
-    const CGFloat top = CGRectGetMaxY(dateHeaderView->frame());
+    const auto column = SAPlaybackLayout::placePortraitColumn(
+        {previewView, videoPanlView, videoControlView, separatorView, dateHeaderView, bottomView, seebackBtn}, height);
+    const CGFloat top = column.top;
     const CGFloat boxHeight =
-        std::max<CGFloat>(height - bar - top, forTwoTurnScaled(kLegendHeight) + forTwoTurnScaled(kAxisHeight));
+        std::max<CGFloat>(column.bottom - top, forTwoTurnScaled(kLegendHeight) + forTwoTurnScaled(kAxisHeight));
     bottomBoxView->setFrame(CGRectMake(0, top, width, boxHeight));
     bottomStatusTipView()->setFrame(
         CGRectMake(0, boxHeight - forTwoTurnScaled(kLegendHeight), width, forTwoTurnScaled(kLegendHeight)));
@@ -269,16 +263,13 @@ void SAVideoPlayBackControllerForTwo::changeOperationButtonStatus(bool landscape
     auto record = toolBarButton(SAPBVideoControlView::kRecordTag);
     const auto& portraitRate = videoPanlView->controlView()->rateLab();
     const auto& landRate = videoLanPanlView->controlView()->rateLab();
+    SAPlaybackTurn::carrySelection({{record, lanRightView->centerBtn()}, {videoPanlView->soundBtn(), lanLeftView->downBtn()},
+                                    {playBtn(), landPlayBtn()}},
+                                   landscape);
     if (landscape) {
-        lanRightView->centerBtn()->setSelected(record->isSelected());
-        lanLeftView->downBtn()->setSelected(videoPanlView->soundBtn()->isSelected());
-        landPlayBtn()->setSelected(playBtn()->isSelected());
         landRate->setText(portraitRate->text());
         lanRightView->downBtn()->setTitle(portraitRate->text(), UIControlStateNormal);
     } else {
-        record->setSelected(lanRightView->centerBtn()->isSelected());
-        videoPanlView->soundBtn()->setSelected(lanLeftView->downBtn()->isSelected());
-        playBtn()->setSelected(landPlayBtn()->isSelected());
         portraitRate->setText(landRate->text());
     }
 }

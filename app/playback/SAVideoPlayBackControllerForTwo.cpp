@@ -1,3 +1,4 @@
+#include "playback/SAPlaybackFaults.h"
 #include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "playback/SAPlaybackPageEvents.h"
 
@@ -11,6 +12,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIWindow.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SACommonTools.h"
@@ -243,13 +245,14 @@ void SAVideoPlayBackControllerForTwo::getVideoUrlNeedReset(bool reset) {
             page->applyRealtimeReply(reply, reset);
         });
     };
-    auto failure = [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
-        dispatch_async(dispatch_get_main_queue(), [weak, round] {
+    auto failure = [weak, round](const std::shared_ptr<NSURLSessionDataTask>&, const NSError& error) {
+        const std::string why = SAPlaybackFaults::serviceFailureText(error);
+        dispatch_async(dispatch_get_main_queue(), [weak, round, why] {
             auto page = weak.lock();
             if (!page || page->_isLeft || round != page->_realtimeSent) return;
             STProgressHUD::dismiss();
-            page->connectFailMessage("");
-            STProgressHUD::saas_otherShowErrorWithStatus(forTwoText("tvm_back_fail"));
+            page->connectFailMessage(why);
+            STProgressHUD::saas_otherShowErrorWithStatus(why);
         });
     };
     SAVideoRequest::getCloudDeviceRealtimeWithParame(body, success, failure);
@@ -380,35 +383,25 @@ void SAVideoPlayBackControllerForTwo::configVideoPrivacyView() {
 // ---- Mobile data and the guide ----
 
 void SAVideoPlayBackControllerForTwo::chenNetworkState() {
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
-    if (!isVisiblePage()) return;
     const auto weak = weakSelf();
-    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
-        if (status != 1) return;
-        dispatch_async(dispatch_get_main_queue(), [weak] {
-            if (auto page = weak.lock()) page->showMobileDataAlert();
-        });
+    SAMobileDataAlert::whenDue(this, [weak] {
+        if (auto page = weak.lock()) page->showMobileDataAlert();
     });
 }
 
 void SAVideoPlayBackControllerForTwo::showMobileDataAlert() {
     const auto weak = weakSelf();
-    SAAlertView::showWithTitle(
-        forTwoText("tvm_move_net_see_video"), forTwoText("tvm_no_alert"),
-        {forTwoText("tvm_pause_play"), forTwoText("tvm_continue_play")},
+    SAMobileDataAlert::show(
+        SAMobileDataAlert::videoTexts(),
         [weak](bool selected) {
             if (auto page = weak.lock()) page->isCloseMobileNetAert = selected;
         },
-        [weak](NSInteger index) {
+        [weak] {
             auto page = weak.lock();
-            if (!page) return;
-            if (index == 1) {
-                if (page->isCloseMobileNetAert) SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
-                else SAUserDefaultsTools::updateMobileNetworkShowDate();
-            } else if (index == 0) {
-                page->playVideoActionWithState(true);
-                SAUserDefaultsTools::updateMobileNetworkShowDate();
-            }
+            return page && page->isCloseMobileNetAert;
+        },
+        [weak] {
+            if (auto page = weak.lock()) page->playVideoActionWithState(true);
         });
 }
 

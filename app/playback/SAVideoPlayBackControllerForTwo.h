@@ -136,9 +136,11 @@ public:
     static std::pair<std::string, std::string> queryBoundsOfMonth(const NSDate& dayOfMonth);
     void getPlayBackListWithDate(const std::optional<NSDate>& date, bool reset);
     void playBackRecordListData(const PlistValue& data) override;
-    void manageCallBackDeviceRecFileListCallBack(const SANimbravaPlaybackFileModel::Ptr& model);
+    // refused: the device's own words when its reply was a refusal rather than a list.
+    void manageCallBackDeviceRecFileListCallBack(const SANimbravaPlaybackFileModel::Ptr& model,
+                                                 const std::string& refused = {});
     void toPlayVideoWithModel(const SANimbravaPlaybackFile_Records_Model::Ptr& record);
-    void noFile();
+    void noFile(const std::string& refused = {});
     void noRecordTimeScrollView();
     void playBackTimeInfoChannel(int channel, const NSDictionary& info) override;
     // A play position ("yyyy-MM-dd'T'HH:mm:ss.SSSZ") on the main queue: the axis line and the landscape time.

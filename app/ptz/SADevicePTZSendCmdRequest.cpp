@@ -26,9 +26,28 @@ NSDictionary commandOf(const char* method, const NSDictionary& parame) {
     return NSDictionary{{"method", method}, {"param", param == parame.end() ? PlistValue(NSDictionary{}) : param->second}};
 }
 
+// A 1000 reply whose "data" is there but is not the JSON text of an object: the device answered something
+// that does not read.
+bool unreadableAnswer(const PlistValue& reply) {
+    auto model = mj_objectWithKeyValues<SABaseModel>(reply);
+    if (!model || model->code() != 1000 || model->data().isNull()) return false;
+    const PlistValue& data = model->data();
+    return !data.isString() || !NSJSONSerialization::JSONObjectWithData(std::string_view(data.stringValue())).isDictionary();
+}
+
 void cloudSend(const char* method, const NSDictionary& parame, SARequestSuccess success, SARequestFail fail) {
+    // The relay fails such an answer before any screen reads it; this road does the same.
+    SARequestSuccess readable = [success = std::move(success), fail](const std::shared_ptr<NSURLSessionDataTask>& task,
+                                                                     const PlistValue& reply) {
+        if (!unreadableAnswer(reply)) {
+            if (success) success(task, reply);
+        } else if (fail) {
+            fail(task, NSError::errorWithDomain(SADevicePTZSendCmdErrorDomain, SADevicePTZSendCmdErrorUnreadable,
+                                                {{NSLocalizedDescriptionKey, "The device's answer does not read."}}));
+        }
+    };
     SAVideoRequest::devicePTZSendCmdWithParame(SADevicePTZSendCmdRequest::cloudBody(parame, commandOf(method, parame)),
-                                               std::move(success), std::move(fail));
+                                               std::move(readable), std::move(fail));
 }
 
 void sendWithModel(const char* method, const NSDictionary& parame, const SADevicePTZSendCmdRequest::Model& model,

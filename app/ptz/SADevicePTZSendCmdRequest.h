@@ -3,6 +3,8 @@
 // second-generation channel through the relay, to a cloud-protocol channel through "/v1/udms/send_ptz_cmd"
 // with the process-wide control token; first-generation channels (or none) take no such commands: nothing is
 // sent and the fail block runs at once on the main queue (SADevicePTZSendCmdErrorNoRoute), so no spinner waits.
+// A device answer that does not read (not the JSON text of an object) fails on both roads: the relay fails it
+// itself, the service's road with SADevicePTZSendCmdErrorUnreadable, so a screen meets that fault one way.
 // The caller's parameters are {"deviceSn", "channelId", "param" {"channelid", ...}}; the blocks run on the
 // main queue. Every operation may be called from any thread.
 
@@ -16,7 +18,7 @@
 class SAChannelModel;
 
 inline constexpr const char* SADevicePTZSendCmdErrorDomain = "SADevicePTZSendCmdErrorDomain";
-enum SADevicePTZSendCmdErrorCode : long { SADevicePTZSendCmdErrorNoRoute = 1 };
+enum SADevicePTZSendCmdErrorCode : long { SADevicePTZSendCmdErrorNoRoute = 1, SADevicePTZSendCmdErrorUnreadable = 2 };
 
 class SADevicePTZSendCmdRequest {
 public:

@@ -9,6 +9,7 @@
 #include "PLXUIKit/UIButton+LVButton.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "PLXUIKit/UIView+LVGesture.h"
+#include "QuartzCore/CALayer.h"
 #include "UIKit/UIImage.h"
 #include "common/hud/STProgressHUD.h"
 
@@ -84,10 +85,22 @@ void SADirectionKnobView::buildPad(CGFloat d, CGFloat arrowDepth, const std::str
     });
 }
 
+CGPoint SADirectionKnobView::padTranslation(const UIPanGestureRecognizer& pan) const {
+    // An offset is a vector: only the scaling and turning of the views above the pad change it. While none is
+    // scaled or turned (all the time but the panel's pop-in) it is the window's offset as it is, which spares
+    // two conversions through the whole tree on every movement of a drag.
+    for (auto view = _cView; view; view = view->superview()) {
+        const auto& layer = view->layer();
+        if (!CATransform3DIsIdentity(layer->transform()) || !CATransform3DIsIdentity(layer->sublayerTransform()))
+            return pan.translationInView(_cView);
+    }
+    return pan.translationInView(nullptr);
+}
+
 void SADirectionKnobView::panAction2(const UIPanGestureRecognizer::Ptr& pan) {
     if (!pan) return;
     const CGFloat limit = knobLimit(), rest = _diameter / 2;
-    CGPoint offset = pan->translationInView(_cView);
+    CGPoint offset = padTranslation(*pan);
     offset.x = std::clamp<CGFloat>(offset.x, -limit, limit);
     offset.y = std::clamp<CGFloat>(offset.y, -limit, limit);
     sendCommandX(int(std::trunc(offset.x)), int(std::trunc(offset.y)));

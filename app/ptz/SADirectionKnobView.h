@@ -56,6 +56,8 @@ protected:
 
 private:
     void springBack();
+    // The finger's offset from where the drag began, in the pad's coordinates.
+    CGPoint padTranslation(const UIPanGestureRecognizer& pan) const;
     CGFloat _diameter = 0;
     UIButton::Ptr _upBtn, _leftBtn, _downBtn, _rightBtn;
     UIImageView::Ptr _upImgView, _leftImgView, _downImgView, _rightImgView;

@@ -1,5 +1,7 @@
 #include "ptz/SAPresetListCell.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
@@ -11,6 +13,7 @@ namespace {
 
 constexpr CGFloat kDeleteSide = 22;
 constexpr CGFloat kTextGap = 4;
+constexpr CGFloat kTextRow = 20;  // the number and the name under the picture
 
 }  // namespace
 
@@ -54,7 +57,8 @@ void SAPresetListCell::awakeFromNib() {
 void SAPresetListCell::layoutSubviews() {
     UICollectionViewCell::layoutSubviews();
     const CGSize size = contentView()->bounds().size;
-    const CGFloat pictureHeight = size.width * 62 / 109;
+    // A cell shorter than its picture's proportion keeps the row of texts and shortens the picture.
+    const CGFloat pictureHeight = std::max<CGFloat>(0, std::min(size.width * 62 / 109, size.height - kTextGap - kTextRow));
     const CGFloat textTop = pictureHeight + kTextGap;
     const CGFloat textHeight = size.height - textTop;
     if (auto picture = presetImg()) picture->setFrame(CGRectMake(0, 0, size.width, pictureHeight));

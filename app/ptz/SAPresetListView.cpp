@@ -137,11 +137,25 @@ void SAPresetListView::deleteStatus(const UIButton::Ptr& sender) {
 
 void SAPresetListView::updateLayoutWithStatus(NSInteger status) {
     if (status == 1) {
+        _collectiongLayout->setItemSize(itemSize());
         _collectiongLayout->setMinimumLineSpacing(kLineSpacing);
         _collectiongLayout->setSectionInset(UIEdgeInsetsZero);
         _collectiongLayout->setScrollDirection(UICollectionViewScrollDirectionVertical);
     } else {
         placeSubviews();
+        const CGFloat room = _listCollectionView->bounds().size.height;
+        if (room > 0 && room < itemSize().height) {
+            // A short phone leaves the strip less height than a whole item: the items take the strip's height
+            // (their pictures give up the difference), so every preset shows whole with its number and name
+            // and the strip is seen to move under a finger.
+            _collectiongLayout->setItemSize(CGSizeMake(itemSize().width, room));
+            _collectiongLayout->setMinimumLineSpacing(kCollapsedLineSpacing);
+            _collectiongLayout->setSectionInset(UIEdgeInsetsZero);
+            _collectiongLayout->setScrollDirection(UICollectionViewScrollDirectionHorizontal);
+            _listCollectionView->setContentOffset(CGPointZero);
+            return;
+        }
+        _collectiongLayout->setItemSize(itemSize());
         const CGFloat item = itemSize().height;
         const CGFloat free = bounds().size.height - _backView->frame().size.height - item;
         // The design's inset -free / 2 is set against the platform's flow layout, which centres a column's

@@ -48,9 +48,12 @@ void SALinkSetCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     const CGRect bounds = contentView()->bounds();
     const CGFloat w = bounds.size.width, h = bounds.size.height;
-    _nameLabel->setFrame(CGRectMake(15, 0, 100, h));
+    // Wide enough for the longest row name ("Device password") at every phone width; the field follows.
+    constexpr CGFloat nameWidth = 125;
+    _nameLabel->setFrame(CGRectMake(15, 0, nameWidth, h));
     _showButton->setFrame(CGRectMake(w - 15 - 30, (h - 30) / 2, 30, 30));
-    _textField->setFrame(CGRectMake(120, 0, std::max<CGFloat>(0, w - 120 - 15 - 35), h));
+    const CGFloat fieldX = 15 + nameWidth + 5;
+    _textField->setFrame(CGRectMake(fieldX, 0, std::max<CGFloat>(0, w - fieldX - 15 - 35), h));
     _lineView->setFrame(CGRectMake(15, h - 0.5, std::max<CGFloat>(0, w - 15), 0.5));
 }
 

@@ -230,6 +230,8 @@ void AppDelegate::getADlist() {
             auto envelope = mj_objectWithKeyValues<SABaseModel>(reply);
             if (!envelope || envelope->code() != 1000 || !envelope->data().isDictionary()) return;
             const PlistValue& data = envelope->data();
+            // Every launch fetches these again: the held-back save keeps them, the main thread waits for no disk.
+            NSUserDefaults::HeldBackSynchronize heldBack;
             auto defaults = NSUserDefaults::standardUserDefaults();
             defaults->setObject(data.contains("videoAdSwitch") ? data["videoAdSwitch"] : PlistValue(0),
                                 "SA_VIDEOAD_SWITCH");
@@ -260,6 +262,7 @@ void AppDelegate::getWeb() {
         [](const auto&, const PlistValue& reply) {
             const PlistValue& items = reply["root"]["data"];
             if (!items.isArray()) return;
+            NSUserDefaults::HeldBackSynchronize heldBack;  // fetched again at every launch, as the ad switches
             auto defaults = NSUserDefaults::standardUserDefaults();
             for (const auto& item : items.arrayValue()) {
                 if (!item.isDictionary()) continue;
@@ -280,6 +283,7 @@ void AppDelegate::getAgreementUrl() {
         [](const auto&, const PlistValue& reply) {
             if (reply["code"].integerValue() != 1000) return;
             const PlistValue& data = reply["data"];
+            NSUserDefaults::HeldBackSynchronize heldBack;  // fetched again at every launch, as the ad switches
             auto defaults = NSUserDefaults::standardUserDefaults();
             for (const char* key : {"agreementLink", "privacyLink", "agreementVersion", "privacyVersion"}) {
                 const PlistValue& value = data[key];

@@ -26,8 +26,10 @@ void SAPBVideoPlayBoxView::init() {
     addSubview(playBtn());
     addSubview(pre15Btn());
     addSubview(next15Btn());
-    addSubview(seconsLab());
-    addSubview(rateLab());
+    // Each caption lies on its button and takes no touches: a tap on "10s" or "1x" is its button's, also for
+    // whoever finds the caption by its text.
+    pre15Btn()->addSubview(seconsLab());
+    next15Btn()->addSubview(rateLab());
 }
 
 void SAPBVideoPlayBoxView::tapped(NSInteger type, const UIButton::Ptr& button) {
@@ -95,8 +97,7 @@ void SAPBVideoPlayBoxView::layoutSubviews() {
     _next15Btn->setFrame(CGRectMake(size.width - playBoxScaled(1) - side, middle - side / 2, side, side));
     for (auto [label, button] : {std::pair{_seconsLab, _pre15Btn}, std::pair{_rateLab, _next15Btn}}) {
         const CGSize fit = label->sizeThatFits(CGSizeMake(1000, 1000));
-        const CGRect under = button->frame();
-        label->setFrame(CGRectMake(CGRectGetMidX(under) - fit.width / 2, CGRectGetMidY(under) - fit.height / 2, fit.width,
-                                   fit.height));
+        const CGSize under = button->bounds().size;
+        label->setFrame(CGRectMake(under.width / 2 - fit.width / 2, under.height / 2 - fit.height / 2, fit.width, fit.height));
     }
 }

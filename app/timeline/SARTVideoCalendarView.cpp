@@ -137,7 +137,9 @@ void SARTVideoCalendarView::createUI() {
 
 void SARTVideoCalendarView::setupMonthGrid(MonthCalendarView& grid) {
     grid.setBackgroundColor(UIColor::whiteColor());
-    grid.setLocaleIdentifier("zh-CN");
+    // The weekdays speak the application's language: a fixed "zh-CN" named them in Chinese in English too.
+    const auto languages = NSBundle::mainBundle()->preferredLocalizations();
+    grid.setLocaleIdentifier(!languages.empty() && languages.front().rfind("zh", 0) == 0 ? "zh-CN" : "en");
     grid.setHeaderHeight(0);
     grid.setScrollEnabled(false);
     grid.setFirstWeekday(1);

@@ -1,5 +1,7 @@
 #include "timeline/SAStandTimeView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "CoreGraphics/CGContext.h"
@@ -8,6 +10,7 @@
 #include "UIKit/UIGraphics.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "timeline/SATimeSliderLabels.h"
+#include "timeline/SATimeSliderRecordTimes.h"
 #include "timeline/SATimeSliderZoom.h"
 
 void SAStandTimeView::initWithFrame(CGRect frame) {
@@ -20,16 +23,14 @@ void SAStandTimeView::setHisBlockArray(std::vector<SAVideoRecordFileModel::Ptr> 
     _hisBlockArray = std::move(records);
     // Every record is placed against the midnight of the first one's day; read once here, not at every drawing.
     _blocks.clear();
-    std::optional<NSDate> midnight;
-    for (const auto& record : _hisBlockArray) {
-        if (!record) continue;
-        auto start = record->startDate(), end = record->endDate();
-        if (!start || !end) continue;
-        if (!midnight) midnight = SATimeSliderTools::zeroOfDate(*start);
-        _blocks.push_back({static_cast<double>(SATimeSliderTools::timeSpaceForDate(*start, *midnight)),
-                           static_cast<double>(SATimeSliderTools::timeSpaceForDate(*end, *midnight)),
-                           record->recordType == "alarm"});
-    }
+    const auto times = SATimeSliderRecordTimes::of(_hisBlockArray);
+    _blocks.reserve(times->entries().size());
+    const double midnight = times->entries().empty() ? 0 : times->entries().front().times.startMidnight;
+    for (const auto& [index, at] : times->entries())
+        _blocks.push_back({std::max(0.0, std::trunc(at.start - midnight)), std::max(0.0, std::trunc(at.end - midnight)),
+                           _hisBlockArray[index]->recordType == "alarm"});
+    _disjoint = true;
+    for (size_t i = 1; _disjoint && i < _blocks.size(); ++i) _disjoint = _blocks[i].start >= _blocks[i - 1].end;
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -60,10 +61,25 @@ void SAStandTimeView::drawRect(CGRect) {
 
     static const CGColor alarm = LVColor::lv_colorWithHexString("#FF733D")->CGColor();
     static const CGColor normal = LVColor::lv_colorWithHexString("#46B2FF")->CGColor();
-    for (const Block& block : _blocks) {
+    const auto place = [&](const Block& block) {
         const double ys = length + 30 - length * block.start / 86400, ye = length + 30 - length * block.end / 86400;
-        CGContextSetFillColorWithColor(context, block.alarm ? alarm : normal);
-        CGContextFillRect(context, CGRectMake(62, ye, 10, ys - ye));
+        return CGRectMake(62, ye, 10, ys - ye);
+    };
+    if (_disjoint) {
+        // Blocks that lie over none other are filled a colour at a time: the same picture in two fills, where a
+        // long day took thousands.
+        std::vector<CGRect> kinds[2];
+        for (const Block& block : _blocks) kinds[block.alarm].push_back(place(block));
+        for (const bool isAlarm : {false, true}) {
+            if (kinds[isAlarm].empty()) continue;
+            CGContextSetFillColorWithColor(context, isAlarm ? alarm : normal);
+            CGContextFillRects(context, kinds[isAlarm].data(), kinds[isAlarm].size());
+        }
+    } else {
+        for (const Block& block : _blocks) {
+            CGContextSetFillColorWithColor(context, block.alarm ? alarm : normal);
+            CGContextFillRect(context, place(block));
+        }
     }
 
     CGContextSetStrokeColorWithColor(context, LVColor::lv_colorWithHexString("#9EA3B5")->CGColor());

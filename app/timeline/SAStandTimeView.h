@@ -31,4 +31,6 @@ private:
     };
     std::vector<SAVideoRecordFileModel::Ptr> _hisBlockArray;
     std::vector<Block> _blocks;
+    // Each block begins where the one before ended or later: none lies over another.
+    bool _disjoint = true;
 };

@@ -1,16 +1,18 @@
 #include "timeline/SATimeView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "CoreGraphics/CGContext.h"
-#include "Foundation/NSCalendar.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIGraphics.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "timeline/SATimeSliderLabels.h"
+#include "timeline/SATimeSliderRecordTimes.h"
 #include "timeline/SATimeSliderZoom.h"
 
 namespace {
@@ -43,39 +45,20 @@ double secondsOfItsDay(const NSDate& date) {
     return static_cast<double>(SATimeSliderTools::timeSpaceForDate(date, SATimeSliderTools::zeroOfDate(date)));
 }
 
-// secondsOfItsDay over one list: a date's midnight follows from its year, month and day alone, so it is built
-// once for each day met in a row (a day's records all share it) and only the day's fields are read per date.
-class DaySeconds {
-public:
-    double of(const NSDate& date) {
-        const NSDateComponents day =
-            _calendar->components(NSCalendarUnitYear | NSCalendarUnitMonth | NSCalendarUnitDay, date);
-        if (!_midnight || day.year() != _year || day.month() != _month || day.day() != _day) {
-            _midnight = SATimeSliderTools::zeroOfDate(date);
-            _year = day.year(), _month = day.month(), _day = day.day();
-        }
-        return static_cast<double>(SATimeSliderTools::timeSpaceForDate(date, *_midnight));
-    }
-
-private:
-    // The calendar SATimeSliderTools finds the day with.
-    std::shared_ptr<NSCalendar> _calendar = NSCalendar::autoupdatingCurrentCalendar();
-    std::optional<NSDate> _midnight;
-    NSInteger _year = 0, _month = 0, _day = 0;
-};
-
 }  // namespace
 
 void SATimeView::setHisBlockArray(std::vector<SAVideoRecordFileModel::Ptr> records) {
     _hisBlockArray = std::move(records);
-    // The dates are read once here, not at every drawing: a zoom redraws the same records at another length.
+    // The places are found once here, not at every drawing: a zoom redraws the same records at another length.
+    // Each record lies at the seconds of its own day.
     _blocks.clear();
-    DaySeconds seconds;
-    for (const auto& record : _hisBlockArray) {
-        if (!record) continue;
-        auto start = record->startDate(), end = record->endDate();
-        if (start && end) _blocks.push_back({seconds.of(*start), seconds.of(*end), record->recordType});
-    }
+    const auto times = SATimeSliderRecordTimes::of(_hisBlockArray);
+    _blocks.reserve(times->entries().size());
+    for (const auto& [index, at] : times->entries())
+        _blocks.push_back({std::max(0.0, std::trunc(at.start - at.startMidnight)),
+                           std::max(0.0, std::trunc(at.end - at.endMidnight)), _hisBlockArray[index]->recordType});
+    _disjoint = true;
+    for (size_t i = 1; _disjoint && i < _blocks.size(); ++i) _disjoint = _blocks[i].start >= _blocks[i - 1].end;
     setNeedsDisplay();
 }
 
@@ -108,10 +91,29 @@ void SATimeView::drawRect(CGRect) {
     CGContextSetFillColorWithColor(context, bandColour());
     CGContextFillRect(context, CGRectMake(30, 0, length, 40));
 
-    for (const Block& block : _blocks) {
+    const auto place = [&](const Block& block) {
         const double x0 = 30 + length * block.start / 86400, x1 = 30 + length * block.end / 86400;
-        CGContextSetFillColorWithColor(context, blockColour(_isNimbrava, block.type));
-        CGContextFillRect(context, CGRectMake(x0, 0, x1 - x0, 40));
+        return CGRectMake(x0, 0, x1 - x0, 40);
+    };
+    if (_disjoint) {
+        // Blocks that lie over none other are filled a colour at a time (translucent ones would blend alike):
+        // a few fills where a long day took thousands.
+        std::vector<std::pair<CGColor, std::vector<CGRect>>> kinds;
+        for (const Block& block : _blocks) {
+            const CGColor colour = blockColour(_isNimbrava, block.type);
+            auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == colour; });
+            if (kind == kinds.end()) kind = kinds.insert(kinds.end(), {colour, {}});
+            kind->second.push_back(place(block));
+        }
+        for (const auto& [colour, rects] : kinds) {
+            CGContextSetFillColorWithColor(context, colour);
+            CGContextFillRects(context, rects.data(), rects.size());
+        }
+    } else {
+        for (const Block& block : _blocks) {
+            CGContextSetFillColorWithColor(context, blockColour(_isNimbrava, block.type));
+            CGContextFillRect(context, place(block));
+        }
     }
 
     CGContextSetStrokeColorWithColor(context, LVColor::lv_colorWithHexString("#ffffff")->CGColor());

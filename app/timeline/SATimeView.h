@@ -39,4 +39,6 @@ private:
     bool _isNimbrava = false;
     std::vector<SAVideoRecordFileModel::Ptr> _hisBlockArray;
     std::vector<Block> _blocks;
+    // Each block begins where the one before ended or later: none lies over another.
+    bool _disjoint = true;
 };

@@ -108,7 +108,8 @@ void SAVideoPlayBackViewController::setUI() {
     separatorView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     dateHeaderView = NSNew<SAPBVideoDateHeaderView>();
     bottomBoxView = NSAlloc<SATimeSliderBoxVoew>();
-    bottomBoxView->initWithFrame(CGRectMake(0, 0, W, layoutScaled(200)));
+    // The box places its ruler, marker and legend for the height it is made with.
+    bottomBoxView->initWithFrame(CGRectMake(0, 0, W, SATimeSliderBoxVoew::designHeight()));
     bottomBoxView->setDelegate(weakAs<TimeSliderBoxDelegate>());
     bottomBoxView->setBackgroundColor(UIColor::whiteColor());
     bottomBoxView->setClipsToBounds(true);
@@ -141,6 +142,8 @@ void SAVideoPlayBackViewController::setUI() {
     dateHeaderView->cloudBtn()->setAccessibilityIdentifier("playbackCloud");
     dateHeaderView->localBtn()->setAccessibilityIdentifier("playbackCard");
     bottomBoxView->sliderStandView()->setAccessibilityIdentifier("playbackRuler");
+    bottomBoxView->setAccessibilityIdentifier("playbackRecordBox");
+    bottomBoxView->currentDateLab()->currentDateLab()->setAccessibilityIdentifier("playbackRulerTime");
     videoPanlView->fullBtn()->setAccessibilityIdentifier("playbackFullScreen");
     landBackBtn->setAccessibilityIdentifier("playbackLandBack");
     portraitButton(SAPBVideoControlView::kDownloadTag)->setAccessibilityIdentifier("playbackDownload");
@@ -160,18 +163,21 @@ void SAVideoPlayBackViewController::setUI() {
 
 void SAVideoPlayBackViewController::layoutPortrait() {
     const CGFloat W = layoutShortSide(), videoH = W * 1080 / 1980;
-    const CGFloat pageH = std::max(view()->bounds().size.height, CGFloat(1));
     videoBackView->setFrame(CGRectMake(0, 0, W, videoH));
     _previewView->setFrame(CGRectMake(0, 0, W, videoH));
     videoPanlView->setFrame(CGRectMake(0, videoH - layoutScaled(50), W, layoutScaled(50)));
     videoControlView->setFrame(CGRectMake(0, videoH, W, layoutScaled(56)));
     separatorView->setFrame(CGRectMake(0, CGRectGetMaxY(videoControlView->frame()), W, layoutScaled(12)));
     dateHeaderView->setFrame(CGRectMake(0, CGRectGetMaxY(separatorView->frame()), W, layoutScaled(44)));
+    // The column keeps the heights it was made with, never the page's bounds nor the bar metrics of the moment:
+    // while the page turns back from landscape both are still the landscape ones, which cut the record box
+    // short, its ruler and legend with it.
+    const CGFloat boxTop = CGRectGetMaxY(dateHeaderView->frame()), boxH = bottomBoxView->frame().size.height;
+    bottomBoxView->setFrame(CGRectMake(0, boxTop, W, boxH));
     const CGFloat barH = 44 + lvTabbarSafeBottomMargin();
+    const CGFloat pageH = boxTop + boxH + layoutScaled(44) + lvTabbarSafeBottomMargin();
     bottomBar->setFrame(CGRectMake(0, pageH - barH, W, barH));
     seebackBtn->setFrame(CGRectMake(0, 0, W, 44));
-    const CGFloat boxTop = CGRectGetMaxY(dateHeaderView->frame());
-    bottomBoxView->setFrame(CGRectMake(0, boxTop, W, std::max<CGFloat>(pageH - barH - boxTop, layoutScaled(120))));
     if (cloudTipView) cloudTipView->setFrame(CGRectMake(0, 0, W, bottomBoxView->frame().size.height));
     privacyView->setFrame(CGRectMake(W - std::max(privacyView->frame().size.width, layoutScaled(74)), layoutScaled(16),
                                      std::max(privacyView->frame().size.width, layoutScaled(74)), layoutScaled(18)));

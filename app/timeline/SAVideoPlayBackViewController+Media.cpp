@@ -6,7 +6,6 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
-#include "Foundation/NSFileManager.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
@@ -20,7 +19,6 @@
 #include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/hud/SAToastHud.h"
-#include "common/tools/SARecordingFileTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "common/tools/ToolBox.h"
 #include "home/SAChannelModel.h"
@@ -30,6 +28,7 @@
 #include "network/requests/SAVideoRequest.h"
 #include "playback/SADownProgressView.h"
 #include "playback/SAPlaybackDownloadEvents.h"
+#include "playback/SAPlaybackRecording.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -224,83 +223,26 @@ const std::vector<UIButton::Ptr> SAVideoPlayBackViewController::recordButtons() 
     return buttons;
 }
 
-void SAVideoPlayBackViewController::recordVideoMethodOpen(bool start) {
-    if (!start) {
-        stopRecordType = 2;
-        mediaSdk()->playRecordChannel(kMediaWindow, "", "", false);
-        return;
-    }
-    const NSArray place = SAVideoTool::getSaveRecordPath();
-    if (place.size() < 2) return;
-    const std::string folder = place[0].stringValue(), name = place[1].stringValue();
-    recordVideoPath = folder + name;
-    _recordStartPath = recordVideoPath;
-    stopRecordType = 1;
-    mediaSdk()->playRecordChannel(kMediaWindow, folder, name, true);
-}
+void SAVideoPlayBackViewController::recordVideoMethodOpen(bool start) { recording().open(start); }
 
 void SAVideoPlayBackViewController::RecordVideoEventCallBackChannel(int channel, int state, const NSDictionary& info) {
     std::weak_ptr<SAVideoPlayBackViewController> weak = weakAs<SAVideoPlayBackViewController>();
     dispatch_async(dispatch_get_main_queue(), [weak, channel, state, info] {
         auto page = weak.lock();
         if (!page || channel != kMediaWindow) return;
-        const auto& timer = page->recordTimerView();
-        switch (state) {
-        case 1: {
-            page->_previewView->setIsRecordingVideo(true);
-            timer->startOnView(page->_previewView, 30);
-            return;
-        }
-        case 3: page->_previewView->setIsRecordingVideo(false); return;
-        case 4: {
-            if (page->stopRecordType == 1) {
-                timer->setTimeInterval(0);
-                return;
-            }
-            const PlistValue& result = info.count("result") ? info.at("result") : PlistValue();
-            page->recordVideoPath = result.isDictionary() ? result["file_name"].stringValue() : std::string();
-            page->recordVideoFinsh();
-            return;
-        }
-        case 5: case 6: case 7:
-            page->_previewView->setIsRecordingVideo(false);
-            page->removeTimeView();
-            return;
-        case 8:
-            for (const auto& button : page->recordButtons()) button->setSelected(false);
-            if (!timer->judgeBeforeTime() && timer->timeInterval() != 0) mediaToast(mediaText("tvm_record_small_fail"));
-            page->removeTimeView();
-            return;
-        default: return;
-        }
+        // Every file the page did not restart finishes, whoever stopped it.
+        page->recording().event(state, info, [](NSInteger) { return true; });
     });
 }
 
-void SAVideoPlayBackViewController::recordVideoFinsh() {
-    recordVideoPath = SAVideoTool::getChangedRecordPath(recordVideoPath);
-    const auto& timer = recordTimerView();
-    const bool longEnough = timer->judgeBeforeTime();
-    const auto unselect = [this] {
-        for (const auto& button : recordButtons()) button->setSelected(false);
-    };
-    if (longEnough && _previewView->isRecordingVideo()) {
-        _previewView->setIsRecordingVideo(false);
-        removeTimeView();
-        showRecordView();
-        unselect();
-        return;
-    }
-    // A short recording goes, but only a file of this page's own recording folder and name.
-    if (!longEnough && !recordVideoPath.empty() && SARecordingFileTools::isOwnRecording(recordVideoPath, _recordStartPath))
-        NSFileManager::defaultManager()->removeItemAtPath(recordVideoPath);
-    if (longEnough) {
-        if (SAVideoTool::getCurrentViewController().get() == this) showRecordView();
-        else mediaToast(mediaText("tvm_record_save_success"));
-    } else {
-        mediaToast(mediaText("tvm_record_small_fail"));
-    }
-    removeTimeView();
-    unselect();
+void SAVideoPlayBackViewController::recordVideoFinsh() { recording().finish(); }
+
+SAPlaybackRecording SAVideoPlayBackViewController::recording() {
+    const auto buttons = recordButtons();
+    return {_previewView, kMediaWindow, recordVideoPath, stopRecordType, _recordStartPath, recordTimerView(),
+            {buttons.size() > 0 ? buttons[0] : nullptr, buttons.size() > 1 ? buttons[1] : nullptr},
+            [this] { showRecordView(); },
+            [this] { return SAVideoTool::getCurrentViewController().get() == this; }, "cloud playback"};
 }
 
 void SAVideoPlayBackViewController::showRecordView() {
@@ -326,13 +268,7 @@ void SAVideoPlayBackViewController::otherRemoveTimeView() {
 
 void SAVideoPlayBackViewController::releaseRecordAndAudio() {
     if (_previewView->videoStatus() != 3) return;
-    if (_previewView->isRecordingVideo()) {
-        for (const auto& button : recordButtons()) button->setSelected(false);
-        _previewView->setIsRecordingVideo(false);
-        otherRemoveTimeView();
-        stopRecordType = 2;
-        mediaSdk()->playRecordChannel(kMediaWindow, "", "", false);
-    }
+    recording().release();
     if (_previewView->isAudioing()) {
         videoPanlView->soundBtn()->setSelected(false);
         lanLeftView->downBtn()->setSelected(false);

@@ -32,6 +32,7 @@ class SAAlertView;
 class SAArcDownView;
 class SACloudTipView;
 class SADownProgressView;
+struct SAPlaybackRecording;
 
 class SAVideoPlayBackViewController : public SABaseViewController,
                                       public SAPlayBackEntry,
@@ -168,7 +169,7 @@ public:
     const SARTLandScreenCaptureView::Ptr& landScreenCaptureView();
 
     std::string recordVideoPath;
-    int stopRecordType = 0;
+    NSInteger stopRecordType = 0;
     int downPlayId = -1;
     std::string downPath, downedPath;
     double downProgress = 0;
@@ -244,6 +245,8 @@ private:
     void showNoRecordOnWindow();
     void failedList(const std::string& text, bool service3004);
     void showNoPermission();
+    // A stopped window shows its text on black, not over the player's last picture.
+    void coverLastPicture();
     static void cancelTimer(std::shared_ptr<NSTimer>& timer);
     // The position report's "time_pos", read through the report's model; empty when it has none.
     static std::string reportedPosition(const NSDictionary& info);
@@ -263,6 +266,8 @@ private:
     void handleDownEvent(const SAPlaybackDownloadEvents::Event& event);
     void endDownload();
     const std::vector<UIButton::Ptr> recordButtons();
+    // What a local recording touches on this page, for the one call.
+    SAPlaybackRecording recording();
 
     SAVideoView::Ptr _previewView;
     unsigned _generation = 0;

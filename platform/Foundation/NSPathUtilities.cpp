@@ -94,6 +94,11 @@ bool NimbravaIsInHomeDirectory(const std::string& path) {
                                  candidate[home.size()] == '/');
 }
 
+bool NimbravaIsSafePathComponent(std::string_view component) {
+    return !component.empty() && component != "." && component.find("..") == std::string_view::npos &&
+           component.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 mode_t NimbravaNewFileMode(const std::string& path) { return NimbravaIsInHomeDirectory(path) ? 0600 : 0666; }
 mode_t NimbravaNewFolderMode(const std::string& path) { return NimbravaIsInHomeDirectory(path) ? 0700 : 0777; }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 struct NSError;
@@ -25,6 +26,10 @@ std::string NimbravaResourcesDirectory();
 bool NimbravaPrepareHomeDirectory(std::string* problem);
 // True for the home itself and everything below it.
 bool NimbravaIsInHomeDirectory(const std::string& path);
+// The one rule for a name made from outside values (an account, a serial, a file name a caller gave) before
+// it is joined to a folder: one that is empty, ".", or holds "..", "/", "\\" or NUL could leave the folder,
+// and is refused. The application and the player SDK both check with it.
+bool NimbravaIsSafePathComponent(std::string_view component);
 
 // Creates a folder and its parents (new ones in the home 0700); true when it exists afterwards.
 bool NimbravaCreateDirectories(const std::string& path);

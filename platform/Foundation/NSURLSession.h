@@ -10,6 +10,14 @@
 // task may go without progress, timeoutIntervalForResource the whole task; either fails it with
 // NSURLErrorTimedOut. cancel fails a running task with NSURLErrorCancelled; the completion runs once,
 // always. Create, resume and cancel on the main thread.
+//
+// What a request costs (bench/bench_url_session.cpp, beside a bare curl handle): a finished task's curl handle
+// serves the next task and keeps the common options while they are the same; the agent goes in the field list
+// (curl writes the handle's own twice), no "Expect:" for bodies curl would never ask about, progress callbacks
+// only past 64 KiB. The worker is woken only when it sleeps and is handed a task before its time-outs are set.
+// Neither side waits awake for the other: both ways were measured slower, as a woken thread is often placed on
+// the processor of the one that woke it. A POST or PATCH, never sent twice, takes no kept connection idle for
+// unrepeatableRequestConnectionAge or more, since over TLS one the server closed still looks alive until written.
 
 #include <cstdint>
 #include <functional>

@@ -362,7 +362,25 @@ bool NSUserDefaults::save(bool synchronizing) {
     return !_dirty;
 }
 
+namespace {
+thread_local int heldBackSynchronizes = 0;
+}  // namespace
+
+NSUserDefaults::HeldBackSynchronize::HeldBackSynchronize() { ++heldBackSynchronizes; }
+NSUserDefaults::HeldBackSynchronize::~HeldBackSynchronize() { --heldBackSynchronizes; }
+
 bool NSUserDefaults::synchronize() {
+    if (heldBackSynchronizes > 0) {
+        std::lock_guard lock(_mutex);
+        if (_keepFileUntouched) return false;
+        // A failed save is tried again with the held-back one.
+        if (_dirty || _unsaved) scheduleSaveLocked();
+        return !_unsaved;
+    }
+    return synchronizeAndWait();
+}
+
+bool NSUserDefaults::synchronizeAndWait() {
     {
         std::lock_guard lock(_mutex);
         if (_keepFileUntouched) return false;
@@ -370,8 +388,6 @@ bool NSUserDefaults::synchronize() {
     // Waits: a process may end right after it, and its answer must say whether the values are on disk.
     return save(true);
 }
-
-bool NSUserDefaults::synchronizeAndWait() { return synchronize(); }
 
 // MARK: - Values
 

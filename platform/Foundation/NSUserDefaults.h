@@ -6,7 +6,7 @@
 // main run loop's clock, and that save runs off the calling thread (on a serial queue), taking every change
 // made meanwhile, so ordinary changes never make the main thread wait for the disk; a kill loses at most
 // the changes of the last writeDelay. synchronize() saves on the calling thread and returns once the file
-// is on disk, so a process that ends right after it keeps its changes. A save is atomic (temporary file,
+// is on disk, so a process that ends right after it keeps its changes (but see HeldBackSynchronize). A save is atomic (temporary file,
 // fsync, rename): a failed one leaves the previous file as it was, is reported once, and is tried again by
 // the next change or synchronize. What is held back is also saved, waiting, when the application enters the background or
 // terminates (saveStandardUserDefaults), when the shared defaults are reset, when a defaults object is
@@ -83,10 +83,25 @@ public:
 
     // Saves now, on the calling thread after any save under way: what is held back, taking in what other
     // processes saved. True once everything is on disk; false when it is not (the write failed, or the
-    // file is kept untouched).
+    // file is kept untouched). Under a HeldBackSynchronize of the calling thread it waits for nothing: the
+    // save is held back as a change's is, and the answer says whether the last save went well.
     bool synchronize();
-    // The same.
+    // Saves now and waits, whatever HeldBackSynchronize is alive.
     bool synchronizeAndWait();
+
+    // While one lives on a thread, that thread's synchronize() calls do not wait for the disk: their changes
+    // reach it with the held-back save, writeDelay later, off the thread. UIApplication holds one while the
+    // application finishes launching: the launch's own calls store what every launch stores again (the
+    // window's orientation flag, the service address, the first-run mark), so a kill within writeDelay of
+    // the launch loses nothing the next launch does not write anew, and the first frame does not wait for
+    // a write and an fsync. Nests.
+    class HeldBackSynchronize {
+    public:
+        HeldBackSynchronize();
+        ~HeldBackSynchronize();
+        HeldBackSynchronize(const HeldBackSynchronize&) = delete;
+        HeldBackSynchronize& operator=(const HeldBackSynchronize&) = delete;
+    };
 
     // The report of the last load when the file had to be moved aside, else nothing.
     std::optional<std::string> lastLoadProblem() const;

@@ -7,6 +7,9 @@
 // have each bad sequence replaced by U+FFFD, so dumping the result never throws.
 // Dictionaries are ordered maps: every JSON object written from a PlistValue has its keys sorted by code
 // point, whatever the options say.
+// Text is read straight into property-list values: the common shape of a reply (plain strings, numbers that
+// fit) by hand, anything else by nlohmann-json's reader, so values and problems stay the library's; strings are
+// written out in runs that need no escape.
 
 #include <optional>
 #include <string>

@@ -3,6 +3,8 @@
 // (DeviceStreamProtocol.h). Reads wait on the socket and on a wake-up counter at once, so another thread
 // can interrupt a blocked read: to hand the reading thread work (wake) or to end the link (abort, which
 // also shuts the socket). Used by one reading thread; wake, abort and send are safe from any thread.
+// A frame is sent from where its header and payload lie, and read through the reader's own buffer, so a talk
+// packet allocates nothing.
 
 #include <atomic>
 #include <chrono>

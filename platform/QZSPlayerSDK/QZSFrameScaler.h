@@ -1,5 +1,6 @@
 #pragma once
-// Scales a decoded picture into a window's size as BGRA, the aspect kept (black bars on the long sides).
+// Scales a decoded picture into a window's size as BGRA by area averaging, the aspect kept (black bars on the
+// long sides), the picture's width even for libswscale's vector code.
 // The scaling context and the bitmap are kept while frames and target keep their sizes. One per window,
 // used on its decoder thread.
 

@@ -25,6 +25,9 @@
 // Callbacks arrive on the SDK's own threads, never the main thread; receivers re-post to the main queue,
 // and must not wait for the main thread, since disconnect waits for an event under way. Receivers are held
 // weakly, one per kind; the last setter wins. Thread-safe.
+//
+// FFmpeg is linked privately. Measured beside the bare libraries and a bare device client in
+// bench/bench_player.cpp (live), bench_playback.cpp (playback, downloads) and bench_live_talk.cpp (talk).
 
 #include <array>
 #include <cstdint>

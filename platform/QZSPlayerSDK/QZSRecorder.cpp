@@ -1,6 +1,7 @@
 #include "QZSRecorder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
+
+#include "Foundation/NSPathUtilities.h"
 
 namespace {
 
@@ -139,6 +142,8 @@ struct QZSRecorder::Sound {
 
 void QZSRecorder::setWriteLimitForTesting(size_t bytes) { writeLimit = bytes; }
 
+bool QZSRecorder::isPlainFileName(const std::string& name) { return NimbravaIsSafePathComponent(name); }
+
 bool QZSRecorder::ranOutOfSpace() const { return _muxer && _muxer->noSpace; }
 
 std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::string* error) {
@@ -153,12 +158,33 @@ std::unique_ptr<QZSRecorder> QZSRecorder::open(const std::string& path, std::str
         return nullptr;
     }
     const std::string part = partPathOf(path);
-    const int file = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int file = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A file cut by the end of its process leaves its temporary file, which would refuse this name for good.
+    if (file < 0 && errno == EEXIST && removeLeftover(part))
+        file = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) {
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
+    // Held while the file is written, so another recorder sees it is not a leftover; the lock goes with the
+    // process.
+    ::flock(file, LOCK_EX | LOCK_NB);
     return std::unique_ptr<QZSRecorder>(new QZSRecorder(path, file, options));
+}
+
+bool QZSRecorder::removeLeftover(const std::string& part) {
+    const int file = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        errno = EEXIST;
+        return false;
+    }
+    struct stat found {};
+    // Only a plain file nobody writes: one a recorder of this or another process still writes keeps its lock.
+    const bool leftover = ::fstat(file, &found) == 0 && S_ISREG(found.st_mode) && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = leftover && ::unlink(part.c_str()) == 0;
+    ::close(file);
+    errno = EEXIST;
+    return removed;
 }
 
 QZSRecorder::QZSRecorder(std::string path, int file, Options options)

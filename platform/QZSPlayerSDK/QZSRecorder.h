@@ -2,7 +2,8 @@
 // A window's recording: the device's H.264 access units (Annex B) remuxed as they come into a fragmented MP4
 // file with libavformat (a fragment from each keyframe to the next, on the disk once the next begins); nothing
 // is decoded or encoded again. The file is made at open under a temporary name beside it ("<path>.part"),
-// never over an existing file, and takes its own name with its first whole fragment: a recording cut by the
+// never over an existing file (a temporary file left by a process that ended mid-file is removed first; the one
+// a living recorder writes is locked), and takes its own name with its first whole fragment: a recording cut by the
 // end of the process plays up to its last whole fragment, and one cut before that leaves only the
 // temporary file, which no album lists. Used on the window's connection thread.
 //
@@ -18,12 +19,9 @@
 
 class QZSRecorder {
 public:
-    // Whether a name a caller gave is one plain file name, which stays in the folder it is joined to: not empty,
-    // no "/", "\\", ".." or NUL.
-    static bool isPlainFileName(const std::string& name) {
-        return !name.empty() && name != "." && name.find("..") == std::string::npos &&
-               name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-    }
+    // Whether a name a caller gave is one plain file name, which stays in the folder it is joined to
+    // (Foundation's NimbravaIsSafePathComponent).
+    static bool isPlainFileName(const std::string& name);
     struct Options {
         bool fragmented = true;  // false: a whole file, named when finished
         bool sound = false;      // a sound track of the device's 16-bit mono PCM at 8000 a second, as AAC
@@ -60,6 +58,8 @@ private:
     struct Muxer;
     struct Sound;
     QZSRecorder(std::string path, int file, Options options);
+    // Removes a temporary file that no recorder holds any more (its process ended mid-file).
+    static bool removeLeftover(const std::string& part);
     bool writeSoundPackets(bool flush);
     bool drainSound();
     bool start(const std::vector<uint8_t>& keyframe, int width, int height);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "AVFoundation/AVAudioStream.h"
+#include "DeviceStream/CRC32.h"
 
 namespace QZSSoundWave {
 
@@ -31,15 +32,6 @@ const std::array<std::array<int16_t, kSymbolSamples>, kTones>& toneTable() {
 
 }  // namespace
 
-uint32_t crc32(const uint8_t* bytes, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t index = 0; index < size; ++index) {
-        crc ^= bytes[index];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 std::vector<int> symbols(const std::string& name, const std::string& password) {
     std::string payload = name.substr(0, kLongestPayload > password.size() + 1 ? kLongestPayload - password.size() - 1 : 0);
     payload.push_back('\0');
@@ -47,7 +39,7 @@ std::vector<int> symbols(const std::string& name, const std::string& password) {
     if (payload.size() > kLongestPayload) payload.resize(kLongestPayload);
     std::vector<uint8_t> bytes{uint8_t(payload.size())};
     bytes.insert(bytes.end(), payload.begin(), payload.end());
-    const uint32_t check = crc32(bytes.data(), bytes.size());
+    const uint32_t check = DeviceStream::crc32(bytes.data(), bytes.size());
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(check >> shift));
     std::vector<int> out(std::begin(kSync), std::end(kSync));
     for (const uint8_t byte : bytes) {

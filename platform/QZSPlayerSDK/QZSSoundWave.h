@@ -3,8 +3,8 @@
 // phone's loudspeaker. Our own encoding, 16-tone FSK at AVAudioStreamOutput's 8000 samples a second:
 //
 //   symbol   40 ms (320 samples) of one tone, tone k at 1000 + 150 k Hz (1000 to 3250 Hz), k = 0..15
-//   frame    sync [15, 0, 15, 0] | length L (1 byte) | L payload bytes | CRC-32 (IEEE, big-endian) of length and
-//            payload | 2 symbols of silence; each byte as two symbols, high nibble first
+//   frame    sync [15, 0, 15, 0] | length L (1 byte) | L payload bytes | CRC-32 of length and payload
+//            (DeviceStream/CRC32.h, big-endian) | 2 symbols of silence; each byte as two symbols, high nibble first
 //   payload  the name's bytes, one 0 byte, the password's bytes (at most 255 bytes in all, the name cut first)
 //
 // A player (one per SDK) writes the frame again and again into the record of "QZSPlayerSDK sound wave", paced
@@ -36,7 +36,6 @@ std::vector<int> symbols(const std::string& name, const std::string& password);
 std::vector<int16_t> signal(const std::string& name, const std::string& password);
 // Appends a symbol's samples (a tone index, or -1 for silence) to *out.
 void appendSymbol(int tone, std::vector<int16_t>* out);
-uint32_t crc32(const uint8_t* bytes, size_t size);
 
 class Player {
 public:

@@ -124,7 +124,15 @@ void QZSVideoDecoder::decode(const Unit& unit) {
             break;
         }
         ++pictures;
-        if (_handler) _handler(*_codec->frame);
+        // A picture with later units already waiting would be replaced before a screen could show it: only
+        // the newest goes on to be scaled and drawn.
+        bool superseded;
+        {
+            std::lock_guard lock(_mutex);
+            superseded = !_queue.empty();
+            if (superseded) ++_superseded;
+        }
+        if (_handler && !superseded) _handler(*_codec->frame);
         av_frame_unref(_codec->frame);
     }
     std::lock_guard lock(_mutex);
@@ -144,6 +152,11 @@ bool QZSVideoDecoder::idle() const {
 uint64_t QZSVideoDecoder::decodedCount() const {
     std::lock_guard lock(_mutex);
     return _decoded;
+}
+
+uint64_t QZSVideoDecoder::supersededCount() const {
+    std::lock_guard lock(_mutex);
+    return _superseded;
 }
 
 uint64_t QZSVideoDecoder::droppedCount() const {

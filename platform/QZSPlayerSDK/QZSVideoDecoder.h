@@ -1,7 +1,9 @@
 #pragma once
 // A window's H.264 decoder: Annex B access units in, decoded pictures out, on a thread of its own. The input
 // queue is bounded: when units come faster than they decode, the late non-key ones are dropped until the next
-// keyframe, since a picture predicted from a dropped one would only show damage.
+// keyframe, since a picture predicted from a dropped one would only show damage. A picture decoded while later
+// units wait is not handed over (a fast playback's burst): only the newest is worth scaling and drawing, and
+// the last of a burst always is.
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +19,7 @@ struct AVFrame;
 
 class QZSVideoDecoder {
 public:
-    // Called on the decoder thread for each picture; the frame is valid only during the call.
+    // Called on the decoder thread for each picture handed over; the frame is valid only during the call.
     using FrameHandler = std::function<void(const AVFrame& frame)>;
 
     static constexpr size_t kDefaultQueueCapacity = 8;
@@ -42,6 +44,8 @@ public:
     void setIdleHandler(std::function<void()> handler) { _idleHandler = std::move(handler); }
 
     uint64_t decodedCount() const;
+    // Pictures decoded but not handed over: later units waited.
+    uint64_t supersededCount() const;
     uint64_t droppedCount() const;
     // Units the decoder refused as malformed (empty ones too); the stream goes on with the next keyframe.
     uint64_t errorCount() const;
@@ -69,7 +73,7 @@ private:
     bool _busy = false;
     bool _stopping = false;
     bool _awaitingKeyframe = false;
-    uint64_t _decoded = 0, _dropped = 0, _errors = 0;
+    uint64_t _decoded = 0, _superseded = 0, _dropped = 0, _errors = 0;
     size_t _highest = 0;
     std::thread _thread;
 };

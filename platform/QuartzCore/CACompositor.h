@@ -8,6 +8,11 @@
 // (a homography, from the transform's x, y and w columns); where it is not affine (m34 perspective)
 // the layer is drawn by the affine map that best fits its four projected corners (least squares), so a
 // flip or perspective card looks right while its content stays one flat image.
+//
+// Opaque are solid opaque backgrounds and pictures without alpha stretched over their layers (a video window).
+// Sublayers that neither fade, mask nor clip round lend the opaque rectangles of their own sublayers (a cell's
+// content view those of the opaque views in it); where they cover only part of a layer, its own drawing is
+// made in the few pieces left.
 
 #include <cairo.h>
 

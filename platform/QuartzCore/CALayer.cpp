@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <limits>
 
 #include "QuartzCore/CAAnimationTicker.h"
 #include "QuartzCore/CABasicAnimation.h"
@@ -31,6 +32,7 @@ void CALayer::initWithLayer(const CALayer& o) {
     _contents = o._contents, _contentsGravity = o._contentsGravity, _contentsScale = o._contentsScale;
     _contentsRect = o._contentsRect, _contentsCenter = o._contentsCenter;
     _name = o._name, _needsDisplayOnBoundsChange = o._needsDisplayOnBoundsChange;
+    invalidateHitBox();
 }
 
 // Property changes.
@@ -44,6 +46,7 @@ void CALayer::changeProperty(const char* key, Change change, const std::function
 }
 
 void CALayer::didChange(Change change) {
+    if (change == Change::Geometry || change == Change::Hierarchy) invalidateHitBox();
     if (_isPresentation) return;
     switch (change) {
     case Change::Content: markDirty(kCADirtyOwn); break;
@@ -869,9 +872,72 @@ CGPoint CALayer::convertPointFromSuperlayer(CGPoint point) const {
     return convertPointFromSuperlayer(point, _superlayer.lock().get());
 }
 
+void CALayer::invalidateHitBox() {
+    // Stops at the first invalid box: its ancestors' are invalid already.
+    for (CALayer* layer = this; layer && layer->_hitBoxValid; layer = layer->superlayerIfAlive())
+        layer->_hitBoxValid = false;
+}
+
+namespace {
+constexpr CGFloat kUnbounded = std::numeric_limits<CGFloat>::infinity();
+
+// Whether the transform maps the plane z = 0 by a 2-D affine map that the inverse a hit test applies undoes.
+bool mapsPlaneAffinely(const CATransform3D& t) {
+    return t.m13 == 0 && t.m14 == 0 && t.m23 == 0 && t.m24 == 0 && t.m31 == 0 && t.m32 == 0 && t.m34 == 0 &&
+           t.m33 != 0 && t.m44 == 1 && t.m11 * t.m22 - t.m12 * t.m21 != 0;
+}
+}  // namespace
+
+const CGFloat* CALayer::hitBox() {
+    if (_hitBoxValid) return _hitBox;
+    const CGRect own = CGRectStandardize(_bounds);
+    CGFloat box[4] = {own.origin.x, own.origin.y, own.origin.x + own.size.width, own.origin.y + own.size.height};
+    for (const auto& sublayer : _sublayers) {
+        const CGFloat* below = sublayer->hitBox();
+        CGFloat mapped[4];
+        if (sublayer->_transformIsIdentity && _sublayerTransformIsIdentity) {
+            const CGRect& b = sublayer->_bounds;
+            const CGFloat dx = sublayer->_position.x - sublayer->_anchorPoint.x * b.size.width - b.origin.x;
+            const CGFloat dy = sublayer->_position.y - sublayer->_anchorPoint.y * b.size.height - b.origin.y;
+            mapped[0] = below[0] + dx, mapped[1] = below[1] + dy, mapped[2] = below[2] + dx, mapped[3] = below[3] + dy;
+        } else if (const CATransform3D t = sublayer->transformToSuperlayer();
+                   mapsPlaneAffinely(t) && std::isfinite(below[0]) && std::isfinite(below[1]) &&
+                   std::isfinite(below[2]) && std::isfinite(below[3])) {
+            const CGPoint corners[4] = {{below[0], below[1]}, {below[2], below[1]}, {below[0], below[3]}, {below[2], below[3]}};
+            mapped[0] = mapped[1] = kUnbounded;
+            mapped[2] = mapped[3] = -kUnbounded;
+            for (const CGPoint& corner : corners) {
+                const CGPoint p = CATransform3DApplyToPoint(t, corner);
+                mapped[0] = std::min(mapped[0], p.x), mapped[1] = std::min(mapped[1], p.y);
+                mapped[2] = std::max(mapped[2], p.x), mapped[3] = std::max(mapped[3], p.y);
+            }
+        } else {
+            mapped[0] = mapped[1] = -kUnbounded;
+            mapped[2] = mapped[3] = kUnbounded;
+        }
+        // A hair wider than the arithmetic: the sublayer's own test converts the point the other way round.
+        const CGFloat slack = 1e-7 * (1 + std::max({std::fabs(mapped[0]), std::fabs(mapped[1]), std::fabs(mapped[2]),
+                                                     std::fabs(mapped[3])}));
+        if (!(slack < kUnbounded)) {
+            mapped[0] = mapped[1] = -kUnbounded;
+            mapped[2] = mapped[3] = kUnbounded;
+        }
+        box[0] = std::min(box[0], mapped[0] - slack), box[1] = std::min(box[1], mapped[1] - slack);
+        box[2] = std::max(box[2], mapped[2] + slack), box[3] = std::max(box[3], mapped[3] + slack);
+    }
+    std::copy(box, box + 4, _hitBox);
+    _hitBoxValid = true;
+    return _hitBox;
+}
+
 CALayer* CALayer::hitTestFrom(CGPoint point, const CALayer* super) {
     if (_hidden || _opacity <= 0) return nullptr;
     CGPoint local = convertPointFromSuperlayer(point, super);
+    // Neither this layer nor any below holds a point outside the box (NaN included).
+    if (!_isPresentation) {
+        const CGFloat* box = hitBox();
+        if (!(local.x >= box[0] && local.x <= box[2] && local.y >= box[1] && local.y <= box[3])) return nullptr;
+    }
     bool inside = containsPoint(local);
     if (_masksToBounds && !inside) return nullptr;
     for (auto it = _sublayers.rbegin(); it != _sublayers.rend(); ++it)

@@ -252,7 +252,10 @@ public:
     void layoutIfNeeded();
     virtual void layoutSublayers();
 
-    // Hit testing: point in the superlayer's coordinates; the deepest visible layer containing it.
+    // Hit testing: point in the superlayer's coordinates; the deepest visible layer containing it. A
+    // subtree none of whose layers' bounds holds the point is passed over without a visit (each layer keeps
+    // the box its subtree covers, made again after a change of geometry or of sublayers below it), so an
+    // override of containsPoint answers YES only inside the bounds.
     Ptr hitTest(CGPoint point);
     // Point in the layer's own coordinates.
     virtual bool containsPoint(CGPoint point) const;
@@ -314,7 +317,12 @@ private:
     bool _sublayerTransformIsIdentity = true;
     bool _masksToBounds = false;
     bool _hidden = false;
+    bool _hitBoxValid = false;
     float _opacity = 1;
+    // What the bounds of this layer and of every layer below it cover, in this layer's coordinates (min x,
+    // min y, max x, max y; infinite where a transform does not map it onto a box). Valid only while
+    // _hitBoxValid; an invalid box has invalid ancestors.
+    CGFloat _hitBox[4] = {};
     std::vector<Ptr> _sublayers;
     CGFloat _zPosition = 0;
     CATransform3D _transform{};
@@ -362,6 +370,8 @@ private:
 
     void detachSublayer(const Ptr& layer);
     CALayer* hitTestFrom(CGPoint point, const CALayer* superlayer);
+    const CGFloat* hitBox();
+    void invalidateHitBox();
     // convertPointFromSuperlayer when this layer or the superlayer's sublayer transform is a matrix.
     CGPoint transformedFromSuperlayer(CGPoint point) const;
     void markDirty(uint8_t bits);

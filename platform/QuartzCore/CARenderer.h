@@ -15,6 +15,11 @@
 // when it is composed, straight onto the target where a store would be copied one pixel to one pixel
 // and nothing composed later overlaps it; its store takes those pixels at the start of the next frame,
 // unless it is drawn again then (a reused cell's title is drawn once a frame, not drawn and copied).
+// A solid opaque background that fills a store exactly is painted into the store before the drawing, so
+// composing the layer is one copy. A layer whose drawing cannot show (off the surface, or outside an ancestor
+// that masks to its bounds) is drawn when a geometry change brings it where it shows. Layers the frame itself
+// displays after its walk flag their paths again, and the frame clears those flags before it ends: a flag
+// left standing would stop every later change's walk short of the renderer.
 //
 // The root layer is drawn with its bounds origin at the target's top left (its own position and
 // transform are not applied). The target starts transparent; pixels outside the root's drawing stay so.

@@ -16,6 +16,14 @@ CATransform3D fromArray(const Matrix m) {
     return {m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3],
             m[2][0], m[2][1], m[2][2], m[2][3], m[3][0], m[3][1], m[3][2], m[3][3]};
 }
+
+// Nearly every layer's transform is flat (a translation, a scale): the products and the inverse of those need
+// only their six affine members, which is what every conversion of a point between views multiplies.
+CATransform3D affineOf(CGFloat a, CGFloat b, CGFloat c, CGFloat d, CGFloat tx, CGFloat ty) {
+    CATransform3D t;
+    t.m11 = a, t.m12 = b, t.m21 = c, t.m22 = d, t.m41 = tx, t.m42 = ty;
+    return t;
+}
 }  // namespace
 
 bool CATransform3DIsIdentity(const CATransform3D& t) { return t == CATransform3DIdentity; }
@@ -45,6 +53,10 @@ CATransform3D CATransform3DMakeRotation(CGFloat angle, CGFloat x, CGFloat y, CGF
 }
 
 CATransform3D CATransform3DConcat(const CATransform3D& a, const CATransform3D& b) {
+    if (CATransform3DIsAffine(a) && CATransform3DIsAffine(b))
+        return affineOf(a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22, a.m21 * b.m11 + a.m22 * b.m21,
+                        a.m21 * b.m12 + a.m22 * b.m22, a.m41 * b.m11 + a.m42 * b.m21 + b.m41,
+                        a.m41 * b.m12 + a.m42 * b.m22 + b.m42);
     Matrix x, y, r;
     toArray(a, x);
     toArray(b, y);
@@ -67,6 +79,12 @@ CATransform3D CATransform3DRotate(const CATransform3D& t, CGFloat angle, CGFloat
 }
 
 CATransform3D CATransform3DInvert(const CATransform3D& t) {
+    if (CATransform3DIsAffine(t)) {
+        const CGFloat det = t.m11 * t.m22 - t.m12 * t.m21;
+        if (std::fabs(det) < 1e-12) return t;  // not invertible: as the elimination below answers
+        const CGFloat a = t.m22 / det, b = -t.m12 / det, c = -t.m21 / det, d = t.m11 / det;
+        return affineOf(a, b, c, d, -(t.m41 * a + t.m42 * c), -(t.m41 * b + t.m42 * d));
+    }
     // Gauss-Jordan elimination with partial pivoting.
     Matrix a, inv;
     toArray(t, a);

@@ -194,7 +194,7 @@ void StringPickerView::layoutSubviews() {
     _titleLabel->setFrame(CGRectMake(80, 0, std::max<CGFloat>(0, b.size.width - 160), titleBarHeight));
     _picker->setFrame(CGRectMake(0, titleBarHeight, b.size.width, pickerHeight));
     // The band's lines in the style's colour, a row apart around the middle.
-    const CGFloat middle = titleBarHeight + pickerHeight / 2, half = 18;
+    const CGFloat middle = titleBarHeight + pickerHeight / 2, half = rowHeight / 2;
     _topLine->setFrame(CGRectMake(0, middle - half, b.size.width, 0.5));
     _bottomLine->setFrame(CGRectMake(0, middle + half, b.size.width, 0.5));
 }

@@ -48,6 +48,9 @@ public:
     using ResultModelArrayBlock = std::function<void(const std::vector<StringPickerResult>&)>;
     static constexpr CGFloat titleBarHeight = 44;
     static constexpr CGFloat pickerHeight = 216;
+    // Five whole rows fill the wheel, the selected one in the middle between the band's lines: no row stands
+    // half over an edge, and a large selected font still fits its row.
+    static constexpr CGFloat rowHeight = pickerHeight / 5;
 
     void initWithPickerMode(StringPickerMode mode);
 
@@ -90,7 +93,7 @@ public:
 
     NSInteger numberOfComponentsInPickerView(UIPickerView&) override { return NSInteger(_columns.size()); }
     NSInteger numberOfRowsInComponent(UIPickerView&, NSInteger component) override;
-    CGFloat rowHeightForComponent(UIPickerView&, NSInteger) override { return 36; }
+    CGFloat rowHeightForComponent(UIPickerView&, NSInteger) override { return rowHeight; }
     UIView::Ptr viewForRow(UIPickerView&, NSInteger row, NSInteger component, const UIView::Ptr& reusingView) override;
     void didSelectRow(UIPickerView&, NSInteger row, NSInteger component) override;
 

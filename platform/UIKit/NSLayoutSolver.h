@@ -8,6 +8,9 @@
 // The tableau is kept between changes: constraints are added and removed one by one, and a constraint's
 // constant is changed in place (as an edit variable's suggested value is: the values move by a dual
 // simplex from the last optimum, no search from scratch). The optimum is sought when a value is read.
+// Each symbol keeps the rows that hold it, so a pivot touches only those; a natural length of two optional
+// priorities is one equality whose error weighs hugging above and compression resistance below. A solver gone
+// leaves its tableau, with the room its rows and columns took, to the next one (up to 64 kept a thread).
 
 #include <cstddef>
 #include <initializer_list>

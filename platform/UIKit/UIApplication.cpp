@@ -75,6 +75,8 @@ void UIApplication::finishLaunching(const NSDictionary& launchOptions) {
     _launched = true;
     _state = UIApplicationStateInactive;
     auto keep = self<UIApplication>();
+    // The launch's own synchronize calls do not hold up its first frame (NSUserDefaults.h).
+    NSUserDefaults::HeldBackSynchronize heldBack;
     if (auto d = _delegate) {
         d->willFinishLaunchingWithOptions(*this, launchOptions);
         d->didFinishLaunchingWithOptions(*this, launchOptions);

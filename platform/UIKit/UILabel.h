@@ -13,7 +13,9 @@
 // Subclasses that add insets override drawTextInRect (calling the base with the inset rectangle) and
 // textRectForBounds (for sizing).
 //
-// Sizes are rounded up to whole pixels of the screen, as the platform's. Main thread only.
+// Sizes are rounded up to whole pixels of the screen, as the platform's. Labels of the same plain text, font,
+// lines and width share one measurement (the last 64 measured are kept), and those that also agree in size and
+// resolved colour draw with one shared text layout (the last 64 drawn). Main thread only.
 
 #include <memory>
 #include <string>

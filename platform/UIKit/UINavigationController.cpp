@@ -1,6 +1,7 @@
 #include "UIKit/UINavigationController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Foundation/NSDispatch.h"
 #include "UIKit/UILayoutContainerView.h"
@@ -35,6 +36,9 @@ void UINavigationController::loadView() {
     container->setGestureFilter([weak](UIGestureRecognizer& recognizer) {
         auto me = weak.lock();
         return !me || me->popGestureShouldBegin(recognizer);
+    });
+    container->setTouchHandler([weak] {
+        if (auto me = weak.lock()) me->finishPopForTouch();
     });
     setView(container);
     container->addSubview(navigationBar());
@@ -285,12 +289,26 @@ void UINavigationController::transition(const UIViewController::Ptr& from, const
         });
     } else {
         toView->setTransform(CGAffineTransformMakeTranslation(-width / 3, 0));
-        UIView::animateWithDuration(transitionDuration, [=] {
+        // The page below takes touches while it slides back (where it comes to rest): a touch ends the pop.
+        UIView::animateWithDuration(transitionDuration, 0, UIViewAnimationOptionAllowUserInteraction, [=] {
             toView->setTransform(CGAffineTransformIdentity);
             if (fromView) fromView->setTransform(CGAffineTransformMakeTranslation(width, 0));
-        });
+        }, nullptr);
+        _poppingViews = {toView, fromView};
     }
     finishTransitionAfter(transitionDuration, end);
+}
+
+// A page shown again by a pop is where the person looks for it already: a finger that comes down while the
+// pop slides ends the pop at once, and the touch reaches the page below in its place, as it would a moment
+// later, instead of being swallowed by the slide.
+void UINavigationController::finishPopForTouch() {
+    if (!_transition || _poppingViews.empty()) return;
+    for (const auto& weak : std::exchange(_poppingViews, {}))
+        if (auto view = weak.lock())
+            for (const auto& key : view->layer()->animationKeys())
+                if (key.rfind("transform", 0) == 0) view->layer()->removeAnimationForKey(key);
+    finishTransitionNow();
 }
 
 // The delay holds the end weakly: an end that a newer transition ran early lets go of its controllers and
@@ -306,6 +324,7 @@ void UINavigationController::finishTransitionAfter(NSTimeInterval seconds, const
 }
 
 void UINavigationController::finishTransitionNow() {
+    _poppingViews.clear();
     if (!_transition) return;
     auto end = std::move(_transition);
     _transition = nullptr;

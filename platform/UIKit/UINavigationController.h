@@ -82,6 +82,7 @@ private:
                     Controllers removed, Controllers stack);
     void finishTransitionNow();
     void finishTransitionAfter(NSTimeInterval seconds, const std::shared_ptr<std::function<void()>>& end);
+    void finishPopForTouch();
     void layoutContainer();
     void updateBar();
     void updateTabBar();
@@ -95,6 +96,7 @@ private:
     bool _toolbarHidden = true;
     UIScreenEdgePanGestureRecognizer::Ptr _popGesture;
     std::shared_ptr<std::function<void()>> _transition;  // the running transition's end
+    std::vector<std::weak_ptr<UIView>> _poppingViews;      // the two pages' views of a running animated pop
     bool _interactive = false;
     UIViewController::Ptr _interactiveFrom;  // the top page of a running interactive pop, off the stack meanwhile
 };

@@ -32,6 +32,9 @@
 // Differences from the platform, by design: canEditRowAtIndexPath answers NO unless the data source says
 // otherwise (the platform answered YES when commitEditingStyle was implemented, which C++ cannot see);
 // estimatedRowHeight is 0 unless set (the iOS 10 behaviour).
+// The row tops live in one array searched by bisection, so tiling a frame costs the same for any number of
+// rows. A whole-screen scroll costs about 1.2 to 1.3 times a bare Cairo/Pango drawing of the same rows
+// (bench/bench_table_scroll.cpp).
 // Main thread only.
 
 #include <functional>

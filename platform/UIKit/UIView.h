@@ -25,6 +25,10 @@
 // values (from what it shows, when the property is animating already) on the run loop's clock; outside
 // blocks nothing animates.
 //
+// The update pass runs safe areas, then layout from the top of every visible window; new safe-area insets mark
+// for layout only a view whose layout can read them (it has a safe-area guide or a controller, or overrides
+// layoutSubviews).
+//
 // Main thread only.
 
 #include <functional>

@@ -25,6 +25,10 @@
 // current orientation turns the interface to its preferredInterfaceOrientationForPresentation first,
 // and the interface turns back after the dismissal when the uncovered controller does not take it.
 //
+// Transitions (push, pop, present, dismiss, rotation) finish on the main run loop's clock after the platform's
+// durations (0.35 s, 0.5 s, 0.3 s); without animation before the call returns; a new one finishes the running one
+// first, which then lets go of its controllers and views at once.
+//
 // Main thread only.
 
 #include <functional>

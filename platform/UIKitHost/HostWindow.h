@@ -6,6 +6,8 @@
 // screen's. Any SDL video driver serves, the offscreen and dummy
 // ones too (tests, benchmarks). Included by the host, its tests and benchmarks only: it brings SDL's
 // header. Main thread only; SDL's video must be started and outlive the window.
+// Beside a bare SDL upload of the same pictures (bench/bench_window_host.cpp) a 4-split's frame costs 1.4 to 1.5
+// times the bare one: what is left is the page itself and one copy into the SDL window's pixels.
 
 #include <SDL.h>
 

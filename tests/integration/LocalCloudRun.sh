@@ -10,7 +10,13 @@ localcloud_start() {
   "$2" --home "$cloud_home/localcloud" --port 0 --device-port 0 --test-mode >"$cloud_log" 2>&1 &
   cloud=$!
   trap 'kill "$cloud" 2>/dev/null; wait 2>/dev/null' EXIT
-  for _ in $(seq 100); do grep -q "localcloud devices on" "$cloud_log" 2>/dev/null && break; sleep 0.1; done
+  # Its first start seeds the accounts and devices, a memory-hard hash each, which a loaded machine stretches to
+  # many seconds: the wait ends when it serves or stops, and gives up after a minute.
+  for _ in $(seq 600); do
+    grep -q "localcloud devices on" "$cloud_log" 2>/dev/null && break
+    kill -0 "$cloud" 2>/dev/null || break
+    sleep 0.1
+  done
   port=$(sed -n 's/^localcloud listening on //p' "$cloud_log")
   device_port=$(sed -n 's/^localcloud devices on //p' "$cloud_log")
   if [[ -z "$port" || -z "$device_port" ]]; then echo "the local cloud did not start: $(cat "$cloud_log")"; exit 1; fi

@@ -35,7 +35,7 @@ std::string escaped(const std::string& text) {
 }
 
 // A first start makes a CA, a certificate and the demo account's password hash.
-constexpr int kStartTimeoutMs = 30'000;
+constexpr int kStartTimeoutMs = 60'000;
 constexpr long kControlTimeoutMs = 30'000;
 
 std::string newHome() {
@@ -260,6 +260,7 @@ void LocalCloud::setLanScript(const LanScript& script) {
     body["silent"] = script.silent;
     body["duplicates"] = script.duplicates;
     body["replies"] = script.replies;
+    body["repeats"] = script.repeats;
     body["malformed"] = script.malformed;
     body["activation"] = script.activation;
     control("POST", "/__control/lan_script", body);

@@ -62,6 +62,7 @@ struct LanScript {
     bool silent = false;      // no search reply: the phone's time-out ends the search
     bool duplicates = false;  // every record twice
     int replies = 1;          // the records spread over this many replies
+    int repeats = 0;          // then those replies again this many times (at most 5000)
     bool malformed = false;   // a reply that is not JSON and a record without "sn" first
     std::string activation{};  // "" answers; "refuse", "silent", "foreign" (a success naming another serial)
 };

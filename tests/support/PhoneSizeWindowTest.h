@@ -22,4 +22,18 @@ protected:
     }
 };
 
+// Any window fixture run once for each phone size, the same way.
+template <class Base>
+class OnPhoneSizes : public Base, public testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override {
+        UIScreen::mainScreen()->setPortraitSize(this->GetParam());
+        Base::SetUp();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+};
+
 }  // namespace NimbravaTest

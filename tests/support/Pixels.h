@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,20 @@ inline Pixel pixelAt(const std::shared_ptr<CGContext>& c, size_t x, size_t y) { 
 // A bitmap of a view or window (snapshotBitmap) at a point, in points at the bitmap's scale.
 inline Pixel pixelAtPoint(const std::shared_ptr<CGContext>& bitmap, CGFloat x, CGFloat y) {
     return pixelAt(bitmap, size_t(x * bitmap->scale()), size_t(y * bitmap->scale()));
+}
+
+// The share of a rectangle's pixels (rect in points) that differ by more than the tolerance between two bitmaps
+// of one size: 0 when a view drew nothing of its own there.
+inline double differingShare(const std::shared_ptr<CGContext>& a, const std::shared_ptr<CGContext>& b, CGRect rect,
+                             int tolerance = 8) {
+    const CGFloat scale = a->scale();
+    const size_t x0 = size_t(std::max<CGFloat>(0, rect.origin.x * scale)), y0 = size_t(std::max<CGFloat>(0, rect.origin.y * scale));
+    const size_t x1 = size_t((rect.origin.x + rect.size.width) * scale), y1 = size_t((rect.origin.y + rect.size.height) * scale);
+    size_t differing = 0, all = 0;
+    for (size_t y = y0; y < y1; ++y)
+        for (size_t x = x0; x < x1; ++x, ++all)
+            if (!pixelAt(a, x, y).near(pixelAt(b, x, y), tolerance)) ++differing;
+    return all ? double(differing) / double(all) : 0;
 }
 
 // An image's pixel as held: colour images as stored, grey levels and mask samples as opaque grey, alpha-only

@@ -180,4 +180,28 @@ inline std::vector<TextFault> textFaults(const UIWindow::Ptr& window) {
     return faults;
 }
 
+// Placeholders of the visible empty fields that their room cuts (a field draws its placeholder on one line).
+inline std::vector<TextFault> placeholderFaults(const UIWindow::Ptr& window) {
+    window->layoutIfNeeded();
+    std::vector<TextFault> faults;
+    for (const auto& view : UIViewFinder::views(window, true, [](const UIView&) { return true; })) {
+        auto field = std::dynamic_pointer_cast<UITextField>(view);
+        if (!field || !UIViewFinder::isVisible(view) || !field->text().empty() || field->placeholder().empty()) continue;
+        const CGFloat natural = NSStringDrawing::size(field->attributedPlaceholder()).width;
+        const CGRect room = field->placeholderRectForBounds(field->bounds());
+        if (natural > room.size.width + 0.5)
+            faults.push_back({field->placeholder(), "placeholder cut", field->convertRectToView(room, window)});
+    }
+    return faults;
+}
+
+// Fails the test with each text of the window a person cannot read whole (and each cut placeholder if asked),
+// naming what is shown and the screen's width.
+inline void expectTextsWhole(const UIWindow::Ptr& window, const std::string& what, bool placeholders = false) {
+    auto faults = textFaults(window);
+    if (placeholders)
+        for (auto& fault : placeholderFaults(window)) faults.push_back(fault);
+    EXPECT_TRUE(faults.empty()) << what << " at " << window->bounds().size.width << " points:\n" << describe(faults);
+}
+
 }  // namespace NimbravaTest

@@ -449,9 +449,9 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     if (snapshots) return SnapshotCommands(_store, _tables).answer(device, channel, command);
     const bool silent = scripted.is_object() && scripted.value("silent", false);
     try {
+        StoredSettings head(_store, device.serial);
         if (panTilt) {
-            PtzStore head(_tables);
-            const json fault = head.fault(device.serial, channel, method);
+            const json fault = PtzStore(_tables).fault(device.serial, channel, method);
             if (fault.is_object()) {
                 const json code = fault.value("errorcode", json(0));
                 if (code.is_number_integer() && code != 0) return refusal(command, code.get<long long>(), "scripted refusal");
@@ -460,14 +460,13 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         }
         json result = settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
                       : !panTilt                  ? found->second(context)
-                      : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param)
+                      : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param, head)
                                                   : (contextObjectParam(context), json::object());
         if (method == "ptz_move_start") {
             // The head turns one step, which the channel's picture shows.
             const auto motion = [&](const char* key) {
                 return param.contains(key) && param[key].is_number_integer() ? param[key].get<long long>() : 0;
             };
-            StoredSettings head(_store, device.serial);
             movePanTilt(head, channel + 1, motion("panLeft"), motion("tiltUp"));
             PtzStore(_tables).recordMove(device.serial, channel, motion("panLeft"), motion("tiltUp"));
         }

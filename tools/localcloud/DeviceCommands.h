@@ -1,9 +1,9 @@
 #pragma once
-// What the simulated second-generation and cloud devices answer to a JSON command {"method", "param"}, whether
-// it came through the command relay (second-generation devices) or the device service's transparent path
-// (cloud devices). A command's settings live in the device service's store, one state per device and channel
-// (channel_settings), so a value set through either path is what the next command reads, after a restart too;
-// some share their key with a service path (the status light, the storage facts).
+// What the simulated second-generation and cloud devices answer to a JSON command {"method", "param"}, whether it
+// came through the command relay (second-generation devices) or the device service's transparent path (cloud
+// devices, "/v1/udms/trans_cmd"). A command's settings live in the device service's store, one state per device and
+// channel (channel_settings), so a value set through either path is what the next command reads, after a restart
+// too; some share their key with a service path (the status light, the storage facts).
 //
 // An answer is {"method", "result", "error": {"errorcode", "message"}}: errorcode 0 for success, -32601
 // "Method not found" for a command the device does not know, 32602 "Invalid params" for parameters it cannot

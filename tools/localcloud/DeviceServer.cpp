@@ -102,7 +102,12 @@ std::vector<uint8_t> clientControlFrame(const json& message) {
 }
 
 // The next whole frame before the deadline; nothing when the peer closes, the bytes are bad or time runs out.
+// It reads no byte past the frame: what a client sends right after its login (a seek, a pause) stays in the
+// socket for the session that follows, whose own reader would otherwise never see it.
 std::optional<StreamFrame> receiveFrame(int socket, StreamParser& parser, Clock::time_point deadline) {
+    uint8_t header[::DeviceStream::kStreamHeaderSize];
+    size_t headerFill = 0;
+    size_t payloadLeft = 0;
     while (true) {
         if (auto frame = parser.nextFrame()) return frame;
         if (parser.hasFailed()) return std::nullopt;
@@ -111,8 +116,21 @@ std::optional<StreamFrame> receiveFrame(int socket, StreamParser& parser, Clock:
         pollfd poller{socket, POLLIN, 0};
         if (::poll(&poller, 1, int(left)) <= 0) return std::nullopt;
         uint8_t buffer[4096];
-        const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
+        const size_t wanted = headerFill < ::DeviceStream::kStreamHeaderSize ? ::DeviceStream::kStreamHeaderSize - headerFill
+                                                             : std::min(payloadLeft, sizeof buffer);
+        if (wanted == 0) return std::nullopt;
+        const ssize_t count = ::recv(socket, buffer, wanted, 0);
         if (count <= 0) return std::nullopt;
+        if (headerFill < ::DeviceStream::kStreamHeaderSize) {
+            std::memcpy(header + headerFill, buffer, size_t(count));
+            headerFill += size_t(count);
+            // The payload's length closes the header, big-endian.
+            if (headerFill == ::DeviceStream::kStreamHeaderSize)
+                payloadLeft = size_t(header[20]) << 24 | size_t(header[21]) << 16 | size_t(header[22]) << 8 |
+                              size_t(header[23]);
+        } else {
+            payloadLeft -= size_t(count);
+        }
         if (!parser.feed(buffer, size_t(count))) return std::nullopt;
     }
 }

@@ -257,12 +257,15 @@ json DeviceServiceStore::alarmJson(const Store::Row& row) {
     const int channel = int(Store::integer(row, 3));
     const auto found = device(serial);
     const std::string uuid = Store::text(row, 1);
+    // A camera is its one channel: its alarms carry no channel name of their own, so the pages show the
+    // camera's name.
+    const bool camera = found && found->deviceType == "IPC";
     return {{"id", Store::integer(row, 0)},
             {"alarmUuid", uuid},
             {"deviceSn", serial},
             {"channelId", channel},
             {"deviceName", found ? found->name : std::string()},
-            {"channelName", this->channel(serial, channel).name},
+            {"channelName", camera ? std::string() : this->channel(serial, channel).name},
             {"alarmCategory", Store::text(row, 4)},
             {"alarmType", Store::text(row, 5)},
             {"alarmTime", Store::text(row, 6)},

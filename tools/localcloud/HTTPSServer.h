@@ -3,6 +3,8 @@
 // own, which the library's server leaves no hooks for: a deadline for the TLS handshake and for each request's
 // head and body (from its first byte), a cap on the connections of one client address, a connection closed
 // after a refused request, and replies that wait (long polls) parked off the workers until they are ready.
+// The service runs it with the default Limits and keeps connections alive 15 s idle (main.cpp). A request
+// whose length is not plain digits, or whose head holds a NUL, is refused (400) and its connection closed.
 //
 // The statics below are for handlers, on the worker that runs them; outside such a worker they do nothing.
 

@@ -1,7 +1,8 @@
 #pragma once
-// The push service of the local cloud: a phone registers for a device token, hands it to the account with its
-// user information, and fetches what is sent to it by a long poll (held by the server, not by a worker). Kept in memory; a restart forgets every token,
-// as a push service forgets a phone that does not register again.
+// The push service of the local cloud (its paths in ShellRoutes.cpp: "/push/register", "/push/poll" held at
+// most 25 s, "/push/send"): a phone registers for a device token, hands it to the account with its user
+// information, and fetches what is sent to it by a long poll (held by the server, not by a worker). Kept in
+// memory; a restart forgets every token, as a push service forgets a phone that does not register again.
 
 #include <chrono>
 #include <deque>

@@ -2,6 +2,43 @@
 // The local stand-in of the maker's cloud: the account service (under the realm prefixes), the device
 // service (paths without prefix), the web host and signed storage URLs, all on one HTTPS server. In test
 // mode it also serves the control paths under "/__control/" and keeps a record of what it received.
+//
+// Paths: the account service under the realm prefixes ("/v1/whale/api/realm/<realm>", "/v2/whale/...",
+// "/v1/beetle/..."), the device service's without prefix, the renewal, the web host's link list and shop paths,
+// the advertising list (splash and banner off, their orders as JSON text), the push service (PushRelay.h),
+// WeChat's exchange of a sign-in code ("/sns/oauth2/access_token", its own reply shapes, one "openid" a code,
+// only for the settings' "wechatAppId" with its "wechatAppSecret"), and signed storage URLs ("/storage/object": a
+// PUT of the bytes within an hour of the URL, a GET for good) for avatars, feedback pictures and certification
+// files, each under its account's namespace (AccountFiles.h), so an account is handed URLs of its own uploads
+// only and the replies keep the client's "fileName"; the pictures the device replies name are drawn when
+// fetched (DevicePictures.h). Replies are {"code", "msg", "data"}; an unknown path is HTTP 404, a body that is
+// not a JSON object or a member of the wrong kind code 1001, a body over 1 MiB (8 MiB for storage) 413.
+//
+// Sessions: a bearer token that is missing or unknown is code 2302, an expired one 2301 (HTTP 200); a refresh
+// token unknown or expired is 2302 too. Five wrong passwords lock an account for 30 minutes (2227) for the
+// client address that gave them (another client, the owner's phone, still signs in); a wrong password is 2231
+// with "remainAttemptCount". A code checked right ("/check_verify_code") is replaced by a random confirmation in
+// its reply's "verifyValue", which the reset, the registration and the binding then take; a number signing in
+// by code for the first time is registered then, without a password. Limits (AttemptLimits, in memory): 6
+// codes a receiver and 60 a client address in 10 minutes, then 2230; 10 wrong codes of a receiver over all its
+// codes lock its checks for 15 minutes (2230). A social sign-in ("SOCIAL") signs in only an identity that
+// WeChat's exchange or a binding by code ("/user/bind_social_type") vouched for in the last 10 minutes, once;
+// otherwise 2240; "/user/check_social_type" answers only a session or such an identity (else 2302). Password
+// hashes (scrypt N 16384, r 8, p 1, a 16-byte salt, compared in constant time) run at most one a core at a
+// time; past 224 waiting a sign-in is refused at once with HTTP 503.
+//
+// The account's state behind the account pages: "/user/qr_login" and "/user/qr_confirm" (a code is scanned
+// once by a signed-in account, then confirmed or refused by it before it expires, else 2241), "has_device" from
+// the account's devices, the multi-binding check and clearing from the account's row, "/app/aa" and the
+// agreement links from the published values, the consent recording them as accepted, "/v1/ums/cancel" taking
+// a code sent to the account's own name, phone or mail only.
+//
+// Test mode: "/__control/" forces a reply by the end of the path (a code, no code, an HTTP status, a body, a
+// delay, a dropped connection, for a number of times), holds every request to a path until released (a minute
+// at most), resets, gives the record of the newest 2000 requests (64 MiB of bodies at most), and sets the
+// hashing queue's limit, token lifetimes, expiry of every access token, the last code sent to a receiver,
+// accounts, simulated devices, their channels and faults, what the service publishes and an account's state.
+// Without test mode those paths are 404 and nothing is recorded.
 
 #include <httplib.h>
 

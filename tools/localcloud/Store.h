@@ -1,6 +1,10 @@
 #pragma once
 // The service's state: one SQLite file in WAL mode. Every statement takes its values as bound parameters,
 // never spliced into the SQL text; statements are prepared once and kept. One connection, one lock.
+// It holds accounts (scrypt password hashes), sessions, tokens (the SHA-256 of each random token, with its
+// expiry), verification codes (hashed, 10 minutes, 5 tries), terminals, social bindings, feedback,
+// certification, stored files and the simulated devices with their channels; a column or table added later is
+// added to an older file at open.
 
 #include <sqlite3.h>
 

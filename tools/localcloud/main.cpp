@@ -1,7 +1,9 @@
 // localcloud [--home DIR] [--port N] [--device-port N] [--test-mode]: the local stand-in of the maker's cloud
 // service over HTTPS on 127.0.0.1, and its simulated devices' stream listener. Prints "localcloud listening on
 // <port>", then "localcloud devices on <port>", once it serves; stops on SIGTERM or SIGINT and when its parent
-// goes away.
+// goes away. Its home is <NIMBRAVA_HOME>/localcloud (0700) unless --home says otherwise: settings.json
+// (Settings.h), cloud.sqlite (Store.h) and the certificates (ca.pem and server.pem with their keys, made again
+// when missing or within a day of expiry; the server's names only localhost).
 #include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>

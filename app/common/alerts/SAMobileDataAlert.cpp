@@ -24,10 +24,11 @@ void whenDue(const UIViewController* page, std::function<void()> present) {
 }
 
 SAAlertView::Ptr show(const Texts& texts, std::function<void(bool)> ticked, std::function<bool()> isTicked,
-                      std::function<void()> pause) {
+                      std::function<void()> pause, std::function<void()> answered) {
     return SAAlertView::showWithTitle(
         texts.title, texts.box, {texts.pause, texts.go}, std::move(ticked),
-        [isTicked = std::move(isTicked), pause = std::move(pause)](NSInteger index) {
+        [isTicked = std::move(isTicked), pause = std::move(pause), answered = std::move(answered)](NSInteger index) {
+            if (answered && (index == 0 || index == 1)) answered();
             if (index == 1) {
                 if (isTicked && isTicked())
                     SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);

@@ -24,9 +24,9 @@ bool isDue();
 // (where it checks the page is still there).
 void whenDue(const UIViewController* page, std::function<void()> present);
 // The alert itself. `ticked` follows the box, `isTicked` reads it back when a button is pressed; `pause` is the
-// first button's.
+// first button's; `answered` runs first on either button.
 SAAlertView::Ptr show(const Texts& texts, std::function<void(bool)> ticked, std::function<bool()> isTicked,
-                      std::function<void()> pause);
+                      std::function<void()> pause, std::function<void()> answered = nullptr);
 
 // The whole reminder of a video page with the video texts: the page keeps the box's state in
 // `isCloseMobileNetAert` (empty for each new alert), the alert in `netAlertView`, and pauses with

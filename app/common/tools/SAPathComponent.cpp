@@ -1,9 +1,8 @@
 #include "common/tools/SAPathComponent.h"
 
-bool SAIsSafePathComponent(std::string_view component) {
-    return !component.empty() && component != "." && component.find("..") == std::string_view::npos &&
-           component.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
+#include "Foundation/NSPathUtilities.h"
+
+bool SAIsSafePathComponent(std::string_view component) { return NimbravaIsSafePathComponent(component); }
 
 bool SAIsSafeRelativePath(std::string_view path) {
     if (path.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The one rule for names made from outside values (user ids, serials, channels, time texts, file and
 // folder names) before they are joined to a path: a name that is empty, ".", or holds "..", "/",
-// "\\" or NUL could leave the folder it is joined to, and is refused.
+// "\\" or NUL could leave the folder it is joined to, and is refused. It is Foundation's rule
+// (NimbravaIsSafePathComponent), which the player SDK's file names follow too.
 
 #include <string_view>
 

@@ -12,10 +12,11 @@ namespace {
 // JSON in a text in JSON ...: past this depth the whole text is masked rather than read further.
 constexpr int kDeepest = 32;
 
-constexpr std::array<std::string_view, 15> kSecretParts = {
+// An alarm picture's key and IV open the picture; a signed address's signature opens what it points to.
+constexpr std::array<std::string_view, 18> kSecretParts = {
     "password", "pwd",           "passwd",    "token",       "tiken",      "secret",
     "cookie",   "authorization", "authvalue", "verifyvalue", "verifycode", "verificationcode",
-    "smscode",  "validatecode",  "openid",
+    "smscode",  "validatecode",  "openid",    "workingkey",  "encryptiv",  "signature",
 };
 
 std::string normalised(std::string_view name) {

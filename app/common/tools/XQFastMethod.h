@@ -42,6 +42,7 @@ public:
     static void clearCaches(std::function<void(bool done)> block);
     static std::string getAPPCaches();
     static void cleanCaches(const std::string& path);
+    // "Clear cache": empties Library/ and tmp/ but keeps the preferences and the keychain's folder.
     static void clearAPPCaches();
     // The store's lookup address and the application's identifier are settings (user defaults
     // "appStoreLookupURL" and "appStoreIdentifier"); without a network client it answers nothing.

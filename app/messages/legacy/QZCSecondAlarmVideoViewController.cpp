@@ -438,6 +438,9 @@ void QZCSecondAlarmVideoViewController::handleVideoEvent(int state, const PlistV
     case 7: _currentVideoView->setLoadingNumberValue(60, alarmVideoText("tvm_secrity_connect")); return;
     case 9:
         _currentVideoView->stopConnectTimer();
+        // The SDK draws into the window's own layer, under the loading indicator: the first picture takes the
+        // indicator away, as on the other playing pages.
+        _currentVideoView->areaStopTimerAndProgress();
         _currentVideoView->setVideoStatus(3);
         _currentVideoView->setIsShowVideoView(3);
         _pauseButton->setSelected(true);
@@ -629,6 +632,7 @@ void QZCSecondAlarmVideoViewController::startDownload() {
     if (NSFileManager::defaultManager()->fileExistsAtPath(_videoPath)) {
         // Downloaded before: the clip is in the album already.
         _downButton->setSelected(true);
+        _downButton->setAccessibilityLabel(alarmVideoText("has_download"));
         _isDowning = false;
         setAlarmBackgroundImages(_downButton, _isLand ? "down_finish_land_icon" : "btn-alarm-down-p",
                                  _isLand ? "down_finish_land_icon" : "btn-alarm-down-p");
@@ -728,6 +732,8 @@ void QZCSecondAlarmVideoViewController::handleDownEvent(const SAPlaybackDownload
                 _downButton->setBackgroundImage(UIImage::imageNamed(_isLand ? "down_finish_land_icon" : "btn-alarm-down-p"), s);
             _downButton->setSelected(true);
             _downButton->setUserInteractionEnabled(false);
+            // Told to a reader of the screen (and to a script) as the picture tells it to the eye.
+            _downButton->setAccessibilityLabel(alarmVideoText("has_download"));
             _isDowning = false;
         } else {
             _downButton->setSelected(false);

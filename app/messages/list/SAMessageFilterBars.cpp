@@ -9,6 +9,7 @@
 #include "PLXUIKit/UIButton+LVButton.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "QuartzCore/CALayer.h"
+#include "UIKit/NSStringDrawing.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
@@ -60,8 +61,13 @@ void SAMessageFliterTopView::initWithFrame(CGRect frame) {
     setBackgroundColor(UIColor::whiteColor());
     const CGFloat width = lvScreenWidth(), side = c(36);
     auto weak = NSWeak(this);
+    // The cancel button is as wide as its title needs (at least its drawn width); the field takes the rest.
+    const std::string cancelTitle = NSLocalizedString("msg_filter_cancel_btn", "");
+    const CGFloat cancelWidth = std::max(
+        c(30), std::ceil(NSStringDrawing::sizeWithAttributes(cancelTitle, {{NSFontAttributeName, lvSystemFont(13)}}).width) + 2);
+    const CGFloat cancelX = width - c(15) - cancelWidth;
     searchField = NSNew<UITextField>();
-    searchField->setFrame(CGRectMake(c(15), filterBarsScaled(12), width - c(15) - c(55), side));
+    searchField->setFrame(CGRectMake(c(15), filterBarsScaled(12), cancelX - c(10) - c(15), side));
     searchField->setBackgroundColor(filterBarsHex("#F1F2F5"));
     searchField->layer()->setCornerRadius(c(18));
     searchField->setClipsToBounds(true);
@@ -94,8 +100,8 @@ void SAMessageFliterTopView::initWithFrame(CGRect frame) {
     addSubview(searchField);
 
     cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    cancelBtn->setFrame(CGRectMake(width - c(45), filterBarsScaled(12), c(30), 36));
-    cancelBtn->setTitle(NSLocalizedString("msg_filter_cancel_btn", ""), UIControlStateNormal);
+    cancelBtn->setFrame(CGRectMake(cancelX, filterBarsScaled(12), cancelWidth, 36));
+    cancelBtn->setTitle(cancelTitle, UIControlStateNormal);
     cancelBtn->titleLabel()->setFont(lvSystemFont(13));
     cancelBtn->setTitleColor(filterBarsHex("#333333"), UIControlStateNormal);
     cancelBtn->setAccessibilityIdentifier("filterSearchCancel");

@@ -79,11 +79,15 @@ SAMessageFilterViewController::Rebuild SAMessageFilterViewController::buildTree(
             const size_t index = built.leaves.size();
             built.leaves.push_back(device);
             built.leafSelected.push_back(selected);
-            // Matched by its first channel; a camera listed without channels by its own serial.
+            // Matched by its first channel and by the name its row shows (a camera's channel may carry a
+            // name of its own, "Channel 1", while the row reads the camera's); a camera listed without
+            // channels by its own serial.
+            const std::string& shownName = device->channelName.empty() ? device->deviceName : device->channelName;
             const bool matches = !searching || (device->channelList.empty()
                                                     ? filterContains(device->deviceSn, key)
                                                     : device->channelList[0] &&
-                                                          (filterContains(device->channelList[0]->channelName, key) ||
+                                                          (filterContains(shownName, key) ||
+                                                           filterContains(device->channelList[0]->channelName, key) ||
                                                            filterContains(device->channelList[0]->deviceSn, key)));
             if (!matches) continue;
             built.shown.push_back(device);

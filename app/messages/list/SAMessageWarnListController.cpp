@@ -92,6 +92,7 @@ void SAMessageWarnListController::setNavi() {
         _backBtn->setAccessibilityIdentifier("alarmListBack");
         _backBtn->addTarget(nullptr, action(&SAMessageWarnListController::back), UIControlEventTouchUpInside);
         _editBtn = imageButton("message_more", 8);
+        _editBtn->setAccessibilityIdentifier("alarmListMore");
         _editBtn->addTarget(nullptr, action(&SAMessageWarnListController::editAction), UIControlEventTouchUpInside);
         _filterBtn = imageButton("msg_filter_icon", 8);
         _filterBtn->setAccessibilityIdentifier("alarmFilter");
@@ -105,8 +106,10 @@ void SAMessageWarnListController::setNavi() {
             _selectBtn->setFrame(frame);
         }
         LVFixMultiClick::setTimeInterval(_selectBtn, 0.1);
+        _selectBtn->setAccessibilityIdentifier("alarmListSelectAll");
         _selectBtn->addTarget(nullptr, action(&SAMessageWarnListController::selectAction), UIControlEventTouchUpInside);
         _cancelBtn = warnListTitleButton(NSLocalizedString("msg_filter_cancel_btn", ""), "#333333");
+        _cancelBtn->setAccessibilityIdentifier("alarmListCancel");
         _cancelBtn->addTarget(nullptr, action(&SAMessageWarnListController::cancelAction), UIControlEventTouchUpInside);
     }
     auto item = [](const UIButton::Ptr& button) {
@@ -130,6 +133,7 @@ void SAMessageWarnListController::setUI() {
     _deleteBtn->setTitleColor(LVColor::lv_colorWithHexString("#999999"), UIControlStateDisabled);
     _deleteBtn->setHidden(true);
     _deleteBtn->setEnabled(false);
+    _deleteBtn->setAccessibilityIdentifier("alarmListDelete");
     LVButton::setLv_touchAreaInsets(_deleteBtn, UIEdgeInsetsMake(-8, -8, -8, -8));
     std::weak_ptr<SAMessageWarnListController> weak = self;
     _deleteBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {

@@ -126,6 +126,7 @@ void SAMessageFilterVideoViewController::loadData() {
 
 void SAMessageFilterVideoViewController::getMessageData() {
     NSDictionary body{{"alarmCategories", categories()}, {"pageSize", 10}};
+    if (!deviceSn.empty()) body["devices"] = NSArray{NSDictionary{{"deviceSn", deviceSn}, {"channelId", channelId}}};
     if (_startId != -1) body["pageStartId"] = static_cast<long long>(_startId);
     auto weak = NSWeak<SAMessageFilterVideoViewController>(this);
     const uint64_t number = _loadNumber;

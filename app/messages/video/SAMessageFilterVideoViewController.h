@@ -1,12 +1,17 @@
 #pragma once
-// The alarm clip batch deletion page: the account's alarms of the six clip categories, ten at a time, each
-// row tickable; select all, the count in the title, and deletion of the ticked ones after a confirmation.
-// A successful deletion calls filterVideoBlock, tells the message pages and closes the page.
+// The alarm clip batch deletion page: the alarms of the six clip categories of the opener's channel, ten at a
+// time, each row tickable; select all, the count in the title, and deletion of the ticked ones after a
+// confirmation. A successful deletion calls filterVideoBlock, tells the message pages and closes the page.
+//
+// Its rows name no device, so the list keeps to the channel the opener shows: ticking all there never
+// deletes another device's alarms. Without a channel (deviceSn empty) it lists the account's alarms.
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Foundation/PlistValue.h"
 #include "MJRefresh/MJRefreshAutoFooter.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UITableView.h"
@@ -23,6 +28,9 @@ class SAMessageFilterVideoViewController : public SABaseViewController,
 public:
     using Ptr = std::shared_ptr<SAMessageFilterVideoViewController>;
     std::function<void()> filterVideoBlock;
+    // The channel whose alarms are listed, as the opener's list names it.
+    std::string deviceSn;
+    PlistValue channelId;
 
     void viewDidLoad() override;
     void loadData();

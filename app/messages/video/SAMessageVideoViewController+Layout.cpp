@@ -20,6 +20,7 @@
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
 #include "common/alerts/SAAlertView.h"
+#include "common/alerts/SAMobileDataAlert.h"
 #include "common/categories/NSObject+Property.h"
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/tools/SACommonTools.h"
@@ -329,40 +330,28 @@ void SAMessageVideoViewController::videoTapped() {
 // ---- Mobile data ----
 
 void SAMessageVideoViewController::chenNetworkState() {
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
-    if (SAVideoTool::getCurrentViewController().get() != this) return;
     std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
-    SACommonTools::getCurrentNetworkState([weak](NSInteger status) {
-        if (status != 1) return;
-        dispatch_async(dispatch_get_main_queue(), [weak] {
-            if (auto page = weak.lock()) page->showMobileNetAlert();
-        });
+    SAMobileDataAlert::whenDue(this, [weak] {
+        if (auto page = weak.lock()) page->showMobileNetAlert();
     });
 }
 
 void SAMessageVideoViewController::showMobileNetAlert() {
     // One warning at a time, and none once it was answered today.
-    if (_netAlert && _netAlert->superview()) return;
-    if (SAUserDefaultsTools::isCloseMobileNetwork() || SAUserDefaultsTools::mobileNetworkTodayIsShow()) return;
+    if ((_netAlert && _netAlert->superview()) || !SAMobileDataAlert::isDue()) return;
     std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
-    _netAlert = SAAlertView::showWithTitle(
-        NSLocalizedString("msg_mobile_net_tips", ""), NSLocalizedString("msg_mobile_net_btn_none", ""),
-        {NSLocalizedString("msg_mobile_net_btn_pause", ""), NSLocalizedString("msg_mobile_net_btn_go", "")},
+    _netAlert = SAMobileDataAlert::show(
+        {NSLocalizedString("msg_mobile_net_tips", ""), NSLocalizedString("msg_mobile_net_btn_none", ""),
+         NSLocalizedString("msg_mobile_net_btn_pause", ""), NSLocalizedString("msg_mobile_net_btn_go", "")},
         [weak](bool selected) {
             if (auto page = weak.lock()) page->isCloseMobileNetAert = selected;
         },
-        [weak](NSInteger index) {
+        [weak] {
             auto page = weak.lock();
-            if (!page) return;
-            if (index == 1) {
-                if (page->isCloseMobileNetAert)
-                    SAUserDefaultsTools::updateNeedMobileNetworkStatus(true);
-                else
-                    SAUserDefaultsTools::updateMobileNetworkShowDate();
-            } else if (index == 0) {
-                page->playVideoActionWithState(true);
-                SAUserDefaultsTools::updateMobileNetworkShowDate();
-            }
+            return page && page->isCloseMobileNetAert;
+        },
+        [weak] {
+            if (auto page = weak.lock()) page->playVideoActionWithState(true);
         });
 }
 

@@ -320,6 +320,7 @@ void SAMessageVideoViewController::connectNoData() {
     _centerView->setCurrentState(1);
     _videoPanlView->curtimeLab()->setText("00:00:00");
     _videoPanlView->toltimeLab()->setText("00:00:00");
+    _videoPanlView->setNeedsLayout();  // the panel sizes its clocks to their texts
     _videoPanlView->slider()->setValue(0);
     _videoView->showOnlyLabel(messagePlaybackText("msg_video_nodata"));
     setPlayPaused(true);

@@ -380,6 +380,8 @@ void SAMessageVideoViewController::dateHeaderTapped(NSInteger code) {
         return;
     }
     auto filter = NSNew<SAMessageFilterVideoViewController>();
+    filter->deviceSn = listedSerial();
+    filter->channelId = listedChannel();
     std::weak_ptr<SAMessageVideoViewController> weak = weakAs<SAMessageVideoViewController>();
     filter->filterVideoBlock = [weak] {
         auto page = weak.lock();

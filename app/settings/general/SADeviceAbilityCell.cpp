@@ -1,5 +1,7 @@
 #include "settings/general/SADeviceAbilityCell.h"
 
+#include <algorithm>
+
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
@@ -39,11 +41,20 @@ void SADeviceAbilityCell::setModel(SADeviceSetModel::Ptr model) {
         if (!image.empty()) icon->setImage(UIImage::imageNamed(image));
         contentView()->addSubview(icon);
         auto label = NSNew<UILabel>();
-        label->setFrame(CGRectMake(frame.origin.x - 10, CGRectGetMaxY(frame) + 10, 74, 18));
         label->setTextColor(LVColor::lv_colorWithHexString("#333333"));
         label->setFont(UIFont::systemFontOfSize(13 * SASceneReply::fontScale()));
         label->setTextAlignment(NSTextAlignmentCenter);
+        // A name wider than its place takes a second line in the room below it, and a single long word shrinks
+        // a little, so that every name reads whole.
+        label->setNumberOfLines(2);
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.7);
         label->setText(name);
+        // 74 wide under its icon; on a narrow screen no wider than the step to the next icon, so that two
+        // neighbouring names never touch.
+        const CGFloat width = std::min<CGFloat>(74, gap + 54 - 4);
+        const CGFloat height = std::max<CGFloat>(18, std::min<CGFloat>(label->sizeThatFits(CGSizeMake(width, 100)).height, 36));
+        label->setFrame(CGRectMake(CGRectGetMidX(frame) - width / 2, CGRectGetMaxY(frame) + 10, width, height));
         contentView()->addSubview(label);
         _icons.push_back(icon);
         _labels.push_back(label);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/NSAttributedString.h"
@@ -45,9 +46,9 @@ void SADeviceSetNameCell::initWithStyle(UITableViewCellStyle style, const std::s
     _subLab->setFont(UIFont::systemFontOfSize(13 * scale()));
     contentView()->addSubview(_subLab);
     _editBtn = UIButton::buttonWithType(UIButtonTypeCustom);
-    // No row of the tables shows it yet; a plain pen mark stands in for a picture.
-    _editBtn->setTitle("\u270E", UIControlStateNormal);
-    _editBtn->setTitleColor(nameCellHex("#999999"), UIControlStateNormal);
+    // A picture, not a text: the installed fonts have no pencil glyph.
+    _editBtn->setImage(UIImage::imageNamed("device_name_edit"), UIControlStateNormal);
+    _editBtn->setAccessibilityLabel(NSLocalizedString("device_edit_name", ""));
     auto weak = NSWeak<SADeviceSetNameCell>(this);
     _editBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto cell = weak.lock()) cell->eidtClick();

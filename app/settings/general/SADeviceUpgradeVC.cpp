@@ -7,10 +7,12 @@
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
 #include "PLXUIKit/UIColor+LVColor.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIWindow.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAVideoTool.h"
@@ -157,9 +159,40 @@ void SADeviceUpgradeVC::stopTimer() {
     _timer = nullptr;
 }
 
+bool SADeviceUpgradeVC::isVisiblePage() const {
+    // The page's own progress pop-up over it still shows the page's upgrade.
+    const auto current = SAVideoTool::getCurrentViewController();
+    return current && (current.get() == this || current == _progressVC.lock());
+}
+
 void SADeviceUpgradeVC::showProgress(double value) {
     if (auto shown = _progressVC.lock()) return shown->setProgress(value);
-    _progressVC = SAAlertManager::showUpgradeProgress(value);
+    _pendingProgress = value;
+    if (_progressWaiting) return;
+    _progressChecks = 20;
+    presentProgressWhenFree();
+}
+
+// The confirmation that started the upgrade is still fading out when the first status comes back over loopback;
+// a pop-up presented then would be refused, so the progress waits until the window presents nothing else.
+void SADeviceUpgradeVC::presentProgressWhenFree() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (root && root->presentedViewController()) {
+        // Looked at again for two seconds at most; after that the next answer tries again.
+        if (--_progressChecks < 0) return;
+        _progressWaiting = true;
+        auto weak = NSWeak<SADeviceUpgradeVC>(this);
+        dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC / 10)), dispatch_get_main_queue(), [weak] {
+            auto page = weak.lock();
+            if (!page) return;
+            page->_progressWaiting = false;
+            if (page->_finished || !page->isAppeared() || page->_progressVC.lock()) return;
+            page->presentProgressWhenFree();
+        });
+        return;
+    }
+    _progressVC = SAAlertManager::showUpgradeProgress(_pendingProgress);
 }
 
 void SADeviceUpgradeVC::deviceUpgradeStatusRequest() {
@@ -211,7 +244,7 @@ void SADeviceUpgradeVC::versionRequest() {
             const std::string current = data["currentVersion"].stringValue(), latest = data["latestVersion"].stringValue();
             if (current.empty() || current != latest) return;
             if (auto shown = page->_progressVC.lock()) shown->setProgress(100);
-            if (SAVideoTool::getCurrentViewController() == page)
+            if (page->isVisiblePage())
                 STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("tvm_update_success", ""));
             page->finish();
         },

@@ -49,6 +49,8 @@ public:
 protected:
     std::string fact(const char* key) const;
     void showProgress(double value);
+    // The page is what the person sees, also under its own progress pop-up.
+    bool isVisiblePage() const;
     void finish();
     void giveUp();
     // Counts one query; false once the bound is passed (the upgrade is then given up).
@@ -61,11 +63,15 @@ protected:
 
 private:
     void versionRequest();
+    void presentProgressWhenFree();
 
     UITableView::Ptr _tableView;
     UIView::Ptr _footView;
     std::shared_ptr<NSTimer> _timer;
     std::weak_ptr<SADeviceUpgradeStatusVC> _progressVC;
+    double _pendingProgress = 0;    // the value the pop-up shows once it can be presented
+    bool _progressWaiting = false;  // a presentation waits for another pop-up to leave
+    int _progressChecks = 0;        // looks left before the wait ends until the next answer
     bool _restarting = false;
     int _queries = 0;
     int _queryLimit = 600;

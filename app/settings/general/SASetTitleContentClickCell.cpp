@@ -23,8 +23,7 @@ void SASetTitleContentClickCell::layoutSubviews() {
     SASetingBaseCell::layoutSubviews();
     const CGSize size = contentView()->bounds().size;
     const CGFloat m = Parts::margin(), W = size.width, H = size.height;
-    _titleLabel->setFrame(CGRectMake(m, 0, W / 2 - m, H));
-    _contentLabel->setFrame(CGRectMake(W / 2 - 36, 0, W / 2, H));
+    Parts::layTitleBesideContent(*_titleLabel, 0, H, *_contentLabel, H, m, W - 36);
     _markImageV->setFrame(CGRectMake(W - 24, (H - 12) / 2, 12, 12));
     _lineView->setFrame(CGRectMake(m, H - 1, W - m, 1));
 }
@@ -34,6 +33,7 @@ void SASetTitleContentClickCell::setModel(SASetingBaseModel::Ptr model) {
     const auto& row = this->model();
     _titleLabel->setText(row ? row->title : "");
     _contentLabel->setText(row ? row->content : "");
+    setNeedsLayout();
 }
 
 void SASetTitleContentClickCell::setIsHiddenLion(bool hidden) {

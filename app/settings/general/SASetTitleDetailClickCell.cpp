@@ -1,5 +1,7 @@
 #include "settings/general/SASetTitleDetailClickCell.h"
 
+#include <algorithm>
+
 #include "UIKit/UIImageView.h"
 #include "settings/general/SASetingCellParts.h"
 
@@ -24,9 +26,9 @@ void SASetTitleDetailClickCell::layoutSubviews() {
     SASetingBaseCell::layoutSubviews();
     const CGSize size = contentView()->bounds().size;
     const CGFloat m = Parts::margin(), w = size.width, h = size.height;
-    _titleLabel->setFrame(CGRectMake(m, 10, w / 2 - m, h / 2));
-    _detailLabel->setFrame(CGRectMake(m, h / 2, w - 100, h / 2));
-    _contentLabel->setFrame(CGRectMake(w / 2, 0, w / 2 - 36, h));
+    Parts::layTitleBesideContent(*_titleLabel, 10, h / 2, *_contentLabel, h, m, w - 36);
+    // The explanation runs under the title up to the arrow.
+    _detailLabel->setFrame(CGRectMake(m, h / 2, std::max<CGFloat>(0, w - 36 - m), h / 2));
     _markImageV->setFrame(CGRectMake(w - 24, (h - 12) / 2, 12, 12));
     _lineView->setFrame(CGRectMake(m, h - 1, w - m, 1));
 }
@@ -37,6 +39,7 @@ void SASetTitleDetailClickCell::setModel(SASetingBaseModel::Ptr model) {
     _titleLabel->setText(row ? row->title : "");
     _detailLabel->setText(row ? row->detail : "");
     _contentLabel->setText(row ? row->content : "");
+    setNeedsLayout();
 }
 
 void SASetTitleDetailClickCell::setIsHiddenLion(bool hidden) {

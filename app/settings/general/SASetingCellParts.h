@@ -1,6 +1,7 @@
 #pragma once
 // The pieces the code-built setting cells share: the left margin, their labels and the bottom line.
 
+#include <algorithm>
 #include <memory>
 
 #include "PLXMacros/LVCGCommon.h"
@@ -25,6 +26,18 @@ inline std::shared_ptr<UILabel> label(CGFloat fontSize, UIColor::Ptr colour, NST
     label->setTextAlignment(alignment);
     parent->addSubview(label);
     return label;
+}
+
+// A row's title and its right-aligned content between left and right: the content keeps at most half the room
+// (its frame the right half, as before), and the title takes all the content's text leaves it, so a long title
+// beside a short or empty content shows whole.
+inline void layTitleBesideContent(UILabel& title, CGFloat titleY, CGFloat titleHeight, UILabel& content,
+                                  CGFloat contentHeight, CGFloat left, CGFloat right) {
+    const CGFloat room = std::max<CGFloat>(0, right - left);
+    const CGFloat used = content.text().empty() ? 0
+                                                : std::min(room / 2, content.sizeThatFits(CGSizeMake(room, contentHeight)).width);
+    title.setFrame(CGRectMake(left, titleY, std::max<CGFloat>(0, room - used - (used > 0 ? 8 : 0)), titleHeight));
+    content.setFrame(CGRectMake(right - room / 2, 0, room / 2, contentHeight));
 }
 
 inline UIView::Ptr line(const UIView::Ptr& parent) {

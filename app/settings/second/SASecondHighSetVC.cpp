@@ -68,6 +68,8 @@ void SASecondHighSetVC::viewDidLoad() {
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     _tableView->setShowsVerticalScrollIndicator(false);
+    // The table is placed under the bars already; an inset for them would count them twice.
+    _tableView->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentNever);
     _tableView->registerClass<SASetTitleContentClickCell>(kCellNames[0]);
     _tableView->registerClass<SASetTitleContentCell>(kCellNames[1]);
     _tableView->registerClass<SASetTitleDetailClickCell>(kCellNames[2]);

@@ -96,7 +96,7 @@ void SASecondUpgradeVC::deviceUpgradeStatusRequest() {
         const NSDictionary result = SASecondReply::result(reply);
         if (SASecondReply::flag(result, "finished")) {
             page->reportRefresh("3");
-            if (SAVideoTool::getCurrentViewController() == page) page->succeed();
+            if (page->isVisiblePage()) page->succeed();
             return;
         }
         auto progress = result.find("progress");

@@ -467,6 +467,16 @@ TEST_P(LoginTextFitTest, TheRememberedAccountAndTheEntries) {
     EXPECT_TRUE(faults.empty()) << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
 }
 
+TEST_P(LoginTextFitTest, TheEmptyAccountFieldsPlaceholderIsWhole) {
+    auto page = loginPage();
+    ASSERT_FALSE(page->isUserDefault());
+    ASSERT_EQ(page->tellField()->text(), "");
+    loop->advance(1);
+    const auto faults = NimbravaTest::placeholderFaults(window);
+    EXPECT_TRUE(faults.empty()) << GetParam().width << " points:\n" << NimbravaTest::describe(faults);
+    EXPECT_EQ(page->tellField()->placeholder(), NSLocalizedString("Login_Input_Phone_email", ""));
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, LoginTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSValueObject.h"
+#include "UIKit/UIKeyboard.h"
 #include "adddevice/SAAddSuccessVC.h"
 #include "adddevice/SADeviceAddHelper.h"
 #include "adddevice/SAInputDeviceInfoVC.h"
@@ -242,6 +243,24 @@ TEST_F(AddPagesTest, TheSuccessPageStaysOnARefusedNameOrAnOfflineDeviceAndBackGo
     page->back();
     settle(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(AddPagesTest, ALongNameTypedOnTheSuccessPageIsRefusedAndStaysWhole) {
+    auto page = openSuccess(kRelayCamera);
+    ASSERT_TRUE(page->nameField->becomeFirstResponder());
+    std::string name;
+    for (int i = 0; i < 200; ++i) name += char('a' + i % 26);
+    ASSERT_TRUE(UIKeyboard::typeText(name));
+    settle();
+    EXPECT_EQ(page->nameField->text(), name);
+    EXPECT_TRUE(page->completeButton->isEnabled());
+    page->completeButton->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    settle();
+    EXPECT_EQ(hudText(), localized("device_nameErrorTips"));
+    EXPECT_EQ(navigation->topViewController(), page);
+    EXPECT_EQ(page->nameField->text(), name) << "the refused name is kept for the person to shorten";
+    EXPECT_EQ(sentTo("/v1/udms/device/edit_device_name"), 0u);
+    page->nameField->resignFirstResponder();
 }
 
 TEST_F(AddPagesTest, TheHomePageOpensManualEntry) {

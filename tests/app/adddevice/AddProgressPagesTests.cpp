@@ -7,6 +7,7 @@
 #include "AVFoundation/AVAudioPlayer.h"
 #include "AddDeviceServiceTest.h"
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSClock.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "adddevice/SAAddSuccessVC.h"
@@ -132,6 +133,26 @@ TEST_F(AddProgressPagesTest, ASilentCameraIsAskedNineteenTimesAndThePageGivesUpA
     EXPECT_FALSE(page->player());
     saveArtifact("AddFailedPage");
     EXPECT_EQ(bodiesTo(kProtocolPath)[0], PlistValue(NSDictionary{{"deviceSn", kJoining}}));
+}
+
+TEST_F(AddProgressPagesTest, TheGiveUpComesAt58SecondsThoughABusyMainThreadMadeTheTimerSkipTicks) {
+    page = open(kJoining);
+    tick(10);
+    EXPECT_DOUBLE_EQ(page->process(), 12);
+    const size_t askedBefore = sentTo(kProtocolPath);
+    // The main thread busy for 30 s (a long drawing, say): the timer fires once when it is free again.
+    NSClock::setManualUptime(NSClock::uptime() + 30);
+    loop->runUntilIdle();
+    loop->advance(0.001);
+    EXPECT_DOUBLE_EQ(page->process(), 42) << "the ring counts the seconds that passed, not the fires";
+    ASSERT_TRUE(waitFor([&] { return sentTo(kProtocolPath) == askedBefore + 1; }, 10)) << "one query for the skipped ones";
+    loop->advance(17);
+    loop->runUntilIdle();
+    EXPECT_EQ(top<SADeviceAddProgressVC>(), page) << "still waiting at 57 s";
+    loop->advance(1);
+    loop->runUntilIdle();
+    ASSERT_TRUE(top<SAAddFailedVC>()) << "the failure page at 58 s after the load";
+    EXPECT_DOUBLE_EQ(page->processView()->progress(), 1.0);
 }
 
 TEST_F(AddProgressPagesTest, AJoinedCameraIsAddedOnceAndTheSuccessPageOpens) {

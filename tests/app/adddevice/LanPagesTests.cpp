@@ -20,7 +20,11 @@
 #include "contractor/SAContractorsLanSearchController.h"
 #include "common/tools/SAVideoTool.h"
 #include "network/SANotificationNames.h"
+#include "network/SADeviceRequestManager.h"
 #include "network/requests/SAHomeModuleRequest.h"
+#include "Network/AFHTTPSessionManager.h"
+
+#include <thread>
 
 namespace NimbravaTest {
 namespace {
@@ -74,21 +78,49 @@ protected:
         lan.wifi = network;
         cloud->setLanScript(lan);
     }
-    SALanSearchController::Ptr openSearch() {
+    // settled: the clock moved on half a second after the push (replies may have paused in it).
+    SALanSearchController::Ptr openSearch(bool settled = true) {
         show(NSNew<SABaseViewController>());
         auto page = NSNew<SALanSearchController>();
         navigation->pushViewController(page, false);
-        settle();
+        if (settled) settle();
+        else window->layoutIfNeeded();
         return page;
     }
-    // Until the page shows its list or its no-device form.
+    // Until the page shows its list or its no-device form: the replies in, their pause on the clock, the pass.
     bool searched(const SALanSearchController::Ptr& page) {
+        const bool replied = waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }, 20);
+        settle(SALanSearchController::kLongestWait);
         const bool ended = waitFor([&] {
-            return sdk->lanExchangesUnderWay() == 0 && !page->passUnderWay() &&
-                   (!page->deviceArr.empty() || !page->defaultView->noDataView->isHidden());
+            return !page->passUnderWay() && (!page->deviceArr.empty() || !page->defaultView->noDataView->isHidden());
         }, 20);
         settle();
-        return ended;
+        return replied && ended;
+    }
+    // A reply as the SDK gives it, from a thread of its own.
+    static void reply(const SALanSearchController::Ptr& page, const std::vector<std::string>& found) {
+        NSArray devices;
+        for (const auto& serial : found)
+            devices.emplace_back(NSDictionary{{"sn", serial}, {"ip", "192.168.5.77"}, {"port", "0"}, {"active_status", 1},
+                                              {"protocol", "ROROZEDA2"}});
+        std::thread([page, devices] {
+            page->deviceSearchCallBackData(PlistValue(NSDictionary{{"method", "search_device"}, {"devices", devices}}));
+        }).join();
+    }
+    static std::vector<std::string> asked(const PlistValue& body) {
+        std::vector<std::string> serials;
+        for (const auto& serial : body["deviceSns"].arrayValue()) serials.push_back(serial.stringValue());
+        std::sort(serials.begin(), serials.end());
+        return serials;
+    }
+    // The device client's requests to the path that have not completed.
+    static size_t runningTo(const std::string& path) {
+        size_t running = 0;
+        for (const auto& task : SADeviceRequestManager::sharedManager()->sessionManager()->tasks()) {
+            const std::string url = task->originalRequest()->URL()->path();
+            if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) ++running;
+        }
+        return running;
     }
     static std::vector<std::string> serials(const SALanSearchController::Ptr& page) {
         std::vector<std::string> listed;
@@ -179,14 +211,10 @@ TEST_F(LanPagesTest, TheListHoldsWhatTheServiceKnowsAndTheAccountLacksAwaitingAc
     EXPECT_EQ(listed[0], "LANFRESH01");
     std::sort(listed.begin() + 1, listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"LANFRESH01", "LANCLOUD01", "LANNVR0001"}));
-    // The filter held back the temporary and the C/H serials; each serial was asked twice.
+    // The filter held back the temporary and the C/H serials; each serial was asked once, though found twice.
     const auto batches = bodiesTo(kBatchPath);
     ASSERT_EQ(batches.size(), 1u);
-    std::vector<std::string> asked;
-    for (const auto& serial : batches[0]["deviceSns"].arrayValue()) asked.push_back(serial.stringValue());
-    std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"LANCLOUD01", "LANCLOUD01", "LANFRESH01", "LANFRESH01", "LANMINE001",
-                                               "LANMINE001", "LANNVR0001", "LANNVR0001"}));
+    EXPECT_EQ(asked(batches[0]), (std::vector<std::string>{"LANCLOUD01", "LANFRESH01", "LANMINE001", "LANNVR0001"}));
     // The service's facts replace the device's own.
     for (const auto& model : page->deviceArr)
         if (model->sn == "LANNVR0001") {
@@ -263,6 +291,94 @@ TEST_F(LanPagesTest, RepliesDuringAPassListEveryDeviceOnce) {
     auto listed = serials(page);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"LANPART001", "LANPART002", "LANPART003"}));
+}
+
+TEST_F(LanPagesTest, APassWaitsForTheRepliesToPauseOnTheClock) {
+    place("LANPAUSE01", "ROROZEDA2", true);
+    place("LANPAUSE02", "REDERIRE1", true);
+    place("LANPAUSE03", "ROROZEDA2", true);
+    script({.replies = 3});
+    auto page = openSearch(false);
+    ASSERT_TRUE(waitFor([&] { return sdk->lanExchangesUnderWay() == 0 && page->repliesTaken() == 3; }, 20));
+    EXPECT_TRUE(page->passUnderWay());
+    loop->advance(SALanSearchController::kReplyPause - 0.01);
+    EXPECT_EQ(sentTo(kBatchPath), 0u) << "the replies have not paused yet";
+    loop->advance(0.02);
+    ASSERT_TRUE(searched(page));
+    const auto batches = bodiesTo(kBatchPath);
+    ASSERT_EQ(batches.size(), 1u) << "one pass for the three replies";
+    EXPECT_EQ(asked(batches[0]), (std::vector<std::string>{"LANPAUSE01", "LANPAUSE02", "LANPAUSE03"}));
+    EXPECT_EQ(page->deviceArr.size(), 3u);
+
+    // Replies that never pause wait no longer than the longest wait: every 0.2 s, the pass at 1 s.
+    cloud->reset();
+    place("LANPAUSE04", "ROROZEDA2", true);
+    for (int each = 0; each < 5; ++each) {
+        reply(page, {"LANPAUSE04"});
+        loop->runUntilIdle();
+        EXPECT_EQ(sentTo(kBatchPath), 0u) << each;
+        loop->advance(0.2);
+    }
+    ASSERT_TRUE(waitFor([&] { return sentTo(kBatchPath) == 1; }, 20));
+    ASSERT_TRUE(waitFor([&] { return !page->passUnderWay(); }, 20));
+    // Only the new serial was asked; the listed ones stay.
+    EXPECT_EQ(asked(bodiesTo(kBatchPath)[0]), std::vector<std::string>{"LANPAUSE04"});
+    auto listed = serials(page);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"LANPAUSE01", "LANPAUSE02", "LANPAUSE03", "LANPAUSE04"}));
+    // A serial answered for already is not asked again in this search.
+    reply(page, {"LANPAUSE02"});
+    settle(SALanSearchController::kLongestWait);
+    EXPECT_FALSE(page->passUnderWay());
+    EXPECT_EQ(sentTo(kBatchPath), 1u);
+    EXPECT_EQ(page->deviceArr.size(), 4u);
+}
+
+TEST_F(LanPagesTest, ANewerPassCancelsTheQueryItReplaces) {
+    place("LANHELD001", "ROROZEDA2", true);
+    place("LANHELD002", "PUBLICCLOUD", true, "CODE11");
+    cloud->hold(kBatchPath);
+    auto page = openSearch();
+    ASSERT_TRUE(waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }, 20));
+    settle(SALanSearchController::kLongestWait);
+    ASSERT_TRUE(waitFor([&] { return sentTo(kBatchPath) == 1 && runningTo(kBatchPath) == 1; }, 20));
+    // A later reply while the service holds the first query: a new pass over both replies' devices.
+    place("LANHELD003", "ROROZEDA2", true);
+    reply(page, {"LANHELD003", "LANHELD001"});
+    settle(SALanSearchController::kLongestWait);
+    ASSERT_TRUE(waitFor([&] { return sentTo(kBatchPath) == 2; }, 20));
+    EXPECT_TRUE(waitFor([&] { return runningTo(kBatchPath) == 1; }, 20)) << "the replaced query was not cancelled";
+    cloud->release(kBatchPath);
+    ASSERT_TRUE(waitFor([&] { return !page->passUnderWay(); }, 20));
+    settle();
+    const auto batches = bodiesTo(kBatchPath);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(asked(batches[0]), (std::vector<std::string>{"LANHELD001", "LANHELD002"}));
+    // The cancelled pass's serials come along once, with the one new serial.
+    EXPECT_EQ(asked(batches[1]), (std::vector<std::string>{"LANHELD001", "LANHELD002", "LANHELD003"}));
+    auto listed = serials(page);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"LANHELD001", "LANHELD002", "LANHELD003"}));
+    EXPECT_EQ(hudText(), "") << "a cancelled query says nothing";
+}
+
+TEST_F(LanPagesTest, AFloodOfRepliesIsCappedAndAskedOnce) {
+    place("LANFLOOD01", "ROROZEDA2", true);
+    // 3,001 replies of the one record.
+    script({.repeats = 3000});
+    auto page = openSearch();
+    ASSERT_TRUE(searched(page));
+    EXPECT_EQ(page->repliesTaken(), SALanSearchController::kMostReplies);
+    const auto batches = bodiesTo(kBatchPath);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(asked(batches[0]), std::vector<std::string>{"LANFLOOD01"});
+    EXPECT_EQ(serials(page), std::vector<std::string>{"LANFLOOD01"});
+    // Searching again takes replies anew.
+    cloud->reset();
+    page->net_beginToSearch();
+    ASSERT_TRUE(searched(page));
+    EXPECT_EQ(page->repliesTaken(), SALanSearchController::kMostReplies);
+    EXPECT_EQ(serials(page), std::vector<std::string>{"LANFLOOD01"});
 }
 
 TEST_F(LanPagesTest, RowActionsFollowTheirRulesInOrder) {

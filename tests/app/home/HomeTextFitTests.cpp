@@ -3,7 +3,10 @@
 #include "GuideMask/GuideMaskViewController.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIScreen.h"
+#include "Foundation/NSBundle.h"
+#include "UIKit/UIFont.h"
 #include "home/SAChannelModel.h"
+#include "home/SADeviceEmptyView.h"
 #include "home/SAGuideAddDeviceViewController.h"
 #include "home/SAHomeCollectionCell.h"
 #include "home/SAHomeDeviceConfig.h"
@@ -71,6 +74,30 @@ TEST_P(HomeTextFitTest, TheQuickSettingsOfACloudCamera) {
     window->setRootViewController(page);
     expectReadable("the quick settings");
     window->setRootViewController(nullptr);
+}
+
+// The states a tab says instead of its cards: no devices, and no service.
+TEST_P(HomeTextFitTest, TheEmptyStates) {
+    const CGFloat W = window->bounds().size.width;
+    for (const char* key : {"device_has_no", "home_service_unreachable_list"}) {
+        SCOPED_TRACE(key);
+        auto empty = NSAlloc<SADeviceEmptyView>();
+        empty->initWithFrame(CGRectMake(10, 60, W - 20, 400));
+        empty->setButtonTitle(NSLocalizedString("device_add_newDevice", ""));
+        empty->tipsLab()->setText(NSLocalizedString(key, ""));
+        window->addSubview(empty);
+        empty->layoutIfNeeded();
+        expectReadable(key);
+        empty->removeFromSuperview();
+    }
+    // The summary line that says the service is gone, in the page's label size.
+    auto line = NSNew<UILabel>();
+    line->setFrame(CGRectMake(17, 100, W - 34, 25));
+    line->setFont(UIFont::systemFontOfSize(std::min(W, window->bounds().size.height) / 375 * 13));
+    line->setText(NSLocalizedString("home_service_unreachable", ""));
+    window->addSubview(line);
+    expectReadable("the unreachable summary");
+    line->removeFromSuperview();
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, HomeTextFitTest,

@@ -113,6 +113,36 @@ TEST_F(SAHomeCollectionViewLayoutTest, RowsAreCentred) {
     }
 }
 
+// What a touch asks: the card under a point, for every card of pairs, lone cards and recorder channels, found at
+// the place the grid shows it (a point query sees whole rows, not one card of a pair alone).
+TEST_F(SAHomeCollectionViewLayoutTest, EveryCardIsFoundUnderItsOwnCentre) {
+    const CGFloat C = W - 20, half = (W - 20) / 2, channel = (W - 44) / 2;
+    Section recorder{{CGSizeMake(channel, 144), CGSizeMake(channel, 144)}, 48, true};
+    Section cameras{{CGSizeMake(half, 152), CGSizeMake(half, 152), CGSizeMake(half, 152)}};
+    auto view = show(C, {recorder, cameras});
+    int found = 0;
+    for (NSInteger section = 0; section < 2; ++section) {
+        for (NSInteger item = 0; item < NSInteger(grid->sections[size_t(section)].cards.size()); ++item) {
+            SCOPED_TRACE(std::to_string(section) + "/" + std::to_string(item));
+            const CGRect frame = card(section, item);
+            const auto at = view->indexPathForItemAtPoint(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+            ASSERT_TRUE(at);
+            EXPECT_EQ(at->section, section);
+            EXPECT_EQ(at->item(), item);
+            ++found;
+            // A small rectangle gives the card with its shown frame.
+            const auto near = layout->layoutAttributesForElementsInRect(CGRectMake(CGRectGetMidX(frame), CGRectGetMidY(frame), 1, 1));
+            const auto mine = std::find_if(near.begin(), near.end(), [&](const auto& a) {
+                return a.representedElementCategory() == UICollectionElementCategoryCell && a.indexPath().section == section &&
+                       a.indexPath().item() == item;
+            });
+            ASSERT_NE(mine, near.end());
+            EXPECT_EQ(mine->frame(), frame);
+        }
+    }
+    EXPECT_EQ(found, 5);
+}
+
 TEST_F(SAHomeCollectionViewLayoutTest, BackgroundsCoverARecorderSectionFromItsHeader) {
     const CGFloat C = W - 20;
     Section recorder{{CGSizeMake(C, 100), CGSizeMake(C, 100), CGSizeMake(C, 100)}, 48, true, {0, 10, 0, 10}};

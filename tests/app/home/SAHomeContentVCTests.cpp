@@ -13,6 +13,7 @@
 #include "common/hud/STProgressHUD.h"
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UINavigationController.h"
+#include "home/SAHomeCollectionCell.h"
 #include "home/SAHomeContentVC.h"
 #include "live/SAAllConnectViewController.h"
 #include "live/SARTVideoPreviewViewController.h"
@@ -239,7 +240,55 @@ TEST_F(SAHomeContentVCTest, ALostFirstListShowsTheEmptyState) {
     EXPECT_TRUE(page->emptyView());
     EXPECT_FALSE(SADeviceHelper::shareHelper()->isHaveDevice());
     EXPECT_EQ(page->emptyView()->addDeviceBtn()->currentTitle(), NSLocalizedString("device_add_newDevice", ""));
+    EXPECT_TRUE(page->isServiceUnreachable());
+    EXPECT_EQ(page->emptyView()->tipsLab()->text(), NSLocalizedString("home_service_unreachable_list", ""))
+        << "no service is not \"no devices\"";
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeContentVC_empty.png")));
+}
+
+// With the service gone the cards keep the states of the last list, and the summary line says that they are
+// what was last seen; the next reply brings the counts back, and a first list that comes after all replaces the
+// unreachable empty state.
+TEST_F(SAHomeContentVCTest, AnUnreachableServiceIsSaidAndTheStatesAreMarkedAsLastSeen) {
+    page = open(0);
+    const std::string counts = page->headerLab()->text();
+    ASSERT_FALSE(page->isServiceUnreachable());
+    const ForcedReply lost{"/v1/udms/device/list", {}, false, 0, std::nullopt, 0, true, -1};
+    cloud->force(lost);
+    reload();
+    EXPECT_TRUE(page->isServiceUnreachable());
+    EXPECT_EQ(page->headerLab()->text(), NSLocalizedString("home_service_unreachable", ""));
+    EXPECT_FALSE(page->emptyView()) << "the cards stay";
+    cloud->reset();
+    reload();
+    EXPECT_FALSE(page->isServiceUnreachable());
+    EXPECT_EQ(page->headerLab()->text(), counts);
+
+    // A refusal is an answer: the service is there.
+    cloud->force(lost);
+    reload();
+    cloud->reset();
+    cloud->force({"/v1/udms/device/list", 1003L});
+    reload();
+    EXPECT_FALSE(page->isServiceUnreachable());
+    EXPECT_EQ(page->headerLab()->text(), counts);
+}
+
+// A recorder that is gone is listed offline: its channels' cards and its header say so, and the service's answer
+// is no longer all online.
+TEST_F(SAHomeContentVCTest, AGoneRecorderIsListedOffline) {
+    page = open(0);
+    auto recorder = section(*page, kRecorder);
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->onlineNum, NSInteger(recorder->channelList.size()));
+    cloud->setDeviceFaults(kRecorder, [] { NimbravaTest::DeviceFaults gone; gone.offline = true; return gone; }());
+    reload();
+    recorder = section(*page, kRecorder);
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->onlineNum, 0);
+    for (const auto& channel : recorder->channelList) EXPECT_EQ(channel->channelState, "OFFLINE");
+    EXPECT_EQ(cameraCard(*page, kRelayCamera)->channelState, "ONLINE") << "the others stay as they are";
+    cloud->setDeviceFaults(kRecorder, {});
 }
 
 TEST_F(SAHomeContentVCTest, OfflineTheListStaysAndNothingIsAsked) {
@@ -506,6 +555,41 @@ TEST_F(SAHomeContentVCTest, ACardOpensLiveViewAloneOrAmongItsRecordersChannels) 
     EXPECT_EQ(live->channelModelArray, recorder->channelList);
     EXPECT_EQ(live->channelModel, recorder->channelList.front());
     EXPECT_EQ(live->firstConnectType, 1) << "all channels in a split";
+}
+
+// A finger on a card, on its picture or on its name bar, opens live view in both card sizes, also after the
+// size was switched on the shown page.
+TEST_F(SAHomeContentVCTest, ATapOnACardOpensLiveViewInBothSizes) {
+    for (NSInteger type : {NSInteger(0), NSInteger(1)}) {
+        for (int how = 0; how < 3; ++how) {
+            const bool onName = how == 1, switched = how == 2;
+            SCOPED_TRACE(std::string(type ? "small cards" : "large cards") +
+                         (switched ? ", switched to" : onName ? ", the name bar" : ", the picture"));
+            page = open(0, switched ? 1 - type : type, nullptr, true);
+            if (switched) {
+                page->setType(type);
+                loop->advance(1);
+            }
+            auto door = cameraCard(*page, kRelayCamera);
+            ASSERT_TRUE(door);
+            const auto& cards = page->sources().back()->channelList;
+            const NSInteger item = NSInteger(std::find(cards.begin(), cards.end(), door) - cards.begin());
+            const auto path = NSIndexPath::indexPathForItem(item, NSInteger(page->sources().size()) - 1);
+            page->collectionView()->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionCenteredVertically, false);
+            page->view()->layoutIfNeeded();
+            auto cell = std::dynamic_pointer_cast<SAHomeCollectionCell>(page->collectionView()->cellForItemAtIndexPath(path));
+            ASSERT_TRUE(cell);
+            const UIView::Ptr target = onName ? UIView::Ptr(cell->bottomView()) : UIView::Ptr(cell->imgView());
+            const CGRect frame = target->convertRectToView(target->bounds(), nullptr);
+            input->tap(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+            loop->advance(1);
+            auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+            ASSERT_TRUE(live);
+            EXPECT_EQ(live->channelModel, door);
+            stack->popToRootViewControllerAnimated(false);
+            loop->advance(1);
+        }
+    }
 }
 
 TEST_F(SAHomeContentVCTest, ASceneTabOpensARecorderChannelAlone) {

@@ -104,14 +104,15 @@ TEST(SAHomeDeviceConfig, EveryCallGivesAnIndependentTable) {
 TEST(SAHomeDeviceConfig, AbilityVocabulary) {
     auto abilities = SAHomeDeviceConfig::getDeviceAbility();
     const auto& names = SAHomeDeviceConfig::abilityNames();
-    ASSERT_EQ(names.size(), 16u);
-    EXPECT_EQ(abilities.size(), 16u);
+    ASSERT_EQ(names.size(), 17u);
+    EXPECT_EQ(abilities.size(), 17u);
     EXPECT_EQ(names.front(), "ptz");
-    EXPECT_EQ(names.back(), "mediaencryption");
+    EXPECT_EQ(names[15], "mediaencryption");
+    EXPECT_EQ(names.back(), "coveralarm") << "a camera's cover alarm has its place in the functions grid";
     const std::pair<const char*, const char*> ownKeyed[] = {
         {"physicalcover", "physicalcover"}, {"alarmsound", "device_alarm_sound"},
         {"peopledetect", "device_body_check"}, {"motiondetect", "device_deploy_move"},
-        {"mediaencryption", "device_media_encrypt"}};
+        {"mediaencryption", "device_media_encrypt"}, {"coveralarm", "device_video_cover"}};
     for (const auto& [name, key] : ownKeyed) {
         const auto& entry = abilities.at(name).dictionaryValue();
         EXPECT_EQ(field(entry, "name"), NSLocalizedString(key, "")) << name;
@@ -120,7 +121,9 @@ TEST(SAHomeDeviceConfig, AbilityVocabulary) {
         const auto& entry = abilities.at(name).dictionaryValue();
         EXPECT_EQ(entry.size(), 2u) << name;
         EXPECT_EQ(field(entry, "image"), name + "_image");
-        EXPECT_TRUE(UIImage::imageNamed(field(entry, "image"))) << name;
+        auto picture = UIImage::imageNamed(field(entry, "image"));
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->size(), CGSizeMake(54, 54)) << name << ": drawn at the size the functions grid shows";
         EXPECT_NE(field(entry, "name"), name) << "a display text for " << name;
     }
     EXPECT_EQ(abilities.count("unknownability"), 0u);

@@ -20,6 +20,9 @@
 #include "contractor/SAContractorsBabBarController.h"
 #include "home/SAHomeBgView.h"
 #include "home/SAHomeButton.h"
+#include "home/SAHomeCollectionCell.h"
+#include "SVProgressHUD/SVProgressHUD.h"
+#include "live/SARTVideoPreviewViewController.h"
 #include "home/SAHomeUpdateAlert.h"
 #include "home/SAHomeViewContrller.h"
 #include "messagecenter/SAMessageViewController.h"
@@ -151,6 +154,51 @@ TEST_F(SAHomeViewContrllerTest, TheFirstTabListsTheAccountsDevices) {
     EXPECT_EQ(first->type(), 1);
     EXPECT_TRUE(SAUserDefaultsTools::getHomeListPicType());
     EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SAHomeViewContrller_style1.png")));
+}
+
+// On the home page itself, in both card sizes (the small ones chosen with the header's switch), a finger on a
+// camera's card opens its live view.
+TEST_F(SAHomeViewContrllerTest, ATapOnACardOpensLiveViewInBothCardSizes) {
+    cloud->force({"/v1/udms/scene/list", {}, false, 0, std::string(R"({"code":1000,"data":[]})")});
+    show();
+    auto first = home->contentPageAtIndex(0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([&] { return first->loadsAnswered() >= 1; }, 20));
+    loop->advance(1);
+    for (const bool small : {false, true}) {
+        if (small) {
+            home->switchBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            loop->advance(1);
+        }
+        ASSERT_EQ(first->type(), small ? 1 : 0);
+        const auto cards = first->sources().back()->channelList;
+        ASSERT_GE(cards.size(), 2u) << "both columns of the small cards";
+        // Two rows: both columns of the small cards.
+        for (size_t item = 0; item < std::min<size_t>(cards.size(), 4); ++item) {
+            SCOPED_TRACE(std::string(small ? "small card " : "large card ") + std::to_string(item));
+            const auto path = NSIndexPath::indexPathForItem(NSInteger(item), NSInteger(first->sources().size()) - 1);
+            first->collectionView()->scrollToItemAtIndexPath(path, UICollectionViewScrollPositionCenteredVertically, false);
+            window->layoutIfNeeded();
+            auto cell = std::dynamic_pointer_cast<SAHomeCollectionCell>(first->collectionView()->cellForItemAtIndexPath(path));
+            ASSERT_TRUE(cell);
+            // The start-up prompts of the test's account are not what this is about.
+            SAHomeUpdateAlert::removeShownPrompts();
+            const CGRect name = cell->nameLab()->convertRectToView(cell->nameLab()->bounds(), nullptr);
+            input->tap(CGPointMake(CGRectGetMidX(name), CGRectGetMidY(name)));
+            loop->advance(1);
+            auto live = std::dynamic_pointer_cast<SARTVideoPreviewViewController>(stack->topViewController());
+            ASSERT_TRUE(live) << "the tap opened nothing";
+            EXPECT_EQ(live->channelModel, cards[item]);
+            // The live page's first-use guide goes with it; back home, the list's reload (and its spinner) ends.
+            if (auto guide = window->rootViewController()->presentedViewController()) guide->dismissViewControllerAnimated(false, {});
+            stack->popToRootViewControllerAnimated(false);
+            for (int second = 0; second < 20 && (!NimbravaTest::serviceClientsIdle() || SVProgressHUD::isVisible()); ++second) {
+                waitFor([&] { return NimbravaTest::serviceClientsIdle(); }, 20);
+                loop->advance(1);
+            }
+            ASSERT_FALSE(SVProgressHUD::isVisible());
+        }
+    }
 }
 
 TEST_F(SAHomeViewContrllerTest, ASignInEndsOnTheHomePageWithTheAccountsDevices) {

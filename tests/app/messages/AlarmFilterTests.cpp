@@ -149,6 +149,24 @@ TEST(AlarmFilterTree, TheSearchIgnoresCaseAndDropsTheHiddenDevicesLeavesFromTheS
     }
 }
 
+// A camera's row reads its own name while its one channel may carry another ("Channel 1"): the name on the row
+// finds it, as the serial and the channel's name do.
+TEST(AlarmFilterTree, ACameraIsFoundByTheNameItsRowShows) {
+    const std::vector<SADeviceModel::Ptr> devices = {
+        device("NBV300000003", "Garden camera", "IPC", {channel("NBV300000003", 0, "Channel 1", true)}),
+        device("NBV200000002", "Warehouse NVR", "NVR", {channel("NBV200000002", 0, "Channel 1", true)})};
+    const struct {
+        const char* key;
+        Names shown;
+    } cases[] = {{"Garden", {"NBV300000003"}}, {"garden CAM", {"NBV300000003"}}, {"nbv3", {"NBV300000003"}},
+                 {"warehouse", {"NBV200000002"}}, {"camera", {"NBV300000003"}},
+                 {"channel 1", {"NBV300000003", "NBV200000002"}}, {"porch", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(names(SAMessageFilterViewController::buildTree(devices, c.key, {}).shown), c.shown);
+    }
+}
+
 // The rows on their own.
 class AlarmFilterCellTest : public KeyWindowTest<RunLoopTest> {
 protected:

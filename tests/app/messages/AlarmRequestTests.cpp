@@ -3,6 +3,8 @@
 // malformed replies, and the encrypted pictures decrypted by the player SDK.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <stdexcept>
@@ -12,6 +14,8 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "common/tools/SATimeSliderTools.h"
 #include "messages/model/SAMessageModel.h"
+#include "network/SAPushToken.h"
+#include "tools/localcloud/CloudClient.h"
 
 namespace NimbravaTest {
 namespace {
@@ -93,6 +97,108 @@ TEST_F(AlarmRequestTest, ListPagesNewestFirstBelowTheStartWithDayCounts) {
     const std::string today = todayText();
     EXPECT_TRUE(days[today].isInteger());
     EXPECT_EQ(days[today].integerValue(), 12);
+}
+
+// Alarms come in as their devices send them, not in the order they happened: the list runs by alarm time,
+// newest first, and pages on from its cursor's message in that order.
+TEST_F(AlarmRequestTest, ListRunsByAlarmTimeWhateverOrderTheAlarmsCameIn) {
+    std::map<long, int64_t> byAge;
+    for (const long age : {3600L, 0L, 7200L, 1800L})
+        byAge[age] = cloud->raiseAlarm({kCloudCamera, 0, "MOTION_DETECTION", {}, 5, "base64", {}, age})["id"].integerValue();
+    const auto ids = [](const PlistValue& items) {
+        std::vector<int64_t> out;
+        for (size_t i = 0; i < items.count(); ++i) out.push_back(items[i]["id"].integerValue());
+        return out;
+    };
+    const PlistValue all = listOf("MOTION_DETECTION");
+    EXPECT_EQ(ids(all), (std::vector<int64_t>{byAge[0], byAge[1800], byAge[3600], byAge[7200]}));
+    for (size_t i = 1; i < all.count(); ++i)
+        EXPECT_GE(all[i - 1]["alarmTime"].stringValue(), all[i]["alarmTime"].stringValue());
+    const NSArray devices{NSDictionary{{"deviceSn", kCloudCamera}, {"channelId", 0}}};
+    const auto page = [&](const char* key, const PlistValue& value) {
+        return send(SAMessageRequest::getMsgWarnListWithParame,
+                    {{"alarmCategories", NSArray{"MOTION_DETECTION"}}, {"pageSize", 10}, {key, value}, {"devices", devices}})
+            .reply["data"]["items"];
+    };
+    EXPECT_EQ(ids(page("pageStartId", byAge[1800])), (std::vector<int64_t>{byAge[3600], byAge[7200]}))
+        << "after the cursor's message, though a newer id";
+    EXPECT_EQ(ids(page("pageStartAlarmUuid", all[1]["alarmUuid"])), (std::vector<int64_t>{byAge[1800], byAge[3600], byAge[7200]}));
+    // A cursor whose message is gone has no place in the order: an empty page, never the newest again.
+    ASSERT_EQ(send(SAMessageRequest::clearMsgWarnWithParame, {{"msgIdList", NSArray{byAge[1800]}}}).successes, 1);
+    EXPECT_TRUE(ids(page("pageStartId", byAge[1800])).empty());
+    EXPECT_EQ(ids(listOf("MOTION_DETECTION")), (std::vector<int64_t>{byAge[0], byAge[3600], byAge[7200]}));
+}
+
+// A camera is its one channel: its alarms and their pushes carry no channel name ("Channel 1"), so rows and
+// banners show the camera's name; a recorder's channel keeps its own.
+TEST_F(AlarmRequestTest, ACamerasAlarmsNameTheCameraARecordersItsChannel) {
+    raise();
+    cloud->raiseAlarm({kRecorder, 1, "MOTION_DETECTION", {}, 5, "base64"});
+    const PlistValue camera = listOf("MOTION_DETECTION")[0];
+    EXPECT_EQ(camera["channelName"].stringValue(), "");
+    EXPECT_EQ(camera["deviceName"].stringValue(), "Yard");
+    const PlistValue recorder =
+        send(SAMessageRequest::getMsgWarnListWithParame,
+             {{"pageSize", 1}, {"devices", NSArray{NSDictionary{{"deviceSn", kRecorder}, {"channelId", 1}}}}})
+            .reply["data"]["items"][0];
+    EXPECT_EQ(recorder["channelName"].stringValue(), "Channel 2");
+    EXPECT_EQ(recorder["deviceName"].stringValue(), "Shop");
+}
+
+// scripts/push's alarm is what a raised alarm pushes: the same kind, names and alert (a push without "aps"
+// shows no banner), for the account's own device and channel.
+TEST_F(AlarmRequestTest, ScriptsPushGivesTheAlarmPushARaisedAlarmGives) {
+    const char* resources = std::getenv("NIMBRAVA_RESOURCES");
+    ASSERT_TRUE(resources) << "the tests run with NIMBRAVA_RESOURCES set";
+    const std::string script = std::string(resources) + "/../scripts/push";
+    CloudClient phone(*cloud);
+    const std::string deviceToken = phone.call("POST", "/push/register").data()["deviceToken"];
+    ASSERT_TRUE(SAPushToken::saveToken(deviceToken));
+    Answers uploaded;
+    SALoginModuleRequest::upLoadUserInfoWithParame({}, uploaded.success(), uploaded.fail());
+    ASSERT_TRUE(waitFor([&] { return uploaded.answered() == 1; }, 20));
+    const auto poll = [&] {
+        const CloudReply polled = phone.call("GET", "/push/poll", {{"deviceToken", deviceToken}, {"wait", "5"}});
+        EXPECT_EQ(polled.code(), 1000) << polled.body;
+        return polled.data().size() == 1 ? polled.data()[0] : nlohmann::json();
+    };
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = "python3 '" + script + "' --home '" + cloud->home() + "' --port " +
+                                    std::to_string(cloud->port()) + " " + arguments + " 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return std::make_pair(-1, output);
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        return std::make_pair(pclose(pipe), output);
+    };
+    ASSERT_TRUE(cloud->raiseAlarm({kCloudCamera, 0, "DEVICE_ALARM", {}, 5, "none"})["pushed"].boolValue());
+    const nlohmann::json raised = poll();
+    const auto [status, output] = run("--type alarm --serial " + kCloudCamera + " --time '2026-03-04 05:06:07'");
+    ASSERT_EQ(status, 0) << output;
+    const nlohmann::json pushed = poll();
+    ASSERT_TRUE(pushed.is_object()) << output;
+    EXPECT_EQ(pushed["message_type"], raised["message_type"]);
+    EXPECT_EQ(pushed["aps"]["alert"]["title"], "Yard");
+    EXPECT_EQ(pushed["aps"]["alert"]["title"], raised["aps"]["alert"]["title"]);
+    EXPECT_EQ(pushed["aps"]["alert"]["body"], "Device alarm at 2026-03-04 05:06:07");
+    EXPECT_EQ(pushed["aps"]["sound"], raised["aps"]["sound"]);
+    EXPECT_EQ(pushed["message_body"]["alarmTime"], "2026-03-04 05:06:07");
+    EXPECT_TRUE(pushed["message_body"]["alarmUuid"].is_string());
+    for (const auto& [key, value] : raised["message_body"]["messageData"].items())
+        EXPECT_EQ(pushed["message_body"]["messageData"][key], value) << key;
+    // A recorder's first-generation push, its channel's name.
+    ASSERT_EQ(run("--type alarm --serial " + kRecorder + " --channel 2 --category MOTION_DETECTION").first, 0);
+    const nlohmann::json recorder = poll();
+    EXPECT_EQ(recorder["message_type"], "qmv_device_alarm_message");
+    EXPECT_EQ(recorder["aps"]["alert"]["title"], "Channel 3");
+    EXPECT_EQ(recorder["message_body"]["messageData"]["channelId"], "2");
+    // Nothing for a device or channel the account does not have.
+    EXPECT_NE(run("--type alarm --serial NBV999999999").first, 0);
+    EXPECT_NE(run("--type alarm --serial " + kCloudCamera + " --channel 1").first, 0);
+    Answers stopped;
+    SALoginModuleRequest::stopPushMsgWithParame({{"appType", "IOS"}}, stopped.success(), stopped.fail());
+    ASSERT_TRUE(waitFor([&] { return stopped.answered() == 1; }, 20));
 }
 
 TEST_F(AlarmRequestTest, ListRefusesBadPagesAndForeignDevices) {

@@ -25,6 +25,24 @@ std::string jsonText(const PlistValue& value) {
         .value_or("?");
 }
 
+// A text given as a request's member: its secret goes, what is around it stays, the mask stands in.
+struct TextCase {
+    const char* text;
+    const char* secret;
+    const char* kept;
+};
+
+template <size_t N>
+void expectMaskedInTexts(const TextCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        PlistValue record = SARequestLog::recordDictWithIn(PlistValue::dictionary({{"field", c.text}}), {});
+        std::string masked = record["in"]["field"].stringValue();
+        EXPECT_EQ(masked.find(c.secret), std::string::npos) << c.text << "\n -> " << masked;
+        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.text << "\n -> " << masked;
+        EXPECT_NE(masked.find(kMask), std::string::npos) << c.text << "\n -> " << masked;
+    }
+}
+
 TEST(SARequestLogMasking, SecretMembersAreFoundByNameInAnyCaseAndSpelling) {
     struct Case {
         const char* name;
@@ -67,6 +85,17 @@ TEST(SARequestLogMasking, SecretMembersAreFoundByNameInAnyCaseAndSpelling) {
         {"errorcode", false},
         {"nickname", false},
         {"tenantId", false},
+        {"workingKey", true},
+        {"working_key", true},
+        {"encryptIv", true},
+        {"ENCRYPT-IV", true},
+        {"Signature", true},
+        {"X-Amz-Signature", true},
+        {"signature", true},
+        {"AWSAccessKeyId", false},
+        {"Expires", false},
+        {"url", false},
+        {"photoUrl", false},
     };
     for (const auto& c : cases) {
         PlistValue in = PlistValue::dictionary({{c.name, "s3cr3t"}});
@@ -111,12 +140,7 @@ TEST(SARequestLogMasking, TheRepliesOwnCodeStaysAndEveryOtherCodeIsMasked) {
 }
 
 TEST(SARequestLogMasking, SecretsInsideTextsOfEveryFormAreMasked) {
-    struct Case {
-        const char* text;
-        const char* secret;
-        const char* kept;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {R"({"password": "pw-1", "account": "acc"})", "pw-1", "acc"},  // JSON in a text
         {R"({"body": "{\"loginPwd\": \"pw-2\", \"deep\": \"{\\\"token\\\": \\\"tk-2\\\"}\"}", "n": 1})", "pw-2",
          "\"n\""},
@@ -133,13 +157,38 @@ TEST(SARequestLogMasking, SecretsInsideTextsOfEveryFormAreMasked) {
         {R"({"cut": "x", "password": "pw-12)", "pw-12", "cut"},                  // cut off
         {"verifyCode='vc-13'", "vc-13", "verifyCode"},
     };
-    for (const auto& c : cases) {
-        PlistValue record = SARequestLog::recordDictWithIn(PlistValue::dictionary({{"field", c.text}}), {});
-        std::string masked = record["in"]["field"].stringValue();
-        EXPECT_EQ(masked.find(c.secret), std::string::npos) << c.text << "\n -> " << masked;
-        EXPECT_NE(masked.find(c.kept), std::string::npos) << c.text << "\n -> " << masked;
-        EXPECT_NE(masked.find(kMask), std::string::npos) << c.text << "\n -> " << masked;
-    }
+    expectMaskedInTexts(cases);
+}
+
+// An alarm picture's key and IV open its encrypted picture, and a signed address opens it for anyone until it
+// expires: a log holds neither.
+TEST(SARequestLogMasking, AlarmPictureKeysAndSignedAddressesAreMasked) {
+    PlistValue reply = json(R"({"code": 1000, "data": {"list": [{"alarmId": "a-1", "photoUrl": {
+        "url": "https://localhost:47443/alarm/p1.jpg?AWSAccessKeyId=AK01&Expires=1767225600&Signature=sig-01",
+        "workingKey": "wk-01", "encryptIv": "iv-01"}}]}})");
+    PlistValue out = SARequestLog::recordDictWithIn({}, reply)["out"];
+    const PlistValue photo = out["data"]["list"][0]["photoUrl"];
+    EXPECT_EQ(photo["workingKey"].stringValue(), kMask);
+    EXPECT_EQ(photo["encryptIv"].stringValue(), kMask);
+    EXPECT_EQ(photo["url"].stringValue(),
+              "https://localhost:47443/alarm/p1.jpg?AWSAccessKeyId=AK01&Expires=1767225600&Signature=" + kMask);
+    EXPECT_EQ(out["data"]["list"][0]["alarmId"].stringValue(), "a-1");
+    EXPECT_EQ(out["code"].integerValue(), 1000);
+
+    const TextCase cases[] = {
+        {"https://h/p.jpg?AWSAccessKeyId=AK02&Expires=17&Signature=sig-02", "sig-02", "AWSAccessKeyId=AK02&Expires=17"},
+        {"https://h/p.jpg?Signature=sig-03&Expires=17", "sig-03", "&Expires=17"},               // not last
+        {"https://h/p.jpg?Expires=17&Signature=ab%2Bsig-04%3D", "sig-04", "Expires=17"},        // encoded value
+        {"next=https%3A%2F%2Fh%2Fp.jpg%3FExpires%3D1%26Signature%3Dsig-05%26k%3Dv", "sig-05", "%26k%3Dv"},
+        {"https://s3/p.jpg?X-Amz-Date=20260101&X-Amz-Signature=sig-06&X-Amz-Expires=60", "sig-06", "X-Amz-Expires=60"},
+        {"https://h/download?name=a.mp4&expires=9&signature=sig-07", "sig-07", "name=a.mp4&expires=9"},
+        {R"({"workingKey": "wk-08", "encryptIv": "iv-08x", "url": "u-08"})", "wk-08", "u-08"},  // JSON in a text
+        {R"({"workingKey": "wk-09", "encryptIv": "iv-09x", "url": "u-09"})", "iv-09x", "u-09"},
+        {R"(cut {\"working_key\":\"wk-10\",\"n\":1})", "wk-10", R"(\"n\")"},             // escaped JSON
+        {"encryptIv = iv-11; workingKey = wk-11x;", "iv-11", "encryptIv"},                    // a description
+        {"encryptIv = iv-12x; workingKey = wk-12;", "wk-12", "workingKey"},
+    };
+    expectMaskedInTexts(cases);
 }
 
 TEST(SARequestLogMasking, JSONTextsStayJSONAndDeepNestingEndsInTheMask) {
@@ -270,6 +319,24 @@ TEST_F(SARequestLogFiles, ARecordPassedUnmaskedIsMaskedOnTheWayAndItsRepliesCode
 }  // namespace
 
 namespace {
+
+// The alarm list's request as the device service client logs it: the day file keeps the alarms and the
+// pictures' addresses, never their keys, IVs or signatures.
+TEST_F(SARequestLogFiles, TheDeviceServiceLogKeepsNoAlarmPictureKeyNorSignature) {
+    NSUserDefaults::standardUserDefaults()->setBool(true, "accountCenterLOG");
+    PlistValue reply = json(R"({"code": 1000, "data": {"list": [
+        {"alarmId": "al-1", "photoUrl": {"url": "https://localhost:47443/alarm/p1.jpg?AWSAccessKeyId=AK1&Expires=9&Signature=5f1e-sig",
+                                          "workingKey": "0a1b2c3d-key", "encryptIv": "9e8d7c-iv"}}]}})");
+    SARequestLog::write("SaasLOG",
+                        "https://localhost:47443 /v1/message/list?next=https%3A%2F%2Fh%2Fp.jpg%3FSignature%3D77aa-sig", "1000",
+                        SARequestLog::recordDictWithIn(json(R"({"deviceSn": "NBV300000003"})"), reply));
+    const std::string contents =
+        NimbravaTest::readFile(dayFile("SaasLOG", XQFastMethod::getCurrentTimeWithYMD()));
+    for (const char* secret : {"5f1e-sig", "0a1b2c3d-key", "9e8d7c-iv", "77aa-sig"})
+        EXPECT_EQ(contents.find(secret), std::string::npos) << secret << " in\n" << contents;
+    for (const char* kept : {"al-1", "NBV300000003", "https://localhost:47443/alarm/p1.jpg?AWSAccessKeyId=AK1&Expires=9"})
+        EXPECT_NE(contents.find(kept), std::string::npos) << kept << " in\n" << contents;
+}
 
 // A whole session as the clients write it: sign-in, a renewal, a device request, sign-out; afterwards no
 // file of the home (log, user defaults, the keychain's encrypted store) holds the password or a token.

@@ -207,8 +207,9 @@ protected:
     bool openPlaying() {
         open();
         if (!waitFor([&] { return page->listAnswers() >= 1; }, kHotspotWait)) return false;
-        if (page->previewView->statusLabel()->text() != hotspotText("tvm_no_record"))
-            ADD_FAILURE() << "today holds no recording";
+        // The SDK's list callback carries no request: a list the previous test's page asked for may answer first.
+        if (!waitFor([&] { return page->previewView->statusLabel()->text() == hotspotText("tvm_no_record"); }, kHotspotWait))
+            ADD_FAILURE() << "today holds no recording: \"" << page->previewView->statusLabel()->text() << "\"";
         return showDay(yesterdayNoon()) && waitForStatus(3);
     }
 
@@ -384,18 +385,20 @@ TEST_F(SAAPFirstPlayBackTest, AFirstFileBegunTheDayBeforeIsLeftOut) {
     EXPECT_EQ(records(), plain) << "the file from the day before is not listed";
 }
 
+// An empty or malformed list is an empty day; a refused one says the camera's words for its code.
 TEST_F(SAAPFirstPlayBackTest, EmptyMalformedAndRefusedListsShowNoRecord) {
     ASSERT_TRUE(openPlaying());
     struct Case {
         const char* name;
         DeviceFaults faults;
+        std::string text;
     };
     std::vector<Case> cases(3);
-    cases[0] = {"empty", {}};
+    cases[0] = {"empty", {}, hotspotText("tvm_no_record")};
     cases[0].faults.listReply = "empty";
-    cases[1] = {"not an object", {}};
+    cases[1] = {"not an object", {}, hotspotText("tvm_no_record")};
     cases[1].faults.listReply = "not_object";
-    cases[2] = {"refused", {}};
+    cases[2] = {"refused", {}, SAVideoTool::getConnectDetailCode(PlistValue(-3))};
     cases[2].faults.listErrorcode = -3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,7 +406,7 @@ TEST_F(SAAPFirstPlayBackTest, EmptyMalformedAndRefusedListsShowNoRecord) {
         const int sent = page->fileStarts();
         page->changeDay(yesterdayNoon());
         ASSERT_TRUE(waitFor([&] { return !page->hasRecord && page->previewView->videoStatus() == 5; }, kHotspotWait));
-        EXPECT_EQ(page->previewView->statusLabel()->text(), hotspotText("tvm_no_record"));
+        EXPECT_EQ(page->previewView->statusLabel()->text(), c.text);
         if (c.faults.listReply == "empty") saveScreen("hotspot_file_no_record.png");
         EXPECT_FALSE(page->playBtn->isEnabled());
         EXPECT_FALSE(page->videoSlider->isUserInteractionEnabled());

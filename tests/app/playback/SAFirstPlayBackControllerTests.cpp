@@ -2,7 +2,11 @@
 // connect info through the request table (success, refusal, malformed), the day's list from the camera and
 // its scripted faults, replies overtaken by a later day, the file sequence, leaving, the mobile-data warning,
 // and the record list's downloads into the album.
+#include <arpa/inet.h>
 #include <cairo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +43,8 @@
 #include "playback/SAPlayBackListController.h"
 #include "app/playback/SAPlayBackListTestSupport.h"
 #include "support/LocalCloud.h"
+#include "support/PhoneSizeWindowTest.h"
+#include "support/TextFit.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -345,13 +351,53 @@ TEST_F(SAFirstPlayBackTest, TheCamerasListFaults) {
         ASSERT_TRUE(showDay(realDaysAgo(1)));
         ASSERT_TRUE(waitForStatus(3));
     }
+    // A camera that refuses the list, or cannot be reached for it, says so: its day is not known to be empty.
     DeviceFaults coded;
     coded.listErrorcode = 1005;
     cloud->setDeviceFaults(kFirstCamera, coded);
     ASSERT_TRUE(showDay(realDaysAgo(1)));
     loop->runUntilIdle();
-    EXPECT_EQ(windowText(), firstText("tvm_no_record"));
+    EXPECT_EQ(windowText(), firstText("connect_code_1005"));
+    EXPECT_FALSE(page->hasRecord);
     saveScreen("first_playback_no_record.png");
+    DeviceFaults gone;
+    gone.offline = true;
+    cloud->setDeviceFaults(kFirstCamera, gone);
+    ASSERT_TRUE(showDay(realDaysAgo(1)));
+    loop->runUntilIdle();
+    EXPECT_EQ(windowText(), SAVideoTool::getConnectDetailCode(PlistValue(1001)));
+    EXPECT_NE(windowText(), firstText("tvm_no_record"));
+    cloud->setDeviceFaults(kFirstCamera, {});
+    // The tap on the text asks again.
+    page->resetConnectPlayBackVideo();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(waitForStatus(3));
+}
+
+// The service gone: the window says the service cannot be reached, not that playback failed; back again, the
+// tap on the text plays the day.
+TEST_F(SAFirstPlayBackTest, WithTheServiceGoneTheWindowSaysItCannotBeReached) {
+    ASSERT_TRUE(openPlaying());
+    // A port of this process that takes no connection: refused at once, and nobody else's meanwhile.
+    const int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(closed, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    pointAt("https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)), cloud->caFile(), cloud->realm(),
+            cloud->tenantId(), cloud->clientId());
+    page->changeDay(realDaysAgo(2));
+    ASSERT_TRUE(waitFor([&] { return page->previewView->videoStatus() == 5; }, kFirstWait));
+    EXPECT_EQ(windowText(), firstText("tvm_service_unreachable"));
+    EXPECT_EQ(records(), 0u);
+    pointAt(cloud->baseURL(), cloud->caFile(), cloud->realm(), cloud->tenantId(), cloud->clientId());
+    ::close(closed);
+    page->resetConnectPlayBackVideo();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(waitForStatus(3));
 }
 
 // A record without a path would leave the window loading for ever: the next file plays, and when no file
@@ -412,12 +458,22 @@ TEST_F(SAFirstPlayBackTest, FilesPlayInTurnAndTheLastEndsTheDay) {
     ASSERT_TRUE(openPlaying());
     const size_t count = records();
     ASSERT_GE(count, 2u);
+    // The ruler stands on the start of the file that plays; the file's progress moves the slider only.
+    const auto startOf = [&](size_t index) {
+        const std::string local = SAVideoTool::getTZCurrentTime(page->dataModel->result->records[index]->begin_time);
+        return local.substr(local.find(' ') + 1);
+    };
+    EXPECT_EQ(page->timeControll->timeLabel()->text(), startOf(0));
     page->VideoEventCallBackChannel(1, 6, {});
     loop->runUntilIdle();
     EXPECT_EQ(page->playIndex(), 1);
     EXPECT_EQ(page->videoSlider->value(), 0);
     EXPECT_EQ(page->vRateLabel->text(), "1x");
+    EXPECT_EQ(page->timeControll->timeLabel()->text(), startOf(1));
+    EXPECT_EQ(page->timeControll->timeStr(), startOf(1));
     ASSERT_TRUE(waitForStatus(3));
+    ASSERT_TRUE(waitFor([&] { return page->videoSlider->value() >= 1; }, kFirstWait));
+    EXPECT_EQ(page->timeControll->timeLabel()->text(), startOf(1));
     page->startPlayVideoWithFileIndex(NSInteger(count - 1));
     ASSERT_TRUE(waitForStatus(3));
     page->VideoEventCallBackChannel(1, 6, {});
@@ -812,5 +868,29 @@ TEST_F(SAFirstPlayBackTest, PicturesOfTheRulerKindsLandscapeAndTheBadge) {
         loop->advance(1);
     }
 }
+
+// ---- Texts on the narrow, the common and the wide phone ----
+
+class SAFirstPlayBackTextFitTest : public NimbravaTest::OnPhoneSizes<SAFirstPlayBackTest> {
+protected:
+    void SetUp() override {
+        OnPhoneSizes::SetUp();
+        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
+    }
+    void expectReadable(const std::string& what) {
+        loop->runUntilIdle();
+        NimbravaTest::expectTextsWhole(window, what);
+    }
+};
+
+TEST_P(SAFirstPlayBackTextFitTest, PlayingAndTheRecordList) {
+    ASSERT_TRUE(openPlaying());
+    expectReadable("a file playing");
+    ASSERT_TRUE(openList());
+    loop->advance(1);  // the push's slide
+    expectReadable("the record list");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SAFirstPlayBackTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -129,8 +129,13 @@ protected:
         window->layoutIfNeeded();
         EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath(name), 2));
     }
-    // Whether the page reads the outcome as the head's answer (a refusal) rather than as a failed request.
-    static bool answered(const Outcome& outcome) { return !outcome.deviceAnswer.empty() || outcome.body.find('{') == 0; }
+    // Whether the page reads the outcome as the head's answer (a refusal) rather than as a failed request. An
+    // answer that does not read is a failed request on both roads.
+    static bool answered(const Outcome& outcome) {
+        if (!outcome.deviceAnswer.empty())
+            return NSJSONSerialization::JSONObjectWithData(std::string_view(outcome.deviceAnswer)).isDictionary();
+        return outcome.body.find('{') == 0;
+    }
 
     SASingleCloudControlController::Ptr page;
 

@@ -176,6 +176,44 @@ TEST_F(SADevicePTZSendCmdRequestRoadTest, TheFivePanTiltPathsAnswerThroughTheVid
     EXPECT_EQ(refused["code"].integerValue(), 3013);
 }
 
+// A head whose answer does not read (not JSON, JSON of no object, no text at all) fails the command on both
+// roads alike, so no screen reads it as an empty answer on one road and a failure on the other.
+TEST_F(SADevicePTZSendCmdRequestRoadTest, AnAnswerThatDoesNotReadFailsOnBothRoads) {
+    takeToken();
+    const PlistValue unreadable[] = {PlistValue("{\"result\": {"), PlistValue("[1]"), PlistValue(5LL)};
+    for (const auto& [serial, protocol] : {std::pair{kCloudCamera, "PUBLICCLOUD"}, std::pair{kSecondCamera, "ROROZEDA2"}}) {
+        const R::Model model = channel(serial, protocol);
+        const NSDictionary parame{{"deviceSn", serial}, {"channelId", 0LL}, {"param", NSDictionary{{"channelid", 0LL}}}};
+        for (const auto& data : unreadable) {
+            SCOPED_TRACE(std::string(protocol) + " " + data.description());
+            cloud().setDeviceSetting(serial, 0, "ptz_fault", PlistValue(NSDictionary{{"data", data}}));
+            for (Send command : {R::devicePTZPresetsGetWithParame, R::devicePTZPresetLocateWithParame}) {
+                Answers answers;
+                command(parame, model, answers.success(), answers.fail());
+                ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+                EXPECT_EQ(answers.failures, 1);
+                EXPECT_EQ(answers.successes, 0);
+            }
+        }
+        cloud().setDeviceSetting(serial, 0, "ptz_fault", PlistValue());
+    }
+    // The commands without a channel take the service's road too.
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_fault", PlistValue(NSDictionary{{"data", PlistValue("<html>")}}));
+    Answers answers;
+    R::devicePTZAutoWithParame({{"deviceSn", kCloudCamera}, {"channelId", 0LL}, {"param", NSDictionary{{"channelid", 0LL}, {"speed", 4LL}}}},
+                               answers.success(), answers.fail());
+    EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+    cloud().setDeviceSetting(kCloudCamera, 0, "ptz_fault", PlistValue());
+    EXPECT_EQ(answers.failures, 1);
+    EXPECT_EQ(answers.error.domain, SADevicePTZSendCmdErrorDomain);
+    EXPECT_EQ(answers.error.code, SADevicePTZSendCmdErrorUnreadable);
+    // A readable answer still comes through.
+    EXPECT_TRUE(R::queryResult(answer([&](SARequestSuccess s, SARequestFail f) {
+                    R::devicePTZPresetsGetWithParame({{"deviceSn", kCloudCamera}, {"channelId", 0LL}, {"param", NSDictionary{{"channelid", 0LL}}}},
+                                                     channel(kCloudCamera, "PUBLICCLOUD"), s, f);
+                }))["presetsList"].isArray());
+}
+
 TEST_F(SADevicePTZSendCmdRequestRoadTest, AChannelWithoutTheCommandsFailsAtOnceOnTheMainQueueAndSendsNothing) {
     const NSDictionary parame{{"deviceSn", kFirstCamera}, {"channelId", 0LL}, {"param", NSDictionary{{"channelid", 0LL}}}};
     for (const R::Model& model : {channel(kFirstCamera, "REDERIRE1"), channel(kFirstCamera, "ANOTHER"), R::Model()}) {

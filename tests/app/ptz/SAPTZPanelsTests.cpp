@@ -144,6 +144,25 @@ TEST_F(SAPTZPanelsTest, ADragIsClampedReportsOnEveryMoveAndOneStopOnRelease) {
     loop->advance(0.3);
 }
 
+// The knob reads the finger in the pad's own points, also while a view above it is scaled (the panel's pop-in):
+// 30 window points right are a zone's 30 at rest, but only 15 of the pad's under a container shown twice as large.
+TEST_F(SAPTZPanelsTest, TheKnobReadsTheFingerInThePadsPointsWhenAViewAboveIsScaled) {
+    for (const CGFloat scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        reports.clear();
+        auto shown = panel();
+        shown->containerView()->setTransform(CGAffineTransformMakeScale(scale, scale));
+        drag(shown->circleImgView(), {{10, 0}, {20, 0}, {30, 0}}, false);
+        const auto all = codes();
+        EXPECT_EQ(std::count(all.begin(), all.end(), 4) > 0, scale == 1.0);
+        const CGFloat rest = shown->cViewW() / 2;
+        EXPECT_NEAR(shown->circleImgView()->center().x - rest, 30 / scale, 0.01);
+        input->touchUp();
+        loop->advance(0.3);
+        shown->hideAlertview();
+    }
+}
+
 TEST_F(SAPTZPanelsTest, ComingBackToTheCentreKeepsTheLightAndReportsOnlyTheStop) {
     auto shown = panel();
     drag(shown->circleImgView(), {{20, 0}, {60, 0}, {90, 0}, {40, 0}, {12, 0}, {11, 0}}, false);

@@ -300,6 +300,7 @@ TEST_F(SAPTZTabViewsTest, KeepWatchRowsShowTheSettingAndTellTheirType) {
     EXPECT_TRUE(view->swtichItem()->switchIsOn);
     EXPECT_EQ(view->presetItem()->rightTitle, "Driveway");
     EXPECT_EQ(view->timeItem()->rightTitle, "60" + NSLocalizedString("second", ""));
+    EXPECT_EQ(view->timeItem()->rightTitle, "60 s") << "read as seconds, not as \"60S\"";
     view->tableView()->layoutIfNeeded();
     EXPECT_EQ(cell<GYListCell>(view->tableView(), 2)->rightLabel()->text(), "60" + NSLocalizedString("second", ""));
     picture("SAKeepWatchView-set.png");

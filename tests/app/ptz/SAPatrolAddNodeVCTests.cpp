@@ -29,7 +29,7 @@ protected:
         page->setReloadDelegate(told);
         if (type == 1) {
             patrol = NSNew<SAPatrolModel>();
-            patrol->patrolid = 2;
+            patrol->patrolid = 1;
             page->setPatrolModel(patrol);
         } else {
             guard = NSNew<SAGuardModel>();
@@ -133,7 +133,7 @@ TEST_F(SAPatrolAddNodeVCTest, AnAcceptedNodeIsAppendedAndThePageCloses) {
     ASSERT_TRUE(relayedCount(1));
     const PlistValue param = relayed()[0]["param"];
     EXPECT_EQ(param["channelid"].integerValue(), 0);
-    EXPECT_EQ(param["patrolid"].integerValue(), 2);
+    EXPECT_EQ(param["patrolid"].integerValue(), 1);
     EXPECT_EQ(param["presetno"].integerValue(), 1);
     ASSERT_EQ(patrol->preset.size(), 2u);
     EXPECT_EQ(patrol->preset[0], oldNode);

@@ -207,6 +207,38 @@ TEST_F(SAPresetListViewTest, TheGridSwitchesBetweenTheStripAndThreeAcross) {
     EXPECT_GT(cellAt(view, 1)->frame().origin.x, cellAt(view, 0)->frame().origin.x);
 }
 
+// Under the pad of a 667-point phone the strip is lower than a designed item: its items take the strip's height,
+// so each shows whole, number and name inside the strip; the expanded grid keeps the designed size.
+TEST_F(SAPresetListViewTest, AStripLowerThanAnItemShowsItsItemsWhole) {
+    const CGFloat height = 91.5;  // 667 points: the content area less the pad's 250.5 and the tab's 10
+    auto view = makeList(height);
+    view->setListArray(presets(5));
+    view->refreshData();
+    view->updateLayoutWithStatus(0);
+    view->layoutIfNeeded();
+    const auto& strip = view->listCollectionView();
+    strip->layoutIfNeeded();
+    const CGFloat room = strip->bounds().size.height;
+    ASSERT_LT(room, SAPresetListView::itemSize().height);
+    for (NSInteger item = 0; item < 2; ++item) {
+        SCOPED_TRACE(item);
+        auto cell = cellAt(view, item);
+        ASSERT_TRUE(cell);
+        EXPECT_GE(cell->frame().origin.y, -0.01);
+        EXPECT_LE(CGRectGetMaxY(cell->frame()), room + 0.01) << "the whole item inside the strip";
+        EXPECT_DOUBLE_EQ(cell->frame().size.width, SAPresetListView::itemSize().width);
+        const CGRect name = cell->presetNameLabel()->convertRectToView(cell->presetNameLabel()->bounds(), cell);
+        EXPECT_LE(CGRectGetMaxY(name), cell->bounds().size.height + 0.01) << "its name shows";
+        EXPECT_GE(name.size.height, cell->presetNameLabel()->intrinsicContentSize().height - 0.01);
+        EXPECT_GT(cell->presetImg()->frame().size.height, 0);
+    }
+    EXPECT_GT(strip->contentSize().width, strip->bounds().size.width) << "more to see sideways";
+    view->updateLayoutWithStatus(1);
+    EXPECT_EQ(view->collectiongLayout()->itemSize(), SAPresetListView::itemSize());
+    view->updateLayoutWithStatus(0);
+    EXPECT_DOUBLE_EQ(view->collectiongLayout()->itemSize().height, room);
+}
+
 TEST_F(SAPresetListViewTest, ThePresetPanelPutsItsLineUnderThePad) {
     auto panel = NSAlloc<SAPresetPointView>();
     panel->init();

@@ -61,12 +61,13 @@ TEST_P(KeepWatchTabTest, ShowingTheTabReadsTheSettingWithItsPresetsName) {
     if (relayRoad()) picture("SASingleCloudControlController-keepWatch.png");
 }
 
-// A reading without a result (a refusal, an answer that cannot be read) is no setting: the rows keep what they
-// showed and the page says the reading failed; a request that failed keeps them quietly.
+// A reading without a result (a refusal) is no setting: the rows keep what they showed and the page says the
+// reading failed; a request that failed, or whose answer is not JSON, keeps them quietly, on either road.
 TEST_P(KeepWatchTabTest, AReadingWithoutAResultKeepsTheRowsAndSaysSo) {
     openKeepWatch();
     std::vector<Outcome> outcomes = unsuccessfulReplies();
     outcomes.push_back({"an answer without its members", R"({"error": {"errorcode": 0}})", ""});
+    outcomes.push_back({"an answer that is not JSON", R"({"result": {"preset": 2, )", ""});
     for (const auto& outcome : outcomes) {
         SCOPED_TRACE(outcome.name);
         SVProgressHUD::resetForTesting();
@@ -92,7 +93,8 @@ TEST_P(KeepWatchTabTest, AReadingWithoutAResultKeepsTheRowsAndSaysSo) {
             EXPECT_EQ(hudText(), NSLocalizedString("second_setting_playback_pic_download_error4", ""));
         else
             EXPECT_FALSE(SVProgressHUD::isVisible()) << "quiet";
-        if (relayRoad() && outcome.deviceAnswer.size()) picture("SASingleCloudControlController-keepWatch-failed.png");
+        if (relayRoad() && answered(outcome) && outcome.deviceAnswer.size())
+            picture("SASingleCloudControlController-keepWatch-failed.png");
         // Read again for the next case.
         showTab(0);
         showTab(3);

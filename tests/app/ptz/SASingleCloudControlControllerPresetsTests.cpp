@@ -85,6 +85,26 @@ TEST_F(SASingleCloudControlControllerPresetsTest, TheHeadsPresetsFillTheCollapse
     }
 }
 
+// The collapsed strip holds more presets than its width shows: a finger drags it sideways to the others.
+TEST_F(SASingleCloudControlControllerPresetsTest, TheCollapsedStripScrollsSidewaysUnderAFinger) {
+    openPresets(kSecondCamera, "ROROZEDA2");
+    ASSERT_EQ(page->presetsArray().size(), 4u);
+    window->layoutIfNeeded();
+    const auto& strip = list()->listCollectionView();
+    ASSERT_GT(strip->contentSize().width, strip->bounds().size.width);
+    const CGRect shown = strip->convertRectToView(strip->bounds(), nullptr);
+    const CGPoint start = CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown));
+    input->touchDown(start);
+    for (int step = 1; step <= 10; ++step) {
+        loop->advance(0.02);
+        input->touchMove(CGPointMake(start.x - 15 * step, start.y));
+    }
+    loop->advance(0.3);
+    input->touchUp();
+    loop->advance(1);
+    EXPECT_GT(strip->contentOffset().x, 50) << "the strip followed the finger";
+}
+
 TEST_F(SASingleCloudControlControllerPresetsTest, ARefusedOrUnreadablePresetReadLeavesTheListEmpty) {
     cloud().setDeviceSetting(kSecondCamera, 0, "ptz_fault", PlistValue(NSDictionary{{"errorcode", PlistValue(5LL)}}));
     openPresets(kSecondCamera, "ROROZEDA2");
@@ -400,7 +420,7 @@ TEST_F(SASingleCloudControlControllerPresetsTest, ThePatrolsListWithRunningMarks
         table->layoutIfNeeded();
         auto row = std::dynamic_pointer_cast<SAPatrolTableCell>(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->titleLabel()->text(), NSLocalizedString("cruise_line", "") + "-2") << "patrol 1 is line 2";
+        EXPECT_EQ(row->titleLabel()->text(), NSLocalizedString("cruise_line", "") + "-1") << "patrol 0 is line 1";
         EXPECT_EQ(row->subTitleLabel()->text(), NSString::stringWithFormat(NSLocalizedString("yuzhidain_count", ""), 3));
         if (protocol == "ROROZEDA2") {
             EXPECT_TRUE(window->renderToPNG(NimbravaTest::artifactPath("SASingleCloudControlController-cruise.png"), 2));
@@ -408,7 +428,7 @@ TEST_F(SASingleCloudControlControllerPresetsTest, ThePatrolsListWithRunningMarks
 
         tapAndSettle(row->openButton());
         ASSERT_TRUE(sentCount("ptz_patrol_locate", 1));
-        EXPECT_EQ(lastCommand("ptz_patrol_locate")["param"]["patrolid"].integerValue(), 1);
+        EXPECT_EQ(lastCommand("ptz_patrol_locate")["param"]["patrolid"].integerValue(), 0);
         EXPECT_EQ(lastCommand("ptz_patrol_locate")["param"]["speed"].integerValue(), 2);
         EXPECT_TRUE(patrols[0]->bStart);
         EXPECT_FALSE(patrols[1]->bStart);

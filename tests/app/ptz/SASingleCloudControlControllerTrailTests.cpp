@@ -81,9 +81,8 @@ TEST_P(TrailTabTest, ARefusedListingEmptiesTheListAndAFailedOneKeepsIt) {
         scriptRoad(outcome);
         showTab(2);
         ASSERT_TRUE(sent("ptz_trail_get", before));
-        // The relay's table reads an answer that is not JSON as a failed request; the service's as no result.
-        const bool kept = !answered(outcome) || (relayRoad() && outcome.deviceAnswer.find('{') == 0 &&
-                                                 !NSJSONSerialization::JSONObjectWithData(std::string_view(outcome.deviceAnswer)).isDictionary());
+        // An answer that is not JSON is a failed request on both roads, never an empty list.
+        const bool kept = !answered(outcome);
         EXPECT_EQ(page->trailsArray().size(), kept ? 4u : 0u);
         EXPECT_EQ(page->trackView()->emptyStateView()->isHidden(), kept);
         EXPECT_FALSE(SVProgressHUD::isVisible()) << "the spinner is gone";

@@ -12,6 +12,8 @@
 #include "settings/general/SADeviceAbilityVC.h"
 #include "settings/general/SADeviceOfflineHelpVC.h"
 #include "settings/general/SADeviceSetNameCell.h"
+#include "common/alerts/SAAlertView.h"
+#include "UIKit/UIApplication.h"
 #include "settings/general/SAEditDeviceNameVC.h"
 #include "settings/general/SAOfflineHelpCell.h"
 
@@ -156,6 +158,32 @@ TEST_F(SAEditDeviceNameVCTest, TheCloudCameraIsRenamedOnTheServiceAndTheOpenerHe
     rename("Back garden", "/v1/udms/device/edit_device_name");
     EXPECT_EQ(row->fact("deviceName").stringValue(), "Front garden");
     EXPECT_EQ(told, (std::vector<std::string>{"1", "3"}));
+}
+
+// The rename button beside the name is a pencil picture (the fonts have no pencil glyph), and it opens the rename.
+TEST_F(SAEditDeviceNameVCTest, TheRenameMarkIsAPictureThatOpensTheRename) {
+    open(cameraRow());
+    auto cell = std::dynamic_pointer_cast<SADeviceSetNameCell>(page->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->editBtn()->isHidden());
+    EXPECT_EQ(cell->editBtn()->currentTitle(), "");
+    ASSERT_TRUE(cell->editBtn()->currentImage());
+    EXPECT_EQ(cell->editBtn()->currentImage()->size(), CGSizeMake(24, 24));
+    window->layoutIfNeeded();
+    window->render();
+    const CGRect mark = cell->editBtn()->convertRectToView(cell->editBtn()->bounds(), nullptr);
+    int drawn = 0;
+    for (CGFloat y = mark.origin.y + 2; y < CGRectGetMaxY(mark) - 2; y += 1)
+        for (CGFloat x = mark.origin.x + 2; x < CGRectGetMaxX(mark) - 2; x += 1)
+            if (windowPixel(x, y).r < 200) ++drawn;
+    EXPECT_GT(drawn, 20) << "the pencil is drawn";
+    input->tap(cell->editBtn());
+    loop->advance(1);
+    auto keyWindow = UIApplication::sharedApplication()->keyWindow();
+    auto alert = keyWindow ? keyWindow->viewWithTag(SAAlertView::alertTag) : nullptr;
+    EXPECT_TRUE(alert) << "the rename pop-up";
+    if (alert) alert->removeFromSuperview();
+    loop->advance(1);
 }
 
 TEST_F(SAEditDeviceNameVCTest, NamesBreakingTheRulesAreRefusedBeforeAnythingIsSent) {

@@ -81,9 +81,13 @@ TEST_F(SADeviceUpgradeVCTest, BothFilesFillTheBarAndTheUpgradeEndsASecondAfterAH
     ASSERT_TRUE(page->footView());
     start();
     ASSERT_TRUE(page->isPolling());
-    // The first query went out at once (0 %; its pop-up may meet the confirmation still leaving, and then shows
-    // with the next answer).
+    // The first query went out at once; its answer (0 %) came while the confirmation was still fading out, and
+    // its pop-up shows as soon as the confirmation has gone, not a refused presentation later.
     EXPECT_EQ(sent(kStatus).size(), 1u);
+    settle(0.5);
+    ASSERT_TRUE(page->progressVC());
+    EXPECT_EQ(shownProgress(), 0);
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), page->progressVC());
     std::vector<double> shown;
     for (int i = 0; i < 5; ++i) {
         tick();

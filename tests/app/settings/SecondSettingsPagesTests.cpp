@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "Foundation/NSPathUtilities.h"
+#include "UIKit/UIApplication.h"
 #include "common/tools/XQFastMethod.h"
 
 #include "UIKit/UIButton.h"
@@ -525,6 +526,20 @@ TEST_F(SecondAdvancedTest, RowsFollowTheAbilitiesAndARecorderChannelAsksOnlyTheD
     ASSERT_EQ(titles(page).size(), 3u);
     EXPECT_EQ(titles(page)[1], localized("device_video_timing"));
     EXPECT_EQ(titles(page)[2], localized("devset_dev_name"));
+}
+
+// The table sits right under the bars: its first section's 10-point header, then the name row, with no inset for
+// the bars on top of its place below them.
+TEST_F(SecondAdvancedTest, TheFirstRowStartsRightUnderTheBars) {
+    auto page = openAdvanced();
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(page->tableView()->adjustedContentInset().top, 0);
+    auto first = page->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(first);
+    const CGRect shown = first->convertRectToView(first->bounds(), nullptr);
+    const CGFloat bars = UIApplication::sharedApplication()->statusBarFrame().size.height + 44;
+    EXPECT_GE(shown.origin.y, bars);
+    EXPECT_LE(shown.origin.y, bars + 20) << "not an inset of the bars below them";
 }
 
 TEST_F(SecondAdvancedTest, FlipTwiceInvertsBothAndTheDisplayNameIsChecked) {

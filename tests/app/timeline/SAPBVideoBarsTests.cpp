@@ -3,6 +3,7 @@
 #include "PLXMacros/LVCGCommon.h"
 #include "TimelineViewTest.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UIImageView.h"
 #include "timeline/SAPBVideoControlView.h"
 #include "timeline/SAPBVideoLanRightView.h"
 #include "timeline/SAPBVideoPanlView.h"
@@ -88,6 +89,16 @@ TEST_F(SAPBVideoBarsTest, ACaptionLetsItsTapThroughToTheButton) {
     tap(box->seconsLab());
     tap(box->rateLab());
     EXPECT_EQ(receiver->panel, (std::vector<Report>{{3, false}, {4, false}}));
+    // The caption is part of its button: what a touch on the caption's text reaches carries the caption, so
+    // whoever finds "1x" by its text finds the speed button.
+    for (const auto& [caption, button] :
+         {std::pair{box->seconsLab(), box->pre15Btn()}, std::pair{box->rateLab(), box->next15Btn()}}) {
+        const CGRect shown = caption->convertRectToView(caption->bounds(), nullptr);
+        const auto hit = window->hitTest(CGPointMake(CGRectGetMidX(shown), CGRectGetMidY(shown)), nullptr);
+        EXPECT_EQ(hit, button) << caption->text();
+        EXPECT_TRUE(caption->isDescendantOfView(hit)) << caption->text();
+        EXPECT_NEAR(CGRectGetMidX(shown), CGRectGetMidX(button->convertRectToView(button->bounds(), nullptr)), 1e-9);
+    }
     box->rateLab()->setText("1/16x");
     EXPECT_EQ(box->rateLab()->text(), "1/16x");
 }
@@ -183,13 +194,70 @@ TEST_F(SAPBVideoBarsTest, TheRightBarReportsIndexesAndOpensADownloadedClip) {
 }
 
 TEST_F(SAPBVideoBarsTest, Pictures) {
+    using NimbravaTest::differingShare;
+    using NimbravaTest::Pixel;
+    using NimbravaTest::pixelAtPoint;
+    auto box = bar->controlView();
+    auto tool = [&](int tag) { return std::static_pointer_cast<UIButton>(tools->viewWithTag(tag)); };
+    const std::vector<std::pair<std::string, UIButton::Ptr>> buttons = {
+        {"sound", bar->soundBtn()}, {"full screen", bar->fullBtn()}, {"play", box->playBtn()},
+        {"back", box->pre15Btn()},  {"speed", box->next15Btn()},    {"snapshot", tool(10086)},
+        {"record", tool(10087)},    {"download", tool(10088)},      {"right top", right->topBtn()},
+        {"right centre", right->centerBtn()}, {"right download", right->downBtn()}};
+    auto inWindow = [&](const auto& view) { return view->convertRectToView(view->bounds(), window); };
+    auto picture = [&] {
+        window->layoutIfNeeded();
+        return window->snapshotBitmap(2);
+    };
+    // Each button draws its picture: hiding it changes a good part of where its picture sits.
+    auto drawsItself = [&](const std::shared_ptr<CGContext>& shown, const std::string& state) {
+        for (const auto& [name, button] : buttons) {
+            ASSERT_TRUE(button->currentImage()) << name;
+            EXPECT_FALSE(button->isHidden()) << name;
+            EXPECT_TRUE(CGRectContainsRect(window->bounds(), inWindow(button))) << name;
+            const CGRect image = inWindow(button->imageView());
+            EXPECT_GT(image.size.width * image.size.height, 100) << name;
+            button->setHidden(true);
+            EXPECT_GT(differingShare(shown, picture(), image), 0.1) << name << " " << state;
+            button->setHidden(false);
+        }
+    };
+
     savePicture("timeline_portrait_bars.png");
-    bar->controlView()->playBtn()->setSelected(true);
+    const auto plain = picture();
+    drawsItself(plain, "plain");
+    // The tool bar is white behind its buttons; the portrait bar darkens the grey window towards its foot.
+    EXPECT_TRUE(pixelAtPoint(plain, 1, 205).near(NimbravaTest::kWhite, 2)) << pixelAtPoint(plain, 1, 205);
+    const Pixel top = pixelAtPoint(plain, 60, 155), foot = pixelAtPoint(plain, 60, 203);
+    EXPECT_TRUE(top.near(Pixel{255, 77, 77, 77}, 4)) << top;
+    EXPECT_LT(foot.r, top.r - 25) << foot;
+    // The captions are drawn white on their buttons.
+    for (const auto& [caption, text] : {std::pair{box->seconsLab(), "10s"}, std::pair{box->rateLab(), "1x"}}) {
+        EXPECT_EQ(caption->text(), text);
+        EXPECT_FALSE(caption->isHidden()) << text;
+        const CGRect at = inWindow(caption);
+        int white = 0;
+        for (CGFloat y = at.origin.y; y < CGRectGetMaxY(at); y += 0.5)
+            for (CGFloat x = at.origin.x; x < CGRectGetMaxX(at); x += 0.5)
+                white += pixelAtPoint(plain, x, y).near(NimbravaTest::kWhite, 40);
+        EXPECT_GT(white, 4) << text;
+    }
+
+    box->playBtn()->setSelected(true);
     bar->soundBtn()->setSelected(true);
-    std::static_pointer_cast<UIButton>(tools->viewWithTag(10087))->setSelected(true);
+    tool(10087)->setSelected(true);
     right->setIsDownloade(true);
     right->centerBtn()->setSelected(true);
     savePicture("timeline_portrait_bars_selected.png");
+    const auto selected = picture();
+    drawsItself(selected, "selected");
+    // A selected button draws its other picture; the others stay as they were.
+    for (const auto& [name, button] : buttons) {
+        const bool changed = button->isSelected();
+        const double share = differingShare(plain, selected, inWindow(button));
+        if (changed) EXPECT_GT(share, 0.03) << name;
+        else EXPECT_EQ(share, 0) << name;
+    }
 }
 
 }  // namespace

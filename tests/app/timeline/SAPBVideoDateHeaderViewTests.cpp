@@ -3,6 +3,7 @@
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "TimelineViewTest.h"
+#include "support/Pixels.h"
 #include "UIKit/UIImage.h"
 #include "timeline/SAPBVideoDateHeaderView.h"
 
@@ -145,17 +146,39 @@ TEST_F(SAPBVideoDateHeaderViewTest, TheSourceSwitch) {
     EXPECT_TRUE(header->controlView()->isHidden()) << "the switch stays hidden";
 }
 
+// What the pictures show: the day's text, the next day offered only before today, and the one source left in
+// the right slot filled blue while chosen; with the switch hidden, nothing but white where it stood.
 TEST_F(SAPBVideoDateHeaderViewTest, Pictures) {
+    using NimbravaTest::Pixel;
+    const Pixel blue{255, 0x46, 0xB2, 0xFF}, white{255, 255, 255, 255};
+    const auto pixelIn = [&](const UIView::Ptr& view) {
+        window->layoutIfNeeded();
+        const CGRect shown = view->convertRectToView(view->bounds(), nullptr);
+        // Near the top-left corner, inside the rounding, away from the icon in the middle.
+        return NimbravaTest::pixelAtPoint(window->snapshotBitmap(2), shown.origin.x + shown.size.width / 4,
+                                          shown.origin.y + shown.size.height / 4 + 2);
+    };
     window->setBackgroundColor(UIColor::colorWithWhite(0.9, 1));
     header->setCurrentDate(at(9));
     header->setVideoRecordCount(0);
     header->setCloudStatus(false);
     header->changeBtnFrameOnlyCloud(false);
     savePicture("timeline_date_header_sd_only.png");
+    EXPECT_EQ(header->countBtn()->titleForState(UIControlStateNormal), "2024-05-17");
+    EXPECT_TRUE(header->nextDayBtn()->isEnabled());
+    EXPECT_TRUE(header->cloudBtn()->isHidden());
+    EXPECT_FALSE(header->localBtn()->isHidden());
+    EXPECT_TRUE(pixelIn(header->localBtn()).near(blue, 6)) << pixelIn(header->localBtn());
+    const CGRect switchArea = header->controlView()->convertRectToView(header->controlView()->bounds(), nullptr);
     header->btnHidden();
     header->setCurrentDate(todayMidnight());
     header->setVideoRecordCount(0);
     savePicture("timeline_date_header_today.png");
+    EXPECT_EQ(header->countBtn()->titleForState(UIControlStateNormal), "2025-12-15");
+    EXPECT_FALSE(header->nextDayBtn()->isEnabled());
+    EXPECT_TRUE(header->controlView()->isHidden());
+    EXPECT_TRUE(NimbravaTest::pixelAtPoint(window->snapshotBitmap(2), CGRectGetMidX(switchArea), CGRectGetMidY(switchArea))
+                    .near(white, 2));
 }
 
 }  // namespace

@@ -161,15 +161,85 @@ TEST_F(SAPBVideoLanPanlViewTest, ThePanelDropsItsObserversWithItself) {
 }
 
 TEST_F(SAPBVideoLanPanlViewTest, Pictures) {
+    using NimbravaTest::Pixel;
+    using NimbravaTest::pixelAtPoint;
+    const Pixel band{255, 74, 75, 91}, alarm{255, 163, 95, 76}, normal{255, 70, 178, 255}, paleNormal{255, 72, 125, 171};
+    auto picture = [&] {
+        window->layoutIfNeeded();
+        return window->snapshotBitmap(2);
+    };
+    // The record band's colour at a time of the ruler, above its ticks; the time must be on screen.
+    auto bandAt = [&](const std::shared_ptr<CGContext>& shown, NSDate time) {
+        auto ruler = panel->sliderView()->timeView();
+        const CGPoint at = ruler->convertPointToView(CGPointMake(ruler->offsetForDate(time), 8), window);
+        EXPECT_TRUE(CGRectContainsPoint(CGRectInset(window->bounds(), 1, 1), at)) << clock(time) << " off screen";
+        return pixelAtPoint(shown, at.x, at.y);
+    };
+    auto expectRecords = [&](const std::shared_ptr<CGContext>& shown, const Pixel& normalColour, const std::string& kind) {
+        EXPECT_TRUE(bandAt(shown, at(5, 50)).near(band, 4)) << kind << " before the alarm: " << bandAt(shown, at(5, 50));
+        EXPECT_TRUE(bandAt(shown, at(6, 2)).near(alarm, 4)) << kind << " alarm: " << bandAt(shown, at(6, 2));
+        EXPECT_TRUE(bandAt(shown, at(6, 25)).near(alarm, 4)) << kind << " alarm: " << bandAt(shown, at(6, 25));
+        EXPECT_TRUE(bandAt(shown, at(6, 40)).near(band, 4)) << kind << " between: " << bandAt(shown, at(6, 40));
+        EXPECT_TRUE(bandAt(shown, at(8, 5)).near(normalColour, 4)) << kind << " normal: " << bandAt(shown, at(8, 5));
+    };
+    // The time label: its text, drawn white on black over the strip at the panel's middle.
+    auto expectTimeLabel = [&](const std::shared_ptr<CGContext>& shown, const std::string& text) {
+        auto label = panel->timeLab();
+        EXPECT_EQ(label->text(), text);
+        EXPECT_FALSE(label->isHidden());
+        const CGRect at = label->convertRectToView(label->bounds(), window);
+        // Square at its foot, its top corners rounded off.
+        EXPECT_TRUE(pixelAtPoint(shown, at.origin.x + 0.5, CGRectGetMaxY(at) - 0.5).near(NimbravaTest::kBlack, 2));
+        EXPECT_FALSE(pixelAtPoint(shown, at.origin.x + 0.25, at.origin.y + 0.25).near(NimbravaTest::kBlack, 10));
+        int white = 0;
+        for (CGFloat y = at.origin.y; y < CGRectGetMaxY(at); y += 0.5)
+            for (CGFloat x = at.origin.x; x < CGRectGetMaxX(at); x += 0.5)
+                white += pixelAtPoint(shown, x, y).near(NimbravaTest::kWhite, 40);
+        EXPECT_GT(white, 20) << text;
+    };
+    // The play box draws its buttons: hiding it changes its place.
+    auto expectPlayBox = [&](const std::shared_ptr<CGContext>& shown) {
+        auto box = panel->controlView();
+        const CGRect at = box->convertRectToView(box->bounds(), window);
+        box->setHidden(true);
+        EXPECT_GT(NimbravaTest::differingShare(shown, picture(), at), 0.05);
+        box->setHidden(false);
+    };
+
     window->setBackgroundColor(UIColor::colorWithWhite(0.15, 1));
     savePicture("timeline_landscape_panel_empty.png");
+    const auto empty = picture();
+    expectTimeLabel(empty, clock(NSDate::date()));
+    expectPlayBox(empty);
+    // Without records the band holds no record's colour anywhere on screen.
+    {
+        auto ruler = panel->sliderView()->timeView();
+        const CGFloat y = ruler->convertPointToView(CGPointMake(0, 8), window).y;
+        int plain = 0;
+        for (CGFloat x = 0; x < 667; x += 1) {
+            const Pixel p = pixelAtPoint(empty, x, y);
+            EXPECT_FALSE(p.near(alarm, 12) || p.near(normal, 12) || p.near(paleNormal, 12)) << x << ": " << p;
+            plain += p.near(band, 4);
+        }
+        EXPECT_GT(plain, 600);
+    }
+
     panel->setHisBlockArray(aDay());
     panel->setCurrentTime(at(6, 10));
     savePicture("timeline_landscape_panel.png");
+    const auto day = picture();
+    expectRecords(day, normal, "plain");
+    expectTimeLabel(day, "06:10:00");
+    expectPlayBox(day);
+
     make(true);
     panel->setHisBlockArray(aDay());
     panel->setCurrentTime(at(6, 10));
     savePicture("timeline_landscape_panel_nimbrava.png");
+    const auto nimbrava = picture();
+    expectRecords(nimbrava, paleNormal, "second generation");
+    expectTimeLabel(nimbrava, "06:10:00");
+    expectPlayBox(nimbrava);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/Pixels.h"
 #include "UIKit/NSStringDrawing.h"
 #include "timeline/SATimeSliderLabels.h"
+#include "timeline/SATimeSliderRecordTimes.h"
 #include "timeline/SATimeSliderStandView.h"
 #include "timeline/SATimeSliderView.h"
 
@@ -317,18 +318,61 @@ TEST_F(SATimeSliderTest, KeptLabelsMeasureAsStringDrawingAndAreLaidOutOnce) {
     }
 }
 
+// A list handed to several views is read once: the same texts in the same zone get the kept reading, another
+// text or zone a new one; each record keeps the midnight of its own day, and one that does not read is left out.
+TEST_F(SATimeSliderTest, AListIsReadOnceForEveryViewItIsHandedTo) {
+    auto day = aDay();
+    const auto first = SATimeSliderRecordTimes::of(day);
+    EXPECT_EQ(SATimeSliderRecordTimes::of(aDay()).get(), first.get()) << "other records of the same texts";
+    ASSERT_EQ(first->entries().size(), day.size());
+    EXPECT_EQ(first->entries()[0].times.start, at(0, 30).timeIntervalSince1970());
+    EXPECT_EQ(first->entries()[0].times.startMidnight, at(0).timeIntervalSince1970());
+    EXPECT_EQ(first->entries()[6].times.end, at(23, 59, 59).timeIntervalSince1970());
+    day[1]->endTime = "20240517070000";
+    const auto changed = SATimeSliderRecordTimes::of(day);
+    EXPECT_NE(changed.get(), first.get());
+    EXPECT_EQ(changed->entries()[1].times.end, at(7).timeIntervalSince1970());
+    auto yesterday = record("230000", "233000");
+    yesterday->startTime = "20240516230000";
+    auto across = record("233000", "013000");
+    across->startTime = "20240516233000";
+    const auto two = SATimeSliderRecordTimes::of({yesterday, across, nullptr, record("xx", "yy"), record("010000", "020000")});
+    ASSERT_EQ(two->entries().size(), 3u);
+    EXPECT_EQ(two->entries()[0].times.startMidnight, at(0).timeIntervalSince1970() - 86400);
+    EXPECT_EQ(two->entries()[1].times.startMidnight, at(0).timeIntervalSince1970() - 86400);
+    EXPECT_EQ(two->entries()[1].times.endMidnight, at(0).timeIntervalSince1970());
+    EXPECT_EQ(two->entries()[2].index, 4u);
+    DateTest::ScopedDefaultTimeZone utc("UTC");
+    const auto inUtc = SATimeSliderRecordTimes::of(day);
+    EXPECT_NE(inUtc.get(), changed.get());
+    EXPECT_EQ(inUtc->entries()[0].times.start, at(0, 30).timeIntervalSince1970() + 8 * 3600);
+    EXPECT_EQ(inUtc->entries()[0].times.start - inUtc->entries()[0].times.startMidnight, 1800);
+}
+
+// At every scale, the alarm of 06:00 to 06:30 under both reading lines at 06:15 is drawn orange, on the band
+// and on the pale column; without records both show only the band and the column there.
 TEST_F(SATimeSliderTest, PicturesOfEveryScaleWithAndWithoutRecords) {
+    using NimbravaTest::Pixel;
+    const Pixel band{255, 74, 75, 91}, orangeOnBand{255, 163, 95, 76};
+    const Pixel column{255, 237, 237, 239}, orange{255, 255, 115, 61};
     for (bool withRecords : {false, true}) {
         slider->setHisBlockArray(withRecords ? aDay() : std::vector<SAVideoRecordFileModel::Ptr>{});
         stand->setHisBlockArray(withRecords ? aDay() : std::vector<SAVideoRecordFileModel::Ptr>{});
         for (NSInteger code : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(code) + (withRecords ? " with records" : " empty"));
             slider->setStepSpace(code == 1 ? 10 : 5);
             slider->setScaleMinute(code);
             stand->setStepSpace(code == 1 ? 10 : 5);
             stand->setScaleMinute(code);
-            slider->setCurrentTime(at(6, 10));
-            stand->setCurrentTime(at(6, 10));
+            slider->setCurrentTime(at(6, 15));
+            stand->setCurrentTime(at(6, 15));
             savePicture("timeline_sliders_code" + std::to_string(code) + (withRecords ? "_records.png" : "_empty.png"));
+            const auto picture = window->snapshotBitmap(2);
+            // Just before the landscape line and on the portrait one.
+            const Pixel landscape = NimbravaTest::pixelAtPoint(picture, 177, 155);
+            const Pixel portrait = NimbravaTest::pixelAtPoint(picture, 67, 270);
+            EXPECT_TRUE(landscape.near(withRecords ? orangeOnBand : band, 4)) << landscape;
+            EXPECT_TRUE(portrait.near(withRecords ? orange : column, 4)) << portrait;
         }
     }
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/shell/core/ShellTestSupport.h"
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSThread.h"
+#include "Foundation/NSUserDefaults.h"
 #include "common/categories/NSDate+Extension.h"
 #include "home/SAHomeUpdateAlert.h"
 #include "messages/video/SAMessageVideoViewController.h"
@@ -144,6 +149,37 @@ TEST_F(ShellServiceTest, StartUpStoresTheSwitchesTheOrdersTheLinksAndTheAgreemen
     EXPECT_EQ(defaults->stringForKey("privacyVersion"), "1.0");
     // The service's web-link list lands under the kinds it names.
     loop->runUntilIdle();
+}
+
+// The start-up replies' values are fetched again at every launch: stored without the main thread waiting for
+// the disk, on disk by the held-back save.
+TEST_F(ShellServiceTest, TheStartUpRepliesAreSavedOffTheMainThreadByTheHeldBackSave) {
+    std::atomic<int> onMainThread{0}, saves{0};
+    NimbravaSetAtomicWriteInterruption([&](const std::string&) {
+        ++saves;
+        if (NSThread::isMainThread()) ++onMainThread;
+        return true;
+    });
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    delegate->getADlist();
+    delegate->getAgreementUrl();
+    delegate->getWeb();
+    const bool stored = waitFor([&] {
+        return defaults->objectForKey("bottomBannerAd").isDictionary() && defaults->stringForKey("agreementLink").has_value() &&
+               received("/getwzList.do") == 1;
+    });
+    loop->runUntilIdle();
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    NimbravaSetAtomicWriteInterruption(nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(onMainThread, 0);
+    EXPECT_GE(saves, 1);
+    auto file = NSNew<NSUserDefaults>();
+    EXPECT_TRUE(file->objectForKey("bottomBannerAd").isDictionary());
+    EXPECT_EQ(file->integerForKey("SA_VIDEOAD_SWITCH"), 0);
+    EXPECT_FALSE(file->objectForKey("SA_OPENAD_SWITCH").isNull());
+    EXPECT_EQ(file->stringForKey("agreementLink"), cloud->baseURL() + "/web/agreement");
 }
 
 TEST_F(ShellServiceTest, AnAdListWhoseOrdersAreNoJSONStoresOnlyTheSwitches) {

@@ -194,3 +194,15 @@ TEST(AtomicFiles, OnlyStaleTemporaryFilesAreRemoved) {
 }
 
 }  // namespace
+
+TEST(NSPathUtilitiesTest, SafePathComponentsStayInTheirFolder) {
+    const struct {
+        std::string name;
+        bool safe;
+    } cases[] = {
+        {"SN01", true},   {"v1.2", true},    {".hidden", true},  {"clip-08:30.mp4", true},
+        {"", false},      {".", false},      {"..", false},      {"x..y", false},
+        {"a/b", false},   {"/abs", false},   {"a\\b", false},   {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NimbravaIsSafePathComponent(c.name), c.safe) << c.name;
+}

@@ -448,6 +448,61 @@ TEST_F(NSUserDefaultsTest, SynchronizeReturnsOnceTheFileIsOnDiskAndSaysWhetherIt
     EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "later");
 }
 
+// The launch's synchronize calls: held back as a change is, saved writeDelay later off the main thread.
+TEST_F(NSUserDefaultsTest, UnderAHeldBackSynchronizeTheSaveComesWithTheHoldBackOffTheThread) {
+    auto loop = NSRunLoop::mainRunLoop();
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    SaveCount count;
+    count.install();
+    {
+        NSUserDefaults::HeldBackSynchronize heldBack;
+        defaults->setObject("launch", "key");
+        EXPECT_TRUE(defaults->synchronize());
+        NSDispatchWaitForBackgroundWork();
+        EXPECT_EQ(count.saves, 0);
+        EXPECT_FALSE(std::filesystem::exists(preferencesPath()));
+    }
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(count.saves, 1);
+    EXPECT_EQ(count.onMainThread, 0);
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "launch");
+
+    // Another thread's synchronize still waits for the disk, and so does this one's once the hold-back ends.
+    {
+        NSUserDefaults::HeldBackSynchronize heldBack;
+        defaults->setObject("worker", "key");
+        bool saved = false;
+        std::thread([&] { saved = defaults->synchronize(); }).join();
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(count.saves, 2);
+        EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "worker");
+    }
+    defaults->setObject("after", "key");
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(count.saves, 3);
+    EXPECT_EQ(count.onMainThread, 1);
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "after");
+
+    // A held-back save that fails: the next synchronize under the hold-back says so and the save is tried
+    // again writeDelay later.
+    NimbravaSetAtomicWriteInterruption([](const std::string&) { return false; });
+    {
+        NSUserDefaults::HeldBackSynchronize heldBack;
+        defaults->setObject("retried", "key");
+        EXPECT_TRUE(defaults->synchronize());
+        loop->advance(NSUserDefaults::writeDelay);
+        NSDispatchWaitForBackgroundWork();
+        EXPECT_FALSE(defaults->synchronize());
+        NimbravaSetAtomicWriteInterruption(nullptr);
+    }
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "after");
+    loop->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(NSNew<NSUserDefaults>()->stringForKey("key"), "retried");
+    EXPECT_TRUE(defaults->synchronize());
+}
+
 // MARK: - Processes cut off
 
 // The writer program (defaults_writer) on this test's home, held until released, its output read line by line.
@@ -540,6 +595,19 @@ TEST_F(NSUserDefaultsTest, TwoProcessesKilledRightAfterSynchronizeKeepAllTheirKe
             const std::string key = prefix + "-" + std::to_string(i);
             EXPECT_TRUE(values[key] == PlistValue(i)) << key << " lost";
         }
+}
+
+// A process killed once the hold-back has passed after its launch-time synchronize keeps every key.
+TEST_F(NSUserDefaultsTest, AProcessKilledAfterTheHoldBackOfAHeldBackSynchronizeKeepsItsKeys) {
+    constexpr int count = 40;
+    DefaultsWriter writer({"held-back", "launch", std::to_string(count)});
+    ASSERT_TRUE(writer.started());
+    writer.release();
+    EXPECT_EQ(writer.readLine(), "synchronized 1");
+    EXPECT_EQ(writer.readLine(), "saved");
+    EXPECT_EQ(writer.wait(), SIGKILL);
+    auto values = reloaded()->dictionaryRepresentation();
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(values["launch-" + std::to_string(i)] == PlistValue(i)) << i << " lost";
 }
 
 TEST_F(NSUserDefaultsTest, AKillLosesAtMostTheLastHeldBackChangesNeverEarlierOnesNorTheFile) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -631,6 +635,50 @@ TEST_F(QZSPlayerSDKPlaybackTest, DownloadsByFileAndBySpanArePlayableMoviesWithTh
                                                            cairo_image_surface_get_stride(still->surface()));
     ASSERT_TRUE(moment);
     EXPECT_EQ(moment->second, day + 5000);
+}
+
+// A download cut by the end of the program leaves its temporary file: the next download of the same file
+// removes it and ends; one that a living download still writes is left alone and the new one fails.
+TEST_F(QZSPlayerSDKPlaybackTest, ATemporaryFileLeftByAnEndedProgramGivesWayButALivingOneDoesNot) {
+    const std::string serial = addDevice("REDERIRE1");
+    const int64_t day = localMidnight(now()) - 86400;
+    cloud().changeRecordings({serial, 0, "add", day + 7200, day + 7204, "normal"});
+    const json list = listed(serial, day + 7200, day + 7201);
+    ASSERT_EQ(list["result"]["records"].size(), 1u);
+    const std::string path = list["result"]["records"][0]["file_path"];
+    const std::string part = folder + "/clip.mp4.part";
+    const auto lastEvent = [&] {
+        EXPECT_TRUE(waitFor([&] {
+            const auto events = receiver->downloads();
+            return !events.empty() && events.back().state != 8;
+        }));
+        const auto events = receiver->downloads();
+        return events.empty() ? PlaybackEvent{} : events.back();
+    };
+    {
+        std::ofstream cut(part, std::ios::binary);
+        cut << "half a movie";
+    }
+    ASSERT_GE(sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip"), 1);
+    EXPECT_EQ(lastEvent().state, 7);
+    expectMovie(folder + "/clip.mp4", 4);
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_EQ(filesIn(folder), 1u);
+    std::filesystem::remove(folder + "/clip.mp4");
+
+    // A writer of this name holds its file locked while it writes.
+    const int living = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(living, 0);
+    ASSERT_EQ(::flock(living, LOCK_EX | LOCK_NB), 0);
+    receiver->clear();
+    ASSERT_GE(sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip"), 1);
+    const PlaybackEvent refused = lastEvent();
+    EXPECT_EQ(refused.state, 3);
+    EXPECT_EQ(PlistValue(refused.info)["code"].integerValue(), 1009);
+    EXPECT_TRUE(std::filesystem::exists(part));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/clip.mp4"));
+    ::close(living);
+    std::filesystem::remove(part);
 }
 
 TEST_F(QZSPlayerSDKPlaybackTest, AStoppedDownloadTellsOneSevenAndLeavesNothing) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AVFoundation/AVAudioStream.h"
+#include "DeviceStream/CRC32.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSPlayerSDK/QZSSoundWave.h"
 #include "support/RunLoopTest.h"
@@ -57,7 +58,7 @@ std::optional<Decoded> decode(const std::vector<int16_t>& samples) {
     for (size_t index = 0; index <= length; ++index) bytes.push_back(uint8_t(byteAt(index)));
     uint32_t told = 0;
     for (size_t index = 0; index < 4; ++index) told = (told << 8) | uint32_t(byteAt(1 + length + index));
-    if (told != crc32(bytes.data(), bytes.size())) return std::nullopt;
+    if (told != DeviceStream::crc32(bytes.data(), bytes.size())) return std::nullopt;
     const std::string payload(bytes.begin() + 1, bytes.end());
     const size_t split = payload.find('\0');
     if (split == std::string::npos) return std::nullopt;

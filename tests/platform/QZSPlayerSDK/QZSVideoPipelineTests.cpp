@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "H264Encoder.h"
@@ -11,6 +13,10 @@
 #include "UIKit/UIWindow.h"
 #include "support/Pixels.h"
 #include "support/RunLoopTest.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace {
 
@@ -249,6 +255,43 @@ TEST_F(QZSVideoPipelineTest, GarbageGivesAnErrorCountAndTheStreamRecoversAtAKeyf
     loop->runUntilIdle();
     EXPECT_EQ(pipeline.decoder->decodedCount(), decodedBefore + 4);
     ASSERT_TRUE(view->layer()->contents());
+}
+
+// A burst (a fast playback, a late network) decodes every unit but hands over only the pictures no later unit
+// waited behind: the last of the burst always, never one a screen could not show before its successor came.
+TEST(QZSVideoDecoder, APictureWithLaterUnitsWaitingIsNotHandedOver) {
+    const auto units = encodeFrames(8);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<int64_t> handed;
+    QZSVideoDecoder decoder([&](const AVFrame& frame) {
+        std::unique_lock lock(mutex);
+        handed.push_back(frame.pts);
+        changed.notify_all();
+        // The first picture holds the decoder until the rest of the burst waits behind it.
+        changed.wait(lock, [&] { return released; });
+    });
+    decoder.setIdleHandler([&] {
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    });
+    ASSERT_TRUE(decoder.submit(units[0].bytes, units[0].keyframe, 0));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return !handed.empty(); }));
+    }
+    for (size_t i = 1; i < units.size(); ++i) ASSERT_TRUE(decoder.submit(units[i].bytes, units[i].keyframe, int64_t(i)));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return decoder.idle(); }));
+    EXPECT_EQ(decoder.decodedCount(), units.size());
+    EXPECT_EQ(handed, (std::vector<int64_t>{0, int64_t(units.size()) - 1})) << "the first, then the newest only";
+    EXPECT_EQ(decoder.supersededCount(), units.size() - 2);
 }
 
 TEST(QZSVideoDecoder, AnEmptyUnitIsRefusedWithoutACrash) {

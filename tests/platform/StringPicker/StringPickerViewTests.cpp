@@ -125,6 +125,42 @@ TEST_F(StringPickerViewTest, TurningAWheelChangesTheResult) {
     EXPECT_EQ(view->selectIndexs()[2], 1);
 }
 
+// The wheel shows whole rows only: every row it draws lies inside the wheel or wholly outside it, the selected
+// one in the wheel's middle (where the band is), and the large selected font fits its row.
+TEST_F(StringPickerViewTest, TheWheelShowsWholeRowsWithTheSelectedOneInTheBand) {
+    for (const auto& [columns, selected] : {std::pair{clockColumns(), std::vector<NSInteger>{0, 0, 8, 0, 30, 0, 0}},
+                                            std::pair{std::vector<std::vector<std::string>>{numbered(4)}, std::vector<NSInteger>{0}},
+                                            std::pair{std::vector<std::vector<std::string>>{numbered(4)}, std::vector<NSInteger>{3}}}) {
+        SCOPED_TRACE(columns.size());
+        auto view = picker(columns.size() > 1 ? StringPickerModeMulti : StringPickerModeSingle);
+        StringPickerStyle style;
+        style.selectRowTextFont = UIFont::systemFontOfSize(24 * 414 / 375.0);  // the editor's on a 414-point phone
+        view->setPickerStyle(style);
+        view->setColumns(columns);
+        view->setSelectIndexs(selected);
+        view->show();
+        window->layoutIfNeeded();
+        const auto& wheel = view->pickerView();
+        const CGRect inside = wheel->bounds();
+        size_t shown = 0;
+        for (NSInteger component = 0; component < NSInteger(columns.size()); ++component)
+            for (NSInteger row = 0; row < NSInteger(columns[size_t(component)].size()); ++row) {
+                auto label = std::dynamic_pointer_cast<UILabel>(wheel->viewForRow(row, component));
+                if (!label || label->isHidden()) continue;
+                const CGRect frame = label->convertRectToView(label->bounds(), wheel);
+                const bool within = CGRectGetMinY(frame) >= -0.01 && CGRectGetMaxY(frame) <= inside.size.height + 0.01;
+                const bool beyond = CGRectGetMaxY(frame) <= 0.01 || CGRectGetMinY(frame) >= inside.size.height - 0.01;
+                EXPECT_TRUE(within || beyond) << "row " << row << " of " << component << " stands over an edge";
+                shown += within;
+                if (row != selected[size_t(component)]) continue;
+                EXPECT_NEAR(CGRectGetMidY(frame), inside.size.height / 2, 0.01) << "the selected row in the middle";
+                EXPECT_LE(label->intrinsicContentSize().height, StringPickerView::rowHeight) << "its text fits the row";
+            }
+        EXPECT_GT(shown, 0u);
+        view->dismiss();
+    }
+}
+
 TEST_F(StringPickerViewTest, TheStyleReachesTheViews) {
     auto view = picker(StringPickerModeMulti);
     StringPickerStyle style;

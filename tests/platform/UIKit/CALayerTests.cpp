@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "QuartzCore/CALayer.h"
 #include "support/GeometryPrinters.h"
@@ -70,6 +72,100 @@ TEST(CALayer, HitTestAndConversionsGoThroughTransforms) {
     CGPoint back = grandchild->convertPointFromLayer(p, root.get());
     EXPECT_NEAR(back.x, 0, 1e-9);
     EXPECT_EQ(root->hitTest({96, 96}), grandchild);
+}
+
+// The deepest layer under the point by a visit of every layer, as the platform describes the hit test.
+CALayer::Ptr hitByVisitingAll(const CALayer::Ptr& layer, CGPoint point) {
+    if (layer->isHidden() || layer->opacity() <= 0) return nullptr;
+    const CGPoint local = layer->convertPointFromSuperlayer(point);
+    const bool inside = layer->containsPoint(local);
+    if (layer->masksToBounds() && !inside) return nullptr;
+    const auto sublayers = layer->sublayers();
+    for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it)
+        if (auto hit = hitByVisitingAll(*it, local)) return hit;
+    return inside ? layer : nullptr;
+}
+
+// The hit test passes over subtrees whose layers all miss the point; after every kind of change below a
+// layer it still finds what a visit of every layer finds.
+TEST(CALayer, HitTestFindsWhatAVisitOfEveryLayerFindsAfterEachChange) {
+    auto root = CALayer::layer();
+    root->setFrame(CGRectMake(0, 0, 200, 200));
+    auto content = CALayer::layer();
+    content->setFrame(CGRectMake(0, -30, 200, 400));
+    root->addSublayer(content);
+    std::vector<CALayer::Ptr> rows, cells;
+    for (int row = 0; row < 6; ++row) {
+        auto r = CALayer::layer();
+        r->setFrame(CGRectMake(0, row * 40, 200, 40));
+        content->addSublayer(r);
+        rows.push_back(r);
+        for (int cell = 0; cell < 4; ++cell) {
+            auto c = CALayer::layer();
+            c->setFrame(CGRectMake(5 + cell * 48, 4, 40, 32));
+            r->addSublayer(c);
+            cells.push_back(c);
+        }
+    }
+    auto stray = CALayer::layer();
+    stray->setFrame(CGRectMake(0, 0, 10, 10));
+    CATransform3D perspective = CATransform3DIdentity;
+    perspective.m34 = -1.0 / 300;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"a cell moved far out of its row", [&] { cells[5]->setPosition({260, 300}); }},
+        {"a cell grown out of its row", [&] { cells[9]->setBounds(CGRectMake(0, 0, 300, 90)); }},
+        {"a bounds origin shifted", [&] { rows[2]->setBounds(CGRectMake(-50, 20, 200, 40)); }},
+        {"a negative size", [&] { cells[13]->setBounds(CGRectMake(0, 0, -60, -40)); }},
+        {"an anchor moved", [&] { cells[1]->setAnchorPoint({1.5, -0.5}); }},
+        {"a row rotated", [&] { rows[3]->setTransform(CATransform3DMakeRotation(0.6, 0, 0, 1)); }},
+        {"a cell scaled", [&] { cells[20]->setTransform(CATransform3DMakeScale(3, 2, 1)); }},
+        {"a row in perspective", [&] { rows[4]->setTransform(CATransform3DRotate(perspective, 0.8, 0, 1, 0)); }},
+        {"a sublayer transform", [&] { content->setSublayerTransform(CATransform3DMakeTranslation(40, -25, 0)); }},
+        {"a z position", [&] { rows[1]->setZPosition(5); }},
+        {"a layer added far below", [&] {
+             stray->setPosition({150, 420});
+             cells[2]->addSublayer(stray);
+         }},
+        {"it moved to another row", [&] { cells[22]->addSublayer(stray); }},
+        {"its parent moved", [&] { cells[22]->setPosition({-40, 10}); }},
+        {"it removed", [&] { stray->removeFromSuperlayer(); }},
+        {"moved while out of the tree, added back", [&] {
+             stray->setBounds(CGRectMake(0, 0, 120, 120));
+             rows[0]->addSublayer(stray);
+         }},
+        {"a row hidden", [&] { rows[0]->setHidden(true); }},
+        {"a row clipping", [&] {
+             rows[0]->setHidden(false);
+             rows[0]->setMasksToBounds(true);
+         }},
+        {"the transforms undone", [&] {
+             rows[3]->setTransform(CATransform3DIdentity);
+             rows[4]->setTransform(CATransform3DIdentity);
+             content->setSublayerTransform(CATransform3DIdentity);
+         }},
+        {"a row replaced", [&] {
+             auto fresh = CALayer::layer();
+             fresh->setFrame(CGRectMake(-80, 500, 40, 40));
+             content->replaceSublayer(rows[5], fresh);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        int hits = 0;
+        for (CGFloat x = -100; x <= 320; x += 3.5)
+            for (CGFloat y = -100; y <= 560; y += 3.5) {
+                const auto expected = hitByVisitingAll(root, {x, y});
+                hits += expected != nullptr;
+                ASSERT_EQ(root->hitTest({x, y}), expected) << x << "," << y;
+            }
+        EXPECT_GT(hits, 1000);
+    }
 }
 
 TEST(CATransform3D, InvertAndAffineRoundTrip) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Foundation/NSDispatch.h"
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNotificationCenter.h"
+#include "Foundation/NSPathUtilities.h"
+#include "Foundation/NSThread.h"
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUserDefaults.h"
@@ -97,6 +103,52 @@ TEST_F(Application, BackgroundAndTerminationSaveTheHeldBackDefaults) {
         // Saved before the transition returned: no clock moved, no queue waited for.
         EXPECT_NE(NimbravaTest::readFile(path).find(step.what), std::string::npos) << step.what;
     }
+    NSUserDefaults::resetStandardUserDefaults();
+}
+
+// What the delegate synchronizes while the application finishes launching reaches the disk with the held-back
+// save, off the main thread; once launched, a synchronize waits for the disk again.
+TEST_F(Application, TheLaunchsSynchronizeWaitsForTheHoldBackNotTheDisk) {
+    NimbravaTest::ScopedTemporaryHome home;
+    NSUserDefaults::resetStandardUserDefaults();
+    struct SynchronizingDelegate : UIApplicationDelegate {
+        bool didFinishLaunchingWithOptions(UIApplication&, const NSDictionary&) override {
+            auto defaults = NSUserDefaults::standardUserDefaults();
+            defaults->setBool(false, "GYLand");
+            answered = defaults->synchronize();
+            return true;
+        }
+        void applicationDidBecomeActive(UIApplication&) override {
+            NSUserDefaults::standardUserDefaults()->setObject("active", "state");
+            NSUserDefaults::standardUserDefaults()->synchronize();
+        }
+        bool answered = false;
+    };
+    std::atomic<int> onMainThread{0};
+    NimbravaSetAtomicWriteInterruption([&](const std::string&) {
+        if (NSThread::isMainThread()) ++onMainThread;
+        return true;
+    });
+    auto app = UIApplication::sharedApplication();
+    auto delegate = std::make_shared<SynchronizingDelegate>();
+    app->setDelegate(delegate);
+    app->finishLaunching();
+    EXPECT_TRUE(delegate->answered);
+    EXPECT_EQ(onMainThread, 0);
+    const std::string path = home.path() + "/Library/Preferences/preferences.json";
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    NSRunLoop::mainRunLoop()->advance(NSUserDefaults::writeDelay);
+    NSDispatchWaitForBackgroundWork();
+    EXPECT_EQ(onMainThread, 0);
+    auto file = NSJSONSerialization::JSONObjectWithData(NimbravaTest::readFile(path));
+    EXPECT_EQ(file, PlistValue::dictionary({{"GYLand", false}, {"state", "active"}}));
+
+    NSUserDefaults::standardUserDefaults()->setObject("later", "state");
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults()->synchronize());
+    EXPECT_EQ(onMainThread, 1);
+    NimbravaSetAtomicWriteInterruption(nullptr);
     NSUserDefaults::resetStandardUserDefaults();
 }
 

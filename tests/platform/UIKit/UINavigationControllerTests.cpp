@@ -6,6 +6,7 @@
 #include "UIKit/UIBarLabel.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIBezierPath.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
@@ -503,6 +504,39 @@ TEST_F(Navigation, APopFinishedEarlyLetsThePoppedPageGoAtOnce) {
         EXPECT_TRUE(left.expired());
         EXPECT_EQ(nav->viewControllers().size(), 2u);
         advance(1);
+    }
+}
+
+// A finger put down while an animated pop slides ends the pop and reaches the page below in its place; a
+// probe of the views without a touch finds the page below there too and leaves the slide alone.
+TEST_F(Navigation, ATapDuringAnAnimatedPopReachesThePageBelow) {
+    for (const bool probeFirst : {false, true}) {
+        SCOPED_TRACE(probeFirst ? "after a bare probe" : "at once");
+        auto a = make("A", log, "Home");
+        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+        button->setFrame(CGRectMake(20, 200, 200, 60));
+        int taps = 0;
+        button->addTarget(nullptr, [&](const UIControl::Ptr&, UIEvent*) { ++taps; }, UIControlEventTouchUpInside);
+        a->view()->addSubview(button);
+        auto nav = navigationWith(a);
+        nav->pushViewController(make("B", log, "Detail"), false);
+        advance(0.1);
+        nav->popViewControllerAnimated(true);
+        advance(UINavigationController::transitionDuration / 3);
+        ASSERT_TRUE(nav->isTransitioning());
+        const CGPoint centre{120, 230};
+        if (probeFirst) {
+            EXPECT_EQ(window->hitTest(centre, nullptr), button) << "where the page below comes to rest";
+            EXPECT_TRUE(nav->isTransitioning());
+        }
+        UIEventInjector(window).tap(centre);
+        EXPECT_FALSE(nav->isTransitioning());
+        EXPECT_EQ(taps, 1);
+        EXPECT_EQ(nav->viewControllers(), UINavigationController::Controllers{a});
+        EXPECT_TRUE(a->isAppeared());
+        EXPECT_TRUE(CATransform3DIsIdentity(a->view()->layer()->transform()));
+        advance(1);
+        EXPECT_EQ(taps, 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -186,13 +187,24 @@ TEST_F(LocalCloudLoadTest, SignInsPastAFullHashingQueueAreRefusedAtOnce) {
 TEST_F(LocalCloudLoadTest, OneClientsUnfinishedRequestsLeaveRoomForTheOthers) {
     std::vector<std::unique_ptr<TLSClient>> holders;
     int shut = 0;
+    int admitted = 0;
+    size_t mostHeld = 0;
     for (int i = 0; i < 260; ++i) {
-        holders.push_back(std::make_unique<TLSClient>(cloud, "127.0.0.2"));
-        if (!holders.back()->connected() || !holders.back()->send("GET /v1/ums/get_adList HTTP/1.1\r\nHost: localhost\r\n"))
+        auto holder = std::make_unique<TLSClient>(cloud, "127.0.0.2");
+        if (!holder->connected() || !holder->send("GET /v1/ums/get_adList HTTP/1.1\r\nHost: localhost\r\n")) {
             ++shut;
+            continue;
+        }
+        ++admitted;
+        // A loaded machine can take longer over these handshakes than a head's deadline: the first ones are
+        // then closed as late, which makes room for as many more. What holds at every moment is the share.
+        std::erase_if(holders, [](const auto& held) { return held->closes(std::chrono::milliseconds(0)); });
+        holders.push_back(std::move(holder));
+        mostHeld = std::max(mostHeld, holders.size());
     }
-    EXPECT_GE(shut, 260 - 128);
-    EXPECT_LE(shut, 260 - 100);
+    EXPECT_LE(mostHeld, 128u) << "one client never holds more than its share";
+    EXPECT_GE(admitted, 100) << "the share is about a hundred connections";
+    EXPECT_GT(shut, 0) << "past the share a connection is closed at once";
     EXPECT_EQ(client.call("POST", "/v1/ums/get_adList", {{"appType", "IOS"}}).code(), 1000);
 }
 

@@ -254,6 +254,35 @@ TEST_F(LocalCloudPlaybackTest, PicturesShowTheirRecordedMomentAsABlockCode) {
     EXPECT_GE(shown, 20);
 }
 
+// A client that seeks at once sends its seek with its login, often in one piece: the device keeps it.
+TEST_F(LocalCloudPlaybackTest, ASeekSentTogetherWithTheLoginIsAnswered) {
+    const std::string serial = addDevice("REDERIRE1");
+    const int64_t begin = localMidnight(now()) - 3 * 3600, end = begin + 600;
+    auto frameOf = [](StreamFrameKind kind, const json& members) {
+        StreamFrame frame;
+        frame.kind = kind;
+        const std::string text = members.dump();
+        frame.payload.assign(text.begin(), text.end());
+        return ::DeviceStream::encodeStreamFrame(frame);
+    };
+    std::vector<uint8_t> bytes = frameOf(StreamFrameKind::Hello, {{"sn", serial}, {"channel", 1}, {"stream", "sub"},
+                                                                   {"mode", "playback"}, {"begin", begin}, {"end", end}});
+    for (const auto& more : {frameOf(StreamFrameKind::Auth, {{"user", "admin"}, {"password", kRecordingsPassword}}),
+                             frameOf(StreamFrameKind::Control, {{"seek", begin + 300}, {"id", 5}})})
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    DeviceClient client(cloud().devicePort());
+    client.sendBytes(bytes);
+    ASSERT_EQ(client.result(), 0);
+    bool seeked = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seeked && std::chrono::steady_clock::now() < deadline) {
+        const auto frame = client.next(2000);
+        if (!frame) break;
+        if (frame->kind == StreamFrameKind::Control) seeked = DeviceClient::controlObject(*frame).contains("seeked");
+    }
+    EXPECT_TRUE(seeked) << "no answer to the seek sent with the login";
+}
+
 TEST_F(LocalCloudPlaybackTest, AClientSeeksPausesAndChangesSpeed) {
     const std::string serial = addDevice("REDERIRE1");
     const int64_t begin = localMidnight(now()) - 3 * 3600, end = begin + 600;

@@ -160,10 +160,10 @@ TEST_P(LocalCloudPtzTest, ChangesAreKeptAndReadBack) {
     const size_t nodes = patrol["preset"].size();
     ASSERT_EQ(errorcode("ptz_patrol_del_node", {{"patrolid", 1}, {"presetindex", nodes - 1}}), 0);
     EXPECT_EQ(result("ptz_patrols_get", {{"patrolid", 1}})["patrolsList"][0]["preset"].size(), nodes - 1);
-    ASSERT_EQ(errorcode("ptz_patrol_locate", {{"patrolid", 2}, {"speed", 3}}), 0);
-    EXPECT_EQ(result("ptz_patrols_get", {{"patrolid", 2}})["patrolsList"][0]["bStart"], true);
-    ASSERT_EQ(errorcode("ptz_patrol_stop", {{"patrolid", 2}}), 0);
-    EXPECT_EQ(result("ptz_patrols_get", {{"patrolid", 2}})["patrolsList"][0]["bStart"], false);
+    ASSERT_EQ(errorcode("ptz_patrol_locate", {{"patrolid", 0}, {"speed", 3}}), 0);
+    EXPECT_EQ(result("ptz_patrols_get", {{"patrolid", 0}})["patrolsList"][0]["bStart"], true);
+    ASSERT_EQ(errorcode("ptz_patrol_stop", {{"patrolid", 0}}), 0);
+    EXPECT_EQ(result("ptz_patrols_get", {{"patrolid", 0}})["patrolsList"][0]["bStart"], false);
     ASSERT_EQ(errorcode("ptz_preset_delete", {{"presetno", 9}}), 0);
     EXPECT_FALSE(presetNames().count(9));
 
@@ -192,6 +192,53 @@ TEST_P(LocalCloudPtzTest, ChangesAreKeptAndReadBack) {
     ASSERT_EQ(errorcode("ptz_time_task_set", {{"task", tasks}}), 0);
     EXPECT_EQ(result("ptz_time_task_get", {{"taskid", -1}})["task"], tasks);
     ASSERT_EQ(errorcode("ptz_time_task_set", {{"task", before}}), 0);
+}
+
+// A preset keeps where the head pointed when it was set (a factory preset where it was made); calling one up
+// turns the head there, which the channel's picture shows. Where a preset points is the head's own: the list
+// names number and name only.
+TEST_P(LocalCloudPtzTest, APresetKeepsWhereTheHeadPointsAndCallingItUpTurnsTheHeadThere) {
+    const auto head = [&] {
+        return std::pair{cloud->deviceSetting(serial(), 0, "ptz_pan").stringValue(),
+                         cloud->deviceSetting(serial(), 0, "ptz_tilt").stringValue()};
+    };
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 1}, {"movespeed", 254}}), 0);
+    EXPECT_EQ(head(), (std::pair<std::string, std::string>{"0", "0"})) << "Gate is at home";
+    ASSERT_TRUE(move(1, 0));
+    ASSERT_TRUE(move(1, 0));
+    ASSERT_TRUE(move(0, -1));
+    ASSERT_EQ(errorcode("ptz_preset_set", {{"presetno", 9}, {"name", "Porch"}}), 0);
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 2}, {"movespeed", 254}}), 0);
+    EXPECT_EQ(head(), (std::pair<std::string, std::string>{"-6", "0"})) << "Driveway, as it left the factory";
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 9}, {"movespeed", 254}}), 0);
+    EXPECT_EQ(head(), (std::pair<std::string, std::string>{"2", "-1"})) << "where Porch was set";
+    // Set again elsewhere, the preset follows.
+    ASSERT_TRUE(move(-1, 0));
+    ASSERT_EQ(errorcode("ptz_preset_set", {{"presetno", 9}, {"name", "Porch"}}), 0);
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 3}}), 0);
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 9}}), 0);
+    EXPECT_EQ(head(), (std::pair<std::string, std::string>{"1", "-1"}));
+    const json presets = result("ptz_presets_get")["presetsList"];
+    ASSERT_FALSE(presets.empty());
+    for (const auto& preset : presets) EXPECT_EQ(preset.size(), 2u) << preset.dump();
+    // A preset it does not hold moves nothing.
+    EXPECT_EQ(errorcode("ptz_preset_locate", {{"presetno", 77}}), 32602);
+    EXPECT_EQ(head(), (std::pair<std::string, std::string>{"1", "-1"}));
+    ASSERT_EQ(errorcode("ptz_preset_delete", {{"presetno", 9}}), 0);
+    ASSERT_EQ(errorcode("ptz_preset_locate", {{"presetno", 1}}), 0);
+}
+
+// The timed tasks' kinds name the patrols and trails they run as the application titles those: the patrols and
+// trails are numbered from 0 and shown from 1.
+TEST_P(LocalCloudPtzTest, TaskKindsNameTheToursAsTheirListsShowThem) {
+    const json patrols = result("ptz_patrols_get", {{"patrolid", -1}})["patrolsList"];
+    const json trails = result("ptz_trail_get", {{"trailid", -1}})["trailList"];
+    ASSERT_EQ(patrols[0]["patrolid"], 0);
+    ASSERT_EQ(trails[0]["trailid"], 0);
+    const json listed = result("ptz_time_task_list_get")["list"];
+    std::vector<std::string> kinds;
+    for (const auto& kind : listed) kinds.push_back(kind["name"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Cruise line-1", "Cruise line-2", "Trail-1", "Auto scan"}));
 }
 
 // A trail that records keeps the pan and tilt moves started meanwhile, however they reached the head, as its

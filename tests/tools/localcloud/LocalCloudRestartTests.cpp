@@ -3,6 +3,8 @@
 // password, after a factory reset it takes no login (14, the player's 1014) until it is activated again on its
 // network, where it shows as waiting for activation.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 
 #include <string>
 #include <utility>
@@ -115,14 +117,21 @@ TEST_F(LocalCloudRestartTest, ARebootAResetAndANewFirmwareBreakTheStreamsTheDevi
         // An unrelated command leaves the stream alone.
         EXPECT_EQ(command(serial, "dev_get_hwinfo"), 0);
         EXPECT_EQ(stream.readFor(std::chrono::milliseconds(1200)) > 0, true);
-        for (const auto& [method, param] : item.commands) EXPECT_EQ(command(serial, method, param), 0) << method;
+        // The commands go from another thread while this one keeps reading, so that only the frames sent after
+        // the last command's answer count, however long a loaded machine takes over the commands.
+        std::atomic<bool> commanded{false};
+        std::thread commander([&] {
+            for (const auto& [method, param] : item.commands) EXPECT_EQ(command(serial, method, param), 0) << method;
+            commanded = true;
+        });
         bool ended = false;
         int after = 0;
         while (auto frame = stream.next(5000)) {
             const json control = DeviceClient::controlObject(*frame);
             ended = ended || (control.is_object() && control.value("event", "") == "end");
-            ++after;
+            if (commanded) ++after;
         }
+        commander.join();
         // Broken within the second it reads its restarts, without the "end" of a stream the device ends itself.
         EXPECT_FALSE(stream.timedOut);
         EXPECT_FALSE(ended);

@@ -44,6 +44,8 @@ public:
         _context = SSL_CTX_new(TLS_client_method());
         SSL_CTX_load_verify_locations(_context, cloud.caFile().c_str(), nullptr);
         SSL_CTX_set_verify(_context, SSL_VERIFY_PEER, nullptr);
+        // Reads return after records without data, so that a look without waiting never blocks on them.
+        SSL_CTX_clear_mode(_context, SSL_MODE_AUTO_RETRY);
         _ssl = SSL_new(_context);
         SSL_set_fd(_ssl, _socket);
         SSL_set_tlsext_host_name(_ssl, "localhost");
@@ -70,11 +72,14 @@ public:
                 deadline - std::chrono::steady_clock::now()).count();
             if (SSL_pending(_ssl) == 0) {
                 pollfd poller{_socket, POLLIN, 0};
-                if (left <= 0 || ::poll(&poller, 1, int(left)) <= 0) break;
+                if (left < 0 || ::poll(&poller, 1, int(left)) <= 0) break;
             }
             char buffer[16384];
             const int count = SSL_read(_ssl, buffer, sizeof buffer);
             if (count <= 0) {
+                // A record that carried no data (the session tickets TLS 1.3 sends after the handshake) only
+                // asks to read on; anything else ends the connection.
+                if (SSL_get_error(_ssl, count) == SSL_ERROR_WANT_READ) continue;
                 _closed = true;
                 break;
             }
@@ -82,7 +87,7 @@ public:
         }
         return text;
     }
-    // Whether the server closed the connection (within `timeout` when it has not yet).
+    // Whether the server closed the connection (within `timeout` when it has not yet; 0 looks without waiting).
     bool closes(std::chrono::milliseconds timeout) {
         read(timeout);
         return _closed;

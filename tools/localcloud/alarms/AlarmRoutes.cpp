@@ -247,7 +247,17 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             channels.insert({device.serial, entry.contains("channelId") ? channelOf(entry, device) : -1});
         }
         json items = json::array(), days = json::object();
-        for (const auto& item : messages->alarmsOf(call.accountId)) {
+        const std::vector<json> all = messages->alarmsOf(call.accountId);
+        // The list runs newest first by alarm time: a page goes on after its cursor's message, or starts at the
+        // named one. A cursor whose message is gone has no place in that order: its page is empty (the pages
+        // list afresh after a delete), never a repeat of messages already listed.
+        const auto at = [&](long long id) {
+            return std::find_if(all.begin(), all.end(), [id](const json& item) { return item["id"].get<long long>() == id; });
+        };
+        const auto cursor = paged ? at(start) : all.end();
+        const auto from = fromId >= 0 ? at(fromId) : all.end();
+        for (auto each = all.begin(); each != all.end(); ++each) {
+            const json& item = *each;
             const std::string category = item["alarmCategory"], serial = item["deviceSn"];
             const long long channel = item["channelId"];
             if (!categories.empty() && std::find(categories.begin(), categories.end(), category) == categories.end())
@@ -256,8 +266,8 @@ void Service::addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             const std::string itemDay = item["alarmTime"].get<std::string>().substr(0, 10);
             days[itemDay] = days.value(itemDay, 0) + 1;
             if (!day.empty() && itemDay != day) continue;
-            if (paged && item["id"].get<long long>() >= start) continue;
-            if (fromId >= 0 && item["id"].get<long long>() > fromId) continue;
+            if (paged && (cursor == all.end() || each <= cursor)) continue;
+            if (from != all.end() && each < from) continue;
             if ((long long)items.size() < size) items.push_back(alarmReplyItem(*alarms, call.accountId, item));
         }
         return ok({{"items", items}, {"dayCount", days}});

@@ -187,7 +187,7 @@ json Service::worldJoinControl(const json& params) {
 }
 
 // How the devices of one network answer (test mode only): {"wifi", "silent", "duplicates", "replies",
-// "malformed", "activation" ("", "refuse", "silent", "foreign")}.
+// "repeats", "malformed", "activation" ("", "refuse", "silent", "foreign")}.
 json Service::lanControl(const json& params) {
     if (!_devices) throw Refusal(500, "no device port");
     LanScript script;
@@ -196,6 +196,7 @@ json Service::lanControl(const json& params) {
     script.duplicates = params.contains("duplicates") && params["duplicates"] == true;
     script.malformed = params.contains("malformed") && params["malformed"] == true;
     script.replies = int(std::clamp(integer(params, "replies", 1), 1ll, 16ll));
+    script.repeats = int(std::clamp(integer(params, "repeats", 0), 0ll, 5000ll));
     script.activation = text(params, "activation", false, 16);
     if (!script.activation.empty() && script.activation != "refuse" && script.activation != "silent" &&
         script.activation != "foreign")

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DeviceStream/CRC32.h"
+
 namespace LocalCloud {
 
 namespace {
@@ -26,15 +28,6 @@ constexpr size_t kKeptSamples = 2 * (4 + 2 + 2 * 98 + 8 + 2) * SoundWaveEar::kSy
 #ifndef NIMBRAVA_APP_RESOURCES
 #define NIMBRAVA_APP_RESOURCES ""
 #endif
-
-uint32_t crc32(const uint8_t* bytes, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t index = 0; index < size; ++index) {
-        crc ^= bytes[index];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 std::optional<std::string> base64Decoded(const std::string& text) {
     if (text.empty()) return std::string();
@@ -138,7 +131,7 @@ void SoundWaveEar::scan() {
             const size_t checked = 1 + length;
             const uint32_t told = uint32_t(bytes[checked]) << 24 | uint32_t(bytes[checked + 1]) << 16 |
                                   uint32_t(bytes[checked + 2]) << 8 | bytes[checked + 3];
-            if (crc32(bytes.data(), checked) != told) continue;
+            if (DeviceStream::crc32(bytes.data(), checked) != told) continue;
             const std::string payload(bytes.begin() + 1, bytes.begin() + std::ptrdiff_t(checked));
             const size_t zero = payload.find('\0');
             if (zero == std::string::npos) continue;

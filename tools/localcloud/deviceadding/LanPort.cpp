@@ -152,6 +152,9 @@ LanPort::Answer LanPort::search(const std::string& network, const LanScript& scr
             slice.push_back(records[index]);
         answer.replies.push_back(searchReply(std::move(slice)).dump());
     }
+    const size_t once = answer.replies.size();
+    for (int round = 0; round < std::clamp(scripted.repeats, 0, 5000); ++round)
+        for (size_t index = 0; index < once; ++index) answer.replies.push_back(answer.replies[index]);
     return answer;
 }
 

@@ -18,8 +18,8 @@
 //                     the phone's screen; device -> {"method": "show_code_resp", "read": true | false}
 //
 // Scripted per network in test mode (LanScript): silence until the client's time-out, every record twice,
-// the records spread over several replies, a malformed reply first, activation refused or unanswered, an
-// answer naming another device.
+// the records spread over several replies, the replies repeated thousands of times, a malformed reply first,
+// activation refused or unanswered, an answer naming another device.
 
 #include <functional>
 #include <map>
@@ -41,6 +41,7 @@ struct LanScript {
     bool silent = false;       // a search gets no reply; the connection is held until the client ends it
     bool duplicates = false;   // every record comes twice
     int replies = 1;           // the records spread over this many replies (1 to 16)
+    int repeats = 0;           // then the replies again this many times (0 to 5000): a network that floods
     bool malformed = false;    // a reply that is not JSON and a record without "sn" come first
     std::string activation;    // "" answers; "refuse" (errorcode 1), "silent" (no answer), "foreign" (a
                                // success naming another serial, and nothing for this one)

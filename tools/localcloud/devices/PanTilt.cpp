@@ -42,9 +42,12 @@ PanTiltPosition panTiltPosition(DeviceSettings& settings, int channel) {
 
 void movePanTilt(DeviceSettings& settings, int channel, long long panLeft, long long tiltUp) {
     if (sign(panLeft) == 0 && sign(tiltUp) == 0) return;
-    const PanTiltPosition moved = panTiltMoved(panTiltPosition(settings, channel), panLeft, tiltUp);
-    settings.setValue(channel, "ptz_pan", std::to_string(moved.pan));
-    settings.setValue(channel, "ptz_tilt", std::to_string(moved.tilt));
+    placePanTilt(settings, channel, panTiltMoved(panTiltPosition(settings, channel), panLeft, tiltUp));
+}
+
+void placePanTilt(DeviceSettings& settings, int channel, PanTiltPosition position) {
+    settings.setValue(channel, "ptz_pan", std::to_string(std::clamp(position.pan, -kPanTiltSteps, kPanTiltSteps)));
+    settings.setValue(channel, "ptz_tilt", std::to_string(std::clamp(position.tilt, -kPanTiltSteps, kPanTiltSteps)));
 }
 
 int panTiltShiftX(const PanTiltPosition& position, int width) { return position.pan * std::max(1, width / 32); }

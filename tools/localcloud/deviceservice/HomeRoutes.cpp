@@ -112,8 +112,15 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     // -- Devices --
     onDevice("/v1/udms/device/list", TABLE {
         json list = json::array();
-        for (const auto& [device, access] : tables->devicesOf(call.accountId))
-            list.push_back(tables->deviceJson(device, access, streamLogin(device, call.accountId, "view")));
+        for (const auto& [device, access] : tables->devicesOf(call.accountId)) {
+            json entry = tables->deviceJson(device, access, streamLogin(device, call.accountId, "view"));
+            // A simulated device that is gone is offline to the service too, as a real one's lost link is.
+            if (_devices && _devices->faults(device.serial).offline) {
+                entry["onlineState"] = "OFFLINE";
+                for (auto& channel : entry["channelList"]) channel["channelState"] = "OFFLINE";
+            }
+            list.push_back(std::move(entry));
+        }
         return ok({{"deviceList", list}});
     });
     // "/v1/udms/device/add" binds a device of the simulated world (deviceadding/AddingRoutes.cpp).

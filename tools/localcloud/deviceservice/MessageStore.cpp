@@ -9,7 +9,7 @@ std::vector<json> MessageStore::alarmsOf(long long accountId) {
     std::vector<json> list;
     for (const auto& row : _store.query(std::string("SELECT ") + DeviceServiceStore::alarmColumns() +
                                             " FROM alarm_messages WHERE account_id = ?" + ShareStore::alarmsGranted() +
-                                            " ORDER BY id DESC",
+                                            " ORDER BY alarm_time DESC, id DESC",
                                         {accountId}))
         list.push_back(_tables.alarmJson(row));
     return list;

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "PanTilt.h"
+
 namespace LocalCloud {
 
 namespace {
@@ -68,8 +70,10 @@ json* preset(json& state, long long presetno) {
     return nullptr;
 }
 
+// A preset as the device lists it: where it points stays inside.
 json presetsList(const json& state) {
-    json list = state["presets"];
+    json list = json::array();
+    for (const auto& item : state["presets"]) list.push_back({{"presetno", item["presetno"]}, {"name", item["name"]}});
     std::sort(list.begin(), list.end(), [](const json& a, const json& b) { return a["presetno"] < b["presetno"]; });
     return list;
 }
@@ -279,17 +283,20 @@ json task(int id, bool enabled, int beginHour, int beginMin, int endHour, int en
 
 json PtzStore::factoryState() {
     const auto node = [](int presetno, int seconds) { return json{{"presetno", presetno}, {"staySeconds", seconds}}; };
+    // Each preset where the head points for it (steps from home, PanTilt.h).
+    const auto place = [](int presetno, const char* name, int pan, int tilt) {
+        return json{{"presetno", presetno}, {"name", name}, {"pan", pan}, {"tilt", tilt}};
+    };
     return {
         {"max_preset", kMaxPreset},
-        {"presets", json::array({{{"presetno", 1}, {"name", "Gate"}},
-                                 {{"presetno", 2}, {"name", "Driveway"}},
-                                 {{"presetno", 3}, {"name", "Garden"}},
-                                 {{"presetno", 5}, {"name", "Back door"}}})},
-        {"patrols", json::array({{{"patrolid", 1}, {"bStart", false}, {"speed", 2},
+        {"presets", json::array({place(1, "Gate", 0, 0), place(2, "Driveway", -6, 0), place(3, "Garden", 5, -3),
+                                 place(5, "Back door", 12, 2)})},
+        // Patrols and trails are numbered from 0; the application shows them from 1 ("Cruise line-1", "Trail-1").
+        {"patrols", json::array({{{"patrolid", 0}, {"bStart", false}, {"speed", 2},
                                   {"nodes", json::array({node(1, 10), node(2, 15), node(3, 10)})}},
-                                 {{"patrolid", 2}, {"bStart", false}, {"speed", 4},
+                                 {{"patrolid", 1}, {"bStart", false}, {"speed", 4},
                                   {"nodes", json::array({node(3, 20), node(5, 30)})}}})},
-        // Trails are numbered from 0: two recorded, two free.
+        // Two trails recorded, two free.
         {"trails", json::array({{{"trailid", 0}, {"bStart", false}, {"node_cnt", kRecordedNodes}},
                                 {{"trailid", 1}, {"bStart", false}, {"node_cnt", kRecordedNodes / 2}},
                                 {{"trailid", 2}, {"bStart", false}, {"node_cnt", 0}},
@@ -298,16 +305,18 @@ json PtzStore::factoryState() {
         // The device's fixed set of timed tasks: two in use, two free.
         {"tasks", json::array({task(0, true, 8, 0, 12, 0, 1), task(1, true, 18, 30, 22, 0, 3),
                                task(2, false, 0, 0, 0, 0, 0), task(3, false, 0, 0, 0, 0, 0)})},
-        {"kinds", json::array({{{"id", 1}, {"name", "Patrol 1"}},
-                               {{"id", 2}, {"name", "Patrol 2"}},
-                               {{"id", 3}, {"name", "Trail 1"}},
+        // The tours a task runs, named as the application names the patrols and trails they are.
+        {"kinds", json::array({{{"id", 1}, {"name", "Cruise line-1"}},
+                               {{"id", 2}, {"name", "Cruise line-2"}},
+                               {{"id", 3}, {"name", "Trail-1"}},
                                {{"id", 4}, {"name", "Auto scan"}}})},
     };
 }
 
 bool PtzStore::handles(const std::string& method) { return table().count(method) != 0; }
 
-json PtzStore::answer(const std::string& serial, int channel, const std::string& method, const json& param) {
+json PtzStore::answer(const std::string& serial, int channel, const std::string& method, const json& param,
+                      DeviceSettings& head) {
     const auto found = table().find(method);
     if (found == table().end()) throw Invalid{"Method not found"};
     const json given = param.is_null() ? json::object() : param;
@@ -317,7 +326,18 @@ json PtzStore::answer(const std::string& serial, int channel, const std::string&
     if (!state.is_object()) state = factoryState();
     bool changed = false;
     json result = found->second(state, given, changed);
+    const int headChannel = channel + 1;
+    if (method == "ptz_preset_set") {
+        json& kept = *preset(state, given["presetno"].get<long long>());
+        const PanTiltPosition at = panTiltPosition(head, headChannel);
+        kept["pan"] = at.pan;
+        kept["tilt"] = at.tilt;
+    }
     if (changed && !_tables.setSetting(serial, channel, kStateKey, state)) throw Invalid{"the setting could not be kept"};
+    if (method == "ptz_preset_locate") {
+        const json& called = *preset(state, given["presetno"].get<long long>());
+        placePanTilt(head, headChannel, {called.value("pan", 0), called.value("tilt", 0)});
+    }
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The pan-tilt head of a simulated channel as its own commands see it: presets, patrols (cruise routes),
-// trails, keep-watch and timed tasks. A trail that records keeps the moves started meanwhile as its nodes. One state per channel, kept in the device service's store ("cmd:ptz"),
+// trails, keep-watch and timed tasks. A trail that records keeps the moves started meanwhile as its nodes. A
+// preset keeps where the head pointed when it was set, and calling it up turns the head there (PanTilt.h), which
+// the channel's picture shows. One state per channel, kept in the device service's store ("cmd:ptz"),
 // so a change made through the relay or through the service's "send_ptz_cmd" is what the next read answers,
 // after a restart too. A channel that was never changed answers the state it leaves the factory with.
 //
@@ -11,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DataChannel.h"
 #include "DeviceServiceStore.h"
 
 namespace LocalCloud {
@@ -26,8 +29,10 @@ public:
 
     // Whether the method is one of the head's stored commands (moves and focus are not).
     static bool handles(const std::string& method);
-    // The "result" of one command for one channel; throws Invalid.
-    nlohmann::json answer(const std::string& serial, int channel, const std::string& method, const nlohmann::json& param);
+    // The "result" of one command for one channel (numbered from 0); throws Invalid. The head is where the
+    // device keeps its channels' positions (numbered from 1).
+    nlohmann::json answer(const std::string& serial, int channel, const std::string& method, const nlohmann::json& param,
+                          DeviceSettings& head);
     // A move start the head took (by the signs of "panLeft" and "tiltUp"): while one of its trails records,
     // the move is kept as that trail's next node. Zoom alone is no node.
     void recordMove(const std::string& serial, int channel, long long panLeft, long long tiltUp);

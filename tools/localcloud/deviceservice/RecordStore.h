@@ -5,6 +5,9 @@
 // filling the last kLoopDays local days, and the oldest day goes as a new one begins (the card records in a
 // loop). Pictures are never stored: a recording is drawn from its moments when it is played. Every value is a
 // bound parameter. Channels count from 0, as the service numbers them.
+// A cloud recording plays from Service.h's kCloudRecordPath on the service's own HTTPS port: a minted address
+// (32 random bytes, only their SHA-256 kept, bound to account, device, channel and span, two hours by default)
+// for GET alone, 403 once unknown, expired or no longer permitted, the body chunked from the same stream.
 
 #include <cstdint>
 #include <optional>

@@ -124,16 +124,17 @@ TEST_F(SASetingBaseModelTest, CellsShowTheirRowsLaidOutInTheTable) {
     EXPECT_EQ(detail->titleLabel()->text(), "Night vision");
     EXPECT_EQ(detail->detailLabel()->text(), "Switches at dusk");
     EXPECT_EQ(detail->contentLabel()->text(), "Auto");
-    EXPECT_EQ(detail->titleLabel()->frame(), CGRectMake(15, 10, 172.5, 29));
-    EXPECT_EQ(detail->detailLabel()->frame(), CGRectMake(15, 29, 275, 29));
-    EXPECT_EQ(detail->contentLabel()->frame(), CGRectMake(187.5, 0, 151.5, 58));
+    // The title takes the room the short content text leaves; the content keeps the right half up to the arrow.
+    EXPECT_EQ(detail->titleLabel()->frame(), CGRectMake(15, 10, 284.5, 29));
+    EXPECT_EQ(detail->detailLabel()->frame(), CGRectMake(15, 29, 324, 29)) << "up to the arrow";
+    EXPECT_EQ(detail->contentLabel()->frame(), CGRectMake(177, 0, 162, 58));
     EXPECT_EQ(detail->markImageV()->frame(), CGRectMake(351, 23, 12, 12));
     EXPECT_EQ(detail->detailLabel()->font()->pointSize(), 12);
 
     auto click = cell<SASetTitleContentClickCell>(0, 2);
     EXPECT_EQ(click->contentLabel()->text(), "All day");
     EXPECT_EQ(click->titleLabel()->font()->pointSize(), 16);
-    EXPECT_EQ(click->contentLabel()->frame(), CGRectMake(151.5, 0, 187.5, 48));
+    EXPECT_EQ(click->contentLabel()->frame(), CGRectMake(177, 0, 162, 48));
     EXPECT_EQ(click->markImageV()->frame(), CGRectMake(351, 18, 12, 12));
     EXPECT_TRUE(click->lineView()->isHidden());
 

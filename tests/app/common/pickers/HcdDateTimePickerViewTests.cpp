@@ -92,7 +92,7 @@ TEST_F(HcdDateTimePickerViewTest, ColumnsOfEachMode) {
     const Case cases[] = {
         {1,
          {none, none, none, CGRectMake(0, 30, 95.2, 190), CGRectMake(95.2, 30, 92.4, 190), CGRectMake(187.6, 30, 92.4, 190)},
-         {"H", "Min", "S"}},
+         {"H", "Min", " s"}},
         {2,
          {CGRectMake(0, 30, 70, 190), CGRectMake(70, 30, 42, 190), CGRectMake(112, 30, 42, 190),
           CGRectMake(154, 30, 42, 190), CGRectMake(196, 30, 42, 190), CGRectMake(238, 30, 42, 190)},

@@ -107,7 +107,7 @@ TEST_F(SAHDateTimePickerViewTest, EachModeHasItsColumnsAndItsResultText) {
     };
     const Case cases[] = {
         {0, {1, 1, 1, 0, 0, 0}, {"Y", "M", "D"}, "2026-03-07"},
-        {1, {0, 0, 0, 1, 1, 1}, {"H", "Min", "S"}, "08:09:05"},
+        {1, {0, 0, 0, 1, 1, 1}, {"H", "Min", " s"}, "08:09:05"},
         {2, {1, 1, 1, 1, 1, 1}, {}, "2026-3-7 08:09:05"},
         {3, {1, 1, 0, 0, 0, 0}, {}, "2026-3"},
         {4, {0, 1, 1, 0, 0, 0}, {}, "3-7"},
@@ -413,7 +413,7 @@ TEST_F(SAHDateTimePickerViewTest, DefaultDatetimeBuildsAllSixColumnsWithTheTimeU
     picker->initWithDefaultDatetime(utc(2026, 3, 7, 8, 9, 5));
     EXPECT_EQ(picker->datePickerMode(), 2);
     EXPECT_TRUE(picker->yearScrollView() && picker->secondScrollView());
-    EXPECT_TRUE(UIViewFinder::viewWithText(picker, "S"));
+    EXPECT_TRUE(UIViewFinder::viewWithText(picker, " s"));
     EXPECT_FALSE(UIViewFinder::viewWithText(picker, "Y"));
     EXPECT_EQ(middle(picker->secondScrollView()), "05");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSLocale.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSProcessInfo.h"
@@ -18,6 +21,7 @@
 #include "Foundation/NSThread.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSUserDefaults.h"
+#include "QZSPlayerSDK/QZSDeviceTarget.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QuartzCore/CAShapeLayer.h"
 #include "UIKit/UIActivityViewController.h"
@@ -312,6 +316,32 @@ TEST_F(SAVideoToolTest, ErrorCodeTextsWithTheirFallbacks) {
     for (const auto& c : cases) {
         EXPECT_EQ(SAVideoTool::getConnectDetailCode(c.code), text(c.connectKey)) << c.code.description();
         EXPECT_EQ(SAVideoTool::getServeceDetailCode(c.code), text(c.serviceKey)) << c.code.description();
+    }
+}
+
+// Every code the player SDK fails with says what it is in each language, none borrows another's text (a
+// missing file once read as a device that could not be connected).
+TEST_F(SAVideoToolTest, EverySDKFailureCodeHasATextOfItsOwn) {
+    std::set<int> codes;
+    for (int result = -1; result <= 20; ++result) codes.insert(QZSConnectFailureCode(QZSConnectFailureOf(result)));
+    codes.insert(QZSConnectFailureCode(QZSConnectTimedOut()));
+    // Talk (1001, 1004, 1008), recording (1009, 1010, 1011) and transfers (1009, 1010, 1013, 1014).
+    codes.insert({1001, 1004, 1008, 1009, 1010, 1011, 1013, 1014});
+    ASSERT_GE(codes.size(), 12u);
+    struct Languages {
+        ~Languages() { NSLocale::setPreferredLanguages({}); }
+    } restore;
+    for (const std::string language : {"en", "zh-Hans"}) {
+        SCOPED_TRACE(language);
+        NSLocale::setPreferredLanguages({language});
+        std::map<std::string, int> owner;
+        for (const int code : codes) {
+            const std::string key = "connect_code_" + std::to_string(code);
+            const std::string text = SAVideoTool::getConnectDetailCode(PlistValue(NSInteger(code)));
+            EXPECT_EQ(text, NSLocalizedString(key, "")) << key << " has no text of its own";
+            const auto [other, fresh] = owner.emplace(text, code);
+            EXPECT_TRUE(fresh) << code << " reads as " << other->second << ": " << text;
+        }
     }
 }
 

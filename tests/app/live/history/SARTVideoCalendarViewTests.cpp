@@ -7,6 +7,7 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCalendar.h"
+#include "Foundation/NSLocale.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "UIKit/UIEventInjector.h"
 #include "UIKit/UIWindow.h"
@@ -262,14 +263,61 @@ TEST_F(SARTVideoCalendarViewTest, AHostWithoutTheCallbacksGetsNothingAndTheViewB
     EXPECT_FALSE(view->isShow());
 }
 
+// The picture shows a blue dot under exactly the marked days of the month, the month's title and the weekdays.
 TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithMarks) {
+    const std::string bitmap = "1101001110100101101011010010111";
     view->setCurrentDate(NSDate::date());
-    view->setBitMap("1101001110100101101011010010111");
+    view->setBitMap(bitmap);
     view->show();
     loop->advance(0.3);
     window->layoutIfNeeded();
     auto picture = window->snapshotBitmap(2);
     cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("live_history_calendar.png").c_str());
+    const NimbravaTest::Pixel blue{255, 0x46, 0xB2, 0xFF};
+    int marked = 0;
+    for (const NSDate& shown : view->calendar()->gridDates()) {
+        if (view->calendar()->isPlaceholder(shown)) continue;
+        const NSInteger dayOfMonth = gregorian->component(NSCalendarUnitDay, shown);
+        const bool mark = size_t(dayOfMonth) <= bitmap.size() && bitmap[size_t(dayOfMonth - 1)] == '1';
+        const auto cell = view->calendar()->cellForDate(shown);
+        ASSERT_TRUE(cell);
+        // The cell's dot, the last of its fill, number and dot.
+        const UIView::Ptr dot = cell->subviews().back();
+        const CGRect at = dot->convertRectToView(dot->bounds(), nullptr);
+        const auto pixel = NimbravaTest::pixelAtPoint(picture, CGRectGetMidX(at), CGRectGetMidY(at));
+        EXPECT_EQ(pixel.near(blue, 10), mark) << "day " << dayOfMonth << " " << pixel;
+        marked += mark;
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(view->titleLab()->text(),
+              LVDate::lv_getDateStringWithDate(NSDate::date(), SARTVideoCalendarView::titlePattern(
+                                                                   NSLocalizedString("tvm_year", ""), NSLocalizedString("tvm_month", ""))));
+}
+
+// The weekdays over the grid speak the application's language.
+TEST_F(SARTVideoCalendarViewTest, TheWeekdaysSpeakTheApplicationsLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> weekdays;
+    } cases[] = {
+        {"en", {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}},
+        {"zh-Hans", {"日", "一", "二", "三", "四", "五", "六"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        NSLocale::setPreferredLanguages({c.language});
+        auto calendar = NSNew<SARTVideoCalendarView>();
+        calendar->show();
+        loop->advance(0.3);
+        window->layoutIfNeeded();
+        // The grid's weekday row: its second view, after the built-in header.
+        std::vector<std::string> shown;
+        for (const auto& label : calendar->calendar()->subviews().at(1)->subviews())
+            if (auto text = std::dynamic_pointer_cast<UILabel>(label)) shown.push_back(text->text());
+        EXPECT_EQ(shown, c.weekdays);
+        calendar->dismiss();
+    }
+    NSLocale::setPreferredLanguages({});
 }
 
 TEST_F(SARTVideoCalendarViewTest, PictureOfAMonthWithoutRecords) {

@@ -15,6 +15,7 @@
 #include "live/SAGuideVideoLiveViewController.h"
 #include "live/SARTVideoPreviewHistoryItemCell.h"
 #include "nlohmann/json.hpp"
+#include "playback/SAVideoPlayBackControllerForTwo.h"
 #include "timeline/SAVideoPlayBackViewController.h"
 
 namespace {
@@ -450,6 +451,42 @@ TEST_F(SARTVideoPreviewHistoryTest, ARecordingOpensInThePlaybackPageWithTheListA
     for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(sdk->isPlaying(ch)) << ch;
     navigation->popViewControllerAnimated(false);
     loop->runUntilIdle();
+}
+
+// A second-generation channel's recordings are its card's: they open on the time axis of its own page, as its
+// playback button does, with the tapped entry; other channels' open the cloud-protocol page.
+TEST_F(SARTVideoPreviewHistoryTest, ASecondGenerationChannelsRecordingOpensTheTimeAxisPage) {
+    auto relay = channel(kRelayCamera, 0, "ROROZEDA2", false);
+    relay->ability = {"localstorage"};
+    open(relay);
+    ASSERT_TRUE(waitForPlaying(1));
+    settle();
+    auto window = page->selectedWindow();
+    ASSERT_TRUE(window);
+    window->setIsSupportLocalBack(true);
+    const std::string day = today();
+    page->dataSource() = {record(day + "030000", day + "031000", "c.mp4"), record(day + "020000", day + "021000", "b.mp4"),
+                          record(day + "010000", day + "011000", "a.mp4")};
+    const Records shown = page->dataSource();
+    page->didHistoryVideoSelectIndex(1);
+    loop->runUntilIdle();
+    EXPECT_FALSE(std::dynamic_pointer_cast<SAVideoPlayBackViewController>(navigation->topViewController()));
+    auto two = std::dynamic_pointer_cast<SAVideoPlayBackControllerForTwo>(navigation->topViewController());
+    ASSERT_TRUE(two) << "the time-axis page is on top";
+    EXPECT_EQ(two->currentFileModel, shown[1]);
+    ASSERT_EQ(two->dataSource.size(), 3u);
+    EXPECT_EQ(two->dataSource.front()->fileName, "a.mp4") << "the order the service sent";
+    EXPECT_EQ(two->devideSn, kRelayCamera);
+    EXPECT_EQ(two->channelId, 0);
+    EXPECT_FALSE(two->isFromHome);
+    EXPECT_EQ(two->channelModel, relay);
+    EXPECT_EQ(two->selectLocalChannel, page->selectLocalChannel);
+    ASSERT_TRUE(two->currentDate);
+    for (const auto& w : manager()->videosArray) EXPECT_EQ(w->videoStatus(), 0);
+    two->back();
+    loop->runUntilIdle();
+    settle();
+    EXPECT_EQ(navigation->topViewController(), page);
 }
 
 TEST_F(SARTVideoPreviewHistoryTest, TheStripsOwnHeaderAndSourceSwitch) {

@@ -3,6 +3,7 @@
 // playing, gates, seeking, downloads into the album and what is left behind, pictures under artifacts/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "messages/legacy/QZCSecondAlarmCell.h"
 #include "messages/list/SAMessageWarnItemCell.h"
 #include "network/SAPushToken.h"
+#include "support/Pixels.h"
 #include "tools/localcloud/CloudClient.h"
 
 namespace NimbravaTest {
@@ -364,6 +366,44 @@ TEST_F(LegacyAlarmTest, TheClipPageAsksForTheConnectInfoPlaysAndSeeksInSeconds) 
     EXPECT_NE(navigation->topViewController(), clip);
 }
 
+// The road a person takes: the camera's list, a row's alert, "Watch video" with the list's connect info. Once the
+// clip plays its pictures are seen: the loading indicator over the video (black, "Buffering…") has gone, and
+// the video area shows the camera's test picture, not black.
+TEST_F(LegacyAlarmTest, AFirstGenerationClipIsSeenOnceItPlays) {
+    raiseOn(kFirstCamera, 0, 1);
+    openList(channelOf(kFirstCamera, 0, false));
+    ASSERT_EQ(rows(), 1u);
+    tap(0, 0);
+    ASSERT_TRUE(waitFor([&] { return list->alertview() && !list->jsonString().empty(); }, 30));
+    settle();
+    ASSERT_TRUE(list->alertview()->buttonOther());
+    // As its button does: the alert goes (with what holds it over the window), then the list is told.
+    const auto alert = list->alertview();
+    UIView::Ptr cover = alert;
+    while (cover->superview() && cover->superview() != UIView::Ptr(window)) cover = cover->superview();
+    cover->removeFromSuperview();
+    list->alertView(*alert, 1);
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != list; }, 10));
+    clip = std::dynamic_pointer_cast<QZCSecondAlarmVideoViewController>(navigation->topViewController());
+    ASSERT_TRUE(clip);
+    ASSERT_FALSE(clip->jsonString.empty()) << "the list's connect info, no request of its own";
+    loop->advance(1);
+    ASSERT_TRUE(clipPlays()) << clip->currentVideoView()->statusLabel()->text();
+    settle();
+    EXPECT_FALSE(clip->currentVideoView()->existLSProgressHUDOnView()) << "the indicator goes with the first picture";
+    const auto& video = clip->currentVideoView();
+    const CGRect area = video->convertRectToView(video->bounds(), UIView::Ptr(window));
+    int coloured = 0;
+    for (int i = 1; i < 8; ++i)
+        for (int j = 1; j < 4; ++j) {
+            const Pixel pixel = windowPixelAt(window, area.origin.x + area.size.width * i / 8, area.origin.y + area.size.height * j / 4);
+            // The test picture's colour bands; the black indicator and the white controls over it are grey.
+            if (std::max({pixel.r, pixel.g, pixel.b}) - std::min({pixel.r, pixel.g, pixel.b}) > 60) ++coloured;
+        }
+    EXPECT_GE(coloured, 8) << "the video area shows no picture";
+    savePicture("legacy-clip-first-generation.png");
+}
+
 TEST_F(LegacyAlarmTest, APushedSecondGenerationClipPlays) {
     // The phone takes the account's pushes: a token of the push service, uploaded through the request table.
     CloudClient phone(*cloud);
@@ -447,6 +487,7 @@ TEST_F(LegacyAlarmTest, ADownloadLandsInTheAlbumAndAForeignIdChangesNothing) {
     ASSERT_TRUE(waitFor([&] { return !clip->isDowning(); }, 60));
     EXPECT_TRUE(*stillDowning);
     EXPECT_TRUE(clip->downButtonView()->isSelected()) << "marked as downloaded";
+    EXPECT_EQ(clip->downButtonView()->accessibilityLabel(), "Downloaded") << "and told so";
     EXPECT_FALSE(clip->downButtonView()->isUserInteractionEnabled());
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
@@ -462,6 +503,7 @@ TEST_F(LegacyAlarmTest, ADownloadLandsInTheAlbumAndAForeignIdChangesNothing) {
     clip->downButton();
     EXPECT_EQ(recorded("playerDownload:"), downloads);
     EXPECT_TRUE(clip->downButtonView()->isSelected());
+    EXPECT_EQ(clip->downButtonView()->accessibilityLabel(), "Downloaded");
     EXPECT_EQ(std::filesystem::file_size(path), size);
 }
 

@@ -8,6 +8,7 @@
 #include "Foundation/NSString.h"
 #include "common/alerts/SAAlertView.h"
 #include "messages/video/SAMessageFilterVideoViewController.h"
+#include "network/requests/SAMessageRequest.h"
 #include "network/SANotificationNames.h"
 
 namespace NimbravaTest {
@@ -121,21 +122,44 @@ TEST_F(AlarmFilterPageTest, NoMessagesShowTheEmptyStateAndAnEmptyListIsNeverSent
     EXPECT_TRUE(order.empty());
 }
 
-TEST_F(AlarmFilterPageTest, TheVideoPagesEditButtonOpensItAndItsBlockReloadsTheList) {
-    openDevice(kGarden, "0", "Garden camera");
+// Opened from a channel's alarms, the page lists that channel's alarms only: its rows name no device, so a
+// select-all there must not reach another device's alarms. After the delete the opener's list is the new one.
+TEST_F(AlarmFilterPageTest, TheVideoPagesEditButtonListsAndDeletesThatChannelsAlarmsOnly) {
+    for (int i = 0; i < 2; ++i) cloud->raiseAlarm({kGarden, 0, "MOTION_DETECTION", {}, 5, "base64"});
+    for (int i = 0; i < 2; ++i) cloud->raiseAlarm({kOffice, 0, "MOTION_DETECTION", {}, 5, "base64"});
+    cloud->raiseAlarm({kOffice, 2, "PD_ALARM", {}, 5, "base64"});
+    // The garden camera's newest alarm opens the page on its day.
+    openMessage(raise(kGarden, 0, "MOTION_DETECTION", 5));
+    ASSERT_TRUE(waitFor([&] { return page->dataSource().size() == 3; }, 20)) << page->dataSource().size();
     settle();
     cloud->reset();
     page->dateHeaderView()->localBtn()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     auto opened = std::dynamic_pointer_cast<SAMessageFilterVideoViewController>(navigation->topViewController());
     ASSERT_TRUE(opened);
+    filter = opened;
     settle();
-    ASSERT_TRUE(opened->filterVideoBlock);
-    cloud->reset();
-    opened->filterVideoBlock();
-    settle();
-    EXPECT_EQ(sentTo(kAlarmList), 1u);
+    const auto lists = bodiesTo(kAlarmList);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0]["devices"].count(), 1u);
+    EXPECT_EQ(lists[0]["devices"][0]["deviceSn"].stringValue(), kGarden);
+    EXPECT_EQ(lists[0]["devices"][0]["channelId"].integerValue(), 0);
+    EXPECT_FALSE(lists[0].dictionaryValue().count("alarmDate")) << "every day of the channel";
+    ASSERT_EQ(filter->dataSource().size(), 3u);
+    for (const auto& message : filter->dataSource()) EXPECT_EQ(message->deviceSn, kGarden);
+
+    filter->selectAction();
+    filter->deleteAction();
+    tapAlertButton(1);
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == page; }, 20));
+    EXPECT_TRUE(waitFor([&] { return page->dataSource().empty(); }, 20)) << "the opener lists the channel afresh";
     EXPECT_FALSE(page->isPostion);
-    navigation->popViewControllerAnimated(false);
+    // The other devices' alarms are all still there.
+    Answers left;
+    SAMessageRequest::getMsgWarnListWithParame({{"pageSize", 20}, {"alarmCategories", SAMessageFilterVideoViewController::categories()}},
+                                               left.success(), left.fail());
+    ASSERT_TRUE(waitFor([&] { return left.answered() == 1; }, 20));
+    EXPECT_EQ(left.reply["data"]["items"].count(), 3u);
+    for (const auto& item : left.reply["data"]["items"].arrayValue()) EXPECT_EQ(item["deviceSn"].stringValue(), kOffice);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "common/tools/SAUserDefaultsTools.h"
 #include "home/SADeviceBaseModel.h"
 #include "support/DateTestSupport.h"
+#include "support/PhoneSizeWindowTest.h"
+#include "support/TextFit.h"
 
 namespace NimbravaTest {
 namespace {
@@ -410,6 +412,38 @@ TEST_F(AlarmVideoPageTest, TheMobileDataWarningOnceADay) {
     loop->advance(1);
     EXPECT_FALSE(shown()) << "not twice a day";
 }
+
+// ---- Texts on the narrow, the common and the wide phone ----
+
+class AlarmVideoPageTextFitTest : public OnPhoneSizes<AlarmVideoPageTest> {
+protected:
+    void SetUp() override {
+        OnPhoneSizes::SetUp();
+        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
+    }
+    void expectReadable(const std::string& what) {
+        loop->runUntilIdle();
+        expectTextsWhole(window, what);
+    }
+};
+
+TEST_P(AlarmVideoPageTextFitTest, AClipPlayingAndADayWithout) {
+    openMessage(raise(kGarden));
+    ASSERT_TRUE(waitForStatus(3)) << statusText();
+    settle();
+    expectReadable("an alarm clip playing");
+    navigation->popViewControllerAnimated(false);
+    page.reset();
+    loop->advance(1);
+    Answers cleared;
+    SAMessageRequest::clearMsgWarnWithParame({}, cleared.success(), cleared.fail());
+    ASSERT_TRUE(waitFor([&] { return cleared.answered() == 1; }, 20));
+    openDevice(kGarden, "0", "Garden camera");
+    settle();
+    expectReadable("a day without alarms");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, AlarmVideoPageTextFitTest, phoneSizes(), phoneSizeName);
 
 }  // namespace
 }  // namespace NimbravaTest

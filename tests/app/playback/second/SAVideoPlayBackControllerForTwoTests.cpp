@@ -26,11 +26,15 @@
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "support/PhoneSizeWindowTest.h"
+#include "support/TextFit.h"
 #include "UIKit/UIWindow.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "app/playback/PlaybackZoomTurnCheck.h"
 #include "app/playback/PlaybackLockReturnCheck.h"
+#include "common/alerts/SAAlertView.h"
 #include "common/categories/NSDate+Extension.h"
+#include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
 #include "GuideMask/GuideMaskViewController.h"
 #include "home/SAChannelModel.h"
@@ -394,12 +398,14 @@ TEST_F(SecondPlayBackTest, APasswordWithBackslashAndQuotePlays) {
     ASSERT_TRUE(pictures(5));
 }
 
-// A refused entry, a failed request and an empty list fail the window with "tvm_back_fail"; nothing is played.
+// A refused entry, a failed request and an empty list fail the window with "tvm_back_fail"; a service whose
+// connection goes before it answers cannot be reached. Nothing is played.
 TEST_F(SecondPlayBackTest, ARefusedOrFailedRealtimeReplyFailsTheWindow) {
     struct Case {
         const char* name;
         std::function<void()> script;
         SAChannelModel::Ptr model;
+        const char* text = "tvm_back_fail";
     } cases[] = {
         // The service answers the entry with its own code.
         {"a refused entry", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"data\": [{\"code\": 4001, \"msg\": \"no\"}]}")}); }, nvr()},
@@ -407,7 +413,7 @@ TEST_F(SecondPlayBackTest, ARefusedOrFailedRealtimeReplyFailsTheWindow) {
         {"a refusal", [] { cloud->force({.path = kRealtime, .code = 5000}); }, nvr()},
         {"a body that is no JSON", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"da")}); }, nvr()},
         {"no entry", [] { cloud->force({.path = kRealtime, .body = std::string("{\"code\": 1000, \"data\": []}")}); }, nvr()},
-        {"no answer", [] { cloud->force({.path = kRealtime, .drop = true}); }, nvr()},
+        {"no answer", [] { cloud->force({.path = kRealtime, .drop = true}); }, nvr(), "tvm_service_unreachable"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,7 +422,7 @@ TEST_F(SecondPlayBackTest, ARefusedOrFailedRealtimeReplyFailsTheWindow) {
         ASSERT_TRUE(waitFor([&] { return page->previewView->videoStatus() == 5; }, kWait))
             << page->previewView->videoStatus() << " " << page->previewView->statusLabel()->text() << " "
             << page->realtimeRequests() << " " << page->deviceInfoRequests();
-        EXPECT_EQ(page->previewView->statusLabel()->text(), L("tvm_back_fail"));
+        EXPECT_EQ(page->previewView->statusLabel()->text(), L(c.text));
         EXPECT_TRUE(page->connectJsonString.empty());
         EXPECT_EQ(countOf("playerBackDeviceInfo:1"), 0);
         EXPECT_TRUE(page->playBtn()->isSelected()) << "paused look";
@@ -450,6 +456,35 @@ TEST_F(SecondPlayBackTest, ADayWithoutRecordsShowsNoRecord) {
     loop->runUntilIdle();
     EXPECT_EQ(page->listRequests(), lists + 1);
     SARequestManager::sharedManager()->setStatus(2);
+}
+
+// The recorder gone, or refusing the day: the retry's text says the device could not give it, not that the day
+// is empty; back again, the retry plays.
+TEST_F(SecondPlayBackTest, ADeviceThatCannotGiveTheDaySaysSo) {
+    openFromHome(nvr());
+    ASSERT_TRUE(waitForStatus(3));
+    struct Case {
+        const char* what;
+        NimbravaTest::DeviceFaults faults;
+        long code;
+    };
+    NimbravaTest::DeviceFaults gone, refusing;
+    gone.offline = true;
+    refusing.listErrorcode = 1005;
+    for (const Case& c : {Case{"gone", gone, 1001}, Case{"refusing", refusing, 1005}}) {
+        SCOPED_TRACE(c.what);
+        cloud->setDeviceFaults(kNVR, c.faults);
+        page->resetConnectPlayBackVideo();
+        const std::string said = SAVideoTool::getConnectDetailCode(PlistValue(c.code));
+        EXPECT_TRUE(waitFor([&] { return page->previewView->statusLabel()->text() == said; }, kWait))
+            << page->previewView->statusLabel()->text();
+        EXPECT_EQ(page->previewView->videoStatus(), 5);
+        EXPECT_NE(page->previewView->statusLabel()->text(), L("tvm_no_record"));
+        EXPECT_FALSE(page->hasRecord);
+        cloud->setDeviceFaults(kNVR, {});
+        page->resetConnectPlayBackVideo();
+        ASSERT_TRUE(waitForStatus(3));
+    }
 }
 
 // ---- Seeking ----
@@ -1038,5 +1073,57 @@ TEST_F(HotspotPlayBackTest, OffTheHotspotNothingIsSent) {
     EXPECT_EQ(hotspot->previewView->statusLabel()->text(), L("ap_config_wifi_change_tip"));
     EXPECT_EQ(countOf("playBackCloudDeviceRecordList"), 0);
 }
+
+TEST_F(SecondPlayBackTest, OnCellularDataTheWarningShowsOnceADayAndPauses) {
+    ASSERT_TRUE(openPlaying(nvr()));
+    SAUserDefaultsTools::updateNeedMobileNetworkStatus(false);
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey("mobileNetworkTodayShowTime");
+    const auto shown = [&] { return std::dynamic_pointer_cast<SAAlertView>(window->viewWithTag(SAAlertView::alertTag)); };
+    SARequestManager::sharedManager()->setStatus(2);
+    page->chenNetworkState();
+    loop->runUntilIdle();
+    EXPECT_FALSE(shown()) << "none on Wi-Fi";
+    SARequestManager::sharedManager()->setStatus(1);
+    page->chenNetworkState();
+    ASSERT_TRUE(waitFor([&] { return shown() != nullptr; }, kWait));
+    auto alert = shown();
+    alert->buttonClickedBlock()(0);  // pause
+    loop->runUntilIdle();
+    EXPECT_TRUE(page->playBtn()->isSelected());
+    EXPECT_TRUE(SAUserDefaultsTools::mobileNetworkTodayIsShow());
+    EXPECT_FALSE(SAUserDefaultsTools::isCloseMobileNetwork());
+    alert->removeFromSuperview();
+    page->chenNetworkState();
+    loop->runUntilIdle();
+    EXPECT_FALSE(shown()) << "once a day";
+    SARequestManager::sharedManager()->setStatus(2);
+}
+
+// ---- Texts on the narrow, the common and the wide phone ----
+
+class SecondPlayBackTextFitTest : public NimbravaTest::OnPhoneSizes<SecondPlayBackTest> {
+protected:
+    void SetUp() override {
+        OnPhoneSizes::SetUp();
+        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
+    }
+    void expectReadable(const std::string& what) {
+        loop->runUntilIdle();
+        NimbravaTest::expectTextsWhole(window, what);
+    }
+};
+
+TEST_P(SecondPlayBackTextFitTest, PlayingAndTheRecordList) {
+    ASSERT_TRUE(openPlaying(nvr(1)));
+    ASSERT_TRUE(pictures(10));
+    loop->advance(3);
+    expectReadable("a recorder's channel playing");
+    page->toolBarItem(2, false);
+    loop->advance(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SAPlayBackListController>(navigation->topViewController()));
+    expectReadable("the record list");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SecondPlayBackTextFitTest, NimbravaTest::phoneSizes(), NimbravaTest::phoneSizeName);
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "cloud/SACloudTipView.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
+#include "support/DateTestSupport.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "shell/AppDelegate.h"
@@ -485,6 +486,93 @@ TEST_F(SAVideoPlayBackPageTest, BothSourcesPlayAndTheirPositionsMoveTheSliders) 
     EXPECT_EQ(page->previewView()->statusLabel()->text(), L("tvm_back_end"));
 }
 
+// A play position puts both rulers and the box's clock on the moment it names, with the phone at UTC-5, UTC
+// and UTC+8: the report is read with its own offset, in the zone the records are read in. Past the shown day
+// the rulers stop at its 23:59:59.
+TEST_F(SAVideoPlayBackPageTest, PositionsPlaceTheRulersOnTheirMomentInEveryZone) {
+    // No address: the window stays stopped, so only the reports below move the rulers.
+    cloud->force({.path = "/v1/udms/device/cloudstorage/get_playback_url_bytime", .code = 3049, .times = -1});
+    openFromHome(channel(kGarden));
+    ASSERT_TRUE(waitForStatus(5));
+    const struct {
+        const char* zone;
+        int secondsOfDay;
+        const char* clock;
+    } cases[] = {
+        {"Etc/GMT+5", 8 * 3600 + 30 * 60 + 5, "08:30:05"},  // UTC-5
+        {"UTC", 8 * 3600 + 30 * 60 + 5, "08:30:05"},
+        {"Asia/Shanghai", 8 * 3600 + 30 * 60 + 5, "08:30:05"},
+        {"Etc/GMT+5", 23 * 3600 + 59 * 60 + 58, "23:59:58"},
+        {"UTC", 86400 + 3600, "23:59:59"},  // an hour into the next day
+        {"Asia/Shanghai", 86400 + 3600, "23:59:59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.clock);
+        DateTest::ScopedDefaultTimeZone zone(c.zone);
+        ASSERT_TRUE(page->currentDate);
+        const NSDate midnight = SATimeSliderTools::zeroOfDate(*page->currentDate);
+        const NSDate moment = midnight.dateByAddingTimeInterval(c.secondsOfDay);
+        const NSDate shown = std::min(moment, midnight.dateByAddingTimeInterval(86399));
+        page->holdSliders(false);
+        page->playBackTimeInfoChannel(
+            1, NSDictionary{{"method", "playback_time_info"},
+                            {"result", NSDictionary{{"time_pos", LVDate::lv_getDateStringWithDate(
+                                                                     moment, "yyyy-MM-dd'T'HH:mm:ss.SSSZ")}}}});
+        loop->runUntilIdle();
+        ASSERT_TRUE(page->bottomBoxView->currentTime());
+        EXPECT_EQ(*page->bottomBoxView->currentTime(), shown) << page->bottomBoxView->currentTime()->description();
+        EXPECT_EQ(page->videoLanPanlView->currentTime(), page->bottomBoxView->currentTime());
+        EXPECT_EQ(page->bottomBoxView->sliderStandView()->currentTime(), page->bottomBoxView->currentTime());
+        EXPECT_EQ(page->bottomBoxView->currentDateLab()->text(), c.clock);
+    }
+}
+
+// The end's text stands on black: the player's last picture, with its own clock, does not stay under it.
+TEST_F(SAVideoPlayBackPageTest, TheEndsTextIsShownOnBlackNotOverTheLastPicture) {
+    // The card's playback of the span ends after 40 pictures.
+    cloud->setDeviceFaults(kGarden, {.spanEndAfterFrames = 40});
+    openFromHome(channel(kGarden), false, true);
+    ASSERT_TRUE(waitForStatus(3)) << page->previewView()->statusLabel()->text();
+    const auto video = page->previewView()->videoView();
+    ASSERT_TRUE(waitFor([&] { return video->layer()->contents() != nullptr; }, 20)) << "a picture was drawn";
+    ASSERT_TRUE(waitFor([&] { return page->isRecordOver; }, 30));
+    loop->runUntilIdle();
+    EXPECT_EQ(page->previewView()->statusLabel()->text(), L("tvm_back_end"));
+    EXPECT_FALSE(video->layer()->contents());
+    window->layoutIfNeeded();
+    const CGRect shown = video->convertRectToView(video->bounds(), nullptr);
+    const auto picture = window->snapshotBitmap(2);
+    // The test picture's clock stands at the left, half-way down, where the text now has black beside it.
+    const auto beside = NimbravaTest::pixelAtPoint(picture, shown.origin.x + 4, CGRectGetMidY(shown));
+    cairo_surface_write_to_png(picture->surface(), NimbravaTest::artifactPath("cloud_playback_ended.png").c_str());
+    EXPECT_TRUE(beside.near(NimbravaTest::kBlack, 8)) << beside;
+    cloud->setDeviceFaults(kGarden, {});
+}
+
+// A round trip to landscape leaves the portrait column as it was: the record box at its design height, its
+// ruler as tall, its legend inside it and shown, the bar below.
+TEST_F(SAVideoPlayBackPageTest, ARoundTripToLandscapeKeepsTheRecordBoxWhole) {
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    const auto& box = page->bottomBoxView;
+    const auto frames = [&] {
+        return std::vector<CGRect>{box->frame(), box->sliderStandView()->frame(), box->rightView()->frame(),
+                                   box->alarmView()->frame(), page->bottomBar->frame()};
+    };
+    EXPECT_EQ(box->frame().size.height, SATimeSliderBoxVoew::designHeight());
+    EXPECT_EQ(box->sliderStandView()->frame().size.height, box->frame().size.height);
+    EXPECT_TRUE(CGRectContainsRect(box->bounds(), box->alarmView()->frame()));
+    // The bar back to live view right under the box, on the screen.
+    EXPECT_GE(CGRectGetMinY(page->bottomBar->frame()), CGRectGetMaxY(box->frame()));
+    EXPECT_LE(CGRectGetMaxY(page->bottomBar->convertRectToView(page->bottomBar->bounds(), nullptr)),
+              window->bounds().size.height);
+    const auto before = frames();
+    turn(3);
+    turn(1);
+    EXPECT_EQ(frames(), before);
+    EXPECT_FALSE(box->alarmView()->isHidden());
+    EXPECT_TRUE(CGRectContainsRect(box->bounds(), box->alarmView()->frame()));
+}
+
 // Drags within a second are one seek, made a second after the last; the sliders stay held 3 s more.
 TEST_F(SAVideoPlayBackPageTest, DragsWithinASecondAreOneSeekAndTheHoldsEndOnTheClock) {
     openFromHome(channel(kGarden));
@@ -574,6 +662,20 @@ TEST(SAVideoPlayBackSpeeds, EachSourceListsItsSpeedsFastestFirst) {
     EXPECT_EQ(labels(false), (std::vector<std::string>{"8x=3", "4x=2", "2x=1", "1x=0", "1/2x=-1", "1/4x=-2", "1/8x=-3"}));
     EXPECT_EQ(SAVideoPlayBackViewController::speedChoices(false)[3].entry, L("tvm_normal_speed"));
     EXPECT_EQ(SAVideoPlayBackViewController::speedChoices(true)[0].entry, NSString::stringWithFormat(L("tvm_speed"), std::string("4")));
+}
+
+// The player's stop that wrote no file is its only event of the recording: the window records no more.
+TEST_F(SAVideoPlayBackPageTest, AStopWithoutAFileLeavesTheWindowNotRecording) {
+    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    page->recordTapped(false);
+    ASSERT_TRUE(waitFor([&] { return page->previewView()->isRecordingVideo(); }, 20));
+    page->RecordVideoEventCallBackChannel(1, 8, {});
+    loop->runUntilIdle();
+    EXPECT_FALSE(page->previewView()->isRecordingVideo());
+    EXPECT_FALSE(portrait(SAPBVideoControlView::kRecordTag)->isSelected());
+    EXPECT_FALSE(page->lanRightView->centerBtn()->isSelected());
+    page->recordVideoMethodOpen(false);
+    loop->advance(1);
 }
 
 // At another speed than 1x the snapshot and record buttons are off in both layouts, back 10 s refuses, and a

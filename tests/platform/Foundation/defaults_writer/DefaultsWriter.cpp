@@ -3,6 +3,9 @@
 //
 //   defaults_writer synchronize PREFIX COUNT   sets PREFIX-0 ... PREFIX-<COUNT-1>, synchronises, prints
 //                                              "synchronized 1" (or 0) and kills itself at once
+//   defaults_writer held-back PREFIX COUNT     the same under a HeldBackSynchronize, then waits until the
+//                                              file holds the keys (the held-back save, on the real clock),
+//                                              prints "saved" and kills itself
 //   defaults_writer stream                     sets "k<i>" = i for i = 0, 1, ... a millisecond apart,
 //                                              printing "<i> <monotonic nanoseconds>" after each, until killed
 // The first line on standard input releases it; without one it exits 1. It ends by itself after 60 s.
@@ -41,6 +44,29 @@ int main(int argc, char** argv) {
         ::kill(::getpid(), SIGKILL);
         return 2;
     }
+    if (mode == "held-back" && argc == 4) {
+        const std::string prefix = argv[2];
+        const int count = std::atoi(argv[3]);
+        bool saved;
+        {
+            NSUserDefaults::HeldBackSynchronize heldBack;
+            for (int i = 0; i < count; ++i) defaults->setInteger(i, prefix + "-" + std::to_string(i));
+            saved = defaults->synchronize();
+        }
+        std::printf("synchronized %d\n", saved ? 1 : 0);
+        std::fflush(stdout);
+        // Nothing here saves: the held-back save does, by itself, on time. Another object reads the file.
+        const std::string last = prefix + "-" + std::to_string(count - 1);
+        for (;;) {
+            if (NSNew<NSUserDefaults>()->integerForKey(last) == count - 1) break;
+            const timespec pause{0, 10'000'000};
+            nanosleep(&pause, nullptr);
+        }
+        std::printf("saved\n");
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+        return 2;
+    }
     if (mode == "stream") {
         for (long long i = 0;; ++i) {
             defaults->setInteger(i, "k" + std::to_string(i));
@@ -50,6 +76,6 @@ int main(int argc, char** argv) {
             nanosleep(&pause, nullptr);
         }
     }
-    std::fprintf(stderr, "usage: %s synchronize PREFIX COUNT | stream\n", argv[0]);
+    std::fprintf(stderr, "usage: %s synchronize|held-back PREFIX COUNT | stream\n", argv[0]);
     return 2;
 }
