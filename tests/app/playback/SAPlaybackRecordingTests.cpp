@@ -24,6 +24,8 @@ class SAPlaybackRecordingTest : public NimbravaTest::KeyWindowTest<NimbravaTest:
 protected:
     void SetUp() override {
         KeyWindowTest::SetUp();
+        // The toast is the process's: one an earlier test left up is not this test's.
+        SAToastHud::shareInstance()->setHud(nullptr);
         video = NSAlloc<SAVideoView>();
         video->initWithFrame(CGRectMake(0, 0, 375, 210));
         window->addSubview(video);
