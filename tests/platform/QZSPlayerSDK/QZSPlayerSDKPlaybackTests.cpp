@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -647,20 +648,27 @@ TEST_F(QZSPlayerSDKPlaybackTest, ATemporaryFileLeftByAnEndedProgramGivesWayButAL
     ASSERT_EQ(list["result"]["records"].size(), 1u);
     const std::string path = list["result"]["records"][0]["file_path"];
     const std::string part = folder + "/clip.mp4.part";
-    const auto lastEvent = [&] {
+    // The last word of download `id` past its progress: a transfer an earlier test stopped may still speak.
+    const auto lastEvent = [&](int id) {
+        const auto last = [&] {
+            std::optional<PlaybackEvent> found;
+            for (const auto& event : receiver->downloads())
+                if (event.id == id) found = event;
+            return found;
+        };
         EXPECT_TRUE(waitFor([&] {
-            const auto events = receiver->downloads();
-            return !events.empty() && events.back().state != 8;
+            const auto event = last();
+            return event && event->state != 8;
         }));
-        const auto events = receiver->downloads();
-        return events.empty() ? PlaybackEvent{} : events.back();
+        return last().value_or(PlaybackEvent{});
     };
     {
         std::ofstream cut(part, std::ios::binary);
         cut << "half a movie";
     }
-    ASSERT_GE(sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip"), 1);
-    EXPECT_EQ(lastEvent().state, 7);
+    const int first = sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip");
+    ASSERT_GE(first, 1);
+    EXPECT_EQ(lastEvent(first).state, 7);
     expectMovie(folder + "/clip.mp4", 4);
     EXPECT_FALSE(std::filesystem::exists(part));
     EXPECT_EQ(filesIn(folder), 1u);
@@ -671,8 +679,9 @@ TEST_F(QZSPlayerSDKPlaybackTest, ATemporaryFileLeftByAnEndedProgramGivesWayButAL
     ASSERT_GE(living, 0);
     ASSERT_EQ(::flock(living, LOCK_EX | LOCK_NB), 0);
     receiver->clear();
-    ASSERT_GE(sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip"), 1);
-    const PlaybackEvent refused = lastEvent();
+    const int second = sdk->playerDownloadForFileStart(infoFor(serial), path, "", "", 0, folder, "clip");
+    ASSERT_GE(second, 1);
+    const PlaybackEvent refused = lastEvent(second);
     EXPECT_EQ(refused.state, 3);
     EXPECT_EQ(PlistValue(refused.info)["code"].integerValue(), 1009);
     EXPECT_TRUE(std::filesystem::exists(part));
