@@ -56,8 +56,8 @@ protected:
         ASSERT_TRUE(sentCount("ptz_presets_get", 1));
         ASSERT_TRUE(sentCount("ptz_ability_get", 1));
         // The device heard the read; under load its answer may still be on the way to the page. A read that
-        // was refused shows the empty list's text.
-        ASSERT_TRUE(settle([&] { return !page->presetsArray().empty() || !list()->nolistLabel()->isHidden(); }));
+        // was refused hides the grid over the empty list's text (that text is never hidden itself).
+        ASSERT_TRUE(settle([&] { return !page->presetsArray().empty() || list()->listCollectionView()->isHidden(); }));
     }
 };
 

@@ -96,6 +96,11 @@ protected:
         SAUserInfo::clearUserToken();
     }
     void TearDown() override {
+        // A page still shown may have work on another thread whose block then asks the service (a live
+        // page's sweep ends in a connect): it comes home while the session lasts, so its request meets the
+        // cancel below and not a client already signed out.
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
         SARequestManager::cancelRequest();
         SADeviceRequestManager::cancelRequest();
         loop->runUntil(serviceClientsIdle, 10);
