@@ -77,20 +77,7 @@ void SAHomeContentVC::requestDevices() {
     SAHomeModuleRequest::getDeviceListWithParame(
         {},
         [weak, hud](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            ++page->_loadsAnswered;
-            page->serviceAnswered();
-            if (hud) STProgressHUD::dismiss();
-            page->cancelEndRefresh();
-            if (auto model = SAHomeReplies::acceptedReply(reply)) {
-                if (page->showsReadableList(model->data()["deviceList"])) {
-                    auto devices = mj_objectArrayWithKeyValuesArray<SADeviceModel>(model->data()["deviceList"]);
-                    page->showList(devices, {}, false);
-                }
-                return;
-            }
-            page->endPullAnimation();
+            if (auto page = weak.lock()) page->listAnswered(reply, hud, false);
         },
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             auto page = weak.lock();
@@ -110,20 +97,7 @@ void SAHomeContentVC::requestScene() {
     SAHomeModuleRequest::getSceneChannelListWithParame(
         {{"sceneId", PlistValue(_model ? _model->sceneId : std::string())}},
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto page = weak.lock();
-            if (!page) return;
-            ++page->_loadsAnswered;
-            page->serviceAnswered();
-            STProgressHUD::dismiss();
-            page->cancelEndRefresh();
-            if (auto model = SAHomeReplies::acceptedReply(reply)) {
-                if (page->showsReadableList(model->data()["channelList"])) {
-                    auto channels = mj_objectArrayWithKeyValuesArray<SAChannelModel>(model->data()["channelList"]);
-                    page->showList({}, channels, true);
-                }
-                return;
-            }
-            page->endPullAnimation();
+            if (auto page = weak.lock()) page->listAnswered(reply, true, true);
         },
         [weak](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {
             auto page = weak.lock();
@@ -150,6 +124,24 @@ void SAHomeContentVC::serviceAnswered() {
         empty->setNeedsLayout();
     }
     writeSummary();
+}
+
+void SAHomeContentVC::listAnswered(const PlistValue& reply, bool hud, bool fromScene) {
+    ++_loadsAnswered;
+    serviceAnswered();
+    if (hud) STProgressHUD::dismiss();
+    cancelEndRefresh();
+    auto model = SAHomeReplies::acceptedReply(reply);
+    if (!model) {
+        endPullAnimation();
+        return;
+    }
+    const PlistValue list = model->data()[fromScene ? "channelList" : "deviceList"];
+    if (!showsReadableList(list)) return;
+    if (fromScene)
+        showList({}, mj_objectArrayWithKeyValuesArray<SAChannelModel>(list), true);
+    else
+        showList(mj_objectArrayWithKeyValuesArray<SADeviceModel>(list), {}, false);
 }
 
 bool SAHomeContentVC::showsReadableList(const PlistValue& list) {

@@ -151,6 +151,8 @@ private:
     void listRequestFailed();
     void serviceLost();
     void serviceAnswered();
+    // A list reply of either kind (devices, or a scene's channels): the HUD dismissed if this load showed it.
+    void listAnswered(const PlistValue& reply, bool hud, bool fromScene);
     // Whether a list of a successful reply reads (an array); else the failure is told and the page stays.
     bool showsReadableList(const PlistValue& list);
     void showList(const std::vector<SADeviceModel::Ptr>& devices, const std::vector<SAChannelModel::Ptr>& channels,

@@ -7,6 +7,7 @@
 #include "UIKit/UIScreen.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
+#include "support/TextFit.h"
 
 namespace NimbravaTest {
 
@@ -33,6 +34,21 @@ protected:
     void TearDown() override {
         Base::TearDown();
         UIScreen::mainScreen()->setPortraitSize(CGSizeMake(375, 667));
+    }
+};
+
+// A page fixture with a navigation stack, on each phone size: the bar opaque as the application's stacks are
+// (pages start under it), and every text of the window checked whole once the loop is idle.
+template <class Base>
+class TextsOnPhoneSizes : public OnPhoneSizes<Base> {
+protected:
+    void SetUp() override {
+        OnPhoneSizes<Base>::SetUp();
+        this->navigation->navigationBar()->setTranslucent(false);
+    }
+    void expectReadable(const std::string& what) {
+        this->loop->runUntilIdle();
+        expectTextsWhole(this->window, what);
     }
 };
 

@@ -871,17 +871,7 @@ TEST_F(SAFirstPlayBackTest, PicturesOfTheRulerKindsLandscapeAndTheBadge) {
 
 // ---- Texts on the narrow, the common and the wide phone ----
 
-class SAFirstPlayBackTextFitTest : public NimbravaTest::OnPhoneSizes<SAFirstPlayBackTest> {
-protected:
-    void SetUp() override {
-        OnPhoneSizes::SetUp();
-        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
-    }
-    void expectReadable(const std::string& what) {
-        loop->runUntilIdle();
-        NimbravaTest::expectTextsWhole(window, what);
-    }
-};
+using SAFirstPlayBackTextFitTest = NimbravaTest::TextsOnPhoneSizes<SAFirstPlayBackTest>;
 
 TEST_P(SAFirstPlayBackTextFitTest, PlayingAndTheRecordList) {
     ASSERT_TRUE(openPlaying());

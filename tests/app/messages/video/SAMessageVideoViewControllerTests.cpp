@@ -415,17 +415,7 @@ TEST_F(AlarmVideoPageTest, TheMobileDataWarningOnceADay) {
 
 // ---- Texts on the narrow, the common and the wide phone ----
 
-class AlarmVideoPageTextFitTest : public OnPhoneSizes<AlarmVideoPageTest> {
-protected:
-    void SetUp() override {
-        OnPhoneSizes::SetUp();
-        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
-    }
-    void expectReadable(const std::string& what) {
-        loop->runUntilIdle();
-        expectTextsWhole(window, what);
-    }
-};
+using AlarmVideoPageTextFitTest = TextsOnPhoneSizes<AlarmVideoPageTest>;
 
 TEST_P(AlarmVideoPageTextFitTest, AClipPlayingAndADayWithout) {
     openMessage(raise(kGarden));

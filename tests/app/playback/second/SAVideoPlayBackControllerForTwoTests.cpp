@@ -1101,17 +1101,7 @@ TEST_F(SecondPlayBackTest, OnCellularDataTheWarningShowsOnceADayAndPauses) {
 
 // ---- Texts on the narrow, the common and the wide phone ----
 
-class SecondPlayBackTextFitTest : public NimbravaTest::OnPhoneSizes<SecondPlayBackTest> {
-protected:
-    void SetUp() override {
-        OnPhoneSizes::SetUp();
-        navigation->navigationBar()->setTranslucent(false);  // as the application's stacks are
-    }
-    void expectReadable(const std::string& what) {
-        loop->runUntilIdle();
-        NimbravaTest::expectTextsWhole(window, what);
-    }
-};
+using SecondPlayBackTextFitTest = NimbravaTest::TextsOnPhoneSizes<SecondPlayBackTest>;
 
 TEST_P(SecondPlayBackTextFitTest, PlayingAndTheRecordList) {
     ASSERT_TRUE(openPlaying(nvr(1)));
