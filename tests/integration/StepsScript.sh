@@ -12,6 +12,7 @@
 # --option --wifi-name --option Home).
 # Usage: StepsScript.sh PROGRAM LOCALCLOUD CHECKER STEPS HOME_DIR OUTPUT [--then FILE] [--before FILE]
 #        [--meanwhile FILE] [--device BODY]... [--option ARG]... [CHECK...]
+# With NIMBRAVA_STEPS_IN_WINDOW=1 the road is walked in the desktop window instead (see below).
 set -uo pipefail
 program=$1 localcloud=$2 checker=$3 steps=$4 home=$5 output=$6
 shift 6
@@ -37,10 +38,24 @@ if [[ -n "$before" ]]; then source "$before" || exit 1; fi
 localcloud_demo
 background=""
 if [[ -n "$meanwhile" ]]; then (source "$meanwhile") & background=$!; fi
-env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
-  timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
-  >"$home/program.log" 2>&1
-status=$?
+if [[ -n "${NIMBRAVA_STEPS_IN_WINDOW:-}" ]]; then
+  # The same road in the desktop window (SDL's dummy driver, the real clock), as a person walks it: the window's
+  # picture at the end is taken, and the headless one of that moment is what the checks below read.
+  # Camera pictures are named beside the steps.
+  printf '%s\nwait 5\npicture %s\nquit\n' "$(sed "s|^camera \([^/ ][^ ]*\.png\)$|camera $(cd "$(dirname "$steps")" && pwd)/\1|" "$steps")" \
+    "$home/window.png" >"$home/window.steps"
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy NIMBRAVA_HOME="$home" \
+    NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
+    timeout 300 "$program" --size 375x667 --scale 2 --steps "$home/window.steps" "${options[@]}" >"$home/program.log" 2>&1
+  status=$?
+  if grep -q -- "--steps," "$home/program.log"; then echo "the steps failed: $(grep -- "--steps," "$home/program.log")"; exit 1; fi
+  cp "$home/window-headless.png" "$output" 2>/dev/null
+else
+  env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
+    timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
+    >"$home/program.log" 2>&1
+  status=$?
+fi
 if [[ -n "$background" ]]; then kill "$background" 2>/dev/null; wait "$background" 2>/dev/null; fi
 if [[ $status -ne 0 ]]; then echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"; exit 1; fi
 if [[ $# -gt 0 ]]; then
