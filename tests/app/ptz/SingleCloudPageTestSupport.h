@@ -62,6 +62,10 @@ protected:
     }
     // The control token of the channel, as the page's opener takes it for a cloud-protocol channel.
     void takeToken(const std::string& serial) {
+        // A page left before gave its token up on its way out; that release reaches the service first, or it
+        // would void the token asked for here.
+        NSDispatchWaitForBackgroundWork();
+        ASSERT_TRUE(settle(NimbravaTest::serviceClientsIdle));
         Answers answers;
         SAVideoRequest::getControlTokenWithParame({{"deviceSn", PlistValue(serial)}, {"channelId", PlistValue(0LL)}},
                                                   answers.success(), answers.fail());
