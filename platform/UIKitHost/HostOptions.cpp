@@ -170,7 +170,7 @@ std::string HostOptions::usage(const std::string& programName) {
            "  --open-url URL             hand a URL or universal link to the running program (or open with it)\n"
            "  --steps FILE               after launch, tap and type through the pages as the file's steps say\n"
            "                             (tap TEXT|#ID|X,Y, swipe left|right|up|down, type TEXT, type-env NAME,\n"
-           "                             wait SECONDS, wait-for TEXT|#ID, turn, dump, timeout SECONDS);\n"
+           "                             delete N, wait SECONDS, wait-for TEXT|#ID, turn, dump, timeout SECONDS);\n"
            "                             with --screenshot the picture follows the last step\n"
            "  --wifi-name NAME           the Wi-Fi network the phone is on, e.g. ZUD-A-<serial> for a camera's\n"
            "                             hotspot (default: none)\n"

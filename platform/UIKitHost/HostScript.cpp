@@ -153,6 +153,13 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
             if (rest.empty()) return bad(word + " needs a text");
             step.kind = word == "type" ? Step::Type : Step::TypeEnv;
             step.text = rest;
+        } else if (word == "delete") {
+            // What a field holds already (a filled-in default) is taken back key by key, as a person does.
+            char* end = nullptr;
+            const long count = rest.empty() ? 0 : std::strtol(rest.c_str(), &end, 10);
+            if (rest.empty() || *end != '\0' || count < 1 || count > 256) return bad("delete needs a count (1 to 256)");
+            step.kind = Step::Delete;
+            step.count = int(count);
         } else if (word == "wait" || word == "timeout") {
             if (!seconds(rest, step.seconds)) return bad(word + " needs a number of seconds (0 to 3600)");
             step.kind = word == "wait" ? Step::Wait : Step::Timeout;
@@ -364,6 +371,12 @@ bool HostScript::advanceStep(const Step& step, double now) {
             UIKeyboard::typeText(value);
             return true;
         }
+        case Step::Delete:
+            if (!UIKeyboard::pressDelete(step.count)) {
+                fail(step, "no text field has the focus");
+                return false;
+            }
+            return true;
         case Step::Turn: HostInputRouter::turnScreen(); return true;
         case Step::Dump: std::fputs(describeVisibleViews().c_str(), stderr); return true;
         case Step::Wifi: {

@@ -51,12 +51,13 @@ class HostScript {
 public:
     struct Step {
         enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit,
-                    Camera, Wifi, ShowToCamera };
+                    Camera, Wifi, ShowToCamera, Delete };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
         CGPoint point{};   // TapPoint, DragPoint; Swipe: the direction as a unit vector
         CGPoint offset{};  // Drag, DragPoint: how far the finger goes
         double seconds = 0;  // Wait, Timeout; Drag, DragPoint: how long the finger is held at the end
+        int count = 0;       // Delete: presses of the delete key
         int line = 0;
     };
 

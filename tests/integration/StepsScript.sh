@@ -36,6 +36,9 @@ localcloud_control POST account_state '{"phone": "13800000000"}' >/dev/null || e
 for device in "${devices[@]}"; do localcloud_control POST device "$device" >/dev/null || exit 1; done
 if [[ -n "$before" ]]; then source "$before" || exit 1; fi
 localcloud_demo
+# The world's recorder is added with its own password (add-by-serial.steps), as scripts/run hands it over.
+recorder_password=$(python3 -c 'import json, sys
+print(json.load(open(sys.argv[1])).get("worldDevicePasswords", {}).get("NBV900000009", ""))' "$cloud_home/localcloud/settings.json")
 background=""
 if [[ -n "$meanwhile" ]]; then (source "$meanwhile") & background=$!; fi
 if [[ -n "${NIMBRAVA_STEPS_IN_WINDOW:-}" ]]; then
@@ -45,14 +48,14 @@ if [[ -n "${NIMBRAVA_STEPS_IN_WINDOW:-}" ]]; then
   printf '%s\nwait 5\npicture %s\nquit\n' "$(sed "s|^camera \([^/ ][^ ]*\.png\)$|camera $(cd "$(dirname "$steps")" && pwd)/\1|" "$steps")" \
     "$home/window.png" >"$home/window.steps"
   env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy NIMBRAVA_HOME="$home" \
-    NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
+    NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" NIMBRAVA_RECORDER_PASSWORD="$recorder_password" \
     timeout 300 "$program" --size 375x667 --scale 2 --steps "$home/window.steps" "${options[@]}" >"$home/program.log" 2>&1
   status=$?
   if grep -q -- "--steps," "$home/program.log"; then echo "the steps failed: $(grep -- "--steps," "$home/program.log")"; exit 1; fi
   cp "$home/window-headless.png" "$output" 2>/dev/null
 else
   env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
-    timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
+    NIMBRAVA_RECORDER_PASSWORD="$recorder_password" timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
     >"$home/program.log" 2>&1
   status=$?
 fi

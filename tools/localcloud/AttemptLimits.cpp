@@ -25,7 +25,18 @@ long long AttemptLimits::lockedFor(const std::string& key) {
 
 int AttemptLimits::count(const std::string& key) {
     std::lock_guard lock(_mutex);
+    return countLocked(key, Clock::now());
+}
+
+bool AttemptLimits::take(const std::string& key) {
+    std::lock_guard lock(_mutex);
     const auto now = Clock::now();
+    if (const auto found = _entries.find(key); found != _entries.end() && found->second.lockedUntil > now) return false;
+    countLocked(key, now);
+    return true;
+}
+
+int AttemptLimits::countLocked(const std::string& key, Clock::time_point now) {
     if (_entries.size() >= kKeyLimit && !_entries.count(key)) forgetStale(now);
     Entry& entry = _entries[key];
     if (entry.attempts == 0 || now - entry.windowStart > _rule.window) {

@@ -27,6 +27,9 @@ public:
     long long lockedFor(const std::string& key);
     // Counts one attempt of the key: the attempts left before it locks, 0 when this one locked it.
     int count(const std::string& key);
+    // Counts one attempt unless the key is locked (then false, nothing counted), in one step: a check that takes
+    // long is counted before it runs, so a burst of concurrent tries cannot all get past the lock.
+    bool take(const std::string& key);
     // Forgets the key's attempts (a success).
     void clear(const std::string& key);
     // Forgets the attempts of every key that starts with `prefix`.
@@ -40,6 +43,7 @@ private:
         int locks = 0;
     };
     void forgetStale(Clock::time_point now);
+    int countLocked(const std::string& key, Clock::time_point now);
 
     const Rule _rule;
     std::mutex _mutex;

@@ -379,6 +379,8 @@ const Table& commands() {
             if (hash.empty() || context.store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?",
                                                       {hash, context.device.serial}) != 1)
                 throw InvalidDeviceCommand{"the password could not be kept"};
+            // The device keeps it when it leaves the account: whoever binds it next proves it with this one.
+            context.store.execute("UPDATE world_devices SET password_hash = ? WHERE serial = ?", {hash, context.device.serial});
             return json::object();
         };
         return t;
@@ -415,9 +417,27 @@ bool DeviceCommands::onlyReads(const std::string& method) {
     return commands().reads.count(method) != 0 || SnapshotCommands::handles(method);
 }
 
+namespace {
+
 // Pan-tilt commands are taken by their prefix; only a move start changes the head (PanTilt.h).
-bool DeviceCommands::steersHead(const std::string& method) {
+bool takenByHead(const std::string& method) {
     return !commands().commands.count(method) && method.rfind("ptz_", 0) == 0 && method.size() <= 64;
+}
+
+}  // namespace
+
+bool DeviceCommands::asksHead(const std::string& method) {
+    static const std::set<std::string> asks{"ptz_ability_get", "ptz_presets_get", "ptz_patrols_get", "ptz_trail_get",
+                                            "ptz_guard_get", "ptz_time_task_list_get", "ptz_time_task_get"};
+    return asks.count(method) != 0;
+}
+
+// Named one by one: a pan-tilt command the head takes that is not here changes what it keeps.
+bool DeviceCommands::steersHead(const std::string& method) {
+    static const std::set<std::string> steers{"ptz_move_start", "ptz_move_stop",     "ptz_fi_start",
+                                              "ptz_fi_stop",    "ptz_auto",          "ptz_preset_locate",
+                                              "ptz_patrol_locate", "ptz_patrol_stop", "ptz_trail_action"};
+    return steers.count(method) != 0;
 }
 
 bool DeviceCommands::loginMatches(const std::string& serial, const std::string& user, const std::string& password) {
@@ -433,7 +453,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const std::string method = command["method"].get<std::string>();
     const auto& table = commands().commands;
     auto found = table.find(method);
-    const bool panTilt = steersHead(method);
+    const bool panTilt = takenByHead(method);
     const bool settingsPage = SettingsCommands::handles(method);
     const bool snapshots = SnapshotCommands::handles(method);
     if (found == table.end() && !panTilt && !settingsPage && !snapshots)
@@ -502,8 +522,8 @@ namespace LocalCloud {
 bool DeviceCommands::receiverMay(const json& command, const std::string& permission) {
     if (!command.is_object() || !command.contains("method") || !command["method"].is_string()) return false;
     const std::string method = command["method"].get<std::string>();
-    if (steersHead(method)) return ShareStore::grants(permission, "ptz");
-    return onlyReads(method);
+    if (onlyReads(method)) return true;
+    return (asksHead(method) || steersHead(method)) && ShareStore::grants(permission, "ptz");
 }
 
 }  // namespace LocalCloud

@@ -48,12 +48,15 @@ public:
     // The channel a relayed command names in its "param" ("channelid", a number or its text; 0 when absent);
     // -1 when it names none the device has.
     static int channelOfCommand(const DeviceRow& device, const nlohmann::json& command);
-    // Whether a command only asks the device (a share's receiver may send it), and whether it steers the
-    // pan-tilt head (the receiver needs the share's "ptz"); any other changes the device.
+    // Whether a command only asks the device (a share's receiver may send it); whether it asks the pan-tilt
+    // head, or steers it (moves, zoom and focus, calling up a preset, running or stopping a tour), which the
+    // receiver may with the share's "ptz". Any other changes the device, the head's presets, cruises, trails,
+    // keep-watch, timed tasks and tracking too.
     static bool onlyReads(const std::string& method);
+    static bool asksHead(const std::string& method);
     static bool steersHead(const std::string& method);
-    // Whether a share's receiver whose share keeps `permission` may send the command: reads, and steering
-    // the head with "ptz"; no change of the device.
+    // Whether a share's receiver whose share keeps `permission` may send the command: reads, and asking and
+    // steering the head with "ptz"; no change of the device. Every way a command reaches a device asks this.
     static bool receiverMay(const nlohmann::json& command, const std::string& permission);
     // Whether user and password are the device's login; the hash is checked even for a wrong user.
     bool loginMatches(const std::string& serial, const std::string& user, const std::string& password);

@@ -24,8 +24,6 @@ namespace {
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-// The longest span one request may name: a month and a little.
-constexpr int64_t kLongestPlaybackSpan = 40 * 86400;
 // A client that takes no bytes for this long while the device may write is gone.
 constexpr auto kPlaybackStallLimit = std::chrono::seconds(5);
 // Bytes a download keeps queued ahead of the socket.
@@ -91,9 +89,10 @@ bool secondsMember(const json& hello, const char* name, int64_t* value) {
     return *value >= 0 && *value < (int64_t(1) << 40);
 }
 
-bool helloSpanOf(const json& hello, int64_t* begin, int64_t* end) {
+// A list's span, or (`played`) one a playback or download draws.
+bool helloSpanOf(const json& hello, int64_t* begin, int64_t* end, bool played) {
     return secondsMember(hello, "begin", begin) && secondsMember(hello, "end", end) && *end > *begin &&
-           *end - *begin <= kLongestPlaybackSpan;
+           *end - *begin <= (played ? kLongestPlayedSpan : kLongestListSpan);
 }
 
 std::string pathOf(const json& hello) {
@@ -374,9 +373,9 @@ int checkPlaybackRequest(Store& store, const PlaybackFacts& facts, const std::st
                          const DeviceFaults& faults) {
     RecordStore records(store);
     int64_t begin = 0, end = 0;
-    if (mode == "playback" || mode == "list" || mode == "dates")
-        return helloSpanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
-    if (mode == "download" && !hello.contains("path")) return helloSpanOf(hello, &begin, &end) ? kDeviceOK : kDeviceBadRequest;
+    if (mode == "list" || mode == "dates") return helloSpanOf(hello, &begin, &end, false) ? kDeviceOK : kDeviceBadRequest;
+    if (mode == "playback" || (mode == "download" && !hello.contains("path")))
+        return helloSpanOf(hello, &begin, &end, true) ? kDeviceOK : kDeviceBadRequest;
     if (mode == "file" || mode == "download" || mode == "picture") {
         const std::string path = pathOf(hello);
         if (path.empty()) return kDeviceBadRequest;
@@ -395,7 +394,7 @@ void servePlayback(int socket, Store& store, const PlaybackFacts& facts, const s
     RecordStore records(store);
     int64_t begin = 0, end = 0;
     if (mode == "list" || mode == "dates") {
-        if (!helloSpanOf(hello, &begin, &end)) return;
+        if (!helloSpanOf(hello, &begin, &end, false)) return;
         sendAllPlayback(socket, dataFrame(listReply(records, facts, mode, begin, end, faults), uint8_t(facts.channel + 1)));
         return;
     }
@@ -411,7 +410,7 @@ void servePlayback(int socket, Store& store, const PlaybackFacts& facts, const s
         played.end = recording->end;
         played.spans = {{recording->start, recording->end}};
     } else {
-        if (!helloSpanOf(hello, &begin, &end)) return;
+        if (!helloSpanOf(hello, &begin, &end, true)) return;
         played.channel = facts.channel;
         played.begin = played.start = begin;
         played.end = end;
@@ -428,7 +427,7 @@ void serveCloudRecording(int socket, Store& store, const PlaybackFacts& facts, i
     played.download = download;
     played.channel = facts.channel;
     played.begin = begin;
-    played.end = end;
+    played.end = end = std::min(end, begin + kLongestPlayedSpan);
     played.start = std::clamp(start, begin, end);
     played.speed = std::clamp(speed, -4, 4);
     for (const auto& copy : records.cloudCopies(facts.serial, facts.channel, begin, end))

@@ -25,7 +25,7 @@
 //                                {"event": "end"}; a failure {"event": "failed", "code"}
 //
 // A file, span or picture the store does not list is refused in the handshake (result 6), as is a hello of
-// these modes with members of the wrong kind (4). While a recording plays, the client may send control frames:
+// these modes with members of the wrong kind or a span longer than they take (4). While a recording plays, the client may send control frames:
 // {"pause": bool}; {"speed": -4 to 4} (2 to the power of it; at 4x and faster only the key frames, one a recorded
 // second); {"seek": second, "id": n}, answered by the control {"seeked": n, "at": second} before the pictures
 // from there (a paused playback sends the one picture of the new moment and stays paused).
@@ -39,6 +39,10 @@
 namespace LocalCloud {
 
 inline constexpr int kDeviceNoSuchFile = 6;
+// The longest span a playback or a download draws: a local day, with the hour a change of clocks adds (the
+// pages ask a day's recordings, a record of it, or an alarm's clip). Lists may name a month and a little.
+inline constexpr int64_t kLongestPlayedSpan = 25 * 3600;
+inline constexpr int64_t kLongestListSpan = 40 * 86400;
 
 struct PlaybackFacts {
     std::string serial;

@@ -27,7 +27,6 @@ extern "C" {
 #include "DeviceServiceStore.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "H264Encoder.h"
-#include "PacedWriter.h"
 #include "PanTilt.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
@@ -42,31 +41,27 @@ using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kHandshakeTimeoutMs = 2'000;
-// A client that takes no bytes for this long while the device may write is gone.
-constexpr auto kClientStallLimit = std::chrono::seconds(5);
-// How long a device that never answers (the "timeout" fault) holds a connection the client keeps open.
-constexpr auto kSilentHold = std::chrono::seconds(60);
 constexpr int kSendTimeoutSeconds = 5;
-constexpr int kFramesPerSecond = 25;
 // The handshake's outcome for a device scripted never to answer.
 constexpr int kDeviceSilent = -2;
 // The connection was a LAN request, answered already.
 constexpr int kDeviceLanAnswered = -3;
-// A thread a connection: a bound, so a flood of idle clients cannot grow them without end.
+// Connections at once, each a thread through its handshake: a bound, so a flood of idle clients cannot grow
+// them without end.
 constexpr int kMaximumConnections = 256;
 // A client's share of them, so a few clients cannot shut out the others.
 constexpr int kConnectionsPerClient = 64;
 // What the kernel may hold for one stream the client does not read: a few pictures, not megabytes.
 constexpr int kSendBufferBytes = 64 * 1024;
-// Wrong logins of one device before its logins are refused for a while (5 s, doubling up to 5 minutes).
+// Wrong logins of one device from one client before that client's logins of it are refused for a while (5 s,
+// doubling up to 5 minutes).
 constexpr AttemptLimits::Rule kDeviceLoginRule{5, std::chrono::seconds(600), std::chrono::seconds(5), true,
                                          std::chrono::seconds(300)};
 // The handshake's frames are small; a client sending more is not one.
 constexpr size_t kHandshakePayloadLimit = 4096;
-// After the handshake the largest frame a client sends is a setting packet of the data channel.
-constexpr size_t kSessionPayloadLimit = 256 * 1024;
-// Replies queued for a client that does not read: past this the device stops reading its requests.
-constexpr size_t kBacklogLimit = 1024 * 1024;
+// The streams (live or recordings) one client address holds at once: a phone's sixteen-window split twice
+// over, while the streams of a page it leaves still close. Past them a login is answered "refused" (3).
+constexpr int kStreamsPerClient = 32;
 
 bool sendAllToClient(int socket, const std::vector<uint8_t>& bytes) {
     size_t sent = 0;
@@ -91,6 +86,16 @@ void holdSilently(int socket) {
         uint8_t buffer[4096];
         if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return;
     }
+}
+
+// The client's address, as the login back-off tells clients apart.
+std::string peerAddress(int socket) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    char address[INET_ADDRSTRLEN] = "";
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0)
+        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+    return address;
 }
 
 std::vector<uint8_t> clientControlFrame(const json& message) {
@@ -228,9 +233,9 @@ void applyLook(TestPictureFrame& picture, const PictureLook& look) {
 
 DeviceServer::DeviceServer(Store& store) : _store(store), _loginFailures(kDeviceLoginRule) {}
 
-void DeviceServer::loginChecked(const std::string& serial, bool right) {
-    if (right) _loginFailures.clear(serial);
-    else _loginFailures.count(serial);
+void DeviceServer::loginChecked(const std::string& serial, const std::string& client, bool right) {
+    if (right) _loginFailures.clear(serial + "\n" + client);
+    else _loginFailures.count(serial + "\n" + client);
 }
 
 bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, const std::string& password,
@@ -269,7 +274,7 @@ bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, 
     });
     if (!stored) return *error = "cannot store the device", false;
     // A device stored anew has a new password: the guesses at the old one no longer count.
-    _loginFailures.clear(device.serial);
+    _loginFailures.clearStartingWith(device.serial + "\n");
     return true;
 }
 
@@ -405,13 +410,27 @@ void DeviceServer::serve() {
             continue;
         }
         std::thread([this, socket, client] {
-            session(socket);
-            ::close(socket);
-            std::lock_guard lock(_mutex);
-            --_open;
-            if (--_clients[client] == 0) _clients.erase(client);
+            bool streamed = false;
+            // A live stream goes on on its channel's broadcast, which lets the connection go when it ends.
+            if (!session(socket, client, &streamed)) release(socket, client, streamed);
         }).detach();
     }
+}
+
+void DeviceServer::release(int socket, const std::string& client, bool streamed) {
+    ::close(socket);
+    std::lock_guard lock(_mutex);
+    --_open;
+    if (--_clients[client] == 0) _clients.erase(client);
+    if (streamed && --_streams[client] == 0) _streams.erase(client);
+}
+
+bool DeviceServer::takeStream(const std::string& client) {
+    std::lock_guard lock(_mutex);
+    int& held = _streams[client];
+    if (held >= kStreamsPerClient) return false;
+    ++held;
+    return true;
 }
 
 int DeviceServer::handshake(int socket, Accepted* accepted) {
@@ -478,8 +497,10 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     accepted->channel = int(number);
     // Added before its activation, the device has no password yet and takes no login at all.
     if (Store::text(rows[0], 1).empty()) return kDeviceNotActivated;
-    // A device guessed at too often refuses every login for a while, the right one too.
-    if (loginBackedOff(serial)) return kDeviceWrongPassword;
+    // A device guessed at too often by this client refuses its every login for a while, the right one too.
+    const std::string client = peerAddress(socket);
+    accepted->lockExpire = loginBackedOff(serial, client);
+    if (accepted->lockExpire > 0) return kDeviceWrongPassword;
     const std::string user = helloTextMember(*authObject, "user"), password = helloTextMember(*authObject, "password");
     if (const auto share = user == Store::text(rows[0], 0) ? ShareStore::loginOf(_store, serial, password) : std::nullopt) {
         // A receiver's right login leaves the count of guesses alone, so it cannot clear the way for more.
@@ -496,7 +517,7 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
             return kDeviceRefused;
         }
         const bool loginRight = passwordRight && user == Store::text(rows[0], 0);
-        loginChecked(serial, loginRight);
+        loginChecked(serial, client, loginRight);
         if (fault.wrongPassword || !loginRight) return kDeviceWrongPassword;
     }
     const auto channelRows = _store.query("SELECT online FROM device_channels WHERE serial = ? AND channel = ?",
@@ -526,7 +547,7 @@ PlaybackFacts DeviceServer::playbackFacts(const std::string& serial, int channel
     return facts;
 }
 
-void DeviceServer::session(int socket) {
+bool DeviceServer::session(int socket, const std::string& client, bool* streamed) {
     int yes = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const int sendBuffer = kSendBufferBytes;
@@ -536,18 +557,25 @@ void DeviceServer::session(int socket) {
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
 
     Accepted accepted;
-    const int result = handshake(socket, &accepted);
+    int result = handshake(socket, &accepted);
     if (result == kDeviceSilent) {
         // Holds the connection, reading and answering nothing, until the client gives up and closes.
         holdSilently(socket);
-        return;
+        return false;
     }
-    if (result < 0) return;
-    if (!sendAllToClient(socket, clientControlFrame({{"result", result}})) || result != kDeviceOK) return;
-    if (isPlaybackMode(accepted.mode))
+    if (result < 0) return false;
+    if (result == kDeviceOK) {
+        *streamed = takeStream(client);
+        if (!*streamed) result = kDeviceRefused;
+    }
+    json answer = {{"result", result}};
+    if (accepted.lockExpire > 0) answer["lockExpire"] = accepted.lockExpire;
+    if (!sendAllToClient(socket, clientControlFrame(answer)) || result != kDeviceOK) return false;
+    if (isPlaybackMode(accepted.mode)) {
         servePlayback(socket, _store, playbackFacts(accepted.serial, accepted.channel - 1), accepted.mode, accepted.request, faults(accepted.serial));
-    else
-        stream(socket, accepted);
+        return false;
+    }
+    return watchLive(socket, client, accepted);
 }
 
 // What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio
@@ -581,144 +609,76 @@ std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame&
     }
 }
 
-void DeviceServer::stream(int socket, Accepted accepted) {
+// A live stream joins its channel's broadcast (LiveBroadcast.h); what its client sends is answered there, on the
+// broadcast's thread, with the rights and faults of its own login.
+bool DeviceServer::watchLive(int socket, const std::string& client, const Accepted& accepted) {
     const auto record = device(accepted.serial);
     const auto channelList = channels(accepted.serial);
-    if (!record || accepted.channel < 1 || size_t(accepted.channel) > channelList.size()) return;
+    if (!record || accepted.channel < 1 || size_t(accepted.channel) > channelList.size()) return false;
     const auto stream = StreamKind(accepted.stream);
-    const StreamSize size = streamSizeOf(stream);
-    H264EncoderSettings settings;
-    settings.width = size.width;
-    settings.height = size.height;
-    settings.framesPerSecond = kFramesPerSecond;
-    std::unique_ptr<H264Encoder> encoder;
-    try {
-        encoder = std::make_unique<H264Encoder>(settings);
-    } catch (const std::exception&) {
-        return;
-    }
-    const DeviceFaults fault = faults(accepted.serial);
     const ChannelRecord& channel = channelList[size_t(accepted.channel - 1)];
-    const DeviceFacts facts{accepted.serial, record->name,  record->deviceType, record->channels, accepted.channel,
-                            channel.name,    channel.online, timezoneHours()};
-    const auto interval = std::chrono::microseconds(1'000'000 / kFramesPerSecond);
-    PacedWriter out(socket, fault.slowBytesPerSecond, Clock::now());
-    StreamParser incoming(kSessionPayloadLimit);
-    auto next = Clock::now();
-    int sent = 0;
-    // Set once the "end" event is queued: the device closes when it has been written.
-    bool finishing = false;
-    // Set once a stalling device has sent its frames: it writes nothing more and holds the connection.
-    std::optional<Clock::time_point> silentSince;
-    uint64_t index = 0;
-    PanTiltPosition head;
-    PictureLook look{channel.name};
-    // A restart of the device (reboot, factory reset, new firmware) breaks its streams: read once a second.
-    DeviceServiceStore restarts(_store);
-    const long long restartsAtStart = restarts.restartCount(accepted.serial);
-    while (true) {
-        auto now = Clock::now();
-        // A new picture only once the last one is out: a client (or a pace) slower than the frame rate gets
-        // fewer pictures, each late, as from a real camera.
-        if (!silentSince && fault.stallAfterFrames && sent >= *fault.stallAfterFrames) silentSince = now;
-        if (silentSince && now - *silentSince >= kSilentHold) return;
-        if (!finishing && !silentSince && out.empty() && now >= next) {
-            if (sent == 0 && index == 0) {
-                if (fault.encrypted) out.push(clientControlFrame({{"event", "encrypted"}}));
-                if (fault.basicInfo) out.push(clientControlFrame({{"event", "basic_info"}}));
-            }
-            if (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) {
-                out.push(clientControlFrame({{"event", "reconnect"}}));
-                finishing = true;
-            } else if (fault.endAfterFrames && sent >= *fault.endAfterFrames) {
-                out.push(clientControlFrame({{"event", "end"}}));
-                finishing = true;
-            } else if (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) {
-                return;
-            } else {
-                if (index % kFramesPerSecond == 0 && restarts.restartCount(accepted.serial) != restartsAtStart) return;
-                // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
-                if (!accepted.shareNumber.empty() && index % kFramesPerSecond == 0) {
-                    accepted.permission = ShareStore::permissionInForce(_store, accepted.shareNumber);
-                    if (!ShareStore::grants(accepted.permission, accepted.purpose) ||
-                        (isPlaybackMode(accepted.mode) && !ShareStore::grants(accepted.permission, "localRecord")))
-                        return;
-                }
-                // The head's position is read a few times a second: a turn shows within a quarter second.
-                if (index % kPanTiltReadInterval == 0) {
-                    StoredSettings stored(_store, accepted.serial);
-                    head = panTiltPosition(stored, accepted.channel);
-                    if (record->accessProtocol == "ROROZEDA2")
-                        look = pictureLook(_store, accepted.serial, accepted.channel - 1, channel.name);
-                }
-                TestPictureContent content{look.name, accepted.serial, localSecondOfDay(), index++};
-                content.shiftX = panTiltShiftX(head, size.width);
-                content.shiftY = panTiltShiftY(head, size.height);
-                TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
-                applyLook(picture, look);
-                std::vector<EncodedAccessUnit> units;
-                try {
-                    units = encoder->encode(picture);
-                } catch (const std::exception&) {
-                    return;
-                }
-                for (const auto& unit : units) {
-                    out.push(encodeStreamFrame(
-                        videoStreamFrame(unit, uint8_t(accepted.channel), stream, kFramesPerSecond)));
-                    ++sent;
-                    const bool last = (fault.endAfterFrames && sent >= *fault.endAfterFrames) ||
-                                      (fault.reconnectAfterFrames && sent >= *fault.reconnectAfterFrames) ||
-                                      (fault.dropAfterFrames && sent >= *fault.dropAfterFrames) ||
-                                      (fault.stallAfterFrames && sent >= *fault.stallAfterFrames);
-                    if (last) break;
-                }
-                next = std::max(next + interval, now);
-            }
-        }
-        if (!out.write(now)) return;
-        if (finishing && out.empty()) return;
-        if (out.stalled(now, kClientStallLimit)) {
-            // Dropped with a reset: the kernel lets go of what it still holds for this client at once.
-            const linger reset{1, 0};
-            ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-            return;
-        }
+    // What the viewer's answers and checks share; they run on the broadcast's thread alone.
+    struct Watch {
+        Accepted accepted;
+        DeviceFacts facts;
+        DeviceFaults fault;
+        long long restartsAtStart = 0;
+    };
+    auto watch = std::make_shared<Watch>(Watch{
+        accepted,
+        DeviceFacts{accepted.serial, record->name, record->deviceType, record->channels, accepted.channel, channel.name,
+                    channel.online, timezoneHours()},
+        faults(accepted.serial), DeviceServiceStore(_store).restartCount(accepted.serial)});
+    const DeviceFaults& fault = watch->fault;
 
-        // Sleeps until the next picture is due or the pace lets bytes go, watching the client meanwhile.
-        now = Clock::now();
-        short events = out.queued() < kBacklogLimit ? POLLIN : 0;
-        auto wake = now + kClientStallLimit;
-        if (!out.empty()) {
-            const auto allowed = out.nextAllowed();
-            if (allowed <= now) events |= POLLOUT;
-            else wake = std::min(wake, allowed);
-        } else if (!finishing && !silentSince) {
-            wake = std::min(wake, next);
+    LiveViewer viewer;
+    viewer.socket = socket;
+    viewer.script = {fault.encrypted,       fault.basicInfo,        fault.reconnectAfterFrames, fault.endAfterFrames,
+                     fault.dropAfterFrames, fault.stallAfterFrames, fault.slowBytesPerSecond};
+    viewer.answer = [this, watch, stream](const StreamFrame& frame) -> std::optional<std::vector<uint8_t>> {
+        const Accepted& mine = watch->accepted;
+        if (frame.kind != StreamFrameKind::Talk) return clientFrame(frame, watch->facts, stream, mine);
+        if (watch->fault.silentTalk) return std::nullopt;
+        const bool refused =
+            watch->fault.refuseTalk || (!mine.shareNumber.empty() && !ShareStore::grants(mine.permission, "voice"));
+        return talkAnswer(frame, uint8_t(mine.channel), stream, refused);
+    };
+    viewer.stillWatching = [this, watch] {
+        Accepted& mine = watch->accepted;
+        // A restart of the device (reboot, factory reset, new firmware) breaks its streams.
+        if (DeviceServiceStore(_store).restartCount(mine.serial) != watch->restartsAtStart) return false;
+        // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
+        if (mine.shareNumber.empty()) return true;
+        mine.permission = ShareStore::permissionInForce(_store, mine.shareNumber);
+        return ShareStore::grants(mine.permission, mine.purpose);
+    };
+    viewer.left = [this, socket, client] { release(socket, client, true); };
+
+    LiveSource source;
+    source.channel = uint8_t(accepted.channel);
+    source.stream = stream;
+    const bool secondGeneration = record->accessProtocol == "ROROZEDA2";
+    source.draw = [this, serial = accepted.serial, number = accepted.channel, name = channel.name, secondGeneration,
+                   size = streamSizeOf(stream), head = PanTiltPosition(),
+                   look = PictureLook{channel.name}](uint64_t index) mutable {
+        // The head's position is read a few times a second: a turn shows within a quarter second.
+        if (index % kPanTiltReadInterval == 0) {
+            StoredSettings stored(_store, serial);
+            head = panTiltPosition(stored, number);
+            if (secondGeneration) look = pictureLook(_store, serial, number - 1, name);
         }
-        pollfd poller{socket, events, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
-        const int ready = ::poll(&poller, 1, int(std::clamp<long long>(left, 0, 60'000)));
-        if (ready < 0 && errno != EINTR) return;
-        if (ready <= 0) continue;
-        if (poller.revents & (POLLERR | POLLNVAL)) return;
-        if (poller.revents & (POLLIN | POLLHUP)) {
-            uint8_t buffer[4096];
-            const ssize_t count = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR)) return;
-            if (count > 0 && !incoming.feed(buffer, size_t(count))) return;
-            while (auto frame = incoming.nextFrame()) {
-                if (silentSince) continue;
-                if (frame->kind == StreamFrameKind::Talk) {
-                    if (fault.silentTalk) continue;
-                    const bool refused = fault.refuseTalk ||
-                                         (!accepted.shareNumber.empty() && !ShareStore::grants(accepted.permission, "voice"));
-                    out.push(talkAnswer(*frame, uint8_t(accepted.channel), stream, refused));
-                    continue;
-                }
-                if (auto reply = clientFrame(*frame, facts, stream, accepted)) out.push(std::move(*reply));
-            }
-        }
-    }
+        TestPictureContent content{look.name, serial, localSecondOfDay(), index};
+        content.shiftX = panTiltShiftX(head, size.width);
+        content.shiftY = panTiltShiftY(head, size.height);
+        TestPictureFrame picture = drawTestPicture(content, size.width, size.height);
+        applyLook(picture, look);
+        return picture;
+    };
+    // Viewers of a channel's stream share its pictures while the channel looks the same to them.
+    const std::string key = accepted.serial + "\n" + std::to_string(accepted.channel) + "\n" +
+                            std::to_string(accepted.stream) + "\n" + record->accessProtocol + "\n" + channel.name;
+    _live.watch(key, std::move(source), std::move(viewer));
+    return true;
 }
 
 }  // namespace LocalCloud

@@ -1,6 +1,7 @@
 #pragma once
-// The simulated devices' stream listener: a second loopback TCP port of the service, one thread per connection,
-// speaking the devices' framed protocol (DeviceStream/DeviceStreamProtocol.h). The handshake, which the player side follows:
+// The simulated devices' stream listener: a second loopback TCP port of the service, a thread per connection
+// through its handshake (and a recording's stream), one per channel's live stream after it, speaking the
+// devices' framed protocol (DeviceStream/DeviceStreamProtocol.h). The handshake, which the player side follows:
 //
 //   client -> hello    payload JSON {"sn": serial, "ip": address, "channel": 1..channel count,
 //                      "stream": "main" | "sub", "mode": "live" (the default) or one of the recordings' modes
@@ -16,7 +17,8 @@
 //          that is not a text
 //       5  the device is online but this channel is offline
 //       6  the file (or picture) a recordings' hello names is not one the device lists (DevicePlayback.h)
-//      11  wrong user or password (or a share's login for what its share no longer grants)
+//      11  wrong user or password (or a share's login for what its share no longer grants); a client backed off
+//          the device's logins gets it with "lockExpire", the seconds its back-off lasts
 //      14  the device is factory-fresh: it takes no login before its activation (deviceadding/LanPort.h)
 //   device -> video    the channel's moving test picture, H.264 Annex B, keyframe first, 25 frames a second
 //                      (main 1280x720, sub 640x360), channel and stream set in every frame's header
@@ -27,9 +29,12 @@
 //
 // After a failing result the device closes the connection. A malformed frame, a frame out of order or no
 // handshake within 2 s closes it too, without an answer; past 256 open connections, or 64 of one client
-// address, a new one is closed at once. A stream the client stops reading is dropped with a reset, so its
-// buffers go at once. After 5 wrong logins of a device its logins are refused (11) without a look for a while
-// that doubles at each further lock, on this port and at the command relay alike. The client ends a stream by closing; a device that closes without the "end" event has broken
+// address, a new one is closed at once. A client address holds at most 32 streams (live and recordings); a
+// login past them is answered 3. A stream the client stops reading is dropped with a reset, so its
+// buffers go at once. Every live viewer of a channel's stream shares one encoder (devices/LiveBroadcast.h): a
+// joiner starts at a keyframe, and a picture is encoded only when a viewer takes it. After 5 wrong logins of a device from one client address that client's logins of it are
+// refused (11) without a look for a while that doubles at each further lock, on this port and at the command
+// relay alike; the owner's phone, at another address, still logs in. The client ends a stream by closing; a device that closes without the "end" event has broken
 // the stream.
 //
 // A share's receiver logs in with its share's own login (the password of its connect info), never the owner's:
@@ -57,6 +62,7 @@
 
 #include "AttemptLimits.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
+#include "LiveBroadcast.h"
 #include "Store.h"
 #include "deviceadding/LanPort.h"
 
@@ -139,10 +145,12 @@ public:
     // The faults scripted for the device (none by default); the command relay honours them too.
     DeviceFaults faults(const std::string& serial);
 
-    // Wrong logins of a device, on the stream port and at the command relay: while it is backed off every
-    // login is refused without a look.
-    bool loginBackedOff(const std::string& serial) { return _loginFailures.lockedFor(serial) > 0; }
-    void loginChecked(const std::string& serial, bool right);
+    // Wrong logins of a device by a client (its address), on the stream port and at the command relay: while the
+    // client is backed off, every login of it is refused without a look. The seconds the back-off lasts, or 0.
+    long long loginBackedOff(const std::string& serial, const std::string& client) {
+        return _loginFailures.lockedFor(serial + "\n" + client);
+    }
+    void loginChecked(const std::string& serial, const std::string& client, bool right);
 
     // The world's devices as they answer on a phone's network.
     LanPort& lan() { return _lan; }
@@ -165,12 +173,18 @@ private:
         // What the hello asks for: "live", or one of the recordings' modes (DevicePlayback.h) with its members.
         std::string mode = "live";
         nlohmann::json request;
+        long long lockExpire = 0;  // refused because the client is backed off: the seconds left
     };
-    void session(int socket);
+    // Serves one connection; true when a live broadcast took it over (and gives it back itself), else the
+    // caller releases it. *streamed: it held one of its client's streams.
+    bool session(int socket, const std::string& client, bool* streamed);
+    // Closes a connection and gives back its room (and its client's stream, when it held one).
+    void release(int socket, const std::string& client, bool streamed);
+    bool takeStream(const std::string& client);
     // Answers a LAN request (the connection's first frame) and returns when all is said.
     void lanSession(int socket, const StreamFrame& request);
     int handshake(int socket, Accepted* accepted);
-    void stream(int socket, Accepted accepted);
+    bool watchLive(int socket, const std::string& client, const Accepted& accepted);
     std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
                                                     StreamKind stream, const Accepted& accepted);
 
@@ -181,6 +195,9 @@ private:
     std::map<std::string, DeviceFaults> _faults;
     std::map<std::string, int> _connections;
     std::map<std::string, int> _clients;  // open connections by client address
+    // Live video: streams by client address, and the channels' shared encoders.
+    std::map<std::string, int> _streams;
+    LiveBroadcasts _live;
     AttemptLimits _loginFailures;
     LanPort _lan{_store};
 };

@@ -6,10 +6,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -20,20 +22,79 @@ namespace {
 
 using Clock = HTTPSServer::Clock;
 
-// The task queue of the library's workers, counting what it is handed: one task a connection accepted.
-class CountingThreadPool : public httplib::ThreadPool {
+// The server's workers, counting what the listener hands them: one task a connection accepted. The next task
+// goes to the worker that became idle last, so bursts of short tasks (a handshake's step, a request) keep to a few
+// warm threads: a thread's stack pages stay resident once touched, and handing work round all of them (as a
+// plain condition variable's queue of waiters does) would keep every worker's stack in memory.
+class WorkerPool : public httplib::TaskQueue {
 public:
-    CountingThreadPool(size_t threads, std::function<void()> accepted)
-        : ThreadPool(threads), _accepted(std::move(accepted)) {}
+    WorkerPool(size_t threads, std::function<void()> accepted, std::function<void()> stopping)
+        : _accepted(std::move(accepted)), _stopping(std::move(stopping)) {
+        _workers.reserve(threads);
+        for (size_t i = 0; i < threads; ++i) _workers.push_back(std::make_unique<Worker>());
+        for (auto& worker : _workers) worker->thread = std::thread([this, self = worker.get()] { run(*self); });
+    }
     void enqueue(std::function<void()> task) override {
         if (_accepted) _accepted();
-        ThreadPool::enqueue(std::move(task));
+        enqueueOwn(std::move(task));
     }
-    // Work of our own (a parked reply resumed), not a new connection.
-    void enqueueOwn(std::function<void()> task) { ThreadPool::enqueue(std::move(task)); }
+    // Work of our own (a parked reply resumed, a connection with bytes to read), not a new connection.
+    void enqueueOwn(std::function<void()> task) {
+        std::lock_guard lock(_mutex);
+        _tasks.push_back(std::move(task));
+        wakeOne();
+    }
+    // The listener stopped: no more work of our own comes, and the workers end once they finish what is queued.
+    void shutdown() override {
+        _stopping();
+        {
+            std::lock_guard lock(_mutex);
+            _shuttingDown = true;
+            while (!_idle.empty()) wakeOne();
+        }
+        for (auto& worker : _workers) worker->thread.join();
+    }
 
 private:
+    struct Worker {
+        std::thread thread;
+        std::condition_variable wake;
+        bool woken = false;
+    };
+    // Under _mutex.
+    void wakeOne() {
+        if (_idle.empty()) return;
+        Worker* worker = _idle.back();
+        _idle.pop_back();
+        worker->woken = true;
+        worker->wake.notify_one();
+    }
+    void run(Worker& self) {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            if (!_tasks.empty()) {
+                std::function<void()> task = std::move(_tasks.front());
+                _tasks.pop_front();
+                lock.unlock();
+                task();
+                task = nullptr;  // what it holds (a connection) goes outside the lock
+                lock.lock();
+                continue;
+            }
+            if (_shuttingDown) return;
+            self.woken = false;
+            _idle.push_back(&self);
+            self.wake.wait(lock, [&] { return self.woken; });
+        }
+    }
+
     std::function<void()> _accepted;
+    std::function<void()> _stopping;
+    std::mutex _mutex;
+    std::deque<std::function<void()>> _tasks;
+    std::vector<Worker*> _idle;  // the latest to become idle last
+    bool _shuttingDown = false;
+    std::vector<std::unique_ptr<Worker>> _workers;
 };
 
 int millisecondsUntil(Clock::time_point deadline) {
@@ -79,6 +140,7 @@ struct RequestState {
     bool deferred = false;
     Clock::time_point deadline{};
     HTTPSServer::Deferred answer;
+    std::function<void(std::unique_ptr<HTTPSServer::Taken>)> take;  // the handler writes the reply itself
 };
 thread_local RequestState* tCurrent = nullptr;
 
@@ -90,6 +152,10 @@ struct HTTPSServer::Connection {
     SSL* ssl = nullptr;
     std::string client;
     bool graceful = false;
+    bool established = false;  // the TLS handshake is done
+    bool silent = true;        // no request begun yet: counted in the server's _silent
+    Clock::time_point accepted = Clock::now();
+    Clock::time_point silentUntil{};
 
     Connection(HTTPSServer& server, int socket, std::string client)
         : server(server), socket(socket), client(std::move(client)) {}
@@ -105,10 +171,31 @@ struct HTTPSServer::Connection {
             std::lock_guard lock(server._clientsMutex);
             if (--server._clients[client] == 0) server._clients.erase(client);
             last = server._clients.empty();
+            if (silent) forgetSilent();
         }
         // The last connection of a burst is gone: the heap pages its workers freed go back to the system.
         if (last) malloc_trim(0);
     }
+    // A request begins: the connection no longer counts as silent.
+    void spoke() {
+        if (!silent) return;
+        std::lock_guard lock(server._clientsMutex);
+        forgetSilent();
+    }
+
+private:
+    // Under the server's _clientsMutex.
+    void forgetSilent() {
+        silent = false;
+        --server._silentTotal;
+        if (--server._silent[client] == 0) server._silent.erase(client);
+    }
+};
+
+struct HTTPSServer::Waiting {
+    std::unique_ptr<Connection> connection;
+    short events = POLLIN;
+    Clock::time_point deadline;
 };
 
 struct HTTPSServer::Parked {
@@ -154,7 +241,7 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (_state.deferred) return ssize_t(size);
+        if (_state.deferred || _state.take) return ssize_t(size);
         return writeAll(_socket, _ssl, ptr, size, _limits.write) ? ssize_t(size) : -1;
     }
 
@@ -210,10 +297,18 @@ HTTPSServer::HTTPSServer(const std::string& certificate, const std::string& key,
                          std::function<void()> accepted)
     : SSLServer(certificate.c_str(), key.c_str()), _limits(limits), _accepted(std::move(accepted)) {
     new_task_queue = [this] {
-        auto* queue = new CountingThreadPool(_limits.workers, _accepted);
+        auto* queue = new WorkerPool(_limits.workers, _accepted, [this] {
+            std::lock_guard lock(_queueMutex);
+            _queue = nullptr;
+        });
+        std::lock_guard lock(_queueMutex);
         _queue = queue;
         return queue;
     };
+    _silentLimit = _limits.silentConnections;
+    _silenceMs = _limits.silence.count();
+    _wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    _poller = std::thread([this] { runPoller(); });
 }
 
 HTTPSServer::~HTTPSServer() {
@@ -224,6 +319,22 @@ HTTPSServer::~HTTPSServer() {
     }
     _parkedChanged.notify_all();
     if (_watcher.joinable()) _watcher.join();
+    {
+        std::lock_guard lock(_incomingMutex);
+        _pollerStopping = true;
+    }
+    const uint64_t one = 1;
+    (void)!::write(_wakeFd, &one, sizeof one);
+    if (_poller.joinable()) _poller.join();
+    _incoming.clear();
+    ::close(_wakeFd);
+}
+
+void HTTPSServer::setSilentLimits(size_t connections, std::chrono::milliseconds silence) {
+    _silentLimit = connections;
+    _silenceMs = silence.count();
+    const uint64_t one = 1;
+    (void)!::write(_wakeFd, &one, sizeof one);
 }
 
 void HTTPSServer::closeAfterReply() {
@@ -239,6 +350,18 @@ bool HTTPSServer::defer(Clock::time_point deadline, Deferred answer) {
     tCurrent->answer = std::move(answer);
     return true;
 }
+
+bool HTTPSServer::takeOver(std::function<void(std::unique_ptr<Taken>)> take) {
+    if (!tCurrent) return false;
+    tCurrent->take = std::move(take);
+    return true;
+}
+
+HTTPSServer::Taken::Taken(std::unique_ptr<Connection> connection) : _connection(std::move(connection)) {}
+HTTPSServer::Taken::~Taken() = default;
+int HTTPSServer::Taken::socket() const { return _connection->socket; }
+SSL* HTTPSServer::Taken::ssl() const { return _connection->ssl; }
+void HTTPSServer::Taken::finished() { _connection->graceful = true; }
 
 void HTTPSServer::wake() {
     {
@@ -260,34 +383,51 @@ bool HTTPSServer::process_and_close_socket(socket_t sock) {
             return false;
         }
         ++open;
+        ++_silent[client];
+        ++_silentTotal;
     }
     auto connection = std::make_unique<Connection>(*this, sock, client);
+    connection->silentUntil = connection->accepted + std::chrono::milliseconds(_silenceMs.load());
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     const int flags = ::fcntl(sock, F_GETFL);
     if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-    connection->ssl = SSL_new(ssl_context());
-    if (!connection->ssl || SSL_set_fd(connection->ssl, sock) != 1) return false;
-    const auto deadline = Clock::now() + _limits.handshake;
-    while (true) {
-        ERR_clear_error();
-        const int result = SSL_accept(connection->ssl);
-        if (result == 1) break;
-        const int error = SSL_get_error(connection->ssl, result);
-        if (error == SSL_ERROR_WANT_READ && waitFor(sock, POLLIN, deadline)) continue;
-        if (error == SSL_ERROR_WANT_WRITE && waitFor(sock, POLLOUT, deadline)) continue;
-        return false;
-    }
-    serve(std::move(connection));
+    // Its TLS session is made when its first bytes arrive: a connection that never sends costs a socket only.
+    const auto deadline = connection->silentUntil;
+    watch(std::move(connection), POLLIN, deadline);
     return true;
+}
+
+// On a worker, when the handshake has bytes to read or room to write: as far as they take it.
+void HTTPSServer::handshake(std::unique_ptr<Connection> connection) {
+    if (!connection->ssl) {
+        connection->ssl = SSL_new(ssl_context());
+        if (!connection->ssl || SSL_set_fd(connection->ssl, connection->socket) != 1) return;
+    }
+    ERR_clear_error();
+    const int result = SSL_accept(connection->ssl);
+    if (result != 1) {
+        const int error = SSL_get_error(connection->ssl, result);
+        const auto deadline = connection->silentUntil;
+        if (error == SSL_ERROR_WANT_READ) watch(std::move(connection), POLLIN, deadline);
+        if (error == SSL_ERROR_WANT_WRITE) watch(std::move(connection), POLLOUT, deadline);
+        return;
+    }
+    connection->established = true;
+    serve(std::move(connection));
 }
 
 void HTTPSServer::serve(std::unique_ptr<Connection> connection) {
     while (is_running()) {
-        // Kept alive until the client sends its next request or idles out.
-        if (SSL_pending(connection->ssl) == 0 &&
-            !waitFor(connection->socket, POLLIN, Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_)))
+        // Until its next request begins (or it idles out) the connection waits in the poller, not here.
+        if (SSL_pending(connection->ssl) == 0 && !waitFor(connection->socket, POLLIN, Clock::now())) {
+            const auto deadline = connection->silent
+                                      ? connection->silentUntil
+                                      : Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+            watch(std::move(connection), POLLIN, deadline);
             return;
+        }
+        connection->spoke();
         RequestState state;
         TLSStream stream(connection->socket, connection->ssl, _limits, state);
         bool closed = false;
@@ -298,6 +438,10 @@ void HTTPSServer::serve(std::unique_ptr<Connection> connection) {
         tCurrent = nullptr;
         if (state.deferred) {
             park(std::move(connection), state.deadline, std::move(state.answer), closed || state.closeAfter);
+            return;
+        }
+        if (state.take) {
+            state.take(std::unique_ptr<Taken>(new Taken(std::move(connection))));
             return;
         }
         if (!answered || closed || state.closeAfter) {
@@ -346,9 +490,8 @@ void HTTPSServer::watchParked() {
             }
             // A server that stopped has no workers left to write it.
             if (!is_running()) continue;
-            auto* queue = static_cast<CountingThreadPool*>(_queue);
             auto shared = std::make_shared<std::unique_ptr<Connection>>(std::move(parked.connection));
-            queue->enqueueOwn([this, shared, text = std::move(*body), close = parked.closeAfter] {
+            toWorker([this, shared, text = std::move(*body), close = parked.closeAfter] {
                 resume(std::move(*shared), text, close);
             });
         }
@@ -367,6 +510,108 @@ void HTTPSServer::resume(std::unique_ptr<Connection> connection, const std::stri
     if (!TLSStream::writeAll(connection->socket, connection->ssl, reply.data(), reply.size(), _limits.write)) return;
     connection->graceful = true;
     if (!closeAfter) serve(std::move(connection));
+}
+
+// False (the task dropped, and with it what it holds) once the workers take no more.
+bool HTTPSServer::toWorker(std::function<void()> task) {
+    std::lock_guard lock(_queueMutex);
+    if (!_queue) return false;
+    static_cast<WorkerPool*>(_queue)->enqueueOwn(std::move(task));
+    return true;
+}
+
+void HTTPSServer::watch(std::unique_ptr<Connection> connection, short events, Clock::time_point deadline) {
+    {
+        std::lock_guard lock(_incomingMutex);
+        if (_pollerStopping) return;
+        _incoming.push_back({std::move(connection), events, deadline});
+    }
+    const uint64_t one = 1;
+    (void)!::write(_wakeFd, &one, sizeof one);
+}
+
+// The poller's thread: every waiting connection in one poll. One that is ready goes to a worker (its handshake
+// or its next request), one past its deadline is closed. Only this thread touches `waiting`.
+void HTTPSServer::runPoller() {
+    std::vector<Waiting> waiting;
+    std::vector<pollfd> ready;
+    while (true) {
+        {
+            std::lock_guard lock(_incomingMutex);
+            if (_pollerStopping) break;
+            for (auto& entry : _incoming) waiting.push_back(std::move(entry));
+            _incoming.clear();
+        }
+        closeSilentPastTheCap(waiting);
+        auto next = Clock::now() + std::chrono::seconds(60);
+        ready.assign(1, pollfd{_wakeFd, POLLIN, 0});
+        for (const auto& entry : waiting) {
+            ready.push_back({entry.connection->socket, entry.events, 0});
+            next = std::min(next, entry.deadline);
+        }
+        // Rounded up, so that a deadline less than a millisecond away is not polled for again and again.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+        if (::poll(ready.data(), ready.size(), int(std::clamp<long long>(left, 0, 60'000))) < 0)
+            for (auto& entry : ready) entry.revents = 0;
+        if (ready[0].revents) {
+            uint64_t count;
+            while (::read(_wakeFd, &count, sizeof count) > 0) {
+            }
+        }
+        const auto now = Clock::now();
+        size_t kept = 0;
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            auto& entry = waiting[i];
+            const short events = ready[i + 1].revents;
+            if (events & (entry.events | POLLHUP | POLLERR)) {
+                auto shared = std::make_shared<std::unique_ptr<Connection>>(std::move(entry.connection));
+                toWorker([this, shared] {
+                    if ((*shared)->established) serve(std::move(*shared));
+                    else handshake(std::move(*shared));
+                });
+                continue;
+            }
+            if (events & POLLNVAL || now >= entry.deadline) {
+                entry.connection.reset();
+                continue;
+            }
+            if (kept != i) waiting[kept] = std::move(entry);
+            ++kept;
+        }
+        waiting.resize(kept);
+    }
+}
+
+// Past the cap, the client holding the most silent connections loses its oldest waiting one: a client's flood of
+// silent connections pushes out its own, not another client's new one.
+void HTTPSServer::closeSilentPastTheCap(std::vector<Waiting>& waiting) {
+    std::map<std::string, size_t> silent;
+    size_t total;
+    {
+        std::lock_guard lock(_clientsMutex);
+        total = _silentTotal;
+        if (total <= _silentLimit) return;
+        silent = _silent;
+    }
+    const size_t limit = _silentLimit;
+    while (total > limit) {
+        auto chosen = waiting.end();
+        size_t most = 0;
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (!it->connection->silent) continue;
+            const size_t held = silent[it->connection->client];
+            if (chosen == waiting.end() || held > most ||
+                (held == most && it->connection->accepted < chosen->connection->accepted)) {
+                chosen = it;
+                most = held;
+            }
+        }
+        // The rest are on workers, in their handshakes: back here soon, or closed.
+        if (chosen == waiting.end()) return;
+        --silent[chosen->connection->client];
+        --total;
+        waiting.erase(chosen);
+    }
 }
 
 }  // namespace LocalCloud

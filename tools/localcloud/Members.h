@@ -26,6 +26,7 @@ enum ReplyCode : long long {
     kLocked = 2227,
     kTooManyAttempts = 2230,  // codes sent or given wrong too often: wait
     kWrongPassword = 2231,
+    kSocialNotBindable = 2234,  // an identity this client cannot bind (not vouched for to it)
     kSocialUnbound = 2240,
     kQrCodeInvalid = 2241,  // a login code that is unknown, expired, or not at the step asked
     kTokenExpired = 2301,

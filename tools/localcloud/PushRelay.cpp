@@ -11,9 +11,7 @@ std::string PushRelay::registerDevice() {
     std::lock_guard lock(_mutex);
     if (_queues.size() >= kTokenLimit) {
         for (auto it = _queues.begin(); it != _queues.end(); ++it) {
-            const bool bound = std::any_of(_tokens.begin(), _tokens.end(),
-                                           [&](const auto& entry) { return entry.second == it->first; });
-            if (!bound) {
+            if (!holderOf(it->first)) {
                 _latestPolls.erase(it->first);
                 _queues.erase(it);
                 break;
@@ -24,13 +22,34 @@ std::string PushRelay::registerDevice() {
     return token;
 }
 
-bool PushRelay::bind(long long accountId, const std::string& token) {
-    std::lock_guard lock(_mutex);
-    if (!_queues.count(token)) return false;
-    // A phone serves one account: the account it signed in to last.
-    for (auto it = _tokens.begin(); it != _tokens.end();) it = it->second == token ? _tokens.erase(it) : std::next(it);
-    _tokens[accountId] = token;
-    return true;
+const PushRelay::Holder* PushRelay::holderOf(const std::string& token) const {
+    for (const auto& [account, binding] : _tokens)
+        if (binding.token == token) return &binding.holder;
+    return nullptr;
+}
+
+bool PushRelay::bind(const Holder& holder, const std::string& token, const std::function<bool(const Holder&)>& released) {
+    // `released` reads the store, so it is asked unlocked; a holder that changed meanwhile is asked about anew.
+    for (int tries = 0; tries < 3; ++tries) {
+        std::optional<Holder> asked;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_queues.count(token)) return false;
+            const Holder* current = holderOf(token);
+            if (current && current->accountId != holder.accountId) asked = *current;
+        }
+        if (asked && !released(*asked)) return false;
+        std::lock_guard lock(_mutex);
+        const Holder* current = holderOf(token);
+        const bool same = asked ? current && current->accountId == asked->accountId && current->sessionId == asked->sessionId
+                                : !current || current->accountId == holder.accountId;
+        if (!same) continue;
+        // A phone serves one account: the account it signed in to last.
+        for (auto it = _tokens.begin(); it != _tokens.end();) it = it->second.token == token ? _tokens.erase(it) : std::next(it);
+        _tokens[holder.accountId] = {token, holder};
+        return true;
+    }
+    return false;
 }
 
 void PushRelay::unbind(long long accountId) {
@@ -40,7 +59,7 @@ void PushRelay::unbind(long long accountId) {
 
 bool PushRelay::isBound(const std::string& token) {
     std::lock_guard lock(_mutex);
-    return std::any_of(_tokens.begin(), _tokens.end(), [&](const auto& entry) { return entry.second == token; });
+    return holderOf(token) != nullptr;
 }
 
 bool PushRelay::send(long long accountId, const nlohmann::json& payload) {
@@ -48,7 +67,7 @@ bool PushRelay::send(long long accountId, const nlohmann::json& payload) {
         std::lock_guard lock(_mutex);
         const auto bound = _tokens.find(accountId);
         if (bound == _tokens.end()) return false;
-        auto& queue = _queues[bound->second];
+        auto& queue = _queues[bound->second.token];
         queue.push_back(payload);
         while (queue.size() > kQueueLimit) queue.pop_front();
     }

@@ -24,10 +24,21 @@ public:
     // Tokens kept at most; past it a new registration forgets a token no account uses.
     static constexpr size_t kTokenLimit = 10000;
 
+    // Who takes a token's pushes: the account, and the session that uploaded it with that session's terminal
+    // (the phone's own id).
+    struct Holder {
+        long long accountId = 0;
+        long long sessionId = 0;
+        std::string terminal;
+    };
+
     // A new random token (64 hex digits).
     std::string registerDevice();
-    // Pushes sent to the account go to this token from now on. False when the relay never made it.
-    bool bind(long long accountId, const std::string& token);
+    // Pushes sent to the holder's account go to this token from now on. A token that another account holds
+    // stays with it unless `released` (asked outside the relay's lock) says that hold has ended: otherwise
+    // anyone who learnt a phone's token could take its pushes and send it their own. False when the relay
+    // never made the token or it stays with its holder.
+    bool bind(const Holder& holder, const std::string& token, const std::function<bool(const Holder&)>& released);
     // The account's pushes stop (sign-out).
     void unbind(long long accountId);
     // Whether a signed-in account takes its pushes through the token: only such a phone's poll is held.
@@ -47,7 +58,12 @@ private:
     std::mutex _mutex;
     std::function<void()> _arrived;
     std::map<std::string, std::deque<nlohmann::json>> _queues;  // by token
-    std::map<long long, std::string> _tokens;                   // by account
+    struct Binding {
+        std::string token;
+        Holder holder;
+    };
+    const Holder* holderOf(const std::string& token) const;  // under _mutex
+    std::map<long long, Binding> _tokens;                       // by account
     std::map<std::string, unsigned long long> _latestPolls;     // by token
     unsigned long long _polls = 0;
 };

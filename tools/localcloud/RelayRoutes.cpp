@@ -5,7 +5,8 @@
 // code 3004 without "data", one that never answers 1003; a wrong login is the device's own refusal (errorcode
 // 1004 in "data"; after too many, every login for a while). The envelope carries the device's password: nothing here writes it anywhere.
 // A share's receiver sends its share's own login instead (DeviceServer.h): it may ask the device and, with
-// "ptz", steer its head; anything that changes the device is refused with errorcode 3007 in "data".
+// "ptz", steer its head; anything that changes the device (the head's presets, patrols, trails and timed tasks
+// too) is refused with errorcode 3007 in "data".
 #include "DeviceCommands.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
@@ -126,15 +127,18 @@ void Service::addRelayRoutes() {
 
         const json command = json::parse(commandText, nullptr, false);
         json answer;
-        // Guesses count for the device as on its stream port; while it is backed off nothing is looked at.
-        const bool backedOff = _devices && _devices->loginBackedOff(device->serial);
+        // Guesses count for the device and client as on its stream port; while the client is backed off nothing
+        // is looked at.
+        const std::string& client = call.request.remote_addr;
+        const bool backedOff = _devices && _devices->loginBackedOff(device->serial, client);
         // A share's receiver logs in with its share's login; its right login does not clear the count of guesses.
         const auto share = !backedOff && user == device->user ? ShareStore::loginOf(_store, device->serial, password)
                                                               : std::nullopt;
         const bool loginRight = !backedOff && (share || commands->loginMatches(device->serial, user, password));
-        if (_devices && !backedOff && !share) _devices->loginChecked(device->serial, loginRight);
+        if (_devices && !backedOff && !share) _devices->loginChecked(device->serial, client, loginRight);
         if (faults.wrongPassword || !loginRight) {
-            answer = DeviceCommands::refusal(command, kCommandWrongLogin, "wrong user or password");
+            answer = DeviceCommands::refusal(command, kCommandWrongLogin,
+                                             backedOff ? "too many wrong logins: try again later" : "wrong user or password");
         } else if (share && !DeviceCommands::receiverMay(command, share->permission)) {
             answer = DeviceCommands::refusal(command, kCommandNotPermitted, "the share does not let its receiver send this");
         } else if (const int channel = DeviceCommands::channelOfCommand(*device, command); channel < 0) {

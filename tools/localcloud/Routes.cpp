@@ -39,7 +39,7 @@ void Service::addRoutes() {
     });
     open("POST", "/check_verify_code", CALL {
         const std::string receiver = text(call.params, "receiver", true, 256);
-        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), false))
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), false, call.request.remote_addr))
             REFUSE(kWrongCode, "wrong verification code");
         return ok({{"verifyValue", confirmCode(receiver)}});
     });
@@ -57,11 +57,19 @@ void Service::addRoutes() {
             identities.emplace_back(text(item, "type", true, 16), text(item, "openID", true, 256));
         }
         if (accountId(account)) REFUSE(kAccountExists, "the account exists");
-        if (!checkCode(account, code, true)) REFUSE(kWrongCode, "wrong verification code");
+        // The code proves the account, not the identities: each needs the ticket of an exchange (or a binding)
+        // this client just made, checked before the code is spent so a refusal costs the user no code.
+        const std::string& client = call.request.remote_addr;
+        for (const auto& [type, openId] : identities)
+            if (!hasSocialGrant(type, openId, client))
+                REFUSE(kSocialNotBindable, "the identity was not vouched for to this client");
+        if (!checkCode(account, code, true, client)) REFUSE(kWrongCode, "wrong verification code");
         const long long id = createAccount(account, password);
         if (!id) REFUSE(500, "cannot store the account");
-        for (const auto& [type, openId] : identities)
+        for (const auto& [type, openId] : identities) {
             _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, id});
+            spendSocialGrant(type, openId, client);
+        }
         return ok({{"userID", std::to_string(100000 + id)}});
     });
     open("POST", "/user/reset_pwd", CALL {
@@ -70,13 +78,15 @@ void Service::addRoutes() {
         checkNewPassword(password);
         const auto id = accountId(account);
         if (!id) REFUSE(kNoAccount, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true, call.request.remote_addr))
+            REFUSE(kWrongCode, "wrong verification code");
         return setPassword(*id, password) ? ok() : reply(500, "cannot store the password");
     });
     open("POST", "/user/check_social_type", CALL {
         const std::string type = text(call.params, "socialType", true, 16), openId = text(call.params, "openID", true, 256);
         // Whether an identity is bound is told only to a session or for an identity WeChat just vouched for.
-        if (!hasSocialGrant(type, openId) && !authorize(call).is_null()) REFUSE(kTokenInvalid, "token invalid");
+        if (!hasSocialGrant(type, openId, call.request.remote_addr) && !authorize(call).is_null())
+            REFUSE(kTokenInvalid, "token invalid");
         const auto rows = _store.query("SELECT 1 FROM social WHERE type = ? AND open_id = ?", {type, openId});
         return ok({{"bind", !rows.empty()}});
     });
@@ -85,7 +95,8 @@ void Service::addRoutes() {
         const std::string account = text(call.params, "account", true, 256);
         const auto id = accountId(account);
         if (!id) REFUSE(kNoAccount, "no such account");
-        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(account, text(call.params, "verifyValue", true, 32), true, call.request.remote_addr))
+            REFUSE(kWrongCode, "wrong verification code");
         // Bound to this account already (an identity without an exchange of its own binds again at each
         // sign-in): the code proves the account, so that counts as done.
         const auto holder = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?", {type, openId});
@@ -95,7 +106,7 @@ void Service::addRoutes() {
             _store.execute("INSERT OR IGNORE INTO social (type, open_id, account_id) VALUES (?, ?, ?)", {type, openId, *id}) != 1)
             REFUSE(kSocialBound, "the identity is bound to an account already");
         // The application signs in with the identity right after binding it.
-        grantSocial(type, openId);
+        grantSocial(type, openId, call.request.remote_addr);
         return ok();
     });
 
@@ -170,15 +181,18 @@ void Service::addRoutes() {
         const std::string type = text(call.params, "type", true, 16), receiver = text(call.params, "newAccount", true, 256);
         if (type != "MAIL" && type != "PHONE") throw Refusal(kBadParameter, "\"type\" must be MAIL or PHONE");
         const std::string oldCode = text(call.params, "oldVerifyValue", false, 32);
-        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode)) REFUSE(kWrongCode, "wrong verification code");
-        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
+        if (!oldCode.empty() && !checkOwnCode(call.accountId, oldCode, call.request.remote_addr))
+            REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "newVerifyValue", true, 32), true, call.request.remote_addr))
+            REFUSE(kWrongCode, "wrong verification code");
         _store.execute(type == "MAIL" ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
         return ok();
     });
     signedIn("POST", "/user/bind/auth_info", CALL {
         const std::string receiver = text(call.params, "account", true, 256);
-        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true)) REFUSE(kWrongCode, "wrong verification code");
+        if (!checkCode(receiver, text(call.params, "verifyValue", true, 32), true, call.request.remote_addr))
+            REFUSE(kWrongCode, "wrong verification code");
         const bool mail = receiver.find('@') != std::string::npos;
         _store.execute(mail ? "UPDATE accounts SET mail = ? WHERE id = ?" : "UPDATE accounts SET phone = ? WHERE id = ?",
                        {receiver, call.accountId});
@@ -206,7 +220,8 @@ void Service::addRoutes() {
         return ok();
     });
     signedIn("POST", "/v1/ums/get_modify_phone_auth_code", CALL {
-        if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true))
+        if (!checkCode(text(call.params, "account", true, 256), text(call.params, "verificationCode", true, 32), true,
+                       call.request.remote_addr))
             REFUSE(kWrongCode, "wrong verification code");
         return ok({{"authCode", randomToken(16)}});
     });
@@ -235,8 +250,18 @@ void Service::addRoutes() {
 
     // -- Device service (no prefix), all signed in --
     onDevice("/v1/ums/upload_userInfo", CALL {
-        // A token the local push service made routes the account's pushes to that phone (ShellRoutes.cpp).
-        _push.bind(call.accountId, text(call.params, "thirdToken", true, 4096));
+        // A token the local push service made routes the account's pushes to that phone (ShellRoutes.cpp). A token
+        // another account took moves only once that account's session is over (signed out, removed, expired) or
+        // when the same phone (its terminal id) signs in again; either way the answer is the same, as for a token
+        // never made, so it tells nobody whose phone it is.
+        const auto terminal = _store.query("SELECT terminal_id FROM sessions WHERE id = ?", {call.sessionId});
+        const PushRelay::Holder holder{call.accountId, call.sessionId, terminal.empty() ? std::string() : Store::text(terminal[0], 0)};
+        _push.bind(holder, text(call.params, "thirdToken", true, 4096), [&](const PushRelay::Holder& current) {
+            return (!holder.terminal.empty() && holder.terminal == current.terminal) ||
+                   _store.query("SELECT 1 FROM tokens WHERE session_id = ? AND expires > ? LIMIT 1",
+                                {current.sessionId, nowSeconds()})
+                       .empty();
+        });
         _store.execute("INSERT INTO push (account_id, app_type, phone_model, language, active) VALUES (?, ?, ?, ?, 1) "
                        "ON CONFLICT (account_id) DO UPDATE SET app_type = excluded.app_type, phone_model = "
                        "excluded.phone_model, language = excluded.language, active = 1",
@@ -258,11 +283,11 @@ void Service::addRoutes() {
         const std::string receiver = text(call.params, "account", false, 256);
         bool right = false;
         if (receiver.empty()) {
-            right = checkOwnCode(call.accountId, code);
+            right = checkOwnCode(call.accountId, code, call.request.remote_addr);
         } else {
             const auto own = _store.query("SELECT 1 FROM accounts WHERE id = ? AND (account = ? OR phone = ? OR mail = ?)",
                                           {call.accountId, receiver, receiver, receiver});
-            right = !own.empty() && checkCode(receiver, code, true);
+            right = !own.empty() && checkCode(receiver, code, true, call.request.remote_addr);
         }
         if (!right) REFUSE(kWrongCode, "wrong verification code");
         deleteAccount(call.accountId);

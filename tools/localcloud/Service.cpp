@@ -14,6 +14,7 @@
 
 #include "AccountFiles.h"
 #include "AttemptLimits.h"
+#include "CloudStreams.h"
 #include "DevicePictures.h"
 #include "DeviceServiceStore.h"
 #include "Members.h"
@@ -138,6 +139,8 @@ Service::Service(Store& store, Settings settings, bool testMode)
     addRoutes();
 }
 
+Service::~Service() = default;
+
 json Service::reply(long long code, const std::string& message, json data) {
     return json{{"code", code}, {"msg", message}, {"data", std::move(data)}};
 }
@@ -211,12 +214,18 @@ void Service::install(HTTPSServer& server, int port) {
     _baseURL = "https://localhost:" + std::to_string(port);
     _push.setArrivalHook([this] { _server->wake(); });
     // Before the body is read: a length that is not plain digits, or a head holding a NUL, is refused and the
-    // connection closed (what follows it on the connection cannot be told apart from a next request).
+    // connection closed (what follows it on the connection cannot be told apart from a next request). So are
+    // two lengths that differ and a length beside a transfer coding: a proxy in front may have read the body by
+    // the other one.
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         bool plain = true;
-        for (auto [it, end] = request.headers.equal_range("Content-Length"); it != end; ++it)
+        const std::string* length = nullptr;
+        for (auto [it, end] = request.headers.equal_range("Content-Length"); it != end; ++it) {
             plain = plain && !it->second.empty() && it->second.size() <= 18 &&
-                    it->second.find_first_not_of("0123456789") == std::string::npos;
+                    it->second.find_first_not_of("0123456789") == std::string::npos && (!length || *length == it->second);
+            length = &it->second;
+        }
+        if (length && request.has_header("Transfer-Encoding")) plain = false;
         if (plain && !HTTPSServer::headHadNul()) return httplib::Server::HandlerResponse::Unhandled;
         HTTPSServer::closeAfterReply();
         response.status = 400;

@@ -20,10 +20,13 @@
 // with "remainAttemptCount". A code checked right ("/check_verify_code") is replaced by a random confirmation in
 // its reply's "verifyValue", which the reset, the registration and the binding then take; a number signing in
 // by code for the first time is registered then, without a password. Limits (AttemptLimits, in memory): 6
-// codes a receiver and 60 a client address in 10 minutes, then 2230; 10 wrong codes of a receiver over all its
-// codes lock its checks for 15 minutes (2230). A social sign-in ("SOCIAL") signs in only an identity that
-// WeChat's exchange or a binding by code ("/user/bind_social_type") vouched for in the last 10 minutes, once;
-// otherwise 2240; "/user/check_social_type" answers only a session or such an identity (else 2302). Password
+// codes a receiver and 60 a client address in 10 minutes, then 2230; 10 wrong codes of a receiver from one client
+// address over all its codes lock that client's checks of it for 15 minutes (2230; the owner's phone still checks
+// its codes). A social sign-in ("SOCIAL") signs in only an identity that WeChat's exchange or a binding by code
+// ("/user/bind_social_type") vouched for in the last 10 minutes to the same client address, once (a ticket the
+// sign-in or a registration spends; the application's requests carry no ticket of their own, so the service keeps
+// it for the address); otherwise 2240. A registration binds only identities with such a ticket (else 2234, and
+// nothing is stored); "/user/check_social_type" answers only a session or such an identity (else 2302). Password
 // hashes (scrypt N 16384, r 8, p 1, a 16-byte salt, compared in constant time) run at most one a core at a
 // time; past 224 waiting a sign-in is refused at once with HTTP 503.
 //
@@ -36,7 +39,8 @@
 // Test mode: "/__control/" forces a reply by the end of the path (a code, no code, an HTTP status, a body, a
 // delay, a dropped connection, for a number of times), holds every request to a path until released (a minute
 // at most), resets, gives the record of the newest 2000 requests (64 MiB of bodies at most), and sets the
-// hashing queue's limit, token lifetimes, expiry of every access token, the last code sent to a receiver,
+// hashing queue's limit, token and cloud-address lifetimes, the caps on cloud recordings' streams (and tells how
+// many are sent), expiry of every access token, the last code sent to a receiver,
 // accounts, simulated devices, their channels and faults, what the service publishes and an account's state.
 // Without test mode those paths are 404 and nothing is recorded.
 
@@ -51,6 +55,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,6 +71,7 @@
 namespace LocalCloud {
 
 class AlarmStore;
+class CloudStreams;
 class DeviceCommands;
 class DeviceServiceStore;
 class WorldDevices;
@@ -82,6 +88,7 @@ inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privac
 class Service {
 public:
     Service(Store& store, Settings settings, bool testMode);
+    ~Service();
 
     // The device listener whose devices and faults the control paths change (and prepare() makes demo ones in).
     void setDevices(DeviceServer* devices) { _devices = devices; }
@@ -93,6 +100,8 @@ public:
     void install(HTTPSServer& server, int port);
     // Counts the TCP connections the server accepts.
     void connectionAccepted() { ++_connectionsOpened; }
+    // Ends the cloud recordings being sent, whose connections the server let go of (before the server goes).
+    void stopStreams();
 
 private:
     using json = nlohmann::json;
@@ -148,8 +157,10 @@ private:
     // The relay's answer for a camera in set-up mode reached over its own hotspot (RelayRoutes.cpp).
     json hotspotAnswer(const DeviceRow& camera, const std::string& user, const std::string& password,
                        const std::string& commandText, DeviceServiceStore& tables, DeviceCommands& commands);
-    // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp).
+    // The cloud's recordings by a minted address (deviceservice/PlaybackRoutes.cpp); the control path of their
+    // caps ({"perAddress", "perAccount", "perDevice", "total"}, each optional) and the streams being sent.
     void cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response);
+    json cloudStreamsControl(const json& params, bool change);
     // The alarm messages and their pictures (alarms/AlarmRoutes.cpp).
     void addAlarmRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     // Alarm records and clips (alarms/AlarmClipRoutes.cpp); a raised alarm's recording on its device.
@@ -186,20 +197,21 @@ private:
     // Verification codes: stored hashed; the last one sent to a receiver is kept in memory in test mode.
     // Sends are limited per receiver and per client (`client`: its address), refused with 2230 past that.
     std::string sendCode(const std::string& receiver, const std::string& type, const std::string& client);
-    // Whether the code is the receiver's live one. Wrong codes count for the receiver over all its codes;
-    // too many lock its checks for a while (Refusal 2230).
-    bool checkCode(const std::string& receiver, const std::string& code, bool consume);
+    // Whether the code is the receiver's live one. Wrong codes count for the receiver and the client over all its
+    // codes; too many lock that client's checks of the receiver for a while (Refusal 2230).
+    bool checkCode(const std::string& receiver, const std::string& code, bool consume, const std::string& client);
     // After a code checked right: the code is replaced by a random confirmation (same lifetime, tries anew),
     // which the reset, the registration and the binding then take as the verification value.
     std::string confirmCode(const std::string& receiver);
     // Checks and spends a code sent to the account's own name, bound phone or bound mail.
-    bool checkOwnCode(long long accountId, const std::string& code);
+    bool checkOwnCode(long long accountId, const std::string& code, const std::string& client);
 
     // Social identities that may sign in for a while: vouched for by WeChat's exchange (its secret checked)
-    // or by a binding proven with the account's code. A sign-in spends the grant.
-    void grantSocial(const std::string& type, const std::string& openId);
-    bool hasSocialGrant(const std::string& type, const std::string& openId);
-    void spendSocialGrant(const std::string& type, const std::string& openId);
+    // or by a binding proven with the account's code, each to the client (its address) that asked. A sign-in
+    // or a registration spends the ticket; another client's tickets are no proof.
+    void grantSocial(const std::string& type, const std::string& openId, const std::string& client);
+    bool hasSocialGrant(const std::string& type, const std::string& openId, const std::string& client);
+    void spendSocialGrant(const std::string& type, const std::string& openId, const std::string& client);
 
     // Accounts.
     long long createAccount(const std::string& account, const std::string& password);
@@ -241,12 +253,16 @@ private:
     AttemptLimits _loginFailures;        // by account id and client address
     AttemptLimits _codeSendsToReceiver;  // by receiver
     AttemptLimits _codeSendsFromClient;  // by client address
-    AttemptLimits _codeFailures;         // by receiver
+    AttemptLimits _codeFailures;         // by receiver and client address
     std::mutex _grantsMutex;
-    std::map<std::pair<std::string, std::string>, double> _socialGrants;  // (type, open id) -> until
+    // (type, open id, client address) -> until
+    std::map<std::tuple<std::string, std::string, std::string>, double> _socialGrants;
     std::atomic<long long> _accessLifetime;
     std::atomic<long long> _refreshLifetime;
-    std::atomic<long long> _recordAddressLifetime{2 * 3600};  // seconds a minted cloud address plays
+    // Cloud recordings' addresses: a minute to their first read (the pages read one at once), then good while
+    // read and for ten minutes after each read (a paused player lets its stream go and reads again).
+    std::atomic<long long> _recordAddressLifetime{60};
+    std::atomic<long long> _recordAddressIdle{600};
     std::atomic<int> _connectionsOpened{0};
     std::vector<std::string> _prefixes;
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
@@ -271,6 +287,9 @@ private:
     std::map<std::string, int> _connectionNumbers;
     int _connectionsNumbered = 0;
     std::map<std::string, std::string> _lastCodes;
+
+    // The cloud recordings being read (deviceservice/PlaybackRoutes.cpp), last: its streams end first.
+    std::unique_ptr<CloudStreams> _cloudStreams;
 };
 
 }  // namespace LocalCloud

@@ -116,7 +116,7 @@ json Service::login(Call& call) {
         _loginFailures.clear(key);
     } else if (grant == "VERIFY_CODE") {
         const std::string account = text(p, "account", true), code = text(p, "authValue", true);
-        if (!checkCode(account, code, true)) return reply(kWrongCode, "wrong verification code");
+        if (!checkCode(account, code, true, call.request.remote_addr)) return reply(kWrongCode, "wrong verification code");
         // A number signing in by code for the first time is registered then, without a password.
         auto found = accountId(account);
         if (!found) {
@@ -127,12 +127,14 @@ json Service::login(Call& call) {
         id = *found;
     } else if (grant == "SOCIAL") {
         const std::string type = text(p, "socialType", true, 16), openId = text(p, "authValue", true, 256);
-        // A bare identity proves nothing: only one that WeChat's exchange or a binding by code just vouched for
-        // signs in. Without that the answer is the unbound one, so it tells nobody whether the identity is bound.
-        if (!hasSocialGrant(type, openId)) return reply(kSocialUnbound, "no account is bound to this identity");
+        // A bare identity proves nothing: only one that WeChat's exchange or a binding by code just vouched for to
+        // this client signs in. Without that the answer is the unbound one, so it tells nobody whether the identity
+        // is bound. An unbound identity keeps its ticket for the registration or binding that follows.
+        const std::string& client = call.request.remote_addr;
+        if (!hasSocialGrant(type, openId, client)) return reply(kSocialUnbound, "no account is bound to this identity");
         const auto rows = _store.query("SELECT account_id FROM social WHERE type = ? AND open_id = ?", {type, openId});
         if (rows.empty()) return reply(kSocialUnbound, "no account is bound to this identity");
-        spendSocialGrant(type, openId);
+        spendSocialGrant(type, openId, client);
         id = Store::integer(rows[0], 0);
     } else {
         throw Refusal(kBadParameter, "\"grantType\" is not PASSWORD, VERIFY_CODE or SOCIAL");
@@ -166,17 +168,21 @@ std::string Service::sendCode(const std::string& receiver, const std::string& ty
     return code;
 }
 
-bool Service::checkCode(const std::string& receiver, const std::string& code, bool consume) {
-    if (_codeFailures.lockedFor(receiver))
+bool Service::checkCode(const std::string& receiver, const std::string& code, bool consume, const std::string& client) {
+    // Failures count per receiver and client: a stranger's guesses lock the stranger out, not the owner's phone.
+    // The guesses at one receiver stay bounded for all clients together by each code's own tries and the sends
+    // a receiver is allowed.
+    const std::string key = receiver + "\n" + client;
+    if (_codeFailures.lockedFor(key))
         throw Refusal(kTooManyAttempts, "too many wrong codes: try again later");
     const auto rows = _store.query("SELECT code_hash, expires, attempts FROM verify_codes WHERE receiver = ?", {receiver});
     if (rows.empty() || Store::real(rows[0], 1) <= wallClockSeconds() || Store::integer(rows[0], 2) >= kCodeAttempts) return false;
     if (!constantTimeEqual(sha256Hex(receiver + "\n" + code), Store::text(rows[0], 0))) {
         _store.execute("UPDATE verify_codes SET attempts = attempts + 1 WHERE receiver = ?", {receiver});
-        _codeFailures.count(receiver);
+        _codeFailures.count(key);
         return false;
     }
-    _codeFailures.clear(receiver);
+    _codeFailures.clear(key);
     if (consume) _store.execute("DELETE FROM verify_codes WHERE receiver = ?", {receiver});
     return true;
 }
@@ -188,7 +194,7 @@ std::string Service::confirmCode(const std::string& receiver) {
     return confirmation;
 }
 
-bool Service::checkOwnCode(long long accountId, const std::string& code) {
+bool Service::checkOwnCode(long long accountId, const std::string& code, const std::string& client) {
     const auto rows = _store.query("SELECT account, phone, mail FROM accounts WHERE id = ?", {accountId});
     if (rows.empty()) return false;
     // The code may have gone to the account's name, its bound phone or its bound mail.
@@ -199,31 +205,31 @@ bool Service::checkOwnCode(long long accountId, const std::string& code) {
             receivers.push_back(receiver);
     }
     for (const auto& receiver : receivers)
-        if (checkCode(receiver, code, true)) return true;
+        if (checkCode(receiver, code, true, client)) return true;
     return false;
 }
 
 // ---- Social identities ----
 
-void Service::grantSocial(const std::string& type, const std::string& openId) {
+void Service::grantSocial(const std::string& type, const std::string& openId, const std::string& client) {
     std::lock_guard lock(_grantsMutex);
     const double time = wallClockSeconds();
     if (_socialGrants.size() >= kSocialGrantLimit)
         for (auto it = _socialGrants.begin(); it != _socialGrants.end();)
             it = it->second <= time ? _socialGrants.erase(it) : std::next(it);
     if (_socialGrants.size() >= kSocialGrantLimit) _socialGrants.erase(_socialGrants.begin());
-    _socialGrants[{type, openId}] = time + kSocialGrantLifetime;
+    _socialGrants[{type, openId, client}] = time + kSocialGrantLifetime;
 }
 
-bool Service::hasSocialGrant(const std::string& type, const std::string& openId) {
+bool Service::hasSocialGrant(const std::string& type, const std::string& openId, const std::string& client) {
     std::lock_guard lock(_grantsMutex);
-    const auto found = _socialGrants.find({type, openId});
+    const auto found = _socialGrants.find({type, openId, client});
     return found != _socialGrants.end() && found->second > wallClockSeconds();
 }
 
-void Service::spendSocialGrant(const std::string& type, const std::string& openId) {
+void Service::spendSocialGrant(const std::string& type, const std::string& openId, const std::string& client) {
     std::lock_guard lock(_grantsMutex);
-    _socialGrants.erase({type, openId});
+    _socialGrants.erase({type, openId, client});
 }
 
 // ---- Accounts ----

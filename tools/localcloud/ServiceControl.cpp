@@ -160,6 +160,15 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = ok();
         } else if (get && what == "connections") {
             answer = ok({{"opened", _connectionsOpened.load()}});
+        } else if ((get || post) && what == "cloud_streams") {
+            answer = cloudStreamsControl(params, post);
+        } else if (post && what == "silent_connections") {
+            // How many connections may be open without having begun a request, and for how long.
+            const long long limit = integer(params, "limit", 1024), silenceMs = integer(params, "silenceMs", 5'000);
+            if (limit < 1 || limit > 100'000 || silenceMs < 10 || silenceMs > 600'000)
+                throw Refusal(kBadParameter, "\"limit\" or \"silenceMs\" is out of range");
+            if (_server) _server->setSilentLimits(size_t(limit), std::chrono::milliseconds(silenceMs));
+            answer = ok();
         } else if (post && what == "raise_alarm") {
             const auto owner = accountId(text(params, "account", false, 128).empty() ? _settings.demoAccount
                                                                                     : text(params, "account", false, 128));
@@ -168,12 +177,16 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
         } else if (post && what == "token_lifetimes") {
             const long long access = integer(params, "accessTokenExpire", _accessLifetime);
             const long long refresh = integer(params, "refreshTokenExpire", _refreshLifetime);
-            // And how long the cloud recordings' addresses minted from now on play.
+            // And how long the cloud recordings' addresses minted from now on wait for their first read, and
+            // how long an address stays good after a read.
             const long long record = integer(params, "recordAddressExpire", _recordAddressLifetime);
-            if (access < 0 || refresh < 0 || record < 0) throw Refusal(kBadParameter, "a lifetime is negative");
+            const long long recordIdle = integer(params, "recordAddressIdle", _recordAddressIdle);
+            if (access < 0 || refresh < 0 || record < 0 || recordIdle < 0)
+                throw Refusal(kBadParameter, "a lifetime is negative");
             _accessLifetime = access;
             _refreshLifetime = refresh;
             _recordAddressLifetime = record;
+            _recordAddressIdle = recordIdle;
             answer = ok();
         } else if (post && what == "expire_tokens") {
             _store.execute("UPDATE tokens SET expires = ? WHERE kind = 'access' AND expires > ?", {wallClockSeconds() - 1, wallClockSeconds() - 1});

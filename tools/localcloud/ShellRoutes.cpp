@@ -75,8 +75,9 @@ void Service::addShellRoutes() {
         if (member("grant_type") != "authorization_code") return refuse(40002, "invalid grant_type");
         if (code.empty() || code.size() > 256) return refuse(40029, "invalid code");
         const std::string openId = "wx" + sha256Hex(member("appid") + "\n" + code).substr(0, 26);
-        // The application signs in with this identity next: the exchange vouches for it.
-        grantSocial("WX", openId);
+        // The application signs in with this identity next: the exchange vouches for it, to this client only
+        // (a ticket the sign-in or a registration spends; the reply the application reads has no member for one).
+        grantSocial("WX", openId, call.request.remote_addr);
         return json{{"access_token", randomToken(16)}, {"expires_in", 7200}, {"refresh_token", randomToken(16)},
                     {"openid", openId},
                     {"scope", "snsapi_userinfo"}};

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     // Password hashes take 16 MiB each: always from their own mappings, so each is given back when freed
     // (glibc would otherwise raise its threshold and keep them in the workers' heaps).
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // A few heaps for all threads: with one a worker (256 of them), what a burst of requests freed stays in the
+    // heaps of the workers that served it instead of serving the next requests.
+    mallopt(M_ARENA_MAX, 4);
 
     std::string home;
     int port = -1;
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
     std::printf("localcloud devices on %d\n", devicePort);
     std::fflush(stdout);
     server.listen_after_bind();
+    // Cloud recordings hold connections the server let go of: they end before it goes.
+    service.stopStreams();
     store.close();
     return 0;
 }

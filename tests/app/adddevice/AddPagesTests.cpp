@@ -165,14 +165,22 @@ TEST_F(AddPagesTest, TheCredentialsPageChecksTheUserAndAddsWithWhatWasTyped) {
     }
     EXPECT_EQ(sentTo("/v1/udms/device/add"), 0u);
     page->row(202)->textField->setText("owner");
+    // An empty password goes as the empty text; the camera has its own, so the service refuses it.
+    clearHud();
     page->row(203)->textField->setText("");
+    page->addButtonClick();
+    ASSERT_TRUE(waitFor([&] { return sentTo("/v1/udms/device/add") == 1 && hudText() == localized("device_code_error"); }, 20));
+    EXPECT_EQ(navigation->topViewController(), page);
+    clearHud();
+    page->row(203)->textField->setText(kWorldCameraPassword);
     page->addButtonClick();
     ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SAAddSuccessVC>(navigation->topViewController()) != nullptr; }, 20));
     const auto bodies = bodiesTo("/v1/udms/device/add");
-    ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0]["deviceUser"].stringValue(), "owner");
+    ASSERT_EQ(bodies.size(), 2u);
     ASSERT_TRUE(bodies[0]["devicePassword"].isString());
     EXPECT_EQ(bodies[0]["devicePassword"].stringValue(), "");
+    EXPECT_EQ(bodies[1]["deviceUser"].stringValue(), "owner");
+    EXPECT_EQ(bodies[1]["devicePassword"].stringValue(), kWorldCameraPassword);
     EXPECT_EQ(std::dynamic_pointer_cast<SAAddSuccessVC>(navigation->topViewController())->deviceSn, kWorldCamera);
 }
 

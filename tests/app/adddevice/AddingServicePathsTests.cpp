@@ -116,11 +116,11 @@ TEST_F(AddingServicePathsTest, TheAddAnswersTheCodesOfItsTable) {
 
 TEST_F(AddingServicePathsTest, TheLoginGivenWithAnAddIsHandedBackAndFollowsAPasswordChange) {
     const PlistValue added = ask(H::deviceAddWithParame, NSDictionary{{"deviceSn", kWorldRecorder}, {"accessProtocol", "REDERIRE1"},
-                                                                    {"deviceUser", "abc"}, {"devicePassword", "typed-pass-1"}});
+                                                                    {"deviceUser", "abc"}, {"devicePassword", kWorldRecorderPassword}});
     ASSERT_EQ(code(added), 1000) << added.description();
     PlistValue device = listed(kWorldRecorder);
     EXPECT_EQ(device["deviceUser"].stringValue(), "abc");
-    EXPECT_EQ(device["devicePwd"].stringValue(), "typed-pass-1");
+    EXPECT_EQ(device["devicePwd"].stringValue(), kWorldRecorderPassword);
     EXPECT_EQ(device["channelList"].count(), 4u);
 
     auto model = NSNew<SADeviceBaseModel>();
@@ -134,7 +134,7 @@ TEST_F(AddingServicePathsTest, TheLoginGivenWithAnAddIsHandedBackAndFollowsAPass
 
 TEST_F(AddingServicePathsTest, TheStoreKeepsNoAddedPasswordInTheClear) {
     ASSERT_EQ(code(ask(H::deviceAddWithParame, NSDictionary{{"deviceSn", kWorldCamera}, {"accessProtocol", "ROROZEDA2"},
-                                                            {"deviceUser", "admin"}, {"devicePassword", "Very-Plain-Secret-77"}})),
+                                                            {"deviceUser", "admin"}, {"devicePassword", kWorldCameraPassword}})),
               1000);
     std::string everything;
     for (const char* name : {"/cloud.sqlite", "/cloud.sqlite-wal"}) {
@@ -145,8 +145,8 @@ TEST_F(AddingServicePathsTest, TheStoreKeepsNoAddedPasswordInTheClear) {
         std::fclose(file);
     }
     ASSERT_FALSE(everything.empty());
-    EXPECT_EQ(everything.find("Very-Plain-Secret-77"), std::string::npos);
-    EXPECT_EQ(listed(kWorldCamera)["devicePwd"].stringValue(), "Very-Plain-Secret-77");
+    EXPECT_EQ(everything.find(kWorldCameraPassword), std::string::npos);
+    EXPECT_EQ(listed(kWorldCamera)["devicePwd"].stringValue(), kWorldCameraPassword);
 }
 
 TEST_F(AddingServicePathsTest, TheRenameOfAnOfflineDeviceAnswers3004) {

@@ -219,7 +219,7 @@ TEST_F(SADeviceAddHelperTest, TheRequestLogOfAnAddHoldsNoPassword) {
     NSUserDefaults::standardUserDefaults()->setBool(true, "accountCenterLOG");
     helper->deviceSn = kWorldCamera;
     helper->accessProtocol = "ROROZEDA2";
-    helper->setDevicePassword("Logged-Never-55");
+    helper->setDevicePassword(kWorldCameraPassword);
     EXPECT_EQ(add(), SADeviceAddAdded);
     NSUserDefaults::standardUserDefaults()->setBool(false, "accountCenterLOG");
     std::string logged;
@@ -233,7 +233,7 @@ TEST_F(SADeviceAddHelperTest, TheRequestLogOfAnAddHoldsNoPassword) {
             logged += text.str();
         }
     EXPECT_NE(logged.find(kWorldCamera), std::string::npos);
-    EXPECT_EQ(logged.find("Logged-Never-55"), std::string::npos);
+    EXPECT_EQ(logged.find(kWorldCameraPassword), std::string::npos);
 }
 
 TEST_F(SADeviceAddHelperTest, ATransportFailureStops) {

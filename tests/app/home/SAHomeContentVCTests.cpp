@@ -451,7 +451,7 @@ TEST_F(SAHomeContentVCTest, ADeletedDeviceLeavesTheListAndItsPreConnection) {
         cloud->addWorldDevice({added, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
         Answers answers;
         SAHomeModuleRequest::deviceAddWithParame(
-            {{"deviceSn", added}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
+            {{"deviceSn", added}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", "world-pass-1"}},
             answers.success(), answers.fail());
         ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
         ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
@@ -708,7 +708,7 @@ TEST_F(SAHomeContentVCTest, ConfirmingDeletesTheDevice) {
     cloud->addWorldDevice({serial, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
     Answers answers;
     SAHomeModuleRequest::deviceAddWithParame(
-        {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}},
+        {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", "world-pass-1"}},
         answers.success(), answers.fail());
     ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
     cloud->reset();

@@ -282,7 +282,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          fixed({{"deviceSn", added},
                 {"accessProtocol", "REDERIRE1"},
                 {"deviceUser", "admin"},
-                {"devicePassword", "walk-pass-1"}}),
+                {"devicePassword", "world-pass-1"}}),
          {"deviceSn"}},
         {"device rename",
          H::editDeviceNameWithParame,
@@ -795,7 +795,7 @@ TEST_F(DeviceTablesTest, ADeviceAddedShowsInTheListUnderItsNewNameUntilItIsDelet
     const std::string serial = "NBVSTATE0001";
     auto answer =
         send(SAHomeModuleRequest::deviceAddWithParame,
-             {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", ""}});
+             {{"deviceSn", serial}, {"accessProtocol", "ROROZEDA2"}, {"deviceUser", "admin"}, {"devicePassword", "world-pass-1"}});
     ASSERT_EQ(answer["code"].integerValue(), 1000) << answer.description();
     PlistValue device = listed(deviceList(), serial);
     ASSERT_FALSE(device.isNull());

@@ -77,6 +77,9 @@ TEST(HostScriptParse, RejectsABadLineNamingIt) {
         {"swipe sideways", "line 1: swipe needs left, right, up or down"},
         {"type", "line 1: type needs a text"},
         {"type-env", "line 1: type-env needs a text"},
+        {"delete", "line 1: delete needs a count (1 to 256)"},
+        {"delete 0", "line 1: delete needs a count (1 to 256)"},
+        {"delete 3x", "line 1: delete needs a count (1 to 256)"},
         {"wait-for", "line 1: wait-for needs a text"},
         {"#\nturn twice", "line 2: turn takes nothing after it"},
         {"picture", "line 1: picture needs a file name"},
@@ -250,9 +253,15 @@ TEST_F(HostScriptTest, TypesIntoTheFocusedFieldAndTheEnvironmentsValue) {
     ::unsetenv("HOST_SCRIPT_TEST_SECRET");
     EXPECT_EQ(script->error(), "");
     EXPECT_EQ(field->text(), "me@example.coms3cret!");
+    // A filled-in text taken back key by key; more presses than characters leave it empty.
+    EXPECT_EQ(run("delete 7\ntype !\n")->error(), "");
+    EXPECT_EQ(field->text(), "me@example.com!");
+    EXPECT_EQ(run("delete 256\n")->error(), "");
+    EXPECT_EQ(field->text(), "");
 
     field->resignFirstResponder();
     EXPECT_EQ(run("type more\n")->error(), "line 1: no text field has the focus");
+    EXPECT_EQ(run("delete 1\n")->error(), "line 1: no text field has the focus");
     field->becomeFirstResponder();
     EXPECT_EQ(run("type-env HOST_SCRIPT_TEST_UNSET\n")->error(), "line 1: the environment has no HOST_SCRIPT_TEST_UNSET");
 }

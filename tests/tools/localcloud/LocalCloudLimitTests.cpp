@@ -123,12 +123,14 @@ TEST_F(LocalCloudLimitTest, ABareOpenIdNeverSignsInAndBindingsAreToldOnlyWithPro
     EXPECT_EQ(socialLogin("QQ", "qq-" + openId).code(), 2240);
 }
 
-// A length that is not plain digits, or a head holding a NUL byte, is refused with 400 and its connection closed.
+// A length that is not plain digits, two lengths that differ, a length beside a transfer coding, or a head holding
+// a NUL byte, is refused with 400 and its connection closed.
 TEST_F(LocalCloudLimitTest, LenientLengthsAndNulBytesInAHeadAreRefused) {
     struct Case {
         const char* name;
         std::string extraHeader;
         int status;
+        std::string body = "{}";
     };
     const Case cases[] = {
         {"a plain length", "Content-Length: 2\r\nConnection: close\r\n", 200},
@@ -136,12 +138,18 @@ TEST_F(LocalCloudLimitTest, LenientLengthsAndNulBytesInAHeadAreRefused) {
         {"a hexadecimal length", "Content-Length: 0x10\r\n", 400},
         {"a signed length", "Content-Length: +2\r\n", 400},
         {"a NUL inside a value", std::string("Content-Length: 2\r\nX-Note: a\0b\r\n", 32), 400},
+        {"two lengths that agree", "Content-Length: 2\r\nContent-Length: 2\r\nConnection: close\r\n", 200},
+        {"two lengths that differ", "Content-Length: 2\r\nContent-Length: 12\r\n", 400},
+        {"a chunked body", "Transfer-Encoding: chunked\r\nConnection: close\r\n", 200, "2\r\n{}\r\n0\r\n\r\n"},
+        // Both readings of this body are whole requests: 12 bytes, or one chunk of "{}".
+        {"a length beside a chunked body", "Content-Length: 12\r\nTransfer-Encoding: chunked\r\n", 400,
+         "2\r\n{}\r\n0\r\n\r\n"},
     };
     for (const auto& c : cases) {
         TLSClient raw(cloud);
         ASSERT_TRUE(raw.connected()) << c.name;
         ASSERT_TRUE(raw.send("POST /v1/ums/get_adList HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n" +
-                             c.extraHeader + "\r\n{}"))
+                             c.extraHeader + "\r\n" + c.body))
             << c.name;
         const std::string answer = raw.read(std::chrono::seconds(5));
         EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << ": " << answer;

@@ -175,8 +175,9 @@ TEST_F(LocalCloudShareTest, AReceiverGetsEachOperationOnlyWithItsRight) {
         {"view", "/v1/udms/device/media/get_qmv_realtime_url", {{"deviceChannels", json::array({channel})}}},
         {"view", "/v1/udms/device/control_stream_snapshot", channel},
         {"voice", "/v1/udms/device/media/get_voice_url", channel},
-        {"ptz", "/v1/udms/ptz/get_control_token", channel},
+        // The move before the token: the owner's token then keeps the head from the receiver (3040).
         {"ptz", "/v1/udms/trans_cmd", with({{"data", R"({"method":"ptz_move_start","param":{"panLeft":1}})"}})},
+        {"ptz", "/v1/udms/ptz/get_control_token", channel},
         {"localRecord", "/v1/udms/device/media/get_record_mask", with({{"year", 2026}, {"month", 12}})},
         {"localRecord", "/v1/udms/device/media/get_record_list",
          with({{"startTime", "20261201000000"}, {"endTime", "20261201235959"}})},

@@ -25,12 +25,13 @@ protected:
     }
     static NimbravaTest::LocalCloud& cloud() { return *_shared; }
 
-    // A new account, signed in: its access token.
-    std::string signedInAccount() {
+    // A new account, signed in (on a phone of its own unless `terminal` names one): its access token.
+    std::string signedInAccount(const std::string& terminal = {}) {
         static int serial = 0;
         const std::string name = "push" + std::to_string(++serial) + "-" + std::to_string(getpid()) + "@example.test";
         cloud().setAccount(name, "Secret-Pass-1");
-        const std::string token = client.signIn(name, "Secret-Pass-1", "phone-" + std::to_string(serial));
+        const std::string token =
+            client.signIn(name, "Secret-Pass-1", terminal.empty() ? "phone-" + std::to_string(serial) : terminal);
         EXPECT_FALSE(token.empty());
         return token;
     }
@@ -136,7 +137,7 @@ TEST_F(LocalCloudShellTest, ATokenTheServiceNeverMadeGetsNothing) {
 
 TEST_F(LocalCloudShellTest, SignOutAndAnotherAccountOnThePhoneStopTheFirstAccountsPushes) {
     const std::string deviceToken = registerPhone();
-    const std::string first = signedInAccount(), second = signedInAccount();
+    const std::string first = signedInAccount("one-phone"), second = signedInAccount("one-phone");
     ASSERT_EQ(upload(first, deviceToken).code(), 1000);
     ASSERT_EQ(upload(second, deviceToken).code(), 1000);
     EXPECT_EQ(send(first, kAlarm).code(), 1002);

@@ -20,6 +20,23 @@
 
 namespace NimbravaTest {
 
+// A TCP connection to the instance from `source` (a 127.0.0.0/8 address); -1 when it could not be made.
+inline int connectFrom(const LocalCloud& cloud, const std::string& source) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(uint16_t(cloud.port()));
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+        return socket;
+    if (socket >= 0) ::close(socket);
+    return -1;
+}
+
 class TLSClient {
 public:
     // Connects from `source` (a 127.0.0.0/8 address) and completes the handshake, verifying the instance's CA;
@@ -27,20 +44,11 @@ public:
     TLSClient(const LocalCloud& cloud, const std::string& source = "127.0.0.1") {
         // Writing to a connection the server closed is what these tests do: a failed write, not a signal.
         std::signal(SIGPIPE, SIG_IGN);
-        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(uint16_t(cloud.port()));
+        _socket = connectFrom(cloud, source);
+        if (_socket < 0) return;
         timeval patience{10, 0};
         ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         ::setsockopt(_socket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
-        if (::bind(_socket, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            ::connect(_socket, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-            return;
         _context = SSL_CTX_new(TLS_client_method());
         SSL_CTX_load_verify_locations(_context, cloud.caFile().c_str(), nullptr);
         SSL_CTX_set_verify(_context, SSL_VERIFY_PEER, nullptr);

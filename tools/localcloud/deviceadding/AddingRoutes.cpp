@@ -89,9 +89,15 @@ void Service::addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables)
         const auto found = world->find(serial);
         if (!found || found->state == "UNREGISTERED") REFUSE(kUnknownDeviceCode, "no such device");
         if (found->state != "ONLINE") REFUSE(kDeviceOfflineCode, "the device is offline");
-        // A cloud device proves itself by its label's code; any other is reached with the login the user gave.
+        // Whoever binds a device proves they hold it: a cloud device by its label's code, any other by its own
+        // password, the one its stream port takes. A wrong proof and a client locked out of the device after too
+        // many both answer 3005, the add's one answer for a device that did not take what was given.
         const bool byCode = protocol == "PUBLICCLOUD" || protocol == "GB";
-        if (byCode && !world->codeRight(serial, code)) REFUSE(kWrongValidateCode, "wrong verification code");
+        const auto proof = byCode ? world->proveByCode(serial, code, call.request.remote_addr)
+                                  : world->proveByPassword(serial, password, call.request.remote_addr);
+        if (proof == WorldDevices::Proof::Locked) REFUSE(kWrongValidateCode, "too many wrong tries: try again later");
+        if (proof != WorldDevices::Proof::Right)
+            REFUSE(kWrongValidateCode, byCode ? "wrong verification code" : "wrong device password");
         if (user.empty()) user = "admin";
         if (!_devices) REFUSE(500, "no device store");
         // A cloud device's stream login is the service's own; the device takes it with the binding.

@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "Secrets.h"
@@ -45,6 +46,11 @@ constexpr const char* kWorldColumns =
 
 constexpr size_t kNonce = 12, kTag = 16;
 constexpr long long kWorldJoinAfterQueries = 2;
+// Wrong codes and passwords of one device from one client: 5 within 10 minutes lock that client out of binding it
+// for a minute, each later lock twice as long up to an hour. An owner who mistypes waits a minute; a guesser gets
+// about five tries an hour.
+constexpr AttemptLimits::Rule kProofRule{5, std::chrono::seconds(600), std::chrono::seconds(60), true,
+                                         std::chrono::seconds(3600)};
 
 bool valueOneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     for (const char* item : allowed)
@@ -68,6 +74,9 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 }  // namespace
 
+WorldDevices::WorldDevices(Store& store, const std::string& sealingKey)
+    : _store(store), _key(sealingKey), _proofFailures(kProofRule) {}
+
 const char* WorldDevices::schema() { return kWorldSchema; }
 
 bool WorldDevices::put(const WorldDevice& device, const std::string& code, const std::string& password,
@@ -90,7 +99,8 @@ bool WorldDevices::put(const WorldDevice& device, const std::string& code, const
                         static_cast<long long>(device.channels), device.state, device.ct, codeHash, device.ip,
                         device.wifi, passwordHash}) != 1)
         return *error = "cannot store the world device", false;
-    // Placed anew: a join under way ends (its scripted delay stays).
+    // Placed anew: a join under way ends (its scripted delay stays), and guesses at its old secrets no longer count.
+    _proofFailures.clearStartingWith(device.serial + "\n");
     _store.execute("UPDATE world_device_joins SET wifi = '', queries_left = 0 WHERE serial = ?", {device.serial});
     // The device tells its own code on its network (a LAN search): kept sealed beside the hash.
     _store.execute("DELETE FROM world_device_codes WHERE serial = ?", {device.serial});
@@ -114,11 +124,32 @@ std::optional<WorldDevice> WorldDevices::find(const std::string& serial) {
     return fromRow(rows[0]);
 }
 
-bool WorldDevices::codeRight(const std::string& serial, const std::string& code) {
-    const auto rows = _store.query("SELECT code_hash FROM world_devices WHERE serial = ?", {serial});
-    if (rows.empty()) return false;
-    const std::string hash = Store::text(rows[0], 0);
-    return hash.empty() ? code.empty() : verifyPassword(code, hash);
+WorldDevices::Proof WorldDevices::proveByCode(const std::string& serial, const std::string& code,
+                                              const std::string& client) {
+    return proven(serial, client, [&] {
+        const auto rows = _store.query("SELECT code_hash FROM world_devices WHERE serial = ?", {serial});
+        return !rows.empty() && !Store::text(rows[0], 0).empty() && verifyPassword(code, Store::text(rows[0], 0));
+    });
+}
+
+WorldDevices::Proof WorldDevices::proveByPassword(const std::string& serial, const std::string& password,
+                                                  const std::string& client) {
+    return proven(serial, client, [&] {
+        const auto rows = _store.query("SELECT password_hash FROM world_devices WHERE serial = ?", {serial});
+        if (rows.empty()) return false;
+        // Factory-fresh: it takes no login until it is activated, and whoever activates it sets the password.
+        return Store::text(rows[0], 0).empty() || verifyPassword(password, Store::text(rows[0], 0));
+    });
+}
+
+WorldDevices::Proof WorldDevices::proven(const std::string& serial, const std::string& client,
+                                         const std::function<bool()>& right) {
+    const std::string key = serial + "\n" + client;
+    // Counted before the hash is checked: concurrent guesses cannot all get in before the lock.
+    if (!_proofFailures.take(key)) return Proof::Locked;
+    if (!right()) return Proof::Wrong;
+    _proofFailures.clear(key);
+    return Proof::Right;
 }
 
 std::string WorldDevices::passwordHash(const std::string& serial) {

@@ -9,10 +9,12 @@
 // What an account typed as the device's user and password when it added it is kept for the device list and the
 // connect info to hand back: sealed (AES-256-GCM under a key of the service's), never in the clear on disk.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AttemptLimits.h"
 #include "Store.h"
 
 namespace LocalCloud {
@@ -32,13 +34,14 @@ struct WorldDevice {
 
 // Seeded at the first start: an activated cloud camera with a code, a factory-fresh second-generation camera and
 // a first-generation recorder on the network "Home", offline cloud cameras of "ct" 0, 6 and 8, and a factory-fresh
-// second-generation camera in set-up mode.
+// second-generation camera in set-up mode. The one of "ct" 6 was reset: it has no password until it is activated,
+// so the sound wave's road, whose label names no code, binds it without one.
 inline const WorldDevice kSeededWorldDevices[] = {
     {"NBV770000077", "Gate camera", "PUBLICCLOUD", "IPC", 1, "ONLINE", 7, "192.168.1.31", "Home", true},
     {"NBV800000008", "New camera", "ROROZEDA2", "IPC", 1, "ONLINE", 0, "192.168.1.32", "Home", false},
     {"NBV900000009", "Office recorder", "REDERIRE1", "NVR", 4, "ONLINE", 0, "192.168.1.33", "Home", true},
     {"NBVA0000000A", "Attic camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 0, "", "", true},
-    {"NBVB0000000B", "Garage camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 6, "", "", true},
+    {"NBVB0000000B", "Garage camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 6, "", "", false},
     {"NBVC0000000C", "Shed camera", "PUBLICCLOUD", "IPC", 1, "OFFLINE", 8, "", "", true},
     // Factory-fresh and in set-up mode: its hotspot "ZUD-A-NBVF0000000F" takes a first password.
     {"NBVF0000000F", "Porch camera", "ROROZEDA2", "IPC", 1, "OFFLINE", 0, "", "", false},
@@ -47,7 +50,7 @@ inline const WorldDevice kSeededWorldDevices[] = {
 class WorldDevices {
 public:
     // The key is the service's, read at each use (the service loads it after the routes are made).
-    WorldDevices(Store& store, const std::string& sealingKey) : _store(store), _key(sealingKey) {}
+    WorldDevices(Store& store, const std::string& sealingKey);
 
     // The tables (fixed SQL text).
     static const char* schema();
@@ -56,8 +59,13 @@ public:
     // kept hashed). False and *error for a value out of range.
     bool put(const WorldDevice& device, const std::string& code, const std::string& password, std::string* error);
     std::optional<WorldDevice> find(const std::string& serial);
-    // Whether the code is the device's own (a device without one takes none).
-    bool codeRight(const std::string& serial, const std::string& code);
+    // Whether a binding proves it holds the device: by its label's code (a device without one is proven by none)
+    // or by its own password (a factory-fresh one has none to prove). Wrong proofs count for the device and the
+    // client address that gave them; a locked client is refused without a look, the right proof too, while the
+    // owner on another phone still binds. Placing the device anew forgets its counts.
+    enum class Proof { Right, Wrong, Locked };
+    Proof proveByCode(const std::string& serial, const std::string& code, const std::string& client);
+    Proof proveByPassword(const std::string& serial, const std::string& password, const std::string& client);
     // The device's own code, as it tells it on its network; empty for none (or one kept before codes were).
     std::string code(const std::string& serial);
     // The hash of the device's own password; empty while it is factory-fresh.
@@ -91,8 +99,11 @@ private:
     std::string seal(const std::string& plain, const std::string& serial) const;
     std::optional<std::string> open(const std::string& sealed, const std::string& serial) const;
 
+    Proof proven(const std::string& serial, const std::string& client, const std::function<bool()>& right);
+
     Store& _store;
     const std::string& _key;
+    AttemptLimits _proofFailures;  // by serial and client address
 };
 
 }  // namespace LocalCloud

@@ -2,12 +2,14 @@
 // What a device connection has still to write, in order: written without blocking, and, when a pace is set, at
 // most that many bytes a second (a token bucket holding a twenty-fifth of a second's worth, at least one byte),
 // so a slow device's frames arrive late instead of all at once. The caller's loop owns the time: every call takes
-// the moment it stands for.
+// the moment it stands for. A piece may be shared with other writers (a live picture sent to every viewer), so
+// it is held, never copied; several pieces go out in one send.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,8 @@ public:
     PacedWriter(int socket, std::optional<int> bytesPerSecond, Clock::time_point now);
 
     void push(std::vector<uint8_t> bytes);
+    // A piece held as it is, perhaps by other writers too.
+    void pushShared(std::shared_ptr<const std::vector<uint8_t>> bytes);
     size_t queued() const { return _queued; }
     bool empty() const { return _queued == 0; }
     // The moment the pace lets a whole bucket (or all that is queued, when less) go; `now` or earlier when it
@@ -31,6 +35,8 @@ public:
     // Whether the socket has taken nothing for longer than `limit` while the pace let bytes go.
     bool stalled(Clock::time_point now, Clock::duration limit) const;
     size_t written() const { return _written; }
+    // Everything pushed so far, written or not.
+    size_t pushed() const { return _written + _queued; }
 
 private:
     void refill(Clock::time_point now);
@@ -40,7 +46,7 @@ private:
     double _capacity = 0;
     double _tokens = 0;
     Clock::time_point _refilled;
-    std::deque<std::vector<uint8_t>> _pieces;
+    std::deque<std::shared_ptr<const std::vector<uint8_t>>> _pieces;
     size_t _offset = 0;  // into the first piece
     size_t _queued = 0;
     size_t _written = 0;

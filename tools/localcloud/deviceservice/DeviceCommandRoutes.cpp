@@ -4,6 +4,7 @@
 
 #include "DeviceCommands.h"
 #include "DeviceServiceMembers.h"
+#include "PtzHold.h"
 
 namespace LocalCloud {
 
@@ -106,6 +107,10 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         if (how == DeviceAccess::Shared &&
             !DeviceCommands::receiverMay(command, tables->sharePermission(call.accountId, device.serial)))
             REFUSE(kNotYoursCode, "the share does not let its receiver send this command");
+        // Nor does it steer past the one who holds the head's control token.
+        if (how == DeviceAccess::Shared && DeviceCommands::steersHead(command["method"].get<std::string>()) &&
+            steeredByAnother(*tables, device.serial, channel, call.accountId))
+            REFUSE(kPtzSteeredElsewhereCode, "another user steers the head");
         const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
         const json answer = commands->answerCloudDevice(device, channel, command, faults.offline);
         return ok(DeviceCommands::replyData(answer));

@@ -98,7 +98,7 @@ void Service::addDeviceSettingsRoutes(const std::shared_ptr<DeviceServiceStore>&
         if (!device.online || (_devices && _devices->faults(device.serial).offline))
             REFUSE(kDeviceOfflineCode, "the device is offline");
         // The code is checked last: a refusal above leaves it for the corrected request.
-        if (!checkOwnCode(call.accountId, code)) REFUSE(kWrongTransferCode, "wrong verification code");
+        if (!checkOwnCode(call.accountId, code, call.request.remote_addr)) REFUSE(kWrongTransferCode, "wrong verification code");
         const bool moved = _store.transaction([&] {
             // Shares of the device end with its owner; the receiver owns it now.
             _store.execute("DELETE FROM shares WHERE serial = ?", {device.serial});

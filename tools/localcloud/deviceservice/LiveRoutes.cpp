@@ -1,9 +1,12 @@
 // The live module: live and talk addresses, the pan-tilt token and moves (recordings: PlaybackRoutes.cpp).
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "DeviceCommands.h"
 #include "DeviceServiceMembers.h"
 #include "PanTilt.h"
+#include "PtzHold.h"
 #include "PtzStore.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
@@ -41,40 +44,65 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         // Talk goes over a live connection, so its login is the live one.
         return ok(connectInfo(device, call.accountId, "view", channelOf(call.params, device), 0));
     });
-    onDevice("/v1/udms/ptz/get_control_token", TABLE {
-        const DeviceRow device = permitted(*tables, call.accountId, call.params, "ptz");
-        const int channel = channelOf(call.params, device);
-        const std::string token = randomToken(16);
-        tables->setSetting(device.serial, channel, "ptzToken", sha256Hex(token));
-        return ok({{"controlToken", token}, {"expireTime", 60}});
-    });
-    // A token is the channel's until another is taken or it is released; it never expires, so 3012 (expired)
-    // comes only from a test's script. A missing or foreign token is 3013.
-    const auto controlled = [tables](long long accountId, const json& params, bool release) {
-        const DeviceRow device = permitted(*tables, accountId, params, "ptz");
-        const int channel = channelOf(params, device);
-        if (!release) {
-            const auto given = params.find("controlToken");
-            const bool usable = given != params.end() && given->is_string() && !given->get<std::string>().empty() &&
-                                given->get<std::string>().size() <= 256;
-            if (!usable || tables->setting(device.serial, channel, "ptzToken", "") !=
-                               json(sha256Hex(given->get<std::string>())))
-                throw Refusal(kPtzTokenUnknownCode, "the control token is not the channel's");
-        }
-        if (release) tables->setSetting(device.serial, channel, "ptzToken", "");
-        return device;
+    // Every pan-tilt path asks what the relay and "trans_cmd" ask (DeviceCommands::receiverMay): the owner may
+    // all, a receiver what its share lets it send. Taking, using and releasing the token count as moves.
+    const json moveCommand = {{"method", "ptz_move_start"}};
+    const auto steering = [tables](long long accountId, const json& params, const json& command) {
+        DeviceAccess how = DeviceAccess::None;
+        const DeviceRow device = reachable(*tables, accountId, params, false, &how);
+        if (how == DeviceAccess::Shared &&
+            !DeviceCommands::receiverMay(command, tables->sharePermission(accountId, device.serial)))
+            throw Refusal(kNotYoursCode, "the share does not let its receiver do this with the head");
+        return std::pair{device, how};
     };
+    // The owner takes the token from a receiver; otherwise whoever holds it keeps it until released, or until
+    // its hold lapses unused: another account is told 3040. The account's own sessions take it from each other.
+    onDevice("/v1/udms/ptz/get_control_token", TABLE {
+        const auto [device, how] = steering(call.accountId, call.params, moveCommand);
+        const int channel = channelOf(call.params, device);
+        const std::lock_guard<std::mutex> turn(ptzHoldTurn());
+        const auto held = ptzHold(*tables, device.serial, channel);
+        if (held && held->accountId != call.accountId && how != DeviceAccess::Owner &&
+            !ptzHoldLapsed(*tables, device.serial, channel, *held))
+            REFUSE(kPtzSteeredElsewhereCode, "another user steers the head");
+        const std::string token = randomToken(16);
+        keepPtzHold(*tables, device.serial, channel, PtzHold{sha256Hex(token), call.accountId, call.sessionId, secondsNow()});
+        return ok({{"controlToken", token}, {"expireTime", kPtzTokenExpireSeconds}});
+    });
+    // A token is the channel's until another is taken or it is released; for its holder it never expires, so
+    // 3012 (expired) comes only from a test's script. A missing or foreign token is 3013. A use renews the hold.
+    const auto controlled = [tables](const DeviceRow& device, int channel, const json& params) {
+        const std::lock_guard<std::mutex> turn(ptzHoldTurn());
+        auto held = ptzHold(*tables, device.serial, channel);
+        if (!holdsToken(held, params.value("controlToken", json())))
+            throw Refusal(kPtzTokenUnknownCode, "the control token is not the channel's");
+        held->usedAt = secondsNow();
+        keepPtzHold(*tables, device.serial, channel, held);
+    };
+    // A release names the token it releases: in "controlToken", or (as the application sends it, with the channel
+    // alone) as the one its own session took. Nothing held is released at once.
     onDevice("/v1/udms/ptz/release_control_token", TABLE {
-        controlled(call.accountId, call.params, true);
+        const DeviceRow device = steering(call.accountId, call.params, moveCommand).first;
+        const int channel = channelOf(call.params, device);
+        const json named = call.params.value("controlToken", json());
+        const bool namesOne = !named.is_null() && named != "";
+        const std::lock_guard<std::mutex> turn(ptzHoldTurn());
+        const auto held = ptzHold(*tables, device.serial, channel);
+        if (namesOne && !holdsToken(held, named)) REFUSE(kPtzTokenUnknownCode, "the control token is not the channel's");
+        if (!namesOne && held && held->sessionId != call.sessionId)
+            REFUSE(kPtzTokenUnknownCode, "the channel's control token is another session's");
+        keepPtzHold(*tables, device.serial, channel, std::nullopt);
         return ok();
     });
     const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
     for (const std::string path : {"/v1/udms/ptz/control_move_start", "/v1/udms/ptz/control_move_stop", "/v1/udms/send_ptz_cmd"}) {
         const bool start = path != "/v1/udms/ptz/control_move_stop";
+        const json motion = {{"method", path == "/v1/udms/ptz/control_move_stop" ? "ptz_move_stop" : "ptz_move_start"}};
         onDevice(path, [=, this](Call& call) -> json {
-            const DeviceRow device = controlled(call.accountId, call.params, false);
-            if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
+            const DeviceRow device = steering(call.accountId, call.params, motion).first;
             const int channel = channelOf(call.params, device);
+            controlled(device, channel, call.params);
+            if (!device.online) REFUSE(kDeviceOfflineCode, "the device is offline");
             // A scripted answer of the channel's head to every start: 3012 or 3013 (the token is stale or
             // unknown), 3040 (another user steers it).
             const json refusal = tables->setting(device.serial, channel, "ptz_refusal", 0);
@@ -92,6 +120,8 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             if (!command.is_object() || !command.contains("method") || !command["method"].is_string() ||
                 command["method"].get<std::string>().rfind("ptz_", 0) != 0)
                 throw Refusal(kBadParameter, "\"data\" must be a pan-tilt command {\"method\", \"param\"}");
+            // The token lets its holder steer; what the head keeps stays the owner's.
+            steering(call.accountId, call.params, command);
             const DeviceFaults faults = _devices ? _devices->faults(device.serial) : DeviceFaults();
             const json answer = commands->answerCloudDevice(device, channel, command, faults.offline);
             return ok(DeviceCommands::replyData(answer));

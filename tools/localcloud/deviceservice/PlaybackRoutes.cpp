@@ -1,22 +1,19 @@
 // The playback module: the record masks and lists of a channel, from the device's own storage or from the
 // cloud's copies of its recordings (RecordStore.h), and the addresses that play them: the device's connect
 // info for its storage, a cloud address minted for the one request (unguessable, expiring, bound to the
-// account, the channel and the span) for the cloud. Times in requests and replies are the service's local
-// time, "yyyyMMddHHmmss".
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// account, the channel and a span of a day at most) for the cloud, read through CloudStreams.h. Times in
+// requests and replies are the service's local time, "yyyyMMddHHmmss".
 #include <algorithm>
 #include <ctime>
 #include <memory>
-#include <thread>
 
 #include "CloudStorageStore.h"
+#include "CloudStreams.h"
 #include "DevicePlayback.h"
 #include "DeviceServiceMembers.h"
 #include "RecordStore.h"
 #include "RecordingSchedule.h"
+#include "Secrets.h"
 
 namespace LocalCloud {
 
@@ -24,8 +21,8 @@ namespace {
 
 // A channel without a cloud-storage package in use has no cloud recordings to play.
 constexpr long long kNoCloudStorageCode = 3049;
-// The longest span one list or address may cover.
-constexpr int64_t kLongestListSpan = 40 * 86400;
+// The last page a list may ask for: far past any list, and no product of it with a page's size overflows.
+constexpr long long kLastPage = 1LL << 31;
 // What a recorded second weighs, as the lists give sizes (the devices' own lists weigh the same).
 constexpr int64_t kRecordedBytesPerSecond = 64 * 1024;
 
@@ -39,9 +36,9 @@ int64_t localMoment(const json& params, const char* name) {
 }
 
 // [start, end] of a request as the half-open span [start, end + 1): its end is the last second it names.
-std::pair<int64_t, int64_t> requestSpanOf(const json& params) {
+std::pair<int64_t, int64_t> requestSpanOf(const json& params, int64_t longest = kLongestListSpan) {
     const int64_t start = localMoment(params, "startTime"), end = localMoment(params, "endTime") + 1;
-    if (end <= start || end - start > kLongestListSpan) throw Refusal(kBadParameter, "the span is empty or too long");
+    if (end <= start || end - start > longest) throw Refusal(kBadParameter, "the span is empty or too long");
     return {start, end};
 }
 
@@ -57,6 +54,7 @@ json itemOf(const Recording& recording) {
 }  // namespace
 
 void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
+    _cloudStreams = std::make_unique<CloudStreams>();
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
     for (const std::string base : {"/v1/udms/device/cloudstorage/", "/v1/udms/device/media/"}) {
         const bool cloud = base.find("cloudstorage") != std::string::npos;
@@ -106,9 +104,11 @@ void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& table
             const int channel = channelOf(call.params, device);
             const auto [from, to] = requestSpanOf(call.params);
             // Pages count from 1 ("pageStart" 0 reads as the first page as well).
-            const long long page = std::max(integer(call.params, "pageStart", 1), 1LL) - 1;
+            const long long asked = integer(call.params, "pageStart", 1);
             const long long size = integer(call.params, "pageSize", 20);
-            if (size < 1 || size > 500) throw Refusal(kBadParameter, "\"pageStart\" from 1, \"pageSize\" 1 to 500");
+            if (asked < 0 || asked > kLastPage || size < 1 || size > 500)
+                throw Refusal(kBadParameter, "\"pageStart\" from 1, \"pageSize\" 1 to 500");
+            const long long page = std::max(asked, 1LL) - 1;
             json all = json::array();
             // A test's script of the channel ("cloudRecords" or "mediaRecords", items as the reply gives them)
             // stands over the store's: its items of the asked span's first day.
@@ -149,9 +149,9 @@ void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& table
                     if (startPos < 0 || startPos >= file->end - file->start)
                         throw Refusal(kBadParameter, "\"startPos\" lies outside the file");
                     begin = file->start + startPos;
-                    end = file->end;
+                    end = std::min(file->end, begin + kLongestPlayedSpan);
                 } else {
-                    std::tie(begin, end) = requestSpanOf(call.params);
+                    std::tie(begin, end) = requestSpanOf(call.params, kLongestPlayedSpan);
                 }
                 if (!cloud) return ok(connectInfo(device, call.accountId, "localRecord", channel, 0));
                 if (records.cloudCopies(device.serial, channel, begin, end).empty())
@@ -167,16 +167,20 @@ void Service::addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& table
 }
 
 // GET kCloudRecordPath?token=...[&speed=-4..4][&start=second | &mode=download]: the recording the address was
-// minted for, as long as it has not expired and its account may still play the channel's cloud recordings; its
-// body is the devices' framed stream of a playback (or a download) after the handshake, drawn as it is sent.
+// minted for (a day of it at most), while the address is good and its account may still play the channel's cloud
+// recordings; its body is the devices' framed stream of a playback (or a download) after the handshake, drawn as
+// it is sent, off the server's workers. Past a cap of streams: HTTP 429, and the connection closes.
 void Service::cloudRecording(const httplib::Request& request, const json& query, httplib::Response& response) {
-    const auto refuse = [&response](int status, const char* message) {
+    const auto refuse = [&response](int status, const std::string& message) {
         response.status = status;
         response.set_content(reply(status, message).dump(), "application/json");
     };
     if (request.method != "GET") return refuse(405, "the address is read with GET");
+    const std::string token = query.value("token", std::string());
     RecordStore records(_store);
-    const auto address = records.address(query.value("token", std::string()));
+    // An address stays good while it is read: a player reads it again from where it seeks.
+    auto address = token.empty() || token.size() > 128 ? std::nullopt : _cloudStreams->reading(sha256Hex(token));
+    if (!address) address = records.address(token);
     if (!address) return refuse(403, "the address is unknown or has expired");
     DeviceServiceStore tables(_store);
     try {
@@ -184,7 +188,14 @@ void Service::cloudRecording(const httplib::Request& request, const json& query,
     } catch (const Refusal&) {
         return refuse(403, "the account may no longer play this channel's cloud recordings");
     }
-    if (!_devices) return refuse(404, "no devices");
+    if (!_devices || !_server) return refuse(404, "no devices");
+    std::string full;
+    auto place = _cloudStreams->reserve(*address, &full);
+    if (!place) {
+        HTTPSServer::closeAfterReply();
+        response.set_header("Retry-After", "5");
+        return refuse(429, full);
+    }
     const auto number = [&query](const char* name, long long fallback) {
         const std::string value = query.value(name, std::string());
         if (value.empty() || value.size() > 12 || value.find_first_not_of("-0123456789") != std::string::npos)
@@ -193,49 +204,41 @@ void Service::cloudRecording(const httplib::Request& request, const json& query,
     };
     const bool download = query.value("mode", std::string()) == "download";
     const int speed = int(std::clamp(number("speed", 0), -4LL, 4LL));
-    const int64_t start = std::clamp<int64_t>(number("start", address->begin), address->begin, address->end);
+    const int64_t end = std::min(address->end, address->begin + kLongestPlayedSpan);
+    const int64_t start = std::clamp<int64_t>(number("start", address->begin), address->begin, end);
     const PlaybackFacts facts = _devices->playbackFacts(address->serial, address->channel);
-    struct Feed {
-        int read = -1;
-        std::thread writer;
-        ~Feed() {
-            if (read >= 0) ::close(read);  // the writer's next write fails, and it ends
-            if (writer.joinable()) writer.join();
-        }
+    // Good for a while after each read begins and ends (and while it goes on, above).
+    const auto renew = [this, hash = address->hash] {
+        RecordStore(_store).renewAddress(hash, int64_t(std::time(nullptr)) + _recordAddressIdle.load());
     };
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return refuse(500, "cannot start the stream");
-    auto feed = std::make_shared<Feed>();
-    feed->read = pair[0];
+    renew();
     Store& store = _store;
-    const RecordAddress bound = *address;
-    feed->writer = std::thread([&store, facts, bound, start, speed, download, socket = pair[1]] {
-        serveCloudRecording(socket, store, facts, bound.begin, bound.end, start, speed, download);
-        ::close(socket);
+    const auto produce = [&store, facts, begin = address->begin, end, start, speed, download](int socket) {
+        serveCloudRecording(socket, store, facts, begin, end, start, speed, download);
+    };
+    CloudStreams& streams = *_cloudStreams;
+    const bool taken = _server->takeOver([&streams, place, produce, renew](std::unique_ptr<HTTPSServer::Taken> connection) mutable {
+        streams.start(std::move(place), std::move(connection), produce, renew);
     });
+    if (!taken) return refuse(500, "cannot start the stream");
     response.status = 200;
-    response.set_chunked_content_provider(
-        "application/octet-stream",
-        [feed](size_t, httplib::DataSink& sink) {
-            char buffer[64 * 1024];
-            while (true) {
-                pollfd poller{feed->read, POLLIN, 0};
-                const int ready = ::poll(&poller, 1, 1000);
-                if (ready < 0 && errno != EINTR) return false;
-                if (ready <= 0) {
-                    if (!sink.is_writable()) return false;  // the client went while nothing came
-                    continue;
-                }
-                const ssize_t count = ::read(feed->read, buffer, sizeof buffer);
-                if (count < 0 && errno == EINTR) continue;
-                if (count <= 0) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(buffer, size_t(count));
-            }
-        },
-        [feed](bool) mutable { feed.reset(); });
+}
+
+void Service::stopStreams() { _cloudStreams->stop(); }
+
+json Service::cloudStreamsControl(const json& params, bool change) {
+    CloudStreams::Limits limits = _cloudStreams->limits();
+    if (change) {
+        for (auto [name, cap] : {std::pair{"perAddress", &limits.perAddress}, std::pair{"perAccount", &limits.perAccount},
+                                 std::pair{"perDevice", &limits.perDevice}, std::pair{"total", &limits.total}}) {
+            const long long value = integer(params, name, *cap);
+            if (value < 0 || value > 10'000) throw Refusal(kBadParameter, std::string("\"") + name + "\" is out of range");
+            *cap = int(value);
+        }
+        _cloudStreams->setLimits(limits);
+    }
+    return ok({{"streams", _cloudStreams->count()}, {"perAddress", limits.perAddress}, {"perAccount", limits.perAccount},
+               {"perDevice", limits.perDevice}, {"total", limits.total}});
 }
 
 }  // namespace LocalCloud

@@ -312,12 +312,17 @@ std::string RecordStore::mintAddress(long long accountId, const std::string& ser
 
 std::optional<RecordAddress> RecordStore::address(const std::string& token) {
     if (token.empty() || token.size() > 128) return std::nullopt;
+    const std::string hash = sha256Hex(token);
     const auto found = _store.query("SELECT account_id, serial, channel, begin, end, expires FROM record_addresses "
                                     "WHERE token_hash = ?",
-                                    {sha256Hex(token)});
+                                    {hash});
     if (found.empty() || Store::integer(found[0], 5) <= recordNow()) return std::nullopt;
     return RecordAddress{Store::integer(found[0], 0), Store::text(found[0], 1), int(Store::integer(found[0], 2)),
-                         Store::integer(found[0], 3), Store::integer(found[0], 4)};
+                         Store::integer(found[0], 3), Store::integer(found[0], 4), hash};
+}
+
+void RecordStore::renewAddress(const std::string& hash, int64_t until) {
+    _store.execute("UPDATE record_addresses SET expires = ? WHERE token_hash = ?", {until, hash});
 }
 
 }  // namespace LocalCloud

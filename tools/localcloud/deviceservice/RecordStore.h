@@ -6,8 +6,9 @@
 // loop). Pictures are never stored: a recording is drawn from its moments when it is played. Every value is a
 // bound parameter. Channels count from 0, as the service numbers them.
 // A cloud recording plays from Service.h's kCloudRecordPath on the service's own HTTPS port: a minted address
-// (32 random bytes, only their SHA-256 kept, bound to account, device, channel and span, two hours by default)
-// for GET alone, 403 once unknown, expired or no longer permitted, the body chunked from the same stream.
+// (32 random bytes, only their SHA-256 kept, bound to account, device, channel and span; first read within a
+// minute of minting, then good for a while after each read) for GET alone, 403 once unknown, expired or no
+// longer permitted, the body chunked from the same stream.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,7 @@ struct RecordAddress {
     std::string serial;
     int channel = 0;
     int64_t begin = 0, end = 0;
+    std::string hash;  // of its secret: what names it while it is read
 };
 
 class RecordStore {
@@ -74,6 +76,8 @@ public:
                             int64_t lifetime);
     // What the secret was minted for, while it has not expired.
     std::optional<RecordAddress> address(const std::string& token);
+    // The address (by its hash) stays good until `until`, earlier or later than before.
+    void renewAddress(const std::string& hash, int64_t until);
 
 private:
     struct Device {

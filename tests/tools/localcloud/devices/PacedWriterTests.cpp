@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <numeric>
 
 using namespace LocalCloud;
@@ -127,6 +128,50 @@ TEST_F(PacedWriterTest, ARateBelowABucketSendsAByteAtATime) {
     EXPECT_TRUE(drain().empty());
     ASSERT_TRUE(writer.write(_start + milliseconds(500)));
     EXPECT_EQ(drain().size(), 1u);
+}
+
+// A piece shared with another writer goes out whole on each, in its place; many small pieces gathered into
+// sends, a pace cutting some in two, keep their order.
+TEST_F(PacedWriterTest, SharedAndManySmallPiecesGoOutInOrder) {
+    int other[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
+    const auto shared = std::make_shared<const std::vector<uint8_t>>(counting(3000, 7));
+    // 1250 bytes a second: a bucket of 50 bytes, each 40 ms.
+    PacedWriter paced(writerEnd(), 1250, _start);
+    PacedWriter second(other[0], std::nullopt, _start);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 40; ++i) {
+        const auto piece = counting(3, uint8_t(3 * i));
+        paced.push(piece);
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    }
+    paced.pushShared(shared);
+    expected.insert(expected.end(), shared->begin(), shared->end());
+    second.pushShared(shared);
+    second.push(counting(5, 1));
+    EXPECT_EQ(paced.pushed(), expected.size());
+
+    std::vector<uint8_t> got;
+    for (int tick = 0; tick < 200 && !paced.empty(); ++tick) {
+        ASSERT_TRUE(paced.write(_start + milliseconds(40 * tick)));
+        const auto bytes = drain();
+        EXPECT_LE(bytes.size(), 50u) << tick;
+        got.insert(got.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(paced.written(), expected.size());
+
+    ASSERT_TRUE(second.write(_start));
+    std::vector<uint8_t> theirs(4000);
+    const ssize_t count = ::recv(other[1], theirs.data(), theirs.size(), MSG_DONTWAIT);
+    ASSERT_EQ(count, 3005);
+    theirs.resize(size_t(count));
+    std::vector<uint8_t> wanted = *shared;
+    const auto tail = counting(5, 1);
+    wanted.insert(wanted.end(), tail.begin(), tail.end());
+    EXPECT_EQ(theirs, wanted);
+    ::close(other[0]);
+    ::close(other[1]);
 }
 
 TEST_F(PacedWriterTest, APeerThatStopsReadingStallsAndOneThatClosesFails) {
