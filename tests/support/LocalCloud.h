@@ -189,7 +189,8 @@ public:
     int connectionsOpened() const;
     // Lifetimes of the tokens it issues from now on, in seconds.
     void setTokenLifetimes(long accessSeconds, long refreshSeconds);
-    // How long the cloud recordings' addresses the service mints from now on play, in seconds (0: expired at once).
+    // How long a cloud recording's address the service mints from now on waits for its first read, in seconds
+    // (0: expired at once); once read it lives while read and for the idle time after.
     void setRecordAddressLifetime(long seconds);
     // Every access token issued so far counts as expired (2301).
     void expireTokens();
