@@ -220,6 +220,8 @@ TEST_F(LocalCloudCloudStreamTest, AnAddressLivesWhileItIsReadAndForItsTimeAfter)
     // A ten-second download, read whole: the address is spent once it ends.
     const std::string clip = mint("000000", "000009");
     EXPECT_EQ(client.send("GET", clip + "&mode=download").status, 200);
+    // The service marks the read ended just after its last bytes, which the client may have before that.
+    EXPECT_EQ(settleTo(0), 0);
     EXPECT_EQ(client.send("GET", clip + "&mode=download").status, 403);
     // A day's playback: while it goes on, the player reads it again from another moment (a seek overlaps the
     // read it replaces); once both readers are gone, it is spent.
