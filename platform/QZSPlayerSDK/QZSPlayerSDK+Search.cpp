@@ -19,6 +19,8 @@ namespace {
 constexpr double kActivationWaitSeconds = 10;
 // A chunk of the sound wave is taken at once; the port answers nothing and closes.
 constexpr double kSoundChunkWaitSeconds = 2;
+// Chunks of a tenth of a second waiting for the one being sent.
+constexpr size_t kSoundChunksQueued = 600;
 
 
 }  // namespace
@@ -38,7 +40,8 @@ void QZSPlayerSDK::searchReply(const NSDictionary& reply) {
 }
 
 std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary request, double timeoutSeconds,
-                                                               bool emptyAtEnd, bool recorded) {
+                                                               bool emptyAtEnd, bool recorded,
+                                                               std::function<void()> then) {
     const std::string network = QZSPhoneNetwork::joined();
     request["wifi"] = network;
     std::string host;
@@ -63,9 +66,10 @@ std::shared_ptr<QZSLanExchange> QZSPlayerSDK::startLanExchange(NSDictionary requ
         [weak](const NSDictionary& reply) {
             if (auto sdk = weak.lock()) sdk->searchReply(reply);
         },
-        [weak, emptyAtEnd, emptyReply](int replies) {
+        [weak, emptyAtEnd, emptyReply, then = std::move(then)](int replies) {
             auto sdk = weak.lock();
             if (sdk && emptyAtEnd && replies == 0) sdk->searchReply(emptyReply);
+            if (sdk && then) then();
         });
     std::lock_guard lock(_mutex);
     _lanExchanges.push_back(exchange);
@@ -134,14 +138,44 @@ void QZSPlayerSDK::QZSSendSoundWave(const std::string& ssid, const std::string& 
                     bytes[2 * i] = char(uint16_t(given[i]) & 0xFF);
                     bytes[2 * i + 1] = char(uint16_t(given[i]) >> 8);
                 }
-                sdk->startLanExchange({{"method", "sound_wave"},
-                                       {"samples", NSData::dataWithBytes(bytes.data(), bytes.size()).base64EncodedStringWithOptions(0)}},
-                                      kSoundChunkWaitSeconds, false, false);
+                sdk->sendSoundChunk(NSData::dataWithBytes(bytes.data(), bytes.size()).base64EncodedStringWithOptions(0));
             });
         }
         player = _soundWave;
     }
     player->start(ssid, wifiPwd, std::max(1, count));
+}
+
+void QZSPlayerSDK::sendSoundChunk(std::string samples) {
+    {
+        std::lock_guard lock(_mutex);
+        if (_soundChunkSending) {
+            // Parallel exchanges could reach the port out of order; a loaded phone queues instead, a minute at most.
+            if (_soundChunks.size() < kSoundChunksQueued) _soundChunks.push_back(std::move(samples));
+            return;
+        }
+        _soundChunkSending = true;
+    }
+    startSoundChunk(samples);
+}
+
+void QZSPlayerSDK::startSoundChunk(const std::string& samples) {
+    auto weak = NSWeak(this);
+    startLanExchange({{"method", "sound_wave"}, {"samples", samples}}, kSoundChunkWaitSeconds, false, false, [weak] {
+        auto sdk = weak.lock();
+        if (!sdk) return;
+        std::string next;
+        {
+            std::lock_guard lock(sdk->_mutex);
+            if (sdk->_soundChunks.empty()) {
+                sdk->_soundChunkSending = false;
+                return;
+            }
+            next = std::move(sdk->_soundChunks.front());
+            sdk->_soundChunks.pop_front();
+        }
+        sdk->startSoundChunk(next);
+    });
 }
 
 bool QZSPlayerSDK::showToCameraLens(const std::string& serial, const std::shared_ptr<UIImage>& picture) {

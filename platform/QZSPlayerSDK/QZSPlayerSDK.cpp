@@ -443,6 +443,9 @@ void QZSPlayerSDK::stopAll() {
         // The discovery under way is one of the exchanges.
         exchanges = std::exchange(_lanExchanges, {});
         _discovery = nullptr;
+        // A stopped exchange does not hand on; what it would have sent next goes too.
+        _soundChunks.clear();
+        _soundChunkSending = false;
         probe = std::exchange(_probe, nullptr);
     }
     // Outside the lock: the threads may be waiting for it.

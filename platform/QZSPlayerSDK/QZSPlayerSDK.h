@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -433,11 +434,17 @@ private:
     std::weak_ptr<DeviceSearchCallBackDelegate> _searchDelegate;
     std::vector<std::shared_ptr<class QZSLanExchange>> _lanExchanges;
     std::vector<NSDictionary> _lanRequestRecord;
-    // Starts one exchange on the phone's network; emptyAtEnd: a search that gave nothing ends with an empty reply.
-    std::shared_ptr<class QZSLanExchange> _discovery;
-    std::shared_ptr<QZSSoundWave::Player> _soundWave;  // the discovery under way, which a reset ends
+    std::shared_ptr<class QZSLanExchange> _discovery;  // the discovery under way, which a reset ends
+    std::shared_ptr<QZSSoundWave::Player> _soundWave;
+    // The sound wave's chunks go one exchange at a time, in the order played: a microphone hears them so.
+    std::deque<std::string> _soundChunks;
+    bool _soundChunkSending = false;
+    // Starts one exchange on the phone's network; emptyAtEnd: a search that gave nothing ends with an empty reply;
+    // then: run once at its end, unless stopped.
     std::shared_ptr<class QZSLanExchange> startLanExchange(NSDictionary request, double timeoutSeconds, bool emptyAtEnd,
-                                                           bool recorded = true);
+                                                           bool recorded = true, std::function<void()> then = {});
+    void sendSoundChunk(std::string samples);
+    void startSoundChunk(const std::string& samples);
     void searchReply(const NSDictionary& reply);
     std::weak_ptr<ConnectDelegate> _connectDelegate;
     std::weak_ptr<NimbravaSendDataDelegate> _dataDelegate;

@@ -1,12 +1,14 @@
 // The sound-wave signal as the loudspeaker's stream records it, read back by the test's own decoder (a Goertzel
 // filter per tone over each symbol): the name and password come back with a right CRC, the signal repeats until
-// stopped and ends at once, and stopping when idle does nothing.
+// stopped and ends at once, stopping when idle does nothing, and the chunks reach the devices' port one at a
+// time in the order played, however slowly the port takes them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,8 +16,11 @@
 
 #include "AVFoundation/AVAudioStream.h"
 #include "DeviceStream/CRC32.h"
+#include "Foundation/NSData.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSPlayerSDK/QZSSoundWave.h"
+#include "ScriptedDevice.h"
+#include "SystemConfiguration/CaptiveNetwork.h"
 #include "support/RunLoopTest.h"
 
 namespace {
@@ -142,6 +147,47 @@ TEST_F(QZSSoundWaveTest, TheSdkRepeatsTheSignalUntilStoppedAndStopsAtOnce) {
     sdk->QZSSendSoundWave("Home", "Secret-123", 1);
     ASSERT_TRUE(waitFor([&] { return !sdk->soundWavePlaying(); }));
     EXPECT_EQ(recorded().size(), frame);
+}
+
+TEST_F(QZSSoundWaveTest, TheChunksReachTheDevicesPortOneAtATimeInTheOrderPlayed) {
+    NimbravaTest::DeviceScript script;
+    script.lanPort = true;
+    NimbravaTest::ScriptedDevice port(script);
+    const std::string host = sdk->deviceEndpointHost();
+    const int portBefore = sdk->deviceEndpointPort();
+    ASSERT_TRUE(sdk->setDeviceEndpoint("127.0.0.1", port.port()));
+    CNSetSupportedInterfaces(NSArray{"en0"});
+    CNSetCurrentNetworkInfo("en0", NSDictionary{{kCNNetworkInfoKeySSID, "Home"}});
+    sdk->QZSSendSoundWave("Home", "Secret-123", 10000);
+    // The port holds the first chunk while the loudspeaker plays five more: none of them overtakes it.
+    constexpr size_t kChunk = kSampleRate / 10;
+    EXPECT_TRUE(waitFor([&] { return !port.requests().empty() && recorded().size() >= 6 * kChunk; }));
+    EXPECT_EQ(port.connectionsAccepted(), 1);
+    sdk->QZSStopSendSoundWave();
+    const auto played = recorded();
+    const auto given = AVAudioStreamOutput::atOutputVolume(played.data(), played.size());
+    port.release();
+    // Every chunk played comes, each after the one before.
+    std::vector<int16_t> heard;
+    const auto heardAll = [&] {
+        heard.clear();
+        for (const auto& request : port.requests()) {
+            const auto object = nlohmann::json::parse(request, nullptr, false);
+            if (!object.is_object() || object.value("method", "") != "sound_wave") continue;
+            const auto bytes = NSData::initWithBase64EncodedString(object.value("samples", ""));
+            if (!bytes) continue;
+            const uint8_t* data = bytes->bytes();
+            for (size_t at = 0; at + 1 < bytes->length(); at += 2)
+                heard.push_back(int16_t(uint16_t(data[at]) | uint16_t(data[at + 1]) << 8));
+        }
+        return heard.size() >= given.size();
+    };
+    EXPECT_TRUE(waitFor(heardAll));
+    EXPECT_TRUE(heard == given) << heard.size() << " samples heard of " << given.size();
+    port.release();
+    CNResetForTesting();
+    sdk->setDeviceEndpoint(host, portBefore);
+    EXPECT_TRUE(waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }));
 }
 
 }  // namespace

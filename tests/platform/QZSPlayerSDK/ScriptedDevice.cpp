@@ -118,6 +118,11 @@ std::vector<std::string> ScriptedDevice::auths() const {
     return _auths;
 }
 
+std::vector<std::string> ScriptedDevice::requests() const {
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
 std::vector<std::vector<uint8_t>> ScriptedDevice::packets() const {
     std::lock_guard lock(_mutex);
     return _packets;
@@ -141,6 +146,18 @@ void ScriptedDevice::serve() {
 
 void ScriptedDevice::session(int socket) {
     DeviceStream::StreamParser parser;
+    if (_script.lanPort) {
+        const auto request = receive(socket, parser, _stopping);
+        if (!request) return;
+        {
+            std::lock_guard lock(_mutex);
+            _requests.emplace_back(request->payload.begin(), request->payload.end());
+        }
+        wakeMainRunLoop();
+        std::unique_lock lock(_mutex);
+        _released.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return _release; });
+        return;
+    }
     const auto hello = receive(socket, parser, _stopping);
     const auto auth = hello ? receive(socket, parser, _stopping) : std::nullopt;
     if (!auth) return;

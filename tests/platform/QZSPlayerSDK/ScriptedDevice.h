@@ -1,7 +1,8 @@
 #pragma once
 // A device on a loopback port that follows a script, for the answers the local cloud service's devices do
 // not give on their own: no answer at all, an offline channel, an undecodable stream, a polite end at a
-// moment the test picks, data replies of any shape. It speaks the devices' framed protocol. Every wait is
+// moment the test picks, data replies of any shape, a LAN port that keeps its clients waiting. It speaks the
+// devices' framed protocol. Every wait is
 // bounded in time; destroying it closes its connections and joins its threads.
 
 #include <atomic>
@@ -26,6 +27,9 @@ struct DeviceScript {
     enum class Ending { Hold, End, Close, Garbage } ending = Ending::Hold;
     // The payload answered to each data frame (nothing: no answer).
     std::function<std::optional<std::string>(const std::vector<uint8_t>& packet)> dataReply;
+    // A LAN port instead: each connection's one control request is kept, and the port closes it without a
+    // reply once release() is called.
+    bool lanPort = false;
 };
 
 class ScriptedDevice {
@@ -42,6 +46,8 @@ public:
     std::vector<std::string> hellos() const;
     std::vector<std::string> auths() const;
     std::vector<std::vector<uint8_t>> packets() const;
+    // A LAN port's requests, in the order they arrived.
+    std::vector<std::string> requests() const;
     int connectionsAccepted() const { return _accepted.load(); }
 
 private:
@@ -56,7 +62,7 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _released;
     bool _release = false;
-    std::vector<std::string> _hellos, _auths;
+    std::vector<std::string> _hellos, _auths, _requests;
     std::vector<std::vector<uint8_t>> _packets;
     std::vector<int> _sockets;
     std::vector<std::thread> _sessions;

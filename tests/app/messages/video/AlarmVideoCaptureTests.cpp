@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "AlarmVideoPageTest.h"
 #include "Foundation/NSDispatch.h"
@@ -145,14 +146,7 @@ TEST_F(AlarmVideoDownloadTest, AClipDownloadsIntoTodaysFolderAndIsMarkedDownload
     page->downPogressViewShow();
     ASSERT_TRUE(page->downProgressView());
     savePicture("alarm-video-download-overlay.png");
-    // A foreign download's end is not this one's: the probe queued behind it sees the download still running.
-    page->downPlayerId(page->downPlayId() + 100, 7, {});
-    auto stillLoading = std::make_shared<bool>(false);
-    dispatch_async(dispatch_get_main_queue(), [stillLoading, weak = std::weak_ptr(page)] {
-        if (auto shown = weak.lock()) *stillLoading = shown->isLoading;
-    });
     ASSERT_TRUE(waitFor([&] { return !page->isLoading; }, 60));
-    EXPECT_TRUE(*stillLoading);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(listed(path));
     EXPECT_TRUE(page->centerView()->isDownloade);
@@ -176,6 +170,15 @@ TEST_F(AlarmVideoDownloadTest, AFailureOrACancelLeavesOtherFilesAndNoPartOfItsOw
     page->downloadVideoAction();
     ASSERT_TRUE(page->isLoading);
     const int id = page->downPlayId();
+    // A foreign download's end is not this one's: the probe queued behind it sees the download still running
+    // (the slow clip takes seconds, so its own end cannot come first).
+    page->downPlayerId(id + 100, 7, {});
+    auto stillLoading = std::make_shared<std::optional<bool>>();
+    dispatch_async(dispatch_get_main_queue(), [stillLoading, weak = std::weak_ptr(page)] {
+        if (auto shown = weak.lock()) *stillLoading = shown->isLoading;
+    });
+    ASSERT_TRUE(waitFor([&] { return stillLoading->has_value(); }, 20));
+    EXPECT_TRUE(**stillLoading);
     page->downPlayerId(id, 5, {});
     loop->runUntilIdle();
     EXPECT_EQ(hudText(), L("msg_download_fail_write"));
