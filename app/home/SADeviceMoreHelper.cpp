@@ -260,7 +260,7 @@ std::shared_ptr<UIViewController> SADeviceMoreHelper::pageForKey(const std::stri
     if (key == "LinkSet") {
         auto page = NSNew<SALinkSettingController>();
         page->setDeviceModel(model);
-        page->setRefreshRequestBlock([weak] {
+        page->setRefreshRequestBlock([weak](const std::string&) {
             auto helper = weak.lock();
             if (auto delegate = helper ? helper->delegate() : nullptr) delegate->refreshDevicList();
         });
@@ -312,9 +312,9 @@ void SADeviceMoreHelper::jumptoSetWithModel(const SADeviceBaseModel::Ptr& model)
 std::shared_ptr<UIViewController> SADeviceMoreHelper::settingsPage(const SADeviceBaseModel::Ptr& model) {
     if (auto device = std::dynamic_pointer_cast<SADeviceModel>(model)) device->isNVR = true;
     auto weak = NSWeak<SADeviceMoreHelper>(this);
-    auto forwardRequest = [weak] {
+    auto forwardRequest = [weak](const std::string& text) {
         auto helper = weak.lock();
-        if (helper && helper->_refreshRequestBlock) helper->_refreshRequestBlock("");
+        if (helper && helper->_refreshRequestBlock) helper->_refreshRequestBlock(text);
     };
     if (model->accessProtocol == "ROROZEDA2") {
         auto page = NSNew<SANimbravaSecondSetController>();
@@ -331,9 +331,9 @@ std::shared_ptr<UIViewController> SADeviceMoreHelper::settingsPage(const SADevic
     auto page = NSNew<SADeviceSetVC>();
     page->setChannelModel(model);
     page->setRefreshRequestBlock(forwardRequest);
-    page->setRefreshVoidBlock([weak] {
+    page->setRefreshVoidBlock([weak](const std::string& text) {
         auto helper = weak.lock();
-        if (helper && helper->_refreshVoidBlock) helper->_refreshVoidBlock("");
+        if (helper && helper->_refreshVoidBlock) helper->_refreshVoidBlock(text);
     });
     return page;
 }
@@ -374,7 +374,7 @@ std::shared_ptr<UIViewController> SADeviceMoreHelper::detailsPage(const SADevice
     auto page = NSNew<SAEditDeviceNameVC>();
     page->setSetModel(settings);
     auto weak = NSWeak<SADeviceMoreHelper>(this);
-    page->setRefreshRequestBlock([weak] {
+    page->setRefreshRequestBlock([weak](const std::string&) {
         auto helper = weak.lock();
         if (helper && helper->_refreshRequestBlock) helper->_refreshRequestBlock("");
     });

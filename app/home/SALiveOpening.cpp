@@ -17,7 +17,9 @@ void open(const std::shared_ptr<UINavigationController>& navigation, const std::
     page->channelModel = *at;
     if (firstConnectType != 0) page->channelModelArray = channels;
     page->firstConnectType = firstConnectType;
-    page->setRefreshVoidBlock(std::move(refresh));
+    page->setRefreshVoidBlock([refresh = std::move(refresh)](const std::string&) {
+        if (refresh) refresh();
+    });
     navigation->pushViewController(page, true);
 }
 

@@ -297,12 +297,12 @@ void SARTVideoPreviewViewController::setBtnAction() {
     for (const auto& each : allConnectViewCManager->videosArray) each->setVideoStatus(0);
 
     std::weak_ptr<SARTVideoPreviewViewController> weak = weakAs<SARTVideoPreviewViewController>();
-    const auto retitle = [weak, channel] {
+    const auto retitle = [weak, channel](const std::string&) {
         if (auto page = weak.lock()) page->changeTitleString(channel->mName());
     };
-    const auto reload = [weak] {
+    const auto reload = [weak](const std::string& text) {
         auto page = weak.lock();
-        if (page && page->refreshRequestBlock()) page->refreshRequestBlock()();
+        if (page && page->refreshRequestBlock()) page->refreshRequestBlock()(text);
     };
     SABaseViewController::Ptr settings;
     if (first) {

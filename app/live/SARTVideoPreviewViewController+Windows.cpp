@@ -206,6 +206,6 @@ void SARTVideoPreviewViewController::back() {
     if (allConnectViewCManager)
         for (const auto& window : allConnectViewCManager->videosArray)
             while (window->existLSProgressHUDOnView()) window->areaStopTimerAndProgress();
-    if (refreshVoidBlock()) refreshVoidBlock()();
+    if (refreshVoidBlock()) refreshVoidBlock()("");
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(!isLand);
 }

@@ -293,7 +293,7 @@ void SADeviceSetVC::didSelectRow(const SADeviceSetModel::Ptr& row) {
     page->setSetModel(row);
     auto weak = NSWeak<SADeviceSetVC>(this);
     std::weak_ptr<SADeviceSetModel> weakRow = row;
-    page->setRefreshTextBlock([weak, weakRow](const std::string& text) {
+    page->setRefreshVoidBlock([weak, weakRow](const std::string& text) {
         auto self = weak.lock();
         if (!self) return;
         if (text == "1") {
@@ -324,7 +324,7 @@ void SADeviceSetVC::didSelectRow(const SADeviceSetModel::Ptr& row) {
 
 void SADeviceSetVC::refreshView() {
     if (_tableView) _tableView->reloadData();
-    if (refreshRequestBlock()) refreshRequestBlock()();
+    if (refreshRequestBlock()) refreshRequestBlock()("");
 }
 
 // ---- The opening load ----
@@ -576,7 +576,7 @@ void SADeviceSetVC::deleteClick() {
                 SAPreConnect::deletePreconnectModel(serial);
                 QZCAlertHelper::shareAlertHelper()->alertToastWithKeyWindowWithMessage(NSLocalizedString("device_delete_success", ""));
                 NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
-                if (page->refreshRequestBlock()) page->refreshRequestBlock()();
+                if (page->refreshRequestBlock()) page->refreshRequestBlock()("");
                 std::weak_ptr<UINavigationController> navigation = page->navigationController();
                 dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(), [navigation] {
                     if (auto stack = navigation.lock()) stack->popToRootViewControllerAnimated(true);

@@ -40,7 +40,7 @@ SANimbravaOneSetHeaderView::Ptr SANimbravaOneSetController::makeHeader(SABaseVie
         auto opener = weakPage.lock();
         if (!opener || !model) return;
         auto rename = renamePage(model);
-        rename->setRefreshTextBlock([weakPage, weakHeader, model, row = rename->setModel()](const std::string& text) {
+        rename->setRefreshVoidBlock([weakPage, weakHeader, model, row = rename->setModel()](const std::string& text) {
             auto opener = weakPage.lock();
             if (!opener) return;
             if (text == "1") {
@@ -48,9 +48,9 @@ SANimbravaOneSetHeaderView::Ptr SANimbravaOneSetController::makeHeader(SABaseVie
                 const PlistValue name = row->fact("deviceName");
                 if (name.isString() && !name.stringValue().empty()) model->updateName(name.stringValue());
                 if (auto header = weakHeader.lock()) header->setChannelModel(model);
-                if (opener->refreshVoidBlock()) opener->refreshVoidBlock()();
+                if (opener->refreshVoidBlock()) opener->refreshVoidBlock()("");
             }
-            if (opener->refreshRequestBlock()) opener->refreshRequestBlock()();
+            if (opener->refreshRequestBlock()) opener->refreshRequestBlock()("");
         });
         if (auto navigation = opener->navigationController()) navigation->pushViewController(rename, true);
     });

@@ -33,11 +33,12 @@ public:
     virtual UILabel::Ptr titleLab();
     const TextBlock& inputTextChangedBlock() const { return _inputTextChangedBlock; }
     void setInputTextChangedBlock(TextBlock block) { _inputTextChangedBlock = std::move(block); }
-    // For subclasses; the base never calls them.
-    const Block& refreshRequestBlock() const { return _refreshRequestBlock; }
-    void setRefreshRequestBlock(Block block) { _refreshRequestBlock = std::move(block); }
-    const Block& refreshVoidBlock() const { return _refreshVoidBlock; }
-    void setRefreshVoidBlock(Block block) { _refreshVoidBlock = std::move(block); }
+    // Set by the opener, called by the page to report back with a text the opener reads ("" a change was saved,
+    // "1" a new name, "3" the device is offline between the settings pages); the base never calls them.
+    const TextBlock& refreshRequestBlock() const { return _refreshRequestBlock; }
+    void setRefreshRequestBlock(TextBlock block) { _refreshRequestBlock = std::move(block); }
+    const TextBlock& refreshVoidBlock() const { return _refreshVoidBlock; }
+    void setRefreshVoidBlock(TextBlock block) { _refreshVoidBlock = std::move(block); }
     UIEdgeInsets safeInset() const { return {}; }
 
     // Runs on the main thread when the application will enter the foreground; nothing by default.
@@ -85,6 +86,6 @@ private:
     UIImageView::Ptr _emptyImageView;
     UILabel::Ptr _titleLab;
     TextBlock _inputTextChangedBlock;
-    Block _refreshRequestBlock;
-    Block _refreshVoidBlock;
+    TextBlock _refreshRequestBlock;
+    TextBlock _refreshVoidBlock;
 };

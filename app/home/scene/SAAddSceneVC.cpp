@@ -304,7 +304,7 @@ void SAAddSceneVC::finish(double delay, bool saved) {
         if (saved)
             center->postNotificationName(SANotificationSceneChangeIndex,
                                          NSValueObject::withValue(self->_type == 1 ? "update" : "add"));
-        if (self->refreshRequestBlock()) self->refreshRequestBlock()();
+        if (self->refreshRequestBlock()) self->refreshRequestBlock()("");
         if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
     });
 }

@@ -173,7 +173,7 @@ void SADeviceSceneSetVC::addSceneClick() {
     editor->setType(0);
     editor->setModel(NSNew<SASceneModel>());
     auto weak = NSWeak<SADeviceSceneSetVC>(this);
-    editor->setRefreshRequestBlock([weak] {
+    editor->setRefreshRequestBlock([weak](const std::string&) {
         if (auto page = weak.lock()) page->loadScenes();
     });
     if (auto navigation = navigationController()) navigation->pushViewController(editor, true);

@@ -114,7 +114,7 @@ void SASceneManagerVC::openEditor(NSInteger type, SASceneModel::Ptr model) {
     editor->setType(type);
     editor->setModel(std::move(model));
     auto weak = NSWeak<SASceneManagerVC>(this);
-    editor->setRefreshRequestBlock([weak] {
+    editor->setRefreshRequestBlock([weak](const std::string&) {
         if (auto page = weak.lock()) page->loadList();
     });
     if (auto navigation = navigationController()) navigation->pushViewController(editor, true);

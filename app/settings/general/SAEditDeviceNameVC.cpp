@@ -183,7 +183,7 @@ void SAEditDeviceNameVC::finishRename(const PlistValue& reply, bool command, con
     (*setModel()->dict)["deviceName"] = PlistValue(name);
     if (_tableView) _tableView->reloadData();
     reportRefresh("1");
-    if (recorderChannel && refreshRequestBlock()) refreshRequestBlock()();
+    if (recorderChannel && refreshRequestBlock()) refreshRequestBlock()("");
     NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
 }
 
@@ -256,7 +256,7 @@ void SAEditDeviceNameVC::removeSharedDeviceRequest() {
             }
             SAPreConnect::deletePreconnectModel(serial);
             QZCAlertHelper::shareAlertHelper()->alertToastWithKeyWindowWithMessage(NSLocalizedString("home_remove_success", ""));
-            if (page->refreshRequestBlock()) page->refreshRequestBlock()();
+            if (page->refreshRequestBlock()) page->refreshRequestBlock()("");
             if (auto navigation = page->navigationController()) navigation->popToRootViewControllerAnimated(true);
         },
         [](const Task&, const NSError&) { STProgressHUD::dismiss(); });

@@ -44,7 +44,7 @@ protected:
         editor = NSNew<SAAddSceneVC>();
         editor->setType(type);
         editor->setModel(std::move(model));
-        editor->setRefreshRequestBlock([this] { events.push_back("refresh"); });
+        editor->setRefreshRequestBlock([this](const std::string&) { events.push_back("refresh"); });
         navigation->pushViewController(editor, false);
         window->layoutIfNeeded();
         loop->runUntilIdle();

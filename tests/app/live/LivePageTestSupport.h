@@ -152,7 +152,7 @@ protected:
         page->channelModel = std::move(entry);
         page->channelModelArray = std::move(all);
         page->firstConnectType = type;
-        page->setRefreshVoidBlock([this] { ++reloads; });
+        page->setRefreshVoidBlock([this](const std::string&) { ++reloads; });
         navigation->pushViewController(page, false);
         window->layoutIfNeeded();
         loop->runUntilIdle();

@@ -285,7 +285,7 @@ TEST_F(LivePageActionsTest, SettingsOpenTheGenerationsPageAndRetitleOnReturn) {
     EXPECT_EQ(window->videoStatus(), 0);
     ASSERT_TRUE(settings->refreshVoidBlock());
     page->titleView->titleLabel()->setText("");
-    settings->refreshVoidBlock()();
+    settings->refreshVoidBlock()("");
     EXPECT_EQ(page->titleView->titleLabel()->text(), window->channelModel()->mName());
 }
 

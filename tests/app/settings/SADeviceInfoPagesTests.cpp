@@ -120,8 +120,8 @@ protected:
     void open(const SADeviceSetModel::Ptr& row) {
         page = NSNew<SAEditDeviceNameVC>();
         page->setSetModel(row);
-        page->setRefreshTextBlock([this](const std::string& text) { told.push_back(text); });
-        page->setRefreshRequestBlock([this] { ++requests; });
+        page->setRefreshVoidBlock([this](const std::string& text) { told.push_back(text); });
+        page->setRefreshRequestBlock([this](const std::string&) { ++requests; });
         push(page);
     }
     // The rename with its answer waited for.

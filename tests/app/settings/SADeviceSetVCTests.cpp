@@ -78,8 +78,8 @@ protected:
     void open(const SADeviceBaseModel::Ptr& model) {
         page = NSNew<SADeviceSetVC>();
         page->setChannelModel(model);
-        page->setRefreshRequestBlock([this] { ++requestRefreshes; });
-        page->setRefreshVoidBlock([this] { ++voidRefreshes; });
+        page->setRefreshRequestBlock([this](const std::string&) { ++requestRefreshes; });
+        page->setRefreshVoidBlock([this](const std::string&) { ++voidRefreshes; });
         show(NSNew<SABaseViewController>());
         navigation->pushViewController(page, false);
         window->layoutIfNeeded();

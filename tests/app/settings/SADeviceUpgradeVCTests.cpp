@@ -38,7 +38,7 @@ protected:
                       {"latestVersion", "V1.3.0"}, {"isNeedUpgrade", due}});
         page = NSNew<SADeviceUpgradeVC>();
         page->setSetModel(row);
-        page->setRefreshTextBlock([this](const std::string& text) { told.push_back(text); });
+        page->setRefreshVoidBlock([this](const std::string& text) { told.push_back(text); });
         show(NSNew<SABaseViewController>());
         navigation->pushViewController(page, false);
         window->layoutIfNeeded();

@@ -315,7 +315,7 @@ protected:
         auto page = NSNew<SASecondUpgradeVC>();
         page->setSetModel(row);
         page->setDeviceModel(channel);
-        page->setRefreshTextBlock([this](const std::string& text) { told.push_back(text); });
+        page->setRefreshVoidBlock([this](const std::string& text) { told.push_back(text); });
         return open(page);
     }
     void start(const std::shared_ptr<SASecondUpgradeVC>& page) {
