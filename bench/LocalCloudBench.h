@@ -97,9 +97,9 @@ inline void addBenchCamera(NimbravaTest::LocalCloud& cloud, const std::string& s
 
 // The camera's connect text as the pages hand it to the player SDK.
 inline std::string connectInfo(const NimbravaTest::LocalCloud& cloud, const std::string& serial,
-                               const std::string& password) {
+                               const std::string& password, const std::string& protocol = "ROROZEDA2") {
     return nlohmann::json{{"ip", "127.0.0.1"}, {"port", std::to_string(cloud.devicePort())}, {"user", "admin"},
-                          {"password", password}, {"protocol", "ROROZEDA2"}, {"sn", serial}}
+                          {"password", password}, {"protocol", protocol}, {"sn", serial}}
         .dump();
 }
 

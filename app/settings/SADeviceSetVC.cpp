@@ -1,4 +1,5 @@
 #include "settings/SADeviceSetVC.h"
+#include "settings/SANimbravaOneSetController.h"
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
@@ -77,11 +78,11 @@ bool unreachable() { return SARequestManager::sharedManager()->status() == 0; }
 const std::map<std::string, SADeviceSetVC::PageMaker>& SADeviceSetVC::pageMakers() {
     // The pages a row may name; later pages join as they come.
     static const std::map<std::string, PageMaker> makers = {
-        {"SADeviceAbilityVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceAbilityVC>()); }},
-        {"SAWIFIConfigViewC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SAWIFIConfigViewC>()); }},
-        {"SADeviceUpgradeVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceUpgradeVC>()); }},
-        {"SAEditDeviceNameVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SAEditDeviceNameVC>()); }},
-        {"SADeviceSceneSetVC", [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<SADeviceSceneSetVC>()); }},
+        {"SADeviceAbilityVC", SADeviceSetTable::pageMaker<SADeviceAbilityVC>()},
+        {"SAWIFIConfigViewC", SADeviceSetTable::pageMaker<SAWIFIConfigViewC>()},
+        {"SADeviceUpgradeVC", SADeviceSetTable::pageMaker<SADeviceUpgradeVC>()},
+        {"SAEditDeviceNameVC", SADeviceSetTable::pageMaker<SAEditDeviceNameVC>()},
+        {"SADeviceSceneSetVC", SADeviceSetTable::pageMaker<SADeviceSceneSetVC>()},
     };
     return makers;
 }
@@ -261,28 +262,22 @@ UITableViewCell::Ptr SADeviceSetVC::cellForRowAtIndexPath(UITableView& tableView
 }
 
 CGFloat SADeviceSetVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    auto row = rowAt(indexPath);
-    return row ? row->cellH : 48;
+    return SADeviceSetTable::rowHeight(_sources, indexPath);
 }
 
 CGFloat SADeviceSetVC::heightForHeaderInSection(UITableView&, NSInteger section) {
-    if (section < 0 || size_t(section) >= _sources.size() || _sources[size_t(section)].empty()) return 0.01;
-    return std::max<CGFloat>(0.01, _sources[size_t(section)].front()->headerHeight);
+    return SADeviceSetTable::headerHeight(_sources, section);
 }
 
-UIView::Ptr SADeviceSetVC::viewForHeaderInSection(UITableView& tableView, NSInteger section) {
-    auto first = SADeviceSetTable::firstRow(_sources, section);
-    return SADeviceSetTable::headerStrip(heightForHeaderInSection(tableView, section), first ? first->headerName : std::string(), true);
+UIView::Ptr SADeviceSetVC::viewForHeaderInSection(UITableView&, NSInteger section) {
+    return SADeviceSetTable::sectionHeader(_sources, section, true);
 }
 
 void SADeviceSetVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) { didSelectRow(rowAt(indexPath)); }
 
 void SADeviceSetVC::didSelectRow(const SADeviceSetModel::Ptr& row) {
     if (!row) return;
-    const auto& makers = pageMakers();
-    auto maker = makers.find(row->vc);
-    if (maker == makers.end()) return;
-    auto page = maker->second();
+    auto page = SADeviceSetTable::makePage(pageMakers(), row->vc);
     if (!page) return;
     if (std::dynamic_pointer_cast<SAEditDeviceNameVC>(page)) {
         // The rename page gets a copy of the facts that names the road to the device.
@@ -573,14 +568,7 @@ void SADeviceSetVC::deleteClick() {
                     if (model->code() == kDeviceSetOffline) page->offLineAction();
                     return;
                 }
-                SAPreConnect::deletePreconnectModel(serial);
-                QZCAlertHelper::shareAlertHelper()->alertToastWithKeyWindowWithMessage(NSLocalizedString("device_delete_success", ""));
-                NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
-                if (page->refreshRequestBlock()) page->refreshRequestBlock()("");
-                std::weak_ptr<UINavigationController> navigation = page->navigationController();
-                dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(), [navigation] {
-                    if (auto stack = navigation.lock()) stack->popToRootViewControllerAnimated(true);
-                });
+                SANimbravaOneSetController::deleted(page, serial);
             },
             [](const Task&, const NSError&) { STProgressHUD::dismiss(); });
     });

@@ -17,6 +17,7 @@
 #include "home/SADeviceBaseModel.h"
 #include "settings/general/SADeviceInfoBaseCell.h"
 #include "settings/general/SADeviceSetBaseVC.h"
+#include "settings/general/SADeviceSetTable.h"
 
 class SABaseModel;
 
@@ -27,7 +28,7 @@ class SADeviceSetVC : public SADeviceSetBaseVC,
 public:
     using Ptr = std::shared_ptr<SADeviceSetVC>;
     using Sections = std::vector<std::vector<SADeviceSetModel::Ptr>>;
-    using PageMaker = std::function<std::shared_ptr<SADeviceSetBaseVC>()>;
+    using PageMaker = SADeviceSetTable::PageMaker;
 
     const SADeviceBaseModel::Ptr& channelModel() const { return _channelModel; }
     void setChannelModel(SADeviceBaseModel::Ptr model) { _channelModel = std::move(model); }

@@ -14,4 +14,5 @@ public:
     int64_t channelId = 0;
     bool isOnlyShow = false;
     std::string deviceName;
+    bool isPopToRoot = false;  // leaving goes back to the root page
 };

@@ -170,6 +170,12 @@ template <class T> bool read(const PlistValue& value, T& out) {
         if (!list.isArray()) return false;
         out = list.arrayValue();
         return true;
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<NSDictionary>>) {
+        // A dictionary held by reference gets one of its own; the one it held stays as it was.
+        PlistValue object = keyValuesFromJSON(value);
+        if (!object.isDictionary()) return false;
+        out = std::make_shared<NSDictionary>(object.dictionaryValue());
+        return true;
     } else if constexpr (IsSharedPtr<T>::value) {
         auto model = mj_objectWithKeyValues<typename IsSharedPtr<T>::Element>(value);
         if (!model) return false;
@@ -199,6 +205,8 @@ template <class T> PlistValue write(const T& value) {
         return PlistValue(value);
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         return PlistValue(static_cast<long long>(value));
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<NSDictionary>>) {
+        return value ? PlistValue(*value) : PlistValue();
     } else if constexpr (IsSharedPtr<T>::value) {
         if (!value) return {};
         return PlistValue(mj_keyValues(*value));

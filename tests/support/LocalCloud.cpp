@@ -288,6 +288,7 @@ void LocalCloud::setDeviceFaults(const std::string& serial, const DeviceFaults& 
     body["missingFiles"] = faults.missingFiles;
     if (!faults.listReply.empty()) body["listReply"] = faults.listReply;
     if (faults.listErrorcode) body["listErrorcode"] = *faults.listErrorcode;
+    if (!faults.dataReply.empty()) body["dataReply"] = faults.dataReply;
     control("POST", "/__control/device_fault", body);
 }
 

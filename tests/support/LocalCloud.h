@@ -89,6 +89,7 @@ struct DeviceFaults {
     bool missingFiles = false;                // every listed file is gone when asked for
     std::string listReply{};                  // "empty", "not_object", "no_file_path" or "day_before"
     std::optional<int> listErrorcode{};       // list and month replies with this errorcode and nothing else
+    std::string dataReply{};                  // first generation: "empty_msg" (answers without items) or "silent"
 };
 
 // A change of one channel's recordings (channel 0 on; times are seconds since 1970).

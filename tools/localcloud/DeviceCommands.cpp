@@ -243,6 +243,10 @@ void addSecondGenerationCommands(Table& t) {
         for (const auto& [member, item] : attr->items()) kept[member] = item;
         if (!context.tables.setSetting(context.device.serial, context.channel, "cmd:osd", kept))
             throw InvalidDeviceCommand{"the setting could not be kept"};
+        // A recorder draws its channel's own name (a camera its device's): the device lists show it too.
+        if (attr->contains("channelName") && context.device.deviceType != "IPC" &&
+            !context.tables.renameChannel(context.device.serial, context.channel, (*attr)["channelName"].get<std::string>()))
+            throw InvalidDeviceCommand{"the name could not be kept"};
         return json::object();
     };
     const auto constant = [](json value) { return [value](const Context&) { return value; }; };
@@ -461,11 +465,14 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
-    // A test may script how the device takes one command: refused with an error code, or carried out without an
-    // answer (a device that moves to a new address before it replies).
+    // A test may script how the device takes one command: refused with an error code, answered with a "data" text
+    // of its own (one that need not read as JSON), or carried out without an answer (a device that moves to a new
+    // address before it replies).
     const json scripted = _tables.setting(device.serial, -1, "script:" + method, json());
     if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
         return refusal(command, scripted.value("errorcode", 0LL), "scripted refusal");
+    if (scripted.is_object() && scripted.contains("data") && scripted["data"].is_string())
+        return {{"method", method}, {kScriptedData, scripted["data"]}};
     if (snapshots) return SnapshotCommands(_store, _tables).answer(device, channel, command);
     const bool silent = scripted.is_object() && scripted.value("silent", false);
     try {

@@ -490,6 +490,7 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
         rows = {Store::Row{std::string("admin"), world->passwordHash(serial), (long long)hotspot->row.channels, 1LL}};
     }
     const DeviceFaults fault = faults(serial);
+    accepted->fault = fault;
     if (!rows.empty() && fault.timeout) return kDeviceSilent;
     if (rows.empty() || Store::integer(rows[0], 3) == 0 || fault.offline) return kDeviceOffline;
     const long long number = channelMember->get<long long>();
@@ -572,7 +573,7 @@ bool DeviceServer::session(int socket, const std::string& client, bool* streamed
     if (accepted.lockExpire > 0) answer["lockExpire"] = accepted.lockExpire;
     if (!sendAllToClient(socket, clientControlFrame(answer)) || result != kDeviceOK) return false;
     if (isPlaybackMode(accepted.mode)) {
-        servePlayback(socket, _store, playbackFacts(accepted.serial, accepted.channel - 1), accepted.mode, accepted.request, faults(accepted.serial));
+        servePlayback(socket, _store, playbackFacts(accepted.serial, accepted.channel - 1), accepted.mode, accepted.request, accepted.fault);
         return false;
     }
     return watchLive(socket, client, accepted);
@@ -581,7 +582,8 @@ bool DeviceServer::session(int socket, const std::string& client, bool* streamed
 // What the client sends after the handshake, each frame kind on its own: data packets are answered; talk audio
 // and playback requests will come beside them. Anything else is read and must still parse.
 std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
-                                                              StreamKind stream, const Accepted& accepted) {
+                                                              StreamKind stream, const Accepted& accepted,
+                                                              DataReplyFault fault) {
     switch (frame.kind) {
     case StreamFrameKind::Data: {
         StoredSettings settings(_store, facts.serial);
@@ -593,7 +595,7 @@ std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame&
         else if (effect == DataFrameEffect::SteersHead && !ShareStore::grants(accepted.permission, "ptz"))
             answer = refusedDataFrame("the share does not grant \"ptz\"");
         else
-            answer = answerDataFrame(frame.dataType, frame.payload, facts, settings);
+            answer = answerDataFrame(frame.dataType, frame.payload, facts, settings, fault);
         if (!answer) return std::nullopt;
         StreamFrame reply;
         reply.kind = StreamFrameKind::Data;
@@ -628,7 +630,7 @@ bool DeviceServer::watchLive(int socket, const std::string& client, const Accept
         accepted,
         DeviceFacts{accepted.serial, record->name, record->deviceType, record->channels, accepted.channel, channel.name,
                     channel.online, timezoneHours()},
-        faults(accepted.serial), DeviceServiceStore(_store).restartCount(accepted.serial)});
+        accepted.fault, DeviceServiceStore(_store).restartCount(accepted.serial)});
     const DeviceFaults& fault = watch->fault;
 
     LiveViewer viewer;
@@ -637,7 +639,7 @@ bool DeviceServer::watchLive(int socket, const std::string& client, const Accept
                      fault.dropAfterFrames, fault.stallAfterFrames, fault.slowBytesPerSecond};
     viewer.answer = [this, watch, stream](const StreamFrame& frame) -> std::optional<std::vector<uint8_t>> {
         const Accepted& mine = watch->accepted;
-        if (frame.kind != StreamFrameKind::Talk) return clientFrame(frame, watch->facts, stream, mine);
+        if (frame.kind != StreamFrameKind::Talk) return clientFrame(frame, watch->facts, stream, mine, watch->fault.dataReply);
         if (watch->fault.silentTalk) return std::nullopt;
         const bool refused =
             watch->fault.refuseTalk || (!mine.shareNumber.empty() && !ShareStore::grants(mine.permission, "voice"));

@@ -61,6 +61,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AttemptLimits.h"
+#include "DataChannel.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "LiveBroadcast.h"
 #include "Store.h"
@@ -123,6 +124,7 @@ struct DeviceFaults {
     std::string listReply;                   // "empty", "not_object", "no_file_path" (the first record lacks it)
                                              // or "day_before" (a first file begun the day before)
     std::optional<int> listErrorcode{};      // the list and month replies carry this errorcode and nothing else
+    DataReplyFault dataReply = DataReplyFault::None;  // how a live stream's setting packets are answered
 };
 
 class DeviceServer {
@@ -174,6 +176,9 @@ private:
         std::string mode = "live";
         nlohmann::json request;
         long long lockExpire = 0;  // refused because the client is backed off: the seconds left
+        // The device's faults as they stood at the login: a connection keeps them, whatever is scripted after its
+        // result went out.
+        DeviceFaults fault;
     };
     // Serves one connection; true when a live broadcast took it over (and gives it back itself), else the
     // caller releases it. *streamed: it held one of its client's streams.
@@ -186,7 +191,8 @@ private:
     int handshake(int socket, Accepted* accepted);
     bool watchLive(int socket, const std::string& client, const Accepted& accepted);
     std::optional<std::vector<uint8_t>> clientFrame(const StreamFrame& frame, const DeviceFacts& facts,
-                                                    StreamKind stream, const Accepted& accepted);
+                                                    StreamKind stream, const Accepted& accepted,
+                                                    DataReplyFault fault = DataReplyFault::None);
 
     Store& _store;
     int _listening = -1;

@@ -305,6 +305,10 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                 faults.listReply != "no_file_path" && faults.listReply != "day_before")
                 throw Refusal(kBadParameter, "\"listReply\" is not empty, not_object, no_file_path or day_before");
             if (params.contains("listErrorcode")) faults.listErrorcode = int(integer(params, "listErrorcode", 0));
+            const std::string dataReply = text(params, "dataReply", false, 16);
+            if (dataReply == "empty_msg") faults.dataReply = DataReplyFault::EmptyMsg;
+            else if (dataReply == "silent") faults.dataReply = DataReplyFault::Silent;
+            else if (!dataReply.empty()) throw Refusal(kBadParameter, "\"dataReply\" is not empty_msg or silent");
             _devices->setFaults(text(params, "serial", true), faults);
             answer = ok();
         } else if (post && what == "device_channel" && _devices) {

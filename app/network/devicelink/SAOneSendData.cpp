@@ -41,9 +41,10 @@ public:
         const auto fitting = SAOneSendData::utf8Prefix(text, _bytes.size() - offset);
         return putBytes(offset, fitting.data(), fitting.size(), _bytes.size());
     }
-    void send(int channel, size_t size) const {
-        QZSPlayerSDK::shareInstanceSDK()->QZSNimbravaSendData(channel, SAOneSendData::kSetting, _bytes.data(),
-                                                              int(size));
+    // 0 when sent, -1 when the window has no connection.
+    int send(int channel, size_t size) const {
+        return QZSPlayerSDK::shareInstanceSDK()->QZSNimbravaSendData(channel, SAOneSendData::kSetting, _bytes.data(),
+                                                                     int(size));
     }
 
 private:
@@ -145,11 +146,11 @@ void SAOneSendData::sendChangePwdChannel(int channel, const std::string& userNam
     packet.send(channel, kPasswordPacketSize);
 }
 
-void SAOneSendData::sendRemoteGetBasicInfo(int channel) {
+int SAOneSendData::sendRemoteGetBasicInfo(int channel) {
     Packet packet;
     packet.putWord(0, kBasicInfo);
     packet.putWord(4, 1);
-    packet.send(channel, kBasicInfoPacketSize);
+    return packet.send(channel, kBasicInfoPacketSize);
 }
 
 void SAOneSendData::getSdInfoWithchannel(int channel) { sendExtended(channel, kRecordingGroup, 1); }

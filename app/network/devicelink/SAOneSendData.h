@@ -34,7 +34,8 @@ public:
     static void getPower(int channel);
     static void sendChangePwdChannel(int channel, const std::string& userName, const std::string& passWord,
                                      const std::string& describe);
-    static void sendRemoteGetBasicInfo(int channel);
+    // 0 when sent, -1 when the window has no connection.
+    static int sendRemoteGetBasicInfo(int channel);
     static void getSdInfoWithchannel(int channel);
     static void formatSdInfoWithchannel(int channel);
     static void RemoteStartOldVedio(int channel);

@@ -127,12 +127,31 @@ PlistValue SASecondTransmission::deviceAnswer(const PlistValue& reply) {
     return answer.isDictionary() ? answer : PlistValue();
 }
 
+void SASecondRequestSet::cancel() {
+    _cancelled = true;
+    const auto tasks = std::move(_tasks);
+    _tasks.clear();
+    for (const auto& weak : tasks)
+        if (auto task = weak.lock()) task->cancel();
+}
+
+void SASecondRequestSet::add(const std::shared_ptr<NSURLSessionTask>& task) {
+    if (!task) return;
+    std::erase_if(_tasks, [](const std::weak_ptr<NSURLSessionTask>& weak) { return weak.expired(); });
+    _tasks.push_back(task);
+}
+
 void SASecondTransmission::POST(const std::string& apiName, const PlistValue& params, SARequestSuccess success,
-                                SARequestFail fail, const PlistValue& oldParame) {
+                                SARequestFail fail, const PlistValue& oldParame,
+                                const std::shared_ptr<SASecondRequestSet>& requests) {
     if (!NSThread::isMainThread()) {
-        dispatch_async(dispatch_get_main_queue(), [apiName, params, success, fail, oldParame] {
-            POST(apiName, params, success, fail, oldParame);
+        dispatch_async(dispatch_get_main_queue(), [apiName, params, success, fail, oldParame, requests] {
+            POST(apiName, params, success, fail, oldParame, requests);
         });
+        return;
+    }
+    if (requests && requests->isCancelled()) {
+        failOnMain(fail, NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorCancelled));
         return;
     }
     std::optional<NSDictionary> prepared = netDataApiName(apiName, params, "POST", success, fail);
@@ -155,7 +174,7 @@ void SASecondTransmission::POST(const std::string& apiName, const PlistValue& pa
     }
     const NSTimeInterval timeout = (*prepared)["timeoutInterval"].doubleValue();
     self->_sessionManager->requestSerializer()->setTimeoutInterval(timeout);
-    self->_sessionManager->dataTaskWithHTTPMethod(
+    auto task = self->_sessionManager->dataTaskWithHTTPMethod(
         "POST", url, envelope, timeout,
         [self, url, envelope, method, success, fail](const std::shared_ptr<NSURLSessionDataTask>& task,
                                                      const PlistValue& reply) {
@@ -176,9 +195,17 @@ void SASecondTransmission::POST(const std::string& apiName, const PlistValue& pa
                 self->outLogwithRequestApiName(url, envelope, reply, code);
             });
         },
-        [self, url, envelope, method, fail](const std::shared_ptr<NSURLSessionDataTask>& task, const NSError& error) {
+        [self, url, envelope, method, fail, weakRequests = std::weak_ptr<SASecondRequestSet>(requests)](
+            const std::shared_ptr<NSURLSessionDataTask>& task, const NSError& error) {
+            // A set cancelled its command as its page was left: the HUD shown by then is another page's.
+            auto requests = weakRequests.lock();
+            if (requests && requests->isCancelled() && error.code == NSURLErrorCancelled) {
+                if (fail) fail(task, error);
+                return;
+            }
             self->failed(url, envelope, method, task, error, fail);
         });
+    if (requests) requests->add(task);
 }
 
 void SASecondTransmission::failed(const std::string& url, const PlistValue& params, const std::string& method,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/NSObject.h"
 #include "Foundation/PlistValue.h"
@@ -22,6 +23,21 @@ enum SASecondTransmissionErrorCode : long {
     SASecondTransmissionErrorInsecureRelay = 2,  // the address is not https
     SASecondTransmissionErrorNoDevice = 3,     // no device model to address the command to
     SASecondTransmissionErrorBadReply = 3840,  // a reply that does not read as the relay's (see isReadableReply)
+};
+
+class NSURLSessionTask;
+
+// The commands one page sent, so that leaving the page cancels them and no other page's. Main thread only.
+class SASecondRequestSet {
+public:
+    // Cancels the commands still running; a command of the set posted later fails as cancelled, unsent.
+    void cancel();
+    bool isCancelled() const { return _cancelled; }
+    void add(const std::shared_ptr<NSURLSessionTask>& task);
+
+private:
+    std::vector<std::weak_ptr<NSURLSessionTask>> _tasks;
+    bool _cancelled = false;
 };
 
 class SASecondTransmission : public NSObject {
@@ -42,9 +58,10 @@ public:
                                                       const std::string& netType, SARequestSuccess success,
                                                       SARequestFail fail);
     // Sends one envelope to the relay (the path is not part of the address); `oldParame` is the command it
-    // carries. A reply that does not read fails like a transport failure.
+    // carries. A reply that does not read fails like a transport failure. With a set, the command joins it.
     static void POST(const std::string& apiName, const PlistValue& params, SARequestSuccess success,
-                     SARequestFail fail, const PlistValue& oldParame);
+                     SARequestFail fail, const PlistValue& oldParame,
+                     const std::shared_ptr<SASecondRequestSet>& requests = nullptr);
     // Twins of the request managers', unused by the pages: GET on the device service, PUT on this session.
     static void GET(const std::string& apiName, const PlistValue& params, SARequestSuccess success, SARequestFail fail);
     static void PUT(const std::string& apiName, const PlistValue& params, SARequestSuccess success, SARequestFail fail);

@@ -26,10 +26,12 @@ NSDictionary SASecondVideoTRequest::envelopeWithModel(const SADeviceBaseModel& m
 
 void SASecondVideoTRequest::secondSendDataWithModel(const std::shared_ptr<SADeviceBaseModel>& model,
                                                     const NSDictionary& parame, SARequestSuccess success,
-                                                    SARequestFail fail) {
+                                                    SARequestFail fail,
+                                                    const std::shared_ptr<SASecondRequestSet>& requests) {
     if (!NSThread::isMainThread()) {
-        dispatch_async(dispatch_get_main_queue(),
-                       [model, parame, success, fail] { secondSendDataWithModel(model, parame, success, fail); });
+        dispatch_async(dispatch_get_main_queue(), [model, parame, success, fail, requests] {
+            secondSendDataWithModel(model, parame, success, fail, requests);
+        });
         return;
     }
     if (!model) {
@@ -38,7 +40,7 @@ void SASecondVideoTRequest::secondSendDataWithModel(const std::shared_ptr<SADevi
                                            {{NSLocalizedDescriptionKey, "No device to send the command to."}}));
         return;
     }
-    setSecondDataWithParame(envelopeWithModel(*model, parame), std::move(success), std::move(fail), parame);
+    setSecondDataWithParame(envelopeWithModel(*model, parame), std::move(success), std::move(fail), parame, requests);
 }
 
 void SASecondVideoTRequest::secondSendDataVideoView(const std::shared_ptr<SAVideoView>& videoView,
@@ -55,8 +57,9 @@ void SASecondVideoTRequest::secondSendDataVideoView(const std::shared_ptr<SAVide
 }
 
 void SASecondVideoTRequest::setSecondDataWithParame(const NSDictionary& envelope, SARequestSuccess success,
-                                                    SARequestFail fail, const NSDictionary& oldParame) {
-    SASecondTransmission::POST("", envelope, std::move(success), std::move(fail), oldParame);
+                                                    SARequestFail fail, const NSDictionary& oldParame,
+                                                    const std::shared_ptr<SASecondRequestSet>& requests) {
+    SASecondTransmission::POST("", envelope, std::move(success), std::move(fail), oldParame, requests);
 }
 
 void SASecondVideoTRequest::cancelRequest() { SASecondTransmission::cancelRequest(); }

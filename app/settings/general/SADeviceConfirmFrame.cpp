@@ -83,7 +83,7 @@ UIButton::Ptr makeTick(const std::shared_ptr<UIButton>& button, const std::strin
     return button;
 }
 
-void placeButtons(const UIView::Ptr& conView, CGFloat y, CGFloat height, const UIButton::Ptr& cancel,
+Lines placeButtons(const UIView::Ptr& conView, CGFloat y, CGFloat height, const UIButton::Ptr& cancel,
                   const UIButton::Ptr& sure, const std::string& sureTitle,
                   std::function<void(const UIButton::Ptr&)> onTap) {
     CGFloat width = conView->frame().size.width;
@@ -114,6 +114,7 @@ void placeButtons(const UIView::Ptr& conView, CGFloat y, CGFloat height, const U
     }
     CGFloat blockHeight = y + 40;
     conView->setFrame(CGRectMake(conView->frame().origin.x, (screen.height - blockHeight) / 2, width, blockHeight));
+    return {line, hLine};
 }
 
 }  // namespace SADeviceConfirmFrame

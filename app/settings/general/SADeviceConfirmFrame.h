@@ -25,9 +25,13 @@ UILabel::Ptr makeContent(const UIView::Ptr& conView, CGFloat y, const std::strin
 // its selection and then runs onTap.
 UIButton::Ptr makeTick(const std::shared_ptr<UIButton>& button, const std::string& title,
                        std::function<void(const UIButton::Ptr&)> onTap);
+// The lines above and between the two buttons.
+struct Lines {
+    UIView::Ptr line, hLine;
+};
 // Cancel (tag 0) and confirm (tag 1) side by side at the y, the lines between them; the block is then
 // as high as the vertical line's bottom (y + 40) and centred on the screen. Both buttons run onTap.
-void placeButtons(const UIView::Ptr& conView, CGFloat y, CGFloat height, const UIButton::Ptr& cancel,
+Lines placeButtons(const UIView::Ptr& conView, CGFloat y, CGFloat height, const UIButton::Ptr& cancel,
                   const UIButton::Ptr& sure, const std::string& sureTitle,
                   std::function<void(const UIButton::Ptr&)> onTap);
 

@@ -1,5 +1,7 @@
 #include "settings/general/SADeviceDeleteAlertVC.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "settings/general/SADeviceConfirmFrame.h"
@@ -21,14 +23,20 @@ void SADeviceDeleteAlertVC::viewDidLoad() {
                                                    if (auto button = sure.lock()) button->setEnabled(tick->isSelected());
                                                });
     CGFloat width = _conView->frame().size.width;
-    _agreeBtn->setFrame(CGRectMake((width - 100) / 2, CGRectGetMaxY(_contentLab->frame()) + 15, 100, 25));
+    // 100 wide, or as wide as its picture and title when the scaled title needs more.
+    const CGFloat tickWidth = std::clamp<CGFloat>(_agreeBtn->sizeThatFits(CGSizeMake(width, 25)).width, 100,
+                                                  std::max<CGFloat>(100, width - 60));
+    _agreeBtn->setFrame(CGRectMake((width - tickWidth) / 2, CGRectGetMaxY(_contentLab->frame()) + 15, tickWidth, 25));
     _conView->addSubview(_agreeBtn);
 
     auto weak = NSWeak(this);
-    SADeviceConfirmFrame::placeButtons(_conView, CGRectGetMaxY(_agreeBtn->frame()) + 25, 40, _cancelBtn, _sureBtn,
-                                       NSLocalizedString("mine_delete_title", ""), [weak](const UIButton::Ptr& button) {
-                                           if (auto page = weak.lock()) page->btnClick(button);
-                                       });
+    auto lines = SADeviceConfirmFrame::placeButtons(
+        _conView, CGRectGetMaxY(_agreeBtn->frame()) + 25, 40, _cancelBtn, _sureBtn,
+        NSLocalizedString("mine_delete_title", ""), [weak](const UIButton::Ptr& button) {
+            if (auto page = weak.lock()) page->btnClick(button);
+        });
+    _lineView = lines.line;
+    _hLineView = lines.hLine;
     _sureBtn->setTitleColor(LVColor::lv_colorWithHexString("#999999"), UIControlStateDisabled);
     _sureBtn->setEnabled(false);
 }

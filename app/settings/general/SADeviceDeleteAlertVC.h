@@ -26,6 +26,9 @@ public:
     const UIButton::Ptr& agreeBtn() const { return _agreeBtn; }
     const UIButton::Ptr& cancelBtn() const { return _cancelBtn; }
     const UIButton::Ptr& sureBtn() const { return _sureBtn; }
+    // The line over the buttons and the one between them.
+    const UIView::Ptr& lineView() const { return _lineView; }
+    const UIView::Ptr& hLineView() const { return _hLineView; }
 
     void viewDidLoad() override;
     void btnClick(const UIButton::Ptr& button);
@@ -33,7 +36,7 @@ public:
 private:
     NSInteger _type = 0;
     Block _block;
-    UIView::Ptr _conView;
+    UIView::Ptr _conView, _lineView, _hLineView;
     UILabel::Ptr _titleLab, _contentLab;
     UIButton::Ptr _agreeBtn, _cancelBtn, _sureBtn;
 };

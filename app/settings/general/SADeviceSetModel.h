@@ -16,33 +16,44 @@ class SASceneModel;
 class SADeviceSetModel : public NSObject {
 public:
     using Ptr = std::shared_ptr<SADeviceSetModel>;
+    using Dictionary = std::shared_ptr<NSDictionary>;
 
+    std::string contentKey;   // the fact the row shows; the name row joins two keys with a comma
+    double headerHeight = 0;  // a section's first row: its header's height
+    std::string headerName;   // a section's first row: its header text key, none when empty
     std::string title;        // a text key
+    std::string subTitle;     // a text key
+    bool isShowSubTitle = false;
     std::string tips;         // a text key
     bool isShowTips = false;
     std::string rightTitle;   // a text key
     bool isShowRightTitle = false;
+    std::string rightIcon;    // an image name
     bool isShowRightIcon = false;
     bool isHiddenLine = false;
+    std::string content;
+    double cellH = 48;
+    std::string cell;         // the reuse identifier of the row's cell
+    std::string vc;           // the class name of the page the row opens
     bool isShowSwitch = false;
     bool switchType = false;
-    std::string contentKey;
-    std::string cell;         // the reuse identifier of the row's cell
-    double cellH = 48;
-    std::string vc;           // the class name of the page the row opens
-    std::string headerName;   // a section's first row: its header text
-    double headerHeight = 0;
-    int64_t index = 0;
-    bool isShowEdit = false;
-    using Dictionary = std::shared_ptr<NSDictionary>;
+    double font = 0;
     Dictionary dict = std::make_shared<NSDictionary>();           // device facts
     Dictionary mdetectDict = std::make_shared<NSDictionary>();    // motion detection ("md")
-    Dictionary perimeterDict = std::make_shared<NSDictionary>();  // perimeter (regions and lines)
-    Dictionary hideDict = std::make_shared<NSDictionary>();       // cover alarm
     Dictionary traceDict = std::make_shared<NSDictionary>();      // pan-tilt auto tracking
+    Dictionary perimeterDict = std::make_shared<NSDictionary>();  // perimeter (regions and lines)
     Dictionary soundDict = std::make_shared<NSDictionary>();      // audio output
+    Dictionary hideDict = std::make_shared<NSDictionary>();       // cover alarm
+    // The schedule a time page edits: 0 the record plan, 1 motion detection, else the perimeter.
+    int64_t deployTimeType = 0;
+    int64_t index = 0;
     // A scene row of the scenes-of-one-device page.
     std::shared_ptr<SASceneModel> sceneModel;
+    bool isShowEdit = false;
+
+    // A row of the same texts, heights, classes, flags and schedule holding the same dictionaries (not
+    // duplicated); its font, cover-alarm dictionary, index, scene and edit mark start empty.
+    Ptr copy() const;
 
     // A dictionary of the row's own.
     void setDict(NSDictionary value) { dict = std::make_shared<NSDictionary>(std::move(value)); }
@@ -52,23 +63,17 @@ public:
         return found == dict->end() ? PlistValue() : found->second;
     }
 
-    static void mj_describe(MJKeyValues<SADeviceSetModel>& map) {
-        map.property("title", &SADeviceSetModel::title)
-            .property("tips", &SADeviceSetModel::tips)
-            .property("isShowTips", &SADeviceSetModel::isShowTips)
-            .property("rightTitle", &SADeviceSetModel::rightTitle)
-            .property("isShowRightTitle", &SADeviceSetModel::isShowRightTitle)
-            .property("isShowRightIcon", &SADeviceSetModel::isShowRightIcon)
-            .property("isHiddenLine", &SADeviceSetModel::isHiddenLine)
-            .property("isShowSwitch", &SADeviceSetModel::isShowSwitch)
-            .property("switchType", &SADeviceSetModel::switchType)
-            .property("contentKey", &SADeviceSetModel::contentKey)
-            .property("cell", &SADeviceSetModel::cell)
-            .property("cellH", &SADeviceSetModel::cellH)
-            .property("vc", &SADeviceSetModel::vc)
-            .property("headerName", &SADeviceSetModel::headerName)
-            .property("headerHeight", &SADeviceSetModel::headerHeight)
-            .property("index", &SADeviceSetModel::index)
-            .property("isShowEdit", &SADeviceSetModel::isShowEdit);
+    static void mj_describe(MJKeyValues<SADeviceSetModel>& map);
+};
+
+// A cloud device's picture orientation ("get_screen_overturn"); a change turns both flags together.
+class SADeviceOverTurnModel : public NSObject {
+public:
+    using Ptr = std::shared_ptr<SADeviceOverTurnModel>;
+    bool overTurn = false;
+    bool rotation = false;
+
+    static void mj_describe(MJKeyValues<SADeviceOverTurnModel>& map) {
+        map.property("overTurn", &SADeviceOverTurnModel::overTurn).property("rotation", &SADeviceOverTurnModel::rotation);
     }
 };

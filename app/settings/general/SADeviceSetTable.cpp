@@ -1,5 +1,7 @@
 #include "settings/general/SADeviceSetTable.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -53,6 +55,30 @@ SADeviceSetModel::Ptr rowAt(const Sections& sections, NSInteger section, NSInteg
     if (section < 0 || size_t(section) >= sections.size()) return nullptr;
     const auto& rows = sections[size_t(section)];
     return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : nullptr;
+}
+
+NSInteger rowCount(const Sections& sections, NSInteger section) {
+    return section >= 0 && size_t(section) < sections.size() ? NSInteger(sections[size_t(section)].size()) : 0;
+}
+
+CGFloat headerHeight(const Sections& sections, NSInteger section) {
+    auto first = firstRow(sections, section);
+    return first ? std::max<CGFloat>(0.01, first->headerHeight) : 0.01;
+}
+
+UIView::Ptr sectionHeader(const Sections& sections, NSInteger section, bool localise) {
+    auto first = firstRow(sections, section);
+    return headerStrip(headerHeight(sections, section), first ? first->headerName : std::string(), localise);
+}
+
+CGFloat rowHeight(const Sections& sections, const NSIndexPath& indexPath) {
+    auto row = rowAt(sections, indexPath.section, indexPath.row);
+    return row ? row->cellH : 48;
+}
+
+std::shared_ptr<SADeviceSetBaseVC> makePage(const PageMakers& makers, const std::string& name) {
+    auto maker = makers.find(name);
+    return maker == makers.end() || !maker->second ? nullptr : maker->second();
 }
 
 }  // namespace SADeviceSetTable

@@ -1,11 +1,16 @@
 #pragma once
 // What the device settings tables share: their sections read from a bundle table (an array of sections,
-// each an array of rows named like the row model's fields) and their grey section headers.
+// each an array of rows named like the row model's fields), their grey section headers taken from a
+// section's first row, row heights from `cellH`, and the pages a row's `vc` opens.
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Foundation/NSIndexPath.h"
 #include "UIKit/UIView.h"
+#include "settings/general/SADeviceSetBaseVC.h"
 #include "settings/general/SADeviceSetModel.h"
 
 namespace SADeviceSetTable {
@@ -23,5 +28,23 @@ UIView::Ptr headerStrip(CGFloat height, const std::string& headerName, bool loca
 SADeviceSetModel::Ptr firstRow(const Sections& sections, NSInteger section);
 // The row at a position, null outside the sections.
 SADeviceSetModel::Ptr rowAt(const Sections& sections, NSInteger section, NSInteger row);
+// The rows of a section, none outside the sections.
+NSInteger rowCount(const Sections& sections, NSInteger section);
+// A section header is as high as its first row says (at least 0.01, which the table reads as none).
+CGFloat headerHeight(const Sections& sections, NSInteger section);
+// The header strip of a section: its first row's height and header text.
+UIView::Ptr sectionHeader(const Sections& sections, NSInteger section, bool localise);
+// A row is as high as its `cellH`; 48 outside the sections.
+CGFloat rowHeight(const Sections& sections, const NSIndexPath& indexPath);
+
+// The pages a row's `vc` may name, each made new on a tap: a fixed table, so a table's text never picks
+// what class is created.
+using PageMaker = std::function<std::shared_ptr<SADeviceSetBaseVC>()>;
+using PageMakers = std::map<std::string, PageMaker>;
+template <class Page> PageMaker pageMaker() {
+    return [] { return std::static_pointer_cast<SADeviceSetBaseVC>(NSNew<Page>()); };
+}
+// The page the name stands for, null when the table has none of it.
+std::shared_ptr<SADeviceSetBaseVC> makePage(const PageMakers& makers, const std::string& name);
 
 }  // namespace SADeviceSetTable

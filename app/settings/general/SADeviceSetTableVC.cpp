@@ -32,7 +32,7 @@ void SADeviceSetTableVC::viewDidLoad() {
 }
 
 NSInteger SADeviceSetTableVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    return section >= 0 && size_t(section) < _sources.size() ? NSInteger(_sources[size_t(section)].size()) : 0;
+    return SADeviceSetTable::rowCount(_sources, section);
 }
 
 UITableViewCell::Ptr SADeviceSetTableVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
@@ -46,11 +46,9 @@ UITableViewCell::Ptr SADeviceSetTableVC::cellForRowAtIndexPath(UITableView& tabl
 }
 
 CGFloat SADeviceSetTableVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
-    return row ? row->cellH : 48;
+    return SADeviceSetTable::rowHeight(_sources, indexPath);
 }
 
 CGFloat SADeviceSetTableVC::heightForHeaderInSection(UITableView&, NSInteger section) {
-    auto first = SADeviceSetTable::firstRow(_sources, section);
-    return first ? std::max<CGFloat>(0.01, first->headerHeight) : 0.01;
+    return SADeviceSetTable::headerHeight(_sources, section);
 }

@@ -1,5 +1,7 @@
 #include "settings/general/SADeviceTransAlertVC.h"
 
+#include <algorithm>
+
 #include "Foundation/NSBundle.h"
 #include "UIKit/UIImageView.h"
 #include "settings/general/SADeviceConfirmFrame.h"
@@ -18,9 +20,12 @@ void DeviceTransButton::layoutSubviews() {
     CGRect imageFrame = image->frame();
     imageFrame.origin.y = 0;
     image->setFrame(imageFrame);
-    CGRect titleFrame = title->frame();
-    titleFrame.origin.x = CGRectGetMaxX(imageFrame) + 8;
-    title->setFrame(titleFrame);
+    // The title may take more lines than the button is high: it keeps them all, centred on the button and
+    // running over its edges, as the platform's button lets a title of several lines do.
+    const CGFloat x = CGRectGetMaxX(imageFrame) + 8;
+    const CGFloat width = std::max<CGFloat>(0, bounds().size.width - x);
+    const CGFloat height = std::max(title->frame().size.height, title->sizeThatFits(CGSizeMake(width, 10000)).height);
+    title->setFrame(CGRectMake(x, (bounds().size.height - height) / 2, width, height));
 }
 
 void SADeviceTransAlertVC::viewDidLoad() {
@@ -42,10 +47,13 @@ void SADeviceTransAlertVC::viewDidLoad() {
     _cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _sureBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     auto weak = NSWeak(this);
-    SADeviceConfirmFrame::placeButtons(_conView, bottom + 25, 44, _cancelBtn, _sureBtn,
-                                       NSLocalizedString("device_sure_trans", ""), [weak](const UIButton::Ptr& button) {
-                                           if (auto page = weak.lock()) page->btnClick(button);
-                                       });
+    auto lines = SADeviceConfirmFrame::placeButtons(
+        _conView, bottom + 25, 44, _cancelBtn, _sureBtn, NSLocalizedString("device_sure_trans", ""),
+        [weak](const UIButton::Ptr& button) {
+            if (auto page = weak.lock()) page->btnClick(button);
+        });
+    _lineView = lines.line;
+    _hLineView = lines.hLine;
 }
 
 void SADeviceTransAlertVC::btnClick(const UIButton::Ptr& button) {

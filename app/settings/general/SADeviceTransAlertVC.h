@@ -10,7 +10,8 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIViewController.h"
 
-// The tick of the transfer confirmation: its image at the top, the title 8 points right of it.
+// The tick of the transfer confirmation: its image at the top, the title 8 points right of it on as many lines
+// as it needs.
 class DeviceTransButton : public UIButton {
 public:
     using Ptr = std::shared_ptr<DeviceTransButton>;
@@ -37,6 +38,9 @@ public:
     const DeviceTransButton::Ptr& agreeBtn() const { return _agreeBtn; }
     const UIButton::Ptr& cancelBtn() const { return _cancelBtn; }
     const UIButton::Ptr& sureBtn() const { return _sureBtn; }
+    // The line over the buttons and the one between them.
+    const UIView::Ptr& lineView() const { return _lineView; }
+    const UIView::Ptr& hLineView() const { return _hLineView; }
 
     void viewDidLoad() override;
     void btnClick(const UIButton::Ptr& button);
@@ -45,7 +49,7 @@ private:
     NSInteger _type = 0;
     bool _isShow = false;
     Block _block;
-    UIView::Ptr _conView;
+    UIView::Ptr _conView, _lineView, _hLineView;
     UILabel::Ptr _titleLab, _contentLab;
     DeviceTransButton::Ptr _agreeBtn;
     UIButton::Ptr _cancelBtn, _sureBtn;

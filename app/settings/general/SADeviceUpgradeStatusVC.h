@@ -1,6 +1,7 @@
 #pragma once
-// The firmware upgrade progress: "<device_is_updating><percent>%" over a bar that fills its track by the
-// percent. The caller keeps the page, updates progress and dismisses it.
+// The firmware upgrade progress: "<device_is_updating><percent>%" (the absolute value, no decimals) over a bar
+// that fills its track by the percent and never runs past either end of it, whatever the device reports. The
+// caller keeps the page, updates progress and dismisses it.
 
 #include <memory>
 

@@ -49,9 +49,7 @@ std::string SADeviceUpgradeVC::fact(const char* key) const {
 }
 
 bool SADeviceUpgradeVC::isNeedUpgrade() const {
-    if (!setModel()) return false;
-    const PlistValue value = setModel()->fact("isNeedUpgrade");
-    return value.isString() ? value.stringValue() == "1" || value.stringValue() == "true" : value.boolValue();
+    return setModel() && SADeviceUpgradeDetailCell::isNeedUpgrade(*setModel());
 }
 
 void SADeviceUpgradeVC::viewDidLoad() {

@@ -25,6 +25,7 @@
 #include "settings/general/SADeviceSetDetailCell.h"
 #include "settings/general/SADeviceSetNameCell.h"
 #include "settings/general/SADeviceUpgradeVC.h"
+#include "share/SAShareAllowViewController.h"
 
 namespace {
 
@@ -45,10 +46,12 @@ int64_t integerOf(const PlistValue& value) {
 
 }  // namespace
 
-std::shared_ptr<SADeviceSetBaseVC> SAEditDeviceNameVC::pageNamed(const std::string& name) {
-    if (name == "SADeviceAbilityVC") return NSNew<SADeviceAbilityVC>();
-    if (name == "SADeviceUpgradeVC") return NSNew<SADeviceUpgradeVC>();
-    return nullptr;
+const SADeviceSetTable::PageMakers& SAEditDeviceNameVC::pageMakers() {
+    static const SADeviceSetTable::PageMakers makers = {
+        {"SADeviceAbilityVC", SADeviceSetTable::pageMaker<SADeviceAbilityVC>()},
+        {"SADeviceUpgradeVC", SADeviceSetTable::pageMaker<SADeviceUpgradeVC>()},
+    };
+    return makers;
 }
 
 std::string SAEditDeviceNameVC::fact(const char* key) const {
@@ -111,10 +114,6 @@ void SAEditDeviceNameVC::setupView() {
     view()->addSubview(_tableView);
 }
 
-NSInteger SAEditDeviceNameVC::numberOfRowsInSection(UITableView&, NSInteger section) {
-    return section >= 0 && size_t(section) < _sources.size() ? NSInteger(_sources[size_t(section)].size()) : 0;
-}
-
 UITableViewCell::Ptr SAEditDeviceNameVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
     const std::string identifier = row && row->cell == "SADeviceSetNameCell" ? "SADeviceSetNameCell" : "SADeviceSetDetailCell";
@@ -132,9 +131,21 @@ UITableViewCell::Ptr SAEditDeviceNameVC::cellForRowAtIndexPath(UITableView& tabl
 void SAEditDeviceNameVC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
     if (!row) return;
-    auto page = pageNamed(row->vc);
+    if (row->contentKey == "shareDetail") return openShareDetail();
+    auto page = SADeviceSetTable::makePage(pageMakers(), row->vc);
     if (!page) return;
     page->setSetModel(row);
+    if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void SAEditDeviceNameVC::openShareDetail() {
+    auto page = NSNew<SAShareAllowViewController>();
+    page->isCloudDevice = fact("accessProtocol") != "PUBLICCLOUD";
+    page->devideSn = fact("deviceSn");
+    page->channelId = setModel() ? integerOf(setModel()->fact("channelId")) : 0;
+    page->isOnlyShow = true;
+    page->deviceName = fact("deviceName");
+    page->isPopToRoot = true;
     if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 
@@ -142,7 +153,7 @@ void SAEditDeviceNameVC::showAlert() {
     const std::string current = fact("deviceName");
     if (!current.empty()) _inputString = current;
     auto weak = NSWeak<SAEditDeviceNameVC>(this);
-    SAAlertView::showWithTitleInputText(
+    auto alert = SAAlertView::showWithTitleInputText(
         NSLocalizedString("device_edit_name", ""), current, NSLocalizedString("device_settingName", ""), 31,
         {NSLocalizedString("cancel", ""), NSLocalizedString("sure", "")},
         [weak](const std::string& text) {
@@ -152,6 +163,9 @@ void SAEditDeviceNameVC::showAlert() {
             auto page = weak.lock();
             if (page && index == 1) page->renameWithTitle(page->_inputString);
         });
+    // A pre-filled input starts with its sure button off; the current name may be sent again as it is.
+    auto field = alert ? alert->inputTextField() : nullptr;
+    if (field && !field->text().empty() && alert->sureButton()) alert->sureButton()->setEnabled(true);
 }
 
 bool SAEditDeviceNameVC::renameWithTitle(const std::string& name) {
@@ -183,7 +197,7 @@ void SAEditDeviceNameVC::finishRename(const PlistValue& reply, bool command, con
     (*setModel()->dict)["deviceName"] = PlistValue(name);
     if (_tableView) _tableView->reloadData();
     reportRefresh("1");
-    if (recorderChannel && refreshRequestBlock()) refreshRequestBlock()("");
+    if (recorderChannel && refreshRequestBlock()) refreshRequestBlock()("1");
     NSNotificationCenter::defaultCenter()->postNotificationName(SANotificationDeleteDeviceComplete);
 }
 
@@ -239,11 +253,14 @@ void SAEditDeviceNameVC::removeClick() {
 }
 
 void SAEditDeviceNameVC::removeSharedDeviceRequest() {
+    // An opener without the share's number (a settings page's header) cannot name the share to give back.
+    const std::string number = fact("shareNumber");
+    if (number.empty()) return STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("home_share_missing", ""));
     STProgressHUD::show();
     auto weak = NSWeak<SAEditDeviceNameVC>(this);
     const std::string serial = fact("deviceSn");
     SAShareRequest::modifyShareStatusWithParame(
-        {{"shareNumber", PlistValue(fact("shareNumber"))}, {"shareStatus", PlistValue("SHARED_CANCEL")}},
+        {{"shareNumber", PlistValue(number)}, {"shareStatus", PlistValue("SHARED_CANCEL")}},
         [weak, serial](const Task&, const PlistValue& reply) {
             STProgressHUD::dismiss();
             auto page = weak.lock();

@@ -3,7 +3,8 @@
 // row's edit button asks for it, and by the kind and road it is stored as the device's name, as a first- or
 // second-generation recorder channel's name, or as a cloud recorder channel's on-screen name. A rename writes
 // "deviceName" into the opener's dictionary and tells it "1" (3004: "3"). The detail form ("deviceDetail" 1)
-// of a shared cloud device offers to give the share back (refreshRequestBlock with "", then the root).
+// of a shared cloud device offers to give the share back (refreshRequestBlock with "", then the root); its
+// share row shows the share's permissions.
 
 #include <string>
 
@@ -35,10 +36,10 @@ public:
     void setInputString(std::string text) { _inputString = std::move(text); }
 
     // The rows' pages; a name outside the table opens nothing.
-    static std::shared_ptr<SADeviceSetBaseVC> pageNamed(const std::string& name);
+    static const SADeviceSetTable::PageMakers& pageMakers();
 
     NSInteger numberOfSectionsInTableView(UITableView&) override { return NSInteger(_sources.size()); }
-    NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override;
+    NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override { return SADeviceSetTable::rowCount(_sources, section); }
     UITableViewCell::Ptr cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override { return indexPath.section == 0 ? 90 : 48; }
     CGFloat heightForHeaderInSection(UITableView&, NSInteger) override { return 10; }
@@ -47,6 +48,7 @@ public:
 
 private:
     std::string fact(const char* key) const;
+    void openShareDetail();
     // A rename's answer: the name kept and the opener told, or the refusal shown (3004 told as "3").
     void finishRename(const PlistValue& reply, bool command, const std::string& name, bool recorderChannel);
 

@@ -60,7 +60,8 @@ void SAOfflineHelpCell::layoutSubviews() {
 CGFloat SAOfflineHelpCell::getAttrbutedHeight() const {
     auto label = NSNew<UILabel>();
     label->setNumberOfLines(0);
-    label->setAttributedText(helpText("device_offLine_help2"));
+    // Measured from the text the row shows, so that all of it fits.
+    if (_tipsLab) label->setAttributedText(_tipsLab->attributedText());
     const CGFloat width = UIScreen::mainScreen()->bounds().size.width - 30;
     return label->sizeThatFits(CGSizeMake(width, 0)).height;
 }

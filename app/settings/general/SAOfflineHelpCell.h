@@ -12,7 +12,7 @@ public:
     void initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) override;
     void setModel(SADeviceSetModel::Ptr model) override;
     void layoutSubviews() override;
-    // The height of the long help text ("device_offLine_help2") in the help style at screen width - 30.
+    // The height of the help text tipsLab shows, in its style, at screen width - 30.
     CGFloat getAttrbutedHeight() const;
 
     const UILabel::Ptr& tipsLab() const { return _tipsLab; }

@@ -226,16 +226,18 @@ TEST_F(SecondPagesTest, TheLinkRowsHostedInATable) {
 
 TEST_F(SecondPagesTest, TheSecondGenerationPageShowsTheFirmwareAndOpensItsPages) {
     auto page = open(NSNew<SANimbravaSecondSetController>());
-    // Opened without a channel it shows its firmware row alone.
-    ASSERT_EQ(page->sections().size(), 1u);
+    // Opened without a channel it has no rows and sends nothing.
+    EXPECT_TRUE(page->dataArr().empty());
+    EXPECT_TRUE(commands().empty());
     navigation->setViewControllers({}, false);
 
     page = NSNew<SANimbravaSecondSetController>();
     page->setChannelModel(channel);
     open(page);
-    ASSERT_EQ(page->sections().size(), 2u);
-    EXPECT_EQ(page->sections()[0][0]->rightTitle, "V2.4.1");
-    EXPECT_EQ(page->sections()[0][0]->subTitle, localized("device_set_update"));
+    ASSERT_EQ(page->dataArr().size(), 2u);
+    const auto& firmware = page->dataArr()[0]->itemArr->at(0);
+    EXPECT_EQ(firmware->rightTitle, "V2.4.1");
+    EXPECT_EQ(firmware->subTitle, localized("device_set_update"));
     EXPECT_EQ(page->headerView()->numberLabel()->text(), camera);
     EXPECT_EQ(commands("dev_update_check").size(), 1u);
     snapshot("page");
@@ -252,7 +254,7 @@ TEST_F(SecondPagesTest, TheSecondGenerationPageShowsTheFirmwareAndOpensItsPages)
     navigation->popViewControllerAnimated(false);
     settle();
 
-    page->didSelectRowAtIndexPath(*page->tableView(), NSIndexPath::indexPathForRow(0, 1));
+    page->didSelectRowAtIndexPath(*page->tableView(), NSIndexPath::indexPathForRow(2, 1));
     settle();
     auto advanced = std::dynamic_pointer_cast<SASecondHighSetVC>(navigation->topViewController());
     ASSERT_TRUE(advanced);
@@ -266,7 +268,7 @@ TEST_F(SecondPagesTest, TheSecondGenerationPageShowsTheFirmwareAndOpensItsPages)
     auto rename = std::dynamic_pointer_cast<SAEditDeviceNameVC>(navigation->topViewController());
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->setModel()->fact("deviceSn").stringValue(), camera);
-    EXPECT_EQ(rename->setModel()->fact("accessProtocol").stringValue(), "PUBLICCLOUD");
+    EXPECT_EQ(rename->setModel()->fact("accessProtocol").stringValue(), "ROROZEDA2");
     EXPECT_TRUE(rename->setModel()->fact("deviceDetail").isNull());
     // A new name shows in the header at once.
     (*rename->setModel()->dict)["deviceName"] = "Hall";
@@ -277,17 +279,22 @@ TEST_F(SecondPagesTest, TheSecondGenerationPageShowsTheFirmwareAndOpensItsPages)
 }
 
 TEST_F(SecondPagesTest, ARecorderAndAnOfflineChannelHaveNoAdvancedRowAndTheFirstGenerationPageHasTheHeader) {
-    channel->onlineState = "OFFLINE";
-    auto page = NSNew<SANimbravaSecondSetController>();
-    page->setChannelModel(channel);
-    EXPECT_FALSE(page->showsAdvanced());
-    channel->onlineState = "ONLINE";
-    channel->deviceType = "NVR";
-    EXPECT_FALSE(page->showsAdvanced());
+    // A recorder's online channel keeps the advanced row; an offline one has none.
     channel->isBelongtoNVR = true;
-    EXPECT_TRUE(page->showsAdvanced());
+    auto page = open([&] {
+        auto made = NSNew<SANimbravaSecondSetController>();
+        made->setChannelModel(channel);
+        return made;
+    }());
+    ASSERT_EQ(page->dataArr().size(), 2u);
+    EXPECT_EQ(page->dataArr()[1]->itemArr->back()->title, localized("device_high_set"));
+    navigation->setViewControllers({}, false);
     channel->channelState = "OFFLINE";
-    EXPECT_FALSE(page->showsAdvanced());
+    page = NSNew<SANimbravaSecondSetController>();
+    page->setChannelModel(channel);
+    open(page);
+    EXPECT_TRUE(page->dataArr().empty());
+    navigation->setViewControllers({}, false);
 
     auto first = NSNew<SANimbravaOneSetController>();
     auto device = NSNew<SAChannelModel>();

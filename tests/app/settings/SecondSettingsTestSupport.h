@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "app/home/ScenePagesTestSupport.h"
@@ -58,8 +59,10 @@ protected:
         }
         return found;
     }
-    // The relay's answers all in and handled.
+    // The relay's answers all in and handled; commands a page sends from a queue of its own are out first.
     void answered() {
+        NSDispatchWaitForBackgroundWork();
+        loop->runUntilIdle();
         ASSERT_TRUE(waitFor([] { return serviceClientsIdle() && SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, 20));
         loop->runUntilIdle();
         ASSERT_TRUE(waitFor([] { return serviceClientsIdle() && SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, 20));

@@ -271,10 +271,15 @@ json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& fac
 }
 
 std::optional<json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet, const DeviceFacts& facts,
-                                    DeviceSettings& settings) {
+                                    DeviceSettings& settings, DataReplyFault fault) {
     switch (dataType) {
     case 0:
-    case kDataTypeSetting: return answerDataPacket(packet, facts, settings);
+    case kDataTypeSetting: {
+        if (fault == DataReplyFault::Silent) return std::nullopt;
+        json reply = answerDataPacket(packet, facts, settings);
+        if (fault == DataReplyFault::EmptyMsg && reply.contains("msg")) reply["msg"] = "";
+        return reply;
+    }
     case kDataTypePanTilt: {
         // The camera turns; nothing is answered, as a real one answers nothing.
         if (packet.size() != 4) return refusal("malformed", "a pan-tilt command is one 32-bit word");

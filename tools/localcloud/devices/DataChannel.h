@@ -76,10 +76,15 @@ public:
 
 DataPacketHeader dataPacketHeader(uint32_t word);
 
+// How a faulty device answers its setting packets, as a test scripts it: as it should, with an empty "msg"
+// wherever an answer carries one (its items lost), or not at all (nothing answered, nothing set).
+enum class DataReplyFault { None, EmptyMsg, Silent };
+
 // The answer to one packet of the data type, or nothing when the device answers none; never throws for any
 // bytes.
 std::optional<nlohmann::json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t>& packet,
-                                              const DeviceFacts& facts, DeviceSettings& settings);
+                                              const DeviceFacts& facts, DeviceSettings& settings,
+                                              DataReplyFault fault = DataReplyFault::None);
 // What a packet of the data type does: only asks the device (the basic information, the SD card, the battery,
 // the motion detection read), turns its head (a pan-tilt word), or changes it (anything else, also what the
 // device does not know), so a share's receiver can be let do only what its share grants.

@@ -1,6 +1,7 @@
 // The data channel's answers to first-generation setting packets, as bytes in and JSON out, and the pan-tilt head
 // its words turn.
 #include "DataChannel.h"
+#include "DataPacketTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<uint8_t> words(std::initializer_list<uint32_t> values, size_t size = 0) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t value : values)
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
-    if (size) bytes.resize(size, 0);
-    return bytes;
-}
+using DataPacketTest::words;
+using DataPacketTest::MemorySettings;
 
 // The items of a reply's text as the application's reader splits them: a key up to "=", a value up to ";",
 // an item without its ";" dropped.
@@ -42,28 +38,6 @@ std::map<std::string, std::string> items(const std::string& text) {
 DeviceFacts facts() {
     return {"NBV200000002", "Warehouse NVR", "NVR", 4, 3, "Channel 3", true, -5};
 }
-
-// The device's state in memory: (channel, key) -> value, and its one account.
-class MemorySettings : public DeviceSettings {
-public:
-    std::optional<std::string> value(int channel, const std::string& key) override {
-        const auto found = values.find({channel, key});
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    }
-    void setValue(int channel, const std::string& key, const std::string& value) override {
-        values[{channel, key}] = value;
-    }
-    bool setPassword(const std::string& name, const std::string& newPassword) override {
-        if (name != user) return false;
-        password = newPassword;
-        return true;
-    }
-    void forgetAll() override { values.clear(); }
-
-    std::map<std::pair<int, std::string>, std::string> values;
-    std::string user = "admin", password = "old";
-};
 
 // One answer of a fresh device unless a state is given.
 json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts) {
