@@ -9,8 +9,10 @@
 #include "UIKit/UIApplication.h"
 
 UIDevice::Ptr UIDevice::currentDevice() {
-    static const auto device = NSNew<UIDevice>();
-    return device;
+    // Never destroyed: pages that static objects still hold at exit (an alert over its keyboard) reach it from
+    // their destructors.
+    static const auto* device = new UIDevice::Ptr(NSNew<UIDevice>());
+    return *device;
 }
 
 std::string UIDevice::systemVersion() const { return NSProcessInfo::processInfo()->systemVersion(); }
