@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -454,6 +456,7 @@ private:
                 return;
             }
         }
+        if (error) logFailure(*internal, *error);
         std::shared_ptr<NSURLResponse> response;
         if (!error)
             response = internal->finalResponse ? internal->finalResponse
@@ -466,6 +469,17 @@ private:
 
     static void post(const std::shared_ptr<Internal>& internal, NSData data, std::shared_ptr<NSURLResponse> response,
                      std::optional<NSError> error);
+
+    // With NIMBRAVA_LOG_NETWORK set (the headless walks), a failed request's method, path and error go to
+    // the standard error, so a walk that stopped says why; never the query or the body, which carry secrets.
+    static void logFailure(const Internal& internal, const NSError& error) {
+        static const bool wanted = std::getenv("NIMBRAVA_LOG_NETWORK") != nullptr;
+        if (!wanted) return;
+        const auto url = NSURL::URLWithString(internal.url);
+        std::fprintf(stderr, "NSURLSession: %s %s failed: %s %ld %s\n", internal.method.c_str(),
+                     url ? url->path().c_str() : "?", error.domain.c_str(), long(error.code),
+                     error.localizedDescription().c_str());
+    }
 
     std::mutex mutex;
     std::vector<std::shared_ptr<Internal>> adds;

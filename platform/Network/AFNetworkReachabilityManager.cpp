@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -252,6 +254,9 @@ void AFNetworkReachabilityManager::report(AFNetworkReachabilityStatus machineSta
     if (_reported && status == _status) return;
     _reported = true;
     _status = status;
+    // The headless walks (NIMBRAVA_LOG_NETWORK) say each change, so a walk refused as offline says why.
+    static const bool logged = std::getenv("NIMBRAVA_LOG_NETWORK") != nullptr;
+    if (logged) std::fprintf(stderr, "AFNetworkReachabilityManager: %s status %ld\n", _domain.empty() ? "(internet)" : _domain.c_str(), long(status));
     if (auto block = _block) block(status);  // the block may replace itself
 }
 

@@ -47,7 +47,7 @@ if [[ -n "${NIMBRAVA_STEPS_IN_WINDOW:-}" ]]; then
   # Camera pictures are named beside the steps.
   printf '%s\nwait 5\npicture %s\nquit\n' "$(sed "s|^camera \([^/ ][^ ]*\.png\)$|camera $(cd "$(dirname "$steps")" && pwd)/\1|" "$steps")" \
     "$home/window.png" >"$home/window.steps"
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy NIMBRAVA_HOME="$home" \
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy NIMBRAVA_HOME="$home" NIMBRAVA_LOG_NETWORK=1 \
     NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" NIMBRAVA_RECORDER_PASSWORD="$recorder_password" \
     timeout 300 "$program" --size 375x667 --scale 2 --steps "$home/window.steps" "${options[@]}" >"$home/program.log" 2>&1
   status=$?
@@ -55,12 +55,21 @@ if [[ -n "${NIMBRAVA_STEPS_IN_WINDOW:-}" ]]; then
   cp "$home/window-headless.png" "$output" 2>/dev/null
 else
   env -u DISPLAY -u WAYLAND_DISPLAY NIMBRAVA_HOME="$home" NIMBRAVA_DEMO_ACCOUNT="$account" NIMBRAVA_DEMO_PASSWORD="$password" \
-    NIMBRAVA_RECORDER_PASSWORD="$recorder_password" timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
+    NIMBRAVA_RECORDER_PASSWORD="$recorder_password" NIMBRAVA_LOG_NETWORK=1 timeout 150 "$program" --size 375x667 --scale 2 --steps "$steps" --screenshot "$output" --screenshot-after 5 "${options[@]}" \
     >"$home/program.log" 2>&1
   status=$?
 fi
 if [[ -n "$background" ]]; then kill "$background" 2>/dev/null; wait "$background" 2>/dev/null; fi
-if [[ $status -ne 0 ]]; then echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"; exit 1; fi
+# A walk that stopped says what the service last got (paths only: bodies carry passwords).
+last_requests() {
+  localcloud_control GET requests 2>/dev/null | python3 -c 'import json, sys
+print(" ".join(e.get("path", "?") for e in json.load(sys.stdin).get("data", [])[-12:]))' 2>/dev/null
+}
+if [[ $status -ne 0 ]]; then
+  echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"
+  echo "the service's last requests: $(last_requests)"
+  exit 1
+fi
 if [[ $# -gt 0 ]]; then
   "$checker" "$@" "$output" || exit 1
 elif [[ ! -s "$output" ]]; then
