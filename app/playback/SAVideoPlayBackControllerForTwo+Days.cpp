@@ -106,6 +106,9 @@ void SAVideoPlayBackControllerForTwo::playBackRecordListData(const PlistValue& d
     dispatch_async(dispatch_get_main_queue(), [weak, model, refused] {
         auto page = weak.lock();
         if (!page || page->_isLeft) return;
+        // The SDK has one receiver: a page that asked for no list (no connect info, nothing sent) gets another
+        // page's answer, which must not start a playback in the window that page plays in.
+        if (page->_listSent == 0 || page->connectJsonString.empty()) return;
         ++page->_listAnswered;
         // A reply while a newer query is on its way is an earlier day's.
         if (page->_listAnswered < page->_listSent) return;

@@ -432,6 +432,22 @@ TEST_F(SecondPlayBackTest, ARefusedOrFailedRealtimeReplyFailsTheWindow) {
     }
 }
 
+// The SDK has one list receiver: a page that asked for no list (its realtime refused, so no connect info)
+// and gets another page's list answer plays nothing, which would stop what window 1 plays.
+TEST_F(SecondPlayBackTest, AListAnswerToAPageThatAskedNoneStartsNothing) {
+    cloud->force({.path = kRealtime, .code = 5000});
+    openFromHome(nvr());
+    ASSERT_TRUE(waitFor([&] { return page->previewView->videoStatus() == 5; }, kWait));
+    ASSERT_TRUE(page->connectJsonString.empty());
+    const std::string day = formatted(page->currentDate.value_or(NSDate::date()), "yyyy-MM-dd");
+    page->playBackRecordListData(NSDictionary{{"result", NSDictionary{{"records", NSArray{NSDictionary{
+        {"begin_time", day + "T08:00:00.000+0800"}, {"end_time", day + "T08:10:00.000+0800"},
+        {"file_path", "/mnt/sd/other.mp4"}}}}}}});
+    loop->runUntilIdle();
+    EXPECT_EQ(countOf("playerBackDeviceInfo:1"), 0);
+    EXPECT_TRUE(page->playBackListArray.empty());
+}
+
 // A day whose records all lie elsewhere (tomorrow) shows "tvm_no_record", tappable, play disabled, the axis empty.
 TEST_F(SecondPlayBackTest, ADayWithoutRecordsShowsNoRecord) {
     openFromHome(nvr(), realDaysAgo(-1));
