@@ -67,18 +67,10 @@ void SANimbravaOneSetController::setUI() {
     _tableView->setEstimatedSectionHeaderHeight(0);
     _tableView->setEstimatedSectionFooterHeight(0);
     if (_channelModel && _channelModel->isNVR) {
-        const CGFloat width = lvScreenWidth();
-        _footView = NSNew<UIView>();
-        _footView->setFrame(CGRectMake(0, 0, width, kOneSetFooterHeight));
-        _footView->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
         auto weak = NSWeak(this);
-        auto remove = SASceneReply::textButton(CGRectMake(0, 10, width, 44), NSLocalizedString("delete", ""), "#46B2FF", 17,
-                                               [weak] {
+        _footView = deleteFooter("#F6F7FA", [weak] {
             if (auto page = weak.lock()) page->deleteClick();
-        }, "deleteClick:");
-        remove->setBackgroundColor(UIColor::whiteColor());
-        remove->setTag(0);
-        _footView->addSubview(remove);
+        });
         _tableView->setTableFooterView(_footView);
     }
     view()->addSubview(_tableView);
@@ -272,6 +264,19 @@ void SANimbravaOneSetController::requestDelete(SABaseViewController& page, const
             deleted(page, serial);
         },
         [](const Task&, const NSError&) { STProgressHUD::dismiss(); });
+}
+
+UIView::Ptr SANimbravaOneSetController::deleteFooter(const char* background, std::function<void()> tap) {
+    const CGFloat width = lvScreenWidth();
+    auto footer = NSNew<UIView>();
+    footer->setFrame(CGRectMake(0, 0, width, kOneSetFooterHeight));
+    footer->setBackgroundColor(LVColor::lv_colorWithHexString(background));
+    auto remove = SASceneReply::textButton(CGRectMake(0, 10, width, 44), NSLocalizedString("delete", ""), "#46B2FF", 17,
+                                           std::move(tap), "deleteClick:");
+    remove->setBackgroundColor(UIColor::whiteColor());
+    remove->setTag(0);
+    footer->addSubview(remove);
+    return footer;
 }
 
 void SANimbravaOneSetController::deleted(const SABaseViewController::Ptr& page, const std::string& serial) {

@@ -72,6 +72,8 @@ public:
     // the page's refreshRequestBlock("") and, a second later, the navigation root.
     static void confirmDelete(SABaseViewController& page, const SADeviceBaseModel::Ptr& model);
     static void requestDelete(SABaseViewController& page, const std::string& serial);
+    // A whole recorder's footer: "delete" across the screen at y 10, 44 high, on a 54-pt strip of `background`.
+    static UIView::Ptr deleteFooter(const char* background, std::function<void()> tap);
     // A deletion the service took: the pre-connection goes, the toast and the notification, the opener told,
     // the navigation's root a second later.
     static void deleted(const SABaseViewController::Ptr& page, const std::string& serial);

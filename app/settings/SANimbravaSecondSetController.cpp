@@ -7,7 +7,6 @@
 #include "alarm/SASecondAlarmSetVC.h"
 #include "common/cells/SAListCell.h"
 #include "common/hud/STProgressHUD.h"
-#include "home/scene/SASceneReply.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 #include "settings/SANimbravaOneSetController.h"
@@ -62,23 +61,10 @@ void SANimbravaSecondSetController::viewDidLoad() {
     _tableView->setDelegate(self);
     view()->addSubview(_tableView);
     if (_channelModel && _channelModel->isNVR) {
-        _footView = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, 54));
-        _footView->setBackgroundColor(LVColor::lv_colorWithHexString(kSecondSetBackground));
-        const std::vector<std::string> titles{NSLocalizedString("delete", "")};
         auto weak = NSWeak<SANimbravaSecondSetController>(this);
-        for (size_t i = 0; i < titles.size(); ++i) {
-            // The action gets its button as the sender; it holds it weakly, as the button holds the action.
-            auto sender = std::make_shared<std::weak_ptr<UIButton>>();
-            auto button = SASceneReply::textButton(CGRectMake(0, CGFloat(i) * 54 + 10, screen.width, 44), titles[i], "#46B2FF", 17,
-                                                   [weak, sender] {
-                                                       if (auto page = weak.lock()) page->deleteClick(sender->lock());
-                                                   },
-                                                   "deleteClick:");
-            *sender = button;
-            button->setBackgroundColor(UIColor::whiteColor());
-            button->setTag(NSInteger(i));
-            _footView->addSubview(button);
-        }
+        _footView = SANimbravaOneSetController::deleteFooter(kSecondSetBackground, [weak] {
+            if (auto page = weak.lock()) page->deleteClick(nullptr);
+        });
         _tableView->setTableFooterView(_footView);
     }
     _headerView = NSNew<SANimbravaOneSetHeaderView>();
