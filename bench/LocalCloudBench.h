@@ -85,13 +85,14 @@ inline std::string localText(int64_t moment, const char* pattern = "%Y-%m-%d %H:
     return text;
 }
 
-// The bench's own second-generation camera, added to the instance.
-inline void addBenchCamera(NimbravaTest::LocalCloud& cloud, const std::string& serial, const std::string& password) {
+// The bench's own camera (second-generation unless told), added to the instance.
+inline void addBenchCamera(NimbravaTest::LocalCloud& cloud, const std::string& serial, const std::string& password,
+                           const std::string& protocol = "ROROZEDA2") {
     NimbravaTest::SimulatedDevice device;
     device.serial = serial;
     device.password = password;
     device.name = "Bench camera";
-    device.accessProtocol = "ROROZEDA2";
+    device.accessProtocol = protocol;
     cloud.addDevice(device);
 }
 

@@ -32,6 +32,7 @@
 
 #include "BareCurlPost.h"
 #include "BenchGoal.h"
+#include "BenchWindow.h"
 #include "Foundation/NSClock.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
@@ -66,12 +67,6 @@ const std::string kPassword = "Bench-Ptz-77";
 const std::string kFirstCamera = "BENCHPTZ1GEN";
 const std::string kSecondCamera = "BENCHPTZ2GEN";
 
-class MainWindow : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return shown; }
-    std::shared_ptr<UIWindow> shown;
-};
-
 SAVideoView::Ptr playingWindow(const std::string& serial, const std::string& protocol) {
     auto model = NSNew<SAChannelModel>();
     model->deviceSn = serial;
@@ -102,24 +97,19 @@ public:
 
 // A shown key window (the application's main window, where the panel places itself) and the live page's panels.
 struct Screen {
-    std::shared_ptr<MainWindow> delegate = std::make_shared<MainWindow>();
+    BenchSupport::ShownMainWindow mainWindow;
     std::shared_ptr<Page> page = std::make_shared<Page>();
     SALivePTZPanels::Ptr panels = NSNew<SALivePTZPanels>();
     std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
 
     explicit Screen(SAVideoView::Ptr view) {
-        delegate->shown = UIWindow::windowWithScreenBounds();
-        delegate->shown->makeKeyAndVisible();
-        UIApplication::sharedApplication()->setDelegate(delegate);
         page->view = std::move(view);
         panels->setDelegate(page);
     }
     ~Screen() {
         if (const auto& panel = panels->videoDirectionControlView()) panel->hideAlertview();
-        delegate->shown->setHidden(true);
-        UIApplication::sharedApplication()->setDelegate(nullptr);
     }
-    UIWindow::Ptr window() const { return delegate->shown; }
+    UIWindow::Ptr window() const { return mainWindow.window(); }
     // The portrait panel, shown and done popping in.
     SARTVideoDirectionControlView::Ptr openPanel() {
         panels->creatVideoDirectionControlView();

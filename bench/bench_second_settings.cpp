@@ -20,12 +20,11 @@
 
 #include "BareCurlPost.h"
 #include "BenchGoal.h"
+#include "BenchWindow.h"
 #include "LocalCloudBench.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
-#include "UIKit/UIApplication.h"
-#include "UIKit/UIWindow.h"
 #include "common/hud/STProgressHUD.h"
 #include "home/SAChannelModel.h"
 #include "network/SARequestManager.h"
@@ -40,22 +39,12 @@ namespace {
 const std::string kPassword = "Bench-Hub-2";
 const std::string kCamera = "BENCHHUB2GEN";
 
-class MainWindow : public UIApplicationDelegate {
-public:
-    std::shared_ptr<UIWindow> window() const override { return shown; }
-    std::shared_ptr<UIWindow> shown;
-};
-
 // The service with one second-generation camera, the relay at its "/relay"; kept for the process.
 NimbravaTest::LocalCloud& cloud() {
     static NimbravaTest::LocalCloud* shared = [] {
         static NimbravaTest::ScopedTemporaryHome home;
         auto* made = new NimbravaTest::LocalCloud();
-        NimbravaTest::SimulatedDevice camera;
-        camera.serial = kCamera;
-        camera.password = kPassword;
-        camera.accessProtocol = "ROROZEDA2";
-        made->addDevice(camera);
+        LocalCloudBench::addBenchCamera(*made, kCamera, kPassword);
         LocalCloudBench::useService(*made);
         SARequestManager::sharedManager()->setStatus(2);
         auto sdk = QZSPlayerSDK::shareInstanceSDK();
@@ -87,10 +76,7 @@ const NSDictionary kUpdateCheck{
 
 void Ours_StartUp(benchmark::State& state) {
     cloud();
-    auto delegate = std::make_shared<MainWindow>();
-    delegate->shown = UIWindow::windowWithScreenBounds();
-    delegate->shown->makeKeyAndVisible();
-    UIApplication::sharedApplication()->setDelegate(delegate);
+    BenchSupport::ShownMainWindow mainWindow;
     auto loop = NSRunLoop::mainRunLoop();
     auto page = NSNew<SANimbravaSecondSetController>();
     page->setChannelModel(cameraModel());
@@ -111,8 +97,6 @@ void Ours_StartUp(benchmark::State& state) {
         if (!loop->runUntil(shown, 10)) state.SkipWithError("the start-up did not finish");
     }
     STProgressHUD::dismiss();
-    delegate->shown->setHidden(true);
-    UIApplication::sharedApplication()->setDelegate(nullptr);
 }
 
 void Bare_StartUp(benchmark::State& state) {

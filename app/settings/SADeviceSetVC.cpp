@@ -27,6 +27,9 @@
 #include "network/devicelink/SADeviceSendCmdRequest.h"
 #include "network/devicelink/SAPreConnect.h"
 #include "network/requests/SAHomeModuleRequest.h"
+#include "settings/cloud/SADeviceAdvancedSetVC.h"
+#include "settings/cloud/SADeviceRecordModelVC.h"
+#include "settings/cloud/SADeviceStorageDetailVC.h"
 #include "settings/general/SADeviceAbilityVC.h"
 #include "settings/general/SADeviceSetDetailCell.h"
 #include "settings/general/SADeviceSetNameCell.h"
@@ -83,6 +86,9 @@ const std::map<std::string, SADeviceSetVC::PageMaker>& SADeviceSetVC::pageMakers
         {"SADeviceUpgradeVC", SADeviceSetTable::pageMaker<SADeviceUpgradeVC>()},
         {"SAEditDeviceNameVC", SADeviceSetTable::pageMaker<SAEditDeviceNameVC>()},
         {"SADeviceSceneSetVC", SADeviceSetTable::pageMaker<SADeviceSceneSetVC>()},
+        {"SADeviceAdvancedSetVC", SADeviceSetTable::pageMaker<SADeviceAdvancedSetVC>()},
+        {"SADeviceRecordModelVC", SADeviceSetTable::pageMaker<SADeviceRecordModelVC>()},
+        {"SADeviceStorageDetailVC", SADeviceSetTable::pageMaker<SADeviceStorageDetailVC>()},
     };
     return makers;
 }
@@ -212,9 +218,9 @@ void SADeviceSetVC::setupView() {
     view()->setBackgroundColor(deviceSetHex("#ffffff"));
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStylePlain);
-    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->setBackgroundColor(deviceSetHex("#F6F7FA"));
     _tableView->setContentInset(UIEdgeInsetsMake(0, 0, 100, 0));

@@ -104,6 +104,16 @@ bool CNContactStore::enumerateContactsWithFetchRequest(const CNContactFetchReque
     return true;
 }
 
+std::vector<CNContact::Ptr> CNContactStore::contactsForPicker() {
+    std::vector<CNContact::Ptr> all;
+    {
+        std::lock_guard lock(contactsMutex());
+        all = storedContacts();
+    }
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    return all;
+}
+
 void CNContactStore::setAuthorizationStatusForTesting(CNAuthorizationStatus status) {
     std::lock_guard lock(contactsMutex());
     authorization().status = status;

@@ -94,6 +94,10 @@ public:
     bool enumerateContactsWithFetchRequest(const CNContactFetchRequest& fetchRequest, NSError* error,
                                            const EnumerationBlock& block);
 
+    // What the system's contact picker lists: every stored contact with every key, whatever the status (the
+    // picker runs apart from the application's permission).
+    static std::vector<CNContact::Ptr> contactsForPicker();
+
     // Tests: the status, the next prompts' answer (an error instead of an answer when given), how many
     // prompts were shown; reset: not determined, prompts granted, none counted.
     static void setAuthorizationStatusForTesting(CNAuthorizationStatus status);

@@ -1,5 +1,8 @@
 #include "Foundation/NSRunLoop.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -9,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -18,6 +23,7 @@
 
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoopDiagnostics.h"
 #include "Foundation/NSRunLoopSources.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSTimer.h"
@@ -238,6 +244,7 @@ struct NSRunLoop::State {
     Agenda mainAgenda;
     Agenda handoffAgenda;
     std::unordered_map<TaskID, Location> index;
+    std::unordered_map<TaskID, std::vector<void*>> origins;  // while recording: who scheduled each item
     uint64_t nextSeq = 1;
     TaskID nextTask = 1;
     uint64_t generation = 0;  // changes whenever a wait may have to end sooner
@@ -273,6 +280,7 @@ struct NSRunLoop::State {
     std::function<void()> take(Agenda& a, Agenda::iterator it) {
         auto block = std::move(it->second.block);
         index.erase(it->second.task);
+        if (!origins.empty()) origins.erase(it->second.task);
         a.erase(it);
         return block;
     }
@@ -335,13 +343,23 @@ void NSRunLoop::performBlock(std::function<void()> block) {
     wake();
 }
 
+namespace {
+std::atomic<bool> recordingOrigins{false};
+}  // namespace
+
 NSRunLoop::TaskID NSRunLoop::scheduleBlock(int64_t due, std::function<void()> block, bool onMainThread) {
     if (!block) return 0;
     TaskID task;
     bool earliest;
+    std::vector<void*> origin;
+    if (recordingOrigins.load(std::memory_order_relaxed)) {
+        origin.resize(24);
+        origin.resize(size_t(::backtrace(origin.data(), int(origin.size()))));
+    }
     {
         std::lock_guard lock(_state->mutex);
         task = _state->nextTask++;
+        if (!origin.empty()) _state->origins[task] = std::move(origin);
         State::Key key{due, _state->nextSeq++};
         auto& agenda = _state->agenda(onMainThread);
         auto it = agenda.emplace(key, State::Entry{task, std::move(block)}).first;
@@ -641,6 +659,67 @@ void NSRunLoop::setWakeUpHandler(std::function<void()> handler) {
 NSUInteger NSRunLoop::pendingCount() const {
     std::lock_guard lock(_state->mutex);
     return _state->posted.size() + _state->index.size();
+}
+
+void NSRunLoopRecordOrigins(bool on) { recordingOrigins = on; }
+
+namespace {
+std::string functionAt(void* address) {
+    Dl_info info{};
+    if (!::dladdr(address, &info) || !info.dli_sname) {
+        // A function the binary does not export: its file and offset, for addr2line.
+        char text[256];
+        const char* file = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+        if (info.dli_fname)
+            std::snprintf(text, sizeof text, "%s+%#lx", file ? file + 1 : info.dli_fname,
+                          static_cast<unsigned long>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
+        else
+            std::snprintf(text, sizeof text, "%p", address);
+        return text;
+    }
+    int status = 0;
+    char* readable = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : info.dli_sname;
+    std::free(readable);
+    return name.size() > 160 ? name.substr(0, 157) + "..." : name;
+}
+}  // namespace
+
+std::string NSRunLoopDescribePending() {
+    auto loop = NSRunLoop::mainRunLoop();
+    return loop->describePending();
+}
+
+std::string NSRunLoop::describePending() const {
+    std::vector<std::pair<State::Key, std::vector<void*>>> items;
+    size_t posted = 0;
+    {
+        std::lock_guard lock(_state->mutex);
+        posted = _state->posted.size();
+        for (const auto& [task, location] : _state->index) {
+            auto origin = _state->origins.find(task);
+            items.emplace_back(location.key, origin == _state->origins.end() ? std::vector<void*>() : origin->second);
+        }
+    }
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int64_t now = NSClock::uptimeNanoseconds();
+    std::string text = std::to_string(posted) + " posted block(s), " + std::to_string(items.size()) + " scheduled item(s)";
+    for (const auto& [key, origin] : items) {
+        char due[64];
+        if (key.first == kNeverDue)
+            std::snprintf(due, sizeof due, "\n- held until cancelled");
+        else
+            std::snprintf(due, sizeof due, "\n- due in %.3f s", double(key.first - now) / 1e9);
+        text += due;
+        // The first frames are the scheduling calls themselves.
+        for (size_t i = 1, shown = 0; i < origin.size() && shown < 10; ++i) {
+            const std::string name = functionAt(origin[i]);
+            if (name.rfind("NSRunLoop::schedule", 0) == 0 || name.rfind("std::", 0) == 0) continue;
+            text += "\n    " + name;
+            ++shown;
+        }
+    }
+    return text;
 }
 
 // Delayed performs.

@@ -109,6 +109,8 @@ public:
 
     // Blocks waiting on the main queue plus pending agenda items; for tests and diagnostics.
     NSUInteger pendingCount() const;
+    // Each pending item's due time and, while NSRunLoopRecordOrigins is on, who scheduled it.
+    std::string describePending() const;
 
 private:
     struct State;

@@ -191,7 +191,9 @@ void QZSPlayerSDK::listRequest(bool dates, const std::string& connectInfo, int r
     if (target) target->setMode(dates ? "dates" : "list", json{{"begin", begin}, {"end", end}}.dump());
     std::weak_ptr<QZSPlayerSDK> weak = std::static_pointer_cast<QZSPlayerSDK>(shared_from_this());
     // A thread of the request's own: it waits on the device, at most the stall limit for each answer.
-    std::thread([weak, target, dates, stall] {
+    ++*_listQueries;
+    std::thread([weak, target, dates, stall, queries = _listQueries] {
+        const std::shared_ptr<void> counted(nullptr, [queries](void*) { --*queries; });
         const char* method = dates ? "playback_date_list_get" : "playback_file_list_get";
         const auto failure = [method](int code, const char* why) {
             return PlistValue(NSDictionary{{"method", method},

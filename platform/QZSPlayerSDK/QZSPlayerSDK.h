@@ -30,6 +30,7 @@
 // bench/bench_player.cpp (live), bench_playback.cpp (playback, downloads) and bench_live_talk.cpp (talk).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -326,6 +327,9 @@ public:
     std::string cloudRecordHost() const;
     // Tests: the downloads and transfers not yet stopped or ended.
     size_t transfersUnderWay() const;
+    // Tests: record and date list queries whose answer has not yet gone to the playback delegate (it goes to
+    // whichever delegate is set when it comes).
+    size_t listQueriesUnderWay() const { return _listQueries->load(); }
 
     // Tests: whether the window is paused, decodes key frames only, plays its sound, and its decoded count.
     bool isPaused(int ch) const;
@@ -433,6 +437,7 @@ private:
     std::array<std::shared_ptr<class QZSPlayerConnection>, kWindows> _windows;
     std::weak_ptr<DeviceSearchCallBackDelegate> _searchDelegate;
     std::vector<std::shared_ptr<class QZSLanExchange>> _lanExchanges;
+    std::shared_ptr<std::atomic<size_t>> _listQueries = std::make_shared<std::atomic<size_t>>(0);
     std::vector<NSDictionary> _lanRequestRecord;
     std::shared_ptr<class QZSLanExchange> _discovery;  // the discovery under way, which a reset ends
     std::shared_ptr<QZSSoundWave::Player> _soundWave;

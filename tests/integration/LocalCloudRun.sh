@@ -4,12 +4,14 @@
 #   this instance's ports) to HOME/settings.json. Exits 1 when the service does not start.
 # localcloud_control METHOD PATH [BODY]: the service's control answer (JSON) on standard output.
 # localcloud_demo: sets $account and $password to the demo account's.
+source "$(dirname "${BASH_SOURCE[0]}")/StopChild.sh"
+
 localcloud_start() {
   cloud_home=$1
   local cloud_log="$cloud_home/localcloud.log"
   "$2" --home "$cloud_home/localcloud" --port 0 --device-port 0 --test-mode >"$cloud_log" 2>&1 &
   cloud=$!
-  trap 'kill "$cloud" 2>/dev/null; wait 2>/dev/null' EXIT
+  trap 'stop_child "$cloud"; wait 2>/dev/null' EXIT
   # Its first start seeds the accounts and devices, a memory-hard hash each, which a loaded machine stretches to
   # many seconds: the wait ends when it serves or stops, and gives up after a minute.
   for _ in $(seq 600); do

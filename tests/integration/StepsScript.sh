@@ -28,6 +28,14 @@ while [[ "${1:-}" == --then || "${1:-}" == --device || "${1:-}" == --meanwhile |
   shift 2
 done
 rm -rf "$home" "$output" && mkdir -p "$home" "$(dirname "$output")" && chmod 700 "$home"
+# The walks meet a day as a person does around noon, whatever the hour of the run: the service's recordings of
+# today run up to now, and a walk along today's time axis needs hours of them. So the service and the program
+# run in a zone where it is noon's hour now ("Etc/GMT+N" lies N hours behind UTC, for the C library and ICU alike),
+# unless the test names a zone of its own.
+if [[ -z "${TZ:-}" ]]; then
+  zone_hours=$(( 10#$(date -u +%H) - 12 ))
+  export TZ="Etc/GMT$(printf '%+d' "$zone_hours")"
+fi
 source "$(dirname "$0")/LocalCloudRun.sh"
 localcloud_start "$home" "$localcloud"
 localcloud_control POST device '{"serial": "LOBBYDVR16", "password": "lobby-pass-16", "name": "Lobby DVR", "deviceType": "DVR",
@@ -59,7 +67,7 @@ else
     >"$home/program.log" 2>&1
   status=$?
 fi
-if [[ -n "$background" ]]; then kill "$background" 2>/dev/null; wait "$background" 2>/dev/null; fi
+if [[ -n "$background" ]]; then stop_child "$background"; wait "$background" 2>/dev/null; fi
 # A walk that stopped says what the service last got (paths only: bodies carry passwords).
 last_requests() {
   localcloud_control GET requests 2>/dev/null | python3 -c 'import json, sys
@@ -68,6 +76,7 @@ print(" ".join(e.get("path", "?") for e in json.load(sys.stdin).get("data", [])[
 if [[ $status -ne 0 ]]; then
   echo "the program exited with $status: $(grep -v QZSPlayerSDK "$home/program.log")"
   echo "the service's last requests: $(last_requests)"
+  [[ " $(jobs -rp | tr '\n' ' ') " == *" $cloud "* ]] || echo "the service had ended: $(tail -n 5 "$home/localcloud.log")"
   exit 1
 fi
 if [[ $# -gt 0 ]]; then

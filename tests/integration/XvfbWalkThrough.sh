@@ -19,9 +19,10 @@ display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$home/xvfb.log" &
 xvfb=$!
 app=""
+source "$(dirname "$0")/StopChild.sh"
 cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  stop_child "$app"
+  stop_child "$xvfb"
   wait 2>/dev/null
   rm -f "$display_file"
 }

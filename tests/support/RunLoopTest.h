@@ -13,6 +13,7 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSRunLoopDiagnostics.h"
 #include "Foundation/NSUserDefaults.h"
 
 // The animation clock's next frame, where the binary has one: frames run while any layer animates, a
@@ -43,6 +44,8 @@ protected:
         // What earlier tests started on other threads has come back before this one begins.
         NSDispatchWaitForBackgroundWork();
         loop->runUntilIdle();
+        // So that work left behind says who left it.
+        NSRunLoopRecordOrigins(true);
         _start = NSClock::uptime();
         _pendingAtStart = pending();
     }
@@ -55,7 +58,7 @@ protected:
         // its way under load: let it in, within a bound, before counting.
         loop->runUntil([&] { return pending() <= _pendingAtStart; }, 3);
         // Timers an earlier test left for later are not this test's.
-        EXPECT_LE(pending(), _pendingAtStart) << "a test left work on the main run loop";
+        EXPECT_LE(pending(), _pendingAtStart) << "a test left work on the main run loop: " << loop->describePending();
     }
     NSUInteger pending() const {
         const NSUInteger frame = &CAAnimationTicker::isRunning && CAAnimationTicker::isRunning() ? 1 : 0;

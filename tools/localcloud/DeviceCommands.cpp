@@ -306,26 +306,19 @@ const Table& commands() {
         setting(t, "image_get_dncut_param", "image_set_dncut_param", "cmd:dncut",
                 constant({{"mode", "AUTO"}, {"sensitivity", 2}}));
         // Shared with the device service's own paths: the status light and the storage facts.
-        setting(t, "dev_get_indicatorled", "", "led", constant({{"status", "1"}}));
-        // The settings page's own commands (storage, detection, cover alarm, network) are SettingsCommands'.
-        t.reads.insert({"storage_get_info", "mdetect_get_param", "ivp_rl_get_param", "ivp_hide_get_param"});
-        t.commands["storage_format"] = [](Context& context) {
-            json storage = context.tables.setting(context.device.serial, context.channel, "storage", json::object());
-            if (!storage.is_object()) storage = json::object();
-            storage["usedSize"] = 0;
-            storage["freeSize"] = storage.value("totalSize", 30436);
-            storage["status"] = "NORMAL";
-            context.tables.setSetting(context.device.serial, context.channel, "storage", storage);
-            // A simulated card formats at once.
-            context.tables.setSetting(context.device.serial, context.channel, "cmd:storage_format", {{"progress", 100}});
-            return json::object();
+        // The light's "mode" is the "status" set_led_status keeps: 1 on, 2 off; a light never set is on.
+        t.reads.insert("dev_get_indicatorled");
+        t.commands["dev_get_indicatorled"] = [](Context& context) {
+            const json kept = context.tables.setting(context.device.serial, context.channel, "led", json::object());
+            const json status = kept.is_object() ? kept.value("status", json()) : json();
+            const bool off = status == json("2") || status == json(2);
+            return json{{"mode", off ? 2 : 1}};
         };
+        // The settings page's own commands (storage and its format, detection, cover alarm, network) are
+        // SettingsCommands'.
+        t.reads.insert({"storage_get_info", "mdetect_get_param", "ivp_rl_get_param", "ivp_hide_get_param"});
         t.reads.insert({"storage_format_get_progress", "dev_get_hwinfo", "image_get_ability", "channels_features_get",
                          "ifconfig_get_inet", "ifconfig_wifi_list_ap", "account_get_users"});
-        t.commands["storage_format_get_progress"] = [](Context& context) {
-            return context.tables.setting(context.device.serial, context.channel, "cmd:storage_format",
-                                          json{{"progress", 0}});
-        };
         t.commands["dev_get_hwinfo"] = [](Context& context) { return hardwareInfo(context); };
         t.commands["image_get_ability"] = [](Context& context) {
             const bool camera = context.device.deviceType == "IPC";

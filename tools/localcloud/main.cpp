@@ -181,8 +181,13 @@ int main(int argc, char** argv) {
     service.install(server, port);
 
     std::thread([&server, &store, stopping] {
-        int signal = 0;
-        sigwait(&stopping, &signal);
+        // Who asked is told: a stop nobody meant (a stale process number, say) is otherwise silent.
+        siginfo_t info{};
+        int signal;
+        while ((signal = sigwaitinfo(&stopping, &info)) < 0 && errno == EINTR) {
+        }
+        if (signal > 0)
+            std::fprintf(stderr, "localcloud: stopping on signal %d from process %d\n", info.si_signo, int(info.si_pid));
         server.stop();
         // Kept connections would hold the workers until they idle out: stop at once instead. Closing the
         // store waits for the statement or transaction under way, so nothing is left half-written.
@@ -198,9 +203,12 @@ int main(int argc, char** argv) {
     std::printf("localcloud listening on %d\n", port);
     std::printf("localcloud devices on %d\n", devicePort);
     std::fflush(stdout);
-    server.listen_after_bind();
+    const bool listened = server.listen_after_bind();
+    const int listenError = errno;
     // Cloud recordings hold connections the server let go of: they end before it goes.
     service.stopStreams();
     store.close();
+    // The library ends its accept loop on an error it does not retry: the service is gone, so say so.
+    if (!listened) return fail(std::string("the listener stopped: ") + std::strerror(listenError));
     return 0;
 }

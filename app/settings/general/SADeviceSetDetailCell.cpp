@@ -35,6 +35,7 @@ void SADeviceSetDetailCell::initWithStyle(UITableViewCellStyle style, const std:
     _switchBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _switchBtn->setImage(UIImage::imageNamed("home_switch_off"), UIControlStateNormal);
     _switchBtn->setImage(UIImage::imageNamed("home_switch_on"), UIControlStateSelected);
+    _switchBtn->setAccessibilityIdentifier("deviceSetSwitch");
     auto weak = NSWeak<SADeviceSetDetailCell>(this);
     _switchBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto cell = weak.lock()) cell->switchClick();

@@ -11,6 +11,7 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScreen.h"
 #include "home/scene/SASceneReply.h"
+#include "settings/general/SADeviceInfoBaseCell.h"
 
 namespace SADeviceSetTable {
 
@@ -46,6 +47,29 @@ UIView::Ptr headerStrip(CGFloat height, const std::string& headerName, bool loca
     return strip;
 }
 
+UITableView::Ptr pageTable(CGFloat bottomInset) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGFloat bars = SASceneReply::barsHeight();
+    auto table = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+                                                 UITableViewStylePlain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    SASceneReply::stylePlainTable(*table);
+    table->setContentInset(UIEdgeInsetsMake(0, 0, bottomInset, 0));
+    return table;
+}
+
+UIButton::Ptr addFooterButton(UITableView& table, const std::string& title, std::function<void()> action,
+                              const std::string& selector) {
+    const CGFloat width = UIScreen::mainScreen()->bounds().size.width;
+    auto footer = UIView::viewWithFrame(CGRectMake(0, 0, width, 54));
+    footer->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
+    auto button = SASceneReply::textButton(CGRectMake(0, 10, width, 44), title, "#46B2FF", 17, std::move(action), selector);
+    button->setBackgroundColor(UIColor::whiteColor());
+    footer->addSubview(button);
+    table.setTableFooterView(footer);
+    return button;
+}
+
 SADeviceSetModel::Ptr firstRow(const Sections& sections, NSInteger section) {
     if (section < 0 || size_t(section) >= sections.size() || sections[size_t(section)].empty()) return nullptr;
     return sections[size_t(section)].front();
@@ -74,6 +98,16 @@ UIView::Ptr sectionHeader(const Sections& sections, NSInteger section, bool loca
 CGFloat rowHeight(const Sections& sections, const NSIndexPath& indexPath) {
     auto row = rowAt(sections, indexPath.section, indexPath.row);
     return row ? row->cellH : 48;
+}
+
+UITableViewCell::Ptr rowCell(UITableView& tableView, const Sections& sections, const NSIndexPath& indexPath) {
+    auto row = rowAt(sections, indexPath.section, indexPath.row);
+    auto cell = std::dynamic_pointer_cast<SADeviceInfoBaseCell>(
+        tableView.dequeueReusableCellWithIdentifier(row && !row->cell.empty() ? row->cell : "SADeviceSetDetailCell", indexPath));
+    if (!cell) return tableView.dequeueReusableCellWithIdentifier("SADeviceSetDetailCell", indexPath);
+    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    cell->setModel(row);
+    return cell;
 }
 
 std::shared_ptr<SADeviceSetBaseVC> makePage(const PageMakers& makers, const std::string& name) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Foundation/NSIndexPath.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UIView.h"
 #include "settings/general/SADeviceSetBaseVC.h"
 #include "settings/general/SADeviceSetModel.h"
@@ -24,6 +26,14 @@ void shareDict(Sections& sections, const SADeviceSetModel::Dictionary& dict);
 // A grey strip of the screen's width and the height; with a header text (shown as given, or localised
 // when asked) at (15, 5, 200, 20) in "#999999".
 UIView::Ptr headerStrip(CGFloat height, const std::string& headerName, bool localise);
+// A settings page's table: the page's view starts under the opaque bars, so the table fills it from its top to
+// the screen's bottom (the view's height once laid out; the view is bigger while it loads, so the table does not
+// follow its height); plain, without separators, on the pages' grey, with `bottomInset` free below its rows.
+UITableView::Ptr pageTable(CGFloat bottomInset);
+// The table's footer: a strip of the pages' grey, 54 high, holding a white full-width button at y 10, 44 high,
+// titled in "#46B2FF" (the scaled 17-point system font); the action runs on every tap (hold the page weakly).
+UIButton::Ptr addFooterButton(UITableView& table, const std::string& title, std::function<void()> action,
+                              const std::string& selector);
 // The first row of a section, null when none.
 SADeviceSetModel::Ptr firstRow(const Sections& sections, NSInteger section);
 // The row at a position, null outside the sections.
@@ -36,6 +46,9 @@ CGFloat headerHeight(const Sections& sections, NSInteger section);
 UIView::Ptr sectionHeader(const Sections& sections, NSInteger section, bool localise);
 // A row is as high as its `cellH`; 48 outside the sections.
 CGFloat rowHeight(const Sections& sections, const NSIndexPath& indexPath);
+// The row's cell by its `cell` (the detail cell when that names no registered settings cell), without a
+// selection style, showing the row.
+UITableViewCell::Ptr rowCell(UITableView& tableView, const Sections& sections, const NSIndexPath& indexPath);
 
 // The pages a row's `vc` may name, each made new on a tap: a fixed table, so a table's text never picks
 // what class is created.

@@ -17,9 +17,9 @@ void SADeviceSetTableVC::viewDidLoad() {
     view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStylePlain);
-    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
     _tableView->registerClass<SADeviceSetNameCell>("SADeviceSetNameCell");
@@ -36,13 +36,7 @@ NSInteger SADeviceSetTableVC::numberOfRowsInSection(UITableView&, NSInteger sect
 }
 
 UITableViewCell::Ptr SADeviceSetTableVC::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto row = SADeviceSetTable::rowAt(_sources, indexPath.section, indexPath.row);
-    auto cell = std::dynamic_pointer_cast<SADeviceInfoBaseCell>(
-        tableView.dequeueReusableCellWithIdentifier(row && !row->cell.empty() ? row->cell : "SADeviceSetDetailCell", indexPath));
-    if (!cell) return tableView.dequeueReusableCellWithIdentifier("SADeviceSetDetailCell", indexPath);
-    cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
-    cell->setModel(row);
-    return cell;
+    return SADeviceSetTable::rowCell(tableView, _sources, indexPath);
 }
 
 CGFloat SADeviceSetTableVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {

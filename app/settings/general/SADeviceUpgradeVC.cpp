@@ -18,6 +18,7 @@
 #include "common/tools/SAVideoTool.h"
 #include "home/scene/SASceneReply.h"
 #include "network/requests/SAHomeModuleRequest.h"
+#include "settings/general/SADeviceSetTable.h"
 #include "settings/general/SADeviceUpgradeDetailCell.h"
 
 namespace {
@@ -62,9 +63,9 @@ void SADeviceUpgradeVC::setupView() {
     view()->setBackgroundColor(UIColor::whiteColor());
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStylePlain);
-    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->setBackgroundColor(upgradeHex("#F6F7FA"));
     _tableView->registerClass<UITableViewCell>(kUpgradeNameCell);
@@ -73,16 +74,11 @@ void SADeviceUpgradeVC::setupView() {
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
     if (isNeedUpgrade()) {
-        _footView = UIView::viewWithFrame(CGRectMake(0, 0, screen.width, 54));
-        _footView->setBackgroundColor(upgradeHex("#F6F7FA"));
         auto weak = NSWeak<SADeviceUpgradeVC>(this);
-        auto button = SASceneReply::textButton(CGRectMake(0, 10, screen.width, 44), NSLocalizedString("device_set_update", ""),
-                                               "#46B2FF", 17, [weak] {
+        SADeviceSetTable::addFooterButton(*_tableView, NSLocalizedString("device_set_update", ""), [weak] {
             if (auto page = weak.lock()) page->upgradeClick();
         }, "upgradeClick");
-        button->setBackgroundColor(UIColor::whiteColor());
-        _footView->addSubview(button);
-        _tableView->setTableFooterView(_footView);
+        _footView = _tableView->tableFooterView();
     }
     view()->addSubview(_tableView);
 }

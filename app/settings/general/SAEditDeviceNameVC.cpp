@@ -89,9 +89,9 @@ void SAEditDeviceNameVC::setupView() {
     view()->setBackgroundColor(LVColor::lv_colorWithHexString("#ffffff"));
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStylePlain);
-    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     SASceneReply::stylePlainTable(*_tableView);
     _tableView->setBackgroundColor(LVColor::lv_colorWithHexString("#F6F7FA"));
     _tableView->registerClass<SADeviceSetNameCell>("SADeviceSetNameCell");

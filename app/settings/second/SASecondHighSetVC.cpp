@@ -62,9 +62,9 @@ void SASecondHighSetVC::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat bars = SASceneReply::barsHeight();
-    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, bars, screen.width, std::max<CGFloat>(0, screen.height - bars)),
+    _tableView = UITableView::tableViewWithFrame(CGRectMake(0, 0, screen.width, std::max<CGFloat>(0, screen.height - bars)),
                                                  UITableViewStyleGrouped);
-    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    _tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
     _tableView->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
     _tableView->setShowsVerticalScrollIndicator(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
@@ -11,10 +12,12 @@
 #include "UIKit/UILabel.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UITapGestureRecognizer.h"
 #include "account/SAUserInfoModel.h"
 #include "common/alerts/SAAlertView.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SACommonTools.h"
+#include "common/tools/SAVideoTool.h"
 #include "home/scene/SASceneReply.h"
 #include "network/SAUserInfo.h"
 #include "settings/transfer/SADeviceTransferCodeViewController.h"
@@ -55,6 +58,8 @@ void SADeviceTransferViewController::setupView() {
 
     auto card = UIView::viewWithFrame(CGRectMake(0, top + 20 * u, V, 120 * u));
     card->setBackgroundColor(UIColor::whiteColor());
+    card->setAccessibilityIdentifier("transferContacts");
+    _cardView = card;
     auto avatar = NSNew<UIImageView>();
     avatar->setFrame(CGRectMake(30 * u, 20 * u, 80 * u, 80 * u));
     avatar->setImage(UIImage::imageNamed("default_share_head"));
@@ -64,21 +69,28 @@ void SADeviceTransferViewController::setupView() {
                                    UIColor::colorWithRed(25 / 255.0, 31 / 255.0, 37 / 255.0, 1), NSTextAlignmentLeft));
     card->addSubview(transferLabel(CGRectMake(V - 60 * u - 200, 40 * u, 200, 40 * u), "tvm_mail_select", 13, grey,
                                    NSTextAlignmentRight));
+    auto weak = NSWeak<SADeviceTransferViewController>(this);
+    auto tap = NSNew<UITapGestureRecognizer>();
+    tap->addTarget(nullptr, [weak](UIGestureRecognizer&) {
+        if (auto page = weak.lock()) page->oneTap();
+    }, "oneTap");
+    card->addGestureRecognizer(tap);
     root->addSubview(card);
 
     auto tip = transferLabel(CGRectMake(30 * u, CGRectGetMaxY(card->frame()) + 10 * u, V, 44 * u),
                              "mine_transfer_tips3", 12, grey, NSTextAlignmentLeft);
     root->addSubview(tip);
+    _tipLabel = tip;
 
     auto strip = UIView::viewWithFrame(CGRectMake(0, CGRectGetMaxY(tip->frame()) + 10 * u, V, 96 * u));
     strip->setBackgroundColor(UIColor::whiteColor());
+    _inputStrip = strip;
     _iphoneTextField = NSNew<UITextField>();
     _iphoneTextField->setFrame(CGRectMake(30 * u, 0, V - 126 * u, 96 * u));
     _iphoneTextField->setPlaceholder(NSLocalizedString("Login_Input_Phone", ""));
     _iphoneTextField->setFont(UIFont::systemFontOfSize(16));
     _iphoneTextField->setKeyboardType(UIKeyboardTypeNumberPad);
     _iphoneTextField->setAccessibilityIdentifier("transferPhone");
-    auto weak = NSWeak<SADeviceTransferViewController>(this);
     _iphoneTextField->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto page = weak.lock()) page->textChanged();
     }, UIControlEventEditingChanged, "textChanged:");
@@ -108,8 +120,10 @@ void SADeviceTransferViewController::setupView() {
 void SADeviceTransferViewController::touchesBegan(const UITouchSet&, UIEvent*) { view()->endEditing(true); }
 
 void SADeviceTransferViewController::textChanged() {
-    // A composing input method is left alone; the next change after it applies the limit.
-    if (auto marked = _iphoneTextField->markedTextRange(); marked && marked->length > 0) return;
+    // A Chinese input method's composition is left alone; the next change after it applies the limit.
+    auto mode = _iphoneTextField->textInputMode();
+    auto marked = _iphoneTextField->markedTextRange();
+    if (mode && mode->primaryLanguage() == "zh-Hans" && marked && marked->length > 0) return;
     const std::string text = _iphoneTextField->text();
     if (NSString::length(text) > 11) _iphoneTextField->setText(NSString::substringToIndex(text, 11));
 }
@@ -117,7 +131,9 @@ void SADeviceTransferViewController::textChanged() {
 void SADeviceTransferViewController::addButtonClick() {
     view()->endEditing(true);
     const std::string typed = _iphoneTextField->text(), own = ownPhone();
-    if (!own.empty() && typed == own) return STProgressHUD::saas_showWithStatus(NSLocalizedString("tvm_share_no_me", ""));
+    // The code goes to the own phone: without one the code page could only refuse, so say so before anything.
+    if (own.empty()) return STProgressHUD::saas_showWithStatus(NSLocalizedString("mine_transfer_no_phone", ""));
+    if (typed == own) return STProgressHUD::saas_showWithStatus(NSLocalizedString("tvm_share_no_me", ""));
     if (!SACommonTools::isValidMobilePhone(typed))
         return STProgressHUD::saas_showWithStatus(NSLocalizedString("Login_Invalid_Phone_Please_reEnter", ""));
     auto weak = NSWeak<SADeviceTransferViewController>(this);
@@ -135,4 +151,39 @@ void SADeviceTransferViewController::openCodePage() {
     page->transCloud = _transCloud;
     page->channelModel = _channelModel;
     if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void SADeviceTransferViewController::oneTap() {
+    view()->endEditing(true);
+    auto weak = NSWeak<SADeviceTransferViewController>(this);
+    SAVideoTool::CheckAddressBookAuthorization([weak](bool granted) {
+        if (!granted) return;
+        // The answer may come from the permission prompt's queue.
+        dispatch_async(dispatch_get_main_queue(), [weak] {
+            if (auto page = weak.lock()) page->showContactPicker();
+        });
+    });
+}
+
+void SADeviceTransferViewController::showContactPicker() {
+    if (presentedViewController()) return;
+    auto picker = NSNew<CNContactPickerViewController>();
+    picker->setDelegate(std::static_pointer_cast<SADeviceTransferViewController>(shared_from_this()));
+    picker->setDisplayedPropertyKeys({CNContactPhoneNumbersKey});
+    picker->setModalPresentationStyle(UIModalPresentationFullScreen);
+    presentViewController(picker, true);
+}
+
+void SADeviceTransferViewController::contactPicker(CNContactPickerViewController& picker,
+                                                   const CNContactProperty::Ptr& contactProperty) {
+    std::string number = contactProperty && contactProperty->value() ? contactProperty->value()->stringValue() : std::string();
+    // Every blank goes, between digit groups too (the address book writes some as no-break spaces); the
+    // typing limit is not applied to a pick.
+    for (const char* blank : {"\xC2\xA0", " ", "\t"})
+        for (size_t at = number.find(blank); at != std::string::npos; at = number.find(blank, at))
+            number.erase(at, std::char_traits<char>::length(blank));
+    auto weak = NSWeak<SADeviceTransferViewController>(this);
+    picker.dismissViewControllerAnimated(true, [weak, number] {
+        if (auto page = weak.lock()) page->_iphoneTextField->setText(number);
+    });
 }

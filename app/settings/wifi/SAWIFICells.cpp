@@ -142,8 +142,7 @@ void SAWIFIUsableCell::updateWithEntry(const PlistValue& entry) {
     if (!entry.isDictionary()) return;
     _largeTitleLabel->setText(entry["name"].isString() ? entry["name"].stringValue() : std::string());
     _contentLabel->setText(NSLocalizedString("WiFi_Encrypt", ""));
-    const PlistValue& quality = entry["quality"];
-    _iconName = iconFor("wifi_usable_", quality.isNumber() ? quality.longLongValue() : 0);
+    _iconName = iconFor("wifi_usable_", SAWIFIConfigViewModel::entryQuality(entry));
     _rightButton->setImage(UIImage::imageNamed(_iconName), UIControlStateNormal);
 }
 

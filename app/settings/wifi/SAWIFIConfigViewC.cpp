@@ -1,7 +1,6 @@
 #include "settings/wifi/SAWIFIConfigViewC.h"
 
 #include <algorithm>
-#include <set>
 
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
@@ -121,11 +120,8 @@ void SAWIFIConfigViewC::getCurrentWifiInfoRequest() {
             if (name.isString() && name.stringValue() != "null") {
                 auto& kept = *page->_configViewModel;
                 kept.wifiName = name.stringValue();
-                auto& list = kept.wifiListArray;
-                auto same = std::find_if(list.begin(), list.end(), [&](const PlistValue& entry) {
-                    return entry.isDictionary() && entry["name"].isString() && entry["name"].stringValue() == kept.wifiName;
-                });
-                if (same != list.end()) list.erase(same);
+                // Whichever reply came first, the current network is never listed.
+                kept.dropCurrentFromList();
                 const PlistValue& quality = wifi["quality"];
                 if (quality.isNumber() || quality.isString()) kept.quality = quality.longLongValue();
             }
@@ -149,16 +145,7 @@ void SAWIFIConfigViewC::getUsableWifiListRequest() {
             if (!page) return;
             auto model = commandReply(reply);
             if (model && model->code() == 1000) {
-                const PlistValue& list = model->data().isDictionary() ? model->data()["apList"] : PlistValue::null();
-                std::set<std::string> seen;
-                auto& kept = *page->_configViewModel;
-                if (list.isArray())
-                    for (const auto& entry : list.arrayValue()) {
-                        if (!entry.isDictionary() || !entry["name"].isString()) continue;
-                        const std::string name = entry["name"].stringValue();
-                        if (name == kept.wifiName || !seen.insert(name).second) continue;
-                        kept.wifiListArray.push_back(entry);
-                    }
+                page->_configViewModel->takeWifiList(model->data()["apList"]);
             } else {
                 wifiConfigToast(model ? model->msg() : NSLocalizedString("network_error", ""));
             }

@@ -58,11 +58,22 @@ protected:
         SASecondVideoTRequest::cancelRequest();
         loop->advance(30);
         waitFor([&] { return sdk->lanExchangesUnderWay() == 0; }, 20);
+        // The live page's commands end here: one failing after the test would show its error and leave its timer.
+        SASecondTransmission::cancelRequest();
+        waitFor([&] { return SASecondTransmission::sharedManager()->sessionManager()->tasks().empty(); }, 20);
+        loop->runUntilIdle();
         SASecondTransmission::sharedManager()->destory();
         sdk->playerPreconnectionDeinit();
         sdk->playerPreconnectionClear();
         CNResetForTesting();
         SARequestManager::sharedManager()->setStatus(2);
+        // The service lists at most sixteen hotspots in reach: the cameras this test set up move on to a network
+        // no test joins, so later tests find their own among them.
+        for (WorldDevice device : placed) {
+            device.wifi = "Elsewhere";
+            cloud->addWorldDevice(device);
+        }
+        placed.clear();
         AddDeviceServiceTest::TearDown();
     }
     // A camera in set-up mode (offline, on no network) offering its hotspot; with a password or factory-fresh.
@@ -76,6 +87,7 @@ protected:
         device.verificationCode = "HSCODE";
         device.name = "Setting up " + camera;
         cloud->addWorldDevice(device);
+        placed.push_back(device);
     }
     // The password page pushed as the home page pushes it, its 0.3 s and the probe's answer waited out.
     SAApControlPasswordVC::Ptr openPasswordPage(const std::string& camera, bool waitForProbe = true) {
@@ -126,6 +138,7 @@ protected:
     }
 
     std::string serial;
+    std::vector<WorldDevice> placed;
     static inline int counter = 0;
     QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
 };

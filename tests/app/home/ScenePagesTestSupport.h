@@ -148,10 +148,12 @@ protected:
             if (all[i]["path"].stringValue() == path) bodies.push_back(all[i]["body"]);
         return bodies;
     }
-    // The page at the root of a navigation controller that is the window's root, loaded and laid out.
+    // The page at the root of a navigation controller that is the window's root, loaded and laid out. Its bar
+    // is opaque, as the application's navigation bars are: the pages' views start under it.
     template <class Page> std::shared_ptr<Page> show(std::shared_ptr<Page> page) {
         navigation = NSAlloc<UINavigationController>();
         navigation->initWithRootViewController(page);
+        navigation->navigationBar()->setTranslucent(false);
         window->setRootViewController(navigation);
         window->layoutIfNeeded();
         loop->runUntilIdle();

@@ -124,6 +124,8 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
+        // A list answer still on its way would go to the next test's page, the SDK's one playback delegate then.
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return sdk->listQueriesUnderWay() == 0; }, 30));
         leaveLandscape();
         if (page) page->hideCaptureViewMethod();
         sdk->disconnect(SAAPFirstPlayBackController::kLocalChannel);

@@ -92,6 +92,8 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
+        // A list answer still on its way would go to the next test's page, the SDK's one playback delegate then.
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return sdk->listQueriesUnderWay() == 0; }, 30));
         if (list && list->isLoading) list->performDeletFile();
         if (page) page->hideCaptureViewMethod();
         if (auto alert = page ? page->netAlertView : nullptr) alert->removeFromSuperview();

@@ -10,6 +10,9 @@
 #include "home/scene/SADeviceSceneSetVC.h"
 #include "network/SANotificationNames.h"
 #include "settings/SADeviceSetVC.h"
+#include "settings/cloud/SADeviceAdvancedSetVC.h"
+#include "settings/cloud/SADeviceRecordModelVC.h"
+#include "settings/cloud/SADeviceStorageDetailVC.h"
 #include "settings/general/SADeviceDeleteAlertVC.h"
 #include "settings/general/SADeviceSetDetailCell.h"
 #include "settings/general/SADeviceUpgradeVC.h"
@@ -135,7 +138,7 @@ TEST_F(SADeviceSetVCTest, EachKindOfDeviceGetsItsRows) {
         {"a recorder's channel", [&] { return recorderChannel(); },
          {first, {}, {"device_record_set"}, {"device_video_cover", "device_intell_deploy"}, {"device_high_set"}}, false},
         {"a whole recorder", [&] { return wholeRecorder(); },
-         {{"device_info_title", "device_function"}, {"device_set_version"}, {"device_storage_card"}}, true},
+         {{"device_info_title", "device_function"}, {"device_set_version"}, {"device_storage_card"}, {"device_high_set"}}, true},
         {"an offline camera", [&] { return cameraModel({"coveralarm"}, "OFFLINE"); }, {first, {"device_net_setconfig"}}, true},
     };
     for (const auto& c : cases) {
@@ -304,6 +307,26 @@ TEST_F(SADeviceSetVCTest, RowsOpenTheirPagesFromTheFixedTableOnly) {
     EXPECT_EQ(page->parames()["deviceName"].stringValue(), "Front garden");
     EXPECT_EQ(requestRefreshes, 1);
     navigation->popToViewController(page, false);
+
+    // The advanced, recording and storage rows open their pages on the page's own facts.
+    const std::vector<std::pair<const char*, std::function<bool(const UIViewController::Ptr&)>>> rows = {
+        {"device_high_set", [](const auto& top) { return bool(std::dynamic_pointer_cast<SADeviceAdvancedSetVC>(top)); }},
+        {"device_record_set", [](const auto& top) { return bool(std::dynamic_pointer_cast<SADeviceRecordModelVC>(top)); }},
+        {"device_storage_card", [](const auto& top) { return bool(std::dynamic_pointer_cast<SADeviceStorageDetailVC>(top)); }},
+    };
+    for (const auto& [title, isItsPage] : rows) {
+        SCOPED_TRACE(title);
+        page->didSelectRow(page->rowTitled(title));
+        settle();
+        auto top = navigation->topViewController();
+        ASSERT_TRUE(isItsPage(top));
+        auto opened = std::dynamic_pointer_cast<SADeviceSetBaseVC>(top);
+        ASSERT_TRUE(opened && opened->setModel());
+        EXPECT_EQ(opened->setModel()->dict, page->rowTitled(title)->dict) << "the opener's dictionary, shared";
+        EXPECT_EQ(opened->setModel()->fact("deviceSn").stringValue(), cloudCamera);
+        navigation->popToViewController(page, false);
+        settle();
+    }
 
     // The upgrade page reads the page's facts; its "3" leads to the offline layout.
     page->didSelectRow(page->rowTitled("device_set_version"));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NSNotificationCenter.h"
-#include "SettingsPagesTestSupport.h"
+#include "TransferPageTestSupport.h"
 #include "account/SAUserInfoModel.h"
 #include "common/alerts/SAAlertView.h"
 #include "home/SAChannelModel.h"
@@ -20,37 +20,20 @@ using namespace SettingsTest;
 
 const char* const kReceiver = "13912345678";
 
-class SADeviceTransferTest : public SettingsPageTest {
+class SADeviceTransferTest : public TransferPageTest {
 protected:
     // The account service's paths lie under its realm.
     static std::string accountPath(const std::string& path) { return "/v1/whale/api/realm/" + cloud().realm() + path; }
     const std::string kTransfer = accountPath("/v1/udms/device/transfer_device");
     const std::string kSendCode = accountPath("/send_verify_code");
     void SetUp() override {
-        SettingsPageTest::SetUp();
+        TransferPageTest::SetUp();
         cloud().setAccount(kReceiver, "Secret-Pass-1");
         ownPhone(account);
     }
     void TearDown() override {
         if (token) NSNotificationCenter::defaultCenter()->removeObserver(token);
-        if (auto info = SAUserInfo::userInfo()) info->setUserInfoModel(nullptr);
-        SettingsPageTest::TearDown();
-    }
-    static void ownPhone(const std::string& phone) {
-        auto model = NSNew<SAUserInfoModel>();
-        model->phone = phone;
-        SAUserInfo::userInfo()->setUserInfoModel(model);
-    }
-    SAChannelModel::Ptr camera(bool cloudStorage = false) const {
-        auto model = NSNew<SAChannelModel>();
-        model->deviceSn = cloudCamera;
-        model->channelId = "0";
-        model->deviceName = model->channelName = "Garden";
-        model->deviceType = model->channelType = "IPC";
-        model->accessProtocol = "PUBLICCLOUD";
-        model->onlineState = model->channelState = "ONLINE";
-        model->cloudStorageStatus = cloudStorage ? "OPEN" : "CLOSE";
-        return model;
+        TransferPageTest::TearDown();
     }
     SADeviceTransferCodeViewController::Ptr openCodePage(const std::string& own) {
         auto page = NSNew<SADeviceTransferCodeViewController>();

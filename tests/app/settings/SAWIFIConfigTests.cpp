@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NSJSONSerialization.h"
-#include "SettingsPagesTestSupport.h"
+#include "WifiPageTestSupport.h"
 #include "adddevice/SAAddFailedVC.h"
 #include "adddevice/SADeviceReadyConfigVC.h"
 #include "common/tools/SATimerTools.h"
@@ -19,21 +19,8 @@ using namespace SettingsTest;
 
 const char* const kWifiTransCmd = "/v1/udms/trans_cmd";
 
-class SAWIFIConfigTest : public SettingsPageTest {
+class SAWIFIConfigTest : public WifiPageTest {
 protected:
-    void TearDown() override {
-        SATimerTools::sharedInstance()->cancelTimerWithName(SAWIFIConnectAlertVC::kTimerName);
-        if (navigation && navigation->presentedViewController()) navigation->dismissViewControllerAnimated(false);
-        page.reset();
-        SettingsPageTest::TearDown();
-    }
-    void open() {
-        page = NSNew<SAWIFIConfigViewC>();
-        page->setSetModel(cameraRow());
-        push(page);
-        ASSERT_TRUE(idle());
-        settle();
-    }
     static size_t queries(const std::string& method) {
         size_t n = 0;
         for (const auto& body : sent(kWifiTransCmd))
@@ -74,7 +61,6 @@ protected:
         loop->runUntilIdle();
     }
 
-    SAWIFIConfigViewC::Ptr page;
     std::vector<bool> outcomes;
 };
 
@@ -111,7 +97,7 @@ TEST_F(SAWIFIConfigTest, SignalLevelsAndCellSizes) {
     const struct Case {
         int64_t quality;
         int level;
-    } cases[] = {{0, 1}, {25, 1}, {26, 2}, {50, 2}, {51, 3}, {75, 3}, {76, 4}, {100, 4}, {-1, 4}, {250, 4}};
+    } cases[] = {{0, 1}, {25, 1}, {26, 2}, {50, 2}, {51, 3}, {75, 3}, {76, 4}, {100, 4}, {-1, 1}, {-80, 1}, {250, 4}};
     for (const auto& c : cases) EXPECT_EQ(SAWIFIConfigViewModel::signalLevel(c.quality), c.level) << c.quality;
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGSize card = SAWIFINonsupportCell::cellSize();

@@ -306,13 +306,17 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"record type", H::getDeviceRecordTypeWithParame, fixed(camera), {"type", "time"}},
         {"record model set",
          H::deviceSetRecordModelWithParame,
-         fixed(cameraWith({{"type", "ALARM"}, {"time", "30"}})),
+         fixed(cameraWith({{"type", "DAY_PARTING"},
+                           {"time", NSArray{NSDictionary{{"week", "WEN"}, {"startTime", "083000"}, {"endTime", "173000"}}}}})),
          {}},
         {"record model get",
          H::deviceGetRecordModelWithParame,
          fixed(camera),
          {"type", "time"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["type"].stringValue(), "ALARM"); }},
+         [](const PlistValue& data, Walk&) {
+             EXPECT_EQ(data["type"].stringValue(), "DAY_PARTING");
+             EXPECT_EQ(data["time"][0]["week"].stringValue(), "WEN");
+         }},
         {"audio set", H::deviceSetAudioWithParame, fixed(cameraWith({{"enable", false}})), {}},
         {"audio get",
          H::deviceGetAudioWithParame,
@@ -348,7 +352,11 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          H::getScreenOverturnWithParame,
          fixed(camera),
          {"overTurn", "rotation"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["rotation"].integerValue(), 180); }},
+         [](const PlistValue& data, Walk&) {
+             // Kept as the flags the advanced page reads: any turn counts as rotated.
+             EXPECT_TRUE(data["rotation"].isBool() && data["rotation"].boolValue());
+             EXPECT_TRUE(data["overTurn"].isBool() && data["overTurn"].boolValue());
+         }},
         {"application version",
          H::ACWithParame,
          fixed({{"aa", "1.0.0"}, {"ff", "17.2"}}),

@@ -15,6 +15,7 @@
 #include "Foundation/NSClock.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
+#include "Foundation/NSRunLoopDiagnostics.h"
 #include "Foundation/NSRunLoopSources.h"
 #include "Foundation/NSThread.h"
 #include "Foundation/NSTimer.h"
@@ -472,6 +473,29 @@ TEST_F(NSRunLoopRealClock, AGlobalQueueDelayIsHandedOverWhileTheMainThreadWaits)
     });
     EXPECT_EQ(dispatch_semaphore_wait(done, DISPATCH_TIME_FOREVER), 0);
     EXPECT_EQ(label, "com.apple.root.default-qos");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NSRunLoopTest, WorkLeftBehindIsNamedWithItsDueTimeAndWhoScheduledIt) {
+    const auto timer = NSTimer::scheduledTimerWithTimeInterval(2, false, [](NSTimer&) {});
+    NSRunLoopRecordOrigins(false);
+    const NSRunLoop::TaskID unrecorded = loop->scheduleBlockAfterDelay(5, [] {});
+    NSRunLoopRecordOrigins(true);
+    const std::string text = NSRunLoopDescribePending();
+    EXPECT_NE(text.find("0 posted block(s), 2 scheduled item(s)"), std::string::npos) << text;
+    const size_t timerAt = text.find("- due in 2.000 s");
+    const size_t unrecordedAt = text.find("- due in 5.000 s");
+    ASSERT_NE(timerAt, std::string::npos) << text;
+    ASSERT_NE(unrecordedAt, std::string::npos) << text;
+    // The timer's item names the timer's scheduling; the other has no stack to show.
+    EXPECT_NE(text.substr(timerAt, unrecordedAt - timerAt).find("NSTimer"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(unrecordedAt).find('\n', 1), std::string::npos) << text;
+    timer->invalidate();
+    loop->cancelScheduledBlock(unrecorded);
+    EXPECT_EQ(NSRunLoopDescribePending(), "0 posted block(s), 0 scheduled item(s)");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DeviceCommands.h"
 #include "DeviceServiceMembers.h"
 #include "PtzHold.h"
+#include "RecordModelSettings.h"
 
 namespace LocalCloud {
 
@@ -39,10 +40,34 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
                    {"enable"}, {{"enable", false}});
     channelSetting("/v1/udms/device/get_audio_param", "/v1/udms/device/set_audio_param", "audio", {"enable"},
                    {{"enable", true}});
-    channelSetting("/v1/udms/device/media/get_record_model", "/v1/udms/device/media/set_record_model", "record",
-                   {"type", "time"}, {{"type", "ALL_DAY"}, {"time", "60"}});
-    channelSetting("/v1/udms/device/get_screen_overturn", "/v1/udms/device/control_screen_overturn", "overturn",
-                   {"overTurn", "rotation"}, {{"overTurn", false}, {"rotation", 0}});
+    onDevice("/v1/udms/device/media/get_record_model", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        return ok(RecordModelSettings(*tables).read(device, channelOf(call.params, device)));
+    });
+    onDevice("/v1/udms/device/media/set_record_model", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        RecordModelSettings(*tables).write(device, channelOf(call.params, device), call.params);
+        return ok();
+    });
+    // The picture's flip: two flags the page turns together (sent as flags or as 0 and 1), kept as flags so
+    // the read always answers both as the page reads them.
+    onDevice("/v1/udms/device/get_screen_overturn", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const json kept = tables->setting(device.serial, channelOf(call.params, device), "overturn", json::object());
+        json flags = {{"overTurn", false}, {"rotation", false}};
+        for (const char* member : {"overTurn", "rotation"}) {
+            const json value = kept.is_object() ? kept.value(member, json()) : json();
+            flags[member] = value.is_boolean() ? value.get<bool>() : value.is_number() && value != json(0);
+        }
+        return ok(flags);
+    });
+    onDevice("/v1/udms/device/control_screen_overturn", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
+        const json flags = {{"overTurn", truth(call.params, "overTurn")}, {"rotation", truth(call.params, "rotation")}};
+        if (!tables->setSetting(device.serial, channel, "overturn", flags)) REFUSE(500, "cannot store the setting");
+        return ok();
+    });
     // The cards of the channel's device as a list: the kept card (the facts storage_get_info answers) as its one
     // element, or the kept list itself; [] for a device without a card.
     onDevice("/v1/udms/device/get_storage", TABLE {
@@ -56,6 +81,8 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const int channel = channelOf(call.params, device);
         const std::string status = textOrNumber(call.params, "status", true);
+        // 1 on, 2 off: what the light's "mode" answers.
+        if (status != "1" && status != "2") throw Refusal(kBadParameter, "\"status\" must be 1 or 2");
         tables->setSetting(device.serial, channel, "led", {{"status", status}});
         return ok();
     });

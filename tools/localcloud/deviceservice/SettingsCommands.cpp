@@ -1,4 +1,5 @@
 #include "SettingsCommands.h"
+#include "StorageCommands.h"
 
 #include <cctype>
 #include <map>
@@ -86,12 +87,24 @@ json perimeter() {
             {"maxRectH", 18}};
 }
 
-// The kept members with the given ones over them ("channelid" only addresses the command).
+// The kept members with the given ones over them ("channelid" and "channelId" only address the command).
 json merged(json kept, const json& given) {
     if (!kept.is_object()) kept = json::object();
     for (const auto& [member, item] : given.items())
-        if (member != "channelid") kept[member] = item;
+        if (member != "channelid" && member != "channelId") kept[member] = item;
     return kept;
+}
+
+// What a set command changes: motion detection's settings may come whole as "md", whose members are kept
+// (its schedule "task" with them), beside the members given directly.
+json settingsGiven(const std::string& prefix, const json& param) {
+    const auto md = param.find("md");
+    if (prefix != "mdetect" || md == param.end()) return param;
+    if (!md->is_object()) throw SettingsCommands::Invalid{"\"md\" must be an object"};
+    json given = *md;
+    for (const auto& [member, item] : param.items())
+        if (member != "md") given[member] = item;
+    return given;
 }
 
 const std::map<std::string, std::pair<std::string, json (*)()>>& settings() {
@@ -107,7 +120,8 @@ const std::map<std::string, std::pair<std::string, json (*)()>>& settings() {
 
 bool SettingsCommands::handles(const std::string& method) {
     static const std::set<std::string> methods = {
-        "storage_get_info",   "mdetect_get_param", "mdetect_set_param",      "ivp_rl_get_param",
+        "storage_get_info",   "storage_format",    "storage_format_get_progress",
+        "mdetect_get_param",  "mdetect_set_param", "ivp_rl_get_param",
         "ivp_rl_set_param",   "ivp_hide_get_param", "ivp_hide_set_param",    "ifconfig_get_inet",
         "ifconfig_wifi_list_ap", "ifconfig_wifi_connect"};
     return methods.count(method) != 0;
@@ -125,31 +139,14 @@ bool SettingsCommands::networkAccepts(const std::string& name, const std::string
     return network && password == network->password;
 }
 
-json SettingsCommands::disksOf(const DeviceRow& device, const json& storage) {
-    if (storage.is_object() && storage.contains("disk") && storage["disk"].is_array()) return storage["disk"];
-    const long long size = storage.is_object() ? storage.value("totalSize", 30436LL) : 30436;
-    const long long used = storage.is_object() ? storage.value("usedSize", 12048LL) : 12048;
-    std::string status = storage.is_object() ? storage.value("status", std::string("NORMAL")) : "NORMAL";
-    for (char& c : status) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (device.deviceType == "IPC") return json::array({{{"devName", "SD"}, {"sizeMB", size}, {"usedMB", used}, {"status", status}}});
-    // A recorder's two hard disks.
-    return json::array({{{"devName", "HDD1"}, {"sizeMB", 1907729}, {"usedMB", 1203321}, {"status", "using"}},
-                        {{"devName", "HDD2"}, {"sizeMB", 953869}, {"usedMB", 0}, {"status", "unformated"}}});
-}
-
 json SettingsCommands::answer(const DeviceRow& device, int channel, const std::string& method, const json& param) {
-    if (method == "storage_get_info") {
-        json storage = _tables.setting(device.serial, channel, "storage",
-                                       {{"status", "NORMAL"}, {"totalSize", 30436}, {"usedSize", 12048}, {"freeSize", 18388}});
-        if (!storage.is_object()) storage = json::object();
-        storage["disk"] = disksOf(device, storage);
-        return storage;
-    }
+    if (StorageCommands::handles(method)) return StorageCommands(_tables).answer(device, channel, method, param);
     for (const auto& [prefix, kept] : settings()) {
         const auto& [key, fallback] = kept;
         if (method == prefix + "_get_param") return merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
         if (method == prefix + "_set_param") {
-            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), settingsObjectParam(param));
+            const json value = merged(_tables.setting(device.serial, channel, key, fallback()),
+                                      settingsGiven(prefix, settingsObjectParam(param)));
             if (!_tables.setSetting(device.serial, channel, key, value)) throw Invalid{"the setting could not be kept"};
             return json::object();
         }
@@ -169,14 +166,23 @@ json SettingsCommands::answer(const DeviceRow& device, int channel, const std::s
             }
             _tables.setSetting(device.serial, -1, "cmd:wifi", wifi);
         }
-        const std::string name = wifi.value("name", wifi.value("ssid", std::string(kHomeNetwork)));
+        // A test may script what the device says of its network: a "name" of any kind (the text "null" for
+        // none) and a "quality" (null too); otherwise the world's quality of that network.
+        const json named = wifi.contains("name") ? wifi["name"] : wifi.contains("ssid") ? wifi["ssid"] : json(kHomeNetwork);
+        const std::string name = named.is_string() ? named.get<std::string>() : std::string();
         const Network* network = networkNamed(name);
+        const json quality = wifi.contains("quality") ? wifi["quality"] : json(network ? network->quality : 50);
         return {{"ip", "192.168.1.64"}, {"mask", "255.255.255.0"}, {"gateway", "192.168.1.1"},
                 {"mac", "02:4e:42:56:00:01"}, {"dhcp", true}, {"ssid", name},
-                {"wifi", {{"name", name}, {"quality", network ? network->quality : 50}}}};
+                {"wifi", {{"name", named}, {"quality", quality}}}};
     }
     if (method == "ifconfig_wifi_list_ap") {
         settingsObjectParam(param);
+        // A test may script the list ("cmd:wifi_list"): an array is the "apList" as it stands (names twice,
+        // empty names, entries that are no objects, the network the device is on), an object the whole result.
+        const json scripted = _tables.setting(device.serial, -1, "cmd:wifi_list", json());
+        if (scripted.is_array()) return {{"apList", scripted}};
+        if (scripted.is_object()) return scripted;
         return {{"apList", networksInReach()}};
     }
     // "ifconfig_wifi_connect": {"name", "passwd", "bDHCP", "mode"}.

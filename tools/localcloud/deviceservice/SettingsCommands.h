@@ -1,9 +1,11 @@
 #pragma once
-// What a cloud camera answers to the commands of its settings page: storage with its disks, motion detection
+// What a cloud camera answers to the commands of its settings page: storage (StorageCommands), motion detection
 // and perimeter settings with their week schedules, the cover alarm, its network and the networks in reach of
 // it, and the change to another router. The networks in reach are the simulated world's (below); a join with
 // a network's right password is reported by the device from its scripted number of network queries on (the
 // device setting "cmd:wifi_join" {"after": n}, 3 by default), a wrong one leaves it on its own network.
+// A test scripts the network the device reports ("cmd:wifi" {"name", "quality"}) and the networks it lists
+// ("cmd:wifi_list": the "apList" array, or the whole result object).
 // The passwords given are compared and dropped: neither kept nor logged.
 
 #include <optional>
@@ -32,8 +34,6 @@ public:
     static nlohmann::json networksInReach();
     // Whether the name is a network of the simulated world and the password its own (an open network: empty).
     static bool networkAccepts(const std::string& name, const std::string& password);
-    // The disks a device reports from its kept storage facts.
-    static nlohmann::json disksOf(const DeviceRow& device, const nlohmann::json& storage);
 
 private:
     DeviceServiceStore& _tables;

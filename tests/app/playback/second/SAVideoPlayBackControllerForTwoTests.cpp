@@ -135,6 +135,8 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
+        // A list answer still on its way would go to the next test's page, the SDK's one playback delegate then.
+        EXPECT_TRUE(NimbravaTest::eventually(*loop, [&] { return sdk->listQueriesUnderWay() == 0; }, 30));
         if (page) {
             page->hideCaptureViewMethod();
             if (page->isLand) turn(false);
