@@ -22,6 +22,7 @@
 #include "BenchGoal.h"
 #include "BenchWindow.h"
 #include "LocalCloudBench.h"
+#include "SecondRelayBench.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
@@ -39,35 +40,9 @@ namespace {
 const std::string kPassword = "Bench-Hub-2";
 const std::string kCamera = "BENCHHUB2GEN";
 
-// The service with one second-generation camera, the relay at its "/relay"; kept for the process.
-NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
-        LocalCloudBench::addBenchCamera(*made, kCamera, kPassword);
-        LocalCloudBench::useService(*made);
-        SARequestManager::sharedManager()->setStatus(2);
-        auto sdk = QZSPlayerSDK::shareInstanceSDK();
-        sdk->initPlayerSDK(1, "");
-        sdk->setRelayURL(made->baseURL() + "/relay");
-        SASecondTransmission::sharedManager()->destory();
-        return made;
-    }();
-    return *shared;
-}
+NimbravaTest::LocalCloud& cloud() { return SecondRelayBench::cloud(kCamera, kPassword); }
 
-std::shared_ptr<SAChannelModel> cameraModel() {
-    auto model = NSNew<SAChannelModel>();
-    model->deviceSn = kCamera;
-    model->devicePwd = kPassword;
-    model->deviceName = "Bench hub";
-    model->channelId = "0";
-    model->accessProtocol = "ROROZEDA2";
-    model->deviceType = "IPC";
-    model->channelState = "ONLINE";
-    model->onlineState = "ONLINE";
-    return model;
-}
+std::shared_ptr<SAChannelModel> cameraModel() { return SecondRelayBench::cameraModel(kCamera, kPassword, "Bench hub"); }
 
 const NSDictionary kHardwareInfo{{"method", "dev_get_hwinfo"}, {"param", NSDictionary{}}};
 const NSDictionary kUpdateCheck{
@@ -112,15 +87,7 @@ void Bare_StartUp(benchmark::State& state) {
     std::map<std::string, nlohmann::json> stored;
     for (auto _ : state) {
         auto left = std::make_shared<int>(2);
-        const auto store = [&stored, left](const char* key) {
-            return [&stored, left, key](std::string reply) {
-                --*left;
-                const nlohmann::json envelope = nlohmann::json::parse(reply, nullptr, false);
-                if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_string()) return;
-                const nlohmann::json answer = nlohmann::json::parse(envelope["data"].get<std::string>(), nullptr, false);
-                if (answer.is_object() && answer.contains("result")) stored[key] = answer["result"];
-            };
-        };
+        const auto store = [&stored, left](const char* key) { return SecondRelayBench::storeResult(stored, left, key); };
         stored.clear();
         info.post(store("info"));
         check.post(store("check"));

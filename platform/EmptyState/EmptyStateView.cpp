@@ -42,6 +42,11 @@ void EmptyStateView::setTitleOffset(CGFloat offset) {
     setNeedsLayout();
 }
 
+void EmptyStateView::setVerticalOffset(CGFloat offset) {
+    _verticalOffset = offset;
+    setNeedsLayout();
+}
+
 void EmptyStateView::setTitleColor(UIColor::Ptr colour) { _titleLabel->setTextColor(std::move(colour)); }
 
 void EmptyStateView::setCoversWholeView(bool covers) {
@@ -72,7 +77,7 @@ void EmptyStateView::updateForItemCount(NSInteger count) {
         const CGSize size = contentSize();
         setFrame(_coversWholeView ? area
                                   : CGRectMake(area.origin.x + (area.size.width - size.width) / 2,
-                                               area.origin.y + (area.size.height - size.height) / 2, size.width, size.height));
+                                               area.origin.y + (area.size.height - size.height) / 2 + _verticalOffset, size.width, size.height));
         if (count == 0) list->bringSubviewToFront(self<EmptyStateView>());
     }
     layoutSubviews();
@@ -83,7 +88,7 @@ void EmptyStateView::layoutSubviews() {
     const CGSize size = contentSize(), area = bounds().size;
     CGSize picture = _imageSize;
     if ((picture.width <= 0 || picture.height <= 0) && _imageView->image()) picture = _imageView->image()->size();
-    const CGFloat top = (area.height - size.height) / 2;
+    const CGFloat top = (area.height - size.height) / 2 + (_coversWholeView ? _verticalOffset : 0);
     _imageView->setFrame(CGRectMake((area.width - picture.width) / 2, top, picture.width, picture.height));
     const CGSize title = _titleLabel->sizeThatFits(CGSizeMake(1e4, 1e4));
     _titleLabel->setFrame(CGRectMake(0, top + picture.height + _titleOffset, area.width, title.height));

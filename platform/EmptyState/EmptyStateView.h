@@ -26,6 +26,9 @@ public:
     // Vertical gap between picture and title (may be negative).
     void setTitleOffset(CGFloat offset);
     void setTitleColor(UIColor::Ptr colour);
+    // Moves the content down (up when negative) from the list's middle.
+    void setVerticalOffset(CGFloat offset);
+    CGFloat verticalOffset() const { return _verticalOffset; }
     // YES: fills the whole list and hides what lies under it; NO: just the size of its content, centred.
     bool coversWholeView() const { return _coversWholeView; }
     void setCoversWholeView(bool covers);
@@ -43,5 +46,6 @@ private:
     UILabel::Ptr _titleLabel, _detailLabel;
     CGSize _imageSize = CGSizeZero;
     CGFloat _titleOffset = 8;
+    CGFloat _verticalOffset = 0;
     bool _coversWholeView = true;
 };

@@ -7,7 +7,11 @@
 #include "PanTilt.h"
 #include "deviceservice/PtzStore.h"
 #include "deviceservice/SettingsCommands.h"
+#include "deviceservice/RecordCommands.h"
+#include "deviceservice/DayNightCommands.h"
+#include "deviceservice/DeviceTimeCommands.h"
 #include "deviceservice/SnapshotCommands.h"
+#include "deviceservice/TimingSnapCommands.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
 #include "deviceservice/ShareStore.h"
@@ -303,8 +307,6 @@ const Table& commands() {
         setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"volume", 60}}));
         setting(t, "alarm_sound_get", "alarm_sound_set", "cmd:alarm_sound", constant({{"enable", false}, {"type", 0}}));
         setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
-        setting(t, "image_get_dncut_param", "image_set_dncut_param", "cmd:dncut",
-                constant({{"mode", "AUTO"}, {"sensitivity", 2}}));
         // Shared with the device service's own paths: the status light and the storage facts.
         // The light's "mode" is the "status" set_led_status keeps: 1 on, 2 off; a light never set is on.
         t.reads.insert("dev_get_indicatorled");
@@ -411,7 +413,9 @@ int DeviceCommands::channelOfCommand(const DeviceRow& device, const json& comman
 }
 
 bool DeviceCommands::onlyReads(const std::string& method) {
-    return commands().reads.count(method) != 0 || SnapshotCommands::handles(method);
+    return commands().reads.count(method) != 0 || SnapshotCommands::handles(method) || RecordCommands::onlyReads(method) ||
+           DeviceTimeCommands::onlyReads(method) ||
+           TimingSnapCommands::onlyReads(method) || DayNightCommands::onlyReads(method);
 }
 
 namespace {
@@ -452,8 +456,12 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     auto found = table.find(method);
     const bool panTilt = takenByHead(method);
     const bool settingsPage = SettingsCommands::handles(method);
+    const bool records = RecordCommands::handles(method);
+    const bool deviceTime = DeviceTimeCommands::handles(method);
     const bool snapshots = SnapshotCommands::handles(method);
-    if (found == table.end() && !panTilt && !settingsPage && !snapshots)
+    const bool snapTasks = TimingSnapCommands::handles(method);
+    const bool dayNight = DayNightCommands::handles(method);
+    if (found == table.end() && !panTilt && !settingsPage && !snapshots && !records && !deviceTime && !snapTasks && !dayNight)
         return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
@@ -479,6 +487,10 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
             }
         }
         json result = settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
+                      : records      ? RecordCommands(_tables).answer(device, method, param)
+                      : deviceTime   ? DeviceTimeCommands(_tables).answer(device, method, param)
+                      : snapTasks    ? TimingSnapCommands(_tables).answer(device, channel, method, param)
+                      : dayNight     ? DayNightCommands(_tables).answer(device, channel, method, param)
                       : !panTilt                  ? found->second(context)
                       : PtzStore::handles(method) ? PtzStore(_tables).answer(device.serial, channel, method, param, head)
                                                   : (contextObjectParam(context), json::object());

@@ -21,31 +21,8 @@ private:
     SADeviceBaseModel::Ptr _deviceModel;
 };
 
-// Day and night: the hardware information (when not empty the page asks the device no more for it, and reads
-// "bDualLightSupport" and "bAlarmLightSupport" from it) and the image abilities ("LightModeList").
-class QZCSecondDayANDNightViewController : public QZCSecondChannelPage {
-public:
-    using Ptr = std::shared_ptr<QZCSecondDayANDNightViewController>;
-    QZCSecondDayANDNightViewController() : QZCSecondChannelPage("second_set_light_night_change") {}
-    const NSDictionary& deviceInfoDeviceDict() const { return _deviceInfoDeviceDict; }
-    void setDeviceInfoDeviceDict(NSDictionary dict) { _deviceInfoDeviceDict = std::move(dict); }
-    const NSDictionary& imageAbilityResultDic() const { return _imageAbilityResultDic; }
-    void setImageAbilityResultDic(NSDictionary dict) { _imageAbilityResultDic = std::move(dict); }
+#include "settings/image/QZCSecondDayANDNightViewController.h"
 
-private:
-    NSDictionary _deviceInfoDeviceDict, _imageAbilityResultDic;
-};
+#include "settings/image/QZCSecondTimingViewController.h"
 
-// Date and time.
-class QZCSecondTimingViewController : public QZCSecondChannelPage {
-public:
-    using Ptr = std::shared_ptr<QZCSecondTimingViewController>;
-    QZCSecondTimingViewController() : QZCSecondChannelPage("device_video_timing") {}
-};
-
-// Timed snapshots.
-class QZCSecondPlaybackPicSettingViewController : public QZCSecondChannelPage {
-public:
-    using Ptr = std::shared_ptr<QZCSecondPlaybackPicSettingViewController>;
-    QZCSecondPlaybackPicSettingViewController() : QZCSecondChannelPage("second_setting_playback_pic") {}
-};
+#include "settings/image/QZCSecondPlaybackPicSettingViewController.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The guard of a second-generation page's set: a repeating 1 s timer on the main run loop that fires at once and
-// counts down from 15; found at 0 it stops and runs its expiry (the page's failure text). Starting it again
-// stops a guard still running; the page stops it on the reply and when it disappears.
+// counts down from its count (15 unless the page gives another); found at 0 it stops and runs its expiry (the
+// page's failure text). Starting it again stops a guard still running; the page stops it on the reply and when
+// it disappears.
 
 #include <functional>
 #include <memory>
@@ -11,11 +12,11 @@
 
 class SASecondSetGuard {
 public:
-    static constexpr int ticks = 15;
+    static constexpr int defaultTicks = 15;
 
     void start(std::function<void()> expired) {
         stop();
-        _count = ticks;
+        _count = _ticks;
         _expired = std::move(expired);
         auto state = _state;
         _timer = NSTimer::timerWithTimeInterval(1, true, [state](NSTimer& timer) {
@@ -31,8 +32,9 @@ public:
     }
     bool isRunning() const { return _timer != nullptr; }
     int count() const { return _count; }
+    int ticks() const { return _ticks; }
 
-    SASecondSetGuard() : _state(std::make_shared<State>(State{this})) {}
+    explicit SASecondSetGuard(int ticks = defaultTicks) : _state(std::make_shared<State>(State{this})), _ticks(ticks) {}
     ~SASecondSetGuard() {
         _state->owner = nullptr;
         stop();
@@ -56,5 +58,6 @@ private:
     std::shared_ptr<State> _state;
     std::shared_ptr<NSTimer> _timer;
     std::function<void()> _expired;
+    int _ticks;
     int _count = 0;
 };

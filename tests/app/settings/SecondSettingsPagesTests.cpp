@@ -51,19 +51,6 @@ protected:
         alert->inputTextField()->setText(text);
         alert->changedTextField(*alert->inputTextField());
     }
-    // The page pushed on a plain root, loaded, its first answers in.
-    template <class Page> std::shared_ptr<Page> open(std::shared_ptr<Page> page) {
-        show(NSNew<SABaseViewController>());
-        navigation->pushViewController(page, false);
-        window->layoutIfNeeded();
-        answered();
-        settle();
-        return page;
-    }
-    void snapshot(const std::string& name) {
-        window->layoutIfNeeded();
-        NimbravaTest::savePNG(window->snapshotBitmap().get(), "settings-second-" + name + ".png");
-    }
     // One second of the clock and the answers of what it sent.
     void tick(double seconds = 1) {
         loop->advance(seconds);

@@ -17,6 +17,8 @@
 #include "home/SAChannelModel.h"
 #include "network/devicelink/SASecondTransmission.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
+#include "shell/SABaseViewController.h"
+#include "support/Pixels.h"
 
 namespace SecondTest {
 
@@ -93,6 +95,20 @@ protected:
     }
     PlistValue askMethod(const std::string& method, NSDictionary param = {}) {
         return ask({{"method", PlistValue(method)}, {"param", PlistValue(std::move(param))}});
+    }
+    // The page pushed on a plain root, loaded, its first answers in.
+    template <class Page> std::shared_ptr<Page> open(std::shared_ptr<Page> page) {
+        show(NSNew<SABaseViewController>());
+        navigation->pushViewController(page, false);
+        window->layoutIfNeeded();
+        answered();
+        settle();
+        return page;
+    }
+    // The window's picture under artifacts/.
+    void snapshot(const std::string& name) {
+        window->layoutIfNeeded();
+        NimbravaTest::savePNG(window->snapshotBitmap().get(), "settings-second-" + name + ".png");
     }
 
     std::shared_ptr<QZSPlayerSDK> sdk = QZSPlayerSDK::shareInstanceSDK();

@@ -106,8 +106,30 @@ json StorageCommands::answer(const DeviceRow& device, int channel, const std::st
     if (method == "storage_format_get_progress") return progress(device, channel, param);
     json storage = _tables.setting(device.serial, channel, "storage", storageFallback());
     json facts = storage.is_object() ? storage : json::object();
-    facts["disk"] = disksOf(device, storage);
+    facts["disk"] = scriptedCard(device, disksOf(device, storage));
     return facts;
+}
+
+json StorageCommands::scriptedCard(const DeviceRow& device, json disks) const {
+    const json script = _tables.setting(device.serial, -1, "storageCardScript", json());
+    if (!script.is_string()) return disks;
+    const std::string card = script.get<std::string>();
+    if (card == "absent") return json::array();
+    for (auto& disk : disks) {
+        if (!disk.is_object()) continue;
+        if (card == "none") {
+            disk["status"] = "none";
+            disk["sizeMB"] = 0;
+            disk["usedMB"] = 0;
+        } else if (card == "full") {
+            disk["status"] = "full";
+            disk["usedMB"] = disk.value("sizeMB", json(0));
+        } else if (card == "unformated") {
+            disk["status"] = "unformated";
+            disk["usedMB"] = 0;
+        }
+    }
+    return disks;
 }
 
 size_t StorageCommands::namedDisk(const json& disks, const json& param) {
@@ -163,7 +185,9 @@ json StorageCommands::format(const DeviceRow& device, int channel, const json& p
     const json disks = disksOf(device, _tables.setting(device.serial, channel, "storage", storageFallback()));
     const size_t index = namedDisk(disks, param);
     json disk = disks[index];
-    if (disk.value("status", std::string()) == "none") throw Invalid{"the disk is missing"};
+    const json shown = scriptedCard(device, json::array({disk}));
+    if (disk.value("status", std::string()) == "none" || (!shown.empty() && shown[0].value("status", std::string()) == "none"))
+        throw Invalid{"the disk is missing"};
     disk["status"] = "formating";
     keepDisk(device, channel, index, disk);
     const json script = _tables.setting(device.serial, -1, "storageFormatScript", json::object());

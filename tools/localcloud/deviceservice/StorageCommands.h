@@ -34,6 +34,9 @@ public:
 private:
     nlohmann::json format(const DeviceRow& device, int channel, const nlohmann::json& param);
     nlohmann::json progress(const DeviceRow& device, int channel, const nlohmann::json& param);
+    // The disks as the device setting "storageCardScript" makes the card look: "absent" (no medium at all), "none"
+    // (a slot without a card), "full" or "unformated"; as they are without it.
+    nlohmann::json scriptedCard(const DeviceRow& device, nlohmann::json disks) const;
     // The index in `disks` of the disk the command names; throws Invalid when it names none.
     static size_t namedDisk(const nlohmann::json& disks, const nlohmann::json& param);
     // Keeps the disk's new state: the kept facts then hold the disk list itself.
