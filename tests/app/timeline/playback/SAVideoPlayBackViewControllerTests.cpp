@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,7 +143,8 @@ protected:
         return model;
     }
     // The page pushed as the home menu pushes it.
-    void openFromHome(SAChannelModel::Ptr model, bool cloudRight = true, bool localRight = true) {
+    void openFromHome(SAChannelModel::Ptr model, bool cloudRight = true, bool localRight = true,
+                      std::optional<NSDate> day = std::nullopt) {
         page = NSNew<SAVideoPlayBackViewController>();
         page->devideSn = model->deviceSn;
         page->channelId = model->remoteChannel();
@@ -153,7 +155,7 @@ protected:
         page->isSupportLocalBack = localRight;
         page->isCloud = cloudRight;
         page->channelModel = std::move(model);
-        page->currentDate = realNow();
+        page->currentDate = day.value_or(realNow());
         navigation->pushViewController(page, false);
         window->layoutIfNeeded();
         loop->runUntilIdle();
@@ -184,8 +186,9 @@ protected:
         return hud && hud->label() ? hud->label()->text() : "";
     }
     // Playing in window 1 with a known position.
-    bool openPlaying(SAChannelModel::Ptr model) {
-        openFromHome(std::move(model));
+    // The page plays the day's last file from its start. Today's is the one under way, which can be seconds old.
+    bool openPlaying(SAChannelModel::Ptr model, std::optional<NSDate> day = std::nullopt) {
+        openFromHome(std::move(model), true, true, day);
         if (!waitForStatus(3)) return false;
         return waitFor([&] { return !page->scrollViewTimeString.empty(); }, 20);
     }
@@ -721,7 +724,8 @@ TEST_F(SAVideoPlayBackPageTest, SpeedAndPauseDecideWhichButtonsWork) {
 
 // The 5 s rule: a recording of 5 s is deleted with its word, one of 6 s stays and shows its pop-up.
 TEST_F(SAVideoPlayBackPageTest, FiveSecondRecordingsGoAndSixSecondOnesStay) {
-    ASSERT_TRUE(openPlaying(channel(kGarden)));
+    // Yesterday's last file is whole: today's may end (and the page stop its recording) while the test records.
+    ASSERT_TRUE(openPlaying(channel(kGarden), NSDate::dateWithTimeIntervalSince1970(double(std::time(nullptr)) - 86400)));
     for (const double seconds : {5.0, 6.0}) {
         SCOPED_TRACE(seconds);
         loop->advance(3);
