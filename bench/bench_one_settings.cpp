@@ -6,23 +6,23 @@
 //   queue on the player SDK's window playing the camera, the device's answer read on the SDK's thread, handed
 //   to the main queue and read into its items there), beside a bare client on its own thread over the same
 //   kind of connection (the same hello and login once, the same 8-byte packet in a data frame each time; the
-//   answer read, its items split and handed to the main run loop waiting for them). Both connections stream
+//   answer read and parsed, handed to the main run loop waiting for it and its items split there). Both connections stream
 //   the camera's video beside, which each side reads; only the SDK decodes it.
+// - SdRead: the SD card page's getSdInfo to its refreshed rows (no drawing: the page's view is in no window),
+//   the 20-byte SD-card packet sent from the main queue under the shared 15 s counter, the answer read into the
+//   card's model on the main queue and the rows reloaded there, beside the bare client writing the same packet,
+//   reading and parsing the answer and handing it to the main run loop waiting for it, which splits its items.
 
 #include <benchmark/benchmark.h>
-
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "BareDataClient.h"
 #include "BenchGoal.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSDispatch.h"
@@ -32,6 +32,7 @@
 #include "UIKit/UIView.h"
 #include "home/SAChannelModel.h"
 #include "network/devicelink/SAOneSendData.h"
+#include "settings/SANimbravaOneSdInfoController.h"
 #include "settings/SANimbravaOneSetController.h"
 #include "support/LocalCloud.h"
 #include "support/TestSupport.h"
@@ -39,12 +40,14 @@
 namespace {
 
 NIMBRAVA_BENCH_GOAL(BasicInfo, 1.5);
+NIMBRAVA_BENCH_GOAL(SdRead, 1.5);
 
 using json = nlohmann::json;
-using DeviceStream::StreamFrame;
-using DeviceStream::StreamFrameKind;
 
 const std::string kSerial = "BENCHONE0001", kPassword = "benchpass1";
+const std::vector<uint8_t> kBasicInfoPacket{0x05, 0x40, 0, 0, 1, 0, 0, 0};
+// 0x66, sub-command 1, then the three arguments.
+const std::vector<uint8_t> kSdReadPacket{0x66, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kWindow = 1;
 
 // Tells the main run loop when the window's connection was accepted.
@@ -57,95 +60,21 @@ public:
     std::atomic<bool> accepted{false};
 };
 
-// The bare client: one connection read on its own thread; each ask sends the packet, each answer's items go
-// to the main run loop.
-class BareClient {
-public:
-    bool start(const NimbravaTest::LocalCloud& cloud) {
-        _socket = LocalCloudBench::askDevice(cloud, kSerial, kPassword, json::object());
-        if (_socket < 0) return false;
-        DeviceStream::StreamParser parser;
-        bool accepted = false;
-        LocalCloudBench::readFrames(_socket, parser, [&](StreamFrame& frame) {
-            if (frame.kind != StreamFrameKind::Control) return false;
-            const json answer = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
-            accepted = answer.is_object() && answer.value("result", -1) == 0;
-            return true;
-        }, 20);
-        if (!accepted) return false;
-        _wake = ::eventfd(0, EFD_CLOEXEC);
-        _thread = std::thread([this, parser = std::move(parser)]() mutable { run(parser); });
-        return true;
+// The items of an answer's "msg" as the page's reader splits them.
+std::map<std::string, std::string> itemsOf(const json& reply) {
+    std::map<std::string, std::string> split;
+    if (!reply.is_object() || !reply.contains("msg") || !reply["msg"].is_string()) return split;
+    const std::string text = reply["msg"].get<std::string>();
+    size_t at = 0;
+    while (true) {
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos) break;
+        const size_t equals = text.find('=', at);
+        if (equals != std::string::npos && equals < end) split[text.substr(at, equals - at)] = text.substr(equals + 1, end - equals - 1);
+        at = end + 1;
     }
-    ~BareClient() {
-        _stop = true;
-        if (_wake >= 0) {
-            const uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof one);
-        }
-        if (_thread.joinable()) _thread.join();
-        if (_socket >= 0) ::close(_socket);
-        if (_wake >= 0) ::close(_wake);
-    }
-    void ask() {
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof one);
-    }
-    std::map<std::string, std::string> items;  // main thread
-    bool answered = false;                      // main thread
-
-private:
-    void run(DeviceStream::StreamParser& parser) {
-        uint8_t buffer[64 * 1024];
-        while (!_stop) {
-            pollfd polled[2] = {{_socket, POLLIN, 0}, {_wake, POLLIN, 0}};
-            if (::poll(polled, 2, 1000) < 0) return;
-            if (polled[1].revents & POLLIN) {
-                uint64_t count = 0;
-                [[maybe_unused]] const auto read = ::read(_wake, &count, sizeof count);
-                if (_stop) return;
-                send();
-            }
-            if (!(polled[0].revents & POLLIN)) continue;
-            const ssize_t count = ::recv(_socket, buffer, sizeof buffer, 0);
-            if (count <= 0 || !parser.feed(buffer, size_t(count))) return;
-            while (auto frame = parser.nextFrame())
-                if (frame->kind == StreamFrameKind::Data) answer(*frame);
-        }
-    }
-    void send() {
-        StreamFrame frame;
-        frame.kind = StreamFrameKind::Data;
-        frame.channel = 1;
-        frame.stream = DeviceStream::StreamKind::Sub;
-        frame.dataType = SAOneSendData::kSetting;
-        frame.payload = {0x05, 0x40, 0, 0, 1, 0, 0, 0};
-        const auto bytes = DeviceStream::encodeStreamFrame(frame);
-        ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
-    void answer(const StreamFrame& frame) {
-        const json reply = json::parse(frame.payload.begin(), frame.payload.end(), nullptr, false);
-        if (!reply.is_object() || !reply.contains("msg") || !reply["msg"].is_string()) return;
-        const std::string text = reply["msg"].get<std::string>();
-        std::map<std::string, std::string> split;
-        size_t at = 0;
-        while (true) {
-            const size_t end = text.find(';', at);
-            if (end == std::string::npos) break;
-            const size_t equals = text.find('=', at);
-            if (equals != std::string::npos && equals < end) split[text.substr(at, equals - at)] = text.substr(equals + 1, end - equals - 1);
-            at = end + 1;
-        }
-        dispatch_async(dispatch_get_main_queue(), [this, split = std::move(split)]() mutable {
-            items = std::move(split);
-            answered = true;
-        });
-    }
-
-    int _socket = -1, _wake = -1;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-};
+    return split;
+}
 
 struct Bench {
     Bench() {
@@ -171,7 +100,7 @@ struct Bench {
         page = NSNew<SANimbravaOneSetController>();
         page->setChannelModel(model);
         page->selectLocalChannel = kWindow;
-        bareStarted = bare.start(cloud);
+        bareStarted = bare.start(cloud, kSerial, kPassword);
     }
     NimbravaTest::ScopedTemporaryHome home;
     NimbravaTest::LocalCloud cloud;
@@ -179,7 +108,7 @@ struct Bench {
     UIView::Ptr view;
     SAChannelModel::Ptr model;
     SANimbravaOneSetController::Ptr page;
-    BareClient bare;
+    BenchSupport::BareDataClient bare;
     bool bareStarted = false;
 };
 
@@ -188,18 +117,22 @@ Bench& bench() {
     return *shared;
 }
 
-void Bare_BasicInfo(benchmark::State& state) {
+// The bare client's packet answered each time, the answer holding the item.
+void runBare(benchmark::State& state, const std::vector<uint8_t>& packet, const char* item) {
     auto& b = bench();
     if (!b.bareStarted) return state.SkipWithError("the bare client was not accepted");
     auto loop = NSRunLoop::mainRunLoop();
+    std::map<std::string, std::string> items;
     for (auto _ : state) {
-        b.bare.answered = false;
-        b.bare.ask();
+        b.bare.ask(packet);
         if (!loop->runUntil([&] { return b.bare.answered; }, 20)) return state.SkipWithError("no answer");
-        benchmark::DoNotOptimize(b.bare.items.size());
+        items = itemsOf(b.bare.answer);
+        benchmark::DoNotOptimize(items.size());
     }
-    if (b.bare.items.count("SerialNumber") == 0) state.SkipWithError("no serial among the items");
+    if (items.count(item) == 0) state.SkipWithError("the answer lacks its item");
 }
+
+void Bare_BasicInfo(benchmark::State& state) { runBare(state, kBasicInfoPacket, "SerialNumber"); }
 BENCHMARK(Bare_BasicInfo)->UseRealTime()->MinTime(2);
 
 void Ours_BasicInfo(benchmark::State& state) {
@@ -215,5 +148,34 @@ void Ours_BasicInfo(benchmark::State& state) {
     if (b.page->deviceInfoDict.count("SerialNumber") == 0) state.SkipWithError("no serial among the items");
 }
 BENCHMARK(Ours_BasicInfo)->UseRealTime()->MinTime(2);
+
+void Bare_SdRead(benchmark::State& state) { runBare(state, kSdReadPacket, "nStatus"); }
+BENCHMARK(Bare_SdRead)->UseRealTime()->MinTime(2);
+
+void Ours_SdRead(benchmark::State& state) {
+    auto& b = bench();
+    if (!b.state->accepted) return state.SkipWithError("the window was not accepted");
+    auto loop = NSRunLoop::mainRunLoop();
+    auto page = NSNew<SANimbravaOneSdInfoController>();
+    page->setChannelModel(b.model);
+    page->selectLocalChannel = kWindow;
+    // Loads the page: its first reads answered before the cases.
+    page->view();
+    if (!loop->runUntil([&] { return page->deviceInfoDict() && page->storageModel() && !page->isReadCounting(); }, 20))
+        return state.SkipWithError("no first answers");
+    for (auto _ : state) {
+        const auto before = page->storageModel();
+        page->getSdInfo();
+        if (!loop->runUntil([&] { return page->storageModel() != before; }, 20)) return state.SkipWithError("no answer");
+        // The rows reload in a block the answer queued: the marker behind it runs after it.
+        bool reloaded = false;
+        dispatch_async(dispatch_get_main_queue(), [&] { reloaded = true; });
+        loop->runUntil([&] { return reloaded; }, 20);
+        benchmark::DoNotOptimize(page->numberOfSectionsInTableView(*page->tableView()));
+    }
+    if (!page->storageModel()->hasSd()) state.SkipWithError("no card");
+    page->viewWillDisappear(false);
+}
+BENCHMARK(Ours_SdRead)->UseRealTime()->MinTime(2);
 
 }  // namespace

@@ -59,6 +59,7 @@ FAMILIES = {
     ("text", "msg_name_"): [str(n) for n in range(1, 8)],
     ("text", "msg_alarm_type_"): [str(n) for n in range(1, 56)],
     ("text", "msg_simple_name_"): [str(n) for n in range(1, 6)],
+    ("text", "HomeTimeZone_"): [str(n) for n in range(1, 26)],
 }
 
 CALL = re.compile(r"\b(" + "|".join(sorted(HELPERS, key=len, reverse=True)) + r")\s*\(")

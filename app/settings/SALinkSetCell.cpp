@@ -3,6 +3,20 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
 
+namespace {
+
+// What scripts and tests tap to reach a row's field.
+std::string fieldIdentifier(NSInteger tag) {
+    switch (tag) {
+    case SALinkSetModel::kNickName: return "linkSetNickName";
+    case SALinkSetModel::kUserName: return "linkSetUser";
+    case SALinkSetModel::kPassword: return "linkSetPassword";
+    default: return "linkSetSerial";
+    }
+}
+
+}  // namespace
+
 void SALinkSetCell::initWithStyle(UITableViewCellStyle style, const std::string& reuseIdentifier) {
     UITableViewCell::initWithStyle(style, reuseIdentifier);
     setSelectionStyle(UITableViewCellSelectionStyleNone);
@@ -14,14 +28,15 @@ void SALinkSetCell::initWithStyle(UITableViewCellStyle style, const std::string&
     _textField->setClearButtonMode(UITextFieldViewModeWhileEditing);
     auto weak = NSWeak<SALinkSetCell>(this);
     _textField->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto cell = weak.lock()) cell->textChanged();
-    }, UIControlEventEditingChanged, "textChanged:");
+        if (auto cell = weak.lock()) cell->editingAction();
+    }, UIControlEventEditingChanged, "editingAction:");
     _showButton = UIButton::buttonWithType(UIButtonTypeCustom);
     _showButton->setImage(UIImage::imageNamed("field_look_off"), UIControlStateNormal);
     _showButton->setImage(UIImage::imageNamed("field_look_on"), UIControlStateSelected);
     _showButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto cell = weak.lock()) cell->showHidePressed();
-    }, UIControlEventTouchUpInside, "showHidePressed:");
+        if (auto cell = weak.lock()) cell->secretAction();
+    }, UIControlEventTouchUpInside, "secretAction:");
+    _showButton->setAccessibilityIdentifier("linkSetEye");
     _lineView = NSNew<UIView>();
     _lineView->setBackgroundColor(UIColor::colorWithRed(237 / 255.0, 237 / 255.0, 238 / 255.0, 1));
     for (const UIView::Ptr& view : std::initializer_list<UIView::Ptr>{_nameLabel, _textField, _showButton, _lineView})
@@ -34,6 +49,7 @@ void SALinkSetCell::setContentWithModel(const SALinkSetModel::Ptr& model) {
     _textField->setText(model->contentText);
     _textField->setEnabled(model->isEdit);
     _textField->setTag(model->kTag);
+    _textField->setAccessibilityIdentifier(fieldIdentifier(model->kTag));
     _textField->setSecureTextEntry(model->kTag == SALinkSetModel::kPassword);
     const bool holds = model->kTag == SALinkSetModel::kNickName || model->kTag == SALinkSetModel::kPassword;
     _textField->setPlaceholder(holds ? model->placeHolder : std::string());
@@ -57,11 +73,13 @@ void SALinkSetCell::layoutSubviews() {
     _lineView->setFrame(CGRectMake(15, h - 0.5, std::max<CGFloat>(0, w - 15), 0.5));
 }
 
-void SALinkSetCell::textChanged() {
-    if (auto delegate = _delegate.lock()) delegate->linkSetCellChanged(_textField->text(), _textField->tag());
+void SALinkSetCell::editingAction() {
+    // Held while the delegate runs: a reload may reuse or drop the cell.
+    auto field = _textField;
+    if (auto delegate = _delegate.lock()) delegate->tfChangedWithString(field, field->tag());
 }
 
-void SALinkSetCell::showHidePressed() {
+void SALinkSetCell::secretAction() {
     _showButton->setSelected(!_showButton->isSelected());
-    _textField->setSecureTextEntry(!_showButton->isSelected());
+    _textField->setSecureTextEntry(_textField->tag() == SALinkSetModel::kPassword && !_showButton->isSelected());
 }

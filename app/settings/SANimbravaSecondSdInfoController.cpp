@@ -20,19 +20,14 @@
 #include "network/SABaseModel.h"
 #include "network/devicelink/SASecondVideoTRequest.h"
 #include "settings/storage/SANimbravaSdInfoCell.h"
+#include "settings/storage/SASdPageParts.h"
 
 namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-constexpr CGFloat kSdPageBandHeight = 74;
 constexpr int64_t kSdPageTimeOut = 15;
 const char* const kSdDeviceSuccess = "1000";
-
-UIFont::Ptr sdPageFont(CGFloat size) {
-    auto font = UIFont::fontWithName("PingFangSC-Regular", size);
-    return font ? font : UIFont::systemFontOfSize(size);
-}
 
 void sdPageFailText() { STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("devset_dev_Fail", "")); }
 
@@ -49,25 +44,6 @@ bool sdDeviceOK(const PlistValue& reply) {
     return answer && answer->error && answer->error->errorcode() == kSdDeviceSuccess;
 }
 
-SAListBaseItem::Ptr sdPageRow(const char* title, const std::string& right, NSInteger accessory,
-                              SAListBaseItem::ListItemHandler handler = nullptr) {
-    auto item = NSNew<SAListBaseItem>();
-    item->initWithTitle(NSLocalizedString(title, ""), right, std::move(handler));
-    item->accessoryType = accessory;
-    return item;
-}
-
-// A band of the page's width with a white strip from y 10.
-UIView::Ptr sdPageBand(UIView::Ptr& strip) {
-    auto band = NSNew<UIView>();
-    band->setFrame(CGRectMake(0, 0, lvScreenWidth(), kSdPageBandHeight));
-    strip = NSNew<UIView>();
-    strip->setFrame(CGRectMake(0, 10, lvScreenWidth(), kSdPageBandHeight - 20));
-    strip->setBackgroundColor(UIColor::whiteColor());
-    band->addSubview(strip);
-    return band;
-}
-
 }  // namespace
 
 SANimbravaSecondSdInfoController::~SANimbravaSecondSdInfoController() { stopTimer(); }
@@ -75,43 +51,18 @@ SANimbravaSecondSdInfoController::~SANimbravaSecondSdInfoController() { stopTime
 void SANimbravaSecondSdInfoController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     configData();
-    _tableView = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
-    _tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    _tableView->setBackgroundColor(UIColor::colorWithRed(245 / 255.0, 245 / 255.0, 245 / 255.0, 1));
-    _tableView->setRowHeight(48);
-    _tableView->registerClass<SAListCell>(SAListCell::reuseIdentifier);
-    _tableView->registerClass<SANimbravaSdInfoCell>(SANimbravaSdInfoCell::reuseIdentifier);
+    _tableView = SASdPageParts::table(view()->bounds());
     auto self = std::static_pointer_cast<SANimbravaSecondSdInfoController>(shared_from_this());
     _tableView->setDataSource(self);
     _tableView->setDelegate(self);
     view()->addSubview(_tableView);
 
-    UIView::Ptr strip;
-    _headerView = sdPageBand(strip);
-    auto name = NSNew<UILabel>();
-    name->setFrame(CGRectMake(18, 0, 200, strip->frame().size.height));
-    name->setText(_channelModel ? _channelModel->mName() : "");
-    strip->addSubview(name);
+    _headerView = SASdPageParts::header(_channelModel ? _channelModel->mName() : "");
     _tableView->setTableHeaderView(_headerView);
-
-    _footerView = sdPageBand(strip);
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->setFrame(strip->bounds());
-    button->setTitle(NSLocalizedString("format", ""), UIControlStateNormal);
-    button->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    button->titleLabel()->setFont(sdPageFont(17));
-    button->setAccessibilityIdentifier("sdFormatButton");
     auto weak = NSWeak<SANimbravaSecondSdInfoController>(this);
-    button->addTarget(
-        self,
-        [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-            if (auto page = weak.lock()) page->showTipFormatSDAlert();
-        },
-        UIControlEventTouchUpInside, "showTipFormatSDAlert");
-    button->setEnabled(false);
-    strip->addSubview(button);
-    _formatButton = button;
-    _footerView->setHidden(true);
+    _footerView = SASdPageParts::footer(self, "showTipFormatSDAlert", [weak] {
+        if (auto page = weak.lock()) page->showTipFormatSDAlert();
+    }, _formatButton);
     _tableView->setTableFooterView(_footerView);
 
     _emptyView = EmptyStateView::emptyViewWithImage("device_no_storage", NSLocalizedString("device_no_cardStorage", ""), "");
@@ -145,17 +96,17 @@ void SANimbravaSecondSdInfoController::configData() {
             if (auto page = weak.lock()) action(*page);
         };
     };
-    auto type = sdPageRow("device_storage_type", NSLocalizedString("device_record_cover", ""), SAListBaseItem::AccessoryNone);
-    _saveStatusItem = sdPageRow("device_storage_status", NSLocalizedString("second_common_DeviceNoSD", ""), SAListBaseItem::AccessoryNone);
-    _saveSizeItem = sdPageRow("device_storage_space", "", SAListBaseItem::AccessoryNone);
+    auto type = SASdPageParts::row("device_storage_type", NSLocalizedString("device_record_cover", ""), SAListBaseItem::AccessoryNone);
+    _saveStatusItem = SASdPageParts::row("device_storage_status", NSLocalizedString("second_common_DeviceNoSD", ""), SAListBaseItem::AccessoryNone);
+    _saveSizeItem = SASdPageParts::row("device_storage_space", "", SAListBaseItem::AccessoryNone);
     _saveSizeItem->rowHeight = 110;
     _saveSizeItem->cellIdentifier = SANimbravaSdInfoCell::reuseIdentifier;
-    _recordTypeItem = sdPageRow("device_record_mode", "", SAListBaseItem::AccessoryArrow,
+    _recordTypeItem = SASdPageParts::row("device_record_mode", "", SAListBaseItem::AccessoryArrow,
                                 tap([](auto& page) { page.showSelectRecordTypeAlert(); }));
-    _recordChannelItem = sdPageRow("second_Information_channel", "", SAListBaseItem::AccessoryArrow, tap([](auto& page) {
+    _recordChannelItem = SASdPageParts::row("second_Information_channel", "", SAListBaseItem::AccessoryArrow, tap([](auto& page) {
         page.showAlert(page._recordModel ? page._recordModel->streamid() : 0);
     }));
-    _recordFileTimeItem = sdPageRow("second_Information_timeLong", "", SAListBaseItem::AccessoryArrow,
+    _recordFileTimeItem = SASdPageParts::row("second_Information_timeLong", "", SAListBaseItem::AccessoryArrow,
                                     tap([](auto& page) { page.showTimeAlert(); }));
     auto section = NSNew<SAListSectionItem>();
     section->initWithTitle("", SAListSectionItem::Items{type, _saveStatusItem, _saveSizeItem, _recordTypeItem,
@@ -534,19 +485,8 @@ NSInteger SANimbravaSecondSdInfoController::numberOfRowsInSection(UITableView&, 
     return NSInteger(_dataArr[size_t(section)]->itemArr->size());
 }
 
-namespace {
-
-SAListBaseItem::Ptr sdPageItemAt(const std::vector<SAListSectionItem::Ptr>& sections, const NSIndexPath& indexPath) {
-    if (indexPath.section < 0 || size_t(indexPath.section) >= sections.size()) return nullptr;
-    const auto& rows = sections[size_t(indexPath.section)]->itemArr;
-    if (!rows || indexPath.row < 0 || size_t(indexPath.row) >= rows->size()) return nullptr;
-    return (*rows)[size_t(indexPath.row)];
-}
-
-}  // namespace
-
 UITableViewCell::Ptr SANimbravaSecondSdInfoController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    const auto item = sdPageItemAt(_dataArr, indexPath);
+    const auto item = SASdPageParts::itemAt(_dataArr, indexPath);
     const std::string identifier = item && !item->cellIdentifier.empty() ? item->cellIdentifier : SAListCell::reuseIdentifier;
     auto cell = std::dynamic_pointer_cast<SABaseListCell>(tableView.dequeueReusableCellWithIdentifier(identifier, indexPath));
     if (!cell) return NSNew<UITableViewCell>();
@@ -557,11 +497,11 @@ UITableViewCell::Ptr SANimbravaSecondSdInfoController::cellForRowAtIndexPath(UIT
 }
 
 CGFloat SANimbravaSecondSdInfoController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    const auto item = sdPageItemAt(_dataArr, indexPath);
+    const auto item = SASdPageParts::itemAt(_dataArr, indexPath);
     return item ? item->rowHeight : 0.01;
 }
 
 void SANimbravaSecondSdInfoController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    const auto item = sdPageItemAt(_dataArr, indexPath);
+    const auto item = SASdPageParts::itemAt(_dataArr, indexPath);
     if (item && item->listItemHandler) item->listItemHandler(item);
 }

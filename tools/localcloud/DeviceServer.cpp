@@ -23,6 +23,7 @@ extern "C" {
 #include <nlohmann/json.hpp>
 
 #include "DataChannel.h"
+#include "DataReplyScript.h"
 #include "DevicePlayback.h"
 #include "DeviceServiceStore.h"
 #include "DeviceStream/DeviceStreamProtocol.h"
@@ -270,6 +271,8 @@ bool DeviceServer::storeDevice(long long accountId, const DeviceRecord& device, 
             if (_store.execute("INSERT INTO device_channels (serial, channel, name, online) VALUES (?, ?, ?, 1)",
                                {device.serial, static_cast<long long>(number), defaultChannelName(number)}) < 0)
                 return false;
+        // The login kept for the device before goes too (the device service's table, which may not exist yet).
+        _store.execute("DELETE FROM device_logins WHERE serial = ?", {device.serial});
         return true;
     });
     if (!stored) return *error = "cannot store the device", false;
@@ -493,6 +496,11 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
     accepted->fault = fault;
     if (!rows.empty() && fault.timeout) return kDeviceSilent;
     if (rows.empty() || Store::integer(rows[0], 3) == 0 || fault.offline) return kDeviceOffline;
+    {
+        std::lock_guard lock(_mutex);
+        const auto away = _awayUntil.find(serial);
+        if (away != _awayUntil.end() && std::chrono::steady_clock::now() < away->second) return kDeviceOffline;
+    }
     const long long number = channelMember->get<long long>();
     if (number < 1 || number > Store::integer(rows[0], 2)) return kDeviceBadRequest;
     accepted->channel = int(number);
@@ -594,7 +602,19 @@ std::optional<std::vector<uint8_t>> DeviceServer::clientFrame(const StreamFrame&
             answer = refusedDataFrame("only the device's owner may change it");
         else if (effect == DataFrameEffect::SteersHead && !ShareStore::grants(accepted.permission, "ptz"))
             answer = refusedDataFrame("the share does not grant \"ptz\"");
-        else
+        else if (restartsDevice(frame.dataType, frame.payload)) {
+            // Read first: a factory reset forgets the device's settings, these among them.
+            const auto away = std::chrono::milliseconds(restartMilliseconds(settings));
+            DeviceServiceStore tables(_store);
+            const long long restarts = tables.restartCount(facts.serial);
+            answer = answerDataFrame(frame.dataType, frame.payload, facts, settings, fault);
+            if (answer && answer->contains("packet_type")) {
+                // It answers, then its streams end and it is away for a while.
+                tables.setSetting(facts.serial, -1, "restarts", restarts + 1);
+                std::lock_guard lock(_mutex);
+                _awayUntil[facts.serial] = std::chrono::steady_clock::now() + away;
+            }
+        } else
             answer = answerDataFrame(frame.dataType, frame.payload, facts, settings, fault);
         if (!answer) return std::nullopt;
         StreamFrame reply;
@@ -644,6 +664,11 @@ bool DeviceServer::watchLive(int socket, const std::string& client, const Accept
         const bool refused =
             watch->fault.refuseTalk || (!mine.shareNumber.empty() && !ShareStore::grants(mine.permission, "voice"));
         return talkAnswer(frame, uint8_t(mine.channel), stream, refused);
+    };
+    viewer.answerAfterFrames = [this, watch](const StreamFrame& frame) {
+        if (frame.kind != StreamFrameKind::Data) return 0;
+        StoredSettings settings(_store, watch->facts.serial);
+        return dataAnswerAfterFrames(frame.dataType, frame.payload, settings);
     };
     viewer.stillWatching = [this, watch] {
         Accepted& mine = watch->accepted;

@@ -52,6 +52,7 @@
 // talk frame of its audio. A client that sends more than it reads is not read from until it catches up.
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -205,6 +206,8 @@ private:
     std::map<std::string, int> _streams;
     LiveBroadcasts _live;
     AttemptLimits _loginFailures;
+    // A first-generation device restarted by its data channel takes no connection until then.
+    std::map<std::string, std::chrono::steady_clock::time_point> _awayUntil;
     LanPort _lan{_store};
 };
 

@@ -27,15 +27,16 @@ void Service::addDeviceServiceRoutes() {
     addAddingRoutes(tables);
 }
 
-// The stream password of a device the settings file holds (the demo and seeded devices and those it lists)
-// or a test stored; the store keeps only hashes, so any other device's is unknown here.
+// The stream password of a device: the login kept for it (given when it was added, or told since by the
+// application), else the one the settings file holds (the demo and seeded devices and those it lists) or a test
+// stored; the store keeps only hashes, so any other device's is unknown here.
 std::string Service::streamPassword(const std::string& serial) {
+    if (_world)
+        if (const auto kept = _world->keptPassword(serial); kept && !kept->empty()) return *kept;
     for (const auto* kept : {&_settings.demoDevicePasswords, &_settings.seededDevicePasswords})
         if (const auto found = kept->find(serial); found != kept->end()) return found->second;
     for (const auto& listed : _settings.devices)
         if (listed.serial == serial) return listed.password;
-    if (_world)
-        if (const auto kept = _world->keptPassword(serial)) return *kept;
     std::lock_guard added(_addedPasswordsMutex);
     const auto found = _addedPasswords.find(serial);
     return found == _addedPasswords.end() ? std::string() : found->second;
@@ -50,6 +51,13 @@ std::string Service::streamLogin(const DeviceRow& device, long long accountId, c
     return {};
 }
 
+std::string Service::streamUser(const DeviceRow& device, long long accountId) {
+    // A share's login is checked against the device's own user.
+    if (_world && DeviceServiceStore(_store).access(accountId, device.serial) == DeviceAccess::Owner)
+        if (const auto kept = _world->keptUser(device.serial)) return *kept;
+    return device.user;
+}
+
 nlohmann::json Service::connectInfo(const DeviceRow& device, long long accountId, const char* purpose, int channel,
                                     long long stream) {
     return json{{"code", device.online ? kSuccess : kDeviceOfflineCode},
@@ -60,7 +68,7 @@ nlohmann::json Service::connectInfo(const DeviceRow& device, long long accountId
                 {"streamId", stream},
                 {"ip", "127.0.0.1"},
                 {"port", _devicePort},
-                {"user", device.user},
+                {"user", streamUser(device, accountId)},
                 {"password", streamLogin(device, accountId, purpose)},
                 {"protocol", device.accessProtocol},
                 {"channel_count", device.channels}};

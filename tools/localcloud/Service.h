@@ -180,6 +180,8 @@ private:
     // The stream login the account is handed for the device: the owner's password to its owner, a login of the
     // share's own (for `purpose`, "view" or "localRecord") to a receiver, nothing to anyone else.
     std::string streamLogin(const DeviceRow& device, long long accountId, const char* purpose);
+    // The user that goes with it: the one kept for the owner, else the device's own.
+    std::string streamUser(const DeviceRow& device, long long accountId);
     json connectInfo(const DeviceRow& device, long long accountId, const char* purpose, int channel, long long stream);
     // The advertising list and the push service (ShellRoutes.cpp).
     void addShellRoutes();

@@ -66,11 +66,11 @@ std::string sendDataItem(const char* name, std::string_view begin, std::string_v
     return sendDataItem(std::string(name) + "=" + std::string(begin) + "-" + std::string(end) + ";");
 }
 
-void sendExtended(int channel, uint32_t headerWord, uint32_t extendType, std::string_view text = {}) {
+int sendExtended(int channel, uint32_t headerWord, uint32_t extendType, std::string_view text = {}) {
     Packet packet;
     packet.putWord(0, headerWord);
     packet.putWord(4, extendType);
-    packet.send(channel, kExtendedTextOffset + packet.putText(kExtendedTextOffset, text));
+    return packet.send(channel, kExtendedTextOffset + packet.putText(kExtendedTextOffset, text));
 }
 
 void sendShort(int channel, uint32_t type, std::string_view text) {
@@ -171,8 +171,8 @@ void SAOneSendData::flipScreeWithChannel(int channel, int nEffectType) {
     sendExtended(channel, kImageGroup, 2, sendDataItem("effect_flag", nEffectType));
 }
 
-void SAOneSendData::DeviceRestartWithChannel(int channel) { sendExtended(channel, kSystemGroup, 0xA0); }
-void SAOneSendData::DeviceResetWithChannel(int channel) { sendExtended(channel, kSystemGroup, 0xA1); }
+int SAOneSendData::DeviceRestartWithChannel(int channel) { return sendExtended(channel, kSystemGroup, 0xA0); }
+int SAOneSendData::DeviceResetWithChannel(int channel) { return sendExtended(channel, kSystemGroup, 0xA1); }
 
 void SAOneSendData::RemoteSetAlarmStatus(int channel, int withStatus) {
     sendExtended(channel, kAlarmGroup, 2, sendDataItem("bAlarmEnable", withStatus));

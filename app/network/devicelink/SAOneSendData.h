@@ -44,8 +44,9 @@ public:
     static void RemoteManualVedio(int channel);
     static void RemoteAlarmVedio(int channel);
     static void flipScreeWithChannel(int channel, int nEffectType);
-    static void DeviceRestartWithChannel(int channel);
-    static void DeviceResetWithChannel(int channel);
+    // 0 when sent, -1 when the window has no connection.
+    static int DeviceRestartWithChannel(int channel);
+    static int DeviceResetWithChannel(int channel);
     static void RemoteSetAlarmStatus(int channel, int withStatus);
     static void remoteSetDeviceAlarmSoundStatus(int channel, int withStatus);
     static void RemoteSetAlarmTime(int channel, const std::string& withstrBeginTime, const std::string& withStrEndTime);

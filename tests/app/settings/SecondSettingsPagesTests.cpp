@@ -158,10 +158,10 @@ TEST_F(SecondPagesTest, TheLinkRowsHostedInATable) {
     EXPECT_EQ(plain->kTag, 0);
     EXPECT_FALSE(plain->textColor);
 
-    struct Host : UITableViewDataSource, SALinkSetCellDelegate {
+    struct Host : UITableViewDataSource, TFCallBackDelegate {
         std::vector<std::vector<SALinkSetModel::Ptr>> rows;
         std::vector<std::pair<std::string, NSInteger>> edits;
-        std::weak_ptr<SALinkSetCellDelegate> self;
+        std::weak_ptr<TFCallBackDelegate> self;
         NSInteger numberOfSectionsInTableView(UITableView&) override { return NSInteger(rows.size()); }
         NSInteger numberOfRowsInSection(UITableView&, NSInteger section) override { return NSInteger(rows[size_t(section)].size()); }
         UITableViewCell::Ptr cellForRowAtIndexPath(UITableView& table, const NSIndexPath& path) override {
@@ -170,7 +170,7 @@ TEST_F(SecondPagesTest, TheLinkRowsHostedInATable) {
             cell->setDelegate(self);
             return cell;
         }
-        void linkSetCellChanged(const std::string& text, NSInteger tag) override { edits.emplace_back(text, tag); }
+        void tfChangedWithString(const UITextField::Ptr& field, NSInteger tag) override { edits.emplace_back(field->text(), tag); }
     };
     auto host = std::make_shared<Host>();
     host->rows = sections;
@@ -201,10 +201,10 @@ TEST_F(SecondPagesTest, TheLinkRowsHostedInATable) {
     EXPECT_EQ(password->textField()->tag(), 103);
     EXPECT_EQ(nick->textField()->placeholder(), localized("device_name_linkset"));
     EXPECT_EQ(user->textField()->placeholder(), "");
-    password->showHidePressed();
+    password->secretAction();
     EXPECT_FALSE(password->textField()->isSecureTextEntry());
     nick->textField()->setText("Porch");
-    nick->textChanged();
+    nick->editingAction();
     EXPECT_EQ(host->edits, (std::vector<std::pair<std::string, NSInteger>>{{"Porch", 101}}));
     snapshot("link-rows");
 }

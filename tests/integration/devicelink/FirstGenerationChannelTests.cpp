@@ -1,7 +1,10 @@
 // First-generation settings through the data channel of connected windows, against the local cloud service's
 // simulated devices: what a packet sets, the next packet reads back, per channel, and after the service starts
 // again in the same folder.
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -121,7 +124,9 @@ protected:
         // Remote channels count from 0.
         if (sdk->deviceConnect(info(password), ch, view, deviceChannel - 1, 1, 0) != 0)
             return ::testing::AssertionFailure() << "not started";
-        if (!loop->runUntil([&] { return receiver->hasState(ch, 14) || receiver->hasState(ch, 11); }, kDeviceWait))
+        // 2: no device there (one away after a restart).
+        if (!loop->runUntil([&] { return receiver->hasState(ch, 14) || receiver->hasState(ch, 11) || receiver->hasState(ch, 2); },
+                            kDeviceWait))
             return ::testing::AssertionFailure() << "no answer to the handshake";
         if (!receiver->hasState(ch, 14)) return ::testing::AssertionFailure() << "refused";
         return ::testing::AssertionSuccess();
@@ -266,6 +271,151 @@ TEST_F(FirstGenerationChannelTest, PanTiltIsNotAnswered) {
     EXPECT_TRUE(record[0].sent);
     EXPECT_EQ(record[0].dataType, SAOneSendData::kPanTilt);
     EXPECT_EQ(receiver->take(10).size(), 0u);
+}
+
+// Holds the window's thread inside a reply until the main thread lets it go, so what the test does meanwhile
+// comes before the next reply whatever the threads do.
+class Holder : public NimbravaSendDataDelegate {
+public:
+    void nimbravaSendDataCallBackChannel(int, int, const NSDictionary&) override {
+        std::unique_lock lock(_mutex);
+        _held = true;
+        dispatch_async(dispatch_get_main_queue(), [] {});
+        _released.wait_for(lock, std::chrono::seconds(30), [this] { return _free; });
+    }
+    bool held() const {
+        std::lock_guard lock(_mutex);
+        return _held;
+    }
+    void release() {
+        {
+            std::lock_guard lock(_mutex);
+            _free = true;
+        }
+        _released.notify_all();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::condition_variable _released;
+    bool _held = false, _free = false;
+};
+
+// The receiver set last gets the replies; the one it replaced gets nothing more.
+TEST_F(FirstGenerationChannelTest, AReplacedReceiverGetsNoMoreReplies) {
+    ASSERT_TRUE(connect(11, 1));
+    ASSERT_TRUE(basicInfo(11));
+    auto second = std::make_shared<Receiver>();
+    sdk->setNimbravaSendDataDelegate(second);
+    SAOneSendData::sendRemoteGetBasicInfo(11);
+    ASSERT_TRUE(loop->runUntil([&] { return second->count(11) >= 1; }, kDeviceWait));
+    EXPECT_EQ(receiver->count(11), 0u);
+    // Cleared, then set again: the one set again gets what follows.
+    sdk->setNimbravaSendDataDelegate({});
+    sdk->setNimbravaSendDataDelegate(receiver);
+    EXPECT_TRUE(basicInfo(11));
+    EXPECT_EQ(second->take(11).size(), 1u);
+}
+
+// Each reply is one call with the members the pages read, of their types.
+TEST_F(FirstGenerationChannelTest, AReplyHasEveryMemberThePagesRead) {
+    ASSERT_TRUE(connect(12, 1));
+    for (const auto& [kind, send] : std::vector<std::pair<int64_t, std::function<void()>>>{
+             {SAOneRecevieData::kBasicInfo, [] { SAOneSendData::sendRemoteGetBasicInfo(12); }},
+             {SAOneRecevieData::kSdInfo, [] { SAOneSendData::getSdInfoWithchannel(12); }},
+             {SAOneRecevieData::kMotionSensitivity, [] { SAOneSendData::RemoteReadSensitivity(12); }}}) {
+        const auto reply = ask(12, kind, send);
+        ASSERT_TRUE(reply) << kind;
+        const PlistValue& members = reply->dataDict();
+        for (const char* name : {"packet_type", "packet_count", "packet_id", "extend_type", "extend_arg1", "extend_arg2",
+                                 "extend_arg3"})
+            EXPECT_TRUE(members[name].isInteger()) << kind << " " << name;
+        EXPECT_TRUE(members["msg"].isString()) << kind;
+        EXPECT_EQ(members["extend_arg2"].longLongValue(), 0);
+        EXPECT_EQ(members["extend_arg3"].longLongValue(), 0);
+    }
+}
+
+// Channel 0 is no window: nothing is sent or recorded, so no reply can come; a window without a connection
+// records what it was handed, unsent.
+TEST_F(FirstGenerationChannelTest, ChannelZeroSendsNothing) {
+    sdk->clearDataSendRecord();
+    const std::vector<uint8_t> bytes{0x05, 0x40, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(sdk->QZSNimbravaSendData(0, SAOneSendData::kSetting, bytes.data(), int(bytes.size())), -1);
+    EXPECT_EQ(SAOneSendData::sendRemoteGetBasicInfo(0), -1);
+    EXPECT_EQ(SAOneSendData::DeviceRestartWithChannel(0), -1);
+    EXPECT_TRUE(sdk->dataSendRecord().empty());
+    EXPECT_EQ(SAOneSendData::sendRemoteGetBasicInfo(13), -1);
+    const auto record = sdk->dataSendRecord();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].channel, 13);
+    EXPECT_FALSE(record[0].sent);
+}
+
+// A page that asked and left before the answer came: the answer goes to the page that set itself last.
+TEST_F(FirstGenerationChannelTest, AReplyAfterLeavingGoesToTheLastReceiver) {
+    ASSERT_TRUE(connect(14, 1));
+    auto holder = std::make_shared<Holder>();
+    sdk->setNimbravaSendDataDelegate(holder);
+    SAOneSendData::sendRemoteGetBasicInfo(14);
+    ASSERT_TRUE(loop->runUntil([&] { return holder->held(); }, kDeviceWait));
+    // The window's thread waits in the holder: the next answer cannot be handed on yet.
+    auto leaving = std::make_shared<Receiver>(), next = std::make_shared<Receiver>();
+    sdk->setNimbravaSendDataDelegate(leaving);
+    SAOneSendData::RemoteReadSensitivity(14);
+    sdk->setNimbravaSendDataDelegate(next);
+    leaving.reset();
+    holder->release();
+    ASSERT_TRUE(loop->runUntil([&] { return next->count(14) >= 1; }, kDeviceWait));
+    const auto replies = next->take(14);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]->chatType(), SAOneRecevieData::kMotionSensitivity);
+}
+
+TEST_F(FirstGenerationChannelTest, DisconnectEndsTheWindowsDataChannel) {
+    ASSERT_TRUE(connect(15, 1));
+    ASSERT_TRUE(connect(16, 1));
+    sdk->clearConnectionRecord();
+    sdk->disconnect(15);
+    EXPECT_EQ(SAOneSendData::sendRemoteGetBasicInfo(15), -1);
+    EXPECT_EQ(sdk->connectionRecord(), std::vector<std::string>{"disconnect:15"});
+    // The other window goes on.
+    EXPECT_TRUE(basicInfo(16));
+}
+
+// A restart is answered with an empty text; then the stream ends and the device takes no connection until its
+// scripted time is over.
+TEST_F(FirstGenerationChannelTest, ARestartAnswersThenEndsTheStreamAndTheDeviceIsAwayForAWhile) {
+    cloud->setDeviceSetting(serial, -1, "restartMilliseconds", PlistValue("5000"));
+    ASSERT_TRUE(connect(2, 1));
+    const auto reply = ask(2, 0, [] { SAOneSendData::DeviceRestartWithChannel(2); });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->dataDict()["packet_count"].longLongValue(), 1);
+    EXPECT_EQ(reply->dataDict()["extend_type"].longLongValue(), 0xA0);
+    EXPECT_EQ(reply->dataDict()["msg"].stringValue(), "");
+    ASSERT_TRUE(loop->runUntil([&] { return receiver->hasState(2, 12) || receiver->hasState(2, 2) || receiver->hasState(2, 6); },
+                               kDeviceWait))
+        << "the stream goes on";
+    // Away: a new connection finds no device.
+    sdk->disconnect(2);
+    receiver->forget(3);
+    auto view = std::make_shared<UIView>();
+    view->initWithFrame(CGRectMake(0, 0, 160, 90));
+    views.push_back(view);
+    ASSERT_EQ(sdk->deviceConnect(info(), 3, view, 0, 1, 0), 0);
+    ASSERT_TRUE(loop->runUntil([&] { return receiver->hasState(3, 2) || receiver->hasState(3, 14); }, kDeviceWait));
+    EXPECT_TRUE(receiver->hasState(3, 2));
+    EXPECT_FALSE(receiver->hasState(3, 14));
+    // Back after its time.
+    // Back after its time (the service's own clock): tried again until it takes the connection.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool back = false;
+    while (!back && std::chrono::steady_clock::now() < deadline) {
+        sdk->disconnect(3);
+        back = connect(3, 1);
+    }
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(basicInfo(3));
 }
 
 }  // namespace

@@ -829,8 +829,9 @@ TEST_F(DeviceTablesTest, ADeviceAddedShowsInTheListUnderItsNewNameUntilItIsDelet
     EXPECT_TRUE(listed(deviceList(), serial).isNull());
 }
 
-// After the application changed a first-generation device itself, it tells the service: the name is kept,
-// a device of another account or an empty password is refused.
+// After the application changed a first-generation device itself, it tells the service: the name is kept, the
+// password is what the owner's list hands back from then on, a device of another account or an empty password is
+// refused.
 TEST_F(DeviceTablesTest, TheFirstGenerationCompanionsReachTheService) {
     signInDemo();
     const std::string serial = "NBV100000001";
@@ -853,6 +854,7 @@ TEST_F(DeviceTablesTest, TheFirstGenerationCompanionsReachTheService) {
     });
     ASSERT_TRUE(loop->runUntil([&] { return answered; }, 10));
     EXPECT_TRUE(stored);
+    EXPECT_EQ(listed(deviceList(), serial)["devicePwd"].stringValue(), "n3w-pass\\\"");
 
     answered = false;
     SAOneSendData::changeSeverPwd("", model, [&](bool ok, long long) {
@@ -872,6 +874,15 @@ TEST_F(DeviceTablesTest, TheFirstGenerationCompanionsReachTheService) {
     EXPECT_FALSE(named);
     signInDemo();
     EXPECT_EQ(listed(deviceList(), serial)["deviceName"].stringValue(), "Front door");
+
+    // The device itself kept its own password: the service is told it again, so the other tests connect.
+    answered = false;
+    SAOneSendData::changeSeverPwd(cloud->demoDevicePassword(serial), model, [&](bool ok, long long) {
+        stored = ok;
+        answered = true;
+    });
+    ASSERT_TRUE(loop->runUntil([&] { return answered; }, 10));
+    EXPECT_TRUE(stored);
 }
 
 TEST_F(DeviceTablesTest, AScenesNameAndChannelsFollowItsAddUpdateAndDelete) {

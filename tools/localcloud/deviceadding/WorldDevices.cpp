@@ -229,6 +229,12 @@ std::optional<std::string> WorldDevices::keptPassword(const std::string& serial)
     return open(blobText(rows[0][0]), serial);
 }
 
+std::optional<std::string> WorldDevices::keptUser(const std::string& serial) {
+    const auto rows = _store.query("SELECT user FROM device_logins WHERE serial = ?", {serial});
+    if (rows.empty()) return std::nullopt;
+    return Store::text(rows[0], 0);
+}
+
 void WorldDevices::forgetLogin(const std::string& serial) {
     _store.execute("DELETE FROM device_logins WHERE serial = ?", {serial});
 }

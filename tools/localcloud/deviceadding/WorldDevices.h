@@ -93,6 +93,7 @@ public:
     // The login an account gave for a bound device: kept sealed; nothing when none is kept.
     bool keepLogin(const std::string& serial, const std::string& user, const std::string& password);
     std::optional<std::string> keptPassword(const std::string& serial);
+    std::optional<std::string> keptUser(const std::string& serial);
     void forgetLogin(const std::string& serial);
 
 private:

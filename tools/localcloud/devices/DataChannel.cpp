@@ -1,8 +1,11 @@
 #include "DataChannel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
+#include "DataReplyScript.h"
+#include "DeviceClock.h"
 #include "PanTilt.h"
 
 namespace LocalCloud {
@@ -111,6 +114,7 @@ const Known kTimezone{"timezone", kDevice, "0"};
 const Known kTimeFormat{"timeFormat", kDevice, "YYYY-MM-DD hh:mm:ss"};
 const Known kNetworkTime{"bSntp", kDevice, "1"};
 const Known kClock{"timeSetting", kDevice, ""};
+const Known kClockOffset{"clockOffset", kDevice, "0"};  // seconds the device's clock runs ahead
 const Known kEffect{"effect_flag", kChannel, "0"};
 const Known kQuality{"MobileQuality", kChannel, "1"};
 const Known kRecording{"bRecEnable", kChannel, "1"};
@@ -122,17 +126,42 @@ const Known kAlarm{"bAlarmEnable", kChannel, "0"};
 const Known kAlarmSound{"bAlarmSound", kChannel, "0"};
 const Known kAlarmTime{"alarmTime0", kChannel, "00:00:00-23:59:59"};
 const Known kUsed{"nUsedSize", kChannel, "1024"};
+// The card as a test scripts it: no "nStatus" follows the recording (3 while it records, else 4 free).
+const Known kCard{"nStorage", kChannel, "1"};
+const Known kCardSize{"nTotalSize", kChannel, "30528"};
+const Known kCardStatus{"nStatus", kChannel, ""};
+// An old device tells no "MobileQuality"; a format may be answered only after that many video frames.
+const Known kOldDevice{"oldDevice", kDevice, "0"};
+const Known kFormatFrames{"formatAfterFrames", kDevice, "0"};
+
+bool records(State& state) { return state.get(kRecording) != "0" || state.get(kAlarmRecording) == "1"; }
+
+std::string withoutItem(const std::string& text, const std::string& name) {
+    const std::string start = name + "=";
+    const size_t at = text.rfind(start, 0) == 0 ? 0 : text.find(";" + start);
+    if (at == std::string::npos) return text;
+    const size_t from = at == 0 ? 0 : at + 1;
+    const size_t end = text.find(';', from);
+    return text.substr(0, from) + (end == std::string::npos ? "" : text.substr(end + 1));
+}
+
+// The stored zone's whole hours; 0 for a text that is none.
+int storedZoneHours(const std::string& zone) { return std::atoi(zone.c_str()); }
 
 std::string basicInformation(const DeviceFacts& facts, State& state) {
     return item("DeviceName", facts.name) + item("SerialNumber", facts.serial) + item("DeviceType", facts.deviceType) +
            item("ChannelCount", std::to_string(facts.channels)) + item("ChannelNumber", std::to_string(facts.channel)) +
            item("ChannelName", facts.channelName) + item("ChannelOnline", facts.channelOnline ? "1" : "0") +
            state.items({kTimezone, kTimeFormat, kNetworkTime, kEffect, kQuality, kRecording, kAlarmRecording,
-                        kStorageMode, kMotion, kSensitivity, kAlarm, kAlarmSound, kAlarmTime});
+                        kStorageMode, kMotion, kSensitivity, kAlarm, kAlarmSound, kAlarmTime}) +
+           item("deviceTime", deviceClockText(clockNowUtc(), storedZoneHours(state.get(kTimezone)),
+                                              std::atoll(state.get(kClockOffset).c_str())));
 }
 
 std::string sdCard(State& state) {
-    return item("nStorage", "1") + item("nTotalSize", "30528") + state.items({kUsed}) + item("nStatus", "0") +
+    std::string status = state.get(kCardStatus);
+    if (status.empty()) status = records(state) ? "3" : "4";
+    return state.items({kCard, kCardSize, kUsed}) + item("nStatus", status) +
            state.items({kRecording, kAlarmRecording, kStorageMode});
 }
 
@@ -141,7 +170,9 @@ json answer(const DataPacketHeader& header, uint32_t extendType, const std::opti
                   {"packet_count", header.count},
                   {"packet_id", header.id},
                   {"extend_type", extendType},
-                  {"extend_arg1", 0}};
+                  {"extend_arg1", 0},
+                  {"extend_arg2", 0},
+                  {"extend_arg3", 0}};
     if (text) reply["msg"] = *text;
     return reply;
 }
@@ -239,6 +270,19 @@ DataFrameEffect dataFrameEffect(uint16_t dataType, const std::vector<uint8_t>& p
 
 json refusedDataFrame(const std::string& message) { return refusal("refused", message); }
 
+int dataAnswerAfterFrames(uint16_t dataType, const std::vector<uint8_t>& packet, DeviceSettings& settings) {
+    if ((dataType != 0 && dataType != kDataTypeSetting) || packet.size() < kExtendedHeaderSize) return 0;
+    const DataPacketHeader header = dataPacketHeader(littleEndian(packet, 0));
+    if (header.type != kExtendedType || header.id != 0 || header.count != 3 || littleEndian(packet, 4) != 6) return 0;
+    const std::string frames = settings.value(kDevice, kFormatFrames.name).value_or(kFormatFrames.initial);
+    int count = 0;
+    for (char c : frames) {
+        if (c < '0' || c > '9' || count > 100'000) return count;
+        count = count * 10 + (c - '0');
+    }
+    return count;
+}
+
 json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& facts, DeviceSettings& settings) {
     if (packet.size() < 4) return refusal("malformed", "a packet begins with its 4-byte header word");
     if (packet.size() > kDataPacketLimit)
@@ -252,17 +296,25 @@ json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& fac
         if (packet.size() < kExtendedHeaderSize)
             return refusal("malformed", "the basic-information request has its extend type after the header word");
         if (request["extend_type"] == kBasicInformationExtend)
-            return answer(header, kBasicInformationExtend, basicInformation(facts, state));
+            return answer(header, kBasicInformationExtend,
+                          state.get(kOldDevice) == "1" ? withoutItem(basicInformation(facts, state), kQuality.name)
+                                                       : basicInformation(facts, state));
     } else if (header.type == kExtendedType && header.id == 0) {
         if (packet.size() < kExtendedTextOffset)
             return refusal("malformed", "an extended packet has 20 bytes before its text");
         if (auto reply = extended(header, littleEndian(packet, 4), packet, state)) return *reply;
     } else if (word == kShortSettings) {
         state.take(textItems(packet, kShortTextOffset), {kTimezone, kNetworkTime, kQuality});
+        if (state.get(kNetworkTime) == "1") state.set(kClockOffset, "0");  // network time is the true time
         return answer(header, 0, std::nullopt);
     } else if (word == kShortClock) {
         const auto begin = packet.begin() + std::ptrdiff_t(kShortTextOffset);
-        state.set(kClock, std::string(begin, std::find(begin, packet.end(), uint8_t(0))));
+        const std::string text(begin, std::find(begin, packet.end(), uint8_t(0)));
+        state.set(kClock, text);
+        if (const auto clock = readClockText(text, storedZoneHours(state.get(kTimezone)), clockNowUtc())) {
+            state.set(kTimeFormat, clock->timeFormat);
+            state.set(kClockOffset, std::to_string(clock->offsetSeconds));
+        }
         return answer(header, 0, std::nullopt);
     }
     json refused = refusal("unsupported", "this device does not answer this packet");
@@ -275,7 +327,16 @@ std::optional<json> answerDataFrame(uint16_t dataType, const std::vector<uint8_t
     switch (dataType) {
     case 0:
     case kDataTypeSetting: {
+        fault = scriptedDataReply(packet, settings, fault);
         if (fault == DataReplyFault::Silent) return std::nullopt;
+        if (fault == DataReplyFault::Refused) {
+            json refused = refusal("refused", "the device refuses this packet");
+            if (packet.size() >= 4) {
+                const DataPacketHeader header = dataPacketHeader(littleEndian(packet, 0));
+                refused["request"] = {{"packet_type", header.type}, {"packet_count", header.count}, {"packet_id", header.id}};
+            }
+            return refused;
+        }
         json reply = answerDataPacket(packet, facts, settings);
         if (fault == DataReplyFault::EmptyMsg && reply.contains("msg")) reply["msg"] = "";
         return reply;

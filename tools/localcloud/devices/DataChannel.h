@@ -7,10 +7,11 @@
 // a text of "name=value;" items from byte 20; the short forms (types 3 and 10) carry their text from byte 4.
 //
 // Answers echo the request's header fields: {"packet_type", "packet_count", "packet_id", "extend_type",
-// "extend_arg1": 0, "msg": items} ("msg" left out where the device has nothing to tell). The settings live in
+// "extend_arg1", "extend_arg2", "extend_arg3" (each 0), "msg": items} ("msg" left out where the device has nothing to tell). The settings live in
 // DeviceSettings, per channel or for the whole device, so what a packet sets the next one reads:
 //   5/0/2 ext 1   basic information: the device's facts and every setting below
-//   6/3 ext 1     SD card: "nStorage", "nTotalSize", "nUsedSize", "nStatus" and the recording items
+//   6/3 ext 1     SD card: "nStorage", "nTotalSize", "nUsedSize", "nStatus" and the recording items; "nStatus"
+//                 3 while it records, else 4, unless a test stores one (0 no card, 1 unformatted, 2 full)
 //   6/3 ext 6     formats the card (nothing used); 2 (with "bRecEnable", "bRecAlarmEnable", or none: on),
 //                 3 (off), 7 ("storageMode" 1 continuous or 2 on alarm) set the recording
 //   6/4 ext 3     battery ("nPower"); ext 6 with argument 4: the password record (user, password, GB 18030
@@ -18,8 +19,12 @@
 //   6/6 ext 2, 3  motion detection ("bMDEnable", "nMDSensitivity"): set, read
 //   6/7 ext 2     alarm ("bAlarmEnable", "bAlarmSound", "alarmTime0")
 //   6/8 ext 2     image flip ("effect_flag")
-//   6/1 ext 160   restart; 161 factory reset (every setting of the device forgotten)
-//   3             "timezone", "bSntp", "MobileQuality"; 10: the clock's text ("format index:date and time")
+//   6/1 ext 160   restart; 161 factory reset (every setting of the device forgotten); both answered with an empty
+//                 "msg", after which the device server ends the device's streams and keeps it away for a while
+//   3             "timezone", "bSntp" (1 also puts the clock back on the true time), "MobileQuality"; 10: the
+//                 clock's text ("format index:date time", kept as "timeSetting"), which sets "timeFormat" and the
+//                 clock (DeviceClock.h) that basic information tells as "deviceTime" ("yyyy-MM-dd HH:mm:ss")
+// A device stored as "oldDevice" "1" tells no "MobileQuality" (it records or not: 2 and 3 without text).
 // Only the items a group knows are kept; each value at most 255 bytes without ";".
 //
 // Refusals carry no "packet_type" at the top, so a reader cannot take one for an answer: {"error":
@@ -77,8 +82,9 @@ public:
 DataPacketHeader dataPacketHeader(uint32_t word);
 
 // How a faulty device answers its setting packets, as a test scripts it: as it should, with an empty "msg"
-// wherever an answer carries one (its items lost), or not at all (nothing answered, nothing set).
-enum class DataReplyFault { None, EmptyMsg, Silent };
+// wherever an answer carries one (its items lost), not at all (nothing answered, nothing set), or with a refusal
+// (nothing set). A kind of packet may be scripted on its own (DataReplyScript.h).
+enum class DataReplyFault { None, EmptyMsg, Silent, Refused };
 
 // The answer to one packet of the data type, or nothing when the device answers none; never throws for any
 // bytes.
@@ -90,6 +96,9 @@ std::optional<nlohmann::json> answerDataFrame(uint16_t dataType, const std::vect
 // device does not know), so a share's receiver can be let do only what its share grants.
 enum class DataFrameEffect { Reads, SteersHead, Changes };
 DataFrameEffect dataFrameEffect(uint16_t dataType, const std::vector<uint8_t>& packet);
+// The video frames the device sends before it answers the packet: the device's setting "formatAfterFrames" for
+// a format (none stored: at once), 0 for anything else.
+int dataAnswerAfterFrames(uint16_t dataType, const std::vector<uint8_t>& packet, DeviceSettings& settings);
 // The refusal of a packet the connection may not send.
 nlohmann::json refusedDataFrame(const std::string& message);
 

@@ -71,6 +71,7 @@ private:
         PacedWriter out;
         StreamParser incoming;
         std::deque<size_t> pictureEnds;  // where each picture queued ends, in bytes pushed
+        std::vector<std::pair<int, std::vector<uint8_t>>> later;  // answers held until `sent` reaches theirs
         int sent = 0;                    // video frames
         bool waitingForKeyframe = true;
         bool joined = true;              // has had no picture yet
@@ -178,6 +179,9 @@ void LiveBroadcasts::Broadcast::deliver(Viewer& viewer, const EncodedAccessUnit&
     viewer.out.pushShared(payload);
     viewer.pictureEnds.push_back(viewer.out.pushed());
     ++viewer.sent;
+    for (auto& [due, bytes] : viewer.later)
+        if (due <= viewer.sent) viewer.out.push(std::move(bytes));
+    std::erase_if(viewer.later, [&](const auto& held) { return held.first <= viewer.sent; });
 }
 
 void LiveBroadcasts::Broadcast::encodePicture(Clock::time_point now) {
@@ -234,8 +238,16 @@ void LiveBroadcasts::Broadcast::readFrom(Viewer& viewer) {
     while (auto frame = viewer.incoming.nextFrame()) {
         // A silent device reads what comes and answers nothing.
         if (viewer.silentSince) continue;
-        if (auto reply = viewer.link.answer ? viewer.link.answer(*frame) : std::nullopt)
-            viewer.out.push(std::move(*reply));
+        auto reply = viewer.link.answer ? viewer.link.answer(*frame) : std::nullopt;
+        if (!reply) continue;
+        const int wait = viewer.link.answerAfterFrames ? viewer.link.answerAfterFrames(*frame) : 0;
+        if (wait > 0) viewer.later.emplace_back(viewer.sent + wait, std::move(*reply));
+        else viewer.out.push(std::move(*reply));
+        // An answer may end the stream (a restart): it goes out, then the connection closes.
+        if (viewer.link.stillWatching && !viewer.link.stillWatching()) {
+            viewer.dropping = true;
+            return;
+        }
     }
 }
 
@@ -270,7 +282,9 @@ void LiveBroadcasts::Broadcast::run() {
             for (auto& viewer : _viewers) viewer->gone = true;
         if (now >= nextCheck) {
             for (auto& viewer : _viewers)
-                if (!viewer->gone && viewer->link.stillWatching && !viewer->link.stillWatching()) viewer->gone = true;
+                // A dropping viewer still gets what is queued for it (a restart's answer).
+                if (!viewer->gone && !viewer->dropping && viewer->link.stillWatching && !viewer->link.stillWatching())
+                    viewer->gone = true;
             nextCheck = now + std::chrono::seconds(1);
         }
         if (now >= next) {

@@ -49,6 +49,9 @@ struct LiveViewer {
     // A frame the client sent (a data packet, talk audio): what goes back, or nothing. Runs on the broadcast's
     // thread, in order with the video.
     std::function<std::optional<std::vector<uint8_t>>(const DeviceStream::StreamFrame&)> answer;
+    // How many video frames this viewer is sent before that answer goes (none or 0: at once), as a device that
+    // takes its time. Same thread.
+    std::function<int(const DeviceStream::StreamFrame&)> answerAfterFrames;
     // Asked once a second: false ends the stream (a share that no longer grants it, a restarted device).
     std::function<bool()> stillWatching;
     // Once, when the viewer is gone; the socket is the callee's to close.

@@ -114,6 +114,7 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         json list = json::array();
         for (const auto& [device, access] : tables->devicesOf(call.accountId)) {
             json entry = tables->deviceJson(device, access, streamLogin(device, call.accountId, "view"));
+            entry["deviceUser"] = streamUser(device, call.accountId);
             // A simulated device that is gone is offline to the service too, as a real one's lost link is.
             if (_devices && _devices->faults(device.serial).offline) {
                 entry["onlineState"] = "OFFLINE";
@@ -152,19 +153,21 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
         return ok();
     });
-    // What the application tells the service after it changed a first-generation device itself: the name is
-    // kept; the device's own login stays what the device holds (its row is the device's own state, changed by its
-    // packets); the login kept for a device the account added is replaced, so its connect info follows.
+    // What the application tells the service of a device it reaches directly: a new name, and the user and password
+    // it connects with (after it changed the device's password, or as the user set them), each only when sent. The
+    // login is kept sealed for the owner's list and connect info; the device's own row stays what the device holds
+    // (its own state, changed by its packets), so a login the device does not take fails at the next connect.
     onDevice("/v1/udms/device/edit_device_qmv", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const std::string name = text(call.params, "deviceName", false, 64);
         const std::string user = text(call.params, "deviceUser", false, 64);
         const std::string password = text(call.params, "devicePwd", false, 256);
+        if (!user.empty() || !password.empty()) {
+            const std::string keptUser = user.empty() ? streamUser(device, call.accountId) : user;
+            const std::string keptPassword = password.empty() ? streamPassword(device.serial) : password;
+            if (!_world || !_world->keepLogin(device.serial, keptUser, keptPassword)) REFUSE(500, "cannot store the login");
+        }
         if (!name.empty()) _store.execute("UPDATE devices SET name = ? WHERE serial = ?", {name, device.serial});
-        // The login an account gave when it added the device follows what the application set on it.
-        if (!password.empty() && _world && _world->keptPassword(device.serial) &&
-            !_world->keepLogin(device.serial, user.empty() ? device.user : user, password))
-            REFUSE(500, "cannot store the login");
         return ok();
     });
     onDevice("/v1/udms/device/edit_qmv_channel_name", TABLE {
@@ -201,7 +204,8 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
                    {"deviceType", device.deviceType}, {"linkMode", 1}, {"bindTime", "2026-11-02 09:30:00"},
                    {"ability", listed["ability"]}, {"channelNum", device.channels}, {"ct", ""},
                    {"accessProtocol", device.accessProtocol}, {"deviceIp", device.ip},
-                   {"devicePort", std::to_string(_devicePort)}, {"deviceUser", device.user}, {"devicePwd", ""},
+                   {"devicePort", std::to_string(_devicePort)}, {"deviceUser", streamUser(device, call.accountId)},
+                   {"devicePwd", ""},
                    {"weakPwd", "0"}, {"ownType", listed["ownType"]}});
     });
     onDevice("/v1/udms/device/channel_detail", TABLE {
