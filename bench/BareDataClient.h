@@ -18,6 +18,7 @@
 
 #include "DeviceStream/DeviceStreamProtocol.h"
 #include "Foundation/NSDispatch.h"
+#include "Foundation/NSRunLoop.h"
 #include "LocalCloudBench.h"
 #include "support/LocalCloud.h"
 
@@ -60,6 +61,11 @@ public:
             _packet = packet;
         }
         wake();
+    }
+    // Sends the packet and runs the main run loop until its answer is in; false when none came in time.
+    bool exchange(const std::vector<uint8_t>& packet, double seconds = 20) {
+        ask(packet);
+        return NSRunLoop::mainRunLoop()->runUntil([this] { return answered; }, seconds);
     }
     nlohmann::json answer;  // main thread
     bool answered = false;  // main thread

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,20 +19,14 @@
 #include <nlohmann/json.hpp>
 
 #include "BareCurlPost.h"
-#include "BareDataClient.h"
 #include "BenchGoal.h"
-#include "Foundation/NSDispatch.h"
+#include "FirstGenerationBenchCamera.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSRunLoop.h"
 #include "LocalCloudBench.h"
-#include "QZSPlayerSDK/QZSPlayerSDK.h"
-#include "UIKit/UIView.h"
 #include "common/tools/NBVTimeOutTools.h"
-#include "home/SAChannelModel.h"
 #include "network/SAUserInfo.h"
 #include "settings/SADeviceAdvanceSettingController.h"
-#include "support/LocalCloud.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -42,7 +35,7 @@ NIMBRAVA_BENCH_GOAL(PasswordChange, 1.5);
 const std::string kSerial = "BENCHPWD0001", kPassword = "benchpass1";
 const std::string kPasswords[2] = {"Bench-Pass1", "Bench-Pass2"};
 const std::string kEditPath = "/v1/udms/device/edit_device_qmv";
-constexpr int kWindow = 1;
+constexpr int kWindow = BenchSupport::FirstGenerationBenchCamera::kWindow;
 
 // The password record as the device reads it: 0x86, sub-type 6, argument 4, then user, password and description
 // in fields of 20, 20 and 32 bytes.
@@ -56,50 +49,17 @@ std::vector<uint8_t> passwordPacket(const std::string& user, const std::string& 
     return bytes;
 }
 
-class WindowState : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 14) accepted = true;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<bool> accepted{false};
-};
-
-struct Bench {
-    Bench() {
+struct Bench : BenchSupport::FirstGenerationBenchCamera {
+    Bench() : FirstGenerationBenchCamera(kSerial, kPassword) {
+        // The page's service call needs the account's token.
         LocalCloudBench::signInDemo(cloud);
-        NimbravaTest::SimulatedDevice device;
-        device.serial = kSerial;
-        device.password = kPassword;
-        device.name = "Bench door";
-        device.accessProtocol = "REDERIRE1";
-        cloud.addDevice(device);
-        auto sdk = QZSPlayerSDK::shareInstanceSDK();
-        sdk->setConnectDelegate(state);
-        view = std::make_shared<UIView>();
-        view->initWithFrame(CGRectMake(0, 0, 160, 90));
-        if (sdk->deviceConnect(LocalCloudBench::connectInfo(cloud, kSerial, kPassword, "REDERIRE1"), kWindow, view, 0, 1, 0) == 0)
-            NSRunLoop::mainRunLoop()->runUntil([&] { return state->accepted.load(); }, 20);
-        model = NSNew<SAChannelModel>();
-        model->deviceSn = kSerial;
-        model->deviceName = "Bench door";
-        model->channelId = "0";
-        model->accessProtocol = "REDERIRE1";
         model->devicePwd = kPassword;
         page = NSNew<SADeviceAdvanceSettingController>();
         page->setChannelModel(model);
         page->selectLocalChannel = kWindow;
         page->view();
-        bareStarted = bare.start(cloud, kSerial, kPassword);
     }
-    NimbravaTest::ScopedTemporaryHome home;
-    NimbravaTest::LocalCloud cloud;
-    std::shared_ptr<WindowState> state = std::make_shared<WindowState>();
-    UIView::Ptr view;
-    SAChannelModel::Ptr model;
     SADeviceAdvanceSettingController::Ptr page;
-    BenchSupport::BareDataClient bare;
-    bool bareStarted = false;
 };
 
 Bench& bench() {
@@ -122,8 +82,7 @@ void Bare_PasswordChange(benchmark::State& state) {
     size_t turn = 0;
     for (auto _ : state) {
         const size_t which = turn++ % 2;
-        b.bare.ask(passwordPacket("admin", kPasswords[which]));
-        if (!loop->runUntil([&] { return b.bare.answered; }, 20)) return state.SkipWithError("no acceptance");
+        if (!b.bare.exchange(passwordPacket("admin", kPasswords[which]))) return state.SkipWithError("no acceptance");
         if (b.bare.answer.contains("error") || b.bare.answer.value("packet_count", -1) != 4)
             return state.SkipWithError("the device refused");
         auto reply = std::make_shared<std::string>();

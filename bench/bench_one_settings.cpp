@@ -15,27 +15,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "BareDataClient.h"
 #include "BenchGoal.h"
-#include "DeviceStream/DeviceStreamProtocol.h"
+#include "FirstGenerationBenchCamera.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSRunLoop.h"
-#include "LocalCloudBench.h"
-#include "QZSPlayerSDK/QZSPlayerSDK.h"
-#include "UIKit/UIView.h"
-#include "home/SAChannelModel.h"
-#include "network/devicelink/SAOneSendData.h"
 #include "settings/SANimbravaOneSdInfoController.h"
 #include "settings/SANimbravaOneSetController.h"
-#include "support/LocalCloud.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -48,17 +39,7 @@ const std::string kSerial = "BENCHONE0001", kPassword = "benchpass1";
 const std::vector<uint8_t> kBasicInfoPacket{0x05, 0x40, 0, 0, 1, 0, 0, 0};
 // 0x66, sub-command 1, then the three arguments.
 const std::vector<uint8_t> kSdReadPacket{0x66, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr int kWindow = 1;
-
-// Tells the main run loop when the window's connection was accepted.
-class WindowState : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int, int state, const NSDictionary&) override {
-        if (state == 14) accepted = true;
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    std::atomic<bool> accepted{false};
-};
+constexpr int kWindow = BenchSupport::FirstGenerationBenchCamera::kWindow;
 
 // The items of an answer's "msg" as the page's reader splits them.
 std::map<std::string, std::string> itemsOf(const json& reply) {
@@ -76,40 +57,13 @@ std::map<std::string, std::string> itemsOf(const json& reply) {
     return split;
 }
 
-struct Bench {
-    Bench() {
-        NimbravaTest::SimulatedDevice device;
-        device.serial = kSerial;
-        device.password = kPassword;
-        device.name = "Bench door";
-        device.accessProtocol = "REDERIRE1";
-        cloud.addDevice(device);
-        auto sdk = QZSPlayerSDK::shareInstanceSDK();
-        sdk->setConnectDelegate(state);
-        view = std::make_shared<UIView>();
-        view->initWithFrame(CGRectMake(0, 0, 160, 90));
-        const std::string info = LocalCloudBench::connectInfo(cloud, kSerial, kPassword, "REDERIRE1");
-        // The sub stream, as the bare client's hello asks.
-        if (sdk->deviceConnect(info, kWindow, view, 0, 1, 0) == 0)
-            NSRunLoop::mainRunLoop()->runUntil([&] { return state->accepted.load(); }, 20);
-        model = NSNew<SAChannelModel>();
-        model->deviceSn = kSerial;
-        model->deviceName = "Bench door";
-        model->channelId = "0";
-        model->accessProtocol = "REDERIRE1";
+struct Bench : BenchSupport::FirstGenerationBenchCamera {
+    Bench() : FirstGenerationBenchCamera(kSerial, kPassword) {
         page = NSNew<SANimbravaOneSetController>();
         page->setChannelModel(model);
         page->selectLocalChannel = kWindow;
-        bareStarted = bare.start(cloud, kSerial, kPassword);
     }
-    NimbravaTest::ScopedTemporaryHome home;
-    NimbravaTest::LocalCloud cloud;
-    std::shared_ptr<WindowState> state = std::make_shared<WindowState>();
-    UIView::Ptr view;
-    SAChannelModel::Ptr model;
     SANimbravaOneSetController::Ptr page;
-    BenchSupport::BareDataClient bare;
-    bool bareStarted = false;
 };
 
 Bench& bench() {
@@ -121,11 +75,9 @@ Bench& bench() {
 void runBare(benchmark::State& state, const std::vector<uint8_t>& packet, const char* item) {
     auto& b = bench();
     if (!b.bareStarted) return state.SkipWithError("the bare client was not accepted");
-    auto loop = NSRunLoop::mainRunLoop();
     std::map<std::string, std::string> items;
     for (auto _ : state) {
-        b.bare.ask(packet);
-        if (!loop->runUntil([&] { return b.bare.answered; }, 20)) return state.SkipWithError("no answer");
+        if (!b.bare.exchange(packet)) return state.SkipWithError("no answer");
         items = itemsOf(b.bare.answer);
         benchmark::DoNotOptimize(items.size());
     }

@@ -4,7 +4,7 @@
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
-#include "alarm/SASecondAlarmSetVC.h"
+#include "alarm/settings/SASecondAlarmSetVC.h"
 #include "common/cells/SAListCell.h"
 #include "common/hud/STProgressHUD.h"
 #include "network/devicelink/SASecondTransmission.h"

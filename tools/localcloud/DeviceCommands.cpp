@@ -7,6 +7,7 @@
 #include "PanTilt.h"
 #include "deviceservice/PtzStore.h"
 #include "deviceservice/SettingsCommands.h"
+#include "deviceservice/AlarmCommands.h"
 #include "deviceservice/RecordCommands.h"
 #include "deviceservice/DayNightCommands.h"
 #include "deviceservice/DeviceTimeCommands.h"
@@ -96,6 +97,17 @@ json firmwareOf(const Context& context) {
     return kept;
 }
 
+// What the device tells of itself may be changed for the device as a whole (a test's scripted facts under the
+// setting `key`, "hwinfo" for its information); a null member is one the device does not tell.
+void overScriptedFacts(const Context& context, json& info, const char* key = "hwinfo") {
+    const json facts = context.tables.setting(context.device.serial, -1, key, json::object());
+    if (facts.is_object())
+        for (const auto& [member, item] : facts.items()) {
+            if (item.is_null()) info.erase(member);
+            else info[member] = item;
+        }
+}
+
 json hardwareInfo(const Context& context) {
     const bool camera = context.device.deviceType == "IPC";
     const std::string firmware = firmwareOf(context)["firmware"].get<std::string>();
@@ -112,21 +124,18 @@ json hardwareInfo(const Context& context) {
                  {"bWifiSupport", false},
                  {"bSnapTimingSupport", camera},
                  {"bDualLightSupport", camera},
-                 {"bAlarmLightSupport", false}};
+                 {"bAlarmLightSupport", false},
+                 // The alarm page's abilities: its sound on the device, its volume, the head's tracking.
+                 {"bAlarmSoundSupport", true},
+                 {"baoadjustSupport", true},
+                 {"bPtzAutoTraceSupport", true}};
     // The demo recorder plays its card from any point of time and takes timed snapshots; other devices tell
     // "bSupportTimePointPlay" only when set (settings.json or a test), so their playback is file by file.
     if (context.device.serial == "NBV200000002") {
         info["bSupportTimePointPlay"] = true;
         info["bSnapTimingSupport"] = true;
     }
-    // What the device tells of itself may be changed for the device as a whole (a test's scripted facts); a
-    // null member is one the device does not tell.
-    const json facts = context.tables.setting(context.device.serial, -1, "hwinfo", json::object());
-    if (facts.is_object())
-        for (const auto& [member, item] : facts.items()) {
-            if (item.is_null()) info.erase(member);
-            else info[member] = item;
-        }
+    overScriptedFacts(context, info);
     return info;
 }
 
@@ -303,8 +312,9 @@ const Table& commands() {
     static const Table table = [] {
         Table t;
         const auto constant = [](json value) { return [value](const Context&) { return value; }; };
-        setting(t, "ptz_trace_get_param", "ptz_trace_set_param", "cmd:ptz_trace", constant({{"enable", false}}));
-        setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"volume", 60}}));
+        // A cloud device's; a second-generation device's are AlarmCommands' (kept whole as given).
+        setting(t, "ptz_trace_get_param", "ptz_trace_set_param", "cmd:ptz_trace", constant({{"autoEnable", false}, {"sens", 50}}));
+        setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"aoGain", 60}}));
         setting(t, "alarm_sound_get", "alarm_sound_set", "cmd:alarm_sound", constant({{"enable", false}, {"type", 0}}));
         setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
         // Shared with the device service's own paths: the status light and the storage facts.
@@ -337,12 +347,36 @@ const Table& commands() {
             json channels = json::array();
             for (int channel = 0; channel < context.device.channels; ++channel)
                 channels.push_back({{"channelid", channel}, {"features", json::array({"talk", "ptz", "storage"})}});
-            // "all": the asked channel's talk mode and pan-tilt support, as the device's own information tells them.
+            // "all": the asked channel's talk mode and pan-tilt support, as the device's own information tells them,
+            // and the alarm abilities of the camera on that channel (a recorder's channels' too), scripted with the
+            // device's information.
             const json info = hardwareInfo(context);
-            json all = json::array({{{"channelid", context.channel},
-                                     {"RemoteChatAudioMode", info.value("RemoteChatAudioMode", json("TWO_WAY"))},
-                                     {"bPtzSupport", info.value("bPtzSupport", json(false))}}});
-            return json{{"channels", channels}, {"all", all}};
+            json abilities = {{"bAlarmSoundSupport", true}, {"baoadjustSupport", true}, {"bPtzAutoTraceSupport", true},
+                              {"bDualLightSupport", true}, {"bAlarmLightSupport", false}};
+            overScriptedFacts(context, abilities);
+            json first = {{"channelid", context.channel},
+                          {"RemoteChatAudioMode", info.value("RemoteChatAudioMode", json("TWO_WAY"))},
+                          {"bPtzSupport", info.value("bPtzSupport", json(false))}};
+            for (const char* name : {"bAlarmSoundSupport", "baoadjustSupport", "bPtzAutoTraceSupport", "bDualLightSupport",
+                                     "bAlarmLightSupport"})
+                if (abilities.contains(name)) first[name] = abilities[name];
+            return json{{"channels", channels}, {"all", json::array({first})}};
+        };
+        // The detections the device can (a test scripts them: "ivpSupport"), and its audio output's abilities,
+        // which its information tells.
+        t.reads.insert({"ivp_support_get", "aduio_get_ability"});
+        t.commands["ivp_support_get"] = [](Context& context) {
+            json support = {{"bHideSupport", true}, {"bRLSupport", true}, {"bTemperatureSupport", false},
+                            {"bFaceCapSupport", context.device.deviceType == "IPC"}};
+            overScriptedFacts(context, support, "ivpSupport");
+            return support;
+        };
+        t.commands["aduio_get_ability"] = [](Context& context) {
+            json ability = {{"baoadjustSupport", true}};
+            overScriptedFacts(context, ability);
+            json answer = json::object();
+            if (ability.contains("baoadjustSupport")) answer["baoadjustSupport"] = ability["baoadjustSupport"];
+            return answer;
         };
         const auto joinWifi = [](Context& context) {
             const json given = contextObjectParam(context);
@@ -414,6 +448,7 @@ int DeviceCommands::channelOfCommand(const DeviceRow& device, const json& comman
 
 bool DeviceCommands::onlyReads(const std::string& method) {
     return commands().reads.count(method) != 0 || SnapshotCommands::handles(method) || RecordCommands::onlyReads(method) ||
+           AlarmCommands::onlyReads(method) ||
            DeviceTimeCommands::onlyReads(method) ||
            TimingSnapCommands::onlyReads(method) || DayNightCommands::onlyReads(method);
 }
@@ -453,27 +488,37 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
         return refusal(command, kCommandInvalidParams, "Invalid request");
     const std::string method = command["method"].get<std::string>();
     const auto& table = commands().commands;
-    auto found = table.find(method);
-    const bool panTilt = takenByHead(method);
-    const bool settingsPage = SettingsCommands::handles(method);
+    const bool alarm = AlarmCommands::handles(device, method);
+    auto found = alarm ? table.end() : table.find(method);
+    const bool panTilt = !alarm && takenByHead(method);
+    const bool settingsPage = !alarm && SettingsCommands::handles(method);
     const bool records = RecordCommands::handles(method);
     const bool deviceTime = DeviceTimeCommands::handles(method);
     const bool snapshots = SnapshotCommands::handles(method);
     const bool snapTasks = TimingSnapCommands::handles(method);
     const bool dayNight = DayNightCommands::handles(method);
-    if (found == table.end() && !panTilt && !settingsPage && !snapshots && !records && !deviceTime && !snapTasks && !dayNight)
+    if (found == table.end() && !alarm && !panTilt && !settingsPage && !snapshots && !records && !deviceTime && !snapTasks &&
+        !dayNight)
         return refusal(command, kCommandUnknownMethod, "Method not found");
     if (channel < 0 || channel >= device.channels) return refusal(command, kCommandInvalidParams, "Invalid params");
     const json param = command.value("param", json());
     Context context{device, channel, param, _tables, _store};
     // A test may script how the device takes one command: refused with an error code, answered with a "data" text
-    // of its own (one that need not read as JSON), or carried out without an answer (a device that moves to a new
-    // address before it replies).
+    // of its own (one that need not read as JSON), with "data" that does not read ("unreadable": true), with an
+    // empty result ("emptyResult": true), or carried out without an answer (a device that moves to a new address
+    // before it replies). Refused, unread and empty answers leave the device as it was.
     const json scripted = _tables.setting(device.serial, -1, "script:" + method, json());
     if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
         return refusal(command, scripted.value("errorcode", 0LL), "scripted refusal");
     if (scripted.is_object() && scripted.contains("data") && scripted["data"].is_string())
         return {{"method", method}, {kScriptedData, scripted["data"]}};
+    const auto scriptedFlag = [&](const char* name) {
+        return scripted.is_object() && scripted.contains(name) && scripted[name] == json(true);
+    };
+    if (scriptedFlag("unreadable"))
+        return {{"method", method}, {kScriptedData, "{\"method\": \"" + method + "\", \"result\": {"}};
+    if (scriptedFlag("emptyResult"))
+        return {{"method", method}, {"result", json::object()}, {"error", {{"errorcode", kCommandOK}, {"message", "Success"}}}};
     if (snapshots) return SnapshotCommands(_store, _tables).answer(device, channel, command);
     const bool silent = scripted.is_object() && scripted.value("silent", false);
     try {
@@ -486,7 +531,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
                 if (fault.contains("data")) return {{"method", method}, {kScriptedData, fault["data"]}};
             }
         }
-        json result = settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
+        json result = alarm ? AlarmCommands(_tables).answer(device, channel, method, param)
+                      : settingsPage ? SettingsCommands(_tables).answer(device, channel, method, param)
                       : records      ? RecordCommands(_tables).answer(device, method, param)
                       : deviceTime   ? DeviceTimeCommands(_tables).answer(device, method, param)
                       : snapTasks    ? TimingSnapCommands(_tables).answer(device, channel, method, param)
@@ -508,6 +554,8 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     } catch (const InvalidDeviceCommand& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
     } catch (const SettingsCommands::Invalid& invalid) {
+        return refusal(command, kCommandInvalidParams, invalid.message);
+    } catch (const AlarmCommands::Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);
     } catch (const PtzStore::Invalid& invalid) {
         return refusal(command, kCommandInvalidParams, invalid.message);

@@ -10,6 +10,11 @@
 // take, 1004 for a wrong user or password, 3007 for what a share's receiver may not send and 3208 for a device
 // the service cannot reach. Later device pages
 // add their commands to the table in DeviceCommands.cpp.
+//
+// A test scripts one command's answer under the device setting "script:<method>" (-1): {"errorcode": N} refuses
+// it, {"data": TEXT} answers that text, {"unreadable": true} data that does not read as JSON, {"emptyResult":
+// true} success with an empty result (none of these carries the command out), {"silent": true} carries it out
+// without an answer.
 
 #include <string>
 

@@ -41,7 +41,7 @@ void SADeviceSetSensitivityVC::setupView() {
     _titleLab->setText(_titles);
     _panel->addSubview(_titleLab);
 
-    _slider = NSAlloc<UISlider>();
+    _slider = NSAlloc<SASenSlider>();
     _slider->initWithFrame(CGRectZero);
     _slider->setMinimumValue(float(_minValue));
     _slider->setMaximumValue(float(_maxValue));

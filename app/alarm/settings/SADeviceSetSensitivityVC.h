@@ -9,8 +9,8 @@
 
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
-#include "UIKit/UISlider.h"
 #include "UIKit/UIViewController.h"
+#include "common/controls/SASenSlider.h"
 
 class SADeviceSetSensitivityVC : public UIViewController {
 public:
@@ -29,7 +29,7 @@ public:
     void setBlock(Block block) { _block = std::move(block); }
 
     const UILabel::Ptr& titleLab() const { return _titleLab; }
-    const UISlider::Ptr& slider() const { return _slider; }
+    const SASenSlider::Ptr& slider() const { return _slider; }
     const UILabel::Ptr& numLab() const { return _numLab; }
     const UIButton::Ptr& cancelBtn() const { return _cancelBtn; }
     const UIButton::Ptr& sureBtn() const { return _sureBtn; }
@@ -50,7 +50,7 @@ private:
     Block _block;
     UIView::Ptr _panel;
     UILabel::Ptr _titleLab, _numLab;
-    UISlider::Ptr _slider;
+    SASenSlider::Ptr _slider;
     UIButton::Ptr _cancelBtn, _sureBtn;
     CGFloat _numLabLeading = 0;
 };

@@ -283,9 +283,11 @@ TEST_F(FirstGenerationAdvancedTest, FlipsSendEachTimeTheOtherWay) {
         sdk->clearDataSendRecord();
         open(kWindow, item.told != nullptr);
         for (int i = 0; i < 3; ++i) {
-            // The toast shows at once; the device's echo, on the main queue after, hides it.
+            // The toast shows at once; the device's echo, on the main queue after, hides it. The next flip waits
+            // for it: a late echo would set the page's flag after that flip.
             page->didSelectRowAtIndexPath(*page->setTableView(), NSIndexPath::indexPathForRow(1, 0));
             EXPECT_EQ(hudText(), localized("device_trans_success"));
+            ASSERT_TRUE(waitFor([] { return !SVProgressHUD::isVisible(); }, kDeviceWait)) << "no echo";
             settle(0.5);
         }
         std::vector<std::string> sent;

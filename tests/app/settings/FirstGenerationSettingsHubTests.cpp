@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <set>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Foundation/NSNotificationCenter.h"
 #include "MBProgressHUD/MBProgressHUD.h"
@@ -20,6 +18,7 @@
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UIApplication.h"
 #include "alarm/QZCAlarmSettingViewController.h"
+#include "app/settings/FirstGenerationWindowTestSupport.h"
 #include "app/settings/SettingsPagesTestSupport.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"
@@ -40,32 +39,8 @@ namespace {
 
 using namespace SettingsTest;
 
-constexpr double kDeviceWait = 20;  // real seconds a device may take on a loaded machine
-constexpr int kWindow = 3;          // the live page's selected window
-
-// Tells the main run loop of each window event, so that waits wake.
-class WindowEvents : public ConnectDelegate {
-public:
-    void VideoEventCallBackChannel(int channel, int state, const NSDictionary&) override {
-        {
-            std::lock_guard lock(_mutex);
-            _states.insert({channel, state});
-        }
-        dispatch_async(dispatch_get_main_queue(), [] {});
-    }
-    bool has(int channel, int state) const {
-        std::lock_guard lock(_mutex);
-        return _states.count({channel, state}) > 0;
-    }
-    void forget(int channel) {
-        std::lock_guard lock(_mutex);
-        std::erase_if(_states, [channel](const auto& item) { return item.first == channel; });
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::set<std::pair<int, int>> _states;
-};
+using FirstGenerationTest::kDeviceWait;
+constexpr int kWindow = 3;  // the live page's selected window
 
 // Hands each answer to the page, as the SDK would, and counts it.
 class Forwarder : public NimbravaSendDataDelegate {
@@ -79,50 +54,9 @@ public:
     std::atomic<int> count{0};
 };
 
-class FirstGenerationHubTest : public SettingsPageTest {
+class FirstGenerationHubTest : public FirstGenerationTest::FirstGenerationWindowTest {
 protected:
-    void SetUp() override {
-        SettingsPageTest::SetUp();
-        static int count = 0;
-        firstCamera = "FGHUB" + std::to_string(++count) + "P" + std::to_string(getpid() % 100000);
-        cloud().addDevice({firstCamera, "fgpass1", "Front door", "IPC", "REDERIRE1", "admin", 1, true, account, ""});
-        sdk->setConnectDelegate(events);
-        sdk->clearDataSendRecord();
-        STProgressHUD::dismiss();
-        cameraModel = NSNew<SAChannelModel>();
-        cameraModel->deviceSn = firstCamera;
-        cameraModel->deviceName = "Front door";
-        cameraModel->channelId = "0";
-        cameraModel->accessProtocol = "REDERIRE1";
-        cameraModel->deviceType = "IPC";
-        cameraModel->onlineState = "ONLINE";
-        cameraModel->devicePwd = "fgpass1";
-    }
-    void TearDown() override {
-        for (int ch = 1; ch <= 16; ++ch) sdk->disconnect(ch);
-        sdk->setNimbravaSendDataDelegate({});
-        sdk->setConnectDelegate({});
-        STProgressHUD::dismiss();
-        loop->advance(3);
-        SettingsPageTest::TearDown();
-    }
-
-    // Window ch playing the camera's channel, accepted by the device (its faults as set before).
-    ::testing::AssertionResult link(int ch) {
-        auto view = std::make_shared<UIView>();
-        view->initWithFrame(CGRectMake(0, 0, 160, 90));
-        views.push_back(view);
-        events->forget(ch);
-        const std::string info = nlohmann::json{{"ip", "127.0.0.1"},       {"port", std::to_string(cloud().devicePort())},
-                                                {"user", "admin"},         {"password", "fgpass1"},
-                                                {"protocol", "REDERIRE1"}, {"sn", firstCamera}}
-                                     .dump();
-        if (sdk->deviceConnect(info, ch, view, 0, 1, 0) != 0) return ::testing::AssertionFailure() << "not started";
-        if (!waitFor([&] { return events->has(ch, 14) || events->has(ch, 11); }, kDeviceWait))
-            return ::testing::AssertionFailure() << "no answer to the handshake";
-        if (!events->has(ch, 14)) return ::testing::AssertionFailure() << "refused";
-        return ::testing::AssertionSuccess();
-    }
+    // The device's faults, set before a window links to it, stay for that window's connection.
     void faults(const std::string& dataReply) {
         NimbravaTest::DeviceFaults set;
         set.dataReply = dataReply;
@@ -167,13 +101,6 @@ protected:
         channel->isBelongtoNVR = true;
         return channel;
     }
-    // The packets handed to the SDK for the window, as the device reads them.
-    std::vector<QZSPlayerSDK::DataSend> packets(int ch) const {
-        std::vector<QZSPlayerSDK::DataSend> found;
-        for (const auto& each : sdk->dataSendRecord())
-            if (each.channel == ch) found.push_back(each);
-        return found;
-    }
     // The text of the newest toast on the key window, else empty.
     static std::string keyWindowToast() {
         auto hud = MBProgressHUD::HUDForView(UIApplication::sharedApplication()->keyWindow());
@@ -186,10 +113,10 @@ protected:
     }
     // Sends what another page would send on the window, and waits until the device's answer came to the page.
     void sendAsAnotherPage(int ch, const std::function<void()>& send, const std::function<bool()>& arrived) {
-        const size_t before = packets(ch).size();
+        const size_t before = sends(ch).size();
         send();
-        ASSERT_EQ(packets(ch).size(), before + 1);
-        ASSERT_TRUE(packets(ch).back().sent);
+        ASSERT_EQ(sends(ch).size(), before + 1);
+        ASSERT_TRUE(sends(ch).back().sent);
         ASSERT_TRUE(waitFor(arrived, kDeviceWait));
     }
     std::vector<std::string> titles(const SANimbravaOneSetController::Ptr& page) const {
@@ -206,11 +133,6 @@ protected:
         return top;
     }
 
-    QZSPlayerSDK::Ptr sdk = QZSPlayerSDK::shareInstanceSDK();
-    std::shared_ptr<WindowEvents> events = std::make_shared<WindowEvents>();
-    std::vector<UIView::Ptr> views;
-    std::string firstCamera;
-    SAChannelModel::Ptr cameraModel;
     std::vector<std::string> requested, renamed;
     bool spinnerAtOpen = false, pendingAtOpen = false;
 };
@@ -226,7 +148,7 @@ TEST_F(FirstGenerationHubTest, FromLiveViewWithoutInformationTheHubAsksTheWindow
     settle();
 
     // One 8-byte basic-information packet on the window: type 0x4005, sub-type 1.
-    const auto sent = packets(kWindow);
+    const auto sent = sends(kWindow);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].sent);
     EXPECT_EQ(sent[0].dataType, SAOneSendData::kSetting);
@@ -268,7 +190,7 @@ TEST_F(FirstGenerationHubTest, FromLiveViewWithInformationNothingIsAskedAndTheAl
     EXPECT_FALSE(pendingAtOpen);
     EXPECT_FALSE(SVProgressHUD::isVisible());
     EXPECT_FALSE(page->isRequestPending());
-    EXPECT_TRUE(packets(kWindow).empty());
+    EXPECT_TRUE(sends(kWindow).empty());
     auto alarm = std::dynamic_pointer_cast<QZCAlarmSettingViewController>(tapRow(page, 1));
     ASSERT_TRUE(alarm);
     EXPECT_EQ(alarm->deviceInfoDict, info);
@@ -291,8 +213,8 @@ TEST_F(FirstGenerationHubTest, WithoutAConnectedWindowThePageSaysSoAndStaysUsabl
         EXPECT_FALSE(spinnerShows());
         EXPECT_EQ(navigation->topViewController(), page);
         if (windowNumber) {
-            ASSERT_EQ(packets(windowNumber).size(), 1u);
-            EXPECT_FALSE(packets(windowNumber)[0].sent);
+            ASSERT_EQ(sends(windowNumber).size(), 1u);
+            EXPECT_FALSE(sends(windowNumber)[0].sent);
         }
         auto alarm = std::dynamic_pointer_cast<QZCAlarmSettingViewController>(tapRow(page, 1));
         ASSERT_TRUE(alarm);
@@ -345,7 +267,7 @@ TEST_F(FirstGenerationHubTest, OnlyTheBasicInformationActsOtherKindsOnlyHideTheS
     auto page = openHub(cameraModel, kWindow);
     // The spinner once the packet is out.
     ASSERT_TRUE(waitFor([&] { return spinnerShows(); }, kDeviceWait));
-    ASSERT_TRUE(packets(kWindow).back().sent);
+    ASSERT_TRUE(sends(kWindow).back().sent);
 
     // Kind 2: the SD card's answer on the other window.
     sendAsAnotherPage(4, [] { SAOneSendData::getSdInfoWithchannel(4); }, [] { return !SVProgressHUD::isVisible(); });
@@ -409,7 +331,7 @@ TEST_F(FirstGenerationHubTest, ASilentDeviceLeavesTheSpinnerUntilItsSafetyDismis
     ASSERT_TRUE(link(kWindow));
     auto page = openHub(cameraModel, kWindow);
     ASSERT_TRUE(waitFor([&] { return spinnerShows(); }, kDeviceWait));
-    ASSERT_TRUE(packets(kWindow).back().sent);
+    ASSERT_TRUE(sends(kWindow).back().sent);
     loop->advance(STProgressHUD::afterDismissDelay - 1);
     EXPECT_TRUE(spinnerShows());
     loop->advance(1.5);

@@ -100,14 +100,20 @@ protected:
     }
     // A setting the whole device keeps, "" when none.
     std::string deviceKeeps(const std::string& key) const { return cloud().deviceSetting(firstCamera, -1, key).stringValue(); }
+    // What was handed to the SDK for the window, oldest first, with whether it went out.
+    std::vector<QZSPlayerSDK::DataSend> sends(int ch) const {
+        std::vector<QZSPlayerSDK::DataSend> found;
+        for (const auto& each : sdk->dataSendRecord())
+            if (each.channel == ch) found.push_back(each);
+        return found;
+    }
     // The bytes of the setting packets handed to the SDK for the window, oldest first.
     std::vector<Bytes> packets(int ch) const {
         std::vector<Bytes> found;
-        for (const auto& each : sdk->dataSendRecord())
-            if (each.channel == ch) {
-                EXPECT_EQ(each.dataType, SAOneSendData::kSetting);
-                found.push_back(each.bytes);
-            }
+        for (const auto& each : sends(ch)) {
+            EXPECT_EQ(each.dataType, SAOneSendData::kSetting);
+            found.push_back(each.bytes);
+        }
         return found;
     }
 

@@ -8,7 +8,7 @@
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UILabel.h"
-#include "alarm/SASecondAlarmSetVC.h"
+#include "alarm/settings/SASecondAlarmSetVC.h"
 #include "common/cells/SAListCell.h"
 #include "messages/model/SAMessageTools.h"
 #include "network/SANotificationNames.h"

@@ -1,5 +1,6 @@
 // The relay's scripted answers as any client meets them: a device answer that is a text of the test's own,
-// for any second-generation command, beside the scripted refusal and silence.
+// for any second-generation command, beside the scripted refusal and silence, an empty result and data that
+// does not read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,38 @@ TEST_F(LocalCloudRelayScriptTest, ARefusalAndSilenceStillComeFirst) {
     const CloudReply silent = ask("dev_update_check", {{"method", "http"}, {"url", "wt"}, {"port", 1001}, {"type", "sctrl"}});
     EXPECT_EQ(silent.code(), 1003) << silent.body;
     EXPECT_FALSE(silent.json.contains("data"));
+}
+
+TEST_F(LocalCloudRelayScriptTest, AnEmptyResultAndUnreadableDataLeaveTheDeviceAsItWas) {
+    const json louder = {{"channelid", 0}, {"audioAttr", {{"aoGain", 85}}}};
+    const auto text = [&](const CloudReply& reply) {
+        EXPECT_EQ(reply.code(), 1000) << reply.body;
+        return reply.data().is_string() ? reply.data().get<std::string>() : std::string();
+    };
+    const auto gain = [&] {
+        const json answer = json::parse(text(ask("ao_get_param", {{"channelid", 0}})), nullptr, false);
+        return answer.is_object() ? answer["result"].value("aoGain", -1LL) : -1LL;
+    };
+    ASSERT_EQ(gain(), 60);
+
+    cloud->setDeviceSetting(kScriptCamera, -1, "script:ao_set_param", PlistValue::dictionary({{"emptyResult", true}}));
+    const json empty = json::parse(text(ask("ao_set_param", louder)), nullptr, false);
+    ASSERT_TRUE(empty.is_object());
+    EXPECT_EQ(empty["method"], "ao_set_param");
+    EXPECT_EQ(empty["result"], json::object());
+    EXPECT_EQ(empty["error"]["errorcode"], 0);
+    EXPECT_EQ(gain(), 60);
+
+    cloud->setDeviceSetting(kScriptCamera, -1, "script:ao_set_param", PlistValue::dictionary({{"unreadable", true}}));
+    const std::string unread = text(ask("ao_set_param", louder));
+    EXPECT_FALSE(unread.empty());
+    EXPECT_TRUE(json::parse(unread, nullptr, false).is_discarded()) << unread;
+    EXPECT_EQ(gain(), 60);
+
+    // Scripted off again: the command is taken.
+    cloud->setDeviceSetting(kScriptCamera, -1, "script:ao_set_param", PlistValue());
+    EXPECT_EQ(json::parse(text(ask("ao_set_param", louder)))["error"]["errorcode"], 0);
+    EXPECT_EQ(gain(), 85);
 }
 
 }  // namespace
