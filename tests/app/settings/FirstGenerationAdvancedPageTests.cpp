@@ -463,6 +463,11 @@ TEST_F(FirstGenerationAdvancedTest, WithoutTheDevicesAcceptanceTheTimeOutSaysItF
         open();
         changePassword("N3w-Pass9");
         ASSERT_EQ(packetsOf(0x86, 6).size(), 1u);
+        // A refusal hides the spinner when it comes; it must be in before the clock runs, or it would hide the
+        // time-out's text instead.
+        if (std::string(how) != "silent") {
+            ASSERT_TRUE(settled()) << "the device's refusal never came";
+        }
         loop->advance(13.5);
         EXPECT_NE(hudText(), localized("tvm_modify_fail"));
         loop->advance(1.5);

@@ -494,8 +494,8 @@ TEST_F(FirstGenerationSdCardTest, DestroyingThePageKeepsAReceiverAnotherPageSetS
     settle();
     std::weak_ptr<Page> gone = page;
     page.reset();
-    settle();
-    ASSERT_TRUE(gone.expired());
+    // An answer still on its way to the main queue holds the page until it is handled.
+    ASSERT_TRUE(waitFor([&] { return gone.expired(); }, kDeviceWait));
     EXPECT_EQ(SAOneSendData::sendRemoteGetBasicInfo(kWindow), 0);
     ASSERT_TRUE(waitFor([&] { return other->count > 0; }, kDeviceWait)) << "the other page lost its answers";
 
@@ -506,8 +506,7 @@ TEST_F(FirstGenerationSdCardTest, DestroyingThePageKeepsAReceiverAnotherPageSetS
     settle();
     gone = page;
     page.reset();
-    settle();
-    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(waitFor([&] { return gone.expired(); }, kDeviceWait));
     const int before = other->count;
     sdk->clearDataSendRecord();
     SAOneSendData::getSdInfoWithchannel(kWindow);
