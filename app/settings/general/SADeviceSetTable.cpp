@@ -58,6 +58,19 @@ UITableView::Ptr pageTable(CGFloat bottomInset) {
     return table;
 }
 
+UIBarButtonItem::Ptr saveBarItem(std::function<void()> action, const std::string& selector) {
+    auto save = UIButton::buttonWithType(UIButtonTypeCustom);
+    save->setFrame(CGRectMake(0, 0, 40, 25));
+    save->setTitle(NSLocalizedString("save", ""), UIControlStateNormal);
+    save->setTitleColor(UIColor::colorWithRed(51 / 255.0, 51 / 255.0, 51 / 255.0, 1), UIControlStateNormal);
+    save->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    save->addTarget(nullptr, [action = std::move(action)](const std::shared_ptr<UIControl>&, UIEvent*) { action(); },
+                    UIControlEventTouchUpInside, selector);
+    auto item = NSNew<UIBarButtonItem>();
+    item->initWithCustomView(save);
+    return item;
+}
+
 UIButton::Ptr addFooterButton(UITableView& table, const std::string& title, std::function<void()> action,
                               const std::string& selector) {
     const CGFloat width = UIScreen::mainScreen()->bounds().size.width;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Foundation/NSIndexPath.h"
+#include "UIKit/UIBarButtonItem.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UITableView.h"
 #include "UIKit/UIView.h"
@@ -34,6 +35,9 @@ UITableView::Ptr pageTable(CGFloat bottomInset);
 // titled in "#46B2FF" (the scaled 17-point system font); the action runs on every tap (hold the page weakly).
 UIButton::Ptr addFooterButton(UITableView& table, const std::string& title, std::function<void()> action,
                               const std::string& selector);
+// The navigation bar's "save" text button (40 x 25, 15-point system font in rgb 51, 51, 51); the action runs on every
+// tap (hold the page weakly).
+UIBarButtonItem::Ptr saveBarItem(std::function<void()> action, const std::string& selector);
 // The first row of a section, null when none.
 SADeviceSetModel::Ptr firstRow(const Sections& sections, NSInteger section);
 // The row at a position, null outside the sections.

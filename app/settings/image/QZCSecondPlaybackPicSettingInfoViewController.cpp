@@ -12,6 +12,7 @@
 #include "UIKit/UINavigationItem.h"
 #include "common/hud/STProgressHUD.h"
 #include "settings/image/QZCSecondPlaybackPicSettingViewController.h"
+#include "settings/general/SADeviceSetTable.h"
 
 namespace {
 
@@ -87,18 +88,11 @@ void QZCSecondPlaybackPicSettingInfoViewController::viewDidLoad() {
     _tableView->setDelegate(self);
     view()->addSubview(_tableView);
 
-    auto save = UIButton::buttonWithType(UIButtonTypeCustom);
-    save->setFrame(CGRectMake(0, 0, 40, 25));
-    save->setTitle(NSLocalizedString("save", ""), UIControlStateNormal);
-    save->setTitleColor(editorRgb(51, 51, 51), UIControlStateNormal);
-    save->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-    auto weak = NSWeak<QZCSecondPlaybackPicSettingInfoViewController>(this);
-    save->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto page = weak.lock()) page->saveButtonClick();
-    }, UIControlEventTouchUpInside, "saveButtonClick:");
-    auto item = NSNew<UIBarButtonItem>();
-    item->initWithCustomView(save);
-    navigationItem()->setRightBarButtonItem(item);
+    navigationItem()->setRightBarButtonItem(SADeviceSetTable::saveBarItem(
+        [weak = NSWeak<QZCSecondPlaybackPicSettingInfoViewController>(this)] {
+            if (auto page = weak.lock()) page->saveButtonClick();
+        },
+        "saveButtonClick:"));
 }
 
 void QZCSecondPlaybackPicSettingInfoViewController::viewWillDisappear(bool animated) {

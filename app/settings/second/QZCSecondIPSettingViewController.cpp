@@ -15,6 +15,7 @@
 #include "UIKit/UIScreen.h"
 #include "common/hud/STProgressHUD.h"
 #include "settings/second/SASecondReply.h"
+#include "settings/general/SADeviceSetTable.h"
 
 namespace {
 
@@ -115,18 +116,11 @@ void QZCSecondIPSettingViewController::viewDidLoad() {
     _tableView->setDelegate(self);
     view()->addSubview(_tableView);
 
-    auto save = UIButton::buttonWithType(UIButtonTypeCustom);
-    save->setFrame(CGRectMake(0, 0, 40, 25));
-    save->setTitle(NSLocalizedString("save", ""), UIControlStateNormal);
-    save->setTitleColor(ipSettingRgb(51, 51, 51), UIControlStateNormal);
-    save->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-    auto weak = NSWeak<QZCSecondIPSettingViewController>(this);
-    save->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
-        if (auto page = weak.lock()) page->saveButton();
-    }, UIControlEventTouchUpInside, "saveButton:");
-    auto item = NSNew<UIBarButtonItem>();
-    item->initWithCustomView(save);
-    navigationItem()->setRightBarButtonItem(item);
+    navigationItem()->setRightBarButtonItem(SADeviceSetTable::saveBarItem(
+        [weak = NSWeak<QZCSecondIPSettingViewController>(this)] {
+            if (auto page = weak.lock()) page->saveButton();
+        },
+        "saveButton:"));
     getData();
 }
 
