@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,22 @@
 #include "support/LocalCloud.h"
 
 namespace BenchSupport {
+
+// The items of an answer's "msg" as the pages' reader splits them.
+inline std::map<std::string, std::string> answerItems(const nlohmann::json& reply) {
+    std::map<std::string, std::string> split;
+    if (!reply.is_object() || !reply.contains("msg") || !reply["msg"].is_string()) return split;
+    const std::string text = reply["msg"].get<std::string>();
+    size_t at = 0;
+    while (true) {
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos) break;
+        const size_t equals = text.find('=', at);
+        if (equals != std::string::npos && equals < end) split[text.substr(at, equals - at)] = text.substr(equals + 1, end - equals - 1);
+        at = end + 1;
+    }
+    return split;
+}
 
 class BareDataClient {
 public:
@@ -53,12 +70,13 @@ public:
         _thread = std::thread([this, parser = std::move(parser)]() mutable { run(parser); });
         return true;
     }
-    // Sends the packet (data type 81); `answered` and `answer` follow on the main run loop.
+    // Sends the packet (data type 81); `answered` and `answer` follow on the main run loop. Packets asked
+    // before the thread woke go out together, in order.
     void ask(const std::vector<uint8_t>& packet) {
         answered = false;
         {
             std::lock_guard lock(_mutex);
-            _packet = packet;
+            _packets.push_back(packet);
         }
         wake();
     }
@@ -69,6 +87,7 @@ public:
     }
     nlohmann::json answer;  // main thread
     bool answered = false;  // main thread
+    size_t answers = 0;     // main thread: every answer handed over so far
 
 private:
     void wake() {
@@ -97,28 +116,33 @@ private:
                 dispatch_async(dispatch_get_main_queue(), [this, reply = std::move(reply)]() mutable {
                     answer = std::move(reply);
                     answered = true;
+                    ++answers;
                 });
             }
         }
     }
     void send() {
-        DeviceStream::StreamFrame frame;
-        frame.kind = DeviceStream::StreamFrameKind::Data;
-        frame.channel = 1;
-        frame.stream = DeviceStream::StreamKind::Sub;
-        frame.dataType = 81;
+        std::vector<std::vector<uint8_t>> packets;
         {
             std::lock_guard lock(_mutex);
-            frame.payload = _packet;
+            packets.swap(_packets);
         }
-        const auto bytes = DeviceStream::encodeStreamFrame(frame);
-        ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        for (auto& packet : packets) {
+            DeviceStream::StreamFrame frame;
+            frame.kind = DeviceStream::StreamFrameKind::Data;
+            frame.channel = 1;
+            frame.stream = DeviceStream::StreamKind::Sub;
+            frame.dataType = 81;
+            frame.payload = std::move(packet);
+            const auto bytes = DeviceStream::encodeStreamFrame(frame);
+            ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        }
     }
 
     int _socket = -1, _wake = -1;
     std::atomic<bool> _stop{false};
     std::mutex _mutex;
-    std::vector<uint8_t> _packet;
+    std::vector<std::vector<uint8_t>> _packets;
     std::thread _thread;
 };
 

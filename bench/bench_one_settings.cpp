@@ -33,29 +33,11 @@ namespace {
 NIMBRAVA_BENCH_GOAL(BasicInfo, 1.5);
 NIMBRAVA_BENCH_GOAL(SdRead, 1.5);
 
-using json = nlohmann::json;
-
 const std::string kSerial = "BENCHONE0001", kPassword = "benchpass1";
 const std::vector<uint8_t> kBasicInfoPacket{0x05, 0x40, 0, 0, 1, 0, 0, 0};
 // 0x66, sub-command 1, then the three arguments.
 const std::vector<uint8_t> kSdReadPacket{0x66, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kWindow = BenchSupport::FirstGenerationBenchCamera::kWindow;
-
-// The items of an answer's "msg" as the page's reader splits them.
-std::map<std::string, std::string> itemsOf(const json& reply) {
-    std::map<std::string, std::string> split;
-    if (!reply.is_object() || !reply.contains("msg") || !reply["msg"].is_string()) return split;
-    const std::string text = reply["msg"].get<std::string>();
-    size_t at = 0;
-    while (true) {
-        const size_t end = text.find(';', at);
-        if (end == std::string::npos) break;
-        const size_t equals = text.find('=', at);
-        if (equals != std::string::npos && equals < end) split[text.substr(at, equals - at)] = text.substr(equals + 1, end - equals - 1);
-        at = end + 1;
-    }
-    return split;
-}
 
 struct Bench : BenchSupport::FirstGenerationBenchCamera {
     Bench() : FirstGenerationBenchCamera(kSerial, kPassword) {
@@ -78,7 +60,7 @@ void runBare(benchmark::State& state, const std::vector<uint8_t>& packet, const 
     std::map<std::string, std::string> items;
     for (auto _ : state) {
         if (!b.bare.exchange(packet)) return state.SkipWithError("no answer");
-        items = itemsOf(b.bare.answer);
+        items = BenchSupport::answerItems(b.bare.answer);
         benchmark::DoNotOptimize(items.size());
     }
     if (items.count(item) == 0) state.SkipWithError("the answer lacks its item");

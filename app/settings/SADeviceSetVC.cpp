@@ -14,6 +14,8 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UIScreen.h"
 #include "adddevice/SAReadyConfigVC.h"
+#include "alarm/settings/SADeviceAlarmOutputSetVC.h"
+#include "alarm/settings/SADeviceDeployVC.h"
 #include "common/alerts/QZCAlertHelper.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/hud/STProgressHUD.h"
@@ -89,6 +91,8 @@ const std::map<std::string, SADeviceSetVC::PageMaker>& SADeviceSetVC::pageMakers
         {"SADeviceAdvancedSetVC", SADeviceSetTable::pageMaker<SADeviceAdvancedSetVC>()},
         {"SADeviceRecordModelVC", SADeviceSetTable::pageMaker<SADeviceRecordModelVC>()},
         {"SADeviceStorageDetailVC", SADeviceSetTable::pageMaker<SADeviceStorageDetailVC>()},
+        {"SADeviceAlarmOutputSetVC", SADeviceSetTable::pageMaker<SADeviceAlarmOutputSetVC>()},
+        {"SADeviceDeployVC", SADeviceSetTable::pageMaker<SADeviceDeployVC>()},
     };
     return makers;
 }

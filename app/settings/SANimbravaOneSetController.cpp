@@ -7,7 +7,7 @@
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UINavigationController.h"
-#include "alarm/QZCAlarmSettingViewController.h"
+#include "alarm/settings/QZCAlarmSettingViewController.h"
 #include "common/alerts/QZCAlertHelper.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/cells/SAListCell.h"

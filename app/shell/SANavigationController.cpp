@@ -53,6 +53,8 @@ SANavigationBackButton::Ptr SANavigationBackButton::backBtnWithViewController(co
     button->setImage(picture, UIControlStateHighlighted);
     button->setContentMode(UIViewContentModeScaleAspectFit);
     button->setAdjustsImageWhenHighlighted(false);
+    // A picture only: scripted steps and accessibility find it by this name.
+    button->setAccessibilityIdentifier("navigationBack");
     button->addTarget(
         button, [](const std::shared_ptr<UIControl>& sender, UIEvent*) {
             if (auto self = std::dynamic_pointer_cast<SANavigationBackButton>(sender)) self->backAction();

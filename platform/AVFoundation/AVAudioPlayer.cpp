@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "AVFoundation/AVAacFile.h"
 #include "Foundation/NSClock.h"
 #include "Foundation/NSData.h"
 #include "Foundation/NSRunLoop.h"
@@ -99,7 +100,16 @@ bool AVAudioPlayer::initWithContentsOfURL(const std::shared_ptr<NSURL>& url, NSE
     }
     long code = 0;
     std::string reason;
-    auto facts = readWave(*data, &code, &reason);
+    std::optional<WaveFacts> facts;
+    if (AVAacFileInternal::looksLikeAdts(data->bytes(), data->length())) {
+        bool invalid = false;
+        if (auto aac = AVAacFileInternal::readAacFile(_path, &invalid, &reason))
+            facts = WaveFacts{aac->channels, aac->sampleRate, aac->duration};
+        else
+            code = invalid ? AVAudioFileErrorInvalidFile : AVAudioFileErrorUnsupportedFileType;
+    } else {
+        facts = readWave(*data, &code, &reason);
+    }
     if (!facts) {
         NSErrorSet(error, audioFileError(code, "The sound file “" + url->lastPathComponent() + "” cannot be played: " +
                                                    reason + "."));

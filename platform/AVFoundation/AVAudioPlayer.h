@@ -4,9 +4,10 @@
 // process-wide record (playbackRecord) that tests read and clear.
 //
 // Files: RIFF/WAVE with PCM samples (integer 8, 16, 24 or 32 bits, float 32 or 64 bits, plain or
-// extensible format). A missing or unreadable file, another format or a broken WAVE file fails
+// extensible format), and ADTS AAC (every frame whole and decodable; the duration counts the frames, the
+// encoder's priming included). A missing or unreadable file, another format or a broken WAVE or AAC file fails
 // initWithContentsOfURL with an error in NSOSStatusErrorDomain carrying the platform's audio-file
-// status (AVAudioFileErrorUnspecified, ...UnsupportedFileType, ...InvalidFile).
+// status (AVAudioFileErrorUnspecified, ...UnsupportedFileType, ...InvalidFile: a broken file of a known kind).
 //
 // Playback: play starts at the current time and runs the rest of the sound, then numberOfLoops more
 // times (a negative count: until stopped); at the end the player stops, its current time goes back to

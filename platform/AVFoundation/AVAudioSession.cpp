@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AVFoundation/AVCaptureDevice.h"
 #include "Foundation/NSNotificationCenter.h"
 
 AVAudioSession::Ptr AVAudioSession::sharedInstance() {
@@ -59,6 +60,16 @@ void AVAudioSession::setSystemOutputVolume(float volume) {
     NSNotificationCenter::defaultCenter()->postNotificationName(
         AVSystemControllerSystemVolumeDidChangeNotification, nullptr,
         NSDictionary{{AVSystemControllerAudioVolumeNotificationParameter, double(volume)}});
+}
+
+void AVAudioSession::requestRecordPermission(std::function<void(bool)> response) {
+    if (!response) return;
+    const AVAuthorizationStatus status = AVCaptureDevice::authorizationStatusForMediaType(AVMediaTypeAudio);
+    if (status == AVAuthorizationStatusNotDetermined) {
+        AVCaptureDevice::requestAccessForMediaType(AVMediaTypeAudio, std::move(response));
+        return;
+    }
+    response(status == AVAuthorizationStatusAuthorized);
 }
 
 uint64_t AVAudioSession::addObserverForKeyPath(const std::string& keyPath, Observer observer) {

@@ -56,6 +56,11 @@ public:
     void removeObserver(uint64_t token);
     size_t observerCount() const;
 
+    // Whether the person lets the application record (the audio capture authorisation): once decided the
+    // block runs at once on the caller's thread; undecided, the capture prompt asks and its answer arrives
+    // as AVCaptureDevice gives it.
+    void requestRecordPermission(std::function<void(bool granted)> response);
+
     // Tests: back to solo ambient, inactive, volume 1, no observers.
     void resetToDefaults();
 

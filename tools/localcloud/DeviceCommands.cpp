@@ -8,8 +8,10 @@
 #include "deviceservice/PtzStore.h"
 #include "deviceservice/SettingsCommands.h"
 #include "deviceservice/AlarmCommands.h"
+#include "deviceservice/CloudAlarmCommands.h"
 #include "deviceservice/RecordCommands.h"
 #include "deviceservice/DayNightCommands.h"
+#include "deviceservice/SoundCommands.h"
 #include "deviceservice/DeviceTimeCommands.h"
 #include "deviceservice/SnapshotCommands.h"
 #include "deviceservice/TimingSnapCommands.h"
@@ -127,6 +129,7 @@ json hardwareInfo(const Context& context) {
                  {"bAlarmLightSupport", false},
                  // The alarm page's abilities: its sound on the device, its volume, the head's tracking.
                  {"bAlarmSoundSupport", true},
+                 {"AlarmSoundSampleRate", camera ? 16000 : 8000},
                  {"baoadjustSupport", true},
                  {"bPtzAutoTraceSupport", true}};
     // The demo recorder plays its card from any point of time and takes timed snapshots; other devices tell
@@ -314,8 +317,17 @@ const Table& commands() {
         const auto constant = [](json value) { return [value](const Context&) { return value; }; };
         // A cloud device's; a second-generation device's are AlarmCommands' (kept whole as given).
         setting(t, "ptz_trace_get_param", "ptz_trace_set_param", "cmd:ptz_trace", constant({{"autoEnable", false}, {"sens", 50}}));
-        setting(t, "ao_get_param", "ao_set_param", "cmd:ao", constant({{"aoGain", 60}}));
-        setting(t, "alarm_sound_get", "alarm_sound_set", "cmd:alarm_sound", constant({{"enable", false}, {"type", 0}}));
+        t.reads.insert("ao_get_param");
+        t.commands["ao_get_param"] = [](Context& c) { return CloudAlarmCommands::audioOut(c.tables, c.device, c.channel); };
+        t.commands["ao_set_param"] = [](Context& c) {
+            CloudAlarmCommands::setAudioOut(c.tables, c.device, c.channel, c.param);
+            return json::object();
+        };
+        for (const char* sound : {"alarm_sound_get", "alarm_sound_set"})
+            t.commands[sound] = [method = std::string(sound)](Context& context) {
+                return SoundCommands(context.tables).answer(context.device, context.channel, method, context.param);
+            };
+        t.reads.insert("alarm_sound_get");
         setting(t, "chat_get_param", "chat_set_param", "cmd:chat", constant({{"chartAttr", {{"chatMode", "TWO_WAY"}}}}));
         // Shared with the device service's own paths: the status light and the storage facts.
         // The light's "mode" is the "status" set_led_status keeps: 1 on, 2 off; a light never set is on.
@@ -352,13 +364,14 @@ const Table& commands() {
             // device's information.
             const json info = hardwareInfo(context);
             json abilities = {{"bAlarmSoundSupport", true}, {"baoadjustSupport", true}, {"bPtzAutoTraceSupport", true},
-                              {"bDualLightSupport", true}, {"bAlarmLightSupport", false}};
+                              {"bDualLightSupport", true}, {"bAlarmLightSupport", false},
+                              {"AlarmSoundSampleRate", context.device.deviceType == "IPC" ? 16000 : 8000}};
             overScriptedFacts(context, abilities);
             json first = {{"channelid", context.channel},
                           {"RemoteChatAudioMode", info.value("RemoteChatAudioMode", json("TWO_WAY"))},
                           {"bPtzSupport", info.value("bPtzSupport", json(false))}};
             for (const char* name : {"bAlarmSoundSupport", "baoadjustSupport", "bPtzAutoTraceSupport", "bDualLightSupport",
-                                     "bAlarmLightSupport"})
+                                     "bAlarmLightSupport", "AlarmSoundSampleRate"})
                 if (abilities.contains(name)) first[name] = abilities[name];
             return json{{"channels", channels}, {"all", json::array({first})}};
         };

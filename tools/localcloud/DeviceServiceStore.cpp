@@ -104,6 +104,10 @@ json abilities(const DeviceRow& device, const json& kept) {
         // The cloud cameras' cover alarm and alarm sound.
         list.push_back("coveralarm");
         list.push_back("alarmsound");
+        // The demo account's cloud camera can do everything its alarm pages offer.
+        if (device.serial == "NBV300000003")
+            for (const char* more : {"peopledetect", "intelligent", "ptzautotrace", "alarmvolumecontrol", "lightEffect"})
+                list.push_back(more);
     }
     return list;
 }
@@ -169,8 +173,11 @@ bool DeviceServiceStore::renameChannel(const std::string& serial, int channel, c
 
 json DeviceServiceStore::channelJson(const DeviceRow& device, int channel) {
     const std::string status = setting(device.serial, channel, "cloudStorageStatus", "CLOSE").get<std::string>();
-    json abilitiesOfChannel =
-        device.deviceType == "IPC" ? abilities(device, setting(device.serial, -1, "abilities", json())) : json::array({"ptz", "physicalcover", "cloudstorage"});
+    // A channel's own "abilities" setting comes first (a test's), then the device's.
+    const json ownAbilities = setting(device.serial, channel, "abilities", json());
+    json abilitiesOfChannel = ownAbilities.is_array()        ? ownAbilities
+                              : device.deviceType == "IPC" ? abilities(device, setting(device.serial, -1, "abilities", json()))
+                                                           : json::array({"ptz", "physicalcover", "cloudstorage"});
     const Channel state = this->channel(device.serial, channel);
     return {{"deviceSn", device.serial},
             {"channelId", std::to_string(channel)},

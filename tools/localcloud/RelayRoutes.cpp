@@ -14,6 +14,7 @@
 #include "deviceadding/Hotspots.h"
 #include "deviceadding/WorldDevices.h"
 #include "deviceservice/ShareStore.h"
+#include "deviceservice/SoundCommands.h"
 
 namespace LocalCloud {
 
@@ -23,8 +24,8 @@ using json = nlohmann::json;
 
 constexpr long long kRelayDeviceUnreachable = 3004;
 constexpr long long kRelayDeviceSilent = 1003;
-// A command text larger than any page sends.
-constexpr size_t kCommandTextLimit = 65536;
+// A command text larger than any page sends: a sound upload's (SoundCommands.h), other commands' far less.
+constexpr size_t kCommandTextLimit = SoundCommands::kSoundCommandTextLimit;
 
 // The relay's own answer when no device answered: no "data" at all.
 json unreached(long long code, const std::string& message) { return json{{"code", code}, {"msg", message}}; }
@@ -102,6 +103,9 @@ void Service::addRelayRoutes() {
         const std::string user = text(envelope, "user", false, 64);
         const std::string password = text(envelope, "password", false, 128);
         const std::string commandText = text(envelope, "data", true, kCommandTextLimit);
+        if (commandText.size() > SoundCommands::kCommandTextLimit &&
+            commandText.size() > SoundCommands::commandTextLimit(json::parse(commandText, nullptr, false)))
+            throw Refusal(kBadParameter, "\"data\" is too long");
         if (serial.empty() && ip.empty()) throw Refusal(kBadParameter, "the envelope names no device");
 
         std::string found = serial;

@@ -2,7 +2,6 @@
 #include <functional>
 #include <optional>
 
-#include "alarm/light/GYLightAlarmVC.h"
 #include "alarm/regions/QZCElectricVehicleShapeViewController.h"
 #include "alarm/regions/QZCSecondAlarmAreaViewController.h"
 #include "alarm/regions/QZCSecondAlarmLineViewController.h"
@@ -12,6 +11,7 @@
 #include "alarm/schedules/QZCSecondAreaAlarmTimeViewController.h"
 #include "alarm/schedules/QZCSecondFaceAlarmTimeViewController.h"
 #include "alarm/schedules/QZCSecondHideAlarmTimeViewController.h"
+#include "alarm/settings/GYLightAlarmVC.h"
 #include "alarm/settings/SASecondAlarmRows.h"
 #include "alarm/sounds/QZCSecondAlarmRecordListVController.h"
 #include "common/alerts/SAActionSheetView.h"

@@ -16,6 +16,7 @@
 
 #include "Foundation/NSDispatch.h"
 #include "UIKit/UITableView.h"
+#include "network/SAServiceRequestManager.h"
 #include "settings/general/SADeviceInfoBaseCell.h"
 #include "settings/general/SADeviceSetBaseVC.h"
 #include "settings/general/SADeviceSetModel.h"

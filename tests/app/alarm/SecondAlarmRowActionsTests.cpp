@@ -9,7 +9,6 @@
 
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UISlider.h"
-#include "alarm/light/GYLightAlarmVC.h"
 #include "alarm/regions/QZCElectricVehicleShapeViewController.h"
 #include "alarm/regions/QZCSecondAlarmAreaViewController.h"
 #include "alarm/regions/QZCSecondAlarmLineViewController.h"
@@ -17,6 +16,7 @@
 #include "alarm/regions/QZCSecondFaceAlarmAreaViewController.h"
 #include "alarm/schedules/QZCSecondAlarmTimeVController.h"
 #include "alarm/schedules/QZCSecondHideAlarmTimeViewController.h"
+#include "alarm/settings/GYLightAlarmVC.h"
 #include "alarm/settings/SADeviceSetSensitivityVC.h"
 #include "alarm/settings/SASecondAlarmRows.h"
 #include "alarm/settings/SASecondAlarmSetVC.h"

@@ -17,7 +17,7 @@
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "SVProgressHUD/SVProgressHUD.h"
 #include "UIKit/UIApplication.h"
-#include "alarm/QZCAlarmSettingViewController.h"
+#include "alarm/settings/QZCAlarmSettingViewController.h"
 #include "app/settings/FirstGenerationWindowTestSupport.h"
 #include "app/settings/SettingsPagesTestSupport.h"
 #include "common/alerts/SAAlertManager.h"
@@ -166,12 +166,15 @@ TEST_F(FirstGenerationHubTest, FromLiveViewWithoutInformationTheHubAsksTheWindow
     ASSERT_TRUE(storage);
     EXPECT_EQ(storage->channelModel(), cameraModel);
     EXPECT_EQ(storage->selectLocalChannel, kWindow);
+    // The alarm page asks again as it appears; unanswered, it still holds what it was given.
+    script("basic_info", "silent");
     auto alarm = std::dynamic_pointer_cast<QZCAlarmSettingViewController>(tapRow(page, 1));
     ASSERT_TRUE(alarm);
     EXPECT_EQ(alarm->deviceModel(), cameraModel);
     EXPECT_EQ(alarm->selectChannel, kWindow);
     EXPECT_EQ(alarm->deviceInfoDict, page->deviceInfoDict);
-    EXPECT_EQ(alarm->title(), localized("device_alarm_Set"));
+    EXPECT_EQ(alarm->title(), localized("alarm_set"));
+    script("basic_info", "");
     auto advanced = std::dynamic_pointer_cast<SADeviceAdvanceSettingController>(tapRow(page, 2));
     ASSERT_TRUE(advanced);
     EXPECT_EQ(advanced->channelModel(), cameraModel);
@@ -191,6 +194,7 @@ TEST_F(FirstGenerationHubTest, FromLiveViewWithInformationNothingIsAskedAndTheAl
     EXPECT_FALSE(SVProgressHUD::isVisible());
     EXPECT_FALSE(page->isRequestPending());
     EXPECT_TRUE(sends(kWindow).empty());
+    script("basic_info", "silent");
     auto alarm = std::dynamic_pointer_cast<QZCAlarmSettingViewController>(tapRow(page, 1));
     ASSERT_TRUE(alarm);
     EXPECT_EQ(alarm->deviceInfoDict, info);

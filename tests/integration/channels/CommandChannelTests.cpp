@@ -461,13 +461,13 @@ TEST_F(ChannelTest, ATransparentAnswerThatDoesNotReadIsAFailure) {
 TEST_F(ChannelTest, ASettingSetThroughTheTransparentPathIsReadBack) {
     const NSDictionary where{{"deviceSn", kCloudCamera}, {"channelId", "0"}};
     NSDictionary set = where;
-    set["param"] = NSDictionary{{"volume", 20}};
+    set["param"] = NSDictionary{{"channelid", 0}, {"audioAttr", NSDictionary{{"aoGain", 20}}}};
     EXPECT_EQ(transparent(SADeviceSendCmdRequest::deviceSetSoundWithParame, set)->code(), 1000);
     NSDictionary get = where;
     get["param"] = NSDictionary{};
     auto read = transparent(SADeviceSendCmdRequest::deviceGetSoundWithParame, get);
     EXPECT_EQ(read->code(), 1000);
-    EXPECT_EQ(read->data()["volume"].integerValue(), 20) << read->data().description();
+    EXPECT_EQ(read->data()["aoGain"].integerValue(), 20) << read->data().description();
 }
 
 // ---- Both channels' settings over a restart of the service ----

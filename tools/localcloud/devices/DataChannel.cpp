@@ -133,8 +133,50 @@ const Known kCardStatus{"nStatus", kChannel, ""};
 // An old device tells no "MobileQuality"; a format may be answered only after that many video frames.
 const Known kOldDevice{"oldDevice", kDevice, "0"};
 const Known kFormatFrames{"formatAfterFrames", kDevice, "0"};
+// A device of today's kind that still tells no "MobileQuality" (its recording answers stay as they are).
+const Known kNoQuality{"withoutMobileQuality", kDevice, "0"};
 
 bool records(State& state) { return state.get(kRecording) != "0" || state.get(kAlarmRecording) == "1"; }
+
+// "HH:mm:ss" within a day.
+bool clockOfDay(const std::string& text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+    const auto twoDigits = [&](size_t at, int most) {
+        if (text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9') return false;
+        return (text[at] - '0') * 10 + (text[at + 1] - '0') <= most;
+    };
+    return twoDigits(0, 23) && twoDigits(3, 59) && twoDigits(6, 59);
+}
+
+// The values a real device checks before it keeps anything of the packet: the protection time is two clock
+// times joined by "-", the sensitivity a whole number 1 to 100. The complaint of the first bad item of that
+// name, else nothing.
+std::optional<std::string> badAlarmValue(const std::vector<std::pair<std::string, std::string>>& found,
+                                         const Known& checked) {
+    for (const auto& [name, value] : found) {
+        if (name != checked.name) continue;
+        if (name == kAlarmTime.name) {
+            if (value.size() != 17 || value[8] != '-' || !clockOfDay(value.substr(0, 8)) || !clockOfDay(value.substr(9)))
+                return "alarmTime0 is two HH:mm:ss times joined by -";
+        } else if (name == kSensitivity.name) {
+            const bool digits = !value.empty() && value.size() <= 3 &&
+                                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const int number = digits ? std::atoi(value.c_str()) : 0;
+            if (number < 1 || number > 100) return "nMDSensitivity is a whole number from 1 to 100";
+        }
+    }
+    return std::nullopt;
+}
+
+// A test's padding of the basic information ("basicInfoExtraItems": that many more items), so that a reader
+// meets a report of several hundred items.
+std::string extraItems(State& state) {
+    const auto stored = state.settings().value(kDevice, "basicInfoExtraItems");
+    const int count = stored ? std::clamp(std::atoi(stored->c_str()), 0, 2000) : 0;
+    std::string text;
+    for (int i = 0; i < count; ++i) text += item("extra" + std::to_string(i), std::to_string(i));
+    return text;
+}
 
 std::string withoutItem(const std::string& text, const std::string& name) {
     const std::string start = name + "=";
@@ -155,7 +197,8 @@ std::string basicInformation(const DeviceFacts& facts, State& state) {
            state.items({kTimezone, kTimeFormat, kNetworkTime, kEffect, kQuality, kRecording, kAlarmRecording,
                         kStorageMode, kMotion, kSensitivity, kAlarm, kAlarmSound, kAlarmTime}) +
            item("deviceTime", deviceClockText(clockNowUtc(), storedZoneHours(state.get(kTimezone)),
-                                              std::atoll(state.get(kClockOffset).c_str())));
+                                              std::atoll(state.get(kClockOffset).c_str()))) +
+           extraItems(state);
 }
 
 std::string sdCard(State& state) {
@@ -229,11 +272,15 @@ std::optional<json> extended(const DataPacketHeader& header, uint32_t extendType
         }
         break;
     case 6:  // motion detection
-        if (extendType == 2) state.take(found, {kMotion, kSensitivity});
+        if (extendType == 2) {
+            if (const auto bad = badAlarmValue(found, kSensitivity)) return refusal("refused", *bad);
+            state.take(found, {kMotion, kSensitivity});
+        }
         if (extendType == 2 || extendType == 3) return reply(state.items({kMotion, kSensitivity}));
         break;
     case 7:  // alarm
         if (extendType == 2) {
+            if (const auto bad = badAlarmValue(found, kAlarmTime)) return refusal("refused", *bad);
             state.take(found, {kAlarm, kAlarmSound, kAlarmTime});
             return reply(state.items({kAlarm, kAlarmSound, kAlarmTime}));
         }
@@ -295,10 +342,12 @@ json answerDataPacket(const std::vector<uint8_t>& packet, const DeviceFacts& fac
     if (header.type == kBasicInformationType && header.id == kBasicInformationId) {
         if (packet.size() < kExtendedHeaderSize)
             return refusal("malformed", "the basic-information request has its extend type after the header word");
-        if (request["extend_type"] == kBasicInformationExtend)
+        if (request["extend_type"] == kBasicInformationExtend) {
+            const bool withoutQuality = state.get(kOldDevice) == "1" || state.get(kNoQuality) == "1";
             return answer(header, kBasicInformationExtend,
-                          state.get(kOldDevice) == "1" ? withoutItem(basicInformation(facts, state), kQuality.name)
-                                                       : basicInformation(facts, state));
+                          withoutQuality ? withoutItem(basicInformation(facts, state), kQuality.name)
+                                         : basicInformation(facts, state));
+        }
     } else if (header.type == kExtendedType && header.id == 0) {
         if (packet.size() < kExtendedTextOffset)
             return refusal("malformed", "an extended packet has 20 bytes before its text");

@@ -24,8 +24,12 @@
 //   3             "timezone", "bSntp" (1 also puts the clock back on the true time), "MobileQuality"; 10: the
 //                 clock's text ("format index:date time", kept as "timeSetting"), which sets "timeFormat" and the
 //                 clock (DeviceClock.h) that basic information tells as "deviceTime" ("yyyy-MM-dd HH:mm:ss")
-// A device stored as "oldDevice" "1" tells no "MobileQuality" (it records or not: 2 and 3 without text).
-// Only the items a group knows are kept; each value at most 255 bytes without ";".
+// A device stored as "oldDevice" "1" tells no "MobileQuality" (it records or not: 2 and 3 without text); one
+// stored as "withoutMobileQuality" "1" only leaves that item out. "basicInfoExtraItems" N pads the basic
+// information with N more items ("extra0=0;" ...).
+// Only the items a group knows are kept; each value at most 255 bytes without ";". A packet whose "alarmTime0"
+// is not two "HH:mm:ss" times joined by "-", or whose "nMDSensitivity" is not a whole number 1 to 100, is
+// refused and changes nothing.
 //
 // Refusals carry no "packet_type" at the top, so a reader cannot take one for an answer: {"error":
 // "unsupported", "message", "request": {the header's fields}} for what the device does not do, {"error":

@@ -43,7 +43,10 @@ std::string dataPacketKind(const std::vector<uint8_t>& packet) {
 DataReplyFault scriptedDataReply(const std::vector<uint8_t>& packet, DeviceSettings& settings, DataReplyFault fault) {
     const std::string kind = dataPacketKind(packet);
     if (kind.empty()) return fault;
-    const auto scripted = settings.value(kScriptScope, "dataReply." + kind);
+    auto scripted = settings.value(kScriptScope, "dataReply." + kind);
+    // The motion group's read may be scripted apart from its set.
+    if (kind == "motion" && scriptWord(packet, 4) == 3)
+        if (auto read = settings.value(kScriptScope, "dataReply.motion_read")) scripted = read;
     if (!scripted) return fault;
     if (*scripted == "silent") return DataReplyFault::Silent;
     if (*scripted == "empty_msg") return DataReplyFault::EmptyMsg;

@@ -4,7 +4,8 @@
 //                          (any other value, or none: as the connection's fault says)
 //   "restartMilliseconds"  how long a restart or factory reset keeps the device away (kDefaultRestartMilliseconds)
 // The kinds: "basic_info", "sd_card", "format", "recording", "battery", "password", "motion", "alarm", "flip",
-// "restart", "reset", "settings" (the short form 3) and "clock" (the short form 10).
+// "restart", "reset", "settings" (the short form 3) and "clock" (the short form 10); "motion_read" scripts the
+// motion group's read alone, ahead of "motion".
 
 #include <cstdint>
 #include <string>

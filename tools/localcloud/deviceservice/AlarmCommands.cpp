@@ -145,6 +145,18 @@ void AlarmCommands::checkTask(const json& task) {
     }
 }
 
+std::string AlarmCommands::lightProblem(const json& given) {
+    if (!given.is_object() || !given.contains("WhiteLight")) return {};
+    const json& light = given["WhiteLight"];
+    if (!light.is_object()) return "\"WhiteLight\" must be an object";
+    if (!light.contains("bEnable") || !light["bEnable"].is_boolean()) return "\"bEnable\" must be true or false";
+    const auto strength = light.find("Strength");
+    if (strength == light.end() || !strength->is_number_integer()) return "\"Strength\" must be 0, 50 or 100";
+    const long long value = strength->get<long long>();
+    if (value != 0 && value != 50 && value != 100) return "\"Strength\" must be 0, 50 or 100";
+    return {};
+}
+
 json AlarmCommands::answer(const DeviceRow& device, int channel, const std::string& method, const json& param) {
     std::string prefix;
     bool sets = false;
@@ -165,6 +177,7 @@ json AlarmCommands::answer(const DeviceRow& device, int channel, const std::stri
     }
     given.erase("channelid");
     if (given.contains("task")) checkTask(given["task"]);
+    if (const std::string problem = lightProblem(given); !problem.empty()) throw Invalid{problem};
     if (!_tables.setSetting(device.serial, channel, kind.key, given)) throw Invalid{"the setting could not be kept"};
     return json::object();
 }

@@ -32,6 +32,9 @@ public:
 
     // A "task" the device can arm on: throws Invalid otherwise.
     static void checkTask(const nlohmann::json& task);
+    // What is wrong with the "WhiteLight" a detection set gives ({"bEnable" true or false, "Strength" 0, 50 or
+    // 100}), empty when it is right or none is given. Every detection set of either protocol asks it.
+    static std::string lightProblem(const nlohmann::json& given);
 
 private:
     DeviceServiceStore& _tables;

@@ -6,6 +6,7 @@
 #include "DeviceServiceMembers.h"
 #include "PtzHold.h"
 #include "RecordModelSettings.h"
+#include "SoundCommands.h"
 
 namespace LocalCloud {
 
@@ -125,8 +126,11 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         // The command comes as one-line JSON text, or (the reboot of an NVR channel) as the object itself.
         json command = call.params.value("data", json());
         if (command.is_string()) {
-            if (command.get<std::string>().size() > 65536) throw Refusal(kBadParameter, "\"data\" is too long");
-            command = json::parse(command.get<std::string>(), nullptr, false);
+            const std::string commandText = command.get<std::string>();
+            if (commandText.size() > SoundCommands::kSoundCommandTextLimit) throw Refusal(kBadParameter, "\"data\" is too long");
+            command = json::parse(commandText, nullptr, false);
+            // Only a sound upload is larger than any other command.
+            if (commandText.size() > SoundCommands::commandTextLimit(command)) throw Refusal(kBadParameter, "\"data\" is too long");
         }
         if (!command.is_object() || !command.contains("method") || !command["method"].is_string())
             throw Refusal(kBadParameter, "\"data\" must be a command {\"method\", \"param\"}");

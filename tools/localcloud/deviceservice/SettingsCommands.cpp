@@ -1,4 +1,6 @@
 #include "SettingsCommands.h"
+#include "AlarmCommands.h"
+#include "CloudAlarmCommands.h"
 #include "StorageCommands.h"
 
 #include <cctype>
@@ -64,6 +66,7 @@ json light(bool on, int strength) { return {{"bEnable", on}, {"Strength", streng
 json motionDetection() {
     return {{"bEnable", true},
             {"bEnableSMD", false},
+            {"bUseGrids", false},
             {"sensitivity", 3},
             {"rects", json::array({{{"x", 0}, {"y", 0}, {"w", 22}, {"h", 18}}})},
             {"task", {{"time", week(0, 23)}}},
@@ -145,8 +148,10 @@ json SettingsCommands::answer(const DeviceRow& device, int channel, const std::s
         const auto& [key, fallback] = kept;
         if (method == prefix + "_get_param") return merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
         if (method == prefix + "_set_param") {
-            const json value = merged(_tables.setting(device.serial, channel, key, fallback()),
-                                      settingsGiven(prefix, settingsObjectParam(param)));
+            const json given = settingsGiven(prefix, settingsObjectParam(param));
+            if (const std::string problem = AlarmCommands::lightProblem(given); !problem.empty()) throw Invalid{problem};
+            CloudAlarmCommands::checkSchedule(given, prefix == "ivp_rl" ? "pTask" : "task");
+            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), given);
             if (!_tables.setSetting(device.serial, channel, key, value)) throw Invalid{"the setting could not be kept"};
             return json::object();
         }

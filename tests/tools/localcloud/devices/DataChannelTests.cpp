@@ -191,10 +191,63 @@ TEST(DataChannelTest, SettingsAreKeptAndReadBack) {
 TEST(DataChannelTest, StoredValuesStayOneItem) {
     MemorySettings settings;
     const std::string longValue(400, 'x');
-    LocalCloud::answerDataPacket(withText(words({0xE6, 2}, 20), "alarmTime0=" + longValue + ";"), facts(), settings);
+    LocalCloud::answerDataPacket(withText(words({0x106, 2}, 20), "effect_flag=" + longValue + ";"), facts(), settings);
     const auto values = items(LocalCloud::answerDataPacket(words({0x4005, 1}), facts(), settings)["msg"]);
-    EXPECT_EQ(values.at("alarmTime0").size(), 255u);
+    EXPECT_EQ(values.at("effect_flag").size(), 255u);
     EXPECT_EQ(values.at("bSntp"), "1");
+}
+
+// The protection time and the sensitivity are checked; a bad value refuses the whole packet.
+TEST(DataChannelTest, AlarmTimeAndSensitivityAreChecked) {
+    struct Case {
+        uint32_t group;
+        std::string text;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {0xE6, "alarmTime0=08:00:00-18:30:59;", true},   {0xE6, "alarmTime0=00:00:00-23:59:59;", true},
+        {0xE6, "alarmTime0=00:00:00-00:00:00;", true},   {0xE6, "alarmTime0=24:00:00-23:59:59;", false},
+        {0xE6, "alarmTime0=08:60:00-09:00:00;", false},  {0xE6, "alarmTime0=08:00:60-09:00:00;", false},
+        {0xE6, "alarmTime0=8:00:00-09:00:00;", false},   {0xE6, "alarmTime0=08:00:00;", false},
+        {0xE6, "alarmTime0=08:00:00-09:00:00-1;", false}, {0xE6, "alarmTime0=08-00-00:09-00-00;", false},
+        {0xE6, "alarmTime0=;", false},                   {0xE6, "bAlarmSound=1;alarmTime0=ab:cd:ef-09:00:00;", false},
+        {0xC6, "nMDSensitivity=1;", true},               {0xC6, "nMDSensitivity=100;", true},
+        {0xC6, "nMDSensitivity=0;", false},              {0xC6, "nMDSensitivity=101;", false},
+        {0xC6, "nMDSensitivity=42.7;", false},           {0xC6, "nMDSensitivity=-5;", false},
+        {0xC6, "bMDEnable=1;nMDSensitivity=;", false},   {0xC6, "nMDSensitivity=0042;", false},
+    };
+    for (const Case& each : cases) {
+        MemorySettings settings;
+        const json answer = LocalCloud::answerDataPacket(withText(words({each.group, 2}, 20), each.text), facts(), settings);
+        EXPECT_EQ(answer.contains("packet_type"), each.taken) << each.text;
+        if (!each.taken) {
+            EXPECT_EQ(answer["error"], "refused") << each.text;
+            EXPECT_TRUE(settings.values.empty()) << each.text << ": nothing of a refused packet is kept";
+        }
+    }
+    // Other groups' items are not the checks' business.
+    MemorySettings settings;
+    EXPECT_TRUE(LocalCloud::answerDataPacket(withText(words({0xC6, 2}, 20), "alarmTime0=x;bMDEnable=1;"), facts(), settings)
+                    .contains("packet_type"));
+}
+
+// Scripted basic information: without "MobileQuality" alone, and padded to hundreds of items.
+TEST(DataChannelTest, BasicInformationCanBeScriptedWithoutQualityAndLonger) {
+    MemorySettings settings;
+    const auto basic = [&] { return items(LocalCloud::answerDataPacket(words({0x4005, 1}), facts(), settings)["msg"]); };
+    const size_t plain = basic().size();
+    EXPECT_EQ(basic().count("MobileQuality"), 1u);
+    settings.values[{0, "withoutMobileQuality"}] = "1";
+    EXPECT_EQ(basic().count("MobileQuality"), 0u);
+    EXPECT_EQ(basic().count("bMDEnable"), 1u);
+    EXPECT_EQ(basic().size(), plain - 1);
+    EXPECT_EQ(items(LocalCloud::answerDataPacket(words({0x66, 2}, 20), facts(), settings)["msg"]).count("bRecEnable"), 1u)
+        << "the recording answers keep their text";
+    settings.values[{0, "basicInfoExtraItems"}] = "301";
+    const auto padded = basic();
+    EXPECT_EQ(padded.size(), plain - 1 + 301);
+    EXPECT_EQ(padded.at("extra300"), "300");
+    EXPECT_EQ(padded.at("bMDEnable"), "0");
 }
 
 TEST(DataChannelTest, ThePasswordRecord) {

@@ -120,6 +120,23 @@ TEST(DataReplyScriptTest, AScriptedKindWinsOverTheConnectionsFaultAndAnUnknownSc
     EXPECT_TRUE(answerDataFrame(kDataTypeSetting, basic, kScriptFacts, channel));
 }
 
+// The motion group's read scripted on its own: its set still answers; "motion" alone scripts both.
+TEST(DataReplyScriptTest, TheMotionReadIsScriptedApartFromItsSet) {
+    const auto read = words({0xC6, 3}, 20);
+    const auto set = packetWithText(words({0xC6, 2}, 20), "bMDEnable=1;");
+    MemorySettings settings;
+    settings.setValue(0, "dataReply.motion_read", "silent");
+    EXPECT_FALSE(answerDataFrame(kDataTypeSetting, read, kScriptFacts, settings));
+    EXPECT_TRUE(answerDataFrame(kDataTypeSetting, set, kScriptFacts, settings));
+    settings.setValue(0, "dataReply.motion", "refused");
+    EXPECT_FALSE(answerDataFrame(kDataTypeSetting, read, kScriptFacts, settings)) << "the read's own script wins";
+    EXPECT_EQ((*answerDataFrame(kDataTypeSetting, set, kScriptFacts, settings))["error"], "refused");
+    MemorySettings both;
+    both.setValue(0, "dataReply.motion", "silent");
+    EXPECT_FALSE(answerDataFrame(kDataTypeSetting, read, kScriptFacts, both));
+    EXPECT_FALSE(answerDataFrame(kDataTypeSetting, set, kScriptFacts, both));
+}
+
 // A refused packet sets nothing.
 TEST(DataReplyScriptTest, ARefusedChangeIsNotKept) {
     MemorySettings settings;
