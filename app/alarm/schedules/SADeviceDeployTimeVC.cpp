@@ -190,13 +190,7 @@ void SADeviceDeployTimeVC::formatterTimeValueWithArr(const std::vector<std::stri
     const auto& [begin, end] = *range;
     const bool midnightToMidnight = begin == "000000" && end == "000000";
     if (!(NSString::longLongValue(begin) < NSString::longLongValue(end)) && !midnightToMidnight) {
-        STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("device_endDate_startDate", ""));
-        auto weak = NSWeak<SADeviceDeployTimeVC>(this);
-        dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(2 * NSEC_PER_SEC)), dispatch_get_main_queue(), [weak] {
-            auto page = weak.lock();
-            // Not over another page once this one has gone.
-            if (page && page->isViewLoaded() && page->view()->window()) page->pickerView()->show();
-        });
+        SADeviceTimePicker::refuseRange(NSWeak<SADeviceDeployTimeVC>(this).lock(), pickerView());
         return;
     }
     const std::string& code = weekCodes()[size_t(std::clamp<NSInteger>(_index, 0, 6))];

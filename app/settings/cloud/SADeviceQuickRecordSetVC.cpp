@@ -185,13 +185,7 @@ void SADeviceQuickRecordSetVC::formatterTimeValueWithArr(const std::vector<std::
     if (!range) return;
     const auto& [start, end] = *range;
     if (NSString::longLongValue(start) >= NSString::longLongValue(end)) {
-        STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("device_endDate_startDate", ""));
-        auto weak = NSWeak<SADeviceQuickRecordSetVC>(this);
-        dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(2 * NSEC_PER_SEC)), dispatch_get_main_queue(), [weak] {
-            auto page = weak.lock();
-            // Not over another page once this one has gone.
-            if (page && page->isViewLoaded() && page->view()->window()) page->pickerView()->show();
-        });
+        SADeviceTimePicker::refuseRange(NSWeak<SADeviceQuickRecordSetVC>(this).lock(), pickerView());
         return;
     }
     const auto& week = weekArray();

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIScreen.h"
+#include "common/hud/STProgressHUD.h"
 
 namespace SADeviceTimePicker {
 
@@ -55,6 +57,19 @@ std::vector<NSInteger> selection(int startHour, int startMinute, int endHour, in
 std::optional<std::pair<std::string, std::string>> startAndEnd(const std::vector<std::string>& values) {
     if (values.size() < 7) return std::nullopt;
     return std::pair{values[0] + values[2] + "00", values[4] + values[6] + "00"};
+}
+
+void refuseRange(const UIViewController::Ptr& page, const StringPickerView::Ptr& picker) {
+    STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("device_endDate_startDate", ""));
+    std::weak_ptr<UIViewController> weakPage = page;
+    std::weak_ptr<StringPickerView> weakPicker = picker;
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(2 * NSEC_PER_SEC)), dispatch_get_main_queue(),
+                   [weakPage, weakPicker] {
+                       auto shown = weakPage.lock();
+                       auto again = weakPicker.lock();
+                       // Not over another page once this one has gone.
+                       if (shown && again && shown->isViewLoaded() && shown->view()->window()) again->show();
+                   });
 }
 
 }  // namespace SADeviceTimePicker

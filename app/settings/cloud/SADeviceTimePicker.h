@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StringPicker/StringPickerView.h"
+#include "UIKit/UIViewController.h"
 
 namespace SADeviceTimePicker {
 
@@ -21,5 +22,8 @@ StringPickerView::Ptr make(Done done);
 std::vector<NSInteger> selection(int startHour, int startMinute, int endHour, int endMinute);
 // The start and end of a result as six digits ("%@%@00"); none unless it has seven columns.
 std::optional<std::pair<std::string, std::string>> startAndEnd(const std::vector<std::string>& values);
+// A range that does not end after it starts: the text of "device_endDate_startDate", then 2 s later the picker
+// again (keeping what the person chose), only while the page is still on screen.
+void refuseRange(const UIViewController::Ptr& page, const StringPickerView::Ptr& picker);
 
 }  // namespace SADeviceTimePicker
