@@ -69,8 +69,10 @@ function(nimbrava_test label)
                        "GTEST_SHARD_INDEX=${_index}")
     endif()
     add_test(NAME ${_test} COMMAND ${_name})
+    # "cpu": the binaries compute; scripts/test gives them two slots a processor (tests/integration's walks,
+    # which mostly wait, have slots of their own).
     set_tests_properties(${_test} PROPERTIES LABELS ${label} TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
-      ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};${_environment}")
+      RESOURCE_GROUPS "cpu:1" ENVIRONMENT "NIMBRAVA_RESOURCES=${NIMBRAVA_RESOURCES_DIR};${_environment}")
     # A sanitized binary run by ctest alone still ignores the font libraries' process-long caches.
     if(NIMBRAVA_SANITIZE)
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT

@@ -16,8 +16,9 @@
 // (curl writes the handle's own twice), no "Expect:" for bodies curl would never ask about, progress callbacks
 // only past 64 KiB. The worker is woken only when it sleeps and is handed a task before its time-outs are set.
 // Neither side waits awake for the other: both ways were measured slower, as a woken thread is often placed on
-// the processor of the one that woke it. A POST or PATCH, never sent twice, takes no kept connection idle for
-// unrepeatableRequestConnectionAge or more, since over TLS one the server closed still looks alive until written.
+// the processor of the one that woke it. A POST or PATCH, never sent twice, takes a kept connection only while it
+// has been idle under unrepeatableRequestConnectionAge + 1 s (curl counts whole seconds), since over TLS one the
+// server closed still looks alive until written.
 
 #include <cstdint>
 #include <functional>

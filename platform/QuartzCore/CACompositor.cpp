@@ -7,6 +7,7 @@
 #include "QuartzCore/CALayerPrivate.h"
 #include "QuartzCore/CAReplicatorLayer.h"
 #include "QuartzCore/CATransition.h"
+#include "QuartzCore/CATreeWalk.h"
 
 #include "CoreGraphics/CGBlur.h"
 #include "CoreGraphics/CGImage.h"
@@ -329,24 +330,25 @@ bool storeHoldsBackground(const CALayer& layer, const CALayer& v, const Pass& pa
 }
 
 // The layer's own drawing: the kept store, or (outside a renderer frame, without a store of the
-// context's scale) drawInContext straight into the context.
-void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
+// context's scale) drawInContext straight into the context. True when it ran the layer's drawing, which
+// may have changed its sublayers.
+bool drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha) {
     auto* rs = CALayerAccess::renderIfAny(layer);
     const bool needs = CALayerAccess::needsDisplay(layer);
     const bool hasStore = rs && rs->store;
     if (pass.renderer) {
         // Drawn straight onto this target this frame: its pixels are there already.
-        if (hasStore && rs->storeOnTarget && pass.target && rs->storeSource == *pass.target) return;
+        if (hasStore && rs->storeOnTarget && pass.target && rs->storeSource == *pass.target) return false;
         // A store drawn for other bounds stretches over the current ones until it is drawn again.
         if (hasStore) paintStore(pass.cr, *rs, CGRectIntegral(CALayerAccess::contentRect(layer)), alpha);
-        return;
+        return false;
     }
     if (hasStore && !needs && std::fabs(rs->storeScale - pass.scale) < 0.01 &&
         (!rs->storeBackground || CALayerBackgroundInStore(*rs, v))) {
         paintStore(pass.cr, *rs, rs->storeRect, alpha);
-        return;
+        return false;
     }
-    if (!(hasStore || needs) || !pass.context) return;
+    if (!(hasStore || needs) || !pass.context) return false;
     CGRect rect = CALayerAccess::contentRect(layer);
     (void)v;
     cairo_t* cr = pass.cr;
@@ -360,6 +362,7 @@ void drawOwnContent(CALayer& layer, const CALayer& v, Pass& pass, CGFloat alpha)
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
+    return true;
 }
 
 // The blurred shape, made once per shape and kept on the layer.
@@ -449,6 +452,7 @@ void composeReplicas(CAReplicatorLayer& layer, const CALayer& v, const Homograph
                                              CATransform3DConcat(rv.instanceTransform(), CATransform3DMakeTranslation(c.x, c.y, 0)));
     Homography stepH = fromTransform(step), instance = h;
     auto order = drawingOrder(layer);
+    CAChildSnapshot<CALayer> kept(layer.sublayers());
     const CGColor base = rv.instanceColor();
     for (long i = 0; i < std::max<long>(rv.instanceCount(), 0); ++i) {
         auto clamp = [](CGFloat x) { return std::clamp<CGFloat>(x, 0, 1); };
@@ -912,12 +916,19 @@ void compose(CALayer& layer, const Homography& parent, const CALayer* parentValu
         }
         if (!backgroundInStore) fillBackground(cr, v, alpha);
         drawContents(cr, v, alpha);
-        drawOwnContent(layer, v, pass, alpha);
+        // A delegate that builds its content in its drawing (a view adding and removing subviews in drawRect):
+        // the sublayers there are now are the ones to compose.
+        if (drawOwnContent(layer, v, pass, alpha) && !replicator) {
+            order = drawingOrder(layer);
+            hidden.firstSublayer = 0;
+        }
         if (hidden.partly) cairo_restore(cr);
     }
     if (replicator) {
         composeReplicas(*const_cast<CAReplicatorLayer*>(replicator), v, h, pass);
-    } else if (hasSublayers) {
+    } else if (!order.empty()) {
+        // Held while composed: drawing below may remove them (a display that rebuilds a view's subviews).
+        CAChildSnapshot<CALayer> kept(layer.sublayers());
         const int level = pass.depth++;
         if (level < Pass::kLevels) pass.levels[level] = {&order, 0, &v, rs};
         for (size_t i = hidden.firstSublayer; i < order.size(); ++i) {

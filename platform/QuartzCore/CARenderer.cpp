@@ -7,6 +7,7 @@
 #include "QuartzCore/CACompositor.h"
 #include "QuartzCore/CALayerPrivate.h"
 #include "QuartzCore/CAReplicatorLayer.h"
+#include "QuartzCore/CATreeWalk.h"
 
 using namespace CACompositor;
 
@@ -131,7 +132,8 @@ struct Walk {
     CGFloat scale;
     CGRect target;
     CARenderer::Stats& stats;
-    std::vector<CALayer*>& deferred;
+    // Weak: a display during the frame may remove one of them from the tree.
+    std::vector<std::weak_ptr<CALayer>>& deferred;
 };
 
 // Whether a layer to display may wait for its composition, which may draw it straight onto the target
@@ -190,7 +192,7 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
         if (Rect::isNull(extent) || Rect::intersects(extent, shown)) {
             if (mayDrawOnTarget(layer, v, rs, shown)) {
                 rs.deferredDisplay = true;
-                w.deferred.push_back(&layer);
+                w.deferred.push_back(std::static_pointer_cast<CALayer>(layer.shared_from_this()));
             } else {
                 layer.display();
             }
@@ -213,8 +215,10 @@ void visit(CALayer& layer, const Homography& parent, const CALayer* parentValues
     CGRect shownBelow = shown;
     if (replicates) shownBelow = CGRectInfinite;
     else if (v.masksToBounds() && !CGRectIsInfinite(shown)) shownBelow = Rect::intersection(shown, rs.boundsRect);
-    for (auto& sub : layer.sublayers())
-        if (measure || flagged(*sub)) visit(*sub, h, &v, false, measure, visible, shownBelow, w);
+    // As they are now: a sublayer's display may remove its siblings (a view rebuilding its subviews as it draws).
+    CAChildSnapshot<CALayer> sublayers(layer.sublayers());
+    for (size_t i = 0; i < sublayers.size(); ++i)
+        if (measure || flagged(*sublayers[i])) visit(*sublayers[i], h, &v, false, measure, visible, shownBelow, w);
     bool maskChanged = false;
     if (auto mask = layer.mask(); mask && (measure || flagged(*mask))) {
         maskChanged = true;
@@ -284,7 +288,7 @@ void CARenderer::frame(bool full) {
     for (auto& r : _extraDamage) damage.add(r);
     const bool everything = full || _needsFull;
     const Homography base = CACompositor::scale(_scale);
-    std::vector<CALayer*> deferred;
+    std::vector<std::weak_ptr<CALayer>> deferred;
     if (root && (everything || flagged(*root))) {
         Walk walk{damage, _scale, target, _stats, deferred};
         visit(*root, base, nullptr, true, everything, true, target, walk);
@@ -337,7 +341,9 @@ void CARenderer::frame(bool full) {
     }
     cairo_destroy(cr);
     // What waited to display and was not composed (hidden under opaque layers) goes into its store.
-    for (CALayer* layer : deferred) {
+    for (const auto& weak : deferred) {
+        auto layer = weak.lock();
+        if (!layer) continue;
         auto& rs = CALayerAccess::render(*layer);
         if (!rs.deferredDisplay) continue;
         rs.deferredDisplay = false;

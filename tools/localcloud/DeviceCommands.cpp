@@ -523,7 +523,7 @@ json DeviceCommands::answer(const DeviceRow& device, int channel, const json& co
     const json scripted = _tables.setting(device.serial, -1, "script:" + method, json());
     if (scripted.is_object() && scripted.value("errorcode", 0LL) != 0)
         return refusal(command, scripted.value("errorcode", 0LL), "scripted refusal");
-    if (scripted.is_object() && scripted.contains("data") && scripted["data"].is_string())
+    if (scripted.is_object() && scripted.contains("data") && (scripted["data"].is_string() || scripted["data"].is_null()))
         return {{"method", method}, {kScriptedData, scripted["data"]}};
     const auto scriptedFlag = [&](const char* name) {
         return scripted.is_object() && scripted.contains(name) && scripted[name] == json(true);

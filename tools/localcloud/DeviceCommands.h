@@ -12,7 +12,7 @@
 // add their commands to the table in DeviceCommands.cpp.
 //
 // A test scripts one command's answer under the device setting "script:<method>" (-1): {"errorcode": N} refuses
-// it, {"data": TEXT} answers that text, {"unreadable": true} data that does not read as JSON, {"emptyResult":
+// it, {"data": TEXT} answers that text ({"data": null}: a reply whose "data" is null), {"unreadable": true} data that does not read as JSON, {"emptyResult":
 // true} success with an empty result (none of these carries the command out), {"silent": true} carries it out
 // without an answer.
 

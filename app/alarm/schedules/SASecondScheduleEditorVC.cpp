@@ -356,12 +356,7 @@ void SASecondScheduleEditorVC::sendParam(const NSDictionary& paramObject) {
 }
 
 std::optional<NSDictionary> SASecondScheduleEditorVC::handleCallBackData(const PlistValue& reply) {
-    // A reply nobody can read, or one without the device's error code, is no success.
-    const PlistValue answer = SASecondReply::answer(reply);
-    const PlistValue& error = answer["error"];
-    if (!error.isDictionary() || !error.contains("errorcode")) return std::nullopt;
-    if (SASecondReply::errorcode(answer) != 0) return std::nullopt;
-    return answer["result"].dictionaryValue();
+    return SASecondReply::strictResult(reply);
 }
 
 void SASecondScheduleEditorVC::replyArrived(const PlistValue& reply) {

@@ -7,6 +7,8 @@
 #include "Foundation/NSString.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UINavigationController.h"
+#include "alarm/regions/SADrawAreaGroupViewC.h"
+#include "alarm/regions/SADrawRectangleViewC.h"
 #include "alarm/schedules/SADeviceDeployTimeVC.h"
 #include "alarm/settings/SACloudAlarmReply.h"
 #include "alarm/settings/SADeviceDeployTypeCell.h"
@@ -50,6 +52,8 @@ const SADeviceSetTable::PageMakers& SADeviceDeployVC::pageMakers() {
     static const SADeviceSetTable::PageMakers makers = {
         {"SALightAlarmVC", SADeviceSetTable::pageMaker<SALightAlarmVC>()},
         {"SADeviceDeployTimeVC", SADeviceSetTable::pageMaker<SADeviceDeployTimeVC>()},
+        {"SADrawRectangleViewC", SADeviceSetTable::pageMaker<SADrawRectangleViewC>()},
+        {"SADrawAreaGroupViewC", SADeviceSetTable::pageMaker<SADrawAreaGroupViewC>()},
     };
     return makers;
 }

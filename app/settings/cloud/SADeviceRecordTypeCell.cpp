@@ -5,6 +5,7 @@
 #include "Foundation/NSBundle.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
 #include "home/scene/SASceneReply.h"
 
 namespace {

@@ -34,6 +34,15 @@ NSDictionary result(const PlistValue& reply) {
     return found["result"].dictionaryValue();
 }
 
+std::optional<NSDictionary> strictResult(const PlistValue& reply) {
+    // A reply nobody can read, or one without the device's error code, is no success.
+    const PlistValue found = answer(reply);
+    const PlistValue& error = found["error"];
+    if (!error.isDictionary() || !error.contains("errorcode")) return std::nullopt;
+    if (errorcode(found) != 0) return std::nullopt;
+    return found["result"].dictionaryValue();
+}
+
 bool flag(const NSDictionary& result, const char* key) {
     auto found = result.find(key);
     if (found == result.end()) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "Foundation/PlistValue.h"
 #include "home/SADeviceBaseModel.h"
@@ -18,6 +19,9 @@ int64_t errorcode(const PlistValue& answer);
 bool isSuccess(const PlistValue& reply);
 // A copy of the answer's "result" when it succeeded; an empty dictionary otherwise.
 NSDictionary result(const PlistValue& reply);
+// The strict reading of pages that must not take a reply for a yes on a guess: the answer's "result" (empty
+// when absent) only when the answer reads and carries "error" → "errorcode" 0; nothing otherwise.
+std::optional<NSDictionary> strictResult(const PlistValue& reply);
 // A flag of a result: false when missing or not a flag-like value.
 bool flag(const NSDictionary& result, const char* key);
 // One command {"method", "param"} for the model: the blocks get the device's answer (null without one) or the

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "SVProgressHUD/SVProgressHUD.h"
+#include "alarm/regions/SADrawAreaGroupViewC.h"
+#include "alarm/regions/SADrawRectangleViewC.h"
 #include "alarm/schedules/SADeviceDeployTimeVC.h"
 #include "alarm/settings/SADeviceDeployTypeCell.h"
 #include "alarm/settings/SADeviceDeployVC.h"
@@ -597,7 +599,7 @@ TEST_F(CloudDeployPageTest, ThePickedSensitivityGoesAsItsWholePartAndTheRowShows
     }
 }
 
-TEST_F(CloudDeployPageTest, TheRowsOpenTheirPagesAndTheRegionRowsNothingYet) {
+TEST_F(CloudDeployPageTest, TheRowsOpenTheirPagesWithTheRowAndARefresh) {
     const struct Case {
         Armed armed;
         const char* key;
@@ -637,8 +639,21 @@ TEST_F(CloudDeployPageTest, TheRowsOpenTheirPagesAndTheRegionRowsNothingYet) {
     for (auto [armed, key] : {std::pair{Armed::motion, "rects"}, std::pair{Armed::perimeter, "stRegion"}}) {
         SCOPED_TRACE(key);
         open(armed);
+        const auto path = pathOf(key);
+        ASSERT_TRUE(path);
+        const auto row = SADeviceSetTable::rowAt(page->sources(), path->section, path->row);
         tapRow(key);
-        EXPECT_EQ(navigation->topViewController(), page) << "its drawing page is not there yet";
+        settle(0.5);
+        auto drawing = std::dynamic_pointer_cast<SADrawPageViewC>(navigation->topViewController());
+        ASSERT_TRUE(drawing);
+        EXPECT_EQ(drawing->className(), std::string(armed == Armed::motion ? "SADrawRectangleViewC" : "SADrawAreaGroupViewC"));
+        EXPECT_EQ(drawing->setModel(), row);
+        EXPECT_EQ(drawing->setModel()->mdetectDict, setRow->mdetectDict) << "it edits the opener's own settings";
+        EXPECT_EQ(drawing->setModel()->perimeterDict, setRow->perimeterDict);
+        EXPECT_TRUE(drawing->refreshVoidBlock());
+        navigation->popViewControllerAnimated(false);
+        settle(0.5);
+        EXPECT_EQ(navigation->topViewController(), page);
         leave();
     }
 }
@@ -689,7 +704,10 @@ TEST_F(CloudDeployPageTest, TheSettingsPageOpensItAndATrimTakesOnlyTheFirstMatch
                 EXPECT_EQ(row->vc, "SADeviceDeployVC");
             }
     EXPECT_TRUE(found);
-    EXPECT_EQ(SADeviceSetTable::makePage(SADeviceDeployVC::pageMakers(), "SADrawRectangleViewC"), nullptr);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SADrawRectangleViewC>(
+        SADeviceSetTable::makePage(SADeviceDeployVC::pageMakers(), "SADrawRectangleViewC")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<SADrawAreaGroupViewC>(
+        SADeviceSetTable::makePage(SADeviceDeployVC::pageMakers(), "SADrawAreaGroupViewC")));
     EXPECT_EQ(SADeviceSetTable::makePage(SADeviceDeployVC::pageMakers(), "SADeviceSetVC"), nullptr);
 
     std::vector<SADeviceSetModel::Ptr> rows;

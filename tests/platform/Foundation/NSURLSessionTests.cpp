@@ -660,10 +660,17 @@ TEST_F(NSURLSessionTest, APostAfterTheServerClosedAnIdleConnectionGoesOnAFreshOn
     const int port = std::stoi(url.substr(url.rfind(':') + 1));
     const Outcome first = load(request(url, "POST", "{\"n\":1}"));
     ASSERT_FALSE(first.error);
-    // The server's idle close is its own, in real time: looked for every 10 ms, for 10 s at most.
+    const auto finished = std::chrono::steady_clock::now();
+    // The server's idle close is its own, in real time: looked for every 10 ms, for 10 s at most. It counts
+    // its second from its send, the client from a little later, when the answer was in: the connection may be
+    // closed while the client still counts it idle under a second, and then its rule lets it take it. So the
+    // second is waited out from when the answer was here too.
     bool closed = false;
-    for (int look = 0; look < 1000 && !(closed = closedByServer(port)); ++look)
+    for (int look = 0; look < 1000; ++look) {
+        closed = closed || closedByServer(port);
+        if (closed && std::chrono::steady_clock::now() - finished > std::chrono::milliseconds(1100)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(closed) << "the server kept the connection";
     const Outcome second = load(request(url, "PATCH", "{\"n\":2}"));
     EXPECT_FALSE(second.error) << second.errorCode();

@@ -727,6 +727,73 @@ TEST(UIView, DrawRectRunsOnceUntilMarked) {
     EXPECT_FALSE(plain->layer()->drawsContent());  // a view that draws nothing keeps no store
 }
 
+// A view that builds its content anew in drawRect (a carrier subview, the old one removed) may be drawn by a
+// picture taken at another scale than the screen's, which runs drawRect while the tree is being composed.
+TEST(UIView, DrawRectThatReplacesItsSubviewsIsComposedSafely) {
+    class Rebuilding : public UIView {
+    public:
+        int draws = 0;
+        UIView::Ptr carrier;
+        void drawRect(CGRect) override {
+            ++draws;
+            if (carrier) carrier->removeFromSuperview();
+            carrier = UIView::viewWithFrame(CGRectMake(10, 10, 20, 20));
+            carrier->setBackgroundColor(draws % 2 ? UIColor::redColor() : UIColor::blueColor());
+            addSubview(carrier);
+        }
+    };
+    auto window = makeWindow();
+    ASSERT_NE(window->screen()->scale(), 1);
+    auto view = NSAlloc<Rebuilding>();
+    view->initWithFrame(CGRectMake(0, 100, 50, 50));
+    window->addSubview(view);
+    for (int round = 1; round <= 3; ++round) {
+        auto bitmap = window->snapshotBitmap(1);
+        ASSERT_TRUE(bitmap);
+        // The carrier the drawing made is the one in the picture.
+        EXPECT_EQ(NimbravaTest::pixelAt(bitmap, 20, 120).word(), view->draws % 2 ? 0xffff0000u : 0xff0000ffu) << round;
+        EXPECT_EQ(view->subviews().size(), 1u);
+    }
+    EXPECT_GE(view->draws, 3);
+}
+
+// A drawing that removes a sibling drawn after it: on the screen's frame, in a picture at another scale, and on a
+// frame where both wait to be drawn under an opaque view that covers the window.
+TEST(UIView, DrawRectThatRemovesALaterSiblingIsComposedSafely) {
+    class Removing : public UIView {
+    public:
+        std::weak_ptr<UIView> sibling;
+        void drawRect(CGRect) override {
+            if (auto view = sibling.lock()) view->removeFromSuperview();
+        }
+    };
+    enum class Take { Frame, Picture, CoveredFrame };
+    for (Take take : {Take::Frame, Take::Picture, Take::CoveredFrame}) {
+        auto window = makeWindow();
+        auto parent = UIView::viewWithFrame(CGRectMake(0, 100, 100, 100));
+        window->addSubview(parent);
+        auto removing = NSAlloc<Removing>();
+        removing->initWithFrame(CGRectMake(0, 0, 50, 50));
+        removing->setBackgroundColor(UIColor::blueColor());
+        parent->addSubview(removing);
+        auto sibling = NSAlloc<Removing>();
+        sibling->initWithFrame(CGRectMake(50, 50, 50, 50));
+        sibling->setBackgroundColor(UIColor::redColor());
+        parent->addSubview(sibling);
+        removing->sibling = sibling;
+        sibling.reset();  // the tree holds it alone
+        if (take == Take::CoveredFrame) {
+            auto cover = UIView::viewWithFrame(window->bounds());
+            cover->setBackgroundColor(UIColor::whiteColor());
+            window->addSubview(cover);
+        }
+        if (take == Take::Picture) ASSERT_TRUE(window->snapshotBitmap(1));
+        else window->render();
+        EXPECT_TRUE(removing->sibling.expired()) << int(take);
+        EXPECT_EQ(parent->subviews().size(), 1u) << int(take);
+    }
+}
+
 TEST(UIView, SnapshotViewShowsTheTree) {
     auto card = UIView::viewWithFrame(CGRectMake(30, 30, 20, 10));
     card->setBackgroundColor(UIColor::redColor());

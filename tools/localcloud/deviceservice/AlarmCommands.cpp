@@ -1,4 +1,5 @@
 #include "AlarmCommands.h"
+#include "RegionCommands.h"
 
 #include <map>
 #include <set>
@@ -46,13 +47,23 @@ json alarmDetection(const char* enableKey) {
     return kept;
 }
 
-json alarmRegion() { return alarmDetection("bEnable"); }
+// Lines and polygons together, in the same space as motion detection; none drawn yet.
+json alarmRegion() {
+    json kept = alarmDetection("bEnable");
+    kept["maxRectW"] = 8192;
+    kept["maxRectH"] = 8192;
+    kept["stRegion"] = json::array();
+    return kept;
+}
 json alarmCover() { return alarmDetection("bEnable"); }
 
 json alarmFace() {
     json kept = alarmDetection("bIVPFaceRCGEn");
     kept["alarmType"] = "FaceDet";
     kept["alarmTypeList"] = json::array({"MaskDet", "NoMaskDet", "FaceDet"});
+    kept["maxW"] = 8192;
+    kept["maxH"] = 8192;
+    kept["stRect"] = json::array();
     return kept;
 }
 
@@ -66,7 +77,7 @@ json alarmAudio() { return {{"aoGain", 60}}; }
 json alarmTracking() { return {{"autoEnable", false}, {"sens", 50}}; }
 
 struct AlarmKind {
-    const char* key;        // where the device keeps the object
+    const char* key;        // where the device keeps the object ("cmd:<kind>", the regions' kind)
     const char* wrapper;    // the member of "param" that holds it, or none: "param" itself
     json (*fallback)();
 };
@@ -163,10 +174,11 @@ json AlarmCommands::answer(const DeviceRow& device, int channel, const std::stri
     if (!alarmKindOf(method, &prefix, &sets)) throw Invalid{"no such command"};
     const AlarmKind& kind = alarmKinds().at(prefix);
     if (!param.is_null() && !param.is_object()) throw Invalid{"\"param\" must be an object"};
-    if (!sets) {
-        json kept = _tables.setting(device.serial, channel, kind.key, kind.fallback());
-        return kept.is_object() ? kept : kind.fallback();
-    }
+    const std::string regionKind = std::string(kind.key).substr(4);
+    json kept = _tables.setting(device.serial, channel, kind.key, kind.fallback());
+    if (!kept.is_object()) kept = kind.fallback();
+    const json told = RegionCommands::told(_tables, device.serial, regionKind, kept);
+    if (!sets) return told;
     if (param.is_null() || param.dump().size() > kAlarmParamLimit) throw Invalid{"\"param\" must be an object"};
     json given;
     if (kind.wrapper && param.contains(kind.wrapper)) {
@@ -178,6 +190,9 @@ json AlarmCommands::answer(const DeviceRow& device, int channel, const std::stri
     given.erase("channelid");
     if (given.contains("task")) checkTask(given["task"]);
     if (const std::string problem = lightProblem(given); !problem.empty()) throw Invalid{problem};
+    if (const std::string problem = RegionCommands::secondGenerationProblem(regionKind, told, given); !problem.empty())
+        throw Invalid{problem};
+    given = RegionCommands::withDeviceSpace(regionKind, kept, std::move(given));
     if (!_tables.setSetting(device.serial, channel, kind.key, given)) throw Invalid{"the setting could not be kept"};
     return json::object();
 }

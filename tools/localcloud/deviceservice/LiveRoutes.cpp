@@ -1,6 +1,7 @@
 // The live module: live and talk addresses, the pan-tilt token and moves (recordings: PlaybackRoutes.cpp).
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "DeviceCommands.h"
@@ -24,19 +25,30 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     for (const char* path : {"/v1/udms/device/media/get_realtime_url", "/v1/udms/device/media/get_qmv_realtime_url"}) {
         onDevice(path, TABLE {
             json entries = json::array();
+            // A test scripts a device's answer here ("script:realtime", -1): {"code": N} for its entry (its connect
+            // facts left out), {"data": null} or {"data": []} for the whole reply's "data".
+            std::optional<json> scriptedData;
             for (const auto& item : listOf(call.params, "deviceChannels", true)) {
                 const json entry = objectAt(item, "deviceChannels");
                 try {
                     const DeviceRow device = permitted(*tables, call.accountId, entry, "view");
-                    entries.push_back(connectInfo(device, call.accountId, "view", channelOf(entry, device),
-                                                  integer(entry, "streamId", 0)));
+                    const int channel = channelOf(entry, device);
+                    const json scripted = tables->setting(device.serial, -1, "script:realtime", json());
+                    if (scripted.is_object() && scripted.contains("data")) scriptedData = scripted["data"];
+                    if (scripted.is_object() && scripted.contains("code") && scripted["code"].is_number_integer() &&
+                        scripted["code"] != kSuccess) {
+                        entries.push_back({{"code", scripted["code"]}, {"msg", "scripted refusal"}, {"deviceSn", device.serial},
+                                           {"channelId", channel}});
+                        continue;
+                    }
+                    entries.push_back(connectInfo(device, call.accountId, "view", channel, integer(entry, "streamId", 0)));
                 } catch (const Refusal& refusal) {
                     // Each channel answers for itself: one refused leaves the others usable.
                     entries.push_back({{"code", refusal.code}, {"msg", refusal.what()}, {"deviceSn", entry.value("deviceSn", json())},
                                        {"channelId", entry.value("channelId", json())}});
                 }
             }
-            return ok(entries);
+            return ok(scriptedData ? *scriptedData : entries);
         });
     }
     onDevice("/v1/udms/device/media/get_voice_url", TABLE {

@@ -1,6 +1,7 @@
 #include "SettingsCommands.h"
 #include "AlarmCommands.h"
 #include "CloudAlarmCommands.h"
+#include "RegionCommands.h"
 #include "StorageCommands.h"
 
 #include <cctype>
@@ -68,6 +69,10 @@ json motionDetection() {
             {"bEnableSMD", false},
             {"bUseGrids", false},
             {"sensitivity", 3},
+            // The whole picture, in the 22 x 18 grid the camera detects on, as its perimeter regions.
+            {"maxRectW", 22},
+            {"maxRectH", 18},
+            {"maxRect", 4},
             {"rects", json::array({{{"x", 0}, {"y", 0}, {"w", 22}, {"h", 18}}})},
             {"task", {{"time", week(0, 23)}}},
             {"bAlarmSoundEnable", false},
@@ -146,12 +151,16 @@ json SettingsCommands::answer(const DeviceRow& device, int channel, const std::s
     if (StorageCommands::handles(method)) return StorageCommands(_tables).answer(device, channel, method, param);
     for (const auto& [prefix, kept] : settings()) {
         const auto& [key, fallback] = kept;
-        if (method == prefix + "_get_param") return merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
+        if (method != prefix + "_get_param" && method != prefix + "_set_param") continue;
+        const json stored = merged(_tables.setting(device.serial, channel, key, fallback()), json::object());
+        const json told = RegionCommands::told(_tables, device.serial, prefix, stored);
+        if (method == prefix + "_get_param") return told;
         if (method == prefix + "_set_param") {
             const json given = settingsGiven(prefix, settingsObjectParam(param));
             if (const std::string problem = AlarmCommands::lightProblem(given); !problem.empty()) throw Invalid{problem};
             CloudAlarmCommands::checkSchedule(given, prefix == "ivp_rl" ? "pTask" : "task");
-            const json value = merged(_tables.setting(device.serial, channel, key, fallback()), given);
+            if (const std::string problem = RegionCommands::cloudProblem(prefix, told, given); !problem.empty()) throw Invalid{problem};
+            const json value = RegionCommands::withDeviceSpace(prefix, stored, merged(stored, given));
             if (!_tables.setSetting(device.serial, channel, key, value)) throw Invalid{"the setting could not be kept"};
             return json::object();
         }

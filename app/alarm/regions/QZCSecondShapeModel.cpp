@@ -1,0 +1,3 @@
+#include "alarm/regions/QZCSecondShapeModel.h"
+
+QZCSecondShapeModel::Ptr QZCSecondShapeModel::model() { return NSAlloc<QZCSecondShapeModel>(); }
