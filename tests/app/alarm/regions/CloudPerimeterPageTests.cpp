@@ -272,12 +272,6 @@ protected:
         EXPECT_EQ(sent.size(), 1u);
         return sent.empty() ? PlistValue() : sent[0]["param"]["stRegion"];
     }
-    // At the screen's scale, through the window's renderer.
-    void picture(const std::string& name) {
-        window->layoutIfNeeded();
-        window->render();
-        NimbravaTest::savePNG(window->snapshotBitmap().get(), name);
-    }
     static long long toDevice(CGFloat canvas, CGFloat size) { return (long long)std::trunc(1000.0 / size * std::trunc(canvas)); }
 
     SADeviceSetModel::Ptr row;
