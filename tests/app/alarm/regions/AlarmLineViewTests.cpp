@@ -12,6 +12,7 @@
 #include "QuartzCore/CAShapeLayer.h"
 #include "UIKit/UIImage.h"
 #include "alarm/regions/AlarmLineView.h"
+#include "RegionViewTestSupport.h"
 #include "support/GeometryPrinters.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
@@ -19,13 +20,7 @@
 
 namespace AlarmLineViewTesting {
 
-std::string hexOf(const CGColor& c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
-                  int(std::lround(c.blue * 255)));
-    return text;
-}
-std::string hexOf(const UIColor::Ptr& color) { return color ? hexOf(color->CGColor()) : "nil"; }
+using RegionViewTesting::hexOf;
 
 bool samePoint(CGPoint a, CGPoint b) { return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9; }
 #define EXPECT_LINE_POINT(actual, x, y) EXPECT_PRED2(samePoint, actual, CGPointMake(x, y))

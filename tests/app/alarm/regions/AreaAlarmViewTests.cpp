@@ -13,6 +13,7 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UIImageView.h"
 #include "alarm/regions/AreaAlarmView.h"
+#include "RegionViewTestSupport.h"
 #include "support/GeometryPrinters.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
@@ -21,14 +22,7 @@
 // Named: the test files of this folder share one translation unit.
 namespace AreaAlarmViewTesting {
 
-std::string hexOf(const CGColor& c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround(c.red * 255)), int(std::lround(c.green * 255)),
-                  int(std::lround(c.blue * 255)));
-    return text;
-}
-std::string hexOf(const std::optional<CGColor>& c) { return c ? hexOf(*c) : "none"; }
-std::string hexOf(const UIColor::Ptr& color) { return color ? hexOf(color->CGColor()) : "nil"; }
+using RegionViewTesting::hexOf;
 
 bool sameRect(CGRect a, CGRect b) {
     return std::fabs(a.origin.x - b.origin.x) < 1e-9 && std::fabs(a.origin.y - b.origin.y) < 1e-9 &&
