@@ -226,7 +226,11 @@ TEST_F(SecondAlarmPageTest, OpeningReadsInTheTablesOrderAndShowsTheArmedMode) {
                                                   "intelligence_ebike_detection_get_param", "ivp_facercg_get_param",
                                                   "ivp_hide_get_param", "ivp_rl_get_param", "ivp_support_get"}));
     EXPECT_EQ(sent[0]["param"], PlistValue::dictionary({{"channelid", 0}}));
-    EXPECT_EQ(sent[1]["param"], PlistValue::dictionary());
+    // The others come in any order: the hardware read, the one without a channel, is found by its method.
+    const auto hardware = std::find_if(sent.begin(), sent.end(),
+                                       [](const PlistValue& command) { return command["method"].stringValue() == "dev_get_hwinfo"; });
+    ASSERT_NE(hardware, sent.end());
+    EXPECT_EQ((*hardware)["param"], PlistValue::dictionary());
     EXPECT_EQ(page->currentAlarmMode(), SASecondAlarmModeCover);
     EXPECT_EQ(page->rebuildCount(), 2) << "the empty state, then once when every read answered";
     EXPECT_FALSE(page->sourceArray().empty());
