@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace LocalCloud;
 using nlohmann::json;
 
@@ -26,6 +29,15 @@ struct Packet {
     const char* kind;
     std::vector<uint8_t> bytes;
 };
+
+// An answer without the device's clock reading, which moves on between two answers.
+std::optional<json> withoutClock(std::optional<json> answer) {
+    if (!answer || !answer->contains("msg") || !(*answer)["msg"].is_string()) return answer;
+    std::string msg = (*answer)["msg"];
+    if (const auto at = msg.find("deviceTime="); at != std::string::npos) msg.erase(at, msg.find(';', at) + 1 - at);
+    (*answer)["msg"] = msg;
+    return answer;
+}
 
 // One packet of each kind, as the application sends it.
 std::vector<Packet> everyKind() {
@@ -96,8 +108,8 @@ TEST(DataReplyScriptTest, AKindScriptedSilentEmptyOrRefusedChangesThatKindAlone)
                 if (std::string(other.kind) == scripted.kind) continue;
                 MemorySettings fresh, reference;
                 fresh.setValue(0, std::string("dataReply.") + scripted.kind, script);
-                EXPECT_EQ(answerDataFrame(kDataTypeSetting, other.bytes, kScriptFacts, fresh),
-                          answerDataFrame(kDataTypeSetting, other.bytes, kScriptFacts, reference))
+                EXPECT_EQ(withoutClock(answerDataFrame(kDataTypeSetting, other.bytes, kScriptFacts, fresh)),
+                          withoutClock(answerDataFrame(kDataTypeSetting, other.bytes, kScriptFacts, reference)))
                     << other.kind;
             }
         }
