@@ -25,9 +25,11 @@
 #include "Foundation/NSRunLoop.h"
 #include "Foundation/NSURLSession.h"
 #include "network/SAAppSettings.h"
+#include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SALoginModuleRequest.h"
 #include "support/LocalCloud.h"
+#include "support/TestSupport.h"
 
 namespace LocalCloudBench {
 
@@ -73,6 +75,20 @@ inline bool signInDemo(const NimbravaTest::LocalCloud& cloud) {
     record["dateStamp"] = NSDate::date().timeIntervalSince1970();
     SAUserInfo::saveToken(record);
     return true;
+}
+
+// One service for the process, in a home of its own, readied by `prepare` (a device added, say) before the demo
+// account signs in; the client online.
+inline NimbravaTest::LocalCloud& sharedSignedInCloud(const std::function<void(NimbravaTest::LocalCloud&)>& prepare = {}) {
+    static NimbravaTest::LocalCloud* shared = [&] {
+        static NimbravaTest::ScopedTemporaryHome home;
+        auto* made = new NimbravaTest::LocalCloud();
+        if (prepare) prepare(*made);
+        signInDemo(*made);
+        SARequestManager::sharedManager()->setStatus(2);
+        return made;
+    }();
+    return *shared;
 }
 
 // A moment as local time in a strftime pattern.

@@ -37,15 +37,9 @@ const std::string kCamera = "BENCHADVCAM1";
 
 // The service with a cloud camera of the demo account, signed in; kept for the process.
 NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud* shared = [] {
-        static NimbravaTest::ScopedTemporaryHome home;
-        auto* made = new NimbravaTest::LocalCloud();
-        LocalCloudBench::addBenchCamera(*made, kCamera, "bench-adv-1", "PUBLICCLOUD");
-        LocalCloudBench::signInDemo(*made);
-        SARequestManager::sharedManager()->setStatus(2);
-        return made;
-    }();
-    return *shared;
+    return LocalCloudBench::sharedSignedInCloud([](NimbravaTest::LocalCloud& made) {
+        LocalCloudBench::addBenchCamera(made, kCamera, "bench-adv-1", "PUBLICCLOUD");
+    });
 }
 
 const NSDictionary kWhere{{"deviceSn", kCamera}, {"channelId", "0"}};

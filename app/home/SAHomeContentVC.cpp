@@ -113,10 +113,11 @@ void SAHomeContentVC::viewDidLoad() {
                                                     [weak](const NSNotification& note) {
         auto page = weak.lock();
         if (!page) return;
-        if (auto channel = std::dynamic_pointer_cast<SADeviceBaseModel>(note.object())) {
+        // Only the purchase page names the channel; the result page, the order list and the detail name none,
+        // and their payments must show on the cards as well.
+        if (auto channel = std::dynamic_pointer_cast<SADeviceBaseModel>(note.object()))
             channel->cloudStorageStatus = "OPEN";
-            page->refreshDevicList();
-        }
+        page->refreshDevicList();
     }));
     refreshDeviceList();
 }

@@ -81,6 +81,7 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"accountBaseURL", &SAAppSettings::accountBaseURL},
         {"deviceBaseURL", &SAAppSettings::deviceBaseURL},
         {"webBaseURL", &SAAppSettings::webBaseURL},
+        {"cloudPageURL", &SAAppSettings::cloudPageURL},
         {"realm", &SAAppSettings::realm},
         {"tenantId", &SAAppSettings::tenantId},
         {"clientId", &SAAppSettings::clientId},

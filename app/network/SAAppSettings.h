@@ -16,6 +16,7 @@ public:
     std::string accountBaseURL;  // "accountBaseURL": the account service
     std::string deviceBaseURL;   // "deviceBaseURL": the device service
     std::string webBaseURL;      // "webBaseURL": the maker's web host
+    std::string cloudPageURL;    // "cloudPageURL": the cloud-storage web application, https on the web host
     std::string realm;           // "realm": 24 decimal digits
     std::string tenantId;        // "tenantId": 8 hexadecimal characters
     std::string clientId;        // "clientId": 24 decimal digits

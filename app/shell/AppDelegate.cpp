@@ -29,6 +29,7 @@
 #include "WechatOpenSDK/WXApi.h"
 #include "YZBaseSDK/YZBaseSDK.h"
 #include "account/SALoginHelper.h"
+#include "cloud/SACloudViewController.h"
 #include "common/tools/SALanguageTools.h"
 #include "common/tools/SAUserDefaultsTools.h"
 #include "common/tools/SAVideoTool.h"
@@ -148,6 +149,20 @@ void checkAccountDevice(const std::string& serial, const std::optional<long long
             (*shared)(found);
         },
         [shared](const auto&, const NSError&) { (*shared)(false); });
+}
+
+// The cloud-storage web application's link opens its page on the shown tab's stack (signed in only); a page
+// already on top loads the application again rather than stacking a second one.
+bool openCloudPage(const std::shared_ptr<UIWindow>& window) {
+    auto tabs = std::dynamic_pointer_cast<SATabBarController>(window ? window->rootViewController() : nullptr);
+    auto navigation = tabs ? std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController()) : nullptr;
+    if (!navigation) return false;
+    if (auto shown = std::dynamic_pointer_cast<SACloudViewController>(navigation->topViewController())) {
+        shown->loadData();
+        return true;
+    }
+    navigation->pushViewController(NSNew<SACloudViewController>(), true);
+    return true;
 }
 
 }  // namespace
@@ -412,6 +427,7 @@ bool AppDelegate::continueUserActivity(UIApplication&, const std::shared_ptr<NSU
     const auto& link = activity->webpageURL();
     if (WXApi::handleOpenUniversalLink(link, WXApiManager::sharedManager())) return true;
     if (TencentOAuth::CanHandleUniversalLink(link)) return TencentOAuth::HandleUniversalLink(link);
+    if (SACloudViewController::isCloudPageLink(link)) return openCloudPage(_window);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Foundation/NSClock.h"
+#include "Foundation/NSURL.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIEventInjector.h"
@@ -174,6 +175,11 @@ bool HostScript::parse(const std::string& text, std::vector<Step>& steps, std::s
             if (rest.empty()) return bad(word + (word == "wifi" ? " needs a network name" : " needs a serial"));
             if (rest.size() > 64) return bad(word + " takes at most 64 characters");
             step.kind = word == "wifi" ? Step::Wifi : Step::ShowToCamera;
+            step.text = rest;
+        } else if (word == "open-url") {
+            if (rest.empty() || rest.find(' ') != std::string::npos || !NSURL::URLWithString(rest))
+                return bad("open-url needs a URL");
+            step.kind = Step::OpenURL;
             step.text = rest;
         } else if (word == "picture") {
             if (rest.empty()) return bad("picture needs a file name");
@@ -395,6 +401,10 @@ bool HostScript::advanceStep(const Step& step, double now) {
             if (!lens || !lens(step.text, why)) fail(step, why);
             return !_finished;
         }
+        case Step::OpenURL:
+            if (!UIApplication::sharedApplication()->handleIncomingURL(NSURL::URLWithString(step.text)))
+                fail(step, "the application did not take the URL");
+            return !_finished;
         case Step::Picture: {
             std::string why = "no picture can be taken here";
             if (!_onPicture || !_onPicture(step.text, why)) fail(step, why);

@@ -30,6 +30,8 @@
 //                         (it goes to the background and comes back active): the name the program reads and the
 //                         network the simulated devices see are that one
 //   show-to-camera SERIAL the phone's screen held up to that simulated camera's lens (it reads a code shown)
+//   open-url URL          a link the person opens outside the program (a universal link, a scheme's URL): the
+//                         system hands it to the application, which must take it
 //   timeout SECONDS       how long a later tap or wait-for waits for its view (default 15)
 //
 // The steps run as blocks on the main run loop, one poll every 20 ms of its clock. A step whose view does
@@ -51,7 +53,7 @@ class HostScript {
 public:
     struct Step {
         enum Kind { Tap, TapPoint, Swipe, Drag, DragPoint, Type, TypeEnv, Wait, WaitFor, Turn, Dump, Timeout, Picture, Quit,
-                    Camera, Wifi, ShowToCamera, Delete };
+                    Camera, Wifi, ShowToCamera, Delete, OpenURL };
         Kind kind = Wait;
         std::string text;  // the view's text or "#identifier", the typed text, the variable's name
         CGPoint point{};   // TapPoint, DragPoint; Swipe: the direction as a unit vector

@@ -141,7 +141,11 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
             script->setQuitHandler([] {});
             script->start();
         }
+        // A walked run takes URLs from outside as the window does (scripts/pay's return URL, say).
+        HostURLChannel channel;
+        if (script && !channel.listen(&error)) std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         const bool written = UIKitHostWriteScreenshot(options, error, script.get());
+        channel.stop();
         // The program ends as the window's does: the application is told, and what it started stops
         // before the process's statics go.
         UIApplication::sharedApplication()->terminate();

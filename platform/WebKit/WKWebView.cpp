@@ -97,6 +97,7 @@ WKNavigationResponse::Ptr WKNavigationResponse::responseWith(std::shared_ptr<NSU
 void WKWebViewConfiguration::init() {
     _userContentController = NSAlloc<WKUserContentController>();
     _processPool = NSAlloc<WKProcessPool>();
+    _preferences = NSAlloc<WKPreferences>();
 }
 
 WKWebView::Ptr WKWebView::webViewWithFrame(CGRect frame, WKWebViewConfiguration::Ptr configuration) {

@@ -111,6 +111,17 @@ public:
     using Ptr = std::shared_ptr<WKProcessPool>;
 };
 
+// Kept for the pages that set them; there is no script engine to open windows.
+class WKPreferences : public NSObject {
+public:
+    using Ptr = std::shared_ptr<WKPreferences>;
+    bool javaScriptCanOpenWindowsAutomatically() const { return _javaScriptCanOpenWindowsAutomatically; }
+    void setJavaScriptCanOpenWindowsAutomatically(bool can) { _javaScriptCanOpenWindowsAutomatically = can; }
+
+private:
+    bool _javaScriptCanOpenWindowsAutomatically = false;
+};
+
 // Read when the web view is made; later changes do not reach it, as on the platform.
 class WKWebViewConfiguration : public NSObject {
 public:
@@ -119,6 +130,8 @@ public:
 
     const WKUserContentController::Ptr& userContentController() const { return _userContentController; }
     void setUserContentController(WKUserContentController::Ptr controller) { _userContentController = std::move(controller); }
+    const WKPreferences::Ptr& preferences() const { return _preferences; }
+    void setPreferences(WKPreferences::Ptr preferences) { _preferences = std::move(preferences); }
     const WKProcessPool::Ptr& processPool() const { return _processPool; }
     void setProcessPool(WKProcessPool::Ptr pool) { _processPool = std::move(pool); }
     bool allowsInlineMediaPlayback() const { return _allowsInlineMediaPlayback; }
@@ -133,6 +146,7 @@ public:
 private:
     WKUserContentController::Ptr _userContentController;
     WKProcessPool::Ptr _processPool;
+    WKPreferences::Ptr _preferences;
     bool _allowsInlineMediaPlayback = false;
     bool _allowsAirPlayForMediaPlayback = true;
     WKSelectionGranularity _selectionGranularity = WKSelectionGranularityDynamic;

@@ -152,7 +152,8 @@ std::string LocalCloud::demoPassword() const { return _settings["demoPassword"].
 std::string LocalCloud::wechatAppId() const { return _settings["wechatAppId"].stringValue(); }
 std::string LocalCloud::wechatAppSecret() const { return _settings["wechatAppSecret"].stringValue(); }
 
-PlistValue LocalCloud::control(const std::string& method, const std::string& path, const PlistValue& body) const {
+std::pair<long, PlistValue> LocalCloud::post(const std::string& method, const std::string& path,
+                                             const PlistValue& body) const {
     std::lock_guard lock(_connection->mutex);
     CURL*& curl = _connection->curl;
     if (!curl) curl = curl_easy_init();
@@ -181,9 +182,16 @@ PlistValue LocalCloud::control(const std::string& method, const std::string& pat
     if (result != CURLE_OK)
         throw std::runtime_error("LocalCloud: " + path + ": " + curl_easy_strerror(result));
     const auto parsed = PlistValueFromJSONText(reply);
-    if (status != 200 || !parsed || (*parsed)["code"].integerValue() != 1000)
-        throw std::runtime_error("LocalCloud: " + path + " answered " + std::to_string(status) + " " + reply);
-    return (*parsed)["data"];
+    if (!parsed) return {status, PlistValue()};
+    return {status, *parsed};
+}
+
+PlistValue LocalCloud::control(const std::string& method, const std::string& path, const PlistValue& body) const {
+    const auto [status, parsed] = post(method, path, body);
+    if (status != 200 || parsed["code"].integerValue() != 1000)
+        throw std::runtime_error("LocalCloud: " + path + " answered " + std::to_string(status) + " " +
+                                 PlistValueToJSONText(parsed).value_or("(no JSON)"));
+    return parsed["data"];
 }
 
 std::vector<std::string> LocalCloud::demoDeviceSerials() const {
@@ -409,6 +417,46 @@ std::string LocalCloud::loginCodeState(const std::string& code) const {
     } catch (const std::runtime_error&) {
         return {};
     }
+}
+
+PlistValue LocalCloud::payOrder(const std::string& orderNumber, const std::string& resultStatus) {
+    const PlistValue fresh =
+        control("POST", "/__control/storage_order", PlistValue::dictionary({{"orderNumber", orderNumber}, {"prepayInfo", true}}));
+    const PlistValue notice = notifyPayment(fresh["prepayInfo"].stringValue(), resultStatus);
+    if (notice["code"].integerValue() != 1000)
+        throw std::runtime_error("LocalCloud: the payment notice of " + orderNumber + " was refused: " +
+                                 PlistValueToJSONText(notice).value_or("(no JSON)"));
+    return notice["data"];
+}
+
+PlistValue LocalCloud::notifyPayment(const std::string& prepayInfo, const std::string& resultStatus) const {
+    return post("POST", "/pay/notify", PlistValue::dictionary({{"prepayInfo", prepayInfo}, {"resultStatus", resultStatus}}))
+        .second;
+}
+
+void LocalCloud::setOrder(const std::string& orderNumber, const PlistValue& changes) {
+    PlistValue body = changes;
+    body["orderNumber"] = orderNumber;
+    control("POST", "/__control/storage_order", body);
+}
+
+void LocalCloud::setOrderCreateTime(const std::string& orderNumber, const std::string& createTime) {
+    setOrder(orderNumber, PlistValue::dictionary({{"createTime", createTime}}));
+}
+
+void LocalCloud::setOrderStatus(const std::string& orderNumber, const std::string& status) {
+    setOrder(orderNumber, PlistValue::dictionary({{"status", status}}));
+}
+
+std::vector<std::string> LocalCloud::addOrders(int count, const std::string& serial, int channel, long long packageId,
+                                               const std::string& account) {
+    PlistValue body = PlistValue::dictionary({{"add", count}, {"deviceSn", serial}, {"channelId", channel}});
+    if (packageId) body["packageId"] = packageId;
+    if (!account.empty()) body["account"] = account;
+    std::vector<std::string> numbers;
+    const PlistValue made = control("POST", "/__control/storage_order", body);
+    for (const auto& number : made["orderNumbers"].arrayValue()) numbers.push_back(number.stringValue());
+    return numbers;
 }
 
 }  // namespace NimbravaTest

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/PlistValue.h"
@@ -216,8 +217,27 @@ public:
     // The instance's process id (0 once it was stopped or killed).
     int pid() const { return _pid; }
 
+    // Cloud-storage orders. The payment provider's notice ("/pay/notify") for the order, with a fresh payment
+    // text of it as the provider would hold it, and the payment's result ("9000" paid, "6001" cancelled):
+    // the notice's data {"orderNumber", "orderStatus"}; throws when the service refuses the notice.
+    PlistValue payOrder(const std::string& orderNumber, const std::string& resultStatus = "9000");
+    // The notice for a payment text as given (forged, altered, stale): the whole reply {"code", "msg", "data"}.
+    PlistValue notifyPayment(const std::string& prepayInfo, const std::string& resultStatus = "9000") const;
+    // Changes an order on the service's clock: {"ageSeconds": its creation that long before now (past 72 h a
+    // waiting order is cancelled)}, {"createTime": the text the replies show, any text}, {"status"},
+    // {"updateTime"}; several at once.
+    void setOrder(const std::string& orderNumber, const PlistValue& changes);
+    void setOrderCreateTime(const std::string& orderNumber, const std::string& createTime);
+    void setOrderStatus(const std::string& orderNumber, const std::string& status);
+    // Makes `count` waiting orders of the package (0: the first on sale) for the channel at once (account
+    // empty: the demo account); their numbers, oldest first.
+    std::vector<std::string> addOrders(int count, const std::string& serial, int channel = 0, long long packageId = 0,
+                                       const std::string& account = {});
+
 private:
     PlistValue control(const std::string& method, const std::string& path, const PlistValue& body) const;
+    // One request to the instance: its HTTP status and its body as JSON (null when it is not JSON).
+    std::pair<long, PlistValue> post(const std::string& method, const std::string& path, const PlistValue& body) const;
     struct ControlConnection;
     std::unique_ptr<ControlConnection> _connection;
     bool _ownsHome = true;

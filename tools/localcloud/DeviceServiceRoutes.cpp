@@ -6,6 +6,7 @@
 #include "DeviceServiceStore.h"
 #include "Secrets.h"
 #include "deviceadding/WorldDevices.h"
+#include "deviceservice/CloudStorageStore.h"
 #include "deviceservice/DeviceServiceMembers.h"
 #include "deviceservice/ShareStore.h"
 
@@ -24,6 +25,7 @@ void Service::addDeviceServiceRoutes() {
     addLiveRoutes(tables);
     addPlaybackRoutes(tables);
     addCloudStorageRoutes(tables);
+    addCloudOrderRoutes(tables);
     addAddingRoutes(tables);
 }
 
@@ -85,19 +87,10 @@ bool Service::prepareDeviceService(std::string* error) {
         const auto found = _settings.seededDevicePasswords.find(serial);
         return found == _settings.seededDevicePasswords.end() ? randomPassword(20) : found->second;
     };
-    // The garden camera records to the cloud as well: a week's plan in use on its channel for the last week, so
-    // its recordings play from both sources. Once, in new stores and in those seeded before it.
-    static const std::string kGardenPackage = "garden_cloud_package_seeded";
-    if (const auto owner = accountId(_settings.demoAccount);
-        owner && tables.device("NBV300000003") && _store.query("SELECT 1 FROM meta WHERE key = ?", {kGardenPackage}).empty()) {
-        const bool seeded = _store.transaction([&] {
-            return _store.execute("INSERT INTO storage_packages (account_id, tenant_storage_id, serial, channel, status, "
-                                  "start_time, end_time) VALUES (?, 'CS7', 'NBV300000003', 0, 'USING', ?, ?)",
-                                  {*owner, localTime(-7 * 86400), localTime(23 * 86400)}) == 1 &&
-                   _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kGardenPackage, std::string("1")}) == 1;
-        });
-        if (!seeded) return *error = "cannot store the garden camera's cloud storage", false;
-    }
+    // The channels' cloud storage packages, once the demo devices are there (each way out below).
+    const auto storagePrepared = [&] {
+        return CloudStorageStore(_store).prepare(tables, accountId(_settings.demoAccount), error);
+    };
     // The account that shares its cameras with the demo account.
     const auto sharerAccount = [this, error]() -> std::optional<long long> {
         const std::string owner = "owner@nimbrava.local";
@@ -128,7 +121,7 @@ bool Service::prepareDeviceService(std::string* error) {
         if (!shared) return *error = "cannot share the porch camera", false;
     }
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) {
-        if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return true;
+        if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return storagePrepared();
         for (const char* serial : kSeededDeviceSerials) {
             if (!_settings.seededDevicePasswords.count(serial)) continue;
             const std::string hash = hashPassword(seededPassword(serial));
@@ -138,10 +131,10 @@ bool Service::prepareDeviceService(std::string* error) {
         }
         if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeededPasswords, std::string("1")}) != 1)
             return *error = "cannot store the device service's seed", false;
-        return true;
+        return storagePrepared();
     }
     const auto demo = accountId(_settings.demoAccount);
-    if (!demo || !_devices) return true;
+    if (!demo || !_devices) return storagePrepared();
     // A sixteen-channel recorder, an offline camera and a camera another account shares, beside the demo
     // devices of the settings; their stream passwords are the settings file's.
     const auto sharer = sharerAccount();
@@ -198,7 +191,7 @@ bool Service::prepareDeviceService(std::string* error) {
     if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeeded, std::string("1")}) != 1 ||
         _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kSeededPasswords, std::string("1")}) != 1)
         return *error = "cannot store the device service's seed", false;
-    return true;
+    return storagePrepared();
 }
 
 }  // namespace LocalCloud

@@ -1,5 +1,7 @@
 #include "DeviceServiceStore.h"
 
+#include "deviceservice/CloudStorageStore.h"
+
 namespace LocalCloud {
 
 namespace {
@@ -81,15 +83,6 @@ CREATE TABLE IF NOT EXISTS storage_packages (
     status TEXT NOT NULL,
     start_time TEXT NOT NULL,
     end_time TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS storage_orders (
-    order_number TEXT PRIMARY KEY,
-    account_id INTEGER NOT NULL,
-    tenant_storage_id TEXT NOT NULL,
-    serial TEXT NOT NULL,
-    channel INTEGER NOT NULL,
-    amount INTEGER NOT NULL,
-    status TEXT NOT NULL,
-    create_time TEXT NOT NULL);
 )SQL";
 
 // What a device can do: its kept "abilities" setting (a device's own facts, set by tests), else by its kind.
@@ -172,7 +165,8 @@ bool DeviceServiceStore::renameChannel(const std::string& serial, int channel, c
 }
 
 json DeviceServiceStore::channelJson(const DeviceRow& device, int channel) {
-    const std::string status = setting(device.serial, channel, "cloudStorageStatus", "CLOSE").get<std::string>();
+    // Whether a package is in effect on the channel, not its recording switch.
+    const std::string status = CloudStorageStore(_store).packageInUse(device.serial, channel) ? "OPEN" : "CLOSE";
     // A channel's own "abilities" setting comes first (a test's), then the device's.
     const json ownAbilities = setting(device.serial, channel, "abilities", json());
     json abilitiesOfChannel = ownAbilities.is_array()        ? ownAbilities
@@ -224,7 +218,7 @@ json DeviceServiceStore::deviceJson(const DeviceRow& device, DeviceAccess access
             {"devicePwd", devicePwd},
             {"deviceIp", device.ip},
             {"weakPwd", "0"},
-            {"cloudStorageStatus", setting(device.serial, 0, "cloudStorageStatus", "CLOSE")},
+            {"cloudStorageStatus", CloudStorageStore(_store).packageInUse(device.serial, 0) ? "OPEN" : "CLOSE"},
             {"channelList", channels}};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The device service's own state beside the device store's tables: per-channel settings, scenes,
-// alarm and personal messages, push switches, shares, share codes, cloud-storage plans and orders. The
-// readers here build the reply members the application's pages read.
+// alarm and personal messages, push switches, shares, share codes, cloud-storage packages (their orders live in
+// the shop's own table). The readers here build the reply members the application's pages read.
 
 #include <functional>
 #include <optional>

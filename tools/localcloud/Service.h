@@ -147,6 +147,7 @@ private:
     void addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    void addCloudOrderRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     // Device adding and the simulated world's unbound devices (deviceadding/AddingRoutes.cpp).
     void addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables);

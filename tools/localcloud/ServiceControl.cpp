@@ -18,6 +18,7 @@
 #include "Secrets.h"
 #include "ServiceRequests.h"
 #include "deviceadding/WorldDevices.h"
+#include "deviceservice/CloudOrderStore.h"
 #include "deviceservice/RecordStore.h"
 
 namespace LocalCloud {
@@ -322,6 +323,12 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "storage_order") {
+            // A cloud-storage order's times or state as a test needs them, its payment text, or many orders.
+            answer = ok(CloudOrderStore(_store, _settings.paymentKey, _settings.tenantId)
+                            .control(params, [this](const std::string& account) {
+                                return accountId(account.empty() ? _settings.demoAccount : account);
+                            }));
         } else if (post && what == "device_recordings") {
             // A channel's recordings changed as a test needs them: a span added with its type, emptied or
             // retyped, or the channel's schedule stopped or started ("recording").

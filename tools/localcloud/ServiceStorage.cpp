@@ -95,6 +95,16 @@ void Service::storage(const httplib::Request& request, httplib::Response& respon
 
 // The pages the web host's link list points at: a title and a line, enough for a web view to show.
 void Service::webPage(const httplib::Request& request, httplib::Response& response) {
+    // The cloud storage web application: its share button hands "id:1" to the page's "share" handler.
+    if (request.path == "/cloudH5/index.html" && (request.method == "GET" || request.method == "HEAD")) {
+        response.set_content(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>NimbravaPro cloud storage</title></head><body>"
+            "<h1>NimbravaPro cloud storage</h1><p>Keep your cameras' recordings in the cloud.</p>"
+            "<button id=\"share\" onclick=\"window.webkit.messageHandlers.share.postMessage('id:1')\">Share</button>"
+            "</body></html>",
+            "text/html;charset=UTF-8");
+        return;
+    }
     const std::string kind = request.path.substr(std::string("/web/").size());
     const auto known = std::find(std::begin(kWebKinds), std::end(kWebKinds), kind);
     if ((request.method != "GET" && request.method != "HEAD") || known == std::end(kWebKinds)) {

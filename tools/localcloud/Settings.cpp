@@ -100,6 +100,11 @@ bool addMissingDevicePasswords(const std::string& path, std::string* error) {
         if (!json.contains("seededDevicePasswords")) json["seededDevicePasswords"] = nlohmann::json::object();
         if (json["seededDevicePasswords"].is_object())
             for (const char* serial : kSeededDeviceSerials) addMissing(json["seededDevicePasswords"], serial);
+        // The payment texts' key of a file from before the shop.
+        if (!json.contains("paymentKey")) {
+            json["paymentKey"] = randomToken(32);
+            added = true;
+        }
         for (const char* name : {"worldDeviceCodes", "worldDevicePasswords"}) {
             if (!json.contains(name)) json[name] = nlohmann::json::object();
             if (!json[name].is_object()) continue;
@@ -133,6 +138,7 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
     if (::access(path.c_str(), F_OK) != 0) {
         Settings fresh;
         fresh.demoPassword = randomPassword(20);
+        fresh.paymentKey = randomToken(32);
         for (const DemoDevice& demo : kDemoDevices) fresh.demoDevicePasswords[demo.serial] = randomPassword(20);
         for (const char* serial : kSeededDeviceSerials) fresh.seededDevicePasswords[serial] = randomPassword(20);
         for (const WorldDevice& device : kSeededWorldDevices) {
@@ -153,7 +159,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
                                      {"worldDeviceCodes", fresh.worldDeviceCodes},
                                      {"worldDevicePasswords", fresh.worldDevicePasswords},
                                      {"accessTokenExpire", fresh.accessTokenExpire},
-                                     {"refreshTokenExpire", fresh.refreshTokenExpire}};
+                                     {"refreshTokenExpire", fresh.refreshTokenExpire},
+                                     {"paymentKey", fresh.paymentKey}};
         if (!writeNew(path, json.dump(2) + "\n", error)) return false;
         *created = true;
     } else if (!addMissingDevicePasswords(path, error)) {
@@ -172,7 +179,8 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         !member(json, "wechatAppId", &read.wechatAppId, error) ||
         !member(json, "wechatAppSecret", &read.wechatAppSecret, error) ||
         !member(json, "accessTokenExpire", &read.accessTokenExpire, error) ||
-        !member(json, "refreshTokenExpire", &read.refreshTokenExpire, error))
+        !member(json, "refreshTokenExpire", &read.refreshTokenExpire, error) ||
+        !member(json, "paymentKey", &read.paymentKey, error))
         return false;
     if (read.port < 0 || read.port > 65535) return *error = "settings: \"port\" is out of range", false;
     if (read.devicePort < 0 || read.devicePort > 65535)
@@ -218,6 +226,7 @@ bool loadSettings(const std::string& path, Settings* settings, bool* created, st
         }
     }
     if (read.demoPassword.size() < 16) return *error = "settings: \"demoPassword\" is shorter than 16", false;
+    if (read.paymentKey.size() < 32) return *error = "settings: \"paymentKey\" is shorter than 32", false;
     *settings = read;
     return true;
 }

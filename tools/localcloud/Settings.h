@@ -76,6 +76,8 @@ struct Settings {
     // The WeChat application the exchange of sign-in codes serves: the application's own identifiers.
     std::string wechatAppId = "wxd8fc6855ce5a07d0";
     std::string wechatAppSecret = "a41628ad1cd9ce28f23f155a746abd50";
+    // The key that signs the payment texts of cloud-storage orders (HMAC-SHA-256), random, made at first start.
+    std::string paymentKey;
     long long accessTokenExpire = 7200;
     long long refreshTokenExpire = 2592000;
 };

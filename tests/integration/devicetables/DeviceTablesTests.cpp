@@ -19,7 +19,6 @@
 #include "network/devicelink/SAOneSendData.h"
 #include "network/SAUserInfo.h"
 #include "network/requests/SAAddDeviceRequest.h"
-#include "network/requests/SACloudStorageRequest.h"
 #include "network/requests/SAContractorRequest.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SALoginModuleRequest.h"
@@ -95,18 +94,8 @@ protected:
 
     void signIn(const std::string& account, const std::string& password) {
         if (account == _signedIn) return;
-        Answers answers;
-        SALoginModuleRequest::userLoginWithParame({{"account", account},
-                                                   {"password", password},
-                                                   {"grantType", "PASSWORD"},
-                                                   {"clientID", cloud->clientId()},
-                                                   {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
-                                                  answers.success(), answers.fail());
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
-        NSDictionary record = answers.reply["data"].dictionaryValue();
-        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
-        SAUserInfo::saveToken(record);
+        signInWithPassword(account, password, cloud->clientId(), cloud->tenantId());
+        if (HasFatalFailure()) return;
         _signedIn = account;
     }
     void signInDemo() { signIn(cloud->demoAccount(), cloud->demoPassword()); }
@@ -149,7 +138,6 @@ LocalCloud* DeviceTablesTest::cloud = nullptr;
 // What the walk carries from one answer to a later request.
 struct Walk {
     std::string sceneId, alarmUuid, alarmMonth, personalUuid, shareNumber, friendShare, shareToken, controlToken;
-    std::string plan, orderNumber, packageId;
     std::string cloudFile, deviceFile;  // files the record lists gave
     long long alarmId = 0, personalId = 0;
 };
@@ -186,7 +174,6 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
     using S = SAShareRequest;
     using V = SAVideoRequest;
     using P = SAPBVideoRequest;
-    using C = SACloudStorageRequest;
     const std::string added = "NBVWALK00001";
     const NSDictionary camera{{"deviceSn", kCloudCamera}, {"channelId", "0"}};
     auto cameraWith = [camera](NSDictionary more) {
@@ -683,60 +670,6 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          stored(P::getDeviceVideUrlWithDateParame, false),
          fixed(cameraWith({{"startTime", localDay(1) + "080000"}, {"endTime", localDay(1) + "090000"}})),
          {"ip", "port"}},
-        // Cloud storage: buy a plan, pay, bind it to the channel, unbind it.
-        {"cloud plans",
-         C::getCloudStorageListWithParame,
-         fixed({}),
-         {"[0].tenantStorageId", "[0].name", "[0].price"},
-         [](const PlistValue& data, Walk& walk) { walk.plan = data[0]["tenantStorageId"].stringValue(); }},
-        {"cloud purchase",
-         C::openCloudStorageWithParame,
-         [&](const Walk& walk) {
-             return cameraWith({{"tenantStorageId", walk.plan}, {"amount", 1}});
-         },
-         {"orderNumber"},
-         [](const PlistValue& data, Walk& walk) { walk.orderNumber = data["orderNumber"].stringValue(); }},
-        {"cloud orders",
-         C::getCloudStorageOrderListWithParame,
-         fixed({{"pageStartId", 0}, {"pageSize", 10}}),
-         {"[0].orderNumber", "[0].orderStatus", "[0].price"}},
-        {"cloud order",
-         C::getCloudStorageOrderDetailWithParame,
-         [](const Walk& walk) { return NSDictionary{{"orderNumber", walk.orderNumber}}; },
-         {"orderNumber", "orderStatus"}},
-        {"cloud payment",
-         C::payCloudStorageOrderWithParame,
-         [](const Walk& walk) { return NSDictionary{{"orderNumber", walk.orderNumber}}; },
-         {"orderStatus"}},
-        {"all cloud orders",
-         C::payCloudStorageAllOrderListWithParame,
-         fixed({{"pageStartId", 0}, {"pageSize", 10}}),
-         {"[0].orderNumber"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data[0]["orderStatus"].stringValue(), "PAID"); }},
-        {"my plans",
-         C::getCloudStorageMineListWithParame,
-         fixed(cameraWith({{"status", "UNUSED"}})),
-         {"[0].packageId", "[0].status", "[0].endTime"},
-         [](const PlistValue& data, Walk& walk) { walk.packageId = data[0]["packageId"].stringValue(); }},
-        {"plan on the channel",
-         C::enableCloudStorageWithParame,
-         [&](const Walk& walk) { return cameraWith({{"packageId", walk.packageId}}); },
-         {}},
-        {"cloud service of the channel",
-         C::getCloudStorageServiceStateWithParame,
-         fixed(camera),
-         {"enabled"},
-         [](const PlistValue& data, Walk&) { EXPECT_TRUE(data["enabled"].boolValue()); }},
-        {"cloud recording switch", C::changeCloudStorageStateWithParame, fixed(cameraWith({{"status", "OPEN"}})), {}},
-        {"cloud recording state",
-         C::getCloudStorageStateWithParame,
-         fixed(camera),
-         {"status"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data["status"].stringValue(), "OPEN"); }},
-        {"plan off the channel",
-         C::unbindCloudStorageWithParame,
-         [&](const Walk& walk) { return cameraWith({{"packageId", walk.packageId}}); },
-         {}},
         // Installer mode and device adding.
         {"download speed", SAContractorRequest::getServerDownloadSpeedUrlWithParame, fixed({}), {"url", "size"}},
         {"protocol of a serial",

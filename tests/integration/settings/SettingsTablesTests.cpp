@@ -46,18 +46,8 @@ protected:
     }
 
     void signIn(const std::string& account, const std::string& password) {
-        Answers answers;
-        SALoginModuleRequest::userLoginWithParame({{"account", account},
-                                                   {"password", password},
-                                                   {"grantType", "PASSWORD"},
-                                                   {"clientID", cloud->clientId()},
-                                                   {"attributes", NSDictionary{{"tenantId", cloud->tenantId()}}}},
-                                                  answers.success(), answers.fail());
-        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
-        NSDictionary record = answers.reply["data"].dictionaryValue();
-        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
-        SAUserInfo::saveToken(record);
+        signInWithPassword(account, password, cloud->clientId(), cloud->tenantId());
+        if (HasFatalFailure()) return;
     }
 
     // One request's reply as the pages read it (device commands mapped by changeBaseModel).

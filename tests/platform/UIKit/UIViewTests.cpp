@@ -13,6 +13,7 @@
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScreen.h"
+#include "UIKit/UIScrollView.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewFinder.h"
 #include "UIKit/UIWindow.h"
@@ -811,3 +812,39 @@ TEST(UIView, SnapshotViewShowsTheTree) {
 }
 
 }  // namespace
+
+// A scroll view inside the content of a scrolled one moves with it, as every other view there does.
+TEST(UIView, AScrollViewInsideAScrolledOneMovesWithIt) {
+    auto window = makeWindow();
+    auto outer = NSAlloc<UIScrollView>();
+    outer->initWithFrame(CGRectMake(0, 100, 100, 100));
+    outer->setContentSize(CGSizeMake(100, 400));
+    window->addSubview(outer);
+    auto holder = UIView::viewWithFrame(CGRectMake(0, 0, 100, 300));
+    outer->addSubview(holder);
+    auto inner = NSAlloc<UIScrollView>();
+    inner->initWithFrame(CGRectMake(0, 0, 100, 300));
+    inner->setScrollEnabled(false);
+    inner->setContentSize(CGSizeMake(100, 300));
+    inner->setContentOffset(CGPointMake(0, -36));
+    holder->addSubview(inner);
+    auto top = UIView::viewWithFrame(CGRectMake(0, 0, 100, 20));
+    top->setBackgroundColor(UIColor::redColor());
+    inner->addSubview(top);
+    auto low = UIView::viewWithFrame(CGRectMake(0, 200, 100, 20));
+    low->setBackgroundColor(UIColor::blueColor());
+    inner->addSubview(low);
+    for (const auto& card : {top, low}) {
+        card->layer()->setCornerRadius(4);
+        card->layer()->setMasksToBounds(true);
+    }
+    auto pixel = [&](int y) {
+        auto bitmap = window->snapshotBitmap(1);
+        return NimbravaTest::pixelAt(bitmap, 50, size_t(y)).word();
+    };
+    EXPECT_EQ(pixel(140), 0xffff0000u);
+    outer->setContentOffset(CGPointMake(0, 200));
+    // The low view at 100 + 36 + 200 - 200 on the screen; the top one scrolled out of the outer view.
+    EXPECT_EQ(pixel(140), 0xff0000ffu);
+    EXPECT_NE(pixel(105), 0xffff0000u);
+}

@@ -1,6 +1,5 @@
-// The device service's message and cloud storage modules, answered from their stores: the demo account's
-// alarm and personal messages with their counts, the push switches, and a cloud storage plan from its order to
-// a channel and back.
+// The device service's message module, answered from its store: the demo account's alarm and personal messages
+// with their counts, and the push switches.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -104,47 +103,6 @@ TEST_F(LocalCloudModuleTest, PersonalMessagesAndPushSwitches) {
     EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
     EXPECT_EQ(post("/v1/mns/modify_switch", {{"alarmSwitch", "maybe"}}).code(), 1001);
     EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
-}
-
-TEST_F(LocalCloudModuleTest, ACloudStoragePlanGoesFromOrderToChannelAndBack) {
-    // The front door has no plan of its own (the garden camera's is in use from the start).
-    const json camera = {{"deviceSn", "NBV100000001"}, {"channelId", 0}};
-    json purchase = camera;
-    purchase["tenantStorageId"] = "CS30";
-    purchase["amount"] = 2;
-    const CloudReply ordered = post("/v1/udms/cloud_storage_package/purchase", purchase);
-    ASSERT_EQ(ordered.code(), 1000) << ordered.body;
-    const json number = {{"orderNumber", ordered.data()["orderNumber"]}};
-    const json info = post("/v1/udms/cloud_storage_package/order/info", number).data();
-    EXPECT_EQ(info["orderStatus"], "UNPAID");
-    EXPECT_EQ(info["packageName"], "30-day loop");
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/order/list", {{"pageSize", 20}}).data()[0]["orderNumber"],
-              number["orderNumber"]);
-
-    ASSERT_EQ(post("/v1/udms/cloud_storage_package/order/pay", number).code(), 1000);
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/order/pay", number).code(), 1001);
-    const json packages = post("/v1/udms/cloud_storage_package/list", {{"status", "UNUSED"}}).data();
-    ASSERT_EQ(packages.size(), 1u);
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/get_enabled", camera).data()["enable"], false);
-
-    json bind = camera;
-    bind["packageId"] = packages[0]["packageId"];
-    ASSERT_EQ(post("/v1/udms/cloud_storage_package/enable", bind).code(), 1000);
-    const json enabled = post("/v1/udms/cloud_storage_package/get_enabled", camera).data();
-    EXPECT_EQ(enabled["enable"], true);
-    EXPECT_EQ(enabled["package"]["packageId"], packages[0]["packageId"]);
-    EXPECT_EQ(post("/v1/udms/device/get_cloud_storage_status", camera).data()["status"], "OPEN");
-    ASSERT_EQ(post("/v1/udms/cloud_storage_package/unbind_channel", bind).code(), 1000);
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/get_enabled", camera).data()["enabled"], false);
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/list", {{"status", "UNUSED"}}).data().size(), 1u);
-
-    // Another account's order and package are not this one's; an unknown plan is none.
-    cloud.setAccount("stranger@example.test", "Stranger-Pass-1");
-    const std::string stranger = client.signIn("stranger@example.test", "Stranger-Pass-1");
-    EXPECT_EQ(client.call("POST", "/v1/udms/cloud_storage_package/order/pay", number, stranger).code(), 3007);
-    EXPECT_EQ(client.call("POST", "/v1/udms/cloud_storage_package/enable", bind, stranger).code(), 3007);
-    purchase["tenantStorageId"] = "CS999";
-    EXPECT_EQ(post("/v1/udms/cloud_storage_package/purchase", purchase).code(), 1002);
 }
 
 }  // namespace

@@ -1,10 +1,39 @@
-// The cloud storage module: plans, a channel's package and status, orders and their payment.
+// The cloud storage module: a channel's packages (listed, enabled, unbound) and its cloud recording switch.
 #include <memory>
+#include <vector>
 
 #include "CloudStorageStore.h"
 #include "DeviceServiceMembers.h"
 
 namespace LocalCloud {
+
+namespace {
+
+// The list's "status": an array of 0 (waiting) and 1 (in effect), each a number or its text.
+std::vector<CloudStorageStore::State> listedStates(const json& params) {
+    const auto found = params.find("status");
+    if (found == params.end() || !found->is_array() || found->empty() || found->size() > 2)
+        throw Refusal(kBadParameter, "\"status\" must be an array of 0 and 1");
+    std::vector<CloudStorageStore::State> states;
+    for (const json& item : *found) {
+        const bool number = item.is_number_integer(), text = item.is_string();
+        const long long value = number ? item.get<long long>()
+                                : text && (item == "0" || item == "1") ? std::stoll(item.get<std::string>())
+                                                                       : -1;
+        if (value != CloudStorageStore::Waiting && value != CloudStorageStore::InEffect)
+            throw Refusal(kBadParameter, "\"status\" must be an array of 0 and 1");
+        states.push_back(CloudStorageStore::State(value));
+    }
+    return states;
+}
+
+long long packageNamed(const json& params) {
+    const long long package = integer(params, "packageId", 0);
+    if (package <= 0) throw Refusal(kBadParameter, "\"packageId\" must name a package");
+    return package;
+}
+
+}  // namespace
 
 void Service::addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
@@ -16,62 +45,38 @@ void Service::addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& t
         return ok(!package ? json{{"enabled", false}, {"enable", false}}
                            : json{{"enabled", true}, {"enable", true}, {"package", *package}});
     });
+    // The recording switch: on until switched off, whether or not a package is in effect.
     onDevice("/v1/udms/device/get_cloud_storage_status", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
-        return ok({{"status", tables->setting(device.serial, channelOf(call.params, device), "cloudStorageStatus", "CLOSE")}});
+        return ok({{"status", tables->setting(device.serial, channelOf(call.params, device), "cloudStorageStatus", "OPEN")}});
     });
     onDevice("/v1/udms/device/update_cloud_storage_status", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
         const std::string status = text(call.params, "status", true, 16);
         if (status != "OPEN" && status != "CLOSE") throw Refusal(kBadParameter, "\"status\" must be OPEN or CLOSE");
-        tables->setSetting(device.serial, channelOf(call.params, device), "cloudStorageStatus", status);
+        if (!tables->setSetting(device.serial, channel, "cloudStorageStatus", status)) REFUSE(500, "cannot store the status");
         return ok();
     });
-    onDevice("/v1/ums/cloudstorage/list", [this](Call&) -> json { return ok(CloudStorageStore::plans()); });
+    // The owner's packages only: what an account bought is not shown to those it shares the device with.
+    onDevice("/v1/udms/cloud_storage_package/list", TABLE {
+        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const int channel = channelOf(call.params, device);
+        return ok({{"items", storage->packagesOf(device.serial, channel, listedStates(call.params))}});
+    });
     onDevice("/v1/udms/cloud_storage_package/enable", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-        const long long channel = channelOf(call.params, device);
-        storage->bind(storage->ownPackage(call.accountId, call.params), device.serial, channel);
-        tables->setSetting(device.serial, int(channel), "cloudStorageStatus", "OPEN");
+        const int channel = channelOf(call.params, device);
+        storage->enable(call.accountId, packageNamed(call.params), device.serial, channel);
+        if (!tables->setSetting(device.serial, channel, "cloudStorageStatus", "OPEN"))
+            REFUSE(500, "cannot store the recording status");
         return ok();
     });
     onDevice("/v1/udms/cloud_storage_package/unbind_channel", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-        const long long channel = channelOf(call.params, device);
-        storage->unbind(storage->ownPackage(call.accountId, call.params));
-        tables->setSetting(device.serial, int(channel), "cloudStorageStatus", "CLOSE");
+        const int channel = channelOf(call.params, device);
+        storage->unbind(call.accountId, packageNamed(call.params), device.serial, channel);
         return ok();
-    });
-    onDevice("/v1/udms/cloud_storage_package/purchase", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-        const long long channel = channelOf(call.params, device);
-        const std::string plan = textOrNumber(call.params, "tenantStorageId", true);
-        const long long amount = integer(call.params, "amount", 1);
-        if (amount < 1 || amount > 36) throw Refusal(kBadParameter, "\"amount\" from 1 to 36");
-        if (!CloudStorageStore::hasPlan(plan)) REFUSE(kNotFound, "no such plan");
-        return ok({{"orderNumber", storage->order(call.accountId, plan, device.serial, channel, amount)}});
-    });
-    onDevice("/v1/udms/cloud_storage_package/list", TABLE {
-        const std::string status = text(call.params, "status", false, 16);
-        const std::string serial = text(call.params, "deviceSn", false, 64);
-        if (!serial.empty()) channelOf(call.params, reachable(*tables, call.accountId, call.params, false));
-        return ok(storage->packagesOf(call.accountId, status));
-    });
-    for (const char* path : {"/v1/udms/cloud_storage_package/order/list", "/v1/inner/udms/cloud_storage_package/order/list"}) {
-        onDevice(path, TABLE {
-            const long long start = integer(call.params, "pageStartId", 0), size = integer(call.params, "pageSize", 20);
-            if (size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageSize\" from 1 to 100");
-            return ok(storage->ordersOf(call.accountId, start, size));
-        });
-    }
-    onDevice("/v1/udms/cloud_storage_package/order/info", TABLE {
-        return ok(storage->ownOrder(call.accountId, call.params).reply);
-    });
-    onDevice("/v1/udms/cloud_storage_package/order/pay", TABLE {
-        const auto order = storage->ownOrder(call.accountId, call.params);
-        if (order.status == "PAID") REFUSE(kBadParameter, "the order is paid already");
-        if (!storage->pay(call.accountId, order)) REFUSE(500, "cannot store the payment");
-        return ok({{"orderNumber", order.number}, {"orderStatus", "PAID"}});
     });
 }
 

@@ -1,120 +1,260 @@
 #include "CloudStorageStore.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 #include "DeviceServiceMembers.h"
-#include "Secrets.h"
+#include "RecordingSchedule.h"
 
 namespace LocalCloud {
 
 namespace {
 
 constexpr const char* kPackageColumns =
-    "SELECT id, tenant_storage_id, serial, channel, status, start_time, end_time FROM storage_packages ";
-constexpr const char* kOrderColumns =
-    "SELECT order_number, tenant_storage_id, serial, channel, amount, status, create_time, rowid FROM storage_orders ";
+    "SELECT id, tenant_storage_id, serial, channel, status, start_time, end_time, storage_name, storage_type, "
+    "storage_days, expire_days, free_flag, order_number, create_time, update_time FROM storage_packages ";
 
-json packageJson(const Store::Row& row) {
-    return json{{"packageId", std::to_string(Store::integer(row, 0))}, {"tenantStorageId", Store::text(row, 1)},
-                {"deviceSn", Store::text(row, 2)}, {"channelId", Store::integer(row, 3)},
-                {"status", Store::text(row, 4)}, {"startTime", Store::text(row, 5)}, {"endTime", Store::text(row, 6)}};
+// What an older service's package rows lack: what the cloud pages read of a package.
+constexpr struct {
+    const char* column;
+    const char* definition;
+} kPackageMembers[] = {{"storage_name", "storage_name TEXT NOT NULL DEFAULT ''"},
+                       {"storage_type", "storage_type TEXT NOT NULL DEFAULT 'LOOP'"},
+                       {"storage_days", "storage_days INTEGER NOT NULL DEFAULT 7"},
+                       {"expire_days", "expire_days INTEGER NOT NULL DEFAULT 0"},
+                       {"free_flag", "free_flag INTEGER NOT NULL DEFAULT 0"},
+                       {"order_number", "order_number INTEGER NOT NULL DEFAULT 0"},
+                       {"create_time", "create_time TEXT NOT NULL DEFAULT ''"},
+                       {"update_time", "update_time TEXT NOT NULL DEFAULT ''"},
+                       {"enable_order", "enable_order INTEGER NOT NULL DEFAULT 0"}};
+
+constexpr long long kDay = 86400;
+
+// "yyyy-MM-dd HH:mm:ss" of local time and back; nothing for another text.
+std::string localText(std::time_t moment) {
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &parts);
+    return buffer;
 }
 
-json orderJson(const Store::Row& row) {
-    json plan = json::object();
-    for (const auto& p : CloudStorageStore::plans())
-        if (p["tenantStorageId"] == Store::text(row, 1)) plan = p;
-    return json{{"orderNumber", Store::text(row, 0)}, {"tenantStorageId", Store::text(row, 1)},
-                {"deviceSn", Store::text(row, 2)},    {"channelId", Store::integer(row, 3)},
-                {"amount", Store::integer(row, 4)},    {"orderStatus", Store::text(row, 5)},
-                {"createTime", Store::text(row, 6)},   {"packageName", plan.value("name", "")},
-                {"price", plan.value("price", "")}};
+std::optional<std::time_t> localMoment(const std::string& text) {
+    std::tm parts{};
+    char rest = 0;
+    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &parts.tm_year, &parts.tm_mon,
+                                         &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &rest) != 6)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    parts.tm_isdst = -1;
+    const std::time_t moment = std::mktime(&parts);
+    if (moment == std::time_t(-1)) return std::nullopt;
+    return moment;
 }
+
+// Calendar days later, at the same time of day.
+std::time_t daysAfter(std::time_t moment, long long days) {
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    parts.tm_mday += int(std::clamp(days, 0LL, 36500LL));
+    parts.tm_isdst = -1;
+    return std::mktime(&parts);
+}
+
+// The start of the day after the one a package's last moment falls on.
+std::time_t dayAfterEnd(std::time_t end) { return std::time_t(localDayStart(int64_t(end) - 1, -1)); }
 
 }  // namespace
 
-const json& CloudStorageStore::plans() {
-    static const json kPlans = json::array({{{"tenantStorageId", "CS7"}, {"name", "7-day loop"}, {"days", 7},
-                                             {"price", "9.90"}, {"currency", "CNY"}, {"months", 1}},
-                                            {{"tenantStorageId", "CS30"}, {"name", "30-day loop"}, {"days", 30},
-                                             {"price", "29.90"}, {"currency", "CNY"}, {"months", 1}}});
-    return kPlans;
-}
+struct CloudStorageStore::Row {
+    long long id = 0, channel = 0, storageDays = 0, expireDays = 0, freeFlag = 0, orderNumber = 0;
+    std::string storageId, serial, status, startTime, endTime, storageName, storageType, createTime, updateTime;
 
-bool CloudStorageStore::hasPlan(const std::string& plan) {
-    return std::any_of(plans().begin(), plans().end(), [&](const json& p) { return p["tenantStorageId"] == plan; });
+    explicit Row(const Store::Row& row)
+        : id(Store::integer(row, 0)), channel(Store::integer(row, 3)), storageDays(Store::integer(row, 9)),
+          expireDays(Store::integer(row, 10)), freeFlag(Store::integer(row, 11)), orderNumber(Store::integer(row, 12)),
+          storageId(Store::text(row, 1)), serial(Store::text(row, 2)), status(Store::text(row, 4)),
+          startTime(Store::text(row, 5)), endTime(Store::text(row, 6)), storageName(Store::text(row, 7)),
+          storageType(Store::text(row, 8)), createTime(Store::text(row, 13)), updateTime(Store::text(row, 14)) {}
+
+    // As an element of the list's "items". A waiting package is planned from `planned`; one in effect counts
+    // its whole days left from `now`.
+    json item(std::time_t now, std::optional<std::time_t> planned) const {
+        long long valid = expireDays;
+        if (!planned) {
+            const auto end = localMoment(endTime);
+            valid = end ? std::clamp<long long>((*end - now + kDay - 1) / kDay, 0, std::max(expireDays, 0LL)) : 0;
+        }
+        return {{"id", id},
+                {"orderNumber", orderNumber},
+                {"deviceSn", serial},
+                {"channelId", channel},
+                {"storageId", storageId},
+                {"storageType", storageType},
+                {"storageName", storageName},
+                {"storageDays", storageDays},
+                {"expireDays", expireDays},
+                {"validDays", valid},
+                {"freeFlag", freeFlag},
+                {"status", std::to_string(planned ? Waiting : InEffect)},
+                {"enableTime", planned ? std::string() : startTime},
+                {"createTime", createTime},
+                {"planEnableTime", planned ? localText(*planned) : startTime},
+                {"updateTime", updateTime}};
+    }
+};
+
+std::vector<CloudStorageStore::Row> CloudStorageStore::rowsOn(const std::string& serial, long long channel,
+                                                            const char* status) {
+    const bool inEffect = std::string(status) == "USING";
+    std::vector<Row> rows;
+    for (const auto& row : _store.query(kPackageColumns + std::string("WHERE serial = ? AND channel = ? AND status = ? ") +
+                                            (inEffect ? "ORDER BY enable_order DESC, id DESC" : "ORDER BY id"),
+                                        {serial, channel, std::string(status)})) {
+        Row package(row);
+        // A package whose days are over is in effect no longer, whether or not the store says so yet.
+        if (inEffect && package.endTime <= localText(std::time(nullptr))) continue;
+        rows.push_back(std::move(package));
+    }
+    return rows;
 }
 
 std::optional<json> CloudStorageStore::packageInUse(const std::string& serial, long long channel) {
-    const auto rows = _store.query(kPackageColumns + std::string("WHERE serial = ? AND channel = ? AND status = 'USING'"),
-                                   {serial, channel});
+    const auto rows = rowsOn(serial, channel, "USING");
     if (rows.empty()) return std::nullopt;
-    return packageJson(rows[0]);
+    return rows.front().item(std::time(nullptr), std::nullopt);
 }
 
-json CloudStorageStore::packagesOf(long long accountId, const std::string& status) {
-    json list = json::array();
-    for (const auto& row : _store.query(kPackageColumns + std::string("WHERE account_id = ? ORDER BY id"), {accountId})) {
-        json item = packageJson(row);
-        if (!status.empty() && item["status"] != status) continue;
-        list.push_back(std::move(item));
+json CloudStorageStore::packagesOf(const std::string& serial, long long channel, const std::vector<State>& states) {
+    const std::time_t now = std::time(nullptr);
+    _store.execute("UPDATE storage_packages SET status = 'EXPIRED', update_time = ? WHERE serial = ? AND channel = ? "
+                   "AND status = 'USING' AND end_time <= ?",
+                   {localText(now), serial, channel, localText(now)});
+    const auto wanted = [&](State state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    json items = json::array();
+    std::time_t last = now;
+    for (const Row& package : rowsOn(serial, channel, "USING")) {
+        if (const auto end = localMoment(package.endTime)) last = std::max(last, *end);
+        if (wanted(InEffect)) items.push_back(package.item(now, std::nullopt));
     }
-    return list;
+    for (const Row& package : rowsOn(serial, channel, "WAITING")) {
+        const std::time_t planned = dayAfterEnd(last);
+        last = daysAfter(planned, package.expireDays);
+        if (wanted(Waiting)) items.push_back(package.item(now, planned));
+    }
+    return items;
 }
 
-long long CloudStorageStore::ownPackage(long long accountId, const json& params) {
-    const long long id = integer(params, "packageId", 0);
-    if (_store.query("SELECT 1 FROM storage_packages WHERE id = ? AND account_id = ?", {id, accountId}).empty())
+long long CloudStorageStore::addWaitingPackage(long long accountId, const std::string& serial, long long channel,
+                                               const std::string& storageName, long long expireDays) {
+    // RETURNING: the id of this insert, whatever other requests insert meanwhile.
+    const std::string now = localTime();
+    const auto rows = _store.query("INSERT INTO storage_packages (account_id, tenant_storage_id, serial, channel, status, "
+                                   "start_time, end_time, storage_name, expire_days, create_time, update_time) VALUES "
+                                   "(?, '', ?, ?, 'WAITING', '', '', ?, ?, ?, ?) RETURNING id",
+                                   {accountId, serial, channel, storageName.empty() ? std::string("Cloud storage") : storageName,
+                                    std::clamp(expireDays, 1LL, 36500LL), now, now});
+    return rows.empty() ? -1 : Store::integer(rows[0], 0);
+}
+
+long long CloudStorageStore::ownPackageOn(long long accountId, long long package, const std::string& serial,
+                                          long long channel, const char* status) {
+    const auto rows = _store.query("SELECT account_id, serial, channel, status FROM storage_packages WHERE id = ?", {package});
+    if (rows.empty() || Store::integer(rows[0], 0) != accountId)
         throw Refusal(kNotYoursCode, "the package is not this account's");
-    return id;
+    const std::string state = Store::text(rows[0], 3);
+    if (Store::text(rows[0], 1) != serial || Store::integer(rows[0], 2) != channel ||
+        (status ? state != status : state != "WAITING" && state != "USING"))
+        throw Refusal(kBadParameter, status ? "the package does not wait on this channel" : "the package is not on this channel");
+    return package;
 }
 
-void CloudStorageStore::bind(long long package, const std::string& serial, long long channel) {
-    _store.execute("UPDATE storage_packages SET serial = ?, channel = ?, status = 'USING' WHERE id = ?",
-                   {serial, channel, package});
-}
-
-void CloudStorageStore::unbind(long long package) {
-    _store.execute("UPDATE storage_packages SET serial = '', channel = -1, status = 'UNUSED' WHERE id = ?", {package});
-}
-
-std::string CloudStorageStore::order(long long accountId, const std::string& plan, const std::string& serial,
-                                     long long channel, long long amount) {
-    const std::string number = "CS" + randomDigits(14);
-    _store.execute("INSERT INTO storage_orders (order_number, account_id, tenant_storage_id, serial, channel, amount, "
-                   "status, create_time) VALUES (?, ?, ?, ?, ?, ?, 'UNPAID', ?)",
-                   {number, accountId, plan, serial, channel, amount, localTime()});
-    return number;
-}
-
-json CloudStorageStore::ordersOf(long long accountId, long long start, long long size) {
-    json list = json::array();
-    for (const auto& row : _store.query(kOrderColumns + std::string("WHERE account_id = ? AND (? = 0 OR rowid < ?) "
-                                                                    "ORDER BY rowid DESC LIMIT ?"),
-                                        {accountId, start, start, size})) {
-        json item = orderJson(row);
-        item["id"] = Store::integer(row, 7);
-        list.push_back(std::move(item));
-    }
-    return list;
-}
-
-CloudStorageStore::Order CloudStorageStore::ownOrder(long long accountId, const json& params) {
-    const auto rows = _store.query(kOrderColumns + std::string("WHERE order_number = ? AND account_id = ?"),
-                                   {text(params, "orderNumber", true, 64), accountId});
-    if (rows.empty()) throw Refusal(kNotYoursCode, "the order is not this account's");
-    return {orderJson(rows[0]), Store::text(rows[0], 0), Store::text(rows[0], 1), Store::text(rows[0], 5),
-            Store::integer(rows[0], 4)};
-}
-
-bool CloudStorageStore::pay(long long accountId, const Order& order) {
-    return _store.transaction([&] {
-        if (_store.execute("UPDATE storage_orders SET status = 'PAID' WHERE order_number = ?", {order.number}) != 1)
-            return false;
-        return _store.execute("INSERT INTO storage_packages (account_id, tenant_storage_id, serial, channel, status, "
-                              "start_time, end_time) VALUES (?, ?, '', -1, 'UNUSED', ?, ?)",
-                              {accountId, order.plan, localTime(), localTime(long(order.amount) * 30 * 24 * 3600)}) == 1;
+void CloudStorageStore::enable(long long accountId, long long package, const std::string& serial, long long channel) {
+    const bool done = _store.transaction([&] {
+        ownPackageOn(accountId, package, serial, channel, "WAITING");
+        const std::time_t now = std::time(nullptr);
+        const auto rows = _store.query("SELECT expire_days FROM storage_packages WHERE id = ?", {package});
+        const long long days = rows.empty() ? 0 : Store::integer(rows[0], 0);
+        return _store.execute("UPDATE storage_packages SET status = 'USING', start_time = ?, end_time = ?, update_time = ?, "
+                              "enable_order = (SELECT COALESCE(MAX(enable_order), 0) + 1 FROM storage_packages) WHERE id = ?",
+                              {localText(now), localText(daysAfter(now, days)), localText(now), package}) == 1;
     });
+    if (!done) throw Refusal(500, "cannot store the package's start");
+}
+
+void CloudStorageStore::unbind(long long accountId, long long package, const std::string& serial, long long channel) {
+    ownPackageOn(accountId, package, serial, channel, nullptr);
+    if (_store.execute("UPDATE storage_packages SET serial = '', channel = -1, status = 'UNUSED', update_time = ? "
+                       "WHERE id = ?",
+                       {localTime(), package}) != 1)
+        throw Refusal(500, "cannot store the unbinding");
+}
+
+bool CloudStorageStore::migrate(std::string* error) {
+    for (const auto& member : kPackageMembers) {
+        bool found = false;
+        for (const auto& row : _store.query("SELECT name FROM pragma_table_info('storage_packages')"))
+            found = found || Store::text(row, 0) == member.column;
+        if (!found && _store.execute(std::string("ALTER TABLE storage_packages ADD COLUMN ") + member.definition) < 0)
+            return *error = std::string("cannot add ") + member.column + " to the cloud storage packages", false;
+    }
+    // An older service's rows: a plan's name and loop, their days from start to end, in effect in the order
+    // they came.
+    return _store.execute(
+               "UPDATE storage_packages SET storage_name = CASE tenant_storage_id WHEN 'CS30' THEN '30-day loop' "
+               "ELSE '7-day loop' END, storage_days = CASE tenant_storage_id WHEN 'CS30' THEN 30 ELSE 7 END, "
+               "expire_days = MAX(1, COALESCE(CAST(ROUND(julianday(end_time) - julianday(start_time)) AS INTEGER), 30)), "
+               "create_time = start_time, update_time = start_time, enable_order = id WHERE storage_name = '' AND create_time = ''") >= 0 ||
+           (*error = "cannot rewrite the stored cloud storage packages", false);
+}
+
+bool CloudStorageStore::prepare(DeviceServiceStore& tables, std::optional<long long> demoAccount, std::string* error) {
+    return migrate(error) && seed(tables, demoAccount, error);
+}
+
+bool CloudStorageStore::seed(DeviceServiceStore& tables, std::optional<long long> demoAccount, std::string* error) {
+    // Once: the garden camera's gift in effect for the last week (its recordings play from the cloud too) and
+    // three packages waiting; the office recorder's third channel in effect with its recording switched off.
+    static const std::string kGardenPackage = "garden_cloud_package_seeded";
+    static const std::string kSeeded = "cloud_storage_packages_seeded";
+    if (!demoAccount || !_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) return true;
+    const auto owned = [&](const char* serial) {
+        const auto device = tables.device(serial);
+        return device && device->ownerId == *demoAccount;
+    };
+    const auto inEffect = [&](const char* serial, long long channel, const char* name, long long from, long long days,
+                              long long gift) {
+        const std::time_t now = std::time(nullptr);
+        return _store.execute("INSERT INTO storage_packages (account_id, tenant_storage_id, serial, channel, status, "
+                              "start_time, end_time, storage_name, storage_days, expire_days, free_flag, create_time, "
+                              "update_time, enable_order) VALUES (?, 'CS7', ?, ?, 'USING', ?, ?, ?, 7, ?, ?, ?, ?, 0)",
+                              {*demoAccount, std::string(serial), channel, localText(now - from),
+                               localText(daysAfter(now - from, days)), std::string(name), days, gift,
+                               localText(now - from), localText(now - from)}) == 1;
+    };
+    const bool seeded = _store.transaction([&] {
+        if (owned("NBV300000003")) {
+            // A store seeded before kept the garden camera's week as a package bought: now the gift.
+            const bool earlier = !_store.query("SELECT 1 FROM meta WHERE key = ?", {kGardenPackage}).empty();
+            if (earlier ? _store.execute("UPDATE storage_packages SET free_flag = 1 WHERE id = (SELECT MIN(id) FROM "
+                                         "storage_packages WHERE serial = 'NBV300000003' AND channel = 0 AND status = 'USING')") < 0
+                        : !inEffect("NBV300000003", 0, "7-day loop (gift)", 7 * kDay, 30, 1) ||
+                              _store.execute("INSERT INTO meta (key, value) VALUES (?, '1')", {kGardenPackage}) != 1)
+                return false;
+            for (const auto& [name, days] : {std::pair<const char*, long long>{"30-day loop", 30}, {"7-day loop", 30},
+                                             {"30-day loop, a year", 365}})
+                if (addWaitingPackage(*demoAccount, "NBV300000003", 0, name, days) <= 0) return false;
+        }
+        if (owned("NBV400000004")) {
+            if (!inEffect("NBV400000004", 2, "7-day loop", 3 * kDay, 30, 0) ||
+                !tables.setSetting("NBV400000004", 2, "cloudStorageStatus", "CLOSE"))
+                return false;
+        }
+        return _store.execute("INSERT INTO meta (key, value) VALUES (?, '1')", {kSeeded}) == 1;
+    });
+    return seeded || (*error = "cannot store the demo devices' cloud storage", false);
 }
 
 }  // namespace LocalCloud

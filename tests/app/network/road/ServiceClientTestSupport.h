@@ -20,7 +20,9 @@
 #include "network/SADeviceRequestManager.h"
 #include "network/SAReNewTokenTools.h"
 #include "network/SARequestManager.h"
+#include "common/categories/NSDate+Extension.h"
 #include "network/SAUserInfo.h"
+#include "network/requests/SALoginModuleRequest.h"
 #include "support/KeyWindowTest.h"
 #include "support/RunLoopTest.h"
 
@@ -125,6 +127,22 @@ protected:
         if (!clientId.empty()) settings.clientId = clientId;
         SAAppSettings::setShared(settings);
         dropClients();
+    }
+    // Signs in with the password grant and keeps the session's token, as the login page does.
+    void signInWithPassword(const std::string& account, const std::string& password, const std::string& clientId,
+                            const std::string& tenantId) {
+        Answers answers;
+        SALoginModuleRequest::userLoginWithParame({{"account", account},
+                                                   {"password", password},
+                                                   {"grantType", "PASSWORD"},
+                                                   {"clientID", clientId},
+                                                   {"attributes", NSDictionary{{"tenantId", tenantId}}}},
+                                                  answers.success(), answers.fail());
+        ASSERT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
+        ASSERT_EQ(answers.reply["code"].integerValue(), 1000) << answers.reply.description();
+        NSDictionary record = answers.reply["data"].dictionaryValue();
+        record["dateStr"] = NSDateExtension::stringWithFormat(NSDate::date(), "yyyyMMdd HH:mm:ss");
+        SAUserInfo::saveToken(record);
     }
     static void dropClients() {
         SARequestManager::sharedManager()->destory();
