@@ -78,6 +78,9 @@ void SACloudServiceComboBoxCell::initWithStyle(UITableViewCellStyle style, const
 }
 
 void SACloudServiceComboBoxCell::setDataSource(std::vector<SACloudStorageGoodsModel::Ptr> dataSource) {
+    // The page hands the list over at every draw of the row: only a new list puts the choice back on tile 0, else
+    // a redraw would show tile 0 chosen while the bar prices the tile the user tapped.
+    if (!_backView->subviews().empty() && dataSource == _dataSource) return;
     _dataSource = std::move(dataSource);
     for (const auto& tile : std::vector<UIView::Ptr>(_backView->subviews())) tile->removeFromSuperview();
     _selectIndex = 0;

@@ -200,8 +200,26 @@ TEST_F(PackagePickerTest, ATapReportsFirstThenMovesTheGoldTile) {
     EXPECT_TRUE(borderIs(tile(3), "#E8CBA3"));
     EXPECT_EQ(cell->selectIndex(), 3);
 
+    // The row drawn again with the same list keeps the choice the bar prices.
+    page->tableview()->reloadData();
+    window->layoutIfNeeded();
+    ASSERT_EQ(picker(), cell);
+    EXPECT_EQ(cell->selectIndex(), 3);
+    EXPECT_TRUE(borderIs(tile(3), "#E8CBA3"));
+    EXPECT_TRUE(borderIs(tile(0), "#D8D8D8"));
+
     // A new list chooses tile 0 again.
-    cell->setDataSource(page->dataSource());
+    std::vector<SACloudStorageGoodsModel::Ptr> fresh;
+    for (const auto& goods : page->dataSource()) {
+        auto copy = NSNew<SACloudStorageGoodsModel>();
+        copy->ID = goods->ID;
+        copy->storageName = goods->storageName;
+        copy->storageDays = goods->storageDays;
+        copy->expireType = goods->expireType;
+        copy->price = goods->price;
+        fresh.push_back(copy);
+    }
+    cell->setDataSource(fresh);
     window->layoutIfNeeded();
     EXPECT_EQ(cell->selectIndex(), 0);
     EXPECT_TRUE(borderIs(tile(0), "#E8CBA3"));
