@@ -1,4 +1,5 @@
 #include "cloud/SACloudOrderListVC.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 
@@ -230,10 +231,10 @@ UITableViewCell::Ptr SACloudOrderListVC::cellForRowAtIndexPath(UITableView& tabl
 CGFloat SACloudOrderListVC::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     const bool waiting = indexPath.section >= 0 && size_t(indexPath.section) < _dataSource.size() &&
                          _dataSource[size_t(indexPath.section)]->isWaitPay();
-    return Cell::du(waiting ? 360 : 260);
+    return cloudDesignUnit(waiting ? 360 : 260);
 }
 
-CGFloat SACloudOrderListVC::heightForHeaderInSection(UITableView&, NSInteger) { return Cell::du(20); }
+CGFloat SACloudOrderListVC::heightForHeaderInSection(UITableView&, NSInteger) { return cloudDesignUnit(20); }
 
 UIView::Ptr SACloudOrderListVC::viewForHeaderInSection(UITableView&, NSInteger) {
     auto header = NSNew<UIView>();

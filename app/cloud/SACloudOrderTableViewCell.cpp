@@ -1,4 +1,5 @@
 #include "cloud/SACloudOrderTableViewCell.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,7 +47,7 @@ void SACloudOrderTableViewCell::initWithStyle(UITableViewCellStyle style, const 
     _payButton->setTitle(NSLocalizedString("tvm_go_pay", ""), UIControlStateNormal);
     _payButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     _payButton->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    _payButton->layer()->setCornerRadius(du(32));
+    _payButton->layer()->setCornerRadius(cloudDesignUnit(32));
     _payButton->setClipsToBounds(true);
     _payButton->setAccessibilityIdentifier("orderCardPay");
     auto weak = NSWeak<SACloudOrderTableViewCell>(this);
@@ -67,10 +68,6 @@ std::string SACloudOrderTableViewCell::timeText(const std::string& createTime, c
     if (twoParts && createTime.substr(0, space) == today)
         return NSString::stringWithFormat("%@ %@", NSLocalizedString("today", ""), createTime.substr(space + 1));
     return createTime;
-}
-
-CGFloat SACloudOrderTableViewCell::du(CGFloat value) {
-    return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750;
 }
 
 std::string SACloudOrderTableViewCell::moneyText(int64_t amount) {
@@ -111,17 +108,17 @@ void SACloudOrderTableViewCell::payButtonClick() {
 void SACloudOrderTableViewCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     const CGFloat cw = contentView()->bounds().size.width;
-    _nameLabel->setFrame(CGRectMake(du(30), du(28), cw, du(44)));
-    _statusLabel->setFrame(CGRectMake(0, du(28), cw - du(30), du(44)));
-    _lineView->setFrame(CGRectMake(0, du(94), cw, 0.5));
-    _detailLabel->setFrame(CGRectMake(du(30), CGRectGetMaxY(_lineView->frame()) + du(26), cw - du(30), du(44)));
-    _timeLabel->setFrame(CGRectMake(du(30), CGRectGetMaxY(_detailLabel->frame()) + du(26), cw, du(44)));
+    _nameLabel->setFrame(CGRectMake(cloudDesignUnit(30), cloudDesignUnit(28), cw, cloudDesignUnit(44)));
+    _statusLabel->setFrame(CGRectMake(0, cloudDesignUnit(28), cw - cloudDesignUnit(30), cloudDesignUnit(44)));
+    _lineView->setFrame(CGRectMake(0, cloudDesignUnit(94), cw, 0.5));
+    _detailLabel->setFrame(CGRectMake(cloudDesignUnit(30), CGRectGetMaxY(_lineView->frame()) + cloudDesignUnit(26), cw - cloudDesignUnit(30), cloudDesignUnit(44)));
+    _timeLabel->setFrame(CGRectMake(cloudDesignUnit(30), CGRectGetMaxY(_detailLabel->frame()) + cloudDesignUnit(26), cw, cloudDesignUnit(44)));
     const CGFloat top = _timeLabel->frame().origin.y;
-    const CGFloat moneyWidth = _moneyLabel->sizeThatFits(CGSizeMake(cw, du(44))).width;
-    _moneyLabel->setFrame(CGRectMake(cw - du(30) - moneyWidth, top, moneyWidth, du(44)));
-    _tipLabel->setFrame(CGRectMake(_moneyLabel->frame().origin.x - du(12) - 100, top, 100, du(44)));
-    _otherLineView->setFrame(CGRectMake(0, CGRectGetMaxY(_timeLabel->frame()) + du(24), cw, 0.5));
-    _payButton->setFrame(CGRectMake(cw - du(202), CGRectGetMaxY(_otherLineView->frame()) + du(16), du(172), du(64)));
+    const CGFloat moneyWidth = _moneyLabel->sizeThatFits(CGSizeMake(cw, cloudDesignUnit(44))).width;
+    _moneyLabel->setFrame(CGRectMake(cw - cloudDesignUnit(30) - moneyWidth, top, moneyWidth, cloudDesignUnit(44)));
+    _tipLabel->setFrame(CGRectMake(_moneyLabel->frame().origin.x - cloudDesignUnit(12) - 100, top, 100, cloudDesignUnit(44)));
+    _otherLineView->setFrame(CGRectMake(0, CGRectGetMaxY(_timeLabel->frame()) + cloudDesignUnit(24), cw, 0.5));
+    _payButton->setFrame(CGRectMake(cw - cloudDesignUnit(202), CGRectGetMaxY(_otherLineView->frame()) + cloudDesignUnit(16), cloudDesignUnit(172), cloudDesignUnit(64)));
     if (!_payButton->isHidden()) {
         const std::vector<UIColor::Ptr> colours{LVColor::lv_colorWithHexString("#46B2FF"),
                                                 LVColor::lv_colorWithHexString("#0095FF")};

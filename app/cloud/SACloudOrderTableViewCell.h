@@ -53,8 +53,6 @@ public:
     static std::string timeText(const std::string& createTime, const std::string& today);
     // "¥%0.2f" of hundredths.
     static std::string moneyText(int64_t amount);
-    // Design units of the order pages: the shorter side of the main screen is 750 of them.
-    static CGFloat du(CGFloat value);
 
 private:
     SAOrderModel::Ptr _orderModel;

@@ -1,4 +1,5 @@
 #include "cloud/SACloudServiceBoxItemCell.h"
+#include "cloud/SACloudUnits.h"
 
 #include <map>
 #include <utility>
@@ -35,7 +36,7 @@ UIButton::Ptr cardButton(const std::string& title) {
     button->setBackgroundColor(LVColor::lv_colorWithHexString("#44310B"));
     button->setTitle(title, UIControlStateNormal);
     button->setTitleColor(LVColor::lv_colorWithHexString("#ffffff"), UIControlStateNormal);
-    button->titleLabel()->setFont(SACloudServiceBoxTopView::scaledFont(12));
+    button->titleLabel()->setFont(cloudScaledFont(12));
     return button;
 }
 
@@ -59,8 +60,8 @@ void SACloudServiceBoxItemCell::setUI() {
     contentView()->addSubview(_cardView);
 
     const UIColor::Ptr gold = SACloudServiceBoxTopView::darkGold();
-    _titleLab = SACloudServiceBoxTopView::makeLabel(SACloudServiceBoxTopView::scaledFont(16, UIFontWeightBold), gold);
-    _dateLab = SACloudServiceBoxTopView::makeLabel(SACloudServiceBoxTopView::scaledFont(13), gold);
+    _titleLab = SACloudServiceBoxTopView::makeLabel(cloudScaledFont(16, UIFontWeightBold), gold);
+    _dateLab = SACloudServiceBoxTopView::makeLabel(cloudScaledFont(13), gold);
     _stateLab = SACloudServiceBoxTopView::makeBadge(NSLocalizedString("cloud_service_wait", ""));
     _cardView->addSubview(_titleLab);
     _cardView->addSubview(_dateLab);

@@ -1,4 +1,5 @@
 #include "cloud/SACloudServiceBoxTopView.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 
@@ -14,11 +15,6 @@
 #include "cloud/SACloudStorageModel.h"
 #include "common/tools/SATimeSliderTools.h"
 
-UIFont::Ptr SACloudServiceBoxTopView::scaledFont(CGFloat size, UIFontWeight weight) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return UIFont::systemFontOfSize(size * std::min(screen.width, screen.height) / 375, weight);
-}
-
 UIColor::Ptr SACloudServiceBoxTopView::darkGold() {
     static const UIColor::Ptr color = LVColor::lv_colorWithHexString("#3B2905");
     return color;
@@ -32,7 +28,7 @@ UILabel::Ptr SACloudServiceBoxTopView::makeLabel(const UIFont::Ptr& font, const 
 }
 
 UILabel::Ptr SACloudServiceBoxTopView::makeBadge(const std::string& text) {
-    auto badge = makeLabel(scaledFont(12), LVColor::lv_colorWithHexString("#ffffff"));
+    auto badge = makeLabel(cloudScaledFont(12), LVColor::lv_colorWithHexString("#ffffff"));
     badge->setFrame(CGRectMake(0, 0, lvAdaptedWidth(46), lvAdaptedWidth(18)));
     badge->setTextAlignment(NSTextAlignmentCenter);
     badge->setBackgroundColor(UIColor::colorWithRed(59 / 255.0, 41 / 255.0, 5 / 255.0, 0.3));
@@ -59,7 +55,7 @@ NSAttributedString SACloudServiceBoxTopView::dayCountsText(int64_t expireDays, i
     counts.addAttribute(NSForegroundColorAttributeName, color, NSMakeRange(0, counts.length()));
     const NSRange range = NSString::rangeOfString(text, NSString::stringWithFormat("%ld", long(used)));
     if (range.location == NSNotFound || range.length == 0) return counts;
-    counts.addAttribute(NSFontAttributeName, scaledFont(18, UIFontWeightMedium), range);
+    counts.addAttribute(NSFontAttributeName, cloudScaledFont(18, UIFontWeightMedium), range);
     return counts;
 }
 
@@ -83,19 +79,19 @@ void SACloudServiceBoxTopView::setUI() {
     _stateLab = makeBadge(NSLocalizedString("cloud_service_off", ""));
     addSubview(_stateLab);
 
-    _nameLab = makeLabel(scaledFont(21, UIFontWeightBold), gold);
+    _nameLab = makeLabel(cloudScaledFont(21, UIFontWeightBold), gold);
     _nameLab->setNumberOfLines(2);
     _nameLab->setLineBreakMode(NSLineBreakByCharWrapping);
     addSubview(_nameLab);
 
-    _titleLab = makeLabel(scaledFont(16, UIFontWeightBold), gold);
-    _blockLab = makeLabel(scaledFont(16, UIFontWeightBold), gold);
-    _dateLab = makeLabel(scaledFont(13), gold);
-    _infoLab = makeLabel(scaledFont(13), gold);
-    _tipsLab = makeLabel(scaledFont(14), gold);
+    _titleLab = makeLabel(cloudScaledFont(16, UIFontWeightBold), gold);
+    _blockLab = makeLabel(cloudScaledFont(16, UIFontWeightBold), gold);
+    _dateLab = makeLabel(cloudScaledFont(13), gold);
+    _infoLab = makeLabel(cloudScaledFont(13), gold);
+    _tipsLab = makeLabel(cloudScaledFont(14), gold);
     _tipsLab->setNumberOfLines(2);
     _tipsLab->setText(NSLocalizedString("cloud_service_off_tips", ""));
-    _pauseLabel = makeLabel(scaledFont(12), gold);
+    _pauseLabel = makeLabel(cloudScaledFont(12), gold);
     _pauseLabel->setTextAlignment(NSTextAlignmentCenter);
     _pauseLabel->setText(NSLocalizedString("func_pause", ""));
     for (const auto& label : {_titleLab, _blockLab, _dateLab, _infoLab, _tipsLab, _pauseLabel}) {

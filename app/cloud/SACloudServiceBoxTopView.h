@@ -43,9 +43,8 @@ public:
 
     void layoutSubviews() override;
 
-    // Shared by the box's parts: F(x), the system font of x points scaled by the screen's shorter side over 375;
-    // the box's dark gold "#3B2905"; the white A(46) x A(18) badge on translucent gold.
-    static UIFont::Ptr scaledFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular);
+    // Shared by the box's parts (their fonts are cloudScaledFont's F(x)): the box's dark gold "#3B2905"; the white
+    // A(46) x A(18) badge on translucent gold.
     static UIColor::Ptr darkGold();
     static UILabel::Ptr makeLabel(const UIFont::Ptr& font, const UIColor::Ptr& color);
     static UILabel::Ptr makeBadge(const std::string& text);

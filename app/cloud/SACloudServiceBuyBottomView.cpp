@@ -1,4 +1,5 @@
 #include "cloud/SACloudServiceBuyBottomView.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +21,13 @@ void SACloudServiceBuyBottomView::initWithFrame(CGRect frame) {
     _titleLab = NSNew<UILabel>();
     _titleLab->setText(NSLocalizedString("cloud_summation", ""));
     _titleLab->setTextColor(LVColor::lv_colorWithHexString("#ffffff"));
-    _titleLab->setFont(SACloudServiceComboBoxCell::scaledFont(13, UIFontWeightMedium));
+    _titleLab->setFont(cloudScaledFont(13, UIFontWeightMedium));
     _titleLab->setTextAlignment(NSTextAlignmentCenter);
     addSubview(_titleLab);
 
     _priceLab = NSNew<UILabel>();
     _priceLab->setTextColor(LVColor::lv_colorWithHexString("#CFA863"));
-    _priceLab->setFont(SACloudServiceComboBoxCell::scaledFont(24, UIFontWeightMedium));
+    _priceLab->setFont(cloudScaledFont(24, UIFontWeightMedium));
     _priceLab->setTextAlignment(NSTextAlignmentCenter);
     _priceLab->setAccessibilityIdentifier("cloudBuyPrice");
     addSubview(_priceLab);

@@ -1,4 +1,5 @@
 #include "cloud/SACloudServiceComboBoxCell.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 
@@ -28,11 +29,6 @@ UILabel::Ptr comboTileLabel(const UIFont::Ptr& font, const char* color) {
 
 }  // namespace
 
-UIFont::Ptr SACloudServiceComboBoxCell::scaledFont(CGFloat size, UIFontWeight weight) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return UIFont::systemFontOfSize(size * std::min(screen.width, screen.height) / 375, weight);
-}
-
 NSMutableAttributedString SACloudServiceComboBoxCell::priceText(int64_t price) {
     const std::string mark = NSLocalizedString("money_mark", "");
     NSMutableAttributedString text(mark + SACloudStorageGoodsModel::amountText(price));
@@ -41,10 +37,10 @@ NSMutableAttributedString SACloudServiceComboBoxCell::priceText(int64_t price) {
     centred->setAlignment(NSTextAlignmentCenter);
     text.addAttribute(NSParagraphStyleAttributeName, std::shared_ptr<NSParagraphStyle>(centred), NSMakeRange(0, text.length()));
     // Named, not left to the label: a label takes the font of an attributed text's first character.
-    text.addAttribute(NSFontAttributeName, scaledFont(24, UIFontWeightMedium), NSMakeRange(0, text.length()));
+    text.addAttribute(NSFontAttributeName, cloudScaledFont(24, UIFontWeightMedium), NSMakeRange(0, text.length()));
     const NSRange range = NSString::rangeOfString(text.string(), mark);
     if (mark.empty() || range.length == 0) return text;
-    return LVAttributedString::lv_attributeStringWithAttributedString(text, scaledFont(14, UIFontWeightMedium), range);
+    return LVAttributedString::lv_attributeStringWithAttributedString(text, cloudScaledFont(14, UIFontWeightMedium), range);
 }
 
 std::string SACloudServiceComboBoxCell::getComboTimeWithModel(const SACloudStorageGoodsModel& model) {
@@ -110,11 +106,11 @@ UIButton::Ptr SACloudServiceComboBoxCell::makeTile(NSInteger index, const SAClou
     image->setTag(tileImageTag);
     button->addSubview(image);
 
-    auto days = comboTileLabel(scaledFont(14, UIFontWeightMedium), "#3B2905");
+    auto days = comboTileLabel(cloudScaledFont(14, UIFontWeightMedium), "#3B2905");
     days->setText(NSString::stringWithFormat(NSLocalizedString("cloud_service_days", ""), static_cast<long long>(model.storageDays)));
-    auto price = comboTileLabel(scaledFont(24, UIFontWeightMedium), "#CFA863");
+    auto price = comboTileLabel(cloudScaledFont(24, UIFontWeightMedium), "#CFA863");
     price->setAttributedText(priceText(model.price));
-    auto period = comboTileLabel(scaledFont(12, UIFontWeightRegular), "#3B2905");
+    auto period = comboTileLabel(cloudScaledFont(12, UIFontWeightRegular), "#3B2905");
     period->setText(getComboTimeWithModel(model));
     const CGFloat width = lvAdaptedWidth(kComboTileWidth);
     image->setFrame(CGRectMake(0, 0, width, lvAdaptedWidth(kComboTileHeight)));

@@ -43,8 +43,6 @@ public:
     // The price of the purchase pages: "money_mark" and price / 100 without needless zeros, the mark's first
     // occurrence in medium 14 (scaled), the digits in medium 24 (scaled); centred.
     static NSMutableAttributedString priceText(int64_t price);
-    // The system font of size x (the shorter screen side) / 375.
-    static UIFont::Ptr scaledFont(CGFloat size, UIFontWeight weight);
 
     void layoutSubviews() override;
 

@@ -1,4 +1,5 @@
 #include "cloud/SACloudServiceHelpAlert.h"
+#include "cloud/SACloudUnits.h"
 
 #include <cmath>
 
@@ -86,7 +87,7 @@ const UIButton::Ptr& SACloudServiceHelpAlert::closeBtn() {
     _closeBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _closeBtn->setTitle(NSLocalizedString("cloud_service_alert_sub", ""), UIControlStateNormal);
     _closeBtn->setTitleColor(LVColor::lv_colorWithHexString("#46B2FF"), UIControlStateNormal);
-    _closeBtn->titleLabel()->setFont(SACloudServiceComboBoxCell::scaledFont(16, UIFontWeightRegular));
+    _closeBtn->titleLabel()->setFont(cloudScaledFont(16, UIFontWeightRegular));
     _closeBtn->setAccessibilityIdentifier("cloudHelpClose");
     auto weak = NSWeak<SACloudServiceHelpAlert>(this);
     _closeBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {

@@ -1,7 +1,7 @@
 #include "cloud/SACloudStorageController.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSString.h"
@@ -30,16 +30,6 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 constexpr int64_t kCloudPageSuccess = 1000;
 const char* const kCloudPageBoxCell = "SACloudStorageServiceBoxCell";
 const char* const kCloudPageShowCell = "SACloudStorageServiceShowCell";
-
-// The channel number as the service counts it: a whole decimal text goes as that number; any other text
-// goes as it is, so the service refuses it rather than reading channel 0.
-PlistValue cloudChannelNumber(const std::string& text) {
-    long long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (text.empty() || failure != std::errc() || stop != end) return PlistValue(text);
-    return PlistValue(value);
-}
 
 }  // namespace
 

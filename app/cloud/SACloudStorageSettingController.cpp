@@ -1,7 +1,7 @@
 #include "cloud/SACloudStorageSettingController.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
@@ -14,18 +14,6 @@
 #include "home/scene/SASceneReply.h"
 #include "network/SABaseModel.h"
 #include "network/requests/SACloudStorageRequest.h"
-
-namespace {
-
-// The channel as a number, as the cloud-storage page sends it, so both pages name one channel. A text that
-// is no number goes as it is: the service refuses it rather than taking channel 0.
-PlistValue cloudSwitchChannelId(const std::string& channelId) {
-    const bool numeric = !channelId.empty() && channelId.size() < 10 &&
-                         std::all_of(channelId.begin(), channelId.end(), [](unsigned char c) { return std::isdigit(c); });
-    return numeric ? PlistValue(std::stoll(channelId)) : PlistValue(channelId);
-}
-
-}  // namespace
 
 UITableView::Ptr SACloudStorageSettingController::tableView() {
     if (!_tableView) {
@@ -53,7 +41,7 @@ void SACloudStorageSettingController::viewWillLayoutSubviews() {
 void SACloudStorageSettingController::loadData() {
     if (!_channelModel) return;
     STProgressHUD::show();
-    const NSDictionary parame{{"deviceSn", _channelModel->deviceSn}, {"channelId", cloudSwitchChannelId(_channelModel->channelId)}};
+    const NSDictionary parame{{"deviceSn", _channelModel->deviceSn}, {"channelId", cloudChannelNumber(_channelModel->channelId)}};
     auto weak = NSWeak(this);
     SACloudStorageRequest::getCloudStorageStateWithParame(
         parame,
@@ -84,7 +72,7 @@ void SACloudStorageSettingController::changeServiceState(bool value, const LVFor
     if (!_channelModel || !model) return;
     STProgressHUD::show();
     const NSDictionary parame{{"deviceSn", _channelModel->deviceSn},
-                              {"channelId", cloudSwitchChannelId(_channelModel->channelId)},
+                              {"channelId", cloudChannelNumber(_channelModel->channelId)},
                               {"status", value ? "OPEN" : "CLOSE"}};
     auto weak = NSWeak(this);
     SACloudStorageRequest::changeCloudStorageStateWithParame(

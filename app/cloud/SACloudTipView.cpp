@@ -1,4 +1,5 @@
 #include "cloud/SACloudTipView.h"
+#include "cloud/SACloudUnits.h"
 
 #include <algorithm>
 
@@ -9,12 +10,6 @@
 #include "common/tools/QZCCreatImage.h"
 
 namespace {
-
-// Design units: 750 across the screen's shorter side.
-CGFloat tipDu(CGFloat value) {
-    const CGRect screen = UIScreen::mainScreen()->bounds();
-    return value * std::min(screen.size.width, screen.size.height) / 750;
-}
 
 }  // namespace
 
@@ -27,7 +22,7 @@ void SACloudTipView::initWithFrame(CGRect frame) {
 void SACloudTipView::creatUI() {
     const CGFloat h = frame().size.height;
     _tipLabel = NSAlloc<UILabel>();
-    _tipLabel->initWithFrame(CGRectMake(tipDu(148), h / 2 - tipDu(90), tipDu(456), tipDu(72)));
+    _tipLabel->initWithFrame(CGRectMake(cloudDesignUnit(148), h / 2 - cloudDesignUnit(90), cloudDesignUnit(456), cloudDesignUnit(72)));
     _tipLabel->setText(NSLocalizedString("tvm_cloud_tip", ""));
     _tipLabel->setFont(UIFont::systemFontOfSize(13));
     _tipLabel->setNumberOfLines(0);
@@ -36,8 +31,8 @@ void SACloudTipView::creatUI() {
     addSubview(_tipLabel);
 
     _openButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    _openButton->setFrame(CGRectMake(tipDu(252), h / 2 + tipDu(18), tipDu(248), tipDu(72)));
-    _openButton->layer()->setCornerRadius(tipDu(36));
+    _openButton->setFrame(CGRectMake(cloudDesignUnit(252), h / 2 + cloudDesignUnit(18), cloudDesignUnit(248), cloudDesignUnit(72)));
+    _openButton->layer()->setCornerRadius(cloudDesignUnit(36));
     _openButton->setClipsToBounds(true);
     _openButton->setBackgroundImage(
         QZCCreatImage::creatImageFromColors({LVColor::lv_colorWithHexString("#46B2FF"), LVColor::lv_colorWithHexString("#0095FF")},

@@ -1,3 +1,4 @@
+#include "cloud/SACloudUnits.h"
 #include "cloud/SAOrderDetailVC.h"
 
 #include <algorithm>
@@ -36,11 +37,6 @@ using OrderDetailTask = std::shared_ptr<NSURLSessionDataTask>;
 constexpr int64_t kOrderDetailSuccess = 1000;
 // An order waiting for payment is cancelled 72 hours after its creation.
 constexpr int64_t kOrderDetailPayWindow = 259200;
-
-CGFloat detailUnit(CGFloat value) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return value * std::min(screen.width, screen.height) / 750;
-}
 
 UIColor::Ptr detailHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 
@@ -123,7 +119,7 @@ void SAOrderDetailVC::creatUI() {
 
 void SAOrderDetailVC::buildHeader(CGFloat width) {
     auto header = NSNew<UIImageView>();
-    header->setFrame(CGRectMake(0, 0, width, detailUnit(232)));
+    header->setFrame(CGRectMake(0, 0, width, cloudDesignUnit(232)));
     header->setImage(UIImage::imageNamed("order_detail_back"));
     header->setAccessibilityIdentifier("order_detail_back");
     view()->addSubview(header);
@@ -131,7 +127,7 @@ void SAOrderDetailVC::buildHeader(CGFloat width) {
     const char* icon = _type == 0 ? "order_wait_pay" : _type == 1 ? "order_finish_icon" : "order_cancel_icon";
     const char* status = _type == 0 ? "tvm_wait_pay" : _type == 1 ? "tvm_order_over" : "tvm_order_cancel";
     auto iconView = NSNew<UIImageView>();
-    iconView->setFrame(CGRectMake(detailUnit(30), detailUnit(52), detailUnit(44), detailUnit(44)));
+    iconView->setFrame(CGRectMake(cloudDesignUnit(30), cloudDesignUnit(52), cloudDesignUnit(44), cloudDesignUnit(44)));
     iconView->setImage(UIImage::imageNamed(icon));
     iconView->setAccessibilityIdentifier(icon);
     header->addSubview(iconView);
@@ -139,19 +135,19 @@ void SAOrderDetailVC::buildHeader(CGFloat width) {
     const CGRect iconFrame = iconView->frame();
     _statusLabel = detailLabel(CGRectZero, 16, UIColor::whiteColor());
     _statusLabel->setText(detailText(status));
-    detailFitWidth(_statusLabel, CGRectGetMaxX(iconFrame) + detailUnit(20), iconFrame.origin.y, detailUnit(44));
+    detailFitWidth(_statusLabel, CGRectGetMaxX(iconFrame) + cloudDesignUnit(20), iconFrame.origin.y, cloudDesignUnit(44));
     header->addSubview(_statusLabel);
 
     _timeChangeLabel = detailLabel(CGRectZero, 12, UIColor::whiteColor());
     if (_type == 0) {
         const CGRect statusFrame = _statusLabel->frame();
         _timeChangeLabel->setFrame(
-            CGRectMake(CGRectGetMaxX(statusFrame) + detailUnit(30), statusFrame.origin.y, width, detailUnit(44)));
+            CGRectMake(CGRectGetMaxX(statusFrame) + cloudDesignUnit(30), statusFrame.origin.y, width, cloudDesignUnit(44)));
         _timeChangeLabel->setText(detailText("tvm_remain_order_time"));
     } else if (_type == 1) {
         _timeChangeLabel->setHidden(true);
     } else {
-        _timeChangeLabel->setFrame(CGRectMake(0, iconFrame.origin.y, width - detailUnit(30), detailUnit(44)));
+        _timeChangeLabel->setFrame(CGRectMake(0, iconFrame.origin.y, width - cloudDesignUnit(30), cloudDesignUnit(44)));
         _timeChangeLabel->setTextAlignment(NSTextAlignmentRight);
         _timeChangeLabel->setText(detailText("tvm_timeout_cancel"));
     }
@@ -162,9 +158,9 @@ void SAOrderDetailVC::buildFirstCard(CGFloat width) {
     const SAOrderModel empty;
     const SAOrderModel& order = _orderModel ? *_orderModel : empty;
     _firstBackView = NSNew<UIView>();
-    _firstBackView->setFrame(CGRectMake(0, detailUnit(152), width, detailUnit(376)));
+    _firstBackView->setFrame(CGRectMake(0, cloudDesignUnit(152), width, cloudDesignUnit(376)));
     _firstBackView->setBackgroundColor(UIColor::whiteColor());
-    _firstBackView->layer()->setCornerRadius(detailUnit(28));
+    _firstBackView->layer()->setCornerRadius(cloudDesignUnit(28));
     _firstBackView->setClipsToBounds(true);
     view()->addSubview(_firstBackView);
 
@@ -173,18 +169,18 @@ void SAOrderDetailVC::buildFirstCard(CGFloat width) {
         order.storageName, getCurrentString(order.deviceSn)};
     const char* titles[] = {"tvm_order_type", "tvm_cate_type", "tvm_device_sn"};
     for (int i = 0; i < 3; ++i) {
-        const CGFloat y = detailUnit(38 + 78 * i);
-        auto title = detailLabel(CGRectMake(detailUnit(30), y, width, detailUnit(44)), 13, detailHex("#4A4B5B"));
+        const CGFloat y = cloudDesignUnit(38 + 78 * i);
+        auto title = detailLabel(CGRectMake(cloudDesignUnit(30), y, width, cloudDesignUnit(44)), 13, detailHex("#4A4B5B"));
         title->setText(detailText(titles[i]));
         _firstBackView->addSubview(title);
-        auto value = detailLabel(CGRectMake(0, y, width - detailUnit(30), detailUnit(44)), 13, detailHex("#191F25"),
+        auto value = detailLabel(CGRectMake(0, y, width - cloudDesignUnit(30), cloudDesignUnit(44)), 13, detailHex("#191F25"),
                                  NSTextAlignmentRight);
         value->setText(values[i]);
         value->setTag(100 + i);
         _firstBackView->addSubview(value);
     }
 
-    const CGFloat lineY = CGRectGetMaxY(_firstBackView->viewWithTag(102)->frame()) + detailUnit(40);
+    const CGFloat lineY = CGRectGetMaxY(_firstBackView->viewWithTag(102)->frame()) + cloudDesignUnit(40);
     auto line = NSNew<UIView>();
     line->setFrame(CGRectMake(0, lineY, width, 0.5));
     line->setBackgroundColor(detailHex("#EDEDEE"));
@@ -194,13 +190,13 @@ void SAOrderDetailVC::buildFirstCard(CGFloat width) {
     amount->setText(NSString::stringWithFormat("¥%0.2f", double(order.amount) / 100));
     amount->sizeToFit();
     const CGFloat amountWidth = amount->frame().size.width;
-    amount->setFrame(CGRectMake(width - detailUnit(30) - amountWidth, CGRectGetMaxY(line->frame()) + detailUnit(26),
-                                amountWidth, detailUnit(44)));
+    amount->setFrame(CGRectMake(width - cloudDesignUnit(30) - amountWidth, CGRectGetMaxY(line->frame()) + cloudDesignUnit(26),
+                                amountWidth, cloudDesignUnit(44)));
     amount->setAccessibilityIdentifier("orderAmount");
     _firstBackView->addSubview(amount);
 
     const CGRect amountFrame = amount->frame();
-    auto summation = detailLabel(CGRectMake(amountFrame.origin.x - 200, amountFrame.origin.y, 200, detailUnit(44)),
+    auto summation = detailLabel(CGRectMake(amountFrame.origin.x - 200, amountFrame.origin.y, 200, cloudDesignUnit(44)),
                                  13, detailHex("#4A4B5B"), NSTextAlignmentRight);
     summation->setText(detailText("cloud_summation"));
     _firstBackView->addSubview(summation);
@@ -211,7 +207,7 @@ void SAOrderDetailVC::buildSecondCard(CGFloat width) {
     const SAOrderModel& order = _orderModel ? *_orderModel : empty;
     _secondBackView = NSNew<UIView>();
     _secondBackView->setFrame(
-        CGRectMake(0, CGRectGetMaxY(_firstBackView->frame()) + detailUnit(20), width, detailUnit(_type == 0 ? 176 : 232)));
+        CGRectMake(0, CGRectGetMaxY(_firstBackView->frame()) + cloudDesignUnit(20), width, cloudDesignUnit(_type == 0 ? 176 : 232)));
     _secondBackView->setBackgroundColor(UIColor::whiteColor());
     view()->addSubview(_secondBackView);
 
@@ -222,13 +218,13 @@ void SAOrderDetailVC::buildSecondCard(CGFloat width) {
     std::vector<Row> rows = {{"tvm_order_sn", order.orderNumber}, {"tvm_pay_order_time", order.createTime}};
     if (_type != 0) rows.push_back({_type == 1 ? "tvm_buy_time" : "tvm_cancel_time", order.updateTime});
     for (size_t i = 0; i < rows.size(); ++i) {
-        const CGFloat y = detailUnit(40 + 56 * CGFloat(i));
+        const CGFloat y = cloudDesignUnit(40 + 56 * CGFloat(i));
         auto title = detailLabel(CGRectZero, 13, detailHex("#999999"));
         title->setText(detailText(rows[i].title));
-        detailFitWidth(title, detailUnit(30), y, detailUnit(40));
+        detailFitWidth(title, cloudDesignUnit(30), y, cloudDesignUnit(40));
         _secondBackView->addSubview(title);
         const CGRect titleFrame = title->frame();
-        auto value = detailLabel(CGRectMake(CGRectGetMaxX(titleFrame), y, width - titleFrame.size.width, detailUnit(40)),
+        auto value = detailLabel(CGRectMake(CGRectGetMaxX(titleFrame), y, width - titleFrame.size.width, cloudDesignUnit(40)),
                                  13, detailHex("#999999"));
         value->setText(getCurrentString(rows[i].value));
         value->setTag(200 + NSInteger(i));

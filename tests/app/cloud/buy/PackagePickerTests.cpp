@@ -10,6 +10,7 @@
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UIFont.h"
+#include "cloud/SACloudUnits.h"
 #include "app/cloud/buy/BuyTestSupport.h"
 
 namespace {
@@ -130,10 +131,10 @@ TEST(PackagePickerText, PriceKeepsTwoDecimalsAndSetsTheMarkSmaller) {
         EXPECT_EQ(text.string(), mark + c.digits);
         auto markFont = text.attribute(NSFontAttributeName, 0).objectAs<UIFont>();
         ASSERT_TRUE(markFont) << c.price;
-        EXPECT_NEAR(markFont->pointSize(), SACloudServiceComboBoxCell::scaledFont(14, UIFontWeightMedium)->pointSize(), 1e-6);
+        EXPECT_NEAR(markFont->pointSize(), cloudScaledFont(14, UIFontWeightMedium)->pointSize(), 1e-6);
         auto digitsFont = text.attribute(NSFontAttributeName, text.length() - 1).objectAs<UIFont>();
         ASSERT_TRUE(digitsFont) << c.price;
-        EXPECT_NEAR(digitsFont->pointSize(), SACloudServiceComboBoxCell::scaledFont(24, UIFontWeightMedium)->pointSize(), 1e-6);
+        EXPECT_NEAR(digitsFont->pointSize(), cloudScaledFont(24, UIFontWeightMedium)->pointSize(), 1e-6);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIScreen.h"
 #include "cloud/SACloudOrderListVC.h"
+#include "cloud/SACloudUnits.h"
 #include "cloud/SAOrderDetailVC.h"
 #include "common/tools/XQFastMethod.h"
 #include "messages/model/SAMessageTools.h"
@@ -20,7 +21,7 @@ using namespace OrdersTest;
 
 namespace {
 
-CGFloat du(CGFloat value) { return SACloudOrderTableViewCell::du(value); }
+CGFloat du(CGFloat value) { return cloudDesignUnit(value); }
 
 std::string hex(const UIColor::Ptr& colour) {
     CGFloat r = 0, g = 0, b = 0, a = 0;
