@@ -13,10 +13,15 @@ namespace {
 // failure seen once can be found without the whole output.
 class FailuresAtTheEnd : public testing::EmptyTestEventListener {
 public:
+    // The test's name is taken when it starts: asking the unit test while a result is reported would wait on
+    // the lock gtest holds then.
+    void OnTestStart(const testing::TestInfo& test) override {
+        _current = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    void OnTestEnd(const testing::TestInfo&) override { _current = "(outside a test)"; }
     void OnTestPartResult(const testing::TestPartResult& result) override {
         if (!result.failed()) return;
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string where = test ? std::string(test->test_suite_name()) + "." + test->name() : "(outside a test)";
+        std::string where = _current;
         where += std::string(" at ") + (result.file_name() ? result.file_name() : "?") + ":" +
                  std::to_string(result.line_number());
         std::string what = result.summary();
@@ -32,6 +37,7 @@ public:
     }
 
 private:
+    std::string _current = "(outside a test)";
     std::vector<std::string> _failures;
 };
 
