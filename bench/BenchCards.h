@@ -100,6 +100,20 @@ inline void blur(cairo_surface_t* surface, int radius) {
     cairo_surface_mark_dirty(surface);
 }
 
+// A colour given as 0xRRGGBB.
+inline void setRGB(cairo_t* cr, unsigned hex) {
+    cairo_set_source_rgb(cr, ((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0);
+}
+
+// A laid-out text at x, centred down a line of `height` from y, in `colour`.
+inline void show(cairo_t* cr, PangoLayout* layout, CGFloat x, CGFloat y, CGFloat height, unsigned colour) {
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    setRGB(cr, colour);
+    cairo_move_to(cr, x, y + (height - h) / 2);
+    pango_cairo_show_layout(cr, layout);
+}
+
 inline PangoLayout* layout(cairo_t* cr, const std::string& s, CGFloat size, CGFloat width, bool centred) {
     PangoLayout* l = pango_cairo_create_layout(cr);
     PangoFontDescription* font = pango_font_description_from_string("Noto Sans, WenQuanYi Micro Hei");

@@ -91,17 +91,8 @@ void freeLayouts(std::vector<BareOrder>& orders) {
             if (l) g_object_unref(l);
 }
 
-void setRGB(cairo_t* cr, unsigned hex) {
-    cairo_set_source_rgb(cr, ((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0);
-}
-
-void show(cairo_t* cr, PangoLayout* layout, CGFloat x, CGFloat y, CGFloat height, unsigned colour) {
-    int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    setRGB(cr, colour);
-    cairo_move_to(cr, x, y + (height - h) / 2);
-    pango_cairo_show_layout(cr, layout);
-}
+using BenchCards::setRGB;
+using BenchCards::show;
 
 void drawCard(cairo_t* cr, BareOrder& o, CGFloat top, CGFloat height) {
     const CGFloat u = kUnit, cw = kWidth;

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "CoreGraphics/CGBitmapContext.h"
-#include "CoreGraphics/CGContext.h"
 #include "CoreImage/CoreImage.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSJSONSerialization.h"
@@ -24,6 +22,7 @@
 #include "adddevice/SAHotspotPageParts.h"
 #include "common/alerts/SAAlertManager.h"
 #include "common/tools/QZCSystemSoundHelper.h"
+#include "common/tools/SAQRCodeTools.h"
 #include "common/tools/SARSA.h"
 #include "common/tools/ToolBox.h"
 #include "home/scene/SASceneReply.h"
@@ -173,25 +172,11 @@ std::optional<std::string> SAWifiCodeVC::convertToJsonData(const PlistValue& dic
 }
 
 UIImage::Ptr SAWifiCodeVC::creatQRcodeWithUrlstring(const std::string& text, CGFloat size) {
-    auto filter = CIFilter::filterWithName("CIQRCodeGenerator");
-    if (!filter || !filter->setValue(text, kCIInputMessageKey)) return nullptr;
-    return createNonInterpolatedUIImageFormCIImage(filter->outputImage(), size);
+    return createNonInterpolatedUIImageFormCIImage(SAQRCodeTools::createQRForString(text), size);
 }
 
 UIImage::Ptr SAWifiCodeVC::createNonInterpolatedUIImageFormCIImage(const std::shared_ptr<CIImage>& image, CGFloat size) {
-    if (!image) return nullptr;
-    const CGRect extent = CGRectIntegral(image->extent());
-    if (extent.size.width <= 0 || extent.size.height <= 0 || !(size > 0)) return nullptr;
-    const CGFloat scale = std::min(size / extent.size.width, size / extent.size.height);
-    const size_t width = size_t(extent.size.width * scale), height = size_t(extent.size.height * scale);
-    if (width == 0 || height == 0) return nullptr;
-    auto context = CGBitmapContextCreate(nullptr, width, height, 8, 0, CGColorSpaceCreateDeviceGray(), kCGImageAlphaNone);
-    if (!context) return nullptr;
-    auto bitmap = CIContext::context()->createCGImage(image, extent);
-    CGContextSetInterpolationQuality(context, kCGInterpolationNone);
-    CGContextScaleCTM(context, scale, scale);
-    CGContextDrawImage(context, extent, bitmap);
-    return UIImage::imageWithCGImage(CGBitmapContextCreateImage(context));
+    return SAQRCodeTools::createNonInterpolatedUIImageFormCIImage(image, size);
 }
 
 void SAWifiCodeVC::imageAction() {

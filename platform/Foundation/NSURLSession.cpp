@@ -10,6 +10,7 @@
 #include <optional>
 #include <strings.h>
 #include <thread>
+#include <unistd.h>
 
 #include "Foundation/CurlTransfer.h"
 #include "Foundation/NSClock.h"
@@ -137,6 +138,7 @@ struct NSURLSession::Engine {
                 curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, perHost * 4);
                 curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, perHost * 4);
                 worker = std::thread([this] { run(); });
+                workerProcess = ::getpid();
                 return;
             }
         }
@@ -160,6 +162,15 @@ struct NSURLSession::Engine {
             stopping = true;
         }
         if (multi) rouse();
+        if (join && worker.joinable() && workerProcess != ::getpid()) {
+            // A forked child that exits normally: the worker is its parent's thread and cannot be joined here;
+            // its handle is kept where nothing destroys it, as are the transfers' handles the parent owns.
+            static auto* leftBehind = new std::vector<std::thread>();
+            leftBehind->push_back(std::move(worker));
+            multi = nullptr;
+            share = nullptr;
+            return;
+        }
         if (join && worker.joinable()) {
             worker.join();
             curl_multi_cleanup(multi);
@@ -490,6 +501,7 @@ private:
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     std::thread worker;
+    pid_t workerProcess = 0;
     std::map<CURL*, std::shared_ptr<Internal>> running;  // the worker's
     std::vector<CURL*> progressed;                       // the worker's
     struct IdleHandle {

@@ -407,6 +407,33 @@ void LocalCloud::setAccountState(const PlistValue& values, const std::string& ac
     control("POST", "/__control/account_state", body);
 }
 
+void LocalCloud::setPhoneAccount(const std::string& account, const std::string& password, const std::string& phone) {
+    setAccount(account, password);
+    setAccountState(PlistValue::dictionary({{"phone", phone}}), account);
+}
+
+std::string LocalCloud::addShare(const std::string& serial, const std::string& receiver, const std::string& status,
+                                 const PlistValue& permission) {
+    PlistValue body = PlistValue::dictionary(
+        {{"add", true}, {"deviceSn", serial}, {"account", receiver}, {"shareStatus", status}});
+    if (permission.isDictionary()) body["permission"] = permission;
+    return control("POST", "/__control/share", body)["shareNumber"].stringValue();
+}
+
+PlistValue LocalCloud::setShare(const std::string& shareNumber, const PlistValue& changes) {
+    PlistValue body = changes;
+    body["shareNumber"] = shareNumber;
+    return control("POST", "/__control/share", body);
+}
+
+void LocalCloud::setShareStatus(const std::string& shareNumber, const std::string& status) {
+    setShare(shareNumber, PlistValue::dictionary({{"shareStatus", status}}));
+}
+
+void LocalCloud::setShareAge(const std::string& shareNumber, long seconds) {
+    setShare(shareNumber, PlistValue::dictionary({{"ageSeconds", seconds}}));
+}
+
 std::string LocalCloud::makeLoginCode(long lifetime) {
     return control("POST", "/__control/qr_code", PlistValue::dictionary({{"lifetime", lifetime}}))["qrCode"].stringValue();
 }

@@ -210,6 +210,19 @@ public:
     // An account's state (empty account: the demo account): "multiBind" (bool), "frequency" (integer),
     // "agreementVersion", "privacyVersion" (accepted), "phone".
     void setAccountState(const PlistValue& values, const std::string& account = {});
+    // Creates (or gives this password to) an account whose bound phone is `phone`: shares are offered by phone.
+    void setPhoneAccount(const std::string& account, const std::string& password, const std::string& phone);
+    // Shares. A share made directly, of the device to the receiving account (its name, not its phone), in the
+    // state given ("INIT", "ACCEPT", "IGNORE", "AUTO_CANCEL", "SHARE_CANCEL", "SHARED_CANCEL"), with the set
+    // (empty: live view only); its number. No message and no push is sent for it.
+    std::string addShare(const std::string& serial, const std::string& receiver, const std::string& status = "ACCEPT",
+                         const PlistValue& permission = PlistValue());
+    // Changes a share ("/__control/share"): {"shareStatus"}, {"ageSeconds": made that long before now (past 48 h
+    // an offer times out at the next share request)}, {"createTime": ms since 1970}; the share's record as a
+    // personal message's "shareDetail" carries it.
+    PlistValue setShare(const std::string& shareNumber, const PlistValue& changes);
+    void setShareStatus(const std::string& shareNumber, const std::string& status);
+    void setShareAge(const std::string& shareNumber, long seconds);
     // A new login code as another terminal would show it ("QRCODELOGIN_..."), valid `lifetime` seconds.
     std::string makeLoginCode(long lifetime = 120);
     // "waiting", "scanned", "confirmed" or "refused"; empty for an unknown code.

@@ -8,6 +8,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "CoreGraphics/CGContext.h"
 #include "CoreGraphics/CGImage.h"
 #include "QuartzCore/CARenderer.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIWindow.h"
 #include "support/TestSupport.h"
@@ -140,6 +143,16 @@ inline void savePNG(const UIImage::Ptr& image, const std::string& name) {
     if (!image) return;
     if (auto png = UIImagePNGRepresentation(image))
         writeFile(artifactPath(name), std::string(png->bytes(), png->bytes() + png->length()));
+}
+
+// A colour as "#RRGGBB", as the pages name theirs; a missing colour reads as black.
+inline std::string hex(const UIColor::Ptr& colour) {
+    CGFloat r = 0, g = 0, b = 0, a = 0;
+    if (colour) colour->getRed(&r, &g, &b, &a);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround(r * 255)), int(std::lround(g * 255)),
+                  int(std::lround(b * 255)));
+    return text;
 }
 
 }  // namespace NimbravaTest

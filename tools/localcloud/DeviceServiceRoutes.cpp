@@ -113,9 +113,9 @@ bool Service::prepareDeviceService(std::string* error) {
                                  {"ptz", false}, {"cloudRecord", false}, {"alarmMsg", false}};
         const bool shared = _store.transaction([&] {
             return _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, "
-                                  "status, share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?)",
+                                  "status, share_time, created) VALUES (?, ?, ?, ?, ?, 'ACCEPT', ?, ?)",
                                   {randomDigits(12), std::string(kSharedCloudCamera), *sharer, *demo, permission.dump(),
-                                   localTime(-3600)}) >= 0 &&
+                                   localTime(-3600), secondsNow() - 3600}) >= 0 &&
                    _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kPorchShare, std::string("1")}) == 1;
         });
         if (!shared) return *error = "cannot share the porch camera", false;
@@ -159,8 +159,9 @@ bool Service::prepareDeviceService(std::string* error) {
     const json permission = {{"view", true}, {"voice", true}, {"localRecord", true},
                              {"ptz", false}, {"cloudRecord", false}, {"alarmMsg", true}};
     _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
-                   "share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?)",
-                   {randomDigits(12), std::string("NBV500000005"), *sharer, *demo, permission.dump(), localTime(-86400)});
+                   "share_time, created) VALUES (?, ?, ?, ?, ?, 'ACCEPT', ?, ?)",
+                   {randomDigits(12), std::string("NBV500000005"), *sharer, *demo, permission.dump(), localTime(-86400),
+                    secondsNow() - 86400});
     for (int channel = 0; channel < 16; ++channel)
         tables.renameChannel("NBV400000004", channel, "Office " + std::to_string(channel + 1));
     const struct {

@@ -1,6 +1,8 @@
 #include "DeviceServiceStore.h"
 
 #include "deviceservice/CloudStorageStore.h"
+#include "deviceservice/DeviceServiceMembers.h"
+#include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
 
@@ -44,7 +46,8 @@ CREATE TABLE IF NOT EXISTS personal_messages (
     title TEXT NOT NULL,
     content TEXT NOT NULL,
     send_time TEXT NOT NULL,
-    unread INTEGER NOT NULL DEFAULT 1);
+    unread INTEGER NOT NULL DEFAULT 1,
+    share_detail TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS push_switches (
     account_id INTEGER PRIMARY KEY,
     alarm INTEGER NOT NULL DEFAULT 1,
@@ -60,6 +63,7 @@ CREATE TABLE IF NOT EXISTS shares (
     status TEXT NOT NULL,
     nickname TEXT NOT NULL DEFAULT '',
     share_time TEXT NOT NULL,
+    created REAL NOT NULL DEFAULT 0,
     UNIQUE (serial, receiver_id));
 CREATE TABLE IF NOT EXISTS share_logins (
     serial TEXT NOT NULL,
@@ -125,13 +129,13 @@ DeviceAccess DeviceServiceStore::access(long long accountId, const std::string& 
     const auto found = device(serial);
     if (!found) return DeviceAccess::None;
     if (found->ownerId == accountId) return DeviceAccess::Owner;
-    const auto shared = _store.query("SELECT 1 FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'SHARED'",
+    const auto shared = _store.query("SELECT 1 FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'ACCEPT'",
                                      {serial, accountId});
     return shared.empty() ? DeviceAccess::None : DeviceAccess::Shared;
 }
 
 std::string DeviceServiceStore::sharePermission(long long accountId, const std::string& serial) {
-    const auto rows = _store.query("SELECT permission FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'SHARED'",
+    const auto rows = _store.query("SELECT permission FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'ACCEPT'",
                                    {serial, accountId});
     return rows.empty() ? std::string() : Store::text(rows[0], 0);
 }
@@ -141,7 +145,7 @@ std::vector<std::pair<DeviceRow, DeviceAccess>> DeviceServiceStore::devicesOf(lo
     const auto rows = _store.query(
         "SELECT serial, 0 FROM devices WHERE account_id = ? UNION ALL SELECT serial, 1 FROM shares WHERE receiver_id = "
         "? "
-        "AND status = 'SHARED' ORDER BY 2, 1",
+        "AND status = 'ACCEPT' ORDER BY 2, 1",
         {accountId, accountId});
     for (const auto& row : rows)
         if (auto found = device(Store::text(row, 0)))
@@ -191,7 +195,11 @@ json DeviceServiceStore::deviceJson(const DeviceRow& device, DeviceAccess access
     std::string shareType = "INIT";
     if (access == DeviceAccess::Shared) {
         shareType = "SHARED";
-    } else if (!_store.query("SELECT 1 FROM shares WHERE serial = ? AND status = 'SHARED'", {device.serial}).empty()) {
+    } else if (!_store
+                    .query("SELECT 1 FROM shares WHERE serial = ? AND (status = 'ACCEPT' OR (status = 'INIT' AND created > ?))",
+                           {device.serial, secondsNow() - kOfferLifetime})
+                    .empty()) {
+        // An accepted share or an offer not yet timed out.
         shareType = "SHARING";
     }
     json channels = json::array();

@@ -20,6 +20,7 @@
 #include "deviceadding/WorldDevices.h"
 #include "deviceservice/CloudOrderStore.h"
 #include "deviceservice/RecordStore.h"
+#include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
 
@@ -323,6 +324,13 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "share") {
+            // A share's state or creation time as a test needs them (an offer 48 hours old), or a share made
+            // directly in a state.
+            DeviceServiceStore tables(_store);
+            answer = ok(ShareStore(_store, tables).control(params, [this](const std::string& account) {
+                return accountId(account.empty() ? _settings.demoAccount : account);
+            }));
         } else if (post && what == "storage_order") {
             // A cloud-storage order's times or state as a test needs them, its payment text, or many orders.
             answer = ok(CloudOrderStore(_store, _settings.paymentKey, _settings.tenantId)

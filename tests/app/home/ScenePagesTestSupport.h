@@ -117,11 +117,8 @@ protected:
         const std::string owner = "sceneowner" + suffix + "@example.test", serial = "SPSHR" + suffix;
         cloud().setAccount(owner, "Secret-Pass-1");
         cloud().addDevice({serial, "sharepass1", "Lent " + type, type, "REDERIRE1", "admin", channels, true, owner, ""});
-        signInAs(owner);
-        PlistValue reply = post("/v1/udms/device/share/add",
-                                PlistValue::dictionary({{"deviceSn", serial}, {"account", account}}));
-        EXPECT_EQ(reply["code"].longLongValue(), 1000);
-        signIn();
+        // An accepted share, as the receiver's answer to the owner's offer leaves it.
+        EXPECT_FALSE(cloud().addShare(serial, account).empty());
         return serial;
     }
     // A device-service request sent now and its reply waited for.

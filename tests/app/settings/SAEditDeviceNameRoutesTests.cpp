@@ -122,12 +122,11 @@ protected:
         const std::string owner = "renameowner" + suffix + "@example.test", serial = "STPSHC" + suffix;
         cloud().setAccount(owner, "Secret-Pass-1");
         cloud().addDevice({serial, "sharepass1", "Lent camera", "IPC", "PUBLICCLOUD", "admin", 1, true, owner, ""});
-        signInAs(owner);
-        const PlistValue reply = post("/v1/udms/device/share/add", PlistValue::dictionary({{"deviceSn", serial}, {"account", account}}));
-        EXPECT_EQ(reply["code"].longLongValue(), 1000);
-        signIn();
+        // An accepted share, as the receiver's answer to the owner's offer leaves it.
+        const std::string number = cloud().addShare(serial, account);
+        EXPECT_FALSE(number.empty());
         cloud().reset();
-        return {serial, reply["data"]["shareNumber"].stringValue()};
+        return {serial, number};
     }
 
     SAEditDeviceNameVC::Ptr page;

@@ -38,6 +38,8 @@ using Operation = NimbravaTest::DeviceOperation;
 
 const std::string kFriend = "friend@nimbrava.local";
 const std::string kFriendPassword = "friend-pass-7";
+// Shares are offered to the receiver's bound phone.
+const std::string kFriendPhone = "13900007007";
 // The demo account's devices as the service seeds them.
 const std::string kCloudCamera = "NBV300000003";
 const std::string kRecorder = "NBV400000004";
@@ -78,7 +80,7 @@ class DeviceTablesTest : public NimbravaTest::ServiceClientTest {
 protected:
     static void SetUpTestSuite() {
         cloud = new LocalCloud();
-        cloud->setAccount(kFriend, kFriendPassword);
+        cloud->setPhoneAccount(kFriend, kFriendPassword, kFriendPhone);
         // Devices of the service's world that no account holds yet, for the adds.
         for (const char* serial : {"NBVWALK00001", "NBVSTATE0001"})
             cloud->addWorldDevice({serial, "ROROZEDA2", "IPC", 1, "ONLINE", "", "world-pass-1"});
@@ -492,18 +494,32 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         // Sharing.
         {"share add",
          S::addShareWithParame,
-         fixed({{"deviceSn", kCloudCamera}, {"account", kFriend}, {"permission", permissionSet({"view"})}}),
+         fixed({{"deviceSn", kCloudCamera}, {"account", kFriendPhone}, {"permission", permissionSet({"view"})}}),
          {"shareNumber"},
          [](const PlistValue& data, Walk& walk) { walk.shareNumber = data["shareNumber"].stringValue(); }},
+        {"share accepted",
+         S::modifyShareStatusWithParame,
+         [](const Walk& walk) {
+             return NSDictionary{{"shareNumber", walk.shareNumber}, {"shareStatus", "ACCEPT"}};
+         },
+         {},
+         nullptr,
+         "",
+         true},
         {"my shares",
          S::getMyShareWithParame,
          fixed({}),
-         {"[0].shareNumber", "[0].deviceSn", "[0].account", "[0].permission"}},
+         {"[0].deviceSn", "[0].deviceName", "[0].deviceType", "[0].shareCount", "[0].freeMaxShareCount",
+          "[0].accessProtocol"}},
         {"shares of a device",
          S::shareListWithParame,
          fixed({{"deviceSn", kCloudCamera}}),
-         {"[0].shareNumber", "[0].account", "[0].shareStatus"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data[0]["account"].stringValue(), kFriend); }},
+         {"deviceSn", "shareCount", "sharedList[0].shareNumber", "sharedList[0].sharedUserInfo.account",
+          "sharedList[0].shareStatus"},
+         [](const PlistValue& data, Walk&) {
+             EXPECT_EQ(data["sharedList"][0]["sharedUserInfo"]["account"].stringValue(), kFriendPhone);
+             EXPECT_EQ(data["sharedList"][0]["shareStatus"].stringValue(), "ACCEPT");
+         }},
         {"share permission",
          S::setUpdatePermissionWithParame,
          [](const Walk& walk) {
@@ -523,8 +539,13 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"shared to me",
          S::getshareToMeWithParame,
          fixed({}),
-         {"[0].deviceSn", "[0].shareNumber", "[0].shareAccount"},
-         [](const PlistValue& data, Walk&) { EXPECT_EQ(data[0]["deviceSn"].stringValue(), kSharedCamera); }},
+         {"[0].deviceSn", "[0].shareNumber", "[0].shareUserInfo.account"},
+         [](const PlistValue& data, Walk&) {
+             // Newest first: the seeded shares, the porch camera's the later one.
+             bool shared = false;
+             for (const auto& item : data.arrayValue()) shared = shared || item["deviceSn"].stringValue() == kSharedCamera;
+             EXPECT_TRUE(shared) << data.description();
+         }},
         {"share code",
          S::creatShareQrWithParame,
          fixed({{"deviceSn", kRecorder}, {"permission", permissionSet({"view"})}}),
@@ -545,15 +566,13 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          [](const PlistValue& data, Walk& walk) { walk.friendShare = data["shareNumber"].stringValue(); },
          "",
          true},
+        // The owner names the receiver on its share.
         {"share nickname",
          S::updateShareNickNameWithParame,
          [](const Walk& walk) {
              return NSDictionary{{"shareNumber", walk.friendShare}, {"nickname", "Office"}};
          },
-         {},
-         nullptr,
-         "",
-         true},
+         {}},
         {"share status",
          S::modifyShareStatusWithParame,
          [](const Walk& walk) {
@@ -1024,8 +1043,8 @@ TEST_F(DeviceTablesTest, TheDeviceListShowsEachChannelsStateAndTheDevicesAddress
     EXPECT_EQ(listedRecorder["channelList"][0]["channelName"].stringValue(), "Channel 1");
 }
 
-// A share in force is not made twice; once the receiver cancels it, the owner may share the device again, and
-// only a share in force puts the device in the receiver's list.
+// A share in force is not made twice; once the receiver cancels it, the owner may offer the device again, and
+// only an accepted share puts the device in the receiver's list.
 TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     NimbravaTest::SimulatedDevice porch;
     porch.serial = "NBVSTATE0003";
@@ -1033,12 +1052,18 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     porch.accessProtocol = "PUBLICCLOUD";
     cloud->addDevice(porch);
     signInDemo();
-    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriend}, {"permission", permissionSet({"view"})}};
+    const NSDictionary share{{"deviceSn", "NBVSTATE0003"}, {"account", kFriendPhone}, {"permission", permissionSet({"view"})}};
     const PlistValue first = send(SAShareRequest::addShareWithParame, share);
     ASSERT_EQ(first["code"].integerValue(), 1000) << first.description();
     EXPECT_EQ(send(SAShareRequest::addShareWithParame, share)["code"].integerValue(), 3008);
 
+    // An offer is not yet in the receiver's list; accepted, it is.
     signInFriend();
+    EXPECT_TRUE(listed(deviceList(), "NBVSTATE0003").isNull());
+    ASSERT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
+                   {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "ACCEPT"}})["code"]
+                  .integerValue(),
+              1000);
     EXPECT_FALSE(listed(deviceList(), "NBVSTATE0003").isNull());
     ASSERT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
                    {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "SHARED_CANCEL"}})["code"]
@@ -1050,6 +1075,10 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
                    {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "SHARED"}})["code"]
                   .integerValue(),
               1001);
+    EXPECT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
+                   {{"shareNumber", first["data"]["shareNumber"]}, {"shareStatus", "ACCEPT"}})["code"]
+                  .integerValue(),
+              1001);
     EXPECT_TRUE(listed(deviceList(), "NBVSTATE0003").isNull());
 
     signInDemo();
@@ -1057,6 +1086,10 @@ TEST_F(DeviceTablesTest, ACancelledShareCanBeMadeAgainButNotOneInForce) {
     EXPECT_EQ(again["code"].integerValue(), 1000) << again.description();
     EXPECT_NE(again["data"]["shareNumber"], first["data"]["shareNumber"]);
     signInFriend();
+    ASSERT_EQ(send(SAShareRequest::modifyShareStatusWithParame,
+                   {{"shareNumber", again["data"]["shareNumber"]}, {"shareStatus", "ACCEPT"}})["code"]
+                  .integerValue(),
+              1000);
     EXPECT_EQ(listed(deviceList(), "NBVSTATE0003")["shareType"].stringValue(), "SHARED");
 }
 
@@ -1071,7 +1104,7 @@ TEST_F(DeviceTablesTest, AShareCodeIsReceivedOnceAndNotByTheOwner) {
         send(SAShareRequest::creatShareQrWithParame, {{"deviceSn", shed.serial}, {"permission", permissionSet({"view"})}});
     ASSERT_EQ(code["code"].integerValue(), 1000);
     const NSDictionary token{{"shareToken", code["data"]["shareToken"]}};
-    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 1001);
+    EXPECT_EQ(send(SAShareRequest::recieveQrShareWithParame, token)["code"].integerValue(), 3038);
 
     signInFriend();
     EXPECT_EQ(send(SAShareRequest::checkShareQrInfoWithParame, token)["data"]["deviceSn"].stringValue(), shed.serial);

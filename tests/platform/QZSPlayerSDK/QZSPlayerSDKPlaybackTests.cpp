@@ -1061,14 +1061,20 @@ TEST_F(QZSPlayerSDKCloudTest, AddressesOfAnotherHostOrSchemeAreRefusedAndFailedF
 TEST_F(QZSPlayerSDKCloudTest, AnAddressIsTheAccountsWhileItMayPlayTheChannel) {
     const int64_t begin = localMidnight(now()) - 86400 + 13 * 3600;
     const std::string receiverAccount = "sdkviewer@example.test";
-    cloud().setAccount(receiverAccount, "Viewer-Pass-2");
+    // Offered to the viewer's phone, which accepts it.
+    const std::string receiverPhone = "13900004242";
+    cloud().setPhoneAccount(receiverAccount, "Viewer-Pass-2", receiverPhone);
     const nlohmann::json rights = {{"view", true}, {"voice", false}, {"localRecord", false},
                                    {"ptz", false}, {"cloudRecord", true}, {"alarmMsg", false}};
     const auto shared = client.call("POST", "/v1/udms/device/share/add",
-                                    {{"deviceSn", "NBV300000003"}, {"account", receiverAccount}, {"permission", rights}},
+                                    {{"deviceSn", "NBV300000003"}, {"account", receiverPhone}, {"permission", rights}},
                                     token);
     ASSERT_EQ(shared.code(), 1000) << shared.body;
     const std::string viewer = client.signIn(receiverAccount, "Viewer-Pass-2");
+    ASSERT_EQ(client.call("POST", "/v1/udms/device/share/updateShareStatus",
+                          {{"shareNumber", shared.data()["shareNumber"]}, {"shareStatus", "ACCEPT"}}, viewer)
+                  .code(),
+              1000);
     const std::string url = mint(begin, begin + 60, viewer);
     ASSERT_FALSE(url.empty());
     ASSERT_EQ(sdk->CloudDeviceConnect(url, 1, view, 0, 1, 0), 0);

@@ -780,14 +780,20 @@ TEST_F(LocalCloudPlaybackTest, TheGardenCamerasCloudCopiesPlayByAddressesMintedP
     EXPECT_EQ(noCopies.data()["total"], 0);
 
     // Bound to its account: a receiver's address plays while the share grants cloud recordings, and no longer.
-    const std::string receiver = "cloudviewer@example.test";
-    cloud().setAccount(receiver, "Viewer-Pass-1");
+    // The share is offered to the viewer's phone and accepted.
+    const std::string receiver = "cloudviewer@example.test", receiverPhone = "13900004343";
+    cloud().setPhoneAccount(receiver, "Viewer-Pass-1", receiverPhone);
     const json rights = {{"view", true}, {"voice", false}, {"localRecord", false},
                          {"ptz", false}, {"cloudRecord", true}, {"alarmMsg", false}};
     const CloudReply shared = client.call("POST", "/v1/udms/device/share/add",
-                                          {{"deviceSn", "NBV300000003"}, {"account", receiver}, {"permission", rights}}, token);
+                                          {{"deviceSn", "NBV300000003"}, {"account", receiverPhone}, {"permission", rights}},
+                                          token);
     ASSERT_EQ(shared.code(), 1000) << shared.body;
     const std::string viewer = client.signIn(receiver, "Viewer-Pass-1");
+    ASSERT_EQ(client.call("POST", "/v1/udms/device/share/updateShareStatus",
+                          {{"shareNumber", shared.data()["shareNumber"]}, {"shareStatus", "ACCEPT"}}, viewer)
+                  .code(),
+              1000);
     json asked = garden;
     asked.update({{"startTime", first["startTime"]}, {"endTime", first["endTime"]}});
     const CloudReply theirs = client.call("POST", "/v1/udms/device/cloudstorage/get_playback_url_bytime", asked, viewer);

@@ -3,6 +3,8 @@
 // (the service's "send_ptz_cmd", "trans_cmd", the relay of second-generation devices).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <memory>
@@ -36,12 +38,21 @@ struct SharedHead {
         ownerSecondSession = client.signIn(owner, "Owner-Pass-1", "terminal-2");
         for (std::string* session : {&receiverSession, &otherReceiverSession}) {
             const std::string receiver = "headreceiver" + std::to_string(session == &receiverSession) + suffix + "@example.test";
-            cloud.setAccount(receiver, "Receiver-Pass-1");
+            // Offered to the receiver's phone, which accepts it.
+            char phone[16];
+            std::snprintf(phone, sizeof phone, "135%d%03d%04d", int(session == &receiverSession), made % 1000,
+                          int(getpid() % 10000));
+            cloud.setPhoneAccount(receiver, "Receiver-Pass-1", phone);
             const CloudReply shared = client.call(
                 "POST", "/v1/udms/device/share/add",
-                {{"deviceSn", camera}, {"account", receiver}, {"permission", kReceiverRights}}, ownerSession);
+                {{"deviceSn", camera}, {"account", phone}, {"permission", kReceiverRights}}, ownerSession);
             EXPECT_EQ(shared.code(), 1000) << shared.body;
             *session = client.signIn(receiver, "Receiver-Pass-1");
+            EXPECT_EQ(client
+                          .call("POST", "/v1/udms/device/share/updateShareStatus",
+                                {{"shareNumber", shared.data()["shareNumber"]}, {"shareStatus", "ACCEPT"}}, *session)
+                          .code(),
+                      1000);
         }
     }
     json channel(const json& extra = json::object()) const {

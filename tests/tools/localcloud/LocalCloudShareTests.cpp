@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -51,8 +52,13 @@ struct Parties {
         owner = "owner" + suffix + "@example.test";
         receiver = "receiver" + suffix + "@example.test";
         camera = "SHRCAM" + suffix;
-        cloud.setAccount(owner, "Owner-Pass-1");
-        cloud.setAccount(receiver, "Receiver-Pass-1");
+        // Shares are offered by the receiver's bound phone number.
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08d", serial * 10000 + int(getpid() % 10000));
+        ownerPhone = std::string("137") + digits;
+        receiverPhone = std::string("139") + digits;
+        cloud.setPhoneAccount(owner, "Owner-Pass-1", ownerPhone);
+        cloud.setPhoneAccount(receiver, "Receiver-Pass-1", receiverPhone);
         cloud.addDevice({camera, kCameraPassword, "Porch", "IPC", protocol, "admin", 1, true, owner});
         ownerToken = client.signIn(owner, "Owner-Pass-1");
         receiverToken = client.signIn(receiver, "Receiver-Pass-1");
@@ -61,12 +67,16 @@ struct Parties {
     CloudReply asReceiver(const std::string& path, const json& body) {
         return client.call("POST", path, body, receiverToken);
     }
-    // Shares the camera with the receiver; the share's number.
+    // Offers the camera to the receiver's phone and has the receiver accept it; the share's number.
     std::string share(const json& permission) {
         const CloudReply reply = asOwner("/v1/udms/device/share/add",
-                                         {{"deviceSn", camera}, {"account", receiver}, {"permission", permission}});
+                                         {{"deviceSn", camera}, {"account", receiverPhone}, {"permission", permission}});
         EXPECT_EQ(reply.code(), 1000) << reply.body;
         number = reply.code() == 1000 ? reply.data()["shareNumber"].get<std::string>() : std::string();
+        if (number.empty()) return number;
+        const CloudReply accepted =
+            asReceiver("/v1/udms/device/share/updateShareStatus", {{"shareNumber", number}, {"shareStatus", "ACCEPT"}});
+        EXPECT_EQ(accepted.code(), 1000) << accepted.body;
         return number;
     }
     void grant(const json& permission) {
@@ -84,7 +94,7 @@ struct Parties {
 
     NimbravaTest::LocalCloud& cloud;
     CloudClient client{cloud};
-    std::string owner, receiver, camera, ownerToken, receiverToken, number;
+    std::string owner, receiver, camera, ownerPhone, receiverPhone, ownerToken, receiverToken, number;
 };
 
 class LocalCloudShareTest : public SharedCloudTest {
@@ -97,9 +107,11 @@ TEST_F(LocalCloudShareTest, ThePermissionTravelsAsADictionaryOfTruthValues) {
     ASSERT_FALSE(parties.share({{"view", true}, {"ptz", 1}, {"voice", 0}}).empty());
     const json given = rights({"view", "ptz"});
     const auto& camera = parties.camera;
-    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/myShare", json::object()).data()[0]["permission"], given);
-    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/myShare", {{"deviceSn", camera}}).data()[0]["permission"], given);
-    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/list", {{"deviceSn", camera}}).data()[0]["permission"], given);
+    // The owner's device items count the share; the device's list carries its set.
+    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/myShare", json::object()).data()[0]["shareCount"], 1);
+    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/myShare", {{"deviceSn", camera}}).data()[0]["shareCount"], 1);
+    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/list", {{"deviceSn", camera}}).data()["sharedList"][0]["permission"],
+              given);
     EXPECT_EQ(parties.detail()["permission"], given);
     EXPECT_EQ(parties.asReceiver("/v1/udms/device/share/shareToMe", json::object()).data()[0]["permission"], given);
     EXPECT_EQ(parties.asReceiver("/v1/udms/device/share/shareToMe", {{"deviceSn", camera}}).data()[0]["permission"],
@@ -126,7 +138,7 @@ TEST_F(LocalCloudShareTest, ThePermissionTravelsAsADictionaryOfTruthValues) {
 
 TEST_F(LocalCloudShareTest, ANewShareWithoutASetGrantsLiveViewOnly) {
     const CloudReply added = parties.asOwner("/v1/udms/device/share/add",
-                                             {{"deviceSn", parties.camera}, {"account", parties.receiver}});
+                                             {{"deviceSn", parties.camera}, {"account", parties.receiverPhone}});
     ASSERT_EQ(added.code(), 1000) << added.body;
     parties.number = added.data()["shareNumber"].get<std::string>();
     EXPECT_EQ(parties.detail()["permission"], rights({"view"}));
@@ -136,8 +148,8 @@ TEST_F(LocalCloudShareTest, SetsThatAreNotDictionariesOfTruthValuesAnswer1001And
     ASSERT_FALSE(parties.share(rights({"view"})).empty());
     const std::vector<json> bad = {"LIVE,PLAYBACK", json::array({"view"}), 7, {{"admin", true}},
                                    {{"view", "yes"}}, {{"view", nullptr}}, {{"ptz", json::object()}}};
-    const std::string other = "other" + parties.camera + "@example.test";
-    cloud().setAccount(other, "Other-Pass-1");
+    const std::string other = "138" + parties.receiverPhone.substr(3);
+    cloud().setPhoneAccount("other" + parties.camera + "@example.test", "Other-Pass-1", other);
     for (const auto& permission : bad) {
         SCOPED_TRACE(permission.dump());
         EXPECT_EQ(parties.asOwner("/v1/udms/device/share/updatePermission",
@@ -154,7 +166,7 @@ TEST_F(LocalCloudShareTest, SetsThatAreNotDictionariesOfTruthValuesAnswer1001And
                   1001);
     }
     EXPECT_EQ(parties.detail()["permission"], rights({"view"}));
-    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/list", {{"deviceSn", parties.camera}}).data().size(), 1u);
+    EXPECT_EQ(parties.asOwner("/v1/udms/device/share/list", {{"deviceSn", parties.camera}}).data()["sharedList"].size(), 1u);
 }
 
 // Each operation on the device is refused to a receiver whose share withholds its right (3007, as for an account
@@ -556,13 +568,14 @@ TEST_F(LocalCloudShareTest, ThroughTheRelayAReceiverAsksAndSteersButChangesNothi
 // set they meant, and the receiver's alarm messages of the device show only while the share grants "alarmMsg".
 TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAlarmRight) {
     const std::string home = makeTemporaryDirectory("nimbrava-localcloud-");
-    std::string camera, receiver;
+    std::string camera, receiver, owner;
     {
         NimbravaTest::LocalCloud first(true, home);
         Parties parties(first);
         ASSERT_FALSE(parties.share(rights({"view"})).empty());
         camera = parties.camera;
         receiver = parties.receiver;
+        owner = parties.owner;
     }
     sqlite3* database = nullptr;
     ASSERT_EQ(sqlite3_open((home + "/cloud.sqlite").c_str(), &database), SQLITE_OK);
@@ -597,7 +610,7 @@ TEST(LocalCloudShareStoreTest, OlderWordsAreRewrittenAndAlarmMessagesFollowTheAl
         return listed;
     };
     EXPECT_FALSE(shown());
-    const std::string ownerToken = client.signIn(share["shareAccount"].get<std::string>(), "Owner-Pass-1");
+    const std::string ownerToken = client.signIn(owner, "Owner-Pass-1");
     ASSERT_EQ(client
                   .call("POST", "/v1/udms/device/share/updatePermission",
                         {{"shareNumber", share["shareNumber"]}, {"permission", rights({"view", "alarmMsg"})}}, ownerToken)

@@ -14,7 +14,8 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
     const auto messages = std::make_shared<MessageStore>(_store, *tables);
     onDevice("/v1/uac/msg/badges", TABLE {
         const long long alarm = messages->unreadAlarms(call.accountId), own = messages->unreadPersonal(call.accountId);
-        return ok({{"alarmCount", alarm}, {"personalCount", own}, {"todoCount", 0}, {"totalCount", alarm + own}});
+        const long long todo = (long long)ShareStore(_store, *tables).todos(call.accountId).size();
+        return ok({{"alarmCount", alarm}, {"personalCount", own}, {"todoCount", todo}, {"totalCount", alarm + own + todo}});
     });
     onDevice("/v1/uac/alarm_msg/badges", TABLE {
         const DeviceRow device = permitted(*tables, call.accountId, call.params, "alarmMsg");
@@ -48,7 +49,8 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         messages->readPersonal(call.accountId, text(call.params, "msgId", true, 64));
         return ok();
     });
-    onDevice("/v1/uac/personal_todo/list", TABLE { return ok({{"items", json::array()}}); });
+    // The to-dos are the offers waiting for the account's answer.
+    onDevice("/v1/uac/personal_todo/list", TABLE { return ok({{"items", ShareStore(_store, *tables).todos(call.accountId)}}); });
     onDevice("/v1/mns/upload_token", TABLE {
         text(call.params, "deviceToken", false, 4096);  // checked, not kept
         return ok();

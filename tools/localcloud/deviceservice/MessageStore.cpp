@@ -58,12 +58,17 @@ void MessageStore::settleAlarm(long long accountId, long long id, bool deleting)
 
 json MessageStore::personalMessages(long long accountId, long long start, long long size) {
     json items = json::array();
-    for (const auto& row : _store.query("SELECT id, uuid, title, content, send_time, unread FROM personal_messages "
-                                        "WHERE account_id = ? AND (? = 0 OR id < ?) ORDER BY id DESC LIMIT ?",
+    for (const auto& row : _store.query("SELECT id, uuid, title, content, send_time, unread, share_detail FROM "
+                                        "personal_messages WHERE account_id = ? AND (? = 0 OR id < ?) ORDER BY id DESC "
+                                        "LIMIT ?",
                                         {accountId, start, start, size}))
+        // The page's own names beside the older ones: "msgContent", "createTime", "msgUuid", and the share the
+        // message is about as JSON text ("shareDetail", empty for other messages).
         items.push_back({{"id", Store::integer(row, 0)}, {"msgId", Store::text(row, 1)}, {"title", Store::text(row, 2)},
                          {"content", Store::text(row, 3)}, {"sendTime", Store::text(row, 4)},
-                         {"readStatus", Store::integer(row, 5) ? "UNREAD" : "READ"}});
+                         {"readStatus", Store::integer(row, 5) ? "UNREAD" : "READ"}, {"msgContent", Store::text(row, 3)},
+                         {"createTime", Store::text(row, 4)}, {"msgUuid", Store::text(row, 1)},
+                         {"shareDetail", Store::text(row, 6)}});
     return items;
 }
 

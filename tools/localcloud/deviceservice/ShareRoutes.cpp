@@ -1,4 +1,6 @@
-// The sharing module: an owner's shares, those shared to the account, share codes and their receipt.
+// The sharing module: an owner's shares, those shared to the account, share codes and their receipt. Each
+// change of a share tells the other side by a personal message and a push; an offer not answered in 48 hours
+// times out, looked at whenever a share path is asked.
 #include <memory>
 
 #include "DeviceServiceMembers.h"
@@ -13,41 +15,43 @@ constexpr double kShareCodeLifetime = 600;
 }  // namespace
 
 void Service::addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
-    const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
     const auto shares = std::make_shared<ShareStore>(_store, *tables);
+    shares->iconURL = [this](long long accountId, const std::string& name) { return accountFileURL(accountId, name); };
+    shares->push = [this](long long accountId, const json& payload) { _push.send(accountId, payload); };
+    const auto onDevice = [&](const std::string& path, Handler handler) {
+        device("POST", path, [shares, handler = std::move(handler)](Call& call) -> json {
+            shares->expireOffers();
+            return handler(call);
+        });
+    };
     onDevice("/v1/udms/device/share/myShare", TABLE {
         if (!text(call.params, "deviceSn", false, 64).empty()) {
             const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-            return ok(shares->sharesWhere("WHERE owner_id = ? AND serial = ?", {call.accountId, device.serial}));
+            return ok(shares->ownerDevices(call.accountId, device.serial));
         }
-        return ok(shares->sharesWhere("WHERE owner_id = ?", {call.accountId}));
+        return ok(shares->ownerDevices(call.accountId, {}));
     });
     onDevice("/v1/udms/device/share/add", TABLE {
         const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
         const json permission = ShareStore::permissionOf(call.params);
-        const auto receiver = accountId(text(call.params, "account", true, 256));
-        if (!receiver) REFUSE(kNoAccount, "no such account");
-        return ok({{"shareNumber", shares->shareTo(device.serial, call.accountId, *receiver, permission)}});
+        // "account" is the receiver's phone number, as the page sends it.
+        const std::string phone = text(call.params, "account", true, 64);
+        return ok({{"shareNumber", shares->offerTo(device, call.accountId, phone, permission)}});
     });
     onDevice("/v1/udms/device/share/list", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
-        return ok(shares->sharesWhere("WHERE serial = ?", {device.serial}));
+        return ok(shares->deviceShares(reachable(*tables, call.accountId, call.params, true)));
     });
     onDevice("/v1/udms/device/share/updatePermission", TABLE {
         const std::string number = shares->ownShare(call.accountId, call.params, true);
-        if (!shares->setPermission(number, ShareStore::permissionOf(call.params)))
-            REFUSE(500, "cannot store the permission");
+        shares->setPermission(call.accountId, number, ShareStore::permissionOf(call.params));
         return ok();
     });
     onDevice("/v1/udms/device/share/shareToMe", TABLE {
-        if (!text(call.params, "deviceSn", false, 64).empty())
-            return ok(shares->sharesWhere("WHERE receiver_id = ? AND serial = ?",
-                                          {call.accountId, text(call.params, "deviceSn", true, 64)}));
-        return ok(shares->sharesWhere("WHERE receiver_id = ?", {call.accountId}));
+        return ok(shares->receivedShares(call.accountId, text(call.params, "deviceSn", false, 64)));
     });
     onDevice("/v1/udms/device/share/updateSharedNickName", TABLE {
-        const std::string number = shares->ownShare(call.accountId, call.params, false);
-        _store.execute("UPDATE shares SET nickname = ? WHERE share_number = ?", {text(call.params, "nickname", true, 64), number});
+        const std::string number = shares->ownShare(call.accountId, call.params, true);
+        shares->setNickname(call.accountId, number, text(call.params, "nickname", false, 256));
         return ok();
     });
     onDevice("/v1/udms/device/share/cancel", TABLE {
@@ -57,24 +61,15 @@ void Service::addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
             const json entry = item.is_object() ? item : json{{"deviceSn", item}};
             chosen.emplace_back(reachable(*tables, call.accountId, entry, false, &how).serial, how);
         }
-        for (const auto& [serial, how] : chosen)
-            _store.execute(how == DeviceAccess::Owner ? "DELETE FROM shares WHERE serial = ? AND owner_id = ?"
-                                                      : "DELETE FROM shares WHERE serial = ? AND receiver_id = ?",
-                           {serial, call.accountId});
+        for (const auto& [serial, how] : chosen) shares->cancelAll(call.accountId, serial, how);
         return ok();
     });
     onDevice("/v1/udms/device/share/detail", TABLE {
-        const std::string number = shares->ownShare(call.accountId, call.params, false);
-        const auto list = shares->sharesWhere("WHERE share_number = ?", {number});
-        return ok(list.empty() ? json::object() : list[0]);
+        return ok(shares->detail(shares->ownShare(call.accountId, call.params, false)));
     });
     onDevice("/v1/udms/device/share/updateShareStatus", TABLE {
         const std::string number = shares->ownShare(call.accountId, call.params, false);
-        const std::string status = text(call.params, "shareStatus", true, 32);
-        // Either side may end a share; none may bring one back (the owner shares again instead).
-        if (status != "SHARED_CANCEL" && status != "SHARE_CANCEL")
-            throw Refusal(kBadParameter, "\"shareStatus\" must be SHARED_CANCEL or SHARE_CANCEL");
-        _store.execute("UPDATE shares SET status = ? WHERE share_number = ?", {status, number});
+        shares->changeStatus(call.accountId, number, text(call.params, "shareStatus", true, 32));
         return ok();
     });
     onDevice("/v1/udms/device/share/create_qrcode", TABLE {
@@ -100,10 +95,7 @@ void Service::addShareRoutes(const std::shared_ptr<DeviceServiceStore>& tables) 
     });
     onDevice("/v1/udms/device/share/receive_qrcode", TABLE {
         const auto code = shares->code(call.params);
-        const std::string number =
-            shares->shareTo(code.serial, code.ownerId, call.accountId, ShareStore::storedPermission(code.permission));
-        shares->spend(code);
-        return ok({{"shareNumber", number}, {"deviceSn", code.serial}});
+        return ok({{"shareNumber", shares->receive(code, call.accountId)}, {"deviceSn", code.serial}});
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <ctime>
+#include <tuple>
 
 #include "DeviceServiceMembers.h"
 #include "Secrets.h"
@@ -11,12 +14,24 @@ namespace LocalCloud {
 namespace {
 
 constexpr const char* kShareColumns =
-    "SELECT share_number, serial, owner_id, receiver_id, permission, status, nickname, share_time FROM shares ";
+    "SELECT share_number, serial, owner_id, receiver_id, permission, status, nickname, created FROM shares ";
+// The states in which a share counts against the device's limit and reads as "SHARING" on the owner's card.
+constexpr const char* kInForce = "status IN ('INIT', 'ACCEPT')";
+constexpr const char* kTitle = "Device sharing";
 
 json noRights() {
     json set = json::object();
     for (const char* right : kShareRights) set[right] = false;
     return set;
+}
+
+// Characters of a UTF-8 text (its bytes that start one).
+size_t characters(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool isState(const std::string& status) {
+    return std::any_of(std::begin(kShareStates), std::end(kShareStates), [&](const char* state) { return status == state; });
 }
 
 bool isRight(const std::string& key) {
@@ -97,12 +112,27 @@ bool ShareStore::grants(const std::string& kept, const std::string& right) {
 
 std::string ShareStore::alarmsGranted() {
     return " AND NOT EXISTS (SELECT 1 FROM shares WHERE shares.serial = alarm_messages.serial AND shares.receiver_id = "
-           "alarm_messages.account_id AND shares.status = 'SHARED' AND CASE WHEN json_valid(shares.permission) THEN "
+           "alarm_messages.account_id AND shares.status = 'ACCEPT' AND CASE WHEN json_valid(shares.permission) THEN "
            "COALESCE(json_extract(shares.permission, '$.alarmMsg'), 0) ELSE 0 END = 0)";
 }
 
 bool ShareStore::migrate() {
+    // Columns a store made before them lacks: when a share was made (seconds since 1970) and a personal
+    // message's share.
+    for (const auto& [table, column, definition] :
+         {std::tuple{"shares", "created", "created REAL NOT NULL DEFAULT 0"},
+          std::tuple{"personal_messages", "share_detail", "share_detail TEXT NOT NULL DEFAULT ''"}}) {
+        bool found = false;
+        for (const auto& row : _store.query(std::string("SELECT name FROM pragma_table_info('") + table + "')"))
+            found = found || Store::text(row, 0) == column;
+        if (!found && _store.execute(std::string("ALTER TABLE ") + table + " ADD COLUMN " + definition) < 0) return false;
+    }
     return _store.transaction([&] {
+        // The one state an older service knew was an accepted share.
+        if (_store.execute("UPDATE shares SET status = 'ACCEPT' WHERE status = 'SHARED'") < 0) return false;
+        if (_store.execute("UPDATE shares SET created = CAST(strftime('%s', share_time, 'utc') AS REAL) WHERE created = 0 "
+                           "AND share_time != ''") < 0)
+            return false;
         for (const char* table : {"shares", "share_codes"}) {
             const std::string key = std::string(table) == "shares" ? "share_number" : "token_hash";
             // Fixed table and column names; the values are bound.
@@ -126,43 +156,270 @@ std::string ShareStore::accountName(long long accountId) {
 }
 
 json ShareStore::userInfo(long long accountId) {
-    const auto rows = _store.query("SELECT account, nickname FROM accounts WHERE id = ?", {accountId});
-    if (rows.empty()) return json{{"account", ""}, {"nickname", ""}};
-    return json{{"account", Store::text(rows[0], 0)}, {"nickname", Store::text(rows[0], 1)}};
+    const json party = partyInfo(accountId);
+    return json{{"account", party["account"]}, {"nickname", party["nickname"]}};
 }
 
-json ShareStore::shareJson(const Store::Row& row) {
-    const auto device = _tables.device(Store::text(row, 1));
-    return json{{"shareNumber", Store::text(row, 0)},
-                {"deviceSn", Store::text(row, 1)},
-                {"deviceName", device ? device->name : ""},
-                {"deviceType", device ? device->deviceType : ""},
-                {"account", accountName(Store::integer(row, 3))},
-                {"shareAccount", accountName(Store::integer(row, 2))},
-                {"permission", storedPermission(Store::text(row, 4))},
-                {"shareStatus", Store::text(row, 5)},
-                {"nickname", Store::text(row, 6)},
-                {"shareTime", Store::text(row, 7)}};
+// An account is named by its bound phone where it has one: shares are offered by phone number.
+json ShareStore::partyInfo(long long accountId) {
+    const auto rows = _store.query("SELECT account, nickname, icon, phone FROM accounts WHERE id = ?", {accountId});
+    if (rows.empty()) return json{{"nickname", ""}, {"account", ""}, {"headPictureUrl", ""}, {"userId", ""}};
+    const std::string icon = Store::text(rows[0], 2), phone = Store::text(rows[0], 3);
+    return json{{"nickname", Store::text(rows[0], 1)},
+                {"account", phone.empty() ? Store::text(rows[0], 0) : phone},
+                {"headPictureUrl", icon.empty() || !iconURL ? std::string() : iconURL(accountId, icon)},
+                {"userId", std::to_string(accountId)}};
 }
 
-json ShareStore::sharesWhere(const std::string& condition, const std::vector<Store::Value>& values) {
-    json list = json::array();
-    for (const auto& row : _store.query(kShareColumns + condition + " ORDER BY share_time, share_number", values))
-        list.push_back(shareJson(row));
+std::vector<ShareStore::Share> ShareStore::sharesWhere(const std::string& condition, const std::vector<Store::Value>& values) {
+    std::vector<Share> list;
+    for (const auto& row : _store.query(kShareColumns + condition, values))
+        list.push_back({Store::text(row, 0), Store::text(row, 1), Store::text(row, 4), Store::text(row, 5),
+                        Store::text(row, 6), Store::integer(row, 2), Store::integer(row, 3), Store::real(row, 7)});
     return list;
 }
 
-std::string ShareStore::shareTo(const std::string& serial, long long owner, long long receiver, const json& permission) {
-    if (receiver == owner) throw Refusal(kBadParameter, "a device is not shared with its owner");
+std::optional<ShareStore::Share> ShareStore::share(const std::string& number) {
+    auto list = sharesWhere("WHERE share_number = ?", {number});
+    if (list.empty()) return std::nullopt;
+    return list.front();
+}
+
+long long ShareStore::inForce(const std::string& serial) {
+    const auto rows = _store.query(std::string("SELECT COUNT(*) FROM shares WHERE serial = ? AND ") + kInForce, {serial});
+    return rows.empty() ? 0 : Store::integer(rows[0], 0);
+}
+
+json ShareStore::detailOf(const Share& share) {
+    const auto device = _tables.device(share.serial);
+    json receiver = partyInfo(share.receiverId);
+    // The owner's own name for the receiver, where it gave one.
+    if (!share.nickname.empty()) receiver["nickname"] = share.nickname;
+    return json{{"shareNumber", share.number},
+                {"deviceSn", share.serial},
+                {"deviceName", device ? device->name : ""},
+                {"channelId", "0"},
+                {"channelName", device ? device->name : ""},
+                {"channelType", device ? device->deviceType : ""},
+                {"permission", storedPermission(share.permission)},
+                {"shareStatus", share.status},
+                {"shareUserInfo", partyInfo(share.ownerId)},
+                {"sharedUserInfo", receiver}};
+}
+
+json ShareStore::detail(const std::string& number) {
+    const auto found = share(number);
+    return found ? detailOf(*found) : json::object();
+}
+
+void ShareStore::expireOffers() {
+    for (auto& offer : sharesWhere("WHERE status = 'INIT' AND created <= ?", {secondsNow() - kOfferLifetime})) {
+        // Another request may have answered or expired it in between: only the one that changed it tells.
+        if (_store.execute("UPDATE shares SET status = 'AUTO_CANCEL' WHERE share_number = ? AND status = 'INIT'",
+                           {offer.number}) != 1)
+            continue;
+        offer.status = "AUTO_CANCEL";
+        tell(offer, offer.ownerId);
+    }
+}
+
+json ShareStore::deviceShares(const DeviceRow& device) {
+    const auto list = sharesWhere("WHERE serial = ? ORDER BY created, share_number", {device.serial});
+    const long long free = std::max(0ll, kShareLimit - inForce(device.serial));
+    json items = json::array();
+    for (const auto& share : list) {
+        json receiver = partyInfo(share.receiverId);
+        if (!share.nickname.empty()) receiver["nickname"] = share.nickname;
+        items.push_back({{"sharedUserInfo", receiver},
+                         {"permission", storedPermission(share.permission)},
+                         {"shareStatus", share.status},
+                         {"shareNumber", share.number},
+                         {"shareCount", (long long)list.size()},
+                         {"freeMaxShareCount", free}});
+    }
+    return json{{"deviceSn", device.serial},
+                {"deviceName", device.name},
+                {"shareCount", (long long)list.size()},
+                {"sharedList", items}};
+}
+
+json ShareStore::ownerDevices(long long ownerId, const std::string& serial) {
+    std::vector<std::string> serials;
+    if (!serial.empty()) {
+        serials.push_back(serial);
+    } else {
+        for (const auto& row : _store.query(std::string("SELECT DISTINCT serial FROM shares WHERE owner_id = ? AND ") +
+                                                kInForce + " ORDER BY serial",
+                                            {ownerId}))
+            serials.push_back(Store::text(row, 0));
+    }
+    json items = json::array();
+    for (const auto& each : serials) {
+        const auto device = _tables.device(each);
+        if (!device || device->ownerId != ownerId) continue;
+        const long long count = inForce(each);
+        json item = {{"deviceName", device->name},
+                     {"deviceSn", device->serial},
+                     {"deviceType", device->deviceType},
+                     {"freeMaxShareCount", std::max(0ll, kShareLimit - count)},
+                     {"shareCount", count},
+                     {"accessProtocol", device->accessProtocol}};
+        // A recorder is shared whole: each of its channels counts the recorder's shares.
+        if (device->deviceType != "IPC") {
+            json channels = json::array();
+            for (int channel = 0; channel < device->channels; ++channel)
+                channels.push_back({{"channelId", channel},
+                                    {"channelName", _tables.channel(each, channel).name},
+                                    {"channelType", "IPC"},
+                                    {"shareCount", count}});
+            item["channelList"] = channels;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+json ShareStore::receivedShares(long long receiverId, const std::string& serial) {
+    const std::string condition = std::string("WHERE receiver_id = ? AND status != 'SHARED_CANCEL'") +
+                                  (serial.empty() ? "" : " AND serial = ?") + " ORDER BY created DESC, share_number";
+    const auto list = serial.empty() ? sharesWhere(condition, {receiverId}) : sharesWhere(condition, {receiverId, serial});
+    json items = json::array();
+    for (const auto& share : list) {
+        const auto device = _tables.device(share.serial);
+        items.push_back({{"deviceName", device ? device->name : ""},
+                         {"deviceSn", share.serial},
+                         {"channelName", device ? device->name : ""},
+                         {"shareNumber", share.number},
+                         {"shareStatus", share.status},
+                         {"createTime", (long long)std::llround(share.created * 1000)},
+                         {"accessProtocol", device ? device->accessProtocol : ""},
+                         {"permission", storedPermission(share.permission)},
+                         {"shareUserInfo", userInfo(share.ownerId)}});
+    }
+    return items;
+}
+
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" of a moment in seconds since 1970.
+std::string timeText(double seconds) { return localTime(long(std::llround(seconds - double(std::time(nullptr))))); }
+
+std::string nameOf(const json& party) {
+    const std::string nickname = party.value("nickname", ""), account = party.value("account", "");
+    return nickname.empty() ? account : nickname;
+}
+
+}  // namespace
+
+json ShareStore::todos(long long receiverId) {
+    json items = json::array();
+    // An offer past its time is no to-do even before it is marked timed out.
+    for (const auto& offer : sharesWhere("WHERE receiver_id = ? AND status = 'INIT' AND created > ? ORDER BY created DESC, "
+                                         "share_number",
+                                         {receiverId, secondsNow() - kOfferLifetime})) {
+        const auto device = _tables.device(offer.serial);
+        items.push_back({{"content", nameOf(partyInfo(offer.ownerId)) + " shares \"" +
+                                         (device ? device->name : offer.serial) + "\" with you"},
+                         {"createTime", timeText(offer.created)},
+                         {"shareNumber", offer.number},
+                         {"deviceSn", offer.serial}});
+    }
+    return items;
+}
+
+void ShareStore::tell(const Share& share, long long accountId) {
+    const json detail = detailOf(share);
+    const std::string device = detail["deviceName"].get<std::string>().empty() ? share.serial
+                                                                               : detail["deviceName"].get<std::string>();
+    const std::string owner = nameOf(detail["shareUserInfo"]), receiver = nameOf(detail["sharedUserInfo"]);
+    std::string words;
+    if (accountId == share.receiverId && share.status == "INIT") words = owner + " shares \"" + device + "\" with you";
+    else if (accountId == share.receiverId && share.status == "ACCEPT") words = owner + " changed what you may do with \"" + device + "\"";
+    else if (share.status == "SHARE_CANCEL") words = owner + " stopped sharing \"" + device + "\" with you";
+    else if (share.status == "ACCEPT") words = receiver + " accepted \"" + device + "\"";
+    else if (share.status == "IGNORE") words = receiver + " ignored \"" + device + "\"";
+    else if (share.status == "AUTO_CANCEL") words = receiver + " did not accept \"" + device + "\" in time";
+    else words = receiver + " removed \"" + device + "\"";
+    const std::string uuid = randomToken(16), now = localTime(), detailText = detail.dump();
+    _store.execute("INSERT INTO personal_messages (account_id, uuid, title, content, send_time, share_detail) VALUES (?, ?, "
+                   "?, ?, ?, ?)",
+                   {accountId, uuid, std::string(kTitle), words, now, detailText});
+    if (!push) return;
+    // The account's switch of user messages holds back the push, not the message.
+    const auto switches = _store.query("SELECT user FROM push_switches WHERE account_id = ?", {accountId});
+    if (!switches.empty() && Store::integer(switches[0], 0) == 0) return;
+    // An offer opens the page to answer it on; any other change the message itself.
+    const bool offer = share.status == "INIT";
+    push(accountId, {{"message_type", "device_share_message"},
+                     {"message_body", {{"alarmTime", now},
+                                       {"alarmUuid", uuid},
+                                       {"messageData", {{"msgType", offer ? 2 : 1},
+                                                        {"msgId", uuid},
+                                                        {"deviceSn", share.serial},
+                                                        {"shareStatus", share.status},
+                                                        {"shareDetail", detailText}}}}},
+                     {"aps", {{"alert", {{"title", kTitle}, {"body", words}}}, {"sound", "default"}}}});
+}
+
+std::string ShareStore::offerTo(const DeviceRow& device, long long owner, const std::string& phone, const json& permission) {
+    // By the bound phone only: an account's name is not what the page sends, and matching it would offer the
+    // device to whoever chose a name that looks like the number.
+    const auto rows = _store.query("SELECT id FROM accounts WHERE phone = ? ORDER BY id LIMIT 1", {phone});
+    if (phone.empty() || rows.empty()) throw Refusal(kShareNoAccountCode, "no account has that phone number");
+    const long long receiver = Store::integer(rows[0], 0);
+    if (receiver == owner) throw Refusal(kShareToSelfCode, "a device is not shared with its owner");
     const std::string number = randomDigits(12);
-    // A share that either side cancelled may be made again; one in force may not.
-    if (_store.execute("INSERT INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
-                       "share_time) VALUES (?, ?, ?, ?, ?, 'SHARED', ?) ON CONFLICT (serial, receiver_id) DO UPDATE "
-                       "SET share_number = excluded.share_number, owner_id = excluded.owner_id, permission = "
-                       "excluded.permission, status = 'SHARED', nickname = '', share_time = excluded.share_time "
-                       "WHERE shares.status != 'SHARED'",
-                       {number, serial, owner, receiver, permission.dump(), localTime()}) != 1)
-        throw Refusal(kSharedAlreadyCode, "the device is shared with that account already");
+    std::optional<Share> made;
+    const bool stored = _store.transaction([&] {
+        const auto held = _store.query(std::string("SELECT 1 FROM shares WHERE serial = ? AND receiver_id = ? AND ") + kInForce,
+                                       {device.serial, receiver});
+        if (!held.empty()) throw Refusal(kSharedAlreadyCode, "the device is shared with that account already");
+        if (inForce(device.serial) >= kShareLimit) throw Refusal(kShareLimitCode, "the device is shared ten times already");
+        // An ended share of the same receiver starts again as a new offer.
+        if (_store.execute("INSERT INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
+                           "share_time, created) VALUES (?, ?, ?, ?, ?, 'INIT', ?, ?) ON CONFLICT (serial, receiver_id) DO "
+                           "UPDATE SET share_number = excluded.share_number, owner_id = excluded.owner_id, permission = "
+                           "excluded.permission, status = 'INIT', nickname = '', share_time = excluded.share_time, "
+                           "created = excluded.created",
+                           {number, device.serial, owner, receiver, permission.dump(), localTime(), secondsNow()}) != 1)
+            return false;
+        made = share(number);
+        return made.has_value();
+    });
+    if (!stored) throw Refusal(500, "cannot store the share");
+    tell(*made, receiver);
+    return number;
+}
+
+std::string ShareStore::receive(const Code& code, long long receiver) {
+    const std::string& serial = code.serial;
+    const long long owner = code.ownerId;
+    const json permission = storedPermission(code.permission);
+    if (receiver == owner) throw Refusal(kShareToSelfCode, "the owner does not receive its own device");
+    const std::string number = randomDigits(12);
+    std::optional<Share> made;
+    const bool stored = _store.transaction([&] {
+        const auto held = _store.query("SELECT status FROM shares WHERE serial = ? AND receiver_id = ?", {serial, receiver});
+        const std::string before = held.empty() ? std::string() : Store::text(held[0], 0);
+        if (before == "ACCEPT") throw Refusal(kSharedAlreadyCode, "the device is shared with that account already");
+        // An open offer to the same receiver is taken by the code and counts once.
+        if (before != "INIT" && inForce(serial) >= kShareLimit)
+            throw Refusal(kShareLimitCode, "the device is shared ten times already");
+        // Spent with the share it makes: two receivers at once cannot both use one code.
+        if (_store.execute("DELETE FROM share_codes WHERE token_hash = ?", {code.tokenHash}) != 1)
+            throw Refusal(kNotFound, "the code is unknown or expired");
+        if (_store.execute("INSERT INTO shares (share_number, serial, owner_id, receiver_id, permission, status, "
+                           "share_time, created) VALUES (?, ?, ?, ?, ?, 'ACCEPT', ?, ?) ON CONFLICT (serial, receiver_id) "
+                           "DO UPDATE SET share_number = excluded.share_number, owner_id = excluded.owner_id, permission = "
+                           "excluded.permission, status = 'ACCEPT', nickname = '', share_time = excluded.share_time, "
+                           "created = excluded.created",
+                           {number, serial, owner, receiver, permission.dump(), localTime(), secondsNow()}) != 1)
+            return false;
+        made = share(number);
+        return made.has_value();
+    });
+    if (!stored) throw Refusal(500, "cannot store the share");
+    tell(*made, owner);
     return number;
 }
 
@@ -177,8 +434,102 @@ std::string ShareStore::ownShare(long long accountId, const json& params, bool o
     return number;
 }
 
-bool ShareStore::setPermission(const std::string& number, const json& permission) {
-    return _store.execute("UPDATE shares SET permission = ? WHERE share_number = ?", {permission.dump(), number}) == 1;
+void ShareStore::changeStatus(long long accountId, const std::string& number, const std::string& status) {
+    auto found = share(number);
+    if (!found) throw Refusal(kNotYoursCode, "the share is not this account's");
+    const std::string from = found->status;
+    const bool receiver = found->receiverId == accountId, owner = found->ownerId == accountId;
+    // The receiver answers an offer and removes what it holds or what ended; the owner withdraws a share in
+    // force. Neither brings an ended share back, and neither takes the other side's word.
+    const bool allowed =
+        (receiver && from == "INIT" && (status == "ACCEPT" || status == "IGNORE")) ||
+        (receiver && status == "SHARED_CANCEL" &&
+         (from == "ACCEPT" || from == "IGNORE" || from == "AUTO_CANCEL" || from == "SHARE_CANCEL")) ||
+        (owner && status == "SHARE_CANCEL" && (from == "INIT" || from == "ACCEPT"));
+    if (!allowed) throw Refusal(kBadParameter, "the share cannot go from " + from + " to " + (isState(status) ? status : "that state"));
+    if (_store.execute("UPDATE shares SET status = ? WHERE share_number = ? AND status = ?", {status, number, from}) != 1)
+        throw Refusal(kBadParameter, "the share changed in between");
+    found->status = status;
+    // Removing an ended share from the receiver's list is no news to the owner.
+    if (status == "SHARED_CANCEL" && from != "ACCEPT") return;
+    tell(*found, receiver ? found->ownerId : found->receiverId);
+}
+
+void ShareStore::setPermission(long long ownerId, const std::string& number, const json& permission) {
+    auto found = share(number);
+    if (!found || found->ownerId != ownerId) throw Refusal(kNotYoursCode, "the share is not this account's");
+    if (found->status != "INIT" && found->status != "ACCEPT") throw Refusal(kBadParameter, "the share has ended");
+    if (_store.execute("UPDATE shares SET permission = ? WHERE share_number = ?", {permission.dump(), number}) != 1)
+        throw Refusal(500, "cannot store the permission");
+    found->permission = permission.dump();
+    tell(*found, found->receiverId);
+}
+
+void ShareStore::setNickname(long long ownerId, const std::string& number, const std::string& nickname) {
+    const auto found = share(number);
+    if (!found || found->ownerId != ownerId) throw Refusal(kNotYoursCode, "the share is not this account's");
+    const size_t length = characters(nickname);
+    if (length < 1 || length > 20) throw Refusal(kBadParameter, "\"nickname\" must have 1 to 20 characters");
+    _store.execute("UPDATE shares SET nickname = ? WHERE share_number = ?", {nickname, number});
+}
+
+void ShareStore::cancelAll(long long accountId, const std::string& serial, DeviceAccess how) {
+    if (how == DeviceAccess::Owner) {
+        // Its codes go too: a code kept from before would give the device away again.
+        _store.execute("DELETE FROM share_codes WHERE serial = ? AND owner_id = ?", {serial, accountId});
+        for (auto& each : sharesWhere(std::string("WHERE serial = ? AND owner_id = ? AND ") + kInForce, {serial, accountId}))
+            if (_store.execute("UPDATE shares SET status = 'SHARE_CANCEL' WHERE share_number = ? AND status = ?",
+                               {each.number, each.status}) == 1) {
+                each.status = "SHARE_CANCEL";
+                tell(each, each.receiverId);
+            }
+        return;
+    }
+    for (auto& each : sharesWhere("WHERE serial = ? AND receiver_id = ? AND status = 'ACCEPT'", {serial, accountId}))
+        if (_store.execute("UPDATE shares SET status = 'SHARED_CANCEL' WHERE share_number = ? AND status = 'ACCEPT'",
+                           {each.number}) == 1) {
+            each.status = "SHARED_CANCEL";
+            tell(each, each.ownerId);
+        }
+}
+
+json ShareStore::control(const json& params, const std::function<std::optional<long long>(const std::string&)>& accountOf) {
+    std::string number = textOrNumber(params, "shareNumber", false);
+    const std::string status = text(params, "shareStatus", false, 32);
+    if (!status.empty() && !isState(status)) throw Refusal(kBadParameter, "\"shareStatus\" is not a share state");
+    if (number.empty()) {
+        const std::string serial = text(params, "deviceSn", true, 64);
+        const auto receiver = accountOf(text(params, "account", true, 256));
+        if (!receiver) throw Refusal(kNotFound, "no such account");
+        if (const auto add = params.find("add"); add != params.end() && add->is_boolean() && add->get<bool>()) {
+            const auto device = _tables.device(serial);
+            if (!device) throw Refusal(kNotFound, "no such device");
+            if (device->ownerId == *receiver) throw Refusal(kShareToSelfCode, "a device is not shared with its owner");
+            number = randomDigits(12);
+            _store.execute("INSERT INTO shares (share_number, serial, owner_id, receiver_id, permission, status, share_time, "
+                           "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (serial, receiver_id) DO UPDATE SET "
+                           "share_number = excluded.share_number, permission = excluded.permission, status = "
+                           "excluded.status, share_time = excluded.share_time, created = excluded.created",
+                           {number, serial, device->ownerId, *receiver, permissionOf(params).dump(),
+                            status.empty() ? std::string("ACCEPT") : status, localTime(), secondsNow()});
+        } else {
+            const auto rows = _store.query("SELECT share_number FROM shares WHERE serial = ? AND receiver_id = ?",
+                                           {serial, *receiver});
+            if (rows.empty()) throw Refusal(kNotFound, "no such share");
+            number = Store::text(rows[0], 0);
+        }
+    }
+    if (!share(number)) throw Refusal(kNotFound, "no such share");
+    if (!status.empty()) _store.execute("UPDATE shares SET status = ? WHERE share_number = ?", {status, number});
+    if (params.contains("ageSeconds")) {
+        const double created = secondsNow() - double(integer(params, "ageSeconds", 0));
+        _store.execute("UPDATE shares SET created = ?, share_time = ? WHERE share_number = ?", {created, timeText(created), number});
+    }
+    if (params.contains("createTime")) {
+        const double created = double(integer(params, "createTime", 0)) / 1000;
+        _store.execute("UPDATE shares SET created = ?, share_time = ? WHERE share_number = ?", {created, timeText(created), number});
+    }
+    return detail(number);
 }
 
 std::string ShareStore::createCode(const std::string& serial, long long owner, const json& permission, double lifetime) {
@@ -201,7 +552,7 @@ ShareStore::Code ShareStore::code(const json& params) {
 std::string ShareStore::issueLogin(Store& store, const std::string& key, const std::string& serial, long long receiverId,
                                    const std::string& purpose) {
     const auto rows = store.query("SELECT share_number FROM shares WHERE serial = ? AND receiver_id = ? AND status = "
-                                  "'SHARED'",
+                                  "'ACCEPT'",
                                   {serial, receiverId});
     if (rows.empty()) return {};
     const std::string number = Store::text(rows[0], 0);
@@ -222,7 +573,7 @@ std::optional<ShareStore::Login> ShareStore::loginOf(Store& store, const std::st
                                   "shares.permission FROM share_logins JOIN shares ON shares.share_number = "
                                   "share_logins.share_number AND shares.serial = share_logins.serial AND "
                                   "shares.receiver_id = share_logins.receiver_id WHERE share_logins.serial = ? AND "
-                                  "shares.status = 'SHARED'",
+                                  "shares.status = 'ACCEPT'",
                                   {serial});
     std::optional<Login> found;
     // Every row is compared, so the time tells nothing of which one matched.
@@ -233,7 +584,8 @@ std::optional<ShareStore::Login> ShareStore::loginOf(Store& store, const std::st
 }
 
 std::string ShareStore::permissionInForce(Store& store, const std::string& shareNumber) {
-    const auto rows = store.query("SELECT permission FROM shares WHERE share_number = ? AND status = 'SHARED'", {shareNumber});
+    const auto rows = store.query("SELECT permission FROM shares WHERE share_number = ? AND status = 'ACCEPT'",
+                              {shareNumber});
     return rows.empty() ? std::string() : Store::text(rows[0], 0);
 }
 

@@ -307,11 +307,16 @@ TEST_F(OrderDetailTest, TheCountdownFrom60EndsInOneRefreshThatStops) {
     loop->advance(58);
     EXPECT_EQ(page->timeChangeLabel()->text(), autoCancel("00:00:01"));
     EXPECT_EQ(infos(), 0u);
+    // The reply waits at the service, so that what the page shows before it does not hang on how fast it comes.
+    cloud().hold(kInfo);
     loop->advance(1);
     // Ended: type 2 at once, the old look kept until the reply.
     EXPECT_EQ(page->type(), 2);
     EXPECT_FALSE(page->timer());
     EXPECT_TRUE(page->payBar());
+    ASSERT_TRUE(waitFor([&] { return infos() == 1; }, 20));
+    EXPECT_TRUE(page->payBar());
+    EXPECT_EQ(cloud().release(kInfo), 1);
     ASSERT_TRUE(settled());
     loop->runUntilIdle();
     ASSERT_EQ(infos(), 1u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Pixels.h"
 #include "EmptyState/EmptyStateView.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSURL.h"
@@ -23,14 +24,7 @@ namespace {
 
 CGFloat du(CGFloat value) { return cloudDesignUnit(value); }
 
-std::string hex(const UIColor::Ptr& colour) {
-    CGFloat r = 0, g = 0, b = 0, a = 0;
-    if (colour) colour->getRed(&r, &g, &b, &a);
-    char text[8];
-    snprintf(text, sizeof text, "#%02X%02X%02X", int(std::lround(r * 255)), int(std::lround(g * 255)),
-             int(std::lround(b * 255)));
-    return text;
-}
+using NimbravaTest::hex;
 
 }  // namespace
 

@@ -1,0 +1,34 @@
+#pragma once
+// Saves pictures into a named user album of the phone's photo library (the share-code and remote-operation
+// code pages use "Nimbrava_Photo").
+//
+// The album check and the save are both changes of the photo library, which runs its changes one after
+// another in the order asked for: a save asked for right after checkAlbumNameIsExist finds the album that
+// check creates, instead of racing it and landing outside the album. Results arrive on the photo library's
+// queue, never on the main thread; callers move to the main queue themselves.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Foundation/NSObject.h"
+#include "UIKit/UIImage.h"
+
+class SALibraryTool : public NSObject {
+public:
+    using Ptr = std::shared_ptr<SALibraryTool>;
+    using ResultCallBack = std::function<void(bool success)>;
+
+    // The one instance of the process.
+    static const Ptr& shareInstance();
+
+    // NO only when access is restricted or denied; not determined, authorised and limited are YES (the
+    // system asks when the save runs).
+    bool judgeIsHavePhotoAblumAuthority() const;
+    // Makes sure, asynchronously, that a user album of this title exists, creating it when missing; an
+    // existing one is never created twice. Failures are silent (a later save then lands outside the album).
+    void checkAlbumNameIsExist(const std::string& albumName);
+    // In one change: the picture as a new photo (PNG), added to the last user album titled albumName when one
+    // exists, else saved without an album. The block (may be empty) gets the outcome on the library's queue.
+    void saveImageToPhoneAlbum(const UIImage::Ptr& image, const std::string& albumName, ResultCallBack resultCallBack);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The sharing pages' design unit: 750 of them across the main screen's shorter side.
+
+#include <algorithm>
+
+#include "PLXMacros/LVCGCommon.h"
+
+inline CGFloat shareUnit(CGFloat value) { return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750; }
