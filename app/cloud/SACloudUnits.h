@@ -10,7 +10,7 @@
 #include "PLXMacros/LVCGCommon.h"
 #include "UIKit/UIFont.h"
 
-inline CGFloat cloudDesignUnit(CGFloat value) { return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750; }
+inline CGFloat cloudDesignUnit(CGFloat value) { return lvDesignUnit(value); }
 
 // The system font of size x (the shorter screen side) / 375.
 inline UIFont::Ptr cloudScaledFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular) {

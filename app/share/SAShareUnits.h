@@ -1,8 +1,6 @@
 #pragma once
 // The sharing pages' design unit: 750 of them across the main screen's shorter side.
 
-#include <algorithm>
-
 #include "PLXMacros/LVCGCommon.h"
 
-inline CGFloat shareUnit(CGFloat value) { return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750; }
+inline CGFloat shareUnit(CGFloat value) { return lvDesignUnit(value); }

@@ -1,5 +1,6 @@
 #include "PLXMacros/LVCGCommon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -119,6 +120,8 @@ CGFloat lvAdaptedHeight(CGFloat value) {
     CGFloat rounded = roundedDesignValue(value);
     return portraitSize().height / kDesignHeight * rounded;
 }
+
+CGFloat lvDesignUnit(CGFloat value) { return value * std::min(lvScreenWidth(), lvScreenHeight()) / 750; }
 
 std::shared_ptr<UIFont> lvAdaptedFontSize(CGFloat size) {
     return lvCHINESE_SYSTEM(portraitSize().width / kDesignWidth * roundedDesignValue(size));

@@ -49,6 +49,8 @@ CGFloat lvAdaptedWidth(CGFloat value);
 CGFloat lvAdaptedHeight(CGFloat value);
 // The "Heiti SC" font at lvScreenWidth() / 375 x the size rounded up; no fallback to the system font.
 std::shared_ptr<UIFont> lvAdaptedFontSize(CGFloat size);
+// A length of a 750-unit design across the main screen's shorter side, unrounded: value x that side / 750.
+CGFloat lvDesignUnit(CGFloat value);
 
 // ---- Bars ----
 // "Taller than 20 points" stands for a phone with a home indicator: a status bar of more than 20
