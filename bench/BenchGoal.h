@@ -2,9 +2,18 @@
 // beside the measured ratio, so a figure quoted anywhere can be checked against the same line.
 #pragma once
 
+#include <ctime>
+
 namespace NimbravaBench {
 
 bool goal(const char* caseName, double highestRatio);
+
+// The CPU time of the whole process so far, every thread's (the replies are read on workers), in seconds.
+inline double processCPUSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 }  // namespace NimbravaBench
 

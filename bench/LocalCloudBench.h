@@ -91,6 +91,18 @@ inline NimbravaTest::LocalCloud& sharedSignedInCloud(const std::function<void(Ni
     return *shared;
 }
 
+// The shared service with every request of `path` answered by `body` from then on (the page's own reply, the same
+// for ours and for the bare call).
+inline NimbravaTest::LocalCloud& sharedCloudAnswering(const std::string& path, std::string body) {
+    auto& made = sharedSignedInCloud();
+    NimbravaTest::ForcedReply forced;
+    forced.path = path;
+    forced.body = std::move(body);
+    forced.times = -1;
+    made.force(forced);
+    return made;
+}
+
 // A moment as local time in a strftime pattern.
 inline std::string localText(int64_t moment, const char* pattern = "%Y-%m-%d %H:%M:%S") {
     const std::time_t when = std::time_t(moment);

@@ -19,6 +19,8 @@ extern "C" {
 }
 #include <cairo.h>
 
+#include "BenchGoal.h"
+
 #include "Foundation/NSDispatch.h"
 #include "H264Encoder.h"
 #include "QZSPlayerSDK/QZSFrameScaler.h"
@@ -123,11 +125,7 @@ struct BareWindow {
 };
 
 // CPU seconds of every thread of the process: the work done, whichever threads did it.
-inline double processCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using NimbravaBench::processCPUSeconds;
 
 inline double residentMegabytes() {
     std::ifstream status("/proc/self/status");

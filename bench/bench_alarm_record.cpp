@@ -35,11 +35,7 @@ constexpr double kSeconds = 11;
 // The recorder's bit rate at its lowest quality, the recorder pages' setting.
 constexpr int64_t kBitRate = 24000;
 
-double processCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using NimbravaBench::processCPUSeconds;
 
 // What the microphone hears: a voice-like mix, so the encoder has real work.
 std::vector<int16_t> microphone() {

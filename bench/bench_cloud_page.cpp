@@ -61,11 +61,7 @@ const std::vector<std::unique_ptr<CloudBoxBare::Picture>>& featureIcons() {
     return icons;
 }
 
-double processCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using NimbravaBench::processCPUSeconds;
 
 void Ours_OpenPage(benchmark::State& state) {
     cloud();

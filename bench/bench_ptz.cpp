@@ -277,11 +277,7 @@ void Bare_SecondPress(benchmark::State& state) {
 
 // ---- Steering while the page plays ----
 
-double processCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using NimbravaBench::processCPUSeconds;
 
 // The first-generation camera's connect information, as the service's realtime entry gives it to the player.
 std::string firstCameraConnectInfo() {

@@ -79,23 +79,11 @@ const std::string& reply() {
 
 // The service answers every shared-to-me request with the 200 shares.
 NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud& shared = [&]() -> NimbravaTest::LocalCloud& {
-        auto& made = LocalCloudBench::sharedSignedInCloud();
-        NimbravaTest::ForcedReply forced;
-        forced.path = kPath;
-        forced.body = reply();
-        forced.times = -1;
-        made.force(forced);
-        return made;
-    }();
+    static NimbravaTest::LocalCloud& shared = LocalCloudBench::sharedCloudAnswering(kPath, reply());
     return shared;
 }
 
-double processCPUSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using NimbravaBench::processCPUSeconds;
 
 void Ours_SharedToMeReplyScroll(benchmark::State& state) {
     if (UIScreen::mainScreen()->bounds().size.width != kWidth) return state.SkipWithError("not the 375-point screen");

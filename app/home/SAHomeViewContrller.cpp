@@ -247,6 +247,13 @@ void SAHomeViewContrller::addobserver() {
     on(SANotificationMessageNewReceive, [](SAHomeViewContrller& page, const NSNotification&) {
         if (!page._locked) page.getMessageCount();
     });
+    // The push switches' state (1 on, 0 off) goes to the messages button as its selected state; its two states
+    // carry the same picture, so the header looks the same either way. A number or numeric text; nil reads as 0.
+    on(SANotificationMessageStateChanged, [](SAHomeViewContrller& page, const NSNotification& note) {
+        auto boxed = std::dynamic_pointer_cast<NSValueObject>(note.object());
+        const bool on = boxed && (boxed->value().isNumber() || boxed->value().isString()) && boxed->value().longLongValue() != 0;
+        if (page._bgView && page._bgView->message1()) page._bgView->message1()->setSelected(on);
+    });
     on(SANotificationBaiDuSdkSuccess, [](SAHomeViewContrller&, const NSNotification&) {
         SALocationManager::sharedManager()->startLocationWithComplete([](bool) {});
     });

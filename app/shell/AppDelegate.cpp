@@ -10,6 +10,7 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
+#include "Foundation/NSJSONSerialization.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSThread.h"
@@ -111,6 +112,12 @@ void disconnectAllWindows() {
 std::string delegateTextOf(const PlistValue& data, const std::string& key) {
     const PlistValue& value = data[key];
     return value.isString() || value.isNumber() ? value.stringValue() : std::string();
+}
+
+// A pushed share's details are JSON text from outside: only one the JSON reader reads as an object opens the
+// detail page.
+bool readableShare(const PlistValue& detail) {
+    return detail.isString() && NSJSONSerialization::JSONObjectWithData(detail.stringValue()).isDictionary();
 }
 
 // Runs the block exactly once, however many paths reach it.
@@ -644,9 +651,11 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
         navigation->pushViewController(list, true);
     };
     if (type == "device_logout_message" || type == "device_login_message") return alarmList();
-    if (!userInfo.contains("message_body")) return;
-    auto model = mj_objectWithKeyValues<SAMessagePushModel>(userInfo["message_body"]);
-    if (!model) return;
+    auto model = userInfo.contains("message_body") ? mj_objectWithKeyValues<SAMessagePushModel>(userInfo["message_body"])
+                                                   : nullptr;
+    // A share notification whose body is missing or unreadable has nothing to look up: it opens the list.
+    if (!model && type != "device_share_message") return;
+    if (!model) model = NSNew<SAMessagePushModel>();
     const PlistValue data(model->messageData);
     if (type == "device_alarm_message") {
         if (delegateTextOf(data, "alarmCategory") == "DEVICE_ALARM") return alarmList();
@@ -674,7 +683,7 @@ void AppDelegate::openPushPage(const std::shared_ptr<UINavigationController>& na
             auto page = NSNew<SAMyShareViewController>();
             page->setIsPush(true);
             navigation->pushViewController(page, true);
-        } else if (data.contains("msgId") && data.contains("shareDetail")) {
+        } else if (data.contains("msgId") && data.contains("shareDetail") && readableShare(data["shareDetail"])) {
             auto message = NSNew<SAMessagePersonalModel>();
             message->createTime = model->alarmTime;
             message->shareDetail = delegateTextOf(data, "shareDetail");

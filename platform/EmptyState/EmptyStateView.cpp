@@ -44,6 +44,8 @@ void EmptyStateView::setTitleOffset(CGFloat offset) {
 
 void EmptyStateView::setVerticalOffset(CGFloat offset) {
     _verticalOffset = offset;
+    // A centred view already placed moves now, not only at the next count.
+    if (!_coversWholeView && superview()) placeInList();
     setNeedsLayout();
 }
 
@@ -70,16 +72,20 @@ void EmptyStateView::attachTo(const UIScrollView::Ptr& list) {
     setNeedsLayout();
 }
 
+void EmptyStateView::placeInList() {
+    auto list = superview();
+    if (!list) return;
+    const CGRect area = list->bounds();
+    const CGSize size = contentSize();
+    setFrame(_coversWholeView ? area
+                              : CGRectMake(area.origin.x + (area.size.width - size.width) / 2,
+                                           area.origin.y + (area.size.height - size.height) / 2 + _verticalOffset, size.width, size.height));
+}
+
 void EmptyStateView::updateForItemCount(NSInteger count) {
     setHidden(count > 0);
-    if (auto list = superview()) {
-        const CGRect area = list->bounds();
-        const CGSize size = contentSize();
-        setFrame(_coversWholeView ? area
-                                  : CGRectMake(area.origin.x + (area.size.width - size.width) / 2,
-                                               area.origin.y + (area.size.height - size.height) / 2 + _verticalOffset, size.width, size.height));
-        if (count == 0) list->bringSubviewToFront(self<EmptyStateView>());
-    }
+    placeInList();
+    if (auto list = superview(); list && count == 0) list->bringSubviewToFront(self<EmptyStateView>());
     layoutSubviews();
 }
 

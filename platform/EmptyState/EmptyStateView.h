@@ -26,7 +26,7 @@ public:
     // Vertical gap between picture and title (may be negative).
     void setTitleOffset(CGFloat offset);
     void setTitleColor(UIColor::Ptr colour);
-    // Moves the content down (up when negative) from the list's middle.
+    // Moves the content down (up when negative) from the list's middle; a placed view moves at once.
     void setVerticalOffset(CGFloat offset);
     CGFloat verticalOffset() const { return _verticalOffset; }
     // YES: fills the whole list and hides what lies under it; NO: just the size of its content, centred.
@@ -41,6 +41,8 @@ public:
 
 private:
     CGSize contentSize() const;
+    // Its frame in the list it lies on: the list's bounds, or its content's size centred there.
+    void placeInList();
     std::string _imageName;
     UIImageView::Ptr _imageView;
     UILabel::Ptr _titleLabel, _detailLabel;

@@ -5,6 +5,7 @@
 
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSUUID.h"
+#include "UIKit/UIApplication.h"
 #include "UserNotifications/UNNotificationBanner.h"
 
 namespace {
@@ -40,6 +41,15 @@ void answerOnGlobalQueue(UNUserNotificationCenter::AuthorizationHandler handler,
     if (!handler) return;
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
                    [handler = std::move(handler), granted, error] { handler(granted, error ? &*error : nullptr); });
+}
+
+// A prompt's answer is what the application's notification settings report from then on, as the system's do
+// (the kinds share their bits); told on the main queue, where the application object lives.
+void mirrorIntoApplication(UNAuthorizationOptions granted) {
+    dispatch_async(dispatch_get_main_queue(), [granted] {
+        UIApplication::sharedApplication()->setCurrentUserNotificationSettings(UIUserNotificationSettings::settingsForTypes(
+            granted & (UNAuthorizationOptionBadge | UNAuthorizationOptionSound | UNAuthorizationOptionAlert)));
+    });
 }
 
 UNNotificationSetting settingFor(const PermissionState& state, UNAuthorizationOptions kind) {
@@ -101,6 +111,7 @@ void UNUserNotificationCenter::requestAuthorizationWithOptions(UNAuthorizationOp
             } else {
                 state.status = state.promptAnswer ? UNAuthorizationStatusAuthorized : UNAuthorizationStatusDenied;
                 state.granted = state.promptAnswer ? options : UNAuthorizationOptionNone;
+                mirrorIntoApplication(state.granted);
             }
         }
         granted = !error && allows(state.status);
@@ -161,6 +172,7 @@ void UNUserNotificationCenter::answerPromptForTesting(bool granted) {
         state.promptShowing = false;
         state.status = granted ? UNAuthorizationStatusAuthorized : UNAuthorizationStatusDenied;
         state.granted = granted ? state.lastRequested : UNAuthorizationOptionNone;
+        mirrorIntoApplication(state.granted);
         waiting.swap(state.waiting);
     }
     for (auto& handler : waiting) answerOnGlobalQueue(std::move(handler), granted, std::nullopt);

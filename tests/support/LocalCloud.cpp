@@ -434,6 +434,65 @@ void LocalCloud::setShareAge(const std::string& shareNumber, long seconds) {
     setShare(shareNumber, PlistValue::dictionary({{"ageSeconds", seconds}}));
 }
 
+std::vector<long long> LocalCloud::addPersonalMessages(const std::vector<PersonalMessage>& messages) {
+    PlistValue items = PlistValue::array();
+    for (const auto& message : messages) {
+        PlistValue item = PlistValue::dictionary({{"msgContent", message.content},
+                                                  {"createTime", message.createTime},
+                                                  {"readStatus", message.unread ? "UNREAD" : "READ"},
+                                                  {"shareDetail", message.shareDetail}});
+        if (!message.account.empty()) item["account"] = message.account;
+        items.append(std::move(item));
+    }
+    std::vector<long long> ids;
+    const PlistValue made = control("POST", "/__control/personal_messages",
+                                    PlistValue::dictionary({{"action", "add"}, {"items", items}}));
+    for (const auto& id : made["ids"].arrayValue()) ids.push_back(id.longLongValue());
+    return ids;
+}
+
+long long LocalCloud::addPersonalMessage(const PersonalMessage& message) {
+    const auto ids = addPersonalMessages({message});
+    if (ids.size() != 1) throw std::runtime_error("LocalCloud: no personal message was added");
+    return ids[0];
+}
+
+void LocalCloud::clearPersonalMessages(const std::string& account) {
+    PlistValue body = PlistValue::dictionary({{"action", "clear"}});
+    if (!account.empty()) body["account"] = account;
+    control("POST", "/__control/personal_messages", body);
+}
+
+PlistValue LocalCloud::personalMessages(const std::string& account) const {
+    PlistValue body = PlistValue::dictionary({{"action", "list"}});
+    if (!account.empty()) body["account"] = account;
+    return control("POST", "/__control/personal_messages", body)["items"];
+}
+
+std::string LocalCloud::shareDetail(const std::string& shareNumber, const std::string& status) {
+    PlistValue record = setShare(shareNumber, PlistValue::dictionary({}));
+    if (!status.empty()) record["shareStatus"] = status;
+    return PlistValueToJSONText(record).value_or("{}");
+}
+
+PushSwitches LocalCloud::pushSwitches(const std::string& account) const {
+    PlistValue body = PlistValue::dictionary({});
+    if (!account.empty()) body["account"] = account;
+    const PlistValue on = control("POST", "/__control/push_switches", body);
+    return {on["alarmSwitch"].integerValue() == 1, on["userSwitch"].integerValue() == 1,
+            on["noticeSwitch"].integerValue() == 1, on["offlineSwitch"].integerValue() == 1};
+}
+
+void LocalCloud::setPushSwitches(const PushSwitches& switches, const std::string& account) {
+    PlistValue body = PlistValue::dictionary({{"alarmSwitch", switches.alarm ? 1 : 0},
+                                              {"userSwitch", switches.user ? 1 : 0},
+                                              {"noticeSwitch", switches.notice ? 1 : 0},
+                                              {"offlineSwitch", switches.offline ? 1 : 0},
+                                              {"set", true}});
+    if (!account.empty()) body["account"] = account;
+    control("POST", "/__control/push_switches", body);
+}
+
 std::string LocalCloud::makeLoginCode(long lifetime) {
     return control("POST", "/__control/qr_code", PlistValue::dictionary({{"lifetime", lifetime}}))["qrCode"].stringValue();
 }

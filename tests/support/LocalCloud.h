@@ -115,6 +115,24 @@ struct RaisedAlarm {
     long age = 0;                // seconds before the service's now (a past alarm, its clip left unrecorded)
 };
 
+// A personal message to store for an account (the control call "/__control/personal_messages").
+struct PersonalMessage {
+    std::string content;             // "msgContent"
+    std::string createTime{};        // "yyyy-MM-dd HH:mm:ss" (any text is kept as is); empty: now
+    bool unread = true;              // "readStatus" "UNREAD", else "READ"
+    std::string shareDetail{};       // the share as JSON text (see LocalCloud::shareDetail); empty: none
+    std::string account{};           // empty: the demo account
+};
+
+// An account's four push switches (the service's "alarmSwitch", "userSwitch", "noticeSwitch", "offlineSwitch").
+struct PushSwitches {
+    bool alarm = true;
+    bool user = true;
+    bool notice = true;
+    bool offline = true;
+    bool operator==(const PushSwitches&) const = default;
+};
+
 class LocalCloud {
 public:
     LocalCloud() : LocalCloud(true) {}
@@ -223,6 +241,26 @@ public:
     PlistValue setShare(const std::string& shareNumber, const PlistValue& changes);
     void setShareStatus(const std::string& shareNumber, const std::string& status);
     void setShareAge(const std::string& shareNumber, long seconds);
+    // Personal messages ("/__control/personal_messages"). Adds one, with no push: its "id". The list pages
+    // show an account's messages newest first by "createTime", then by id, so messages added oldest first page
+    // as they would arrive.
+    long long addPersonalMessage(const PersonalMessage& message);
+    // Adds several at once (oldest first is the usual order): their ids, in the same order.
+    std::vector<long long> addPersonalMessages(const std::vector<PersonalMessage>& messages);
+    // Deletes every personal message of the account (empty: the demo account), the seeded ones included.
+    void clearPersonalMessages(const std::string& account = {});
+    // What the service holds for the account, all of it, in the list's order: [{"id", "msgContent",
+    // "createTime", "readStatus", "shareDetail", "msgUuid"}] (what "personal_msg/list" pages through).
+    PlistValue personalMessages(const std::string& account = {}) const;
+    // A share's record as JSON text, as a personal message's "shareDetail" carries it (see setShare); with
+    // `status` the same record as if the share were in that state (the share itself unchanged).
+    std::string shareDetail(const std::string& shareNumber, const std::string& status = {});
+    // The account's push switches ("/__control/push_switches"; empty account: the demo account); all on until
+    // the account or a test changes one. A switch off holds back those pushes, never the messages.
+    PushSwitches pushSwitches(const std::string& account = {}) const;
+    void setPushSwitches(const PushSwitches& switches, const std::string& account = {});
+    // The account's open to-dos are its offers in "INIT": make them with addShare(serial, account, "INIT").
+
     // A new login code as another terminal would show it ("QRCODELOGIN_..."), valid `lifetime` seconds.
     std::string makeLoginCode(long lifetime = 120);
     // "waiting", "scanned", "confirmed" or "refused"; empty for an unknown code.

@@ -1,5 +1,6 @@
 // The device service: its modules' request tables (deviceservice/, one file a module as the application's
 // request tables are split) and its demo state.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -87,16 +88,82 @@ bool Service::prepareDeviceService(std::string* error) {
         const auto found = _settings.seededDevicePasswords.find(serial);
         return found == _settings.seededDevicePasswords.end() ? randomPassword(20) : found->second;
     };
-    // The channels' cloud storage packages, once the demo devices are there (each way out below).
-    const auto storagePrepared = [&] {
-        return CloudStorageStore(_store).prepare(tables, accountId(_settings.demoAccount), error);
-    };
     // The account that shares its cameras with the demo account.
     const auto sharerAccount = [this, error]() -> std::optional<long long> {
         const std::string owner = "owner@nimbrava.local";
         if (const auto found = accountId(owner)) return found;
         if (!createAccount(owner, randomPassword(24))) return *error = "cannot create the sharing account", std::nullopt;
         return accountId(owner);
+    };
+    // The demo account's share messages of the last three days, one of them unread: an offer of the sharing
+    // account's camera "Back yard" waiting for its answer (its to-do), and what happened to the shares
+    // before. Once, in new stores and in those seeded before it, in place of the one message they had.
+    static const std::string kMessagesSeeded = "personal_messages_seeded";
+    const auto messagesSeeded = [&] {
+        const auto demo = accountId(_settings.demoAccount);
+        if (!demo || !_devices || !_store.query("SELECT 1 FROM meta WHERE key = ?", {kMessagesSeeded}).empty()) return true;
+        const auto sharer = sharerAccount();
+        if (!sharer) return false;
+        static constexpr const char* kBackYard = "NBV550000055";
+        if (!_devices->device(kBackYard)) {
+            DeviceRecord record{kBackYard, "Back yard", "IPC", "PUBLICCLOUD", "admin", 1, true, ""};
+            if (!_devices->storeDevice(*sharer, record, seededPassword(kBackYard), error)) return false;
+        }
+        const auto rights = [](std::initializer_list<const char*> granted) {
+            json set = json::object();
+            for (const char* right : kShareRights)
+                set[right] = std::find_if(granted.begin(), granted.end(), [&](const char* each) {
+                                 return std::string(each) == right;
+                             }) != granted.end();
+            return set;
+        };
+        const std::string offer = randomDigits(12);
+        const json offered = rights({"view", "voice", "alarmMsg"});
+        const struct {
+            const char* serial;
+            bool demoOwns;
+            json permission;
+            const char* status;
+            long age;
+            bool unread;
+            std::string number;
+        } history[] = {
+            {"NBV500000005", false, rights({"view", "voice", "localRecord", "alarmMsg"}), "INIT", 2 * 86400 + 3 * 3600, false, {}},
+            {kDemoDevices[0].serial, true, rights({"view"}), "IGNORE", 2 * 86400 + 3600, false, {}},
+            {"NBV500000005", false, rights({"view", "voice", "localRecord", "alarmMsg"}), "SHARE_CANCEL", 86400 + 5 * 3600,
+             false, {}},
+            {kDemoDevices[1].serial, true, rights({"view", "localRecord"}), "AUTO_CANCEL", 86400 + 3600, false, {}},
+            {kDemoDevices[2].serial, true, rights({"view", "voice", "ptz", "cloudRecord"}), "ACCEPT", 2 * 3600, false, {}},
+            {kDemoDevices[2].serial, true, rights({"view", "voice", "ptz", "cloudRecord"}), "SHARED_CANCEL", 40 * 60, false, {}},
+            {kBackYard, false, offered, "INIT", 10 * 60, true, offer},
+        };
+        ShareStore shares(_store, tables);
+        bool stored = false;
+        try {
+            stored = _store.transaction([&] {
+                if (_store.execute("DELETE FROM personal_messages WHERE account_id = ? AND title = 'Welcome' AND share_detail = ''",
+                                   {*demo}) < 0 ||
+                    _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, "
+                                   "status, share_time, created) VALUES (?, ?, ?, ?, ?, 'INIT', ?, ?)",
+                                   {offer, std::string(kBackYard), *sharer, *demo, offered.dump(), localTime(-600),
+                                    secondsNow() - 600}) < 0)
+                    return false;
+                for (const auto& item : history) {
+                    const long long owner = item.demoOwns ? *demo : *sharer, receiver = item.demoOwns ? *sharer : *demo;
+                    shares.remember(item.serial, owner, receiver, item.permission, item.status, *demo, localTime(-item.age),
+                                    item.unread, item.number);
+                }
+                return _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kMessagesSeeded, std::string("1")}) == 1;
+            });
+        } catch (const Refusal&) {
+        }
+        if (!stored) *error = "cannot seed the personal messages";
+        return stored;
+    };
+    // The channels' cloud storage packages, once the demo devices are there (each way out below).
+    const auto storagePrepared = [&] {
+        if (!messagesSeeded()) return false;
+        return CloudStorageStore(_store).prepare(tables, accountId(_settings.demoAccount), error);
     };
     // A cloud camera shared with live view and its card's recordings but not its cloud copies: a playback page
     // with the card as its one source. Once, in new stores and in those seeded before it.
@@ -182,8 +249,6 @@ bool Service::prepareDeviceService(std::string* error) {
                        {*demo, randomToken(16), std::string(alarm.serial), (long long)alarm.channel,
                         std::string(alarm.category), std::string(alarm.type), localTime(-alarm.age),
                         localTime(-alarm.age + 30), (long long)alarm.unread});
-    _store.execute("INSERT INTO personal_messages (account_id, uuid, title, content, send_time) VALUES (?, ?, ?, ?, ?)",
-                   {*demo, randomToken(16), std::string("Welcome"), std::string("Your devices are ready."), localTime(-3600)});
     _store.execute("INSERT INTO scenes (account_id, name, sort) VALUES (?, 'Downstairs', 1)", {*demo});
     const long long scene = Store::integer(_store.query("SELECT last_insert_rowid()")[0], 0);
     for (const auto& [serial, channel] : {std::pair<std::string, long long>{"NBV300000003", 0}, {"NBV400000004", 0}})

@@ -19,6 +19,7 @@
 #include "ServiceRequests.h"
 #include "deviceadding/WorldDevices.h"
 #include "deviceservice/CloudOrderStore.h"
+#include "deviceservice/MessageStore.h"
 #include "deviceservice/RecordStore.h"
 #include "deviceservice/ShareStore.h"
 
@@ -331,6 +332,15 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = ok(ShareStore(_store, tables).control(params, [this](const std::string& account) {
                 return accountId(account.empty() ? _settings.demoAccount : account);
             }));
+        } else if (post && (what == "personal_messages" || what == "push_switches")) {
+            // An account's personal messages and push switches as a page's test needs them.
+            DeviceServiceStore tables(_store);
+            MessageStore messages(_store, tables);
+            const auto accountOf = [this](const std::string& account) {
+                return accountId(account.empty() ? _settings.demoAccount : account);
+            };
+            answer = ok(what == "personal_messages" ? messages.messageControl(params, accountOf)
+                                                    : messages.switchControl(params, accountOf));
         } else if (post && what == "storage_order") {
             // A cloud-storage order's times or state as a test needs them, its payment text, or many orders.
             answer = ok(CloudOrderStore(_store, _settings.paymentKey, _settings.tenantId)

@@ -15,6 +15,7 @@ void SAMessageSectionView::initWithFrame(CGRect frame) {
     _moreBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     _moreBtn->setImage(UIImage::imageNamed("message_more"), UIControlStateNormal);
     LVButton::setLv_touchAreaInsets(_moreBtn, UIEdgeInsetsMake(-8, -8, -8, -8));
+    _moreBtn->setAccessibilityIdentifier("messageSectionMore");
     auto weak = NSWeak<SAMessageSectionView>(this);
     _moreBtn->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
         if (auto view = weak.lock()) view->moreAction();

@@ -443,10 +443,10 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"personal messages",
          M::getMsgPersonalListWithParame,
          fixed({{"pageSize", 20}}),
-         {"items[0].id", "items[0].msgId", "items[0].title", "items[0].readStatus"},
+         {"items[0].id", "items[0].msgUuid", "items[0].msgContent", "items[0].readStatus", "dayCount"},
          [](const PlistValue& data, Walk& walk) {
              walk.personalId = data["items"][0]["id"].longLongValue();
-             walk.personalUuid = data["items"][0]["msgId"].stringValue();
+             walk.personalUuid = data["items"][0]["msgUuid"].stringValue();
          }},
         {"personal read",
          M::updateMsgPersonalStateWithParame,
@@ -470,7 +470,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
         {"push token", M::uploadDevicetokenWithParame, fixed({{"deviceToken", "walk-token"}}), {}},
         {"push switches set",
          M::changeMessagePushStateWithParame,
-         fixed({{"alarmSwitch", false}, {"userSwitch", true}, {"noticeSwitch", true}, {"offlineSwitch", false}}),
+         fixed({{"alarmSwitch", 0}, {"userSwitch", 1}, {"noticeSwitch", 1}, {"offlineSwitch", 0}}),
          {}},
         {"push switches",
          M::getMessagePushStateWithParame,

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "Foundation/NSDispatch.h"
+#include "UIKit/UIApplication.h"
 #include "UserNotifications/UNUserNotificationCenter.h"
 #include "support/RunLoopTest.h"
 
@@ -104,6 +105,35 @@ TEST_F(UNUserNotificationCenterTest, APromptAnsweredNoOrFailingLeavesNoPermissio
         EXPECT_EQ(now.authorizationStatus, c.statusAfter);
         EXPECT_NE(now.alertSetting, UNNotificationSettingEnabled);
     }
+}
+
+// Pages ask the application's settings whether notifications are on (the message centre's tip bar): a prompt's
+// answer reaches them, a refusal reads as no kinds at all.
+TEST_F(UNUserNotificationCenterTest, ThePromptsAnswerIsWhatTheApplicationsSettingsReport) {
+    auto app = UIApplication::sharedApplication();
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "allowed" : "refused");
+        UNUserNotificationCenter::resetForTesting();
+        app->setCurrentUserNotificationSettings(UIUserNotificationSettings::settingsForTypes(UIUserNotificationTypeSound));
+        UNUserNotificationCenter::setPromptAnswerForTesting(yes);
+        request(UNAuthorizationOptionBadge | UNAuthorizationOptionAlert);
+        loop->runUntilIdle();
+        EXPECT_EQ(app->currentUserNotificationSettings().types,
+                  yes ? NSUInteger(UIUserNotificationTypeBadge | UIUserNotificationTypeAlert)
+                      : NSUInteger(UIUserNotificationTypeNone));
+    }
+    // A prompt that waits tells the application when it is answered.
+    UNUserNotificationCenter::resetForTesting();
+    UNUserNotificationCenter::setPromptWaitsForTesting(true);
+    request(kAll, false);
+    loop->runUntilIdle();
+    EXPECT_EQ(app->currentUserNotificationSettings().types, NSUInteger(UIUserNotificationTypeNone));
+    UNUserNotificationCenter::answerPromptForTesting(true);
+    NSDispatchWaitForBackgroundWork();
+    loop->runUntilIdle();
+    EXPECT_EQ(app->currentUserNotificationSettings().types,
+              NSUInteger(UIUserNotificationTypeBadge | UIUserNotificationTypeSound | UIUserNotificationTypeAlert));
+    app->setCurrentUserNotificationSettings(UIUserNotificationSettings::settingsForTypes(UIUserNotificationTypeNone));
 }
 
 TEST_F(UNUserNotificationCenterTest, AStatusSetByATestAnswersWithoutAPrompt) {

@@ -83,25 +83,23 @@ TEST_F(LocalCloudModuleTest, AlarmMessagesPageAndCountAndAreMarkedReadOrDeleted)
 }
 
 TEST_F(LocalCloudModuleTest, PersonalMessagesAndPushSwitches) {
+    // The seeds: share messages of three days, the newest (an offer) unread.
     const json items = post("/v1/uac/personal_msg/list", {{"pageSize", 20}}).data()["items"];
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 7u) << items.dump();
     EXPECT_EQ(items[0]["readStatus"], "UNREAD");
     EXPECT_EQ(post("/v1/uac/msg/badges").data()["personalCount"], 1);
-    ASSERT_EQ(post("/v1/uac/personal_msg/update_by_uuid", {{"msgId", items[0]["msgId"]}}).code(), 1000);
+    ASSERT_EQ(post("/v1/uac/personal_msg/update_by_uuid", {{"msgId", items[0]["msgUuid"]}}).code(), 1000);
     EXPECT_EQ(post("/v1/uac/msg/badges").data()["personalCount"], 0);
     ASSERT_EQ(post("/v1/uac/personal_msg/delete", {{"msgIdList", json::array({items[0]["id"]})}}).code(), 1000);
-    EXPECT_TRUE(post("/v1/uac/personal_msg/list", {{"pageSize", 20}}).data()["items"].empty());
+    EXPECT_EQ(post("/v1/uac/personal_msg/list", {{"pageSize", 20}}).data()["items"].size(), 6u);
 
-    const json on = {{"alarmSwitch", true}, {"userSwitch", true}, {"noticeSwitch", true}, {"offlineSwitch", true}};
+    const json on = {{"alarmSwitch", 1}, {"userSwitch", 1}, {"noticeSwitch", 1}, {"offlineSwitch", 1}};
     EXPECT_EQ(post("/v1/mns/get_switch").data(), on);
-    // A switch left out keeps its value.
-    ASSERT_EQ(post("/v1/mns/modify_switch", {{"noticeSwitch", false}}).code(), 1000);
-    ASSERT_EQ(post("/v1/mns/modify_switch", {{"offlineSwitch", "0"}}).code(), 1000);
-    json changed = on;
-    changed["noticeSwitch"] = false;
-    changed["offlineSwitch"] = false;
+    // All four at once, each 1 or 0.
+    const json changed = {{"alarmSwitch", 1}, {"userSwitch", 1}, {"noticeSwitch", 0}, {"offlineSwitch", 0}};
+    ASSERT_EQ(post("/v1/mns/modify_switch", changed).code(), 1000);
     EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
-    EXPECT_EQ(post("/v1/mns/modify_switch", {{"alarmSwitch", "maybe"}}).code(), 1001);
+    EXPECT_EQ(post("/v1/mns/modify_switch", {{"noticeSwitch", 1}}).code(), 1001);
     EXPECT_EQ(post("/v1/mns/get_switch").data(), changed);
 }
 

@@ -148,7 +148,9 @@ json Service::raiseAlarm(long long accountId, const json& params) {
                           {"aps", {{"alert", {{"title", where.empty() ? device.serial : where},
                                               {"body", categoryWords(category) + " at " + alarm["alarmTime"].get<std::string>()}}},
                                    {"sound", "default"}}}};
-    const bool pushed = _push.send(accountId, payload);
+    // The account's switches hold back the push, never the message.
+    const bool allowed = MessageStore(_store, *_alarmTables).pushAllowed(accountId, MessageStore::alarmKind(category, type));
+    const bool pushed = allowed && _push.send(accountId, payload);
     return {{"id", alarm["id"]}, {"alarmUuid", alarm["alarmUuid"]}, {"pushed", pushed}};
 }
 

@@ -1,8 +1,8 @@
 // The messages module: badges, alarm pictures by address, personal messages and the push switches (the alarm
 // lists and pictures: alarms/AlarmRoutes.cpp; alarm records and clips: alarms/AlarmClipRoutes.cpp).
-#include <algorithm>
 #include <memory>
-#include <set>
+#include <optional>
+#include <vector>
 
 #include "DeviceServiceMembers.h"
 #include "MessageStore.h"
@@ -12,10 +12,12 @@ namespace LocalCloud {
 void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const auto onDevice = [&](const std::string& path, Handler handler) { device("POST", path, std::move(handler)); };
     const auto messages = std::make_shared<MessageStore>(_store, *tables);
+    // No system messages exist: their count is 0.
     onDevice("/v1/uac/msg/badges", TABLE {
         const long long alarm = messages->unreadAlarms(call.accountId), own = messages->unreadPersonal(call.accountId);
         const long long todo = (long long)ShareStore(_store, *tables).todos(call.accountId).size();
-        return ok({{"alarmCount", alarm}, {"personalCount", own}, {"todoCount", todo}, {"totalCount", alarm + own + todo}});
+        return ok({{"alarmCount", alarm}, {"personalCount", own}, {"systemCount", 0}, {"todoCount", todo},
+                   {"totalCount", alarm + own + todo}});
     });
     onDevice("/v1/uac/alarm_msg/badges", TABLE {
         const DeviceRow device = permitted(*tables, call.accountId, call.params, "alarmMsg");
@@ -34,14 +36,18 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         return ok({{"url", downloadURL("picture-" + alarm["alarmUuid"].get<std::string>() + ".jpg")},
                    {"encryptIv", ""}, {"workingKey", ""}});
     });
+    // "pageStartId" is the id of the last message seen; without it the page starts at the newest.
     onDevice("/v1/uac/personal_msg/list", TABLE {
         const long long size = integer(call.params, "pageSize", 20), start = integer(call.params, "pageStartId", 0);
         if (size < 1 || size > 100) throw Refusal(kBadParameter, "\"pageSize\" from 1 to 100");
-        return ok({{"items", messages->personalMessages(call.accountId, start, size)}});
+        return ok(messages->personalPage(call.accountId, start, size));
     });
+    // Without "msgIdList" all of the account's messages; with it, those of its ids that are the account's.
     for (const bool deleting : {false, true}) {
         onDevice(deleting ? "/v1/uac/personal_msg/delete" : "/v1/uac/personal_msg/update", [=, this](Call& call) -> json {
-            for (const long long id : ids(call.params, "msgIdList")) messages->settlePersonal(call.accountId, id, deleting);
+            std::optional<std::vector<long long>> chosen;
+            if (call.params.contains("msgIdList") && !call.params["msgIdList"].is_null()) chosen = ids(call.params, "msgIdList");
+            messages->settlePersonal(call.accountId, chosen, deleting);
             return ok();
         });
     }
@@ -55,16 +61,10 @@ void Service::addMessageRoutes(const std::shared_ptr<DeviceServiceStore>& tables
         text(call.params, "deviceToken", false, 4096);  // checked, not kept
         return ok();
     });
-    onDevice("/v1/mns/get_switch", TABLE {
-        const auto on = messages->switches(call.accountId);
-        return ok({{"alarmSwitch", on[0]}, {"userSwitch", on[1]}, {"noticeSwitch", on[2]}, {"offlineSwitch", on[3]}});
-    });
+    onDevice("/v1/mns/get_switch", TABLE { return ok(MessageStore::switchesJson(messages->switches(call.accountId))); });
+    // All four switches at once, as the page sends them.
     onDevice("/v1/mns/modify_switch", TABLE {
-        auto values = messages->switches(call.accountId);
-        const char* names[4] = {"alarmSwitch", "userSwitch", "noticeSwitch", "offlineSwitch"};
-        for (size_t i = 0; i < values.size(); ++i)
-            if (call.params.contains(names[i])) values[i] = truth(call.params, names[i]);
-        messages->setSwitches(call.accountId, values);
+        messages->setSwitches(call.accountId, MessageStore::switchesOf(call.params));
         return ok();
     });
 }

@@ -4,6 +4,8 @@
 // does not grant "alarmMsg" is left out of everything here. Every value is a bound parameter.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "Store.h"
 
 namespace LocalCloud {
+
+// What a push is about, for the switch that holds it back.
+enum class PushKind { Alarm, OnlineOffline, Share, Notice };
 
 class MessageStore {
 public:
@@ -31,15 +36,46 @@ public:
     // Marks one read, or deletes it.
     void settleAlarm(long long accountId, long long id, bool deleting);
 
-    // The account's personal messages, newest first, before `start` (0: from the newest), at most `size`.
-    nlohmann::json personalMessages(long long accountId, long long start, long long size);
+    // Personal messages are listed newest first by their time, then by id. One page: {"items": [{"id",
+    // "msgContent", "createTime", "readStatus", "shareDetail", "msgUuid"}], "dayCount": {"yyyy-MM-dd": the
+    // account's messages of that day, all of them}}, after the message `startId` (0 or less: from the newest).
+    nlohmann::json personalPage(long long accountId, long long startId, long long size);
+    // Every personal message of the account, as the page's items.
+    nlohmann::json personalMessages(long long accountId);
     long long unreadPersonal(long long accountId);
-    void settlePersonal(long long accountId, long long id, bool deleting);
+    // Marks read or deletes the account's messages of those ids (another account's are left alone); no ids
+    // given: all of the account's.
+    void settlePersonal(long long accountId, const std::optional<std::vector<long long>>& ids, bool deleting);
     void readPersonal(long long accountId, const std::string& uuid);
+    struct Stored {
+        long long id = 0;
+        std::string uuid;
+    };
+    // Stores a personal message ("createTime" empty: now); 500 when the store fails.
+    Stored addPersonal(long long accountId, const std::string& content, const std::string& createTime, bool unread,
+                       const std::string& shareDetail);
 
     // The push switches: alarm, user, notice, offline; all on until the account changes one.
     std::array<bool, 4> switches(long long accountId);
     void setSwitches(long long accountId, const std::array<bool, 4>& values);
+    // The switches as a request gives them: all four of "alarmSwitch", "userSwitch", "noticeSwitch",
+    // "offlineSwitch", each the number 1 or 0; anything else 1001.
+    static std::array<bool, 4> switchesOf(const nlohmann::json& params);
+    // The switches as the replies carry them, 1 or 0.
+    static nlohmann::json switchesJson(const std::array<bool, 4>& values);
+    // Whether the account's switches let a push of that kind through: user for shares, alarm for alarms, alarm
+    // and offline for a device's online and offline notices, notice for system messages.
+    bool pushAllowed(long long accountId, PushKind kind);
+    // An alarm's kind by its category and type: a device alarm of "DEVICE_OFFLINE" or "DEVICE_ONLINE" is an
+    // online/offline notice.
+    static PushKind alarmKind(const std::string& category, const std::string& type);
+
+    // Test mode: "/__control/personal_messages" ("action" "add" with "items" [{"msgContent", "createTime",
+    // "readStatus", "shareDetail", "account"}]: {"ids"}; "clear"; "list": {"items"}; by "account", empty the
+    // demo account) and "/__control/push_switches" (the four values; with "set" true, changed first).
+    using AccountOf = std::function<std::optional<long long>(const std::string&)>;
+    nlohmann::json messageControl(const nlohmann::json& params, const AccountOf& accountOf);
+    nlohmann::json switchControl(const nlohmann::json& params, const AccountOf& accountOf);
 
 private:
     Store& _store;

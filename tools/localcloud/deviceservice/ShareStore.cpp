@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "DeviceServiceMembers.h"
+#include "MessageStore.h"
 #include "Secrets.h"
 
 namespace LocalCloud {
@@ -327,27 +328,40 @@ json ShareStore::todos(long long receiverId) {
     return items;
 }
 
-void ShareStore::tell(const Share& share, long long accountId) {
-    const json detail = detailOf(share);
+std::string ShareStore::words(const Share& share, long long accountId, const json& detail) {
     const std::string device = detail["deviceName"].get<std::string>().empty() ? share.serial
                                                                                : detail["deviceName"].get<std::string>();
     const std::string owner = nameOf(detail["shareUserInfo"]), receiver = nameOf(detail["sharedUserInfo"]);
-    std::string words;
-    if (accountId == share.receiverId && share.status == "INIT") words = owner + " shares \"" + device + "\" with you";
-    else if (accountId == share.receiverId && share.status == "ACCEPT") words = owner + " changed what you may do with \"" + device + "\"";
-    else if (share.status == "SHARE_CANCEL") words = owner + " stopped sharing \"" + device + "\" with you";
-    else if (share.status == "ACCEPT") words = receiver + " accepted \"" + device + "\"";
-    else if (share.status == "IGNORE") words = receiver + " ignored \"" + device + "\"";
-    else if (share.status == "AUTO_CANCEL") words = receiver + " did not accept \"" + device + "\" in time";
-    else words = receiver + " removed \"" + device + "\"";
-    const std::string uuid = randomToken(16), now = localTime(), detailText = detail.dump();
-    _store.execute("INSERT INTO personal_messages (account_id, uuid, title, content, send_time, share_detail) VALUES (?, ?, "
-                   "?, ?, ?, ?)",
-                   {accountId, uuid, std::string(kTitle), words, now, detailText});
-    if (!push) return;
+    if (accountId == share.receiverId && share.status == "INIT") return owner + " shares \"" + device + "\" with you";
+    if (accountId == share.receiverId && share.status == "ACCEPT") return owner + " changed what you may do with \"" + device + "\"";
+    if (share.status == "SHARE_CANCEL") return owner + " stopped sharing \"" + device + "\" with you";
+    if (share.status == "ACCEPT") return receiver + " accepted \"" + device + "\"";
+    if (share.status == "IGNORE") return receiver + " ignored \"" + device + "\"";
+    if (share.status == "AUTO_CANCEL") return receiver + " did not accept \"" + device + "\" in time";
+    return receiver + " removed \"" + device + "\"";
+}
+
+void ShareStore::remember(const std::string& serial, long long ownerId, long long receiverId, const json& permission,
+                          const std::string& status, long long accountId, const std::string& time, bool unread,
+                          const std::string& number) {
+    const Share share{number.empty() ? randomDigits(12) : number, serial, permission.dump(), status, "", ownerId, receiverId, 0};
+    const json detail = detailOf(share);
+    MessageStore(_store, _tables).addPersonal(accountId, words(share, accountId, detail), time, unread, detail.dump());
+}
+
+void ShareStore::tell(const Share& share, long long accountId) {
+    const json detail = detailOf(share);
+    const std::string words = this->words(share, accountId, detail);
+    const std::string now = localTime(), detailText = detail.dump();
+    MessageStore messages(_store, _tables);
+    std::string uuid;
+    try {
+        uuid = messages.addPersonal(accountId, words, now, true, detailText).uuid;
+    } catch (const Refusal&) {
+        return;  // the change itself stands; a push would name no message
+    }
     // The account's switch of user messages holds back the push, not the message.
-    const auto switches = _store.query("SELECT user FROM push_switches WHERE account_id = ?", {accountId});
-    if (!switches.empty() && Store::integer(switches[0], 0) == 0) return;
+    if (!push || !messages.pushAllowed(accountId, PushKind::Share)) return;
     // An offer opens the page to answer it on; any other change the message itself.
     const bool offer = share.status == "INIT";
     push(accountId, {{"message_type", "device_share_message"},

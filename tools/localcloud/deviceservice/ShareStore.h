@@ -110,6 +110,13 @@ public:
     // "ACCEPT"). Answers the share's record.
     nlohmann::json control(const nlohmann::json& params, const std::function<std::optional<long long>(const std::string&)>& accountOf);
 
+    // Writes the personal message that told `accountId` of a share's state at `time`, without a push and
+    // without changing the shares kept: what happened before them (the demo account's history). `number`: the
+    // kept share it is about, if any.
+    void remember(const std::string& serial, long long ownerId, long long receiverId, const nlohmann::json& permission,
+                  const std::string& status, long long accountId, const std::string& time, bool unread,
+                  const std::string& number = {});
+
     // A receiver's own stream login for the device it is shared, in place of the owner's password: derived
     // with `key` from the share and what it is for ("view" or "localRecord"), its hash kept so the device
     // port and the relay know it. Empty when no share in force gives the device to the account.
@@ -135,6 +142,8 @@ private:
     std::vector<Share> sharesWhere(const std::string& condition, const std::vector<Store::Value>& values);
     nlohmann::json detailOf(const Share& share);
     long long inForce(const std::string& serial);
+    // The words of the personal message that tells `accountId` of the share's state.
+    std::string words(const Share& share, long long accountId, const nlohmann::json& detail);
     // Writes the other side's personal message of the share's new state and pushes it (an offer as one to
     // answer on the my-shares page).
     void tell(const Share& share, long long accountId);

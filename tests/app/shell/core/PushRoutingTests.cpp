@@ -84,7 +84,13 @@ TEST_F(PushRoutingTest, EveryMessageTypeOpensItsPage) {
          payload("qmv_device_alarm_message", {{"alarmCategory", "MOTION"}, {"deviceSn", "X"}}), ""},
         {"unknown", payload("weather", {}), ""},
         {"no type", PlistValue::dictionary({{"message_body", "{}"}}), ""},
-        {"no body", PlistValue::dictionary({{"message_type", "device_share_message"}}), ""},
+        // A share notification with nothing readable to look up opens the personal list.
+        {"no body", PlistValue::dictionary({{"message_type", "device_share_message"}}), "SAMessagePersonalViewController"},
+        {"unreadable body", PlistValue::dictionary({{"message_type", "device_share_message"}, {"message_body", "{not json"}}),
+         "SAMessagePersonalViewController"},
+        {"unreadable share", payload("device_share_message", {{"msgId", "m-1"}, {"shareDetail", "{\"deviceSn\": "}}),
+         "SAMessagePersonalViewController"},
+        {"alarm without body", PlistValue::dictionary({{"message_type", "device_alarm_message"}}), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
