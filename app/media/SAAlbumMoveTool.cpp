@@ -1,5 +1,6 @@
 #include "media/SAAlbumMoveTool.h"
 
+#include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVSystemCommon.h"
@@ -9,8 +10,11 @@
 
 namespace {
 
-bool albumEndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// Only a folder that could be read and holds nothing: a listing that fails says nothing about its content.
+bool albumFolderIsEmpty(const std::string& path) {
+    NSError error;
+    const auto names = NSFileManager::defaultManager()->contentsOfDirectoryAtPath(path, &error);
+    return error.domain.empty() && names.empty();
 }
 
 }  // namespace
@@ -19,7 +23,7 @@ std::string SAAlbumMoveTool::currentUser() {
     auto model = SAUserInfo::userInfo()->userInfoModel();
     if (model && !model->userId.empty()) return model->userId;
     PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
-    return stored.isString() ? stored.stringValue() : std::string();
+    return stored.isNull() ? std::string() : stored.stringValue();
 }
 
 std::string SAAlbumMoveTool::currentAccount() {
@@ -32,7 +36,8 @@ void SAAlbumMoveTool::oldMoveToNewAlbum() { oldMoveToNewAlbum(currentUser(), cur
 void SAAlbumMoveTool::oldMoveToNewAlbum(const std::string& user, const std::string& account) {
     moveAlbumName("NIMBRAVA_Capture", false, user, account);
     moveAlbumName("NIMBRAVA_Video", true, user, account);
-    // Downloads were clips, the downloaded photos pictures: each goes where the album lists its kind.
+    // Downloads are clips and go to the video folder, downloaded photos to the picture folder (earlier versions
+    // did the reverse): a clip under SASS_Capture shows as a broken picture, and the video tab lists only ".mp4".
     moveAlbumName("NIMBRAVA_Download", true, user, account);
     moveAlbumName("NIMBRAVA_Download_Photos", false, user, account);
 }
@@ -60,14 +65,15 @@ void SAAlbumMoveTool::moveAlbumName(const std::string& name, bool withIsVideo, c
         }
         if (!isExistDirectoryForPath(source)) continue;
         for (const auto& file : manager->contentsOfDirectoryAtPath(source))
-            if (!withIsVideo || albumEndsWith(file, ".mp4")) manager->moveItemAtPath(source + "/" + file, target + "/" + file);
+            if (!withIsVideo || file.ends_with(".mp4")) manager->moveItemAtPath(source + "/" + file, target + "/" + file);
     }
-    // Only what the moves emptied goes.
+    // Only what the moves emptied goes. Nothing moves into the old folder, so an empty folder stays empty
+    // until it is removed, even while another run works on it.
     for (const auto& entry : manager->contentsOfDirectoryAtPath(old)) {
         const std::string day = old + "/" + entry;
-        if (isExistDirectoryForPath(day) && manager->contentsOfDirectoryAtPath(day).empty()) manager->removeItemAtPath(day);
+        if (isExistDirectoryForPath(day) && albumFolderIsEmpty(day)) manager->removeItemAtPath(day);
     }
-    if (manager->contentsOfDirectoryAtPath(old).empty()) manager->removeItemAtPath(old);
+    if (albumFolderIsEmpty(old)) manager->removeItemAtPath(old);
 }
 
 bool SAAlbumMoveTool::isExistDirectoryForPath(const std::string& path) {

@@ -1,9 +1,27 @@
 #include "media/SALibraryTool.h"
 
+#include <vector>
+
+#include "Foundation/PlistValue.h"
 #include "Photos/PHPhotoLibrary.h"
+#include "UIKit/UIDevice.h"
+
+SALibraryTool::Ptr SALibraryTool::alloc() {
+    // Made and initialised once, however it is first reached; a later init changes nothing.
+    static const Ptr instance = [] {
+        auto tool = std::make_shared<SALibraryTool>(Key{});
+        tool->_assetLibrary = NSAlloc<ALAssetsLibrary>();
+        return tool;
+    }();
+    return instance;
+}
 
 const SALibraryTool::Ptr& SALibraryTool::shareInstance() {
-    static const Ptr instance = NSAlloc<SALibraryTool>();
+    static const Ptr instance = [] {
+        auto tool = alloc();
+        tool->init();
+        return tool;
+    }();
     return instance;
 }
 
@@ -26,12 +44,39 @@ PHAssetCollection::Ptr lastLibraryAlbumTitled(const std::string& title) {
 }  // namespace
 
 void SALibraryTool::checkAlbumNameIsExist(const std::string& albumName) {
-    // The look-up and the creation are one change, so two checks never make two albums.
-    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
-        [albumName] {
-            if (!lastLibraryAlbumTitled(albumName)) PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(albumName);
+    auto library = _assetLibrary;
+    auto groups = std::make_shared<std::vector<ALAssetsGroup::Ptr>>();
+    groups->reserve(10);
+    // The groups come on the library's queue; the album is added there within the same turn, so a save asked
+    // for after this check finds it.
+    library->enumerateGroupsWithTypes(
+        ALAssetsGroupAlbum,
+        [library, groups, albumName](const ALAssetsGroup::Ptr& group, bool*) {
+            if (group) {
+                groups->push_back(group);
+                return;
+            }
+            for (const auto& known : *groups)
+                if (known->valueForProperty(ALAssetsGroupPropertyName) == albumName) return;
+            library->addAssetsGroupAlbumWithName(
+                albumName,
+                [groups, albumName](const ALAssetsGroup::Ptr& added) {
+                    if (added) {
+                        groups->push_back(added);
+                        return;
+                    }
+                    if (PlistValue(UIDevice::currentDevice()->systemVersion()).floatValue() < 8) return;
+                    PHPhotoLibrary::sharedPhotoLibrary()->performChanges(
+                        [albumName] {
+                            // A change of its own, later than the group's: made only while still missing.
+                            if (!lastLibraryAlbumTitled(albumName))
+                                PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(albumName);
+                        },
+                        nullptr);
+                },
+                nullptr);
         },
-        nullptr);
+        [](const NSError&) {});
 }
 
 void SALibraryTool::saveImageToPhoneAlbum(const UIImage::Ptr& image, const std::string& albumName,

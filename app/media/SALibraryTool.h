@@ -2,25 +2,39 @@
 // Saves pictures into a named user album of the phone's photo library (the share-code and remote-operation
 // code pages use "Nimbrava_Photo").
 //
-// The album check and the save are both changes of the photo library, which runs its changes one after
-// another in the order asked for: a save asked for right after checkAlbumNameIsExist finds the album that
+// The album check (the assets library's groups, adding the album when missing) and the save (a change of the
+// photo library) run on the library's one serial queue in the order asked for, and the check adds a missing
+// album within its own turn there: a save asked for right after checkAlbumNameIsExist finds the album that
 // check creates, instead of racing it and landing outside the album. Results arrive on the photo library's
-// queue, never on the main thread; callers move to the main queue themselves.
+// queue, never on the main thread, once a save; callers move to the main queue themselves.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Foundation/NSObject.h"
+#include "Photos/ALAssetsLibrary.h"
 #include "UIKit/UIImage.h"
 
 class SALibraryTool : public NSObject {
 public:
     using Ptr = std::shared_ptr<SALibraryTool>;
     using ResultCallBack = std::function<void(bool success)>;
+    struct Key {
+        explicit Key() = default;
+    };
+    // Only alloc makes one (NSAlloc cannot: there is one instance).
+    explicit SALibraryTool(Key) {}
 
-    // The one instance of the process.
+    // The one instance of the process. alloc, copy and mutableCopy hand out that same object.
     static const Ptr& shareInstance();
+    static Ptr alloc();
+    Ptr copy() { return alloc(); }
+    Ptr mutableCopy() { return alloc(); }
+    // The assets library comes with the one instance; init keeps it.
+    void init() {}
+
+    const ALAssetsLibrary::Ptr& assetLibrary() const { return _assetLibrary; }
 
     // NO only when access is restricted or denied; not determined, authorised and limited are YES (the
     // system asks when the save runs).
@@ -31,4 +45,7 @@ public:
     // In one change: the picture as a new photo (PNG), added to the last user album titled albumName when one
     // exists, else saved without an album. The block (may be empty) gets the outcome on the library's queue.
     void saveImageToPhoneAlbum(const UIImage::Ptr& image, const std::string& albumName, ResultCallBack resultCallBack);
+
+private:
+    ALAssetsLibrary::Ptr _assetLibrary;
 };

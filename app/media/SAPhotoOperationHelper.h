@@ -3,10 +3,13 @@
 // else the account kept there).
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Foundation/NSObject.h"
+
+#include "UIKit/Forward.h"
 
 class SAPhotoOperationHelper : public NSObject {
 public:
@@ -24,4 +27,14 @@ public:
     static std::vector<std::string> sortPhotoForDayArr(std::vector<std::string> days);
     // File names, newest first by the number before the first "." (after a leading "P" or "V").
     static std::vector<std::string> sortPhotoArr(std::vector<std::string> names);
+    // Documents/<dirName>/<timeStr>/<name>; the day folder is made when missing, the file never. "" when a
+    // part could leave Documents.
+    static std::string getPicLocalPath(const std::string& name, const std::string& dirName, const std::string& timeStr);
+    // Documents/<path>, made with its intermediate folders when no folder is there yet; "" when the path could
+    // leave Documents.
+    static std::string creatDirectoryAtDocumentPath(const std::string& path);
+    // The frame at 0.1 s of the video file, decoded on every call; nil when it cannot be read. Writes nothing.
+    static std::shared_ptr<UIImage> getRecordVideoThumImagePath(const std::string& path);
+    // Removes what is at the absolute path, a folder with all it holds; a missing path changes nothing.
+    static void deleteFileWithPath(const std::string& path);
 };

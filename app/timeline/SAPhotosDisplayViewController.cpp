@@ -10,7 +10,6 @@
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSString.h"
-#include "Foundation/NSUserDefaults.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UICollectionViewFlowLayout.h"
@@ -18,11 +17,10 @@
 #include "UIKit/UIImage.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScreen.h"
-#include "account/SAUserInfoModel.h"
 #include "common/hud/STProgressHUD.h"
 #include "common/tools/SAPathComponent.h"
+#include "common/tools/SAVideoTool.h"
 #include "media/SAPhotoOperationHelper.h"
-#include "network/SAUserInfo.h"
 #include "shell/GYShareSDKHandler.h"
 #include "timeline/SAPicPlayBackCache.h"
 
@@ -236,10 +234,7 @@ UIImage::Ptr SAPhotosDisplayViewController::cellImageWithIndexPath(NSInteger ind
 }
 
 std::string SAPhotosDisplayViewController::captureFolder() {
-    std::string user;
-    if (auto info = SAUserInfo::userInfo(); info && info->userInfoModel()) user = info->userInfoModel()->userId;
-    if (user.empty()) user = NSUserDefaults::standardUserDefaults()->stringForKey("SA_USERID_KEY").value_or("");
-    if (user.empty()) user = "usrId";
+    const std::string user = SAVideoTool::mediaUserName();
     if (!SAIsSafePathComponent(user)) return {};
     return user + "/SASS_Capture";
 }

@@ -1,4 +1,5 @@
 #include "Photos/PHPhotoLibrary.h"
+#include "Photos/ALAssetsLibrary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,9 @@ namespace {
 
 std::atomic<NSInteger> status{PHAuthorizationStatusAuthorized};
 std::atomic<NSInteger> answer{PHAuthorizationStatusAuthorized};
+std::atomic<bool> refusing{false};
+// Set while the library's queue runs one of the library's own tasks.
+thread_local bool onLibraryTurn = false;
 // Guards the albums' list on disk: changes write it on the library's queue, fetches read it anywhere.
 std::mutex libraryLock;
 
@@ -49,6 +53,15 @@ struct Change {
 };
 
 thread_local Change* currentChange = nullptr;
+
+bool permitted(NSInteger now) { return now == PHAuthorizationStatusAuthorized || now == PHAuthorizationStatusLimited; }
+
+// The question the system asks once, when the library first needs the answer; then the status.
+NSInteger askedStatus() {
+    NSInteger expected = PHAuthorizationStatusNotDetermined;
+    status.compare_exchange_strong(expected, answer.load());
+    return status.load();
+}
 
 std::string folder() { return NSHomeDirectory() + "/Library/PhotoLibrary"; }
 
@@ -250,6 +263,10 @@ void PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatus valu
 
 void PHPhotoLibrary::setAuthorizationAnswerForTesting(PHAuthorizationStatus value) { answer = value; }
 
+void PHPhotoLibrary::setRefusesChangesForTesting(bool refuses) { refusing = refuses; }
+
+bool PHPhotoLibrary::refusesChanges() { return refusing; }
+
 PHPhotoLibrary::Ptr PHPhotoLibrary::sharedPhotoLibrary() {
     static const Ptr library = NSAlloc<PHPhotoLibrary>();
     return library;
@@ -264,12 +281,11 @@ std::string PHPhotoLibrary::libraryFolder() { return folder(); }
 
 void PHPhotoLibrary::performChanges(ChangeBlock changeBlock, CompletionHandler completionHandler) {
     dispatch_async(changeQueue(), [changeBlock = std::move(changeBlock), completionHandler = std::move(completionHandler)] {
-        // The system asks once, when a change first needs the answer.
-        NSInteger expected = PHAuthorizationStatusNotDetermined;
-        status.compare_exchange_strong(expected, answer.load());
-        const NSInteger now = status.load();
+        const NSInteger now = askedStatus();
         std::optional<NSError> error;
-        if (now != PHAuthorizationStatusAuthorized && now != PHAuthorizationStatusLimited) {
+        const bool turn = onLibraryTurn;
+        onLibraryTurn = true;
+        if (!permitted(now)) {
             error = photosError(PHPhotosErrorAccessUserDenied, "no access to the photo library");
         } else {
             std::lock_guard<std::mutex> hold(libraryLock);
@@ -277,9 +293,10 @@ void PHPhotoLibrary::performChanges(ChangeBlock changeBlock, CompletionHandler c
             currentChange = &change;
             if (changeBlock) changeBlock();
             currentChange = nullptr;
-            error = apply(change);
+            error = refusing ? photosError(PHPhotosErrorWriteFailed, "the library refuses changes") : apply(change);
         }
         if (completionHandler) completionHandler(!error, error);
+        onLibraryTurn = turn;
     });
 }
 
@@ -364,4 +381,101 @@ PHAsset::Ptr PHAsset::stored(const std::string& identifier) {
     asset->_localIdentifier = identifier;
     asset->_filePath = assetPath(identifier);
     return asset;
+}
+
+// ---- The assets library: the same albums, on the same queue ----
+
+namespace {
+
+NSError assetsError(long code, const std::string& text) {
+    return NSError::errorWithDomain(ALAssetsLibraryErrorDomain, code, {{NSLocalizedDescriptionKey, text}});
+}
+
+// Runs the work in order with the library's changes; at once when already inside one of the library's turns.
+void inLibraryTurn(std::function<void()> work) {
+    if (onLibraryTurn) {
+        work();
+        return;
+    }
+    dispatch_async(PHPhotoLibrary::changeQueue(), [work = std::move(work)] {
+        onLibraryTurn = true;
+        work();
+        onLibraryTurn = false;
+    });
+}
+
+}  // namespace
+
+std::string ALAssetsGroup::valueForProperty(const std::string& property) const {
+    if (property == ALAssetsGroupPropertyName) return _name;
+    if (property == ALAssetsGroupPropertyPersistentID) return _identifier;
+    return {};
+}
+
+void ALAssetsLibrary::enumerateGroupsWithTypes(NSUInteger types, GroupsEnumerationResultsBlock enumerationBlock,
+                                               AccessFailureBlock failureBlock) {
+    inLibraryTurn([types, enumerationBlock = std::move(enumerationBlock), failureBlock = std::move(failureBlock)] {
+        if (currentChange || !permitted(askedStatus())) {
+            if (failureBlock)
+                failureBlock(currentChange ? assetsError(ALAssetsLibraryWriteFailedError, "inside a change")
+                                           : assetsError(ALAssetsLibraryAccessUserDeniedError, "no access to the photo library"));
+            return;
+        }
+        if (!enumerationBlock) return;
+        std::vector<ALAssetsGroup::Ptr> groups;
+        if (types & ALAssetsGroupAlbum) {
+            std::lock_guard<std::mutex> hold(libraryLock);
+            for (const auto& album : loadLocked().albums) {
+                auto group = NSAlloc<ALAssetsGroup>();
+                group->_name = album.title;
+                group->_identifier = album.identifier;
+                group->_numberOfAssets = NSInteger(album.assets.size());
+                groups.push_back(group);
+            }
+        }
+        // The blocks run outside the lock: they may add a group.
+        bool stop = false;
+        for (const auto& group : groups) {
+            enumerationBlock(group, &stop);
+            if (stop) return;
+        }
+        enumerationBlock(nullptr, &stop);
+    });
+}
+
+void ALAssetsLibrary::addAssetsGroupAlbumWithName(const std::string& name, ResultBlock resultBlock,
+                                                  AccessFailureBlock failureBlock) {
+    inLibraryTurn([name, resultBlock = std::move(resultBlock), failureBlock = std::move(failureBlock)] {
+        std::optional<NSError> error;
+        ALAssetsGroup::Ptr group;
+        if (currentChange) {
+            error = assetsError(ALAssetsLibraryWriteFailedError, "inside a change");
+        } else if (!permitted(askedStatus())) {
+            error = assetsError(ALAssetsLibraryAccessUserDeniedError, "no access to the photo library");
+        } else if (refusing) {
+            error = assetsError(ALAssetsLibraryWriteFailedError, "the library refuses changes");
+        } else if (safeTitle(name)) {
+            std::lock_guard<std::mutex> hold(libraryLock);
+            Change change{loadLocked(), {}, {}};
+            const bool exists = std::any_of(change.before.albums.begin(), change.before.albums.end(),
+                                            [&](const StoredAlbum& album) { return album.title == name; });
+            if (!exists) {
+                currentChange = &change;
+                auto request = PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(name);
+                currentChange = nullptr;
+                if (auto failed = apply(change)) {
+                    error = assetsError(ALAssetsLibraryWriteFailedError, failed->localizedDescription());
+                } else {
+                    group = NSAlloc<ALAssetsGroup>();
+                    group->_name = name;
+                    group->_identifier = request->placeholderForCreatedAssetCollection()->localIdentifier();
+                }
+            }
+        }
+        if (error) {
+            if (failureBlock) failureBlock(*error);
+        } else if (resultBlock) {
+            resultBlock(group);
+        }
+    });
 }

@@ -154,6 +154,10 @@ public:
     static void setAuthorizationStatusForTesting(PHAuthorizationStatus status);
     // Tests: what the user answers when a change asks while the status is not determined.
     static void setAuthorizationAnswerForTesting(PHAuthorizationStatus answer);
+    // Tests: a library that refuses every change (as a full disk would): changes fail with
+    // PHPhotosErrorWriteFailed and nothing is written.
+    static void setRefusesChangesForTesting(bool refuses);
+    static bool refusesChanges();
 
     static Ptr sharedPhotoLibrary();
     // The library's queue, where change blocks and completions run.

@@ -1,5 +1,6 @@
 #include "WMPageController/WMPageController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "UIKit/UIColor.h"
@@ -11,6 +12,30 @@ void WMMenuView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     setClipsToBounds(true);
     setBackgroundColor(UIColor::whiteColor());
+    _progressView = NSAlloc<UIView>();
+    _progressView->initWithFrame(CGRectZero);
+    _progressView->setHidden(true);
+    addSubview(_progressView);
+}
+
+void WMMenuView::setLook(const WMMenuLook& look) {
+    _look = look;
+    setBackgroundColor(look.menuBGColor ? look.menuBGColor : UIColor::whiteColor());
+    styleItems();
+    setNeedsLayout();
+}
+
+void WMMenuView::styleItems() {
+    const auto normal = _look.titleColorNormal ? _look.titleColorNormal : UIColor::darkGrayColor();
+    const auto selected = _look.titleColorSelected ? _look.titleColorSelected : UIColor::blackColor();
+    for (const auto& item : _items) {
+        item->setTitleColor(normal, UIControlStateNormal);
+        item->setTitleColor(selected, UIControlStateSelected);
+        const bool isSelected = item->tag() == _selectedIndex;
+        item->titleLabel()->setFont(UIFont::systemFontOfSize(isSelected ? _look.titleSizeSelected : _look.titleSizeNormal));
+    }
+    _progressView->setBackgroundColor(_look.progressColor ? _look.progressColor : selected);
+    _progressView->setHidden(_look.menuViewStyle != WMMenuViewStyleLine || _items.empty());
 }
 
 void WMMenuView::setTitles(const std::vector<std::string>& titles) {
@@ -20,14 +45,12 @@ void WMMenuView::setTitles(const std::vector<std::string>& titles) {
     for (size_t i = 0; i < titles.size(); ++i) {
         auto item = UIButton::buttonWithType(UIButtonTypeCustom);
         item->setTitle(titles[i], UIControlStateNormal);
-        item->setTitleColor(UIColor::darkGrayColor(), UIControlStateNormal);
-        item->setTitleColor(UIColor::blackColor(), UIControlStateSelected);
-        item->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         item->setTag(NSInteger(i));
+        item->setAccessibilityIdentifier(titles[i]);
         item->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>& sender, UIEvent*) {
             auto menu = weak.lock();
             auto controller = menu ? menu->_pageController.lock() : nullptr;
-            if (controller && sender) controller->setSelectIndex(sender->tag());
+            if (controller && sender) controller->menuViewDidTapIndex(*menu, sender->tag(), controller->selectIndex());
         }, UIControlEventTouchUpInside);
         addSubview(item);
         _items.push_back(item);
@@ -39,6 +62,8 @@ void WMMenuView::setTitles(const std::vector<std::string>& titles) {
 void WMMenuView::markSelected(NSInteger index) {
     _selectedIndex = index;
     for (const auto& item : _items) item->setSelected(item->tag() == index);
+    styleItems();
+    setNeedsLayout();
 }
 
 void WMMenuView::layoutSubviews() {
@@ -48,6 +73,12 @@ void WMMenuView::layoutSubviews() {
     const CGFloat width = size.width / CGFloat(_items.size());
     for (size_t i = 0; i < _items.size(); ++i)
         _items[i]->setFrame(CGRectMake(width * CGFloat(i), 0, width, size.height));
+    const CGFloat lineWidth = _look.progressWidth > 0 ? std::min(_look.progressWidth, width) : width;
+    const NSInteger shown = std::clamp<NSInteger>(_selectedIndex, 0, NSInteger(_items.size()) - 1);
+    _progressView->setFrame(CGRectMake(width * CGFloat(shown) + (width - lineWidth) / 2,
+                                       size.height - _look.progressViewBottomSpace - _look.progressHeight, lineWidth,
+                                       _look.progressHeight));
+    bringSubviewToFront(_progressView);
 }
 
 // ---- The page controller ----
@@ -69,6 +100,7 @@ void WMPageController::viewDidLoad() {
     _menuView = NSAlloc<WMMenuView>();
     _menuView->initWithFrame(CGRectZero);
     _menuView->_pageController = std::static_pointer_cast<WMPageController>(shared_from_this());
+    _menuView->setLook(_menuLook);
     view()->addSubview(_menuView);
     reloadData();
 }
@@ -171,6 +203,13 @@ void WMPageController::reportSelection(NSInteger index) {
     // A switch the subclass held back leaves the content on the page shown.
     keepOnlyShownPage();
 }
+
+void WMPageController::setMenuLook(const WMMenuLook& look) {
+    _menuLook = look;
+    if (_menuView) _menuView->setLook(look);
+}
+
+void WMPageController::menuViewDidTapIndex(WMMenuView&, NSInteger index, NSInteger) { setSelectIndex(index); }
 
 void WMPageController::menuViewDidSelectedIndex(WMMenuView&, NSInteger index, NSInteger) {
     if (index < 0 || index >= pageCount()) return;

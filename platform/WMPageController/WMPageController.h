@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UIKit/UIButton.h"
+#include "UIKit/UIColor.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIViewController.h"
@@ -42,8 +43,29 @@ public:
                                         NSInteger /*index*/) {}
 };
 
-// The menu bar: one title button a page, the selected one in selectedColor. A tap selects through the page
-// controller.
+enum WMMenuViewStyle : NSInteger {
+    WMMenuViewStyleDefault,  // titles only
+    WMMenuViewStyleLine,     // a progress line under the selected title
+};
+
+// How the menu bar looks; set on the page controller before its view loads.
+struct WMMenuLook {
+    CGFloat titleSizeNormal = 15;
+    CGFloat titleSizeSelected = 15;
+    UIColor::Ptr titleColorNormal;    // nil: dark grey
+    UIColor::Ptr titleColorSelected;  // nil: black
+    UIColor::Ptr menuBGColor;         // nil: white
+    WMMenuViewStyle menuViewStyle = WMMenuViewStyleDefault;
+    UIColor::Ptr progressColor;       // nil: the selected title colour
+    CGFloat progressHeight = 2;
+    // 0: as wide as the item.
+    CGFloat progressWidth = 0;
+    // Between the line's bottom and the bar's bottom edge.
+    CGFloat progressViewBottomSpace = 0;
+};
+
+// The menu bar: one title button a page spread evenly, the selected one in the selected colour. A tap goes to
+// the page controller's menuViewDidTapIndex.
 class WMMenuView : public UIView {
 public:
     using Ptr = std::shared_ptr<WMMenuView>;
@@ -54,12 +76,19 @@ public:
     NSInteger selectedIndex() const { return _selectedIndex; }
     // Marks the title of the page shown; reports nothing.
     void markSelected(NSInteger index);
+    void setLook(const WMMenuLook& look);
+    const WMMenuLook& look() const { return _look; }
+    // The line under the selected title; hidden unless the style is WMMenuViewStyleLine.
+    const UIView::Ptr& progressView() const { return _progressView; }
     void layoutSubviews() override;
 
 private:
     friend class WMPageController;
+    void styleItems();
     std::weak_ptr<WMPageController> _pageController;
     std::vector<UIButton::Ptr> _items;
+    UIView::Ptr _progressView;
+    WMMenuLook _look;
     NSInteger _selectedIndex = 0;
 };
 
@@ -85,6 +114,10 @@ public:
     bool scrollEnable() const { return _scrollEnable; }
     void setScrollEnable(bool enable);
 
+    // The menu bar's look; applied when the view loads and on every later call.
+    const WMMenuLook& menuLook() const { return _menuLook; }
+    void setMenuLook(const WMMenuLook& look);
+
     const WMMenuView::Ptr& menuView() const { return _menuView; }
     const UIScrollView::Ptr& scrollView() const { return _scrollView; }
     // The page made for the index, or nil while it has not been shown.
@@ -96,6 +129,8 @@ public:
 
     // A selection that differs from the page shown; the base switches to `index` when it names a page.
     virtual void menuViewDidSelectedIndex(WMMenuView& menu, NSInteger index, NSInteger currentIndex);
+    // A tap on a title of the menu bar (also the one shown); the base selects that page.
+    virtual void menuViewDidTapIndex(WMMenuView& menu, NSInteger index, NSInteger currentIndex);
 
     void scrollViewWillBeginDragging(UIScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
@@ -116,6 +151,7 @@ private:
     WMMenuView::Ptr _menuView;
     UIScrollView::Ptr _scrollView;
     std::map<NSInteger, UIViewController::Ptr> _pages;
+    WMMenuLook _menuLook;
     NSInteger _selectIndex = 0;
     bool _scrollEnable = true;
 };

@@ -47,17 +47,9 @@ const char* const kCaptureFolder = "SASS_Capture";
 const char* const kSceneFolder = "SASS_Scene";
 const char* const kServiceTimePattern = "yyyy-MM-dd'T'HH:mm:ss.SSSZ";
 
-// The signed-in user's folder name: the user id kept in the user defaults, else "usrId".
-std::string mediaUserName() {
-    if (auto model = SAUserInfo::userInfo()->userInfoModel(); model && !model->userId.empty()) return model->userId;
-    PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
-    std::string user = stored.isNull() ? std::string() : stored.stringValue();
-    return user.empty() ? "usrId" : user;
-}
-
 // <Documents>/<user>/, or "" when the user id is refused.
 std::string mediaRoot() {
-    std::string user = mediaUserName();
+    std::string user = SAVideoTool::mediaUserName();
     if (!SAVideoTool::isSafePathComponent(user)) return "";
     return lvPathDocument() + "/" + user + "/";
 }
@@ -272,6 +264,13 @@ std::optional<std::string> SAVideoTool::getScenePathDeviceSn(const std::string& 
     std::string path = folder + deviceSn + "__" + withChannelId + ".bmp";
     if (withIsSet || NSFileManager::defaultManager()->fileExistsAtPath(path)) return path;
     return std::nullopt;
+}
+
+std::string SAVideoTool::mediaUserName() {
+    if (auto model = SAUserInfo::userInfo()->userInfoModel(); model && !model->userId.empty()) return model->userId;
+    PlistValue stored = NSUserDefaults::standardUserDefaults()->objectForKey("SA_USERID_KEY");
+    std::string user = stored.isNull() ? std::string() : stored.stringValue();
+    return user.empty() ? "usrId" : user;
 }
 
 std::shared_ptr<UIImage> SAVideoTool::getRecordVideoThumImagePath(const std::string& path) {

@@ -4,8 +4,8 @@
 // permissions, the texts of device and service error codes, and the phone's talk settings for the
 // player SDK. Class operations only, main thread.
 //
-// Media folders live under <Documents>/<user>/, <user> being the signed-in user's id (the user default
-// "SA_USERID_KEY", else "usrId"):
+// Media folders live under <Documents>/<user>/, <user> being mediaUserName() (the profile's id, else the user
+// default "SA_USERID_KEY", else "usrId"):
 //   SASS_Video/<yyyyMMdd>/<yyyyMMddHHmmssSSSS>.mp4         recordings made on the phone
 //   SASS_Video/<yyyyMMdd>/<sn>_<start>_<end>_<channel>.mp4 clips downloaded from a device (today's folder)
 //   SASS_Capture/<%04d%02d%02d>/<seconds %f>.bmp            snapshots
@@ -40,6 +40,11 @@ public:
     static void cutCircleView(const std::shared_ptr<UIView>& view, double withCornerNumber);
 
     // ---- Media paths ----
+
+    // The signed-in user's folder name below Documents, the same for every writer and reader of the album:
+    // the profile's userId, else the user default "SA_USERID_KEY", else "usrId". Not checked here; callers
+    // refuse it with isSafePathComponent before joining it to a path.
+    static std::string mediaUserName();
 
     // [today's recording folder ending in "/", the new recording's name without extension]; [] when the
     // user id is refused.

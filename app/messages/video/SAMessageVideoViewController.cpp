@@ -19,10 +19,11 @@
 #include "cloud/SACloudStorageController.h"
 #include "common/controls/SARefreshNormalHeader.h"
 #include "common/hud/STProgressHUD.h"
+#include "common/tools/SAPathComponent.h"
 #include "common/tools/SATimeSliderTools.h"
+#include "common/tools/SAVideoTool.h"
 #include "common/tools/ToolBox.h"
 #include "home/SAChannelModel.h"
-#include "media/SAAlbumMoveTool.h"
 #include "media/SAPhotoOperationHelper.h"
 #include "messages/list/SAMessageListParts.h"
 #include "messages/model/SAMessageTools.h"
@@ -90,10 +91,9 @@ PlistValue SAMessageVideoViewController::listedChannel() const {
 
 void SAMessageVideoViewController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
-    std::string user = SAAlbumMoveTool::currentUser();
-    if (user.empty()) user = "usrId";
+    const std::string user = SAVideoTool::mediaUserName();
     downFiles.clear();
-    SAPhotoOperationHelper::getAccountCaptureFilesWithPath(user + "/SASS_Video", downFiles);
+    if (SAIsSafePathComponent(user)) SAPhotoOperationHelper::getAccountCaptureFilesWithPath(user + "/SASS_Video", downFiles);
     selectIndex = SAMessageTools::getIndexWithString(_msgModel ? _msgModel->alarmCategory : std::string());
     nlocalChannel = 1;
     videoSource = 0;

@@ -12,6 +12,7 @@
 
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSThread.h"
+#include "Photos/ALAssetsLibrary.h"
 #include "Photos/PHPhotoLibrary.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIGraphics.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatusAuthorized);
         PHPhotoLibrary::setAuthorizationAnswerForTesting(PHAuthorizationStatusAuthorized);
+        PHPhotoLibrary::setRefusesChangesForTesting(false);
     }
     // Runs one change and waits for its completion (a future, not a sleep: the library's queue answers).
     Outcome change(std::function<void()> block) {
@@ -243,6 +245,156 @@ TEST_F(PHPhotoLibraryTest, AnUnreadableListReadsAsAnEmptyLibraryAndIsNotTrusted)
     }
     EXPECT_TRUE(change([&] { savePicture(pngOf(2)); }).success);
     EXPECT_EQ(PHAsset::fetchAllAssets().size(), 1u);
+}
+
+
+TEST_F(PHPhotoLibraryTest, ALibraryThatRefusesChangesWritesNothingAndSaysSo) {
+    PHPhotoLibrary::setRefusesChangesForTesting(true);
+    const Outcome refused = change([] {
+        PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Album");
+        PHAssetCreationRequest::creationRequestForAsset()->addResourceWithType(PHAssetResourceTypePhoto, pngOf(2));
+    });
+    EXPECT_TRUE(refused.blockRan);
+    EXPECT_FALSE(refused.success);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, PHPhotosErrorWriteFailed);
+    EXPECT_TRUE(PHAsset::fetchAllAssets().empty());
+    EXPECT_TRUE(PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionTypeAlbum, PHAssetCollectionSubtypeAny).empty());
+    PHPhotoLibrary::setRefusesChangesForTesting(false);
+    EXPECT_TRUE(change([] { PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Album"); }).success);
+}
+
+// The assets library's view of the same albums: what its blocks heard, waited for through a future.
+struct Groups {
+    std::vector<std::string> names;
+    int ends = 0;
+    std::optional<NSError> failure;
+    bool onMainThread = true;
+};
+
+Groups enumerateAlbums(NSUInteger types = ALAssetsGroupAlbum) {
+    auto library = NSAlloc<ALAssetsLibrary>();
+    auto heard = std::make_shared<Groups>();
+    auto done = std::make_shared<std::promise<void>>();
+    library->enumerateGroupsWithTypes(
+        types,
+        [heard, done](const ALAssetsGroup::Ptr& group, bool*) {
+            heard->onMainThread = NSThread::isMainThread();
+            if (group) {
+                heard->names.push_back(group->valueForProperty(ALAssetsGroupPropertyName));
+                return;
+            }
+            ++heard->ends;
+            done->set_value();
+        },
+        [heard, done](const NSError& error) {
+            heard->failure = error;
+            done->set_value();
+        });
+    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return *heard;
+}
+
+struct Added {
+    bool resultRan = false;
+    ALAssetsGroup::Ptr group;
+    std::optional<NSError> failure;
+};
+
+Added addAlbum(const std::string& name) {
+    auto library = NSAlloc<ALAssetsLibrary>();
+    auto heard = std::make_shared<Added>();
+    auto done = std::make_shared<std::promise<void>>();
+    library->addAssetsGroupAlbumWithName(
+        name,
+        [heard, done](const ALAssetsGroup::Ptr& group) {
+            heard->resultRan = true;
+            heard->group = group;
+            done->set_value();
+        },
+        [heard, done](const NSError& error) {
+            heard->failure = error;
+            done->set_value();
+        });
+    EXPECT_EQ(done->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return *heard;
+}
+
+TEST_F(PHPhotoLibraryTest, TheAssetsLibraryListsAndAddsTheSameAlbumsOffTheMainThread) {
+    EXPECT_TRUE(change([] {
+        PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("First");
+        PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Second");
+    }).success);
+    const Groups before = enumerateAlbums();
+    EXPECT_EQ(before.names, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(before.ends, 1);
+    EXPECT_FALSE(before.onMainThread);
+    EXPECT_TRUE(enumerateAlbums(ALAssetsGroupSavedPhotos).names.empty());
+
+    const Added added = addAlbum("Third");
+    ASSERT_TRUE(added.group);
+    EXPECT_EQ(added.group->valueForProperty(ALAssetsGroupPropertyName), "Third");
+    EXPECT_EQ(enumerateAlbums(ALAssetsGroupAll).names, (std::vector<std::string>{"First", "Second", "Third"}));
+    const auto albums = PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionTypeAlbum, PHAssetCollectionSubtypeAny);
+    ASSERT_EQ(albums.size(), 3u);
+    EXPECT_EQ(albums[2]->localIdentifier(), added.group->valueForProperty(ALAssetsGroupPropertyPersistentID));
+
+    // A name taken already, or one that could pass for a path: no group, nothing made.
+    for (const std::string name : {"First", "a/b", ""}) {
+        const Added again = addAlbum(name);
+        EXPECT_TRUE(again.resultRan) << name;
+        EXPECT_FALSE(again.group) << name;
+    }
+    EXPECT_EQ(enumerateAlbums().names.size(), 3u);
+}
+
+TEST_F(PHPhotoLibraryTest, TheAssetsLibraryNeedsAccessAndFailsWhenTheLibraryRefusesChanges) {
+    PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatusDenied);
+    const Groups denied = enumerateAlbums();
+    ASSERT_TRUE(denied.failure);
+    EXPECT_EQ(denied.failure->code, ALAssetsLibraryAccessUserDeniedError);
+    EXPECT_TRUE(addAlbum("Album").failure);
+
+    PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatusAuthorized);
+    PHPhotoLibrary::setRefusesChangesForTesting(true);
+    const Added refused = addAlbum("Album");
+    EXPECT_FALSE(refused.resultRan);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->code, ALAssetsLibraryWriteFailedError);
+    EXPECT_TRUE(enumerateAlbums().names.empty());
+}
+
+TEST_F(PHPhotoLibraryTest, AnAlbumAddedWhenTheEnumerationEndsIsThereForTheNextChange) {
+    auto library = NSAlloc<ALAssetsLibrary>();
+    // The enumeration's end adds the album within its own turn on the queue, before the change asked for next.
+    library->enumerateGroupsWithTypes(
+        ALAssetsGroupAlbum,
+        [library](const ALAssetsGroup::Ptr& group, bool*) {
+            if (!group) library->addAssetsGroupAlbumWithName("Late", nullptr, nullptr);
+        },
+        nullptr);
+    auto seen = std::make_shared<size_t>(0);
+    EXPECT_TRUE(change([seen] {
+        *seen = PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionTypeAlbum, PHAssetCollectionSubtypeAny).size();
+    }).success);
+    EXPECT_EQ(*seen, 1u);
+}
+
+TEST_F(PHPhotoLibraryTest, TheAssetsLibraryStopsWhenAsked) {
+    EXPECT_TRUE(change([] {
+        for (const char* title : {"A", "B", "C"}) PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(title);
+    }).success);
+    auto library = NSAlloc<ALAssetsLibrary>();
+    auto heard = std::make_shared<std::vector<std::string>>();
+    library->enumerateGroupsWithTypes(
+        ALAssetsGroupAlbum,
+        [heard](const ALAssetsGroup::Ptr& group, bool* stop) {
+            heard->push_back(group ? group->valueForProperty(ALAssetsGroupPropertyName) : "end");
+            if (group && group->valueForProperty(ALAssetsGroupPropertyName) == "B") *stop = true;
+        },
+        nullptr);
+    EXPECT_TRUE(change(nullptr).success);  // after the enumeration on the same queue
+    EXPECT_EQ(*heard, (std::vector<std::string>{"A", "B"}));
 }
 
 }  // namespace

@@ -503,6 +503,11 @@ TEST_F(PersonalMessagesTest, TheSheetOffersItsThreeActionsAndARefusedMarkShowsIt
     cloud().force(dropped(kUpdatePath));
     cloud().force(dropped(kDeletePath));
     chooseFromMore(0);
+    // The first failure in and its network message gone before the next choice: the spinner of a request on its
+    // way and the client's message both hold every touch.
+    ASSERT_TRUE(idle());
+    settle();
+    clearHud();
     chooseFromMore(1);
     pressAlert(1);
     ASSERT_TRUE(idle());
