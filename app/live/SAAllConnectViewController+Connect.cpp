@@ -114,14 +114,7 @@ void SAAllConnectViewController::connectVideoView(const std::vector<SAVideoView:
         const PlistValue& entry = entries[i];
         const int code = int(entry["code"].integerValue());
         if (entry.isDictionary() && code == kUsableCode) {
-            window->videoBackView()->setZoomScale(1);
-            window->setGetBasicSuccess(false);
-            window->setIsModifyPassWord(false);
-            window->setIsFountionCloudTip(false);
-            window->setIsReqTextChatBack(false);
-            window->setIsStreamMediaBack(false);
-            window->setConnectChannel(true);
-            window->setVideoStatus(2);
+            window->beginConnecting();
             if (const auto& model = window->channelModel()) {
                 model->setDeviceUser(entry["user"].stringValue());
                 model->devicePwd = entry["password"].stringValue();

@@ -4,7 +4,13 @@
 
 #include "Foundation/PlistValue.h"
 #include "Photos/PHPhotoLibrary.h"
+#include "Foundation/NSBundle.h"
+#include "Foundation/NSDispatch.h"
+#include "PLXMacros/LVSystemCommon.h"
+#include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
+#include "common/alerts/SAAlertView.h"
+#include "common/hud/STProgressHUD.h"
 
 SALibraryTool::Ptr SALibraryTool::alloc() {
     // Made and initialised once, however it is first reached; a later init changes nothing.
@@ -95,4 +101,22 @@ void SALibraryTool::saveImageToPhoneAlbum(const UIImage::Ptr& image, const std::
         [resultCallBack = std::move(resultCallBack)](bool success, const std::optional<NSError>&) {
             if (resultCallBack) resultCallBack(success);
         });
+}
+
+void SALibraryTool::saveImageAskingAccess(const std::function<UIImage::Ptr()>& image, const std::string& albumName) {
+    if (!judgeIsHavePhotoAblumAuthority()) {
+        SAAlertView::showWithTitle(NSLocalizedString("openAlbum", ""), "",
+                                   {NSLocalizedString("tvm_cancel", ""), NSLocalizedString("tvm_go_set", "")},
+                                   [](NSInteger index) {
+                                       if (index == 1) lvOpenURL(UIApplicationOpenSettingsURLString);
+                                   });
+        return;
+    }
+    const auto picture = image();
+    checkAlbumNameIsExist(albumName);
+    saveImageToPhoneAlbum(picture, albumName, [](bool success) {
+        dispatch_async(dispatch_get_main_queue(), [success] {
+            STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(success ? "save_success" : "save_fail", ""));
+        });
+    });
 }

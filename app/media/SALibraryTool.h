@@ -45,6 +45,10 @@ public:
     // In one change: the picture as a new photo (PNG), added to the last user album titled albumName when one
     // exists, else saved without an album. The block (may be empty) gets the outcome on the library's queue.
     void saveImageToPhoneAlbum(const UIImage::Ptr& image, const std::string& albumName, ResultCallBack resultCallBack);
+    // A page's save button: with access refused, the "openAlbum" alert whose second button opens the system
+    // settings; else the picture (made only then) saved into the album, its "save_success" or "save_fail" shown
+    // on the main queue.
+    void saveImageAskingAccess(const std::function<UIImage::Ptr()>& image, const std::string& albumName);
 
 private:
     ALAssetsLibrary::Ptr _assetLibrary;

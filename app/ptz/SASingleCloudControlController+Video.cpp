@@ -66,14 +66,7 @@ void SASingleCloudControlController::connectResponse(const PlistValue& reply) {
             _containerView->setConnectErrorCode(int(code + 10000));
             continue;
         }
-        _containerView->videoBackView()->setZoomScale(1);
-        _containerView->setGetBasicSuccess(false);
-        _containerView->setIsModifyPassWord(false);
-        _containerView->setIsFountionCloudTip(false);
-        _containerView->setIsReqTextChatBack(false);
-        _containerView->setIsStreamMediaBack(false);
-        _containerView->setConnectChannel(true);
-        _containerView->setVideoStatus(2);
+        _containerView->beginConnecting();
         const auto& channel = _containerView->channelModel();
         if (channel) {
             channel->setDeviceUser(entry["user"].stringValue());

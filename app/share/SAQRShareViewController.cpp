@@ -334,22 +334,12 @@ void SAQRShareViewController::savePicture() {
         STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString("qr_creat_fail_tip", ""));
         return;
     }
-    const auto& library = SALibraryTool::shareInstance();
-    if (!library->judgeIsHavePhotoAblumAuthority()) {
-        SAAlertView::showWithTitle(NSLocalizedString("openAlbum", ""), "",
-                                   {NSLocalizedString("tvm_cancel", ""), NSLocalizedString("tvm_go_set", "")},
-                                   [](NSInteger index) {
-                                       if (index == 1) lvOpenURL(UIApplicationOpenSettingsURLString);
-                                   });
-        return;
-    }
-    if (!_shareImage) _shareImage = imageWithView(_secondBackView);
-    library->checkAlbumNameIsExist(kQRShareAlbum);
-    library->saveImageToPhoneAlbum(_shareImage, kQRShareAlbum, [](bool success) {
-        dispatch_async(dispatch_get_main_queue(), [success] {
-            STProgressHUD::saas_otherShowErrorWithStatus(NSLocalizedString(success ? "save_success" : "save_fail", ""));
-        });
-    });
+    SALibraryTool::shareInstance()->saveImageAskingAccess(
+        [this] {
+            if (!_shareImage) _shareImage = imageWithView(_secondBackView);
+            return _shareImage;
+        },
+        kQRShareAlbum);
 }
 
 void SAQRShareViewController::shareButton() {

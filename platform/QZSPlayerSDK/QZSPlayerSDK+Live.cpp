@@ -10,6 +10,7 @@
 
 #include "Foundation/NSDispatch.h"
 #include "QZSDeviceTarget.h"
+#include "QZSPlayerSDK/QZSCallRecord.h"
 #include "QZSPlayerConnection.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSRecorder.h"
@@ -137,6 +138,7 @@ int QZSPlayerSDK::startTalk(const std::string& connectInfo, int remoteChannel) {
         chatId = ++_lastChatId;
         _openChats.push_back(chatId);
     }
+    QZSCallRecord::talkStarted(chatId);
     found->live().requestTalk(chatId);
     found->poke();
     return chatId;
@@ -152,6 +154,7 @@ void QZSPlayerSDK::stopTalk(int chatId) {
         for (const auto& window : _windows)
             if (window && window->live().hasTalk(chatId)) found = window;
     }
+    QZSCallRecord::talkStopped(chatId);
     if (found && !found->ended() && found->live().requestTalkStop(chatId)) {
         found->poke();
         return;

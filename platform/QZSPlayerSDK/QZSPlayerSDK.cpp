@@ -14,6 +14,7 @@
 #include "Foundation/NSLog.h"
 #include "Foundation/NSNotificationCenter.h"
 #include "QZSDeviceTarget.h"
+#include "QZSPlayerSDK/QZSCallRecord.h"
 #include "QZSPlayerConnection.h"
 #include "QZSLanExchange.h"
 #include "QZSPreconnectionProbe.h"
@@ -361,6 +362,7 @@ int QZSPlayerSDK::deviceConnect(const std::string& connectInfo, int withChannel,
         _connectionRecord.push_back("deviceConnect:" + std::to_string(index + 1));
         target = QZSDeviceTarget::make(connectInfo, withRemoteChannel, withStream, _endpointHost, _endpointPort);
     }
+    QZSCallRecord::addConnect({index + 1, target ? target->serial : std::string(), withRemoteChannel, withStream});
     return startWindow(index + 1, target, withShowVideoView, 0, {});
 }
 
@@ -521,4 +523,5 @@ std::vector<std::string> QZSPlayerSDK::connectionRecord() const {
 void QZSPlayerSDK::clearConnectionRecord() {
     std::lock_guard lock(_mutex);
     _connectionRecord.clear();
+    QZSCallRecord::clearConnects();
 }

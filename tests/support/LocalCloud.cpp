@@ -545,4 +545,54 @@ std::vector<std::string> LocalCloud::addOrders(int count, const std::string& ser
     return numbers;
 }
 
+namespace {
+
+PlistValue serialList(const std::vector<std::string>& serials) {
+    PlistValue list = PlistValue::array();
+    for (const auto& serial : serials) list.append(serial);
+    return list;
+}
+
+}  // namespace
+
+PlistValue LocalCloud::requestRemoteOffer(const std::string& ownerAccount, const std::vector<std::string>& serials,
+                                          long lifetime) {
+    PlistValue body = PlistValue::dictionary({{"action", "offer"}, {"account", ownerAccount}, {"serials", serialList(serials)}});
+    if (lifetime > 0) body["lifetime"] = lifetime;
+    return control("POST", "/__control/remote_operation", body);
+}
+
+std::string LocalCloud::requestRemoteCode(const std::string& ownerAccount, const std::vector<std::string>& serials,
+                                          long lifetime) {
+    return requestRemoteOffer(ownerAccount, serials, lifetime)["operationCode"].stringValue();
+}
+
+std::string LocalCloud::grantRemoteOperation(const std::string& ownerAccount, const std::string& installerAccount,
+                                             const std::vector<std::string>& serials) {
+    return control("POST", "/__control/remote_operation",
+                   PlistValue::dictionary({{"action", "grant"},
+                                           {"account", ownerAccount},
+                                           {"installer", installerAccount},
+                                           {"serials", serialList(serials)}}))["operationCode"]
+        .stringValue();
+}
+
+void LocalCloud::expireRemoteCode(const std::string& code) {
+    control("POST", "/__control/remote_operation", PlistValue::dictionary({{"action", "expire"}, {"operationCode", code}}));
+}
+
+void LocalCloud::scriptRemoteRefusal(const std::string& path, long code, int times) {
+    control("POST", "/__control/remote_operation",
+            PlistValue::dictionary({{"action", "refuse"}, {"path", path}, {"code", code}, {"times", times}}));
+}
+
+PlistValue LocalCloud::remoteGrants(const std::string& installerAccount) const {
+    return control("POST", "/__control/remote_operation",
+                   PlistValue::dictionary({{"action", "grants"}, {"installer", installerAccount}}));
+}
+
+void LocalCloud::setContractorMode(bool on, const std::string& account) {
+    setAccountState(PlistValue::dictionary({{"isSwitchEngineer", on}}), account);
+}
+
 }  // namespace NimbravaTest

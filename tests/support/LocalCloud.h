@@ -261,6 +261,34 @@ public:
     void setPushSwitches(const PushSwitches& switches, const std::string& account = {});
     // The account's open to-dos are its offers in "INIT": make them with addShare(serial, account, "INIT").
 
+    // Remote operation ("/__control/remote_operation"; an empty account is the demo account). A one-time code
+    // of the owner's devices (each must be the owner's), as "request_remote_operations" answers it, valid
+    // `lifetime` seconds (0: a day): {"operationCode", "expiredTime"}.
+    PlistValue requestRemoteOffer(const std::string& ownerAccount, const std::vector<std::string>& serials,
+                                  long lifetime = 0);
+    // Its code alone.
+    std::string requestRemoteCode(const std::string& ownerAccount, const std::vector<std::string>& serials,
+                                  long lifetime = 0);
+    // A code of the owner's devices accepted at once by the installer, who then lists them and previews them
+    // with the grant's own login; the code.
+    std::string grantRemoteOperation(const std::string& ownerAccount, const std::string& installerAccount,
+                                     const std::vector<std::string>& serials);
+    // The code and every grant made with it end now (its time is up): the code answers 3059, the grant's
+    // login and streams stop.
+    void expireRemoteCode(const std::string& code);
+    // The next `times` requests (-1: every) of a remote-operation path, named by its last part
+    // ("support_remote_list", "request_remote_operations", "accept_remote_operations",
+    // "remote_operations_list"), answer `code` without doing anything; code 0 ends the script.
+    void scriptRemoteRefusal(const std::string& path, long code, int times = 1);
+    // The installer's grants in force: [{"deviceSn", "ownerAccount", "expiredTime"}], oldest first.
+    PlistValue remoteGrants(const std::string& installerAccount = {}) const;
+    // Contractor mode of the account on or off (what "/v1/ums/engineer/switch" sets; on makes it an engineer).
+    void setContractorMode(bool on, const std::string& account = {});
+    // The account that owns the cameras and recorder offered to the demo account for remote operation:
+    // "NBV720000072" (first generation), "NBV500000005" (second), "NBV550000055" (cloud), "NBV730000073" (a
+    // four-channel first-generation recorder).
+    static std::string remoteOwnerAccount() { return "owner@nimbrava.local"; }
+
     // A new login code as another terminal would show it ("QRCODELOGIN_..."), valid `lifetime` seconds.
     std::string makeLoginCode(long lifetime = 120);
     // "waiting", "scanned", "confirmed" or "refused"; empty for an unknown code.

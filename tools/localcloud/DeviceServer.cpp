@@ -31,6 +31,7 @@ extern "C" {
 #include "PanTilt.h"
 #include "Secrets.h"
 #include "StoredSettings.h"
+#include "deviceservice/RemoteOperationStore.h"
 #include "deviceservice/ShareStore.h"
 #include "TestPicture.h"
 
@@ -517,6 +518,11 @@ int DeviceServer::handshake(int socket, Accepted* accepted) {
         accepted->shareNumber = share->shareNumber;
         accepted->purpose = share->purpose;
         accepted->permission = share->permission;
+    } else if (const auto grant = user == Store::text(rows[0], 0) ? RemoteOperationStore::loginOf(_store, serial, password)
+                                                                  : std::nullopt) {
+        // An installer does what the owner does while its grant lasts; its right login leaves the guesses alone.
+        if (fault.wrongPassword) return kDeviceWrongPassword;
+        accepted->grantId = *grant;
     } else {
         // The hash is checked even when the user is wrong, so both take the same time.
         bool passwordRight = false;
@@ -674,6 +680,8 @@ bool DeviceServer::watchLive(int socket, const std::string& client, const Accept
         Accepted& mine = watch->accepted;
         // A restart of the device (reboot, factory reset, new firmware) breaks its streams.
         if (DeviceServiceStore(_store).restartCount(mine.serial) != watch->restartsAtStart) return false;
+        // A grant that ended (its time, or its device left the owner) ends the installer's stream.
+        if (mine.grantId != 0) return RemoteOperationStore::inForce(_store, mine.grantId);
         // A receiver's rights as its share holds them now: a withdrawn right ends its stream.
         if (mine.shareNumber.empty()) return true;
         mine.permission = ShareStore::permissionInForce(_store, mine.shareNumber);

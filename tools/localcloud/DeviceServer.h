@@ -173,6 +173,8 @@ private:
         std::string shareNumber;
         std::string purpose;
         std::string permission;
+        // An installer logged in with its remote-operation grant's login: the grant, checked while the stream runs.
+        long long grantId = 0;
         // What the hello asks for: "live", or one of the recordings' modes (DevicePlayback.h) with its members.
         std::string mode = "live";
         nlohmann::json request;

@@ -9,6 +9,7 @@
 #include "deviceadding/WorldDevices.h"
 #include "deviceservice/CloudStorageStore.h"
 #include "deviceservice/DeviceServiceMembers.h"
+#include "deviceservice/RemoteOperationStore.h"
 #include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
@@ -28,6 +29,7 @@ void Service::addDeviceServiceRoutes() {
     addCloudStorageRoutes(tables);
     addCloudOrderRoutes(tables);
     addAddingRoutes(tables);
+    addRemoteOperationRoutes(tables);
 }
 
 // The stream password of a device: the login kept for it (given when it was added, or told since by the
@@ -46,10 +48,16 @@ std::string Service::streamPassword(const std::string& serial) {
 }
 
 std::string Service::streamLogin(const DeviceRow& device, long long accountId, const char* purpose) {
-    switch (DeviceServiceStore(_store).access(accountId, device.serial)) {
+    DeviceServiceStore tables(_store);
+    const DeviceAccess access = tables.access(accountId, device.serial);
+    // An installer's grant has a login of its own, whatever the purpose; it comes before a share it may also hold.
+    if (access != DeviceAccess::Owner && tables.granted(accountId, device.serial))
+        return RemoteOperationStore(_store, _signingKey).issueLogin(accountId, device.serial);
+    switch (access) {
     case DeviceAccess::Owner: return streamPassword(device.serial);
     case DeviceAccess::Shared: return ShareStore::issueLogin(_store, _signingKey, device.serial, accountId, purpose);
-    case DeviceAccess::None: break;
+    case DeviceAccess::None:
+    case DeviceAccess::Granted: break;
     }
     return {};
 }
@@ -186,6 +194,23 @@ bool Service::prepareDeviceService(std::string* error) {
                    _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kPorchShare, std::string("1")}) == 1;
         });
         if (!shared) return *error = "cannot share the porch camera", false;
+    }
+    // What the sharing account can offer an installer besides its cloud and second-generation cameras: a
+    // first-generation camera and recorder. Once, in new stores and in those seeded before it.
+    static const std::string kRemoteSeeded = "remote_operation_devices_seeded";
+    if (accountId(_settings.demoAccount) && _devices &&
+        _store.query("SELECT 1 FROM meta WHERE key = ?", {kRemoteSeeded}).empty()) {
+        const auto sharer = sharerAccount();
+        if (!sharer) return false;
+        for (const DeviceRecord& record : {DeviceRecord{"NBV720000072", "Loading bay", "IPC", "REDERIRE1", "admin", 1, true, ""},
+                                           DeviceRecord{"NBV730000073", "Warehouse NVR", "NVR", "REDERIRE1", "admin", 4, true, ""}})
+            if (!_devices->device(record.serial) &&
+                !_devices->storeDevice(*sharer, record, seededPassword(record.serial), error))
+                return false;
+        for (int channel = 0; channel < 4; ++channel)
+            tables.renameChannel("NBV730000073", channel, "Warehouse " + std::to_string(channel + 1));
+        if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kRemoteSeeded, std::string("1")}) != 1)
+            return *error = "cannot store the device service's seed", false;
     }
     if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeeded}).empty()) {
         if (!_store.query("SELECT 1 FROM meta WHERE key = ?", {kSeededPasswords}).empty()) return storagePrepared();

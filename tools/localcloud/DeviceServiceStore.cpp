@@ -2,6 +2,7 @@
 
 #include "deviceservice/CloudStorageStore.h"
 #include "deviceservice/DeviceServiceMembers.h"
+#include "deviceservice/RemoteOperationStore.h"
 #include "deviceservice/ShareStore.h"
 
 namespace LocalCloud {
@@ -87,6 +88,26 @@ CREATE TABLE IF NOT EXISTS storage_packages (
     status TEXT NOT NULL,
     start_time TEXT NOT NULL,
     end_time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS remote_codes (
+    code_hash TEXT PRIMARY KEY,
+    owner_id INTEGER NOT NULL,
+    expires REAL NOT NULL,
+    expired_time TEXT NOT NULL,
+    installer_id INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS remote_code_devices (
+    code_hash TEXT NOT NULL,
+    serial TEXT NOT NULL,
+    PRIMARY KEY (code_hash, serial));
+CREATE TABLE IF NOT EXISTS remote_grants (
+    id INTEGER PRIMARY KEY,
+    serial TEXT NOT NULL,
+    owner_id INTEGER NOT NULL,
+    installer_id INTEGER NOT NULL,
+    code_hash TEXT NOT NULL,
+    expires REAL NOT NULL,
+    expired_time TEXT NOT NULL,
+    login_hash TEXT NOT NULL DEFAULT '',
+    UNIQUE (serial, installer_id));
 )SQL";
 
 // What a device can do: its kept "abilities" setting (a device's own facts, set by tests), else by its kind.
@@ -132,6 +153,14 @@ DeviceAccess DeviceServiceStore::access(long long accountId, const std::string& 
     const auto shared = _store.query("SELECT 1 FROM shares WHERE serial = ? AND receiver_id = ? AND status = 'ACCEPT'",
                                      {serial, accountId});
     return shared.empty() ? DeviceAccess::None : DeviceAccess::Shared;
+}
+
+bool DeviceServiceStore::granted(long long accountId, const std::string& serial) {
+    return !_store
+                .query(std::string("SELECT 1 FROM remote_grants g WHERE g.installer_id = ? AND g.serial = ? AND ") +
+                           RemoteOperationStore::inForceCondition(),
+                       {accountId, serial, secondsNow()})
+                .empty();
 }
 
 std::string DeviceServiceStore::sharePermission(long long accountId, const std::string& serial) {
@@ -296,7 +325,8 @@ void DeviceServiceStore::forgetDevice(const std::string& serial) {
           "DELETE FROM shares WHERE serial = ?", "DELETE FROM share_codes WHERE serial = ?",
           "DELETE FROM share_logins WHERE serial = ?", "DELETE FROM recordings WHERE serial = ?",
           "DELETE FROM recording_channels WHERE serial = ?", "DELETE FROM record_addresses WHERE serial = ?",
-          "DELETE FROM device_logins WHERE serial = ?"})
+          "DELETE FROM device_logins WHERE serial = ?", "DELETE FROM remote_grants WHERE serial = ?",
+          "DELETE FROM remote_code_devices WHERE serial = ?"})
         _store.execute(sql, {serial});
 }
 

@@ -17,8 +17,9 @@ namespace LocalCloud {
 // The tables, created with the service's own (fixed SQL text, no request value in it).
 const char* deviceServiceSchema();
 
-// How an account reaches a device: its own, shared to it (an accepted share), or not at all.
-enum class DeviceAccess { None, Owner, Shared };
+// How an account reaches a device: its own, shared to it (an accepted share), or not at all. An installer's
+// remote-operation grant is Granted: only the paths of its preview take it (`operable`), never `access`.
+enum class DeviceAccess { None, Owner, Shared, Granted };
 
 struct DeviceRow {
     std::string serial;
@@ -38,6 +39,8 @@ public:
 
     std::optional<DeviceRow> device(const std::string& serial);
     DeviceAccess access(long long accountId, const std::string& serial);
+    // Whether a remote-operation grant in force gives the device to the account.
+    bool granted(long long accountId, const std::string& serial);
     // The permission set, as kept, of the share in force that gives the device to the account; empty when none.
     std::string sharePermission(long long accountId, const std::string& serial);
     // The devices the account owns, then those shared to it, each once, in a stable order.

@@ -13,6 +13,7 @@
 #include "Service.h"
 #include "deviceadding/Hotspots.h"
 #include "deviceadding/WorldDevices.h"
+#include "deviceservice/RemoteOperationStore.h"
 #include "deviceservice/ShareStore.h"
 #include "deviceservice/SoundCommands.h"
 
@@ -138,8 +139,12 @@ void Service::addRelayRoutes() {
         // A share's receiver logs in with its share's login; its right login does not clear the count of guesses.
         const auto share = !backedOff && user == device->user ? ShareStore::loginOf(_store, device->serial, password)
                                                               : std::nullopt;
-        const bool loginRight = !backedOff && (share || commands->loginMatches(device->serial, user, password));
-        if (_devices && !backedOff && !share) _devices->loginChecked(device->serial, client, loginRight);
+        // So does an installer with its remote-operation grant's login, while the grant lasts.
+        const bool granted = !backedOff && !share && user == device->user &&
+                             RemoteOperationStore::loginOf(_store, device->serial, password).has_value();
+        const bool loginRight =
+            !backedOff && (share || granted || commands->loginMatches(device->serial, user, password));
+        if (_devices && !backedOff && !share && !granted) _devices->loginChecked(device->serial, client, loginRight);
         if (faults.wrongPassword || !loginRight) {
             answer = DeviceCommands::refusal(command, kCommandWrongLogin,
                                              backedOff ? "too many wrong logins: try again later" : "wrong user or password");

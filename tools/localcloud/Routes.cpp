@@ -400,18 +400,6 @@ void Service::addRoutes() {
                        {call.accountId});
         return ok({{"switchType", type}});
     });
-    onDevice("/v1/udms/enterprise/support_remote_list", CALL { return ok(json::array()); });
-    onDevice("/v1/udms/enterprise/remote_operations_list", CALL { return ok(json::array()); });
-    onDevice("/v1/udms/enterprise/request_remote_operations", CALL {
-        if (!call.params.contains("deviceList") || !call.params["deviceList"].is_array())
-            throw Refusal(kBadParameter, "\"deviceList\" must be a list");
-        return ok({{"operationCode", randomDigits(8)}, {"expiredTime", localTime(24 * 3600)}});
-    });
-    onDevice("/v1/udms/enterprise/accept_remote_operations", CALL {
-        text(call.params, "operationCode", true, 32);
-        return ok();
-    });
-
     addDeviceServiceRoutes();
 
     // -- Web host: no session, its own reply shapes --

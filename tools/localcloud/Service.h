@@ -149,6 +149,10 @@ private:
     void addCloudStorageRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addCloudOrderRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     void addPlaybackRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    // Remote operation: an owner's codes, an installer's grants (deviceservice/RemoteOperationRoutes.cpp), and
+    // their control path.
+    void addRemoteOperationRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
+    json remoteOperationControl(const json& params);
     // Device adding and the simulated world's unbound devices (deviceadding/AddingRoutes.cpp).
     void addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     bool prepareWorld(std::string* error);
@@ -275,6 +279,11 @@ private:
 
     // Test mode only.
     std::mutex _controlMutex;
+    // Test mode: the refusals scripted for the remote-operation paths (their last part), each with how many
+    // requests it still answers (-1: until changed); under _controlMutex.
+    std::map<std::string, std::pair<long long, int>> _remoteRefusals;
+    // The scripted refusal of the path's next request, if any (RemoteOperationRoutes.cpp).
+    std::optional<long long> takeRemoteRefusal(const std::string& path);
     std::vector<Forced> _forced;
     // Paths whose requests wait for their replies until released, each with how many wait now.
     struct Hold {

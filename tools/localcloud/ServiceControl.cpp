@@ -144,6 +144,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             {
                 std::lock_guard lock(_controlMutex);
                 _forced.clear();
+                _remoteRefusals.clear();
                 _holds.clear();
                 _requests.clear();
                 _recordBytes = 0;
@@ -222,6 +223,13 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (!id) throw Refusal(kNotFound, "no such account");
             if (params.contains("multiBind"))
                 _store.execute("UPDATE accounts SET multi_bind = ? WHERE id = ?", {(long long)paramFlag(params, "multiBind"), *id});
+            // Contractor mode, as "/v1/ums/engineer/switch" turns it on (which makes the account an engineer too).
+            if (params.contains("isSwitchEngineer")) {
+                const bool on = paramFlag(params, "isSwitchEngineer");
+                _store.execute(on ? "UPDATE accounts SET is_switch_engineer = 1, is_engineer = 1 WHERE id = ?"
+                                  : "UPDATE accounts SET is_switch_engineer = 0 WHERE id = ?",
+                               {*id});
+            }
             if (params.contains("frequency"))
                 _store.execute("UPDATE accounts SET multi_bind_frequency = ? WHERE id = ?",
                                {integer(params, "frequency", 0), *id});
@@ -325,6 +333,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "remote_operation") {
+            answer = ok(remoteOperationControl(params));
         } else if (post && what == "share") {
             // A share's state or creation time as a test needs them (an offer 48 hours old), or a share made
             // directly in a state.

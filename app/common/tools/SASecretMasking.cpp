@@ -12,11 +12,13 @@ namespace {
 // JSON in a text in JSON ...: past this depth the whole text is masked rather than read further.
 constexpr int kDeepest = 32;
 
-// An alarm picture's key and IV open the picture; a signed address's signature opens what it points to.
-constexpr std::array<std::string_view, 18> kSecretParts = {
+// An alarm picture's key and IV open the picture; a signed address's signature opens what it points to; a
+// remote-operation code hands a customer's devices to whoever enters it, even at the top of a reply.
+constexpr std::array<std::string_view, 19> kSecretParts = {
     "password", "pwd",           "passwd",    "token",       "tiken",      "secret",
     "cookie",   "authorization", "authvalue", "verifyvalue", "verifycode", "verificationcode",
     "smscode",  "validatecode",  "openid",    "workingkey",  "encryptiv",  "signature",
+    "operationcode",
 };
 
 std::string normalised(std::string_view name) {

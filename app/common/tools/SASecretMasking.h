@@ -2,9 +2,9 @@
 // The one rule for what no log may hold. A member is secret when its name, compared without case and
 // without "_", "-" and ".", holds password, pwd, passwd, token, tiken, secret, cookie, authorization,
 // authvalue, verifyvalue, verifycode, verificationcode, smscode, validatecode, openid, workingkey, encryptiv
-// (an alarm picture's key and IV) or signature (a signed address's "Signature" query), or is "ct" (a
-// device's verification code), or is "code" where codes are secret (everywhere but the top of a reply and
-// the texts that carry reply codes). The whole value under a secret name is masked, an object or a list
+// (an alarm picture's key and IV), signature (a signed address's "Signature" query) or operationcode (a
+// one-time remote-operation code), or is "ct" (a device's verification code), or is "code" where codes are
+// secret (everywhere but the top of a reply and the texts that carry reply codes). The whole value under a secret name is masked, an object or a list
 // too; in texts, JSON members (also escaped, at any depth), description lines (password = x;), query pairs,
 // their percent-encoded forms and a "Bearer ..." value are masked.
 

@@ -120,6 +120,22 @@ void SAVideoView::initWithFrame(CGRect frame) {
     setBackgroundColor(UIColor::blackColor());
 }
 
+void SAVideoView::setVideoStatus(int status) {
+    _videoStatus = status;
+    if (_videoView) _videoView->setAccessibilityLabel(status == 3 ? NSLocalizedString("video_window_playing", "") : "");
+}
+
+void SAVideoView::beginConnecting() {
+    videoBackView()->setZoomScale(1);
+    setGetBasicSuccess(false);
+    setIsModifyPassWord(false);
+    setIsFountionCloudTip(false);
+    setIsReqTextChatBack(false);
+    setIsStreamMediaBack(false);
+    setConnectChannel(true);
+    setVideoStatus(2);
+}
+
 void SAVideoView::setFrame(CGRect frame) {
     UIView::setFrame(frame);
     // The base initialiser places the window before its views exist.

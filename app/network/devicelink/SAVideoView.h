@@ -125,9 +125,12 @@ public:
     // 1, 4, 9 or 16: the split the window is shown in; chooses fonts and gaps.
     int currentWindowNumber() const { return _currentWindowNumber; }
     void setCurrentWindowNumber(int number) { _currentWindowNumber = number; }
-    // 0 idle, 1 stopped with a text, 2 connecting, 3 playing, 5 playback ended or failed.
+    // 0 idle, 1 stopped with a text, 2 connecting, 3 playing, 5 playback ended or failed. A playing window's
+    // picture says so to a screen reader ("video_window_playing").
     int videoStatus() const { return _videoStatus; }
-    void setVideoStatus(int status) { _videoStatus = status; }
+    void setVideoStatus(int status);
+    // A usable connect entry came: zoom 1, the last connection's flags cleared, the channel connecting (2).
+    void beginConnecting();
     int isShowVideoView() const { return _isShowVideoView; }
     void setIsShowVideoView(int value) { _isShowVideoView = value; }
     int loadingNumber() const { return _loadingNumber; }

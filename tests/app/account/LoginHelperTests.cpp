@@ -152,4 +152,18 @@ TEST(SecretMaskingOfAccounts, OpenIdsAndDeviceCodesAreSecret) {
     EXPECT_NE(masked.find("\"account\":\"a\""), std::string::npos) << masked;
 }
 
+// A one-time remote-operation code stays secret at the top of a reply too, where plain codes are not.
+TEST(SecretMaskingOfAccounts, RemoteOperationCodesAreSecret) {
+    for (const char* name : {"operationCode", "operation_code", "OPERATIONCODE"}) {
+        EXPECT_TRUE(SASecretMasking::isSecretName(name)) << name;
+        EXPECT_TRUE(SASecretMasking::isSecretName(name, false)) << name;
+    }
+    EXPECT_FALSE(SASecretMasking::isSecretName("operation", false));
+    const std::string masked = SASecretMasking::maskedText(R"({"code":1000,"data":{"operationCode":"482913"}})", false);
+    EXPECT_EQ(masked.find("482913"), std::string::npos) << masked;
+    EXPECT_NE(masked.find("\"code\":1000"), std::string::npos) << masked;
+    const std::string description = SASecretMasking::maskedText("operationCode = 482913;");
+    EXPECT_EQ(description.find("482913"), std::string::npos) << description;
+}
+
 }  // namespace

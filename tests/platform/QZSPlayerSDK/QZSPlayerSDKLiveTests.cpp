@@ -22,6 +22,7 @@
 #include "Foundation/NSThread.h"
 #include "Foundation/NSURL.h"
 #include "ImageIO/CGImageSource.h"
+#include "QZSPlayerSDK/QZSCallRecord.h"
 #include "QZSPlayerSDK/QZSPlayerSDK.h"
 #include "QZSPlayerSDK/QZSRecorder.h"
 #include "support/LocalCloud.h"
@@ -501,6 +502,47 @@ TEST_F(QZSPlayerSDKLiveTest, TheLastChatReceiverWins) {
     sdk->stopTalk(chat);
     ASSERT_TRUE(waitForChat(4));
     EXPECT_TRUE(first->chat().empty());
+}
+
+TEST_F(QZSPlayerSDKLiveTest, TheCallRecordKeepsEachConnectsStreamAndTheTalksNotYetStopped) {
+    const std::string serial = addDevice();
+    sdk->clearConnectionRecord();
+    EXPECT_TRUE(QZSCallRecord::connects().empty());
+    auto view = std::make_shared<UIView>();
+    view->initWithFrame(CGRectMake(0, 0, 320, 180));
+    views.push_back(view);
+    ASSERT_EQ(sdk->deviceConnect(infoFor(serial), 2, view, 0, 0, 0), 0);
+    EXPECT_EQ(sdk->deviceConnect("not json", 18, view, 3, 1, 0), -1);
+    const auto connects = QZSCallRecord::connects();
+    ASSERT_EQ(connects.size(), 2u);
+    EXPECT_EQ(connects[0].window, 2);
+    EXPECT_EQ(connects[0].serial, serial);
+    EXPECT_EQ(connects[0].remoteChannel, 0);
+    EXPECT_EQ(connects[0].stream, 0);
+    EXPECT_EQ(connects[1].window, 2) << "window 18 is window 2";
+    EXPECT_EQ(connects[1].serial, "");
+    EXPECT_EQ(connects[1].remoteChannel, 3);
+    EXPECT_EQ(connects[1].stream, 1);
+    sdk->clearConnectionRecord();
+    EXPECT_TRUE(QZSCallRecord::connects().empty());
+
+    play(1, serial);
+    const size_t before = QZSCallRecord::openTalks().size();
+    const int first = sdk->startTalk(infoFor(serial), 0), second = sdk->startTalk(infoFor(serial), 0);
+    ASSERT_GE(first, 1);
+    ASSERT_GT(second, first);
+    auto open = QZSCallRecord::openTalks();
+    ASSERT_EQ(open.size(), before + 2);
+    EXPECT_EQ(open[before], first);
+    EXPECT_EQ(open[before + 1], second);
+    sdk->stopTalk(first);
+    sdk->stopTalk(first);  // a second stop of the same id changes nothing
+    open = QZSCallRecord::openTalks();
+    ASSERT_EQ(open.size(), before + 1);
+    EXPECT_EQ(open.back(), second);
+    sdk->stopTalk(second);
+    EXPECT_EQ(QZSCallRecord::openTalks().size(), before);
+    ASSERT_TRUE(waitForChat(4));
 }
 
 }  // namespace

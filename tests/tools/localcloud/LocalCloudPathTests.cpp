@@ -40,6 +40,9 @@ protected:
 };
 
 TEST_F(LocalCloudPathTest, SignedInPathsAnswerWithTheMembersTheScreensRead) {
+    // Remote operation offers the account's own device, and takes another owner's code.
+    cloud.addDevice({"PATHCAM00001", "path-cam-1", "Path", "IPC", "REDERIRE1", "admin", 1, true, account, ""});
+    const std::string remoteCode = cloud.requestRemoteCode(cloud.demoAccount(), {"NBV300000003"});
     struct Row {
         const char* method;
         bool accountService;
@@ -81,9 +84,9 @@ TEST_F(LocalCloudPathTest, SignedInPathsAnswerWithTheMembersTheScreensRead) {
          {}},
         {"POST", false, "/v1/ums/engineer/switch", {{"switchType", "USER"}}, {}},
         {"POST", false, "/v1/udms/enterprise/support_remote_list", json::object(), {}},
-        {"POST", false, "/v1/udms/enterprise/request_remote_operations", {{"deviceList", json::array({"SN1"})}},
-         {"operationCode", "expiredTime"}},
-        {"POST", false, "/v1/udms/enterprise/accept_remote_operations", {{"operationCode", "12345678"}}, {}},
+        {"POST", false, "/v1/udms/enterprise/request_remote_operations",
+         {{"deviceList", json::array({{{"deviceId", "PATHCAM00001"}}})}}, {"operationCode", "expiredTime"}},
+        {"POST", false, "/v1/udms/enterprise/accept_remote_operations", {{"operationCode", remoteCode}}, {}},
         {"POST", false, "/v1/udms/enterprise/remote_operations_list", json::object(), {}},
     };
     for (const auto& row : rows) {

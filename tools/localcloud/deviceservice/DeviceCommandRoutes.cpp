@@ -53,7 +53,7 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
     // The picture's flip: two flags the page turns together (sent as flags or as 0 and 1), kept as flags so
     // the read always answers both as the page reads them.
     onDevice("/v1/udms/device/get_screen_overturn", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false);
+        const DeviceRow device = operable(*tables, call.accountId, call.params, nullptr);
         const json kept = tables->setting(device.serial, channelOf(call.params, device), "overturn", json::object());
         json flags = {{"overTurn", false}, {"rotation", false}};
         for (const char* member : {"overTurn", "rotation"}) {
@@ -63,7 +63,7 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
         return ok(flags);
     });
     onDevice("/v1/udms/device/control_screen_overturn", TABLE {
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, true);
+        const DeviceRow device = operable(*tables, call.accountId, call.params, nullptr, true);
         const int channel = channelOf(call.params, device);
         const json flags = {{"overTurn", truth(call.params, "overTurn")}, {"rotation", truth(call.params, "rotation")}};
         if (!tables->setSetting(device.serial, channel, "overturn", flags)) REFUSE(500, "cannot store the setting");
@@ -121,7 +121,7 @@ void Service::addDeviceCommandRoutes(const std::shared_ptr<DeviceServiceStore>& 
     const auto commands = std::make_shared<DeviceCommands>(_store, *tables);
     onDevice("/v1/udms/trans_cmd", [this, tables, commands](Call& call) -> json {
         DeviceAccess how = DeviceAccess::None;
-        const DeviceRow device = reachable(*tables, call.accountId, call.params, false, &how);
+        const DeviceRow device = operable(*tables, call.accountId, call.params, nullptr, false, &how);
         const int channel = channelOf(call.params, device);
         // The command comes as one-line JSON text, or (the reboot of an NVR channel) as the object itself.
         json command = call.params.value("data", json());

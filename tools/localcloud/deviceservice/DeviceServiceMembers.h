@@ -115,6 +115,26 @@ inline DeviceRow permitted(DeviceServiceStore& tables, long long accountId, cons
     return device;
 }
 
+// The device as `permitted` (with `right`) or `reachable` (without one) allows it, or when a remote-operation
+// grant in force gives it to the account: on the paths of an installer's preview (live, talk, head, flip,
+// commands) the grantee may do what the owner does. `how` is then Granted.
+inline DeviceRow operable(DeviceServiceStore& tables, long long accountId, const json& params, const char* right,
+                          bool ownerOnly = false, DeviceAccess* how = nullptr) {
+    const std::string serial = text(params, "deviceSn", true, 64);
+    if (tables.access(accountId, serial) != DeviceAccess::Owner && tables.granted(accountId, serial)) {
+        if (const auto found = tables.device(serial)) {
+            if (how) *how = DeviceAccess::Granted;
+            return *found;
+        }
+    }
+    if (right && !ownerOnly) {
+        DeviceRow device = permitted(tables, accountId, params, right);
+        if (how) *how = tables.access(accountId, serial);
+        return device;
+    }
+    return reachable(tables, accountId, params, ownerOnly, how);
+}
+
 inline int channelOf(const json& params, const DeviceRow& device, const char* name = "channelId") {
     const long long channel = integer(params, name, 0);
     if (channel < 0 || channel >= device.channels) throw Refusal(kBadParameter, "no such channel");

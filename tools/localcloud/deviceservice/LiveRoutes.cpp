@@ -31,7 +31,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             for (const auto& item : listOf(call.params, "deviceChannels", true)) {
                 const json entry = objectAt(item, "deviceChannels");
                 try {
-                    const DeviceRow device = permitted(*tables, call.accountId, entry, "view");
+                    const DeviceRow device = operable(*tables, call.accountId, entry, "view");
                     const int channel = channelOf(entry, device);
                     const json scripted = tables->setting(device.serial, -1, "script:realtime", json());
                     if (scripted.is_object() && scripted.contains("data")) scriptedData = scripted["data"];
@@ -52,7 +52,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         });
     }
     onDevice("/v1/udms/device/media/get_voice_url", TABLE {
-        const DeviceRow device = permitted(*tables, call.accountId, call.params, "voice");
+        const DeviceRow device = operable(*tables, call.accountId, call.params, "voice");
         // Talk goes over a live connection, so its login is the live one.
         return ok(connectInfo(device, call.accountId, "view", channelOf(call.params, device), 0));
     });
@@ -61,7 +61,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     const json moveCommand = {{"method", "ptz_move_start"}};
     const auto steering = [tables](long long accountId, const json& params, const json& command) {
         DeviceAccess how = DeviceAccess::None;
-        const DeviceRow device = reachable(*tables, accountId, params, false, &how);
+        const DeviceRow device = operable(*tables, accountId, params, nullptr, false, &how);
         if (how == DeviceAccess::Shared &&
             !DeviceCommands::receiverMay(command, tables->sharePermission(accountId, device.serial)))
             throw Refusal(kNotYoursCode, "the share does not let its receiver do this with the head");
@@ -141,7 +141,7 @@ void Service::addLiveRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     }
     onDevice("/v1/udms/device/media/get_voice_strength", TABLE {
         json params{{"deviceSn", textOrNumber(call.params, "deviceId", true)}};
-        const DeviceRow device = reachable(*tables, call.accountId, params, false);
+        const DeviceRow device = operable(*tables, call.accountId, params, nullptr);
         // "status": whether the device takes a talk gain; both may be scripted per device ("voiceStrength").
         json answer{{"status", false}, {"strength", 80}};
         const json scripted = tables->setting(device.serial, -1, "voiceStrength", json::object());
