@@ -20,6 +20,7 @@
 #include "contractor/SAContractorsRemoteOperationCell.h"
 #include "contractor/SAContractorsRemoteOperationHeaderView.h"
 #include "contractor/SARemoteIdentifierCodeViewController.h"
+#include "contractor/SARemoteOperationPageParts.h"
 #include "network/SABaseModel.h"
 #include "network/requests/SAMineModuleRequest.h"
 
@@ -61,22 +62,14 @@ void SAContractorsRemoteOperationController::viewDidLayoutSubviews() {
     if (tableView) layoutViews();
 }
 
-CGFloat SAContractorsRemoteOperationController::bottomBarHeight() {
-    return lvAdaptedWidth(30) + (lvStatusBarHeight() + 44 > 64 ? 78 : 44);
-}
+CGFloat SAContractorsRemoteOperationController::bottomBarHeight() { return SARemoteOperationPageParts::bottomBarHeight(); }
 
 void SAContractorsRemoteOperationController::setupViews() {
     auto self = this->self<SAContractorsRemoteOperationController>();
     std::weak_ptr<SAContractorsRemoteOperationController> weak = self;
     view()->setBackgroundColor(UIColor::whiteColor());
 
-    tableView = UITableView::tableViewWithFrame(view()->bounds(), UITableViewStylePlain);
-    tableView->setBackgroundColor(UIColor::whiteColor());
-    tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    tableView->setRowHeight(lvAdaptedWidth(66));
-    tableView->setEstimatedRowHeight(0);
-    tableView->setEstimatedSectionHeaderHeight(0);
-    tableView->setEstimatedSectionFooterHeight(0);
+    tableView = SARemoteOperationPageParts::makeTable(view()->bounds(), lvAdaptedWidth(66));
     tableView->setDataSource(self);
     tableView->setDelegate(self);
     tableView->registerClass<SAContractorsRemoteOperationCell>(SAContractorsRemoteOperationCell::kReuseIdentifier);
@@ -85,33 +78,11 @@ void SAContractorsRemoteOperationController::setupViews() {
     tableView->setAccessibilityIdentifier("remoteList");
     view()->addSubview(tableView);
 
-    const CGFloat width = lvScreenWidth();
-    auto tableHeader = whiteView();
-    auto strip = NSNew<UIView>();
-    strip->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-    strip->setFrame(CGRectMake(0, 0, width, 10));
-    tableHeader->addSubview(strip);
-    auto tips = NSNew<UILabel>();
-    tips->setFrame(CGRectMake(16, 10, width - 32, lvAdaptedWidth(48)));
-    tips->setNumberOfLines(0);
-    tips->setTextAlignment(NSTextAlignmentLeft);
-    tips->setText(NSLocalizedString("waitting_to_operation", ""));
-    auto font = UIFont::fontWithName("PingFangSC-Regular", 13);
-    tips->setFont(font ? font : UIFont::systemFontOfSize(13));
-    tips->setTextColor(UIColor::colorWithRed(74 / 255.0, 75 / 255.0, 92 / 255.0, 1));
-    tableHeader->addSubview(tips);
-    tableHeader->setFrame(CGRectMake(0, 0, width, tips->frame().origin.y + tips->frame().size.height));
-    tableView->setTableHeaderView(tableHeader);
+    tableView->setTableHeaderView(SARemoteOperationPageParts::tipsHeader(NSLocalizedString("waitting_to_operation", "")));
 
     reSearchView = whiteView();
     view()->addSubview(reSearchView);
-    sureButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    sureButton->layer()->setCornerRadius(22);
-    sureButton->setClipsToBounds(true);
-    sureButton->setBackgroundImage(lvImageNamed("btn_press_normal"), UIControlStateNormal);
-    sureButton->setTitle(NSLocalizedString("accept_operation_and_maintenance", ""), UIControlStateNormal);
-    sureButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    sureButton->titleLabel()->setFont(lvSystemFont(16));
+    sureButton = SARemoteOperationPageParts::barButton(NSLocalizedString("accept_operation_and_maintenance", ""));
     sureButton->setEnabled(true);
     sureButton->setAccessibilityIdentifier("remoteAccept");
     sureButton->addTarget(nullptr, [weak](const std::shared_ptr<UIControl>&, UIEvent*) {
@@ -131,12 +102,7 @@ void SAContractorsRemoteOperationController::setupViews() {
 }
 
 void SAContractorsRemoteOperationController::layoutViews() {
-    const CGRect bounds = view()->bounds();
-    const CGFloat barHeight = bottomBarHeight();
-    reSearchView->setFrame(CGRectMake(0, bounds.size.height - barHeight, bounds.size.width, barHeight));
-    const CGFloat inset = lvAdaptedWidth(35);
-    sureButton->setFrame(CGRectMake(inset, 0, std::max<CGFloat>(0, bounds.size.width - 2 * inset), 44));
-    tableView->setFrame(CGRectMake(0, 0, bounds.size.width, std::max<CGFloat>(0, bounds.size.height - barHeight - 10)));
+    SARemoteOperationPageParts::layout(view()->bounds(), *tableView, *reSearchView, *sureButton);
 }
 
 MJRefreshHeader::Ptr SAContractorsRemoteOperationController::header() const {

@@ -1,6 +1,7 @@
 #include "contractor/SAContractorsRemoteOperationModel.h"
 
 #include "Foundation/NSString.h"
+#include "contractor/SARemoteOperationPageParts.h"
 
 void SAContractorsRemoteOperationModel::mj_describe(MJKeyValues<SAContractorsRemoteOperationModel>& map) {
     // channelList, name and isNVR are made by modelWithKeyValues and the setters, not read as they come.
@@ -54,9 +55,7 @@ void SAContractorsRemoteOperationModel::completeChannel(SAContractorsRemoteOpera
 
 SAContractorsRemoteOperationModel::List SAContractorsRemoteOperationModel::devicesOfData(const PlistValue& data) {
     List devices;
-    const PlistValue object = MJExtensionDetail::keyValuesFromJSON(data);
-    if (!object.isDictionary()) return devices;
-    const PlistValue list = MJExtensionDetail::keyValuesFromJSON(object["deviceList"]);
+    const PlistValue list = SARemoteOperationPageParts::deviceListOf(data);
     if (!list.isArray()) return devices;
     devices.reserve(list.count());
     for (const auto& entry : list.arrayValue())

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -32,6 +33,7 @@ constexpr size_t kMaximumTitleBytes = 255;
 
 struct StoredAsset {
     std::string identifier;
+    std::string filename;  // empty: none given
 };
 
 struct StoredAlbum {
@@ -127,7 +129,11 @@ Library loadLocked() {
     std::set<std::string> known;
     for (const auto& item : root["assets"].arrayValue()) {
         const std::string identifier = item.stringValue();
-        if (isHexIdentifier(identifier) && known.insert(identifier).second) library.assets.push_back({identifier});
+        if (isHexIdentifier(identifier) && known.insert(identifier).second) {
+            // A picture's name follows the albums' title rule.
+            const std::string name = root["names"][identifier].stringValue();
+            library.assets.push_back({identifier, safeTitle(name) ? name : std::string()});
+        }
     }
     for (const auto& item : root["albums"].arrayValue()) {
         StoredAlbum album{item["id"].stringValue(), item["title"].stringValue(), {}};
@@ -173,13 +179,17 @@ bool makeFolder() {
 
 bool storeLocked(const Library& library) {
     PlistValue::Array assets, albums;
-    for (const auto& asset : library.assets) assets.emplace_back(asset.identifier);
+    PlistValue::Dictionary names;
+    for (const auto& asset : library.assets) {
+        assets.emplace_back(asset.identifier);
+        if (!asset.filename.empty()) names[asset.identifier] = asset.filename;
+    }
     for (const auto& album : library.albums) {
         PlistValue::Array members;
         for (const auto& asset : album.assets) members.emplace_back(asset);
         albums.emplace_back(PlistValue::Dictionary{{"id", album.identifier}, {"title", album.title}, {"assets", members}});
     }
-    auto data = NSJSONSerialization::dataWithJSONObject(PlistValue::Dictionary{{"assets", assets}, {"albums", albums}});
+    auto data = NSJSONSerialization::dataWithJSONObject(PlistValue::Dictionary{{"assets", assets}, {"albums", albums}, {"names", names}});
     return data && writeFileAtomically(folder() + "/" + kManifestName, *data, false);
 }
 
@@ -197,7 +207,8 @@ std::optional<NSError> apply(const Change& change) {
         if (!request->resourceData() || !isPNG(*request->resourceData())) return photosError(PHPhotosErrorInvalidResource, "not a PNG picture");
         const std::string& identifier = request->placeholderForCreatedAsset()->localIdentifier();
         files.emplace_back(identifier, *request->resourceData());
-        after.assets.push_back({identifier});
+        const std::string& name = request->originalFilename();
+        after.assets.push_back({identifier, safeTitle(name) ? name : std::string()});
         assetIds.insert(identifier);
     }
     for (const auto& request : change.collectionRequests) {
@@ -308,8 +319,11 @@ PHAssetCreationRequest::Ptr PHAssetCreationRequest::creationRequestForAsset() {
     return request;
 }
 
-void PHAssetCreationRequest::addResourceWithType(PHAssetResourceType type, const NSData& data, const void*) {
-    if (type == PHAssetResourceTypePhoto) _data = data;
+void PHAssetCreationRequest::addResourceWithType(PHAssetResourceType type, const NSData& data,
+                                                 const PHAssetResourceCreationOptions* options) {
+    if (type != PHAssetResourceTypePhoto) return;
+    _data = data;
+    if (options) _originalFilename = options->originalFilename;
 }
 
 PHAssetCollectionChangeRequest::Ptr PHAssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(
@@ -358,11 +372,11 @@ std::vector<PHAsset::Ptr> PHAsset::fetchAssetsInAssetCollection(const std::share
     std::vector<Ptr> found;
     if (!collection) return found;
     const Library library = snapshot();
+    std::map<std::string, std::string> names;
+    for (const auto& asset : library.assets) names[asset.identifier] = asset.filename;
     for (const auto& album : library.albums) {
         if (album.identifier != collection->localIdentifier()) continue;
-        for (const auto& identifier : album.assets) {
-            found.push_back(stored(identifier));
-        }
+        for (const auto& identifier : album.assets) found.push_back(stored(identifier, names[identifier]));
     }
     return found;
 }
@@ -371,15 +385,16 @@ std::vector<PHAsset::Ptr> PHAsset::fetchAllAssets() {
     const Library library = snapshot();
     std::vector<Ptr> found;
     for (const auto& asset : library.assets) {
-        found.push_back(PHAsset::stored(asset.identifier));
+        found.push_back(PHAsset::stored(asset.identifier, asset.filename));
     }
     return found;
 }
 
-PHAsset::Ptr PHAsset::stored(const std::string& identifier) {
+PHAsset::Ptr PHAsset::stored(const std::string& identifier, const std::string& filename) {
     auto asset = NSAlloc<PHAsset>();
     asset->_localIdentifier = identifier;
     asset->_filePath = assetPath(identifier);
+    asset->_filename = filename.empty() ? identifier + ".PNG" : filename;
     return asset;
 }
 

@@ -77,19 +77,37 @@ private:
 
 class PHAssetCollection;
 
+enum PHAssetMediaType : NSInteger {
+    PHAssetMediaTypeUnknown = 0,
+    PHAssetMediaTypeImage = 1,
+    PHAssetMediaTypeVideo = 2,
+};
+
+// How a new picture's resource is described: its original file name ("IMG_0003.GIF"), kept as the asset's
+// "filename" when it is a usable name (UTF-8, at most 255 bytes, no control characters or "/").
+struct PHAssetResourceCreationOptions {
+    std::string originalFilename;
+};
+
 class PHAsset : public PHObject {
 public:
     using Ptr = std::shared_ptr<PHAsset>;
     // The picture's file (a PNG under the library's folder).
     const std::string& filePath() const { return _filePath; }
+    // The name the picture came with, else "<identifier>.PNG"; valueForKey("filename") gives the same.
+    const std::string& filename() const { return _filename; }
+    std::string valueForKey(const std::string& key) const { return key == "filename" ? _filename : std::string(); }
+    // The library holds pictures only.
+    PHAssetMediaType mediaType() const { return PHAssetMediaTypeImage; }
     // The pictures of a collection in the order they were added.
     static std::vector<Ptr> fetchAssetsInAssetCollection(const std::shared_ptr<PHAssetCollection>& collection);
     // Every picture of the library, oldest first.
     static std::vector<Ptr> fetchAllAssets();
 
 private:
-    static Ptr stored(const std::string& identifier);
+    static Ptr stored(const std::string& identifier, const std::string& filename);
     std::string _filePath;
+    std::string _filename;
 };
 
 class PHAssetCollection : public PHObject {
@@ -112,13 +130,16 @@ public:
     using Ptr = std::shared_ptr<PHAssetCreationRequest>;
     static Ptr creationRequestForAsset();
     // The picture's bytes; the change fails unless they are a PNG.
-    void addResourceWithType(PHAssetResourceType type, const NSData& data, const void* options = nullptr);
+    void addResourceWithType(PHAssetResourceType type, const NSData& data,
+                             const PHAssetResourceCreationOptions* options = nullptr);
     const PHObjectPlaceholder::Ptr& placeholderForCreatedAsset() const { return _placeholder; }
     const std::optional<NSData>& resourceData() const { return _data; }
+    const std::string& originalFilename() const { return _originalFilename; }
 
 private:
     PHObjectPlaceholder::Ptr _placeholder;
     std::optional<NSData> _data;
+    std::string _originalFilename;
 };
 
 // A new album, or a change of one. Only inside a change block.

@@ -247,6 +247,21 @@ void UICollectionView::tile() {
 void UICollectionView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     tile();
+    if (_backgroundView) {
+        _backgroundView->setFrame(bounds());
+        sendSubviewToBack(_backgroundView);
+    }
+}
+
+void UICollectionView::setBackgroundView(UIView::Ptr view) {
+    if (_backgroundView == view) return;
+    if (_backgroundView) _backgroundView->removeFromSuperview();
+    _backgroundView = std::move(view);
+    if (_backgroundView) {
+        insertSubview(_backgroundView, 0);
+        _backgroundView->setFrame(bounds());
+    }
+    setNeedsLayout();
 }
 
 // --- Data --------------------------------------------------------------------------------------------

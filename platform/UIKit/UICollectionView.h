@@ -90,6 +90,9 @@ public:
     void setDelegate(std::weak_ptr<UICollectionViewDelegate> delegate);
 
     const UICollectionViewLayout::Ptr& collectionViewLayout() const { return _layout; }
+    // Behind every cell and supplementary view, over the visible bounds; nil removes the one there was.
+    const UIView::Ptr& backgroundView() const { return _backgroundView; }
+    void setBackgroundView(UIView::Ptr view);
     // Not animated either way; the elements move to the new layout at once.
     void setCollectionViewLayout(UICollectionViewLayout::Ptr layout, bool animated = false);
 
@@ -193,6 +196,7 @@ private:
     std::weak_ptr<UICollectionViewDataSource> _dataSource;
     std::weak_ptr<UICollectionViewDelegate> _collectionDelegate;
     UICollectionViewLayout::Ptr _layout;
+    UIView::Ptr _backgroundView;
     UIReusePool<UICollectionViewCell> _cellPool;
     UIReusePool<UICollectionReusableView> _supplementaryPool;  // by kind and identifier
     std::map<UICollectionReusableView*, std::string> _supplementaryKinds;

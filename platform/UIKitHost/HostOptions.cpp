@@ -7,6 +7,7 @@
 #include "Foundation/NSProcessInfo.h"
 #include "SystemConfiguration/CaptiveNetwork.h"
 #include "UIKitHost/HostCamera.h"
+#include "UIKitHost/HostPhotoLibrary.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIScreen.h"
@@ -142,6 +143,13 @@ bool HostOptions::parse(const std::vector<std::string>& arguments, HostOptions& 
                 return false;
             }
             options.cameraPicture = text;
+        } else if (name == "--photo-library") {
+            if (!value(text)) return false;
+            if (text.empty()) {
+                error = "--photo-library needs a folder";
+                return false;
+            }
+            options.photoLibrary = text;
         } else if (name == "--system-version") {
             if (!value(text)) return false;
             if (!isVersion(text)) {
@@ -175,6 +183,7 @@ std::string HostOptions::usage(const std::string& programName) {
            "  --wifi-name NAME           the Wi-Fi network the phone is on, e.g. ZUD-A-<serial> for a camera's\n"
            "                             hotspot (default: none)\n"
            "  --camera-picture FILE      what the phone's camera sees, a PNG or JPEG (default: nothing)\n"
+           "  --photo-library DIR        put the PNG, JPEG and GIF files of DIR into the photo library at start\n"
            "  --help                     this text\n"
            "In the window: the mouse touches, the wheel scrolls, the keyboard types into a text field,\n"
            "F5 or Ctrl+R turns the phone, Escape quits.\n";
@@ -200,4 +209,8 @@ void HostOptions::apply() const {
 
 bool HostOptions::applyCameraPicture(std::string& error) const {
     return cameraPicture.empty() || HostCamera::showPicture(cameraPicture, error);
+}
+
+bool HostOptions::applyPhotoLibrary(std::string& error) const {
+    return photoLibrary.empty() || HostPhotoLibrary::seedFromFolder(photoLibrary, error);
 }

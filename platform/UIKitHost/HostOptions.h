@@ -13,6 +13,7 @@
 //                              --screenshot the picture is taken --screenshot-after seconds after its last step
 //   --wifi-name NAME           the Wi-Fi network the phone is joined to (interface en0), e.g. a camera's hotspot
 //   --camera-picture FILE      what the phone's camera sees: a PNG or JPEG (a device's QR code, say)
+//   --photo-library DIR        the PNG, JPEG and GIF files of DIR put into the photo library at start
 //   --help                     the usage text
 //
 // Both "--option value" and "--option=value" are accepted.
@@ -36,6 +37,7 @@ struct HostOptions {
     std::string wifiName;       // empty: on no Wi-Fi
     static constexpr size_t kMaxWifiNameLength = 32;  // an SSID's bytes
     std::string cameraPicture;  // empty: the camera sees nothing
+    std::string photoLibrary;   // empty: the library as the home has it
     static constexpr size_t kMaxOpenURLLength = 4096;
     bool help = false;
 
@@ -49,4 +51,6 @@ struct HostOptions {
     void apply() const;
     // Shows the camera its picture; false with why when the file is not a picture (HostCamera.h).
     bool applyCameraPicture(std::string& error) const;
+    // Puts the folder's pictures into the photo library; false with why when it cannot (HostPhotoLibrary.h).
+    bool applyPhotoLibrary(std::string& error) const;
 };

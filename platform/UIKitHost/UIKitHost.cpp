@@ -124,6 +124,11 @@ int UIKitHostMain(int argc, char** argv, const UIKitHostDelegateFactory& makeDel
         std::fprintf(stderr, "%s: --camera-picture: %s\n", name.c_str(), error.c_str());
         return 2;
     }
+    // In the home just prepared, before the first page can read the library.
+    if (!options.applyPhotoLibrary(error)) {
+        std::fprintf(stderr, "%s: --photo-library: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
     std::vector<HostScript::Step> steps;
     if (!options.stepsPath.empty() && !HostScript::load(options.stepsPath, steps, error)) {
         std::fprintf(stderr, "%s: --steps: %s\n", name.c_str(), error.c_str());

@@ -555,6 +555,15 @@ PlistValue serialList(const std::vector<std::string>& serials) {
 
 }  // namespace
 
+PlistValue LocalCloud::setServiceCentre(const PlistValue& data, const std::string& appType) {
+    return control("POST", "/__control/service_centre",
+                   PlistValue::dictionary({{"appType", appType}, {"data", data}}))["icons"];
+}
+
+PlistValue LocalCloud::clearServiceCentre(const std::string& appType) {
+    return control("POST", "/__control/service_centre", PlistValue::dictionary({{"appType", appType}}))["icons"];
+}
+
 PlistValue LocalCloud::requestRemoteOffer(const std::string& ownerAccount, const std::vector<std::string>& serials,
                                           long lifetime) {
     PlistValue body = PlistValue::dictionary({{"action", "offer"}, {"account", ownerAccount}, {"serials", serialList(serials)}});
@@ -589,6 +598,11 @@ void LocalCloud::scriptRemoteRefusal(const std::string& path, long code, int tim
 PlistValue LocalCloud::remoteGrants(const std::string& installerAccount) const {
     return control("POST", "/__control/remote_operation",
                    PlistValue::dictionary({{"action", "grants"}, {"installer", installerAccount}}));
+}
+
+PlistValue LocalCloud::remoteOffers(const std::string& ownerAccount) const {
+    return control("POST", "/__control/remote_operation",
+                   PlistValue::dictionary({{"action", "offers"}, {"account", ownerAccount}}));
 }
 
 void LocalCloud::setContractorMode(bool on, const std::string& account) {

@@ -282,12 +282,21 @@ public:
     void scriptRemoteRefusal(const std::string& path, long code, int times = 1);
     // The installer's grants in force: [{"deviceSn", "ownerAccount", "expiredTime"}], oldest first.
     PlistValue remoteGrants(const std::string& installerAccount = {}) const;
+    // The owner's codes not yet accepted nor expired: [{"serials", "expiredTime"}], oldest first (never the code).
+    PlistValue remoteOffers(const std::string& ownerAccount = {}) const;
     // Contractor mode of the account on or off (what "/v1/ums/engineer/switch" sets; on makes it an engineer).
     void setContractorMode(bool on, const std::string& account = {});
     // The account that owns the cameras and recorder offered to the demo account for remote operation:
     // "NBV720000072" (first generation), "NBV500000005" (second), "NBV550000055" (cloud), "NBV730000073" (a
     // four-channel first-generation recorder).
     static std::string remoteOwnerAccount() { return "owner@nimbrava.local"; }
+
+    // The service centre's list ("/__control/service_centre"): the reply's data for the application type from
+    // now on, as given (any JSON, an array or a text included), until clearServiceCentre; either answers the
+    // download addresses of the drawn entry icons {"chat", "feedback", "remote", "web", "search", "wifi"}.
+    PlistValue setServiceCentre(const PlistValue& data, const std::string& appType = "IOS");
+    // The service's own entries again.
+    PlistValue clearServiceCentre(const std::string& appType = "IOS");
 
     // A new login code as another terminal would show it ("QRCODELOGIN_..."), valid `lifetime` seconds.
     std::string makeLoginCode(long lifetime = 120);

@@ -41,7 +41,8 @@
 // at most), resets, gives the record of the newest 2000 requests (64 MiB of bodies at most), and sets the
 // hashing queue's limit, token and cloud-address lifetimes, the caps on cloud recordings' streams (and tells how
 // many are sent), expiry of every access token, the last code sent to a receiver,
-// accounts, simulated devices, their channels and faults, what the service publishes and an account's state.
+// accounts, simulated devices, their channels and faults, what the service publishes and an account's state,
+// and the service centre's list (its reply data for an application type, the icons drawn into the storage).
 // Without test mode those paths are 404 and nothing is recorded.
 
 #include <httplib.h>
@@ -153,6 +154,10 @@ private:
     // their control path.
     void addRemoteOperationRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     json remoteOperationControl(const json& params);
+    // The service centre's list (deviceservice/HomeRoutes.cpp): a test's reply data for an application type,
+    // and the download address of a drawn entry icon ("chat", "feedback", "remote", "web", "search", "wifi").
+    json serviceCentreControl(const json& params);
+    std::string serviceCentreIcon(const std::string& kind);
     // Device adding and the simulated world's unbound devices (deviceadding/AddingRoutes.cpp).
     void addAddingRoutes(const std::shared_ptr<DeviceServiceStore>& tables);
     bool prepareWorld(std::string* error);

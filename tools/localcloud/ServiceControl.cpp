@@ -333,6 +333,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             if (channel < 1 || channel > 16 || !_devices->setChannel(serial, int(channel), found->get<bool>(), name))
                 throw Refusal(kNotFound, "no such device or channel");
             answer = ok();
+        } else if (post && what == "service_centre") {
+            answer = ok(serviceCentreControl(params));
         } else if (post && what == "remote_operation") {
             answer = ok(remoteOperationControl(params));
         } else if (post && what == "share") {

@@ -24,7 +24,21 @@ void putJPEG(const std::string& url, const UIImage::Ptr& image, NSURLSession::Co
     }
     auto request = NSMutableURLRequest::requestWithURL(address);
     request->setHTTPMethod("PUT");
+    // Named, or the transfer calls the bytes a form, which a server may refuse past a few kilobytes.
+    request->setValueForHTTPHeaderField("image/jpeg", "Content-Type");
     NSURLSession::sharedSession()->uploadTaskWithRequest(request, *jpeg, std::move(completion))->resume();
+}
+
+// The transport error, or for a reply outside 2xx an error with the text of failKey: a refused PUT (an
+// expired signature) stored nothing, so it must not pass for an upload.
+std::optional<NSError> uploadFailure(const std::shared_ptr<NSURLResponse>& response, const std::optional<NSError>& error,
+                                     const char* failKey) {
+    if (error) return error;
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    if (http && http->statusCode() >= 200 && http->statusCode() <= 299) return std::nullopt;
+    NSDictionary info;
+    info[NSLocalizedDescriptionKey] = NSLocalizedString(failKey, "");
+    return NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorBadServerResponse, info);
 }
 
 }  // namespace
@@ -170,14 +184,8 @@ void SAMineModuleRequest::uploadAvatarUrlWithUrl(const std::string& url, const U
     auto upload = [url, finish](const UIImage::Ptr& drawn) {
         putJPEG(url, drawn, [finish](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
                                      const std::optional<NSError>& error) {
-            std::optional<NSError> failure = error;
             // A refused upload is a failure too: registering it would point the avatar at nothing.
-            auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
-            if (!failure && (!http || http->statusCode() < 200 || http->statusCode() > 299)) {
-                NSDictionary info;
-                info[NSLocalizedDescriptionKey] = NSLocalizedString("mine_avatar_upload_fail", "");
-                failure = NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorBadServerResponse, info);
-            }
+            std::optional<NSError> failure = uploadFailure(response, error, "mine_avatar_upload_fail");
             if (finish) finish(data.length() ? std::optional<NSData>(data) : std::nullopt, failure);
         });
     };
@@ -194,9 +202,9 @@ void SAMineModuleRequest::uploadAvatarUrlWithUrl(const std::string& url, const U
 }
 
 void SAMineModuleRequest::uploadPhotoWithUrl(const std::string& url, const UIImage::Ptr& image, PhotoFinish finish) {
-    putJPEG(url, image, [finish](const NSData& data, const std::shared_ptr<NSURLResponse>&,
+    putJPEG(url, image, [finish](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
                                  const std::optional<NSError>& error) {
-        if (finish) finish(returnDictionaryWithDataPath(data), error);
+        if (finish) finish(returnDictionaryWithDataPath(data), uploadFailure(response, error, "Feedback_Upload_Fail"));
     });
 }
 

@@ -92,6 +92,7 @@ public:
     // whose HTTP status is not 2xx comes as an error ("mine_avatar_upload_fail").
     static void uploadAvatarUrlWithUrl(const std::string& url, const UIImage::Ptr& image, UploadFinish finish);
     // The picture unchanged as JPEG 0.75, PUT to the address; the reply read by returnDictionaryWithDataPath.
+    // Only a 2xx reply counts: any other status comes as an error ("Feedback_Upload_Fail").
     static void uploadPhotoWithUrl(const std::string& url, const UIImage::Ptr& image, PhotoFinish finish);
     // The bytes as UTF-8 JSON; nothing when they are not.
     static std::optional<PlistValue> returnDictionaryWithDataPath(const NSData& data);

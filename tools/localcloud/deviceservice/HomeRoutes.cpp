@@ -1,5 +1,10 @@
 // The home module: scenes, the device list and its changes, the device details and the start-up paths
 // (agreement links, app version, weather, service centre, the protocol query before adding).
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "DeviceServiceMembers.h"
@@ -30,6 +35,84 @@ std::string sceneName(const json& params, bool required) {
     if (characters == 0) throw Refusal(kBadParameter, "\"sceneName\" is empty");
     if (characters > kSceneNameCharacters) throw Refusal(kBadParameter, "\"sceneName\" is longer than 10 characters");
     return name;
+}
+
+// Where a test's service-centre reply for an application type is kept.
+constexpr const char* kServiceCentreKey = "service_centre.";
+constexpr const char* kServiceCentreIcons[] = {"chat", "feedback", "remote", "web", "search", "wifi"};
+
+void writePNG(std::string* out, const unsigned char* data, unsigned int length) {
+    out->append(reinterpret_cast<const char*>(data), length);
+}
+
+// A service-centre icon: a round tile in the entry's colour with a white mark of its kind, 96 px square.
+std::string drawnServiceIcon(const std::string& kind) {
+    constexpr int kSide = 96;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* cr = cairo_create(surface);
+    const auto index = size_t(std::find(std::begin(kServiceCentreIcons), std::end(kServiceCentreIcons), kind) -
+                              std::begin(kServiceCentreIcons));
+    static constexpr double kColours[][3] = {{0.00, 0.58, 1.00}, {1.00, 0.60, 0.16}, {0.20, 0.74, 0.46},
+                                             {0.56, 0.40, 0.94}, {0.96, 0.36, 0.40}, {0.10, 0.70, 0.80}};
+    const auto& colour = kColours[index % std::size(kColours)];
+    cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+    cairo_arc(cr, kSide / 2.0, kSide / 2.0, kSide / 2.0 - 2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    switch (index) {
+        case 0:  // a speech bubble
+            cairo_rectangle(cr, 26, 30, 44, 28);
+            cairo_move_to(cr, 36, 58);
+            cairo_line_to(cr, 32, 70);
+            cairo_line_to(cr, 48, 58);
+            break;
+        case 1:  // a sheet with lines
+            cairo_rectangle(cr, 30, 24, 36, 48);
+            cairo_move_to(cr, 38, 38);
+            cairo_line_to(cr, 58, 38);
+            cairo_move_to(cr, 38, 52);
+            cairo_line_to(cr, 58, 52);
+            break;
+        case 2:  // a screen with a link to it
+            cairo_rectangle(cr, 26, 26, 44, 30);
+            cairo_move_to(cr, 48, 56);
+            cairo_line_to(cr, 48, 68);
+            cairo_move_to(cr, 36, 70);
+            cairo_line_to(cr, 60, 70);
+            break;
+        case 3:  // a globe
+            cairo_arc(cr, 48, 48, 22, 0, 2 * M_PI);
+            cairo_move_to(cr, 26, 48);
+            cairo_line_to(cr, 70, 48);
+            cairo_move_to(cr, 48, 26);
+            cairo_line_to(cr, 48, 70);
+            break;
+        case 4:  // a magnifier
+            cairo_arc(cr, 44, 44, 14, 0, 2 * M_PI);
+            cairo_move_to(cr, 55, 55);
+            cairo_line_to(cr, 68, 68);
+            break;
+        default:  // waves
+            for (const double radius : {10.0, 20.0, 30.0}) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 48, 66, radius, 1.25 * M_PI, 1.75 * M_PI);
+            }
+            break;
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            writePNG(static_cast<std::string*>(closure), data, length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
 }
 
 }  // namespace
@@ -191,10 +274,29 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     });
     onDevice("/v1/ums/service_centre/list", TABLE {
         const std::string app = text(call.params, "appType", false, 16);
-        json items = json::array({{{"title", "Help"}, {"url", _baseURL + "/web/help"}},
-                                  {{"title", "Privacy"}, {"url", _baseURL + "/web/privacy"}}});
-        if (app == "IOS_ENGINEER") items.push_back({{"title", "Installer guide"}, {"url", _baseURL + "/web/help"}});
-        return ok(items);
+        // What a test set for the application type, as it is, or the entries every account sees.
+        const auto rows = _store.query("SELECT value FROM meta WHERE key = ?", {std::string(kServiceCentreKey) + app});
+        if (!rows.empty()) return ok(json::parse(Store::text(rows[0], 0), nullptr, false));
+        const auto icon = [this](const char* kind) { return serviceCentreIcon(kind); };
+        const auto entry = [&](const char* type, const char* title, const char* kind, const std::string& url = {}) {
+            return json{{"type", type},       {"title", title},
+                        {"photoUrl", icon(kind)}, {"status", "1"},
+                        {"serviceType", url.empty() ? "1" : "2"}, {"serviceUrl", url}};
+        };
+        if (app == "IOS_ENGINEER")
+            return ok({{"engineers",
+                        json::array({{{"modeName", "Installer tools"},
+                                      {"mode", "ENGINEER_TOOLS"},
+                                      {"serviceInfos", json::array({entry("5", "LAN search", "search"),
+                                                                    entry("6", "Remote operation", "remote"),
+                                                                    entry("1", "Wi-Fi check", "wifi")})}},
+                                     {{"modeName", "Service"},
+                                      {"mode", "ENGINEER_SERVICE"},
+                                      {"serviceInfos", json::array({entry("2", "Certification", "feedback"),
+                                                                    entry("3", "Installer guide", "web", _baseURL + "/web/help")})}}})}});
+        return ok({{"afterServices", json::array({entry("1", "Online service", "chat"), entry("2", "Feedback", "feedback"),
+                                                  entry("6", "Remote operation", "remote")})},
+                   {"tools", json::array({entry("3", "Help centre", "web", _baseURL + "/web/help")})}});
     });
 
     onDevice("/v1/udms/device/details", TABLE {
@@ -243,6 +345,35 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         return ok({{"url", _baseURL + "/web/help"}, {"size", 1048576}});
     });
     // The protocol query before adding is the adding module's (deviceadding/AddingRoutes.cpp).
+}
+
+}  // namespace LocalCloud
+
+namespace LocalCloud {
+
+std::string Service::serviceCentreIcon(const std::string& kind) {
+    const std::string name = "service_centre/" + kind + ".png";
+    // Drawn once into the storage; the address is the storage's own signed download.
+    if (_store.query("SELECT 1 FROM files WHERE name = ?", {name}).empty())
+        _store.execute("INSERT INTO files (name, content, uploaded) VALUES (?, ?, ?) ON CONFLICT (name) DO NOTHING",
+                       {name, Blob{drawnServiceIcon(kind)}, localTime()});
+    return downloadURL(name);
+}
+
+json Service::serviceCentreControl(const json& params) {
+    const std::string app = text(params, "appType", false, 16);
+    const std::string key = std::string(kServiceCentreKey) + (app.empty() ? "IOS" : app);
+    // {"data": any JSON}: the list's data from now on, as it is; without "data" the own entries again.
+    if (!params.contains("data")) {
+        _store.execute("DELETE FROM meta WHERE key = ?", {key});
+    } else if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+                              "excluded.value",
+                              {key, params["data"].dump()}) != 1) {
+        throw Refusal(500, "cannot store it");
+    }
+    json icons = json::object();
+    for (const char* kind : kServiceCentreIcons) icons[kind] = serviceCentreIcon(kind);
+    return {{"icons", icons}};
 }
 
 }  // namespace LocalCloud

@@ -86,6 +86,7 @@ void Service::addRemoteOperationRoutes(const std::shared_ptr<DeviceServiceStore>
 // - "grant": the same code accepted at once by "installer": {"operationCode", "expiredTime", "deviceList"}.
 // - "expire": the code "operationCode" and its grants end now.
 // - "grants": the grants in force of "installer": [{"deviceSn", "ownerAccount", "expiredTime"}].
+// - "offers": the codes of "account" not yet accepted nor expired: [{"serials", "expiredTime"}] (no code).
 // - "refuse": the next "times" (default 1, -1: every) requests of "path" (one of kRemotePaths) answer "code";
 //   code 0 ends the script.
 json Service::remoteOperationControl(const json& params) {
@@ -117,6 +118,12 @@ json Service::remoteOperationControl(const json& params) {
     if (action == "expire") {
         if (!remote.expire(text(params, "operationCode", true, 16))) throw Refusal(kNotFound, "no such operation code");
         return json::object();
+    }
+    if (action == "offers") {
+        json list = json::array();
+        for (const auto& offer : remote.offersOf(accountNamed("account")))
+            list.push_back({{"serials", offer.serials}, {"expiredTime", offer.expiredTime}});
+        return list;
     }
     if (action == "grants") {
         json list = json::array();

@@ -117,6 +117,21 @@ bool RemoteOperationStore::expire(const std::string& code) {
     return true;
 }
 
+std::vector<RemoteOperationStore::LiveOffer> RemoteOperationStore::offersOf(long long ownerId) {
+    std::vector<LiveOffer> offers;
+    const auto rows = _store.query("SELECT code_hash, expired_time FROM remote_codes WHERE owner_id = ? AND "
+                                   "installer_id = 0 AND expires > ? ORDER BY rowid",
+                                   {ownerId, secondsNow()});
+    for (const auto& row : rows) {
+        LiveOffer offer{{}, Store::text(row, 1)};
+        for (const auto& device : _store.query("SELECT serial FROM remote_code_devices WHERE code_hash = ? ORDER BY serial",
+                                               {Store::text(row, 0)}))
+            offer.serials.push_back(Store::text(device, 0));
+        offers.push_back(std::move(offer));
+    }
+    return offers;
+}
+
 std::vector<RemoteOperationStore::Grant> RemoteOperationStore::grantsOf(long long installerId) {
     std::vector<Grant> grants;
     const auto rows = _store.query(std::string("SELECT g.id, g.serial, g.owner_id, g.expired_time FROM remote_grants g "

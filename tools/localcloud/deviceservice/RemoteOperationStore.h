@@ -37,6 +37,13 @@ public:
     std::vector<std::string> accept(const std::string& code, long long installerId);
     // Ends the code and every grant made with it (test mode: the code's time is up). False for an unknown code.
     bool expire(const std::string& code);
+    // The owner's codes still waiting for an installer (test mode), oldest first: their devices and expiry,
+    // never the code.
+    struct LiveOffer {
+        std::vector<std::string> serials;
+        std::string expiredTime;
+    };
+    std::vector<LiveOffer> offersOf(long long ownerId);
 
     struct Grant {
         long long id = 0;
