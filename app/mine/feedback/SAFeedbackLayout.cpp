@@ -1,27 +1,14 @@
 #include "mine/feedback/SAFeedbackLayout.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
+#include "settings/wifi/SAWIFICells.h"
 
-#include "UIKit/UIScreen.h"
-
+// The Wi-Fi page keeps the one copy of the 0.46 rule.
 namespace SAFeedbackLayout {
 
-CGFloat scaledWidth(CGFloat value) { return UIScreen::mainScreen()->bounds().size.width / 375 * value; }
+CGFloat scaledWidth(CGFloat value) { return SAWIFILayout::scaledWidth(value); }
 
-CGFloat scaledHeight(CGFloat value) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    char ratio[32] = {0};
-    if (screen.height > 0) std::snprintf(ratio, sizeof ratio, "%.2f", double(screen.width / screen.height));
-    // 667 / 375 as the single-precision number the design computed it with.
-    const CGFloat height = std::string(ratio) == "0.46" ? screen.width * 1.778666615486145 : screen.height;
-    return height / 667 * value;
-}
+CGFloat scaledHeight(CGFloat value) { return SAWIFILayout::scaledHeight(value); }
 
-CGSize rowSize(CGFloat designHeight) {
-    const CGSize screen = UIScreen::mainScreen()->bounds().size;
-    return CGSizeMake(std::min(screen.width, screen.height), scaledHeight(designHeight));
-}
+CGSize rowSize(CGFloat designHeight) { return SAWIFILayout::cellSize(designHeight); }
 
 }  // namespace SAFeedbackLayout
