@@ -572,9 +572,12 @@ TEST_F(OperationTest, RepliesAfterLeavingShowNothingAndOpenNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(openPlaying(cloudCamera()));
+        // The open reads the flip state itself: that read answered first, so the hold catches the tap's.
+        settled();
+        const size_t before = requestsTo(c.path).size();
         cloud->hold(c.path);
         c.tap(*page);
-        ASSERT_TRUE(waitFor([&] { return !requestsTo(c.path).empty(); }, kWait));
+        ASSERT_TRUE(waitFor([&] { return requestsTo(c.path).size() > before; }, kWait));
         EXPECT_TRUE(SVProgressHUD::isVisible()) << "the spinner while it waits";
         page->back();
         loop->runUntilIdle();

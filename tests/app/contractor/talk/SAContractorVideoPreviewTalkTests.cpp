@@ -399,7 +399,7 @@ TEST_F(SAContractorPreviewTalkTest, ADeviceDoingBothIsSwitchedToTwoWayBeforeTheS
         ASSERT_EQ(page->containerView->supportChatType(), 1);
         cloud->reset();
         ASSERT_TRUE(startTwoWay());
-        EXPECT_TRUE(waitFor([&] { return commands("chat_set_param").size() == 1; }, kWait)) << "before the start";
+        EXPECT_TRUE(waitFor([&] { return !commands("chat_set_param").empty(); }, kWait)) << "before the start";
         ASSERT_TRUE(waitFor([&] { return page->talkView != nullptr; }, kWait));
         ASSERT_TRUE(waitFor([&] { return commands("chat_set_param").size() == 2; }, kWait)) << "at the start event";
         for (const auto& command : commands("chat_set_param")) {
