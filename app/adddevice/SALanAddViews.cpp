@@ -9,6 +9,8 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UINavigationItem.h"
+#include "UIKit/UIViewController.h"
 #include "common/categories/NSString+Size.h"
 #include "common/categories/UIButton+EnlargeTouchArea.h"
 #include "common/tools/QZCCreatImage.h"
@@ -140,12 +142,8 @@ void SALanAddSectionHeaderView::initWithReuseIdentifier(const std::string& ident
     totalCountLabel = lanAddLabel("", UIFont::systemFontOfSize(13), lanAddRgb(74, 75, 92));
     allSelectedLabel = lanAddLabel(NSLocalizedString("selectAll", ""), UIFont::systemFontOfSize(13),
                                    lanAddRgb(102, 102, 102), NSTextAlignmentRight);
-    selectedButton = UIButton::buttonWithType(UIButtonTypeCustom);
-    selectedButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateNormal);
-    selectedButton->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateHighlighted);
-    selectedButton->setImage(UIImage::imageNamed("device_select_select"), UIControlStateSelected);
-    selectedButton->setImage(UIImage::imageNamed("device_select_select"),
-                             UIControlState(UIControlStateSelected | UIControlStateHighlighted));
+    selectedButton = lanAddSelectButton();
+    selectedButton->setAccessibilityIdentifier("lanSelectAll");
     EnlargeTouchArea::setEnlargeEdgeWithTop(selectedButton, 10, 10, 10, 100);
     lanAddOnTap(selectedButton, this, &SALanAddSectionHeaderView::selectedButtonDidClicked, "selectedButtonDidClicked");
     for (const UIView::Ptr& item : std::initializer_list<UIView::Ptr>{titleLabel, totalCountLabel, allSelectedLabel, selectedButton})
@@ -303,4 +301,41 @@ void SALanAddDefaultView::searchNone() {
 void SALanAddDefaultView::searchButtonDidClicked() {
     if (handler) handler();
     changeStatus();
+}
+
+SALanAddPageViews SALanAddPageViews::build(UIViewController& page, const std::string& titleKey,
+                                           std::function<void()> searchAgain) {
+    SALanAddPageViews views;
+    views.titleLabel = UILabel::labelWithFrame(CGRectZero);
+    views.titleLabel->setText(NSLocalizedString(titleKey, ""));
+    views.titleLabel->setFont(UIFont::systemFontOfSize(19));
+    views.titleLabel->setTextColor(UIColor::blackColor());
+    views.titleLabel->sizeToFit();
+    views.titleLabel->setHidden(true);
+    page.navigationItem()->setTitleView(views.titleLabel);
+
+    views.defaultView = NSNew<SALanAddDefaultView>();
+    views.defaultView->setHandler(std::move(searchAgain));
+    page.view()->addSubview(views.defaultView);
+
+    views.tableView = UITableView::tableViewWithFrame(CGRectZero, UITableViewStyleGrouped);
+    views.tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
+    views.tableView->setBackgroundColor(UIColor::whiteColor());
+    views.tableView->setEstimatedRowHeight(0);
+    views.tableView->setEstimatedSectionHeaderHeight(0);
+    views.tableView->setEstimatedSectionFooterHeight(0);
+    views.tableView->registerHeaderFooterClass<SALanAddSectionHeaderView>(SALanAddSectionHeaderView::reuseIdentifier);
+    views.tableView->setHidden(true);
+    page.view()->addSubview(views.tableView);
+    return views;
+}
+
+UIButton::Ptr lanAddSelectButton() {
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateNormal);
+    button->setImage(UIImage::imageNamed("device_select_normal"), UIControlStateHighlighted);
+    button->setImage(UIImage::imageNamed("device_select_select"), UIControlStateSelected);
+    button->setImage(UIImage::imageNamed("device_select_select"),
+                     UIControlState(UIControlStateSelected | UIControlStateHighlighted));
+    return button;
 }

@@ -10,6 +10,7 @@
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
+#include "UIKit/UITableView.h"
 #include "UIKit/UITableViewCell.h"
 #include "UIKit/UITableViewHeaderFooterView.h"
 #include "adddevice/SALanAddDeviceModel.h"
@@ -105,4 +106,18 @@ public:
     std::function<void()> handler;
     SALanAddDefaultView_Status::Ptr statusView;
     SALanAddDefaultView_NoData::Ptr noDataView;
+};
+
+// The round select mark of the LAN rows and headers: its normal and selected pictures, highlighted alike.
+UIButton::Ptr lanAddSelectButton();
+
+// What both LAN search pages build alike: the navigation title shown once the list has scrolled, the searching /
+// no-device view (its button searches again) and the hidden grouped list with the section header registered.
+// The page registers its own row and becomes the list's source and delegate.
+struct SALanAddPageViews {
+    UILabel::Ptr titleLabel;
+    SALanAddDefaultView::Ptr defaultView;
+    UITableView::Ptr tableView;
+
+    static SALanAddPageViews build(UIViewController& page, const std::string& titleKey, std::function<void()> searchAgain);
 };

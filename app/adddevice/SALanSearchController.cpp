@@ -49,34 +49,17 @@ void SALanSearchController::viewDidLoad() {
     SABaseViewController::viewDidLoad();
     navigationItem()->setTitle(NSLocalizedString("home_add_device3", ""));
     view()->setBackgroundColor(UIColor::whiteColor());
-    titleLabel = UILabel::labelWithFrame(CGRectZero);
-    titleLabel->setText(NSLocalizedString("LanAdd", ""));
-    titleLabel->setFont(UIFont::systemFontOfSize(19));
-    titleLabel->setTextColor(UIColor::blackColor());
-    titleLabel->sizeToFit();
-    titleLabel->setHidden(true);
-    navigationItem()->setTitleView(titleLabel);
-
-    defaultView = NSNew<SALanAddDefaultView>();
     auto weak = NSWeak(this);
-    defaultView->setHandler([weak] {
+    auto views = SALanAddPageViews::build(*this, "LanAdd", [weak] {
         if (auto page = weak.lock()) page->net_beginToSearch();
     });
-    view()->addSubview(defaultView);
-
-    tableView = UITableView::tableViewWithFrame(CGRectZero, UITableViewStyleGrouped);
-    tableView->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    tableView->setBackgroundColor(UIColor::whiteColor());
-    tableView->setEstimatedRowHeight(0);
-    tableView->setEstimatedSectionHeaderHeight(0);
-    tableView->setEstimatedSectionFooterHeight(0);
+    titleLabel = views.titleLabel;
+    defaultView = views.defaultView;
+    tableView = views.tableView;
     tableView->registerClass<SALanAddCell>(SALanAddCell::reuseIdentifier);
-    tableView->registerHeaderFooterClass<SALanAddSectionHeaderView>(SALanAddSectionHeaderView::reuseIdentifier);
     auto self = std::static_pointer_cast<SALanSearchController>(shared_from_this());
     tableView->setDataSource(self);
     tableView->setDelegate(self);
-    tableView->setHidden(true);
-    view()->addSubview(tableView);
 
     reSearchView = UIView::viewWithFrame(CGRectZero);
     reSearchView->setBackgroundColor(UIColor::whiteColor());

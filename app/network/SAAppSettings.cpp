@@ -89,6 +89,7 @@ std::optional<SAAppSettings> SAAppSettings::loadFromFile(const std::string& path
         {"probeHost", &SAAppSettings::probeHost},
         {"deviceStreamHost", &SAAppSettings::deviceStreamHost},
         {"relayURL", &SAAppSettings::relayURL},
+        {"speedTestFileURL", &SAAppSettings::speedTestFileURL},
         {"pushBaseURL", &SAAppSettings::pushBaseURL},
         {"playerAuthHost", &SAAppSettings::playerAuthHost},
         {"playerAccessKey", &SAAppSettings::playerAccessKey},

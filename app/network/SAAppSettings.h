@@ -25,6 +25,8 @@ public:
     std::string deviceStreamHost;  // "deviceStreamHost": where the player SDK reaches the devices' streams
     int deviceStreamPort = 0;      // "deviceStreamPort": 1 to 65535; 0 when not set
     std::string relayURL;          // "relayURL": the https address of the device command relay
+    // "speedTestFileURL": the Wi-Fi check's own test file, on the device service, when the service names none
+    std::string speedTestFileURL;
     std::string pushBaseURL;       // "pushBaseURL": the push service the notifications come from; empty: none
     std::string playerAuthHost;    // "playerAuthHost": the player SDK's authentication host (port 7999)
     std::string playerAccessKey;   // "playerAccessKey": its access key, 32 letters and digits (secret)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -38,7 +39,10 @@ std::vector<std::string>& insecureHosts() {
 }  // namespace
 
 // What the loading thread and the main thread share. Events wait here until the main queue takes them;
-// at most one delivery block is posted at a time.
+// at most one delivery block is posted at a time. While this much of the body waits, the loading thread
+// waits too: a main thread slower than the link holds no more than that in memory.
+constexpr size_t kMostWaitingBodyBytes = 1u << 20;
+
 struct NSURLConnection::Transfer {
     struct Response {
         std::shared_ptr<NSURLResponse> response;
@@ -47,9 +51,11 @@ struct NSURLConnection::Transfer {
     using Event = std::variant<Response, NSData, Finish, NSError>;
 
     std::mutex mutex;
+    std::condition_variable delivered;
     bool cancelled = false;
     bool deliveryPosted = false;
     std::vector<Event> events;
+    size_t waitingBodyBytes = 0;
     std::atomic<bool> abort{false};  // read by curl's callbacks without the lock
 
     // The loading thread's state.
@@ -60,17 +66,27 @@ struct NSURLConnection::Transfer {
     bool responseSent = false;
 
     void push(Event event, const std::shared_ptr<NSURLConnection>& owner) {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         if (cancelled) return;
-        if (auto* data = std::get_if<NSData>(&event); data && !events.empty())
+        const auto* body = std::get_if<NSData>(&event);
+        const bool isBody = body != nullptr;
+        if (isBody) waitingBodyBytes += body->length();
+        // Body pieces are joined while the main thread is busy; the loading thread waits once enough waits.
+        const auto waitForMainThread = [&] {
+            if (!isBody) return;
+            delivered.wait(lock, [&] { return cancelled || abort || waitingBodyBytes < kMostWaitingBodyBytes; });
+        };
+        if (isBody && !events.empty())
             if (auto* last = std::get_if<NSData>(&events.back())) {
-                last->appendData(*data);
-                return;
+                last->appendData(*body);
+                return waitForMainThread();
             }
         events.push_back(std::move(event));
-        if (deliveryPosted) return;
-        deliveryPosted = true;
-        dispatch_async(dispatch_get_main_queue(), [owner] { owner->deliverPending(); });
+        if (!deliveryPosted) {
+            deliveryPosted = true;
+            dispatch_async(dispatch_get_main_queue(), [owner] { owner->deliverPending(); });
+        }
+        waitForMainThread();
     }
 
     void sendResponse(CURL* curl, const std::shared_ptr<NSURLConnection>& owner) {
@@ -238,6 +254,7 @@ void NSURLConnection::cancel() {
         _transfer->abort = true;
         _transfer->events.clear();
     }
+    _transfer->delivered.notify_all();
     _done = true;
     _delegate = nullptr;
 }
@@ -250,7 +267,9 @@ void NSURLConnection::deliverPending() {
         std::lock_guard lock(_transfer->mutex);
         _transfer->deliveryPosted = false;
         events.swap(_transfer->events);
+        _transfer->waitingBodyBytes = 0;
     }
+    _transfer->delivered.notify_all();
     auto self = this->self<NSURLConnection>();  // a delegate may drop its last reference while it is told
     for (auto& event : events) {
         if (_done) return;

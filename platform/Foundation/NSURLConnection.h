@@ -14,7 +14,7 @@
 //
 // The delegate hears, on the main queue and in this order: didReceiveResponse once, didReceiveData
 // for the body as it arrives (pieces that arrive while the main thread is busy are joined into one
-// call), then connectionDidFinishLoading or didFailWithError. Nothing after cancel, which stops the
+// call; the transfer waits while a MiB of them waits), then connectionDidFinishLoading or didFailWithError. Nothing after cancel, which stops the
 // transfer. The connection holds its delegate until it finished, failed or was cancelled, and stays
 // alive itself while it loads. Create, start and cancel on the main thread.
 

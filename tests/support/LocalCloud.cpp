@@ -609,4 +609,25 @@ void LocalCloud::setContractorMode(bool on, const std::string& account) {
     setAccountState(PlistValue::dictionary({{"isSwitchEngineer", on}}), account);
 }
 
+void LocalCloud::setCertificationStatus(long long status, const std::string& account) {
+    setAccountState(PlistValue::dictionary({{"enterpriseStatus", status}}), account);
+}
+
+std::string LocalCloud::setSpeedTestFile(long long bytes, long long bytesPerSecond) {
+    return control("POST", "/__control/download_speed",
+                   PlistValue::dictionary({{"bytes", bytes}, {"bytesPerSecond", bytesPerSecond}}))["fileLink"]
+        .stringValue();
+}
+
+void LocalCloud::setLanDeviceAnswer(const std::string& serial, const std::string& answer, std::optional<int> errorcode) {
+    PlistValue body = PlistValue::dictionary({{"serial", serial}, {"answer", answer}});
+    if (errorcode) body["errorcode"] = *errorcode;
+    control("POST", "/__control/lan_device", body);
+}
+
+void LocalCloud::placeFreshLanDevices(const std::string& wifi, const std::vector<std::string>& serials) {
+    NSArray listed(serials.begin(), serials.end());
+    control("POST", "/__control/lan_crowd", PlistValue::dictionary({{"wifi", wifi}, {"serials", listed}}));
+}
+
 }  // namespace NimbravaTest

@@ -322,6 +322,22 @@ public:
     std::vector<std::string> addOrders(int count, const std::string& serial, int channel = 0, long long packageId = 0,
                                        const std::string& account = {});
 
+    // The account's company certification status as "/v1/ums/enterprise/get" reports it (1 certified, 2 under
+    // review, 3 frozen, 4 failed, any other number as is; 0 removes the record): without a record a made-up
+    // company without licence picture is stored ("enterpriseStatus" of setAccountState).
+    void setCertificationStatus(long long status, const std::string& account = {});
+
+    // The Wi-Fi check's test file ("/__control/download_speed"): its length and pace (bytes per second, 0: as
+    // fast as it goes) for the reads that begin from now on; its address. The service's own: 64 MiB at 1 MiB/s.
+    std::string setSpeedTestFile(long long bytes, long long bytesPerSecond);
+
+    // How one world device answers an activation ("/__control/lan_device"): "" as the world stands, "silent",
+    // "late" (held until the next activation on its network, then first there), "duplicate", "foreign" (a
+    // success naming another serial); an errorcode refuses with it. Factory-fresh cameras placed on the network
+    // at once ("/__control/lan_crowd"), with addresses of their own.
+    void setLanDeviceAnswer(const std::string& serial, const std::string& answer, std::optional<int> errorcode = {});
+    void placeFreshLanDevices(const std::string& wifi, const std::vector<std::string>& serials);
+
 private:
     PlistValue control(const std::string& method, const std::string& path, const PlistValue& body) const;
     // One request to the instance: its HTTP status and its body as JSON (null when it is not JSON).

@@ -309,6 +309,7 @@ void Service::serve(const httplib::Request& request, httplib::Response& response
     if (request.path.rfind("/web/", 0) == 0 && !forcesCode) return webPage(request, response);
     if (request.path == "/cloudH5/index.html" && !forcesCode) return webPage(request, response);
     if (request.path == kCloudRecordPath && !forcesCode) return cloudRecording(request, queryOf(request.target), response);
+    if (request.path == kSpeedTestPath && !forcesCode) return speedTestFile(request, response);
     if (request.path.starts_with(kAlarmObjectPath) && !forcesCode) return alarmObject(request, queryOf(request.target), response);
     json answer;
     const Route* found = isStorage ? nullptr : route(request.method, request.path);

@@ -82,6 +82,8 @@ struct DeviceRow;
 inline constexpr const char* kCloudRecordPath = "/cloudrecord/play";
 // Where the alarms' encrypted pictures are fetched from, by their pre-signed addresses.
 inline constexpr const char* kAlarmObjectPath = "/alarmobjects/";
+// The download-speed test file that "/v1/udms/enterprise/download_speed" names.
+inline constexpr const char* kSpeedTestPath = "/speedtest/file.bin";
 
 // The kinds of link the web host lists ("webKind"), each a page of its own under "/web/".
 inline constexpr const char* kWebKinds[] = {"mall", "help", "agreement", "privacy"};
@@ -163,6 +165,8 @@ private:
     bool prepareWorld(std::string* error);
     json worldControl(const json& params);
     json lanControl(const json& params);
+    json lanDeviceControl(const json& params);
+    json lanCrowdControl(const json& params);
     json worldJoinControl(const json& params);
     // The relay's answer for a camera in set-up mode reached over its own hotspot (RelayRoutes.cpp).
     json hotspotAnswer(const DeviceRow& camera, const std::string& user, const std::string& password,
@@ -246,6 +250,9 @@ private:
     std::string signature(const std::string& method, const std::string& name, const std::string& expires) const;
     void storage(const httplib::Request& request, httplib::Response& response);
     void webPage(const httplib::Request& request, httplib::Response& response);
+    // The speed test file: its length and pace as "/__control/download_speed" set them (HomeRoutes.cpp).
+    void speedTestFile(const httplib::Request& request, httplib::Response& response);
+    json speedTestControl(const json& params);
 
     static json reply(long long code, const std::string& message, json data = nullptr);
     static json ok(json data = nullptr) { return reply(1000, "success", std::move(data)); }
@@ -276,6 +283,9 @@ private:
     std::atomic<long long> _recordAddressLifetime{60};
     std::atomic<long long> _recordAddressIdle{600};
     std::atomic<int> _connectionsOpened{0};
+    // The speed test file: 64 MiB at 1 MiB/s, so that a check lasts its three seconds (0 bytes/s: no pace).
+    std::atomic<long long> _speedFileBytes{64ll << 20};
+    std::atomic<long long> _speedFileRate{1ll << 20};
     std::vector<std::string> _prefixes;
     std::map<std::pair<std::string, std::string>, Route> _accountRoutes;
     std::map<std::pair<std::string, std::string>, Route> _deviceRoutes;

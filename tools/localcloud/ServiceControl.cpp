@@ -164,6 +164,8 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = ok();
         } else if (get && what == "connections") {
             answer = ok({{"opened", _connectionsOpened.load()}});
+        } else if ((get || post) && what == "download_speed") {
+            answer = speedTestControl(post ? params : json::object());
         } else if ((get || post) && what == "cloud_streams") {
             answer = cloudStreamsControl(params, post);
         } else if (post && what == "silent_connections") {
@@ -230,6 +232,20 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
                                   : "UPDATE accounts SET is_switch_engineer = 0 WHERE id = ?",
                                {*id});
             }
+            // The company certification's status as review would set it; 0 removes the record. Without a record
+            // a made-up company (no licence picture) is stored.
+            if (params.contains("enterpriseStatus")) {
+                const long long status = integer(params, "enterpriseStatus", 0);
+                if (status == 0) {
+                    _store.execute("DELETE FROM enterprise WHERE account_id = ?", {*id});
+                } else {
+                    _store.execute(
+                        "INSERT INTO enterprise (account_id, enterprise_id, name, contacts, phone, city, site, kor_contacts, "
+                        "file_name, status, create_time) VALUES (?, ?, 'Nimbrava Installers', 'Lin', ?, 'Hangzhou', "
+                        "'1 Binjiang Road', '', '', ?, ?) ON CONFLICT (account_id) DO UPDATE SET status = excluded.status",
+                        {*id, randomToken(8), account, status, localTime()});
+                }
+            }
             if (params.contains("frequency"))
                 _store.execute("UPDATE accounts SET multi_bind_frequency = ? WHERE id = ?",
                                {integer(params, "frequency", 0), *id});
@@ -279,6 +295,10 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
             answer = worldJoinControl(params);
         } else if (post && what == "lan_script" && _devices) {
             answer = lanControl(params);
+        } else if (post && what == "lan_device" && _devices) {
+            answer = lanDeviceControl(params);
+        } else if (post && what == "lan_crowd" && _world) {
+            answer = lanCrowdControl(params);
         } else if (post && what == "device_fault" && _devices) {
             DeviceFaults faults;
             faults.offline = paramFlag(params, "offline");

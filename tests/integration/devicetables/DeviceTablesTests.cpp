@@ -694,7 +694,7 @@ TEST_F(DeviceTablesTest, EveryOperationOfTheTablesAnswersWithTheMembersItsReader
          fixed(cameraWith({{"startTime", localDay(1) + "080000"}, {"endTime", localDay(1) + "090000"}})),
          {"ip", "port"}},
         // Installer mode and device adding.
-        {"download speed", SAContractorRequest::getServerDownloadSpeedUrlWithParame, fixed({}), {"url", "size"}},
+        {"download speed", SAContractorRequest::getServerDownloadSpeedUrlWithParame, fixed({}), {"fileLink"}},
         {"protocol of a serial",
          SAAddDeviceRequest::getDeviceInfoProtocolWithParame,
          fixed({{"deviceSn", "NBV770000077"}}),

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ReplyShapes.h"
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSURL.h"
 #include "Foundation/NSURLSession.h"
@@ -26,21 +27,6 @@ using Operation = std::function<void(const NSDictionary&, SARequestSuccess, SARe
 
 const std::string kCamera = "NBV300000003";
 
-// A value's kind as the pages read it; a whole number in a text reads as "number text".
-std::string kindOf(const PlistValue& value) {
-    if (value.isString()) {
-        const std::string text = value.stringValue();
-        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        return digits ? "number text" : "text";
-    }
-    if (value.isBool()) return "truth value";
-    if (value.isInteger()) return "integer";
-    if (value.isDictionary()) return "object";
-    if (value.isArray()) return "array";
-    return value.isNull() ? "missing" : "other";
-}
-
-bool isNumberOrNumberText(const PlistValue& value) { return value.isInteger() || kindOf(value) == "number text"; }
 bool isText(const PlistValue& value) { return value.isString(); }
 
 UIImage::Ptr bluePicture() {
@@ -117,9 +103,9 @@ TEST_F(FeedbackTablesTest, TheServiceCentreListsItsGroupsWithTheMembersTheGridRe
         ASSERT_TRUE(data[group].isArray());
         for (const auto& item : data[group].arrayValue()) {
             ++entries;
-            EXPECT_TRUE(isNumberOrNumberText(item["type"])) << item.description();
-            EXPECT_TRUE(isNumberOrNumberText(item["status"])) << item.description();
-            EXPECT_TRUE(isNumberOrNumberText(item["serviceType"])) << item.description();
+            EXPECT_TRUE(NimbravaTest::isNumberOrNumberText(item["type"])) << item.description();
+            EXPECT_TRUE(NimbravaTest::isNumberOrNumberText(item["status"])) << item.description();
+            EXPECT_TRUE(NimbravaTest::isNumberOrNumberText(item["serviceType"])) << item.description();
             EXPECT_TRUE(isText(item["title"])) << item.description();
             EXPECT_TRUE(isText(item["photoUrl"])) << item.description();
             EXPECT_TRUE(isText(item["serviceUrl"])) << item.description();
@@ -133,8 +119,8 @@ TEST_F(FeedbackTablesTest, AFeedbackWithAPictureGoesThroughEveryPathAndComesBack
     const NSDictionary ask{{"businessType", 0}, {"fileSuffix", "jpg"}};
     const PlistValue address = send(M::getUploadFeedbackUrlWithParame, ask)["data"];
     EXPECT_EQ(lastBody("/v1/ums/get_upload_file_url"), PlistValue(ask));
-    ASSERT_EQ(kindOf(address["url"]), "text");
-    ASSERT_EQ(kindOf(address["fileName"]), "text");
+    ASSERT_EQ(NimbravaTest::replyKind(address["url"]), "text");
+    ASSERT_EQ(NimbravaTest::replyKind(address["fileName"]), "text");
     const std::string url = address["url"].stringValue(), name = address["fileName"].stringValue();
     EXPECT_TRUE(name.ends_with(".jpg")) << name;
 
@@ -188,9 +174,9 @@ TEST_F(FeedbackTablesTest, TheOwnersDeviceListAndCodeRequestCarryTheMembersThePa
     const NSDictionary request{{"deviceList", NSArray{NSDictionary{{"deviceId", kCamera}}}}};
     const PlistValue code = send(M::applyRemoteOperationWithParam, request)["data"];
     EXPECT_EQ(lastBody("/v1/udms/enterprise/request_remote_operations"), PlistValue(request));
-    EXPECT_EQ(kindOf(code["operationCode"]), "number text");
+    EXPECT_EQ(NimbravaTest::replyKind(code["operationCode"]), "number text");
     EXPECT_EQ(code["operationCode"].stringValue().size(), 6u);
-    EXPECT_EQ(kindOf(code["expiredTime"]), "text");
+    EXPECT_EQ(NimbravaTest::replyKind(code["expiredTime"]), "text");
 }
 
 }  // namespace feedback_tables

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ReplyShapes.h"
 #include "Foundation/NSJSONSerialization.h"
 #include "app/network/road/ServiceClientTestSupport.h"
 #include "network/requests/SAHomeModuleRequest.h"
@@ -29,21 +30,7 @@ const std::string kRecorder = "NBV400000004";
 const std::string kInstaller = "remote-tables@nimbrava.local";
 const std::string kInstallerPassword = "remote-tables-7";
 
-// A value's kind as the pages read it.
-std::string kindOf(const PlistValue& value) {
-    if (value.isString()) return "text";
-    if (value.isBool()) return "truth value";
-    if (value.isInteger()) return "integer";
-    if (value.isDictionary()) return "object";
-    if (value.isArray()) return "array";
-    return value.isNull() ? "missing" : "other";
-}
-
-// Each member of the sample is in the object with the sample's kind (the sample's values are examples only).
-void expectShape(const PlistValue& object, const PlistValue& sample) {
-    for (const auto& [name, example] : sample.dictionaryValue())
-        EXPECT_EQ(kindOf(object[name]), kindOf(example)) << name << " in " << object.description();
-}
+using NimbravaTest::expectShape;
 
 class RemoteOperationTablesTest : public NimbravaTest::ServiceClientTest {
 protected:

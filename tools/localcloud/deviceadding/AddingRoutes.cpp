@@ -212,3 +212,54 @@ json Service::lanControl(const json& params) {
 }
 
 }  // namespace LocalCloud
+
+namespace LocalCloud {
+
+// How one device answers an activation (test mode only): {"serial", "answer" ("", "silent", "late",
+// "duplicate", "foreign"), "errorcode" (optional: a refusal with that code)}.
+json Service::lanDeviceControl(const json& params) {
+    if (!_devices) throw Refusal(500, "no device port");
+    const std::string serial = text(params, "serial", true, 64);
+    LanDeviceAnswer answer;
+    answer.answer = text(params, "answer", false, 16);
+    if (!answer.answer.empty() && answer.answer != "silent" && answer.answer != "late" &&
+        answer.answer != "duplicate" && answer.answer != "foreign")
+        throw Refusal(kBadParameter, "\"answer\" is not silent, late, duplicate or foreign");
+    if (params.contains("errorcode")) {
+        if (!params["errorcode"].is_number_integer()) throw Refusal(kBadParameter, "\"errorcode\" is not a whole number");
+        answer.errorcode = int(std::clamp(params["errorcode"].get<long long>(), -1'000'000ll, 1'000'000ll));
+    }
+    _devices->lan().setDeviceAnswer(serial, answer);
+    return ok();
+}
+
+// Many factory-fresh cameras on one network at once (test mode only): {"wifi", "serials": [texts]}, each a
+// second-generation camera with an address of its own; at most 1000.
+json Service::lanCrowdControl(const json& params) {
+    const std::string network = text(params, "wifi", true, 64);
+    const auto found = params.find("serials");
+    if (found == params.end() || !found->is_array()) throw Refusal(kBadParameter, "\"serials\" is not a list");
+    if (found->size() > 1000) throw Refusal(kBadParameter, "too many serials");
+    // Addresses follow those of the devices already there.
+    int index = int(_world->onNetwork(network).size());
+    const int first = index;
+    for (const json& serial : *found) {
+        if (!serial.is_string() || serial.get<std::string>().empty() || serial.get<std::string>().size() > 64)
+            throw Refusal(kBadParameter, "a serial is not a text of 1 to 64 characters");
+        WorldDevice device;
+        device.serial = serial.get<std::string>();
+        device.name = "Camera " + device.serial;
+        device.accessProtocol = "ROROZEDA2";
+        device.deviceType = "IPC";
+        device.state = "ONLINE";
+        device.ip = "192.168." + std::to_string(20 + index / 250) + "." + std::to_string(2 + index % 250);
+        device.wifi = network;
+        device.activated = false;
+        ++index;
+        std::string failure;
+        if (!_world->put(device, "", "", &failure)) throw Refusal(kBadParameter, failure);
+    }
+    return ok({{"placed", index - first}});
+}
+
+}  // namespace LocalCloud

@@ -45,6 +45,12 @@ LanScript LanPort::script(const std::string& network) {
     return found == _scripts.end() ? LanScript() : found->second;
 }
 
+void LanPort::setDeviceAnswer(const std::string& serial, const LanDeviceAnswer& answer) {
+    std::lock_guard lock(_mutex);
+    if (answer.answer.empty() && !answer.errorcode) _deviceAnswers.erase(serial);
+    else _deviceAnswers[serial] = answer;
+}
+
 LanPort::Answer LanPort::answer(const json& request) {
     const std::string method = requestTextMember(request, "method");
     const std::string network = requestTextMember(request, "wifi");
@@ -160,6 +166,46 @@ LanPort::Answer LanPort::search(const std::string& network, const LanScript& scr
 
 LanPort::Answer LanPort::activate(const json& request, const std::string& network, const LanScript& scripted) {
     const std::string serial = requestTextMember(request, "device_id");
+    LanDeviceAnswer own;
+    std::vector<std::string> late;
+    {
+        std::lock_guard lock(_mutex);
+        const auto found = _deviceAnswers.find(serial);
+        if (found != _deviceAnswers.end()) own = found->second;
+        late = std::exchange(_lateAnswers[network], {});
+    }
+    std::vector<std::string> replies;
+    std::shared_ptr<WorldDevices> world;
+    {
+        std::lock_guard lock(_mutex);
+        world = _world;
+    }
+    const auto device = world && !serial.empty() ? world->find(serial) : std::nullopt;
+    if (!device || device->wifi != network) {
+        // No device of that serial here: nobody answers, but what was held back still comes.
+    } else if (own.answer == "foreign") {
+        replies.push_back(json{{"method", "activate_device_resp"}, {"errorcode", 0}, {"device_id", kForeignSerial}}.dump());
+    } else if (own.errorcode) {
+        replies.push_back(
+            json{{"method", "activate_device_resp"}, {"errorcode", *own.errorcode}, {"device_id", serial}}.dump());
+    } else if (own.answer != "silent") {
+        replies = activationReplies(request, network, scripted);
+    }
+    if (own.answer == "duplicate" && !replies.empty()) replies.push_back(replies.front());
+    if (own.answer == "late") {
+        std::lock_guard lock(_mutex);
+        auto& held = _lateAnswers[network];
+        held.insert(held.end(), replies.begin(), replies.end());
+        replies.clear();
+    }
+    // What an earlier device held back reaches the phone first.
+    late.insert(late.end(), replies.begin(), replies.end());
+    return {std::move(late), false};
+}
+
+std::vector<std::string> LanPort::activationReplies(const json& request, const std::string& network,
+                                                    const LanScript& scripted) {
+    const std::string serial = requestTextMember(request, "device_id");
     const std::string password = requestTextMember(request, "passwd");
     std::shared_ptr<WorldDevices> world;
     {
@@ -172,15 +218,15 @@ LanPort::Answer LanPort::activate(const json& request, const std::string& networ
     const auto reply = [](int code, const std::string& named) {
         return json{{"method", "activate_device_resp"}, {"errorcode", code}, {"device_id", named}}.dump();
     };
-    if (scripted.activation == "foreign") return {{reply(0, kForeignSerial)}};
+    if (scripted.activation == "foreign") return {reply(0, kForeignSerial)};
     if (scripted.activation == "refuse" || !world->passwordHash(serial).empty())
-        return {{reply(kRefusedActivated, serial)}};
+        return {reply(kRefusedActivated, serial)};
     if (password.size() < kShortestPassword || password.size() > kLongestPassword)
-        return {{reply(kRefusedShortPassword, serial)}};
+        return {reply(kRefusedShortPassword, serial)};
     if (!world->activate(serial, password)) return {};
     // A device an account holds already (added before its activation) is reached with its own password too.
     _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?", {world->passwordHash(serial), serial});
-    return {{reply(0, serial)}};
+    return {reply(0, serial)};
 }
 
 }  // namespace LocalCloud

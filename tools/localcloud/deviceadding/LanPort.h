@@ -19,12 +19,14 @@
 //
 // Scripted per network in test mode (LanScript): silence until the client's time-out, every record twice,
 // the records spread over several replies, the replies repeated thousands of times, a malformed reply first,
-// activation refused or unanswered, an answer naming another device.
+// activation refused or unanswered, an answer naming another device; per device (LanDeviceAnswer) an errorcode,
+// silence, a late or repeated answer, or one naming another device.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,15 @@ struct LanScript {
                                // success naming another serial, and nothing for this one)
 };
 
+// How one device answers an activation, whatever its network's script says: "" as the world stands, "silent"
+// (no answer), "late" (the answer is held and comes first in the next activation exchange on its network),
+// "duplicate" (the answer twice), "foreign" (a success naming another serial, nothing for this one); a set
+// errorcode refuses with that code and leaves the device factory-fresh.
+struct LanDeviceAnswer {
+    std::string answer;
+    std::optional<int> errorcode;
+};
+
 class LanPort {
 public:
     explicit LanPort(Store& store) : _store(store) {}
@@ -57,6 +68,8 @@ public:
     }
     void setScript(const std::string& network, const LanScript& script);
     LanScript script(const std::string& network);
+    // Replaces the device's own activation answer (an empty one: as the world stands).
+    void setDeviceAnswer(const std::string& serial, const LanDeviceAnswer& answer);
     // The port the records name.
     void setDevicePort(int port) { _devicePort = port; }
 
@@ -70,6 +83,9 @@ public:
 private:
     Answer search(const std::string& network, const LanScript& script);
     Answer activate(const nlohmann::json& request, const std::string& network, const LanScript& script);
+    // The device's own replies before its answer script is applied.
+    std::vector<std::string> activationReplies(const nlohmann::json& request, const std::string& network,
+                                               const LanScript& script);
     Answer hear(const nlohmann::json& request, const std::string& network);
     Answer look(const nlohmann::json& request);
 
@@ -78,6 +94,9 @@ private:
     std::mutex _mutex;
     std::shared_ptr<WorldDevices> _world;
     std::map<std::string, LanScript> _scripts;
+    std::map<std::string, LanDeviceAnswer> _deviceAnswers;
+    // Late answers per network, waiting for the next activation exchange there.
+    std::map<std::string, std::vector<std::string>> _lateAnswers;
     // One ear for all the cameras near the phone, per network the phone is on.
     std::map<std::string, SoundWaveEar> _ears;
 };

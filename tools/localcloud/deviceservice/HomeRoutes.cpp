@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "DeviceServiceMembers.h"
 #include "SceneStore.h"
@@ -287,12 +289,14 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
             return ok({{"engineers",
                         json::array({{{"modeName", "Installer tools"},
                                       {"mode", "ENGINEER_TOOLS"},
-                                      {"serviceInfos", json::array({entry("5", "LAN search", "search"),
-                                                                    entry("6", "Remote operation", "remote"),
-                                                                    entry("1", "Wi-Fi check", "wifi")})}},
+                                      // The installer's tools: 1 Wi-Fi check, 2 LAN search, 5 remote operation.
+                                      {"serviceInfos", json::array({entry("1", "Wi-Fi check", "wifi"),
+                                                                    entry("2", "LAN search", "search"),
+                                                                    entry("5", "Remote operation", "remote")})}},
                                      {{"modeName", "Service"},
                                       {"mode", "ENGINEER_SERVICE"},
-                                      {"serviceInfos", json::array({entry("2", "Certification", "feedback"),
+                                      // 6 the customer-service chat; a web entry opens its page whatever its type.
+                                      {"serviceInfos", json::array({entry("6", "Online service", "chat"),
                                                                     entry("3", "Installer guide", "web", _baseURL + "/web/help")})}}})}});
         return ok({{"afterServices", json::array({entry("1", "Online service", "chat"), entry("2", "Feedback", "feedback"),
                                                   entry("6", "Remote operation", "remote")})},
@@ -341,9 +345,8 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     // "/v1/ums/get_adList" is the shell's (ShellRoutes.cpp): its data is the switches and orders start-up reads.
 
     // -- Installer mode and device adding --
-    onDevice("/v1/udms/enterprise/download_speed", TABLE {
-        return ok({{"url", _baseURL + "/web/help"}, {"size", 1048576}});
-    });
+    // The Wi-Fi check's test file, on this service (its pace set by "/__control/download_speed").
+    onDevice("/v1/udms/enterprise/download_speed", TABLE { return ok({{"fileLink", _baseURL + kSpeedTestPath}}); });
     // The protocol query before adding is the adding module's (deviceadding/AddingRoutes.cpp).
 }
 
@@ -374,6 +377,42 @@ json Service::serviceCentreControl(const json& params) {
     json icons = json::object();
     for (const char* kind : kServiceCentreIcons) icons[kind] = serviceCentreIcon(kind);
     return {{"icons", icons}};
+}
+
+}  // namespace LocalCloud
+
+namespace LocalCloud {
+
+// The speed test file: made up as it is sent (nothing of it is stored), at most one block ahead of its pace, each
+// wait short so that a client that left ends the reply soon. The pace is the one in force when the read begins.
+void Service::speedTestFile(const httplib::Request&, httplib::Response& response) {
+    const long long bytes = _speedFileBytes.load(), rate = _speedFileRate.load();
+    const size_t block = rate > 0 ? size_t(std::clamp(rate / 20, 1ll, 64ll * 1024)) : 64 * 1024;
+    const auto begun = std::chrono::steady_clock::now();
+    response.set_header("Cache-Control", "no-store");
+    response.set_content_provider(
+        size_t(bytes), "application/octet-stream",
+        [rate, block, begun](size_t offset, size_t length, httplib::DataSink& sink) {
+            static const std::string filler(64 * 1024, 'N');
+            if (rate > 0) {
+                const auto due = begun + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(double(offset) / double(rate)));
+                std::this_thread::sleep_until(due);
+            }
+            return sink.write(filler.data(), std::min({length, block, filler.size()}));
+        });
+}
+
+// {"bytes": the file's length, 1 byte to 16 GiB; "bytesPerSecond": its pace, 0 for none}: either or both; the
+// answer is the file's address and both values in force.
+json Service::speedTestControl(const json& params) {
+    const long long bytes = integer(params, "bytes", _speedFileBytes.load());
+    const long long rate = integer(params, "bytesPerSecond", _speedFileRate.load());
+    if (bytes < 1 || bytes > (16ll << 30)) throw Refusal(kBadParameter, "\"bytes\" is out of range");
+    if (rate < 0 || rate > (16ll << 30)) throw Refusal(kBadParameter, "\"bytesPerSecond\" is out of range");
+    _speedFileBytes = bytes;
+    _speedFileRate = rate;
+    return ok({{"fileLink", _baseURL + kSpeedTestPath}, {"bytes", bytes}, {"bytesPerSecond", rate}});
 }
 
 }  // namespace LocalCloud

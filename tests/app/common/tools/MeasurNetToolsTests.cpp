@@ -61,15 +61,19 @@ protected:
     NimbravaTest::LoopbackServer server;
 };
 
-TEST_F(MeasurNetToolsTest, ALongDownloadReportsEachSecondAndTheFourSecondAverage) {
+// Ticks at 0, 1, 2 and 3 s; the fourth ends the measure with the bytes over the three seconds.
+TEST_F(MeasurNetToolsTest, ALongDownloadReportsEachSecondAndTheAverageAtTheFourthTick) {
     meter->startMeasur(server.url("/stream"));
     EXPECT_EQ(perSecond, std::vector<float>{0});  // the first tick runs at once
-    for (size_t second = 1; second <= 4; ++second) {
+    for (size_t second = 1; second <= 3; ++second) {
         deliver(second * 1000);
+        EXPECT_TRUE(finals.empty()) << "still measuring before tick " << second + 1;
         loop->advance(1.0);
     }
     EXPECT_EQ(perSecond, (std::vector<float>{0, 1000, 2000, 3000}));
-    EXPECT_EQ(finals, std::vector<float>{10000 / 4});
+    EXPECT_EQ(finals, std::vector<float>{float(6000 / 3.0)});
+    EXPECT_EQ(meter->receivedBytes(), 6000u);
+    EXPECT_TRUE(meter->isFinished());
     // The download is cancelled: later bytes count nowhere, and finishing again reports nothing.
     feed->feed(std::string(5000, 'q'));
     loop->runUntilIdle();
@@ -77,6 +81,7 @@ TEST_F(MeasurNetToolsTest, ALongDownloadReportsEachSecondAndTheFourSecondAverage
     loop->advance(3.0);
     EXPECT_EQ(finals.size(), 1u);
     EXPECT_EQ(perSecond.size(), 4u);
+    EXPECT_EQ(meter->receivedBytes(), 6000u);
 }
 
 TEST_F(MeasurNetToolsTest, ADownloadThatEndsAfterTwoSecondsAveragesOverTwo) {
@@ -95,13 +100,34 @@ TEST_F(MeasurNetToolsTest, ADownloadThatEndsAfterTwoSecondsAveragesOverTwo) {
     EXPECT_EQ(finals.size(), 1u);
 }
 
-TEST_F(MeasurNetToolsTest, ADownloadDoneWithinTheFirstSecondStillReportsItsBytes) {
-    meter->startMeasur(server.url("/small"));
+// Done in a quarter of a second: four times its size a second, not its size.
+TEST_F(MeasurNetToolsTest, ADownloadDoneWithinTheFirstSecondIsTimedByItsOwnSeconds) {
+    meter->startMeasur(server.url("/stream"));
+    deliver(700);
+    loop->advance(0.25);
+    feed->end();
     waitForEnd();
-    EXPECT_EQ(finals, std::vector<float>{700});
+    EXPECT_EQ(finals, std::vector<float>{700 * 4});
     loop->advance(5.0);
     EXPECT_EQ(perSecond, std::vector<float>{0});
     EXPECT_EQ(finals.size(), 1u);
+}
+
+// Done before the clock moved at all: the shortest timing keeps the rate finite.
+TEST_F(MeasurNetToolsTest, ADownloadDoneAtOnceStillReports) {
+    meter->startMeasur(server.url("/small"));
+    waitForEnd();
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_FLOAT_EQ(finals[0], float(700 / MeasurNetTools::kShortestTiming));
+}
+
+// Many pieces, each counted once, the average over the three seconds (the page test watches the memory).
+TEST_F(MeasurNetToolsTest, ItCountsThirtyTwoMegabytesAsTheyCome) {
+    meter->startMeasur(server.url("/stream"));
+    for (int piece = 0; piece < 32; ++piece) deliver(1 << 20);
+    EXPECT_EQ(meter->receivedBytes(), uint64_t(32) << 20);
+    loop->advance(3.0);
+    EXPECT_EQ(finals, std::vector<float>{float((uint64_t(32) << 20) / 3.0)});
 }
 
 TEST_F(MeasurNetToolsTest, StopBeforeTheFirstSecondReportsNothing) {
@@ -114,14 +140,16 @@ TEST_F(MeasurNetToolsTest, StopBeforeTheFirstSecondReportsNothing) {
     EXPECT_TRUE(finals.empty());
 }
 
-TEST_F(MeasurNetToolsTest, AFailedDownloadIsReportedAndTheMeterStillFinishesAtFourSeconds) {
+TEST_F(MeasurNetToolsTest, AFailedDownloadIsReportedAndTheMeterStillFinishesAtTheFourthTick) {
     for (const char* url : {"", "not a url"}) {
         SCOPED_TRACE(url);
         setUpMeter();
         meter->startMeasur(url);
         waitForEnd();
         EXPECT_EQ(failures, std::vector<long>{NSURLErrorUnsupportedURL});
-        loop->advance(4.0);
+        loop->advance(2.0);
+        EXPECT_TRUE(finals.empty());
+        loop->advance(1.0);
         EXPECT_EQ(perSecond, (std::vector<float>{0, 0, 0, 0}));
         EXPECT_EQ(finals, std::vector<float>{0});
     }

@@ -1,7 +1,7 @@
 // The installer's remote-operation list against the local service: its layout, camera, NVR and DVR rows, an
 // NVR opened and closed by its header, an NVR without channels, the preview opened from a row (a missing
 // channel id as "0"), the code page and its refresh block, refused, failed and unreadable replies keeping the
-// list, the empty state, the one-tab contractor root, and no password or code in the logs.
+// list, the empty state, the contractor root's way to the list, and no password or code in the logs.
 
 #include <gtest/gtest.h>
 
@@ -400,19 +400,25 @@ TEST_F(RemoteListPageTest, NoPasswordOrCodeReachesTheLogs) {
     }
 }
 
-TEST_F(RemoteListPageTest, TheContractorRootHasTheListAsItsOnlyTab) {
+// The contractor root's service tab opens the list through its remote-operation tool.
+TEST_F(RemoteListPageTest, TheContractorRootReachesTheListThroughItsServiceTab) {
     auto root = NSNew<SAContractorsBabBarController>();
     answer(kListPath, listReply(threeDevices()));
     window->setRootViewController(root);
     window->layoutIfNeeded();
     loop->runUntilIdle();
     settle(1);
-    ASSERT_EQ(root->viewControllers().size(), 1u);
+    ASSERT_EQ(root->viewControllers().size(), 2u);
     auto tab = std::dynamic_pointer_cast<SANavigationController>(root->viewControllers()[0]);
     ASSERT_TRUE(tab);
-    EXPECT_EQ(tab->tabBarItem()->title(), localized("remote_operation"));
+    EXPECT_EQ(tab->tabBarItem()->title(), localized("sever"));
+    EXPECT_FALSE(root->remoteOperationPage()) << "not before the tool is tapped";
+    ASSERT_TRUE(waitFor([&] { return shown("serviceItemRemote operation") != nullptr; }, 20)) << "the service's own tools";
+    tapShown("serviceItemRemote operation");
+    settle(1);
     page = root->remoteOperationPage();
     ASSERT_TRUE(page);
+    EXPECT_EQ(tab->topViewController(), page);
     ASSERT_TRUE(waitFor([&] { return page->loadCount() >= 1; }, 20));
     settle();
     EXPECT_EQ(table().numberOfSections(), 3);

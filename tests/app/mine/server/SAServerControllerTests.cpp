@@ -65,7 +65,7 @@ TEST_F(ServerPageTest, EachReplyShapeGivesItsGroups) {
         Groups groups;   // empty: the empty view
     };
     const json tools = json::array({entry("3", "Guide", "1", "2", "https://x.test/a")});
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"tools only", {{"tools", tools}}, "", {{localized("tools_sever"), {"Guide"}}}},
         {"afterServices not an array", {{"afterServices", {{"type", "1"}}}, {"tools", tools}}, "",
          {{localized("tools_sever"), {"Guide"}}}},
@@ -77,23 +77,12 @@ TEST_F(ServerPageTest, EachReplyShapeGivesItsGroups) {
         {"neither key", {{"other", tools}}, "", {}},
         {"data an array", json::array({tools}), "", {}},
         {"data null", nullptr, "", {}},
-        {"code other than 1000", {}, "code", {}},
-        {"HTTP 500", {}, "http", {}},
-        {"a dropped connection", {}, "drop", {}},
-        {"a body that is not JSON", {}, "text", {}},
-        {"a reply without data", {}, "nodata", {}},
     };
+    for (const auto& [what, kind] : listFailures()) cases.push_back({what, {}, kind, {}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.forced.empty()) serve(c.data);
-        ForcedReply reply;
-        reply.path = kListPath;
-        if (c.forced == "code") reply = refusedUndone(kListPath, 1001);
-        if (c.forced == "http") reply.httpStatus = 500;
-        if (c.forced == "drop") reply = dropped(kListPath);
-        if (c.forced == "text") reply = withBody(kListPath, "<html>not json</html>");
-        if (c.forced == "nodata") reply = withBody(kListPath, R"({"code":1000,"msg":"success"})");
-        if (!c.forced.empty()) cloud().force(reply);
+        else cloud().force(failedListReply(c.forced));
         open();
         EXPECT_EQ(shownGroups(), c.groups);
         EXPECT_EQ(emptyShows(), c.groups.empty());

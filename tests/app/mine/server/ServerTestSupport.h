@@ -1,11 +1,12 @@
 #pragma once
-// What the service tab's tests share: entries as the service writes them, the list's reply data set on the
-// local service for the test, the tab at the root of a navigation controller with its first reply handled,
-// its cells and headers as the grid makes them, and taps on them.
+// What the tests of both modes' service pages share: entries as the service writes them, the list's reply
+// data set on the local service for the test, forced failures, the page at the root of a navigation controller
+// with its first reply handled, its cells and headers as the grid makes them, and taps on them.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,8 +46,31 @@ inline PlistValue plist(const json& value) {
     return NSJSONSerialization::JSONObjectWithData(std::string_view(text));
 }
 
-class ServerPageTest : public SharePageTest {
+// A reply of a failure kind forced on the list: "code" (refused), "http" (500), "drop", "text" (a body that is
+// no JSON), "nodata" (1000 without data).
+inline ForcedReply failedListReply(const std::string& kind) {
+    ForcedReply reply;
+    reply.path = kListPath;
+    if (kind == "code") reply = refusedUndone(kListPath, 1001);
+    if (kind == "http") reply.httpStatus = 500;
+    if (kind == "drop") reply = dropped(kListPath);
+    if (kind == "text") reply = withBody(kListPath, "<html>not json</html>");
+    if (kind == "nodata") reply = withBody(kListPath, R"({"code":1000,"msg":"success"})");
+    return reply;
+}
+
+// Every kind failedListReply knows, with what it stands for; each ends in the empty view.
+inline const std::vector<std::pair<const char*, const char*>>& listFailures() {
+    static const std::vector<std::pair<const char*, const char*>> kinds = {
+        {"code other than 1000", "code"}, {"HTTP 500", "http"},       {"a dropped connection", "drop"},
+        {"a body that is not JSON", "text"}, {"a reply without data", "nodata"}};
+    return kinds;
+}
+
+// A service page (either mode's) at the root of a navigation controller, against the list of its type.
+template <class Page> class ServiceGridPageTest : public SharePageTest {
 protected:
+    explicit ServiceGridPageTest(std::string type) : appType(std::move(type)) {}
     void SetUp() override {
         SharePageTest::SetUp();
         // The service's own host is the application's web host, as the settings of a run name it.
@@ -57,14 +81,14 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        cloud().clearServiceCentre();
+        cloud().clearServiceCentre(appType);
         SharePageTest::TearDown();
     }
     // The list's data from now on (null: the service's own entries).
-    PlistValue serve(const json& data) { return cloud().setServiceCentre(plist(data)); }
-    // The tab at the root of the stack, its first reply handled.
-    SAServerController::Ptr open() {
-        page = show(NSNew<SAServerController>());
+    PlistValue serve(const json& data) { return cloud().setServiceCentre(plist(data), appType); }
+    // The page at the root of the stack, its first reply handled.
+    std::shared_ptr<Page> open() {
+        page = show(NSNew<Page>());
         EXPECT_TRUE(waitFor([&] { return page->loadCount() >= 1; }, 20)) << "the first list reply";
         settle();
         return page;
@@ -98,7 +122,13 @@ protected:
         settle();
     }
 
-    SAServerController::Ptr page;
+    const std::string appType;
+    std::shared_ptr<Page> page;
+};
+
+class ServerPageTest : public ServiceGridPageTest<SAServerController> {
+protected:
+    ServerPageTest() : ServiceGridPageTest("IOS") {}
 };
 
 }  // namespace ServerTest
