@@ -1,6 +1,8 @@
 // The device service: its modules' request tables (deviceservice/, one file a module as the application's
 // request tables are split) and its demo state.
 #include <algorithm>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -145,6 +147,19 @@ bool Service::prepareDeviceService(std::string* error) {
             {kDemoDevices[2].serial, true, rights({"view", "voice", "ptz", "cloudRecord"}), "SHARED_CANCEL", 40 * 60, false, {}},
             {kBackYard, false, offered, "INIT", 10 * 60, true, offer},
         };
+        // The seeds stand on their three calendar days at any hour: an age that would reach back past its day's
+        // start (just after midnight) is held at that day's first seconds, in the seeds' order.
+        const auto onItsDay = [](long age, int order) -> long {
+            const std::time_t now = std::time(nullptr);
+            std::tm parts{};
+            localtime_r(&now, &parts);
+            parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+            parts.tm_mday -= int(age / 86400);
+            parts.tm_isdst = -1;
+            const std::time_t dayStart = std::mktime(&parts);
+            return long(std::max<std::time_t>(now - age, std::min<std::time_t>(dayStart + order, now)) - now);
+        };
+        constexpr int kOfferOrder = int(std::size(history)) - 1;
         ShareStore shares(_store, tables);
         bool stored = false;
         try {
@@ -153,13 +168,14 @@ bool Service::prepareDeviceService(std::string* error) {
                                    {*demo}) < 0 ||
                     _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, "
                                    "status, share_time, created) VALUES (?, ?, ?, ?, ?, 'INIT', ?, ?)",
-                                   {offer, std::string(kBackYard), *sharer, *demo, offered.dump(), localTime(-600),
-                                    secondsNow() - 600}) < 0)
+                                   {offer, std::string(kBackYard), *sharer, *demo, offered.dump(),
+                                    localTime(onItsDay(600, kOfferOrder)), secondsNow() + onItsDay(600, kOfferOrder)}) < 0)
                     return false;
+                int order = 0;
                 for (const auto& item : history) {
                     const long long owner = item.demoOwns ? *demo : *sharer, receiver = item.demoOwns ? *sharer : *demo;
-                    shares.remember(item.serial, owner, receiver, item.permission, item.status, *demo, localTime(-item.age),
-                                    item.unread, item.number);
+                    shares.remember(item.serial, owner, receiver, item.permission, item.status, *demo,
+                                    localTime(onItsDay(item.age, order++)), item.unread, item.number);
                 }
                 return _store.execute("INSERT INTO meta (key, value) VALUES (?, ?)", {kMessagesSeeded, std::string("1")}) == 1;
             });

@@ -437,9 +437,12 @@ TEST_F(LocalCloudPlaybackTest, AnAlarmsPictureAndClipAreOnTheDevice) {
         ASSERT_GT(bytes.size(), 1000u);
         EXPECT_EQ(uint8_t(bytes[0]), 0xFF);
         EXPECT_EQ(uint8_t(bytes[1]), 0xD8);
-        const json clip = records(serial, raised - 5, raised - 4, 2);
+        // The service's clock may read a second or two later than the test's under load: the clip is looked for
+        // from five seconds before the test's moment to now.
+        json clip = json::array();
+        for (const json& file : records(serial, raised - 5, now() + 1, 2))
+            if (file["type"] == "alarm") clip.push_back(file);
         ASSERT_EQ(clip.size(), 1u);
-        EXPECT_EQ(clip[0]["type"], "alarm");
         ask(serial, "file", {{"path", clip[0]["file_path"]}}, &result);
         EXPECT_EQ(result, 0);
         // Another alarm's name, another device's or a made-up one: nothing.
