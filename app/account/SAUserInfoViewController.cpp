@@ -12,6 +12,7 @@
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "account/SAAccountSafeViewController.h"
+#include "account/SAAvatarUpload.h"
 #include "account/SAAccountCommon.h"
 #include "account/SAFormTableLook.h"
 #include "account/SAUserInfoModel.h"
@@ -225,17 +226,9 @@ void SAUserInfoViewController::submitAvatarAction() {
 
 void SAUserInfoViewController::uploadAvatarImgWithUrl(const std::string& url) {
     auto weak = NSWeak(this);
-    SAMineModuleRequest::uploadAvatarUrlWithUrl(url, _recAvatarImg, [weak](const std::optional<NSData>&, const std::optional<NSError>& error) {
-        if (error) {
-            STProgressHUD::dismiss();
-            STProgressHUD::saas_otherShowErrorWithStatus(error->localizedDescription());
-            return;
-        }
+    SAAvatarUpload::put(url, _recAvatarImg, [weak] {
         auto page = weak.lock();
-        if (!page || !page->_uploadAvatarKey) {
-            STProgressHUD::dismiss();
-            return;
-        }
+        if (!page || !page->_uploadAvatarKey) return STProgressHUD::dismiss();
         page->registerAvatar(*page->_uploadAvatarKey);
     });
 }

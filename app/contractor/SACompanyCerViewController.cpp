@@ -16,6 +16,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
 #include "UIKit/UIWindow.h"
+#include "common/tools/SACameraOpening.h"
 #include "common/alerts/SAActionSheetView.h"
 #include "common/categories/NSString+Replace.h"
 #include "common/hud/STProgressHUD.h"
@@ -237,17 +238,7 @@ void SACompanyCerViewController::changeUserAvatarActionWithType(NSInteger type) 
         return;
     }
     if (type != 0) return;
-    auto weak = NSWeak<SACompanyCerViewController>(this);
-    ToolBox::instance()->checkCameraAuth([weak](bool granted) {
-        auto page = weak.lock();
-        if (!page) return;
-        if (!granted) return page->showCameraDeniedAlert();
-        auto camera = NSAlloc<UIImagePickerController>();
-        camera->init();
-        camera->setSourceType(UIImagePickerControllerSourceTypeCamera);
-        camera->setDelegate(std::weak_ptr<UIImagePickerControllerDelegate>(page));
-        page->presentViewController(camera, true);
-    });
+    SACameraOpening::presentCameraIfAllowed(self<SACompanyCerViewController>());
 }
 
 void SACompanyCerViewController::showCameraDeniedAlert() {

@@ -78,11 +78,12 @@ public:
     SAGetFileModel::Ptr fileModel;
     UIImage::Ptr selectImage;
     bool isUploadPhoto() const { return _isUploadPhoto; }
+    // The camera refused: the alert that leads to the system settings.
+    void showCameraDeniedAlert();
 
 private:
     // A picture chosen with the album or the camera.
     void tookPicture(const UIImage::Ptr& image);
-    void showCameraDeniedAlert();
     std::string rowText(size_t row) const;
 
     bool _isUploadPhoto = false;

@@ -135,9 +135,6 @@ void SAAppUController::cancelButtonDidClicked() {
 
 void SAAppUController::updateButtonDidCliked() {
     auto self = shared_from_this();
-    std::string link = _model ? _model->bb : std::string();
-    if (NSString::length(link) > 2) {
-        if (auto url = NSURL::URLWithString(link)) UIApplication::sharedApplication()->openURL(url);
-    }
+    if (auto url = _model ? _model->downloadURL() : nullptr) UIApplication::sharedApplication()->openURL(url);
     if (_callBack) _callBack(1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The application-update prompt: a card with the new version, its size and release notes, and the
 // buttons to update later (not for a forced update) and now. Later writes today's date under "ackey1",
-// takes the prompt away and reports 0; now opens the download link (longer than two characters) and
-// reports 1, leaving the prompt where it is.
+// takes the prompt away and reports 0; now opens the download link (an http(s) address longer than two
+// characters) and reports 1, leaving the prompt where it is.
 
 #include <functional>
 #include <memory>

@@ -58,10 +58,12 @@ void SAMineSingleCell::layoutCard() {
     arrowImgView->setFrame(
         CGRectMake(card.width - lvAdaptedWidth(12) - arrowSide, middle - arrowSide / 2, arrowSide, arrowSide));
     tipsLab->setFrame(CGRectMake(arrowImgView->frame().origin.x - kDotGap - kDotSide, middle - kDotSide / 2, kDotSide, kDotSide));
-    nameLab->sizeToFit();
+    // Measured without a limit each time: the frame of an earlier layout (before the cell had its width) must
+    // not cut the title short.
+    const CGSize name = nameLab->sizeThatFits(CGSizeMake(10000, 10000));
     const CGFloat nameLeft = CGRectGetMaxX(iconImgView->frame()) + lvAdaptedWidth(10);
-    const CGFloat nameWidth = std::min(nameLab->frame().size.width, std::max<CGFloat>(0, tipsLab->frame().origin.x - nameLeft));
-    nameLab->setFrame(CGRectMake(nameLeft, middle - nameLab->frame().size.height / 2, nameWidth, nameLab->frame().size.height));
+    const CGFloat nameWidth = std::min(name.width, std::max<CGFloat>(0, tipsLab->frame().origin.x - nameLeft));
+    nameLab->setFrame(CGRectMake(nameLeft, middle - name.height / 2, nameWidth, name.height));
     // The mask is cut from the bounds of its moment: a card that changed size is cut again.
     if (RectCorners::hasBeenMasked(cView)) RectCorners::remaskIfNecessary(cView);
 }

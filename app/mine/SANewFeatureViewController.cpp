@@ -1,6 +1,7 @@
 #include "mine/SANewFeatureViewController.h"
 
 #include "Foundation/NSBundle.h"
+#include "Foundation/NSString.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "QuartzCore/CALayer.h"
 #include "UIKit/UIApplication.h"
@@ -30,8 +31,7 @@ void SANewFeatureViewController::viewDidLoad() {
         auto picture = NSAlloc<UIImageView>();
         picture->initWithFrame(CGRectMake(width * (i - 1), 0, width, height));
         picture->setContentMode(UIViewContentModeScaleAspectFit);
-        picture->setImage(
-            UIImage::imageNamed(i == 1 ? "LaunchGuide1.png" : i == 2 ? "LaunchGuide2.png" : "LaunchGuide3.png"));
+        picture->setImage(UIImage::imageNamed(NSString::stringWithFormat("LaunchGuide%d.png", i)));
         _guideScrollview->addSubview(picture);
         last = picture;
     }

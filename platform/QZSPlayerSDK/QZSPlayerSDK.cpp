@@ -173,11 +173,17 @@ bool QZSPlayerSDK::hasAkskKeys() const {
 void QZSPlayerSDK::playerAecSetStatus(bool on) {
     std::lock_guard lock(_mutex);
     _aec = on;
+    ++_aecSets;
 }
 
 bool QZSPlayerSDK::aecStatus() const {
     std::lock_guard lock(_mutex);
     return _aec;
+}
+
+int QZSPlayerSDK::aecSetCount() const {
+    std::lock_guard lock(_mutex);
+    return _aecSets;
 }
 
 void QZSPlayerSDK::deviceDiscoveryReset() {

@@ -162,6 +162,8 @@ public:
     // Echo suppression for talk.
     void playerAecSetStatus(bool on);
     bool aecStatus() const;
+    // Tests: how many times the status was set, so a page can be held to one call per change.
+    int aecSetCount() const;
     // On each return to the foreground, in this order. Discovery reset ends a discovery under way
     // (deviceDiscoveryStartAutoFast); the foreground reset lets go of windows whose connection has already ended, so
     // their threads and decoders do not outlive the background. Playing windows are kept.
@@ -432,6 +434,7 @@ private:
     int _akskPort = 0;
     std::string _accessKey, _secretKey;
     bool _aec = false;
+    int _aecSets = 0;
     int _discoveryResets = 0;
 
     std::array<std::shared_ptr<class QZSPlayerConnection>, kWindows> _windows;

@@ -223,7 +223,9 @@ public:
     // Creates the account, or gives an existing one this password.
     void setAccount(const std::string& account, const std::string& password);
     // What the service publishes from now on: the app version reply ("appVersion", "appLink", "appNotes",
-    // "appForced" "YES"/"NO", "appSize") and the agreement versions ("agreementVersion", "privacyVersion").
+    // "appForced" "YES"/"NO", "appSize"), the agreement versions ("agreementVersion", "privacyVersion") and
+    // the links' expiry: "agreementLinkLifetime" (seconds, default 3600) after "agreementLinkNow" (Unix
+    // seconds; the service's clock when unset), or no links at all with "agreementLinksNull" "YES".
     void setPublished(const PlistValue& values);
     // An account's state (empty account: the demo account): "multiBind" (bool), "frequency" (integer),
     // "agreementVersion", "privacyVersion" (accepted), "phone".

@@ -211,7 +211,7 @@ void Service::control(const httplib::Request& request, httplib::Response& respon
         } else if (post && what == "published") {
             // Only the names the routes read; each a text.
             for (const char* key : {"appVersion", "appLink", "appNotes", "appForced", "appSize", "agreementVersion",
-                                    "privacyVersion"}) {
+                                    "privacyVersion", "agreementLinkLifetime", "agreementLinkNow", "agreementLinksNull"}) {
                 if (!params.contains(key)) continue;
                 if (_store.execute("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
                                    "excluded.value",

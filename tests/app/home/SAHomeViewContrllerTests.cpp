@@ -684,7 +684,8 @@ TEST_F(SAHomeViewContrllerTest, TheAgreementPromptsLinksOpenTheirPagesAndTheProm
         loop->advance(1);
         auto page = std::dynamic_pointer_cast<SAWebViewController>(first->topViewController());
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->URLString(), c.url);
+        // The service's links carry their expiry after the address.
+        EXPECT_EQ(page->URLString().substr(0, page->URLString().find("?Expires=")), c.url);
         EXPECT_FALSE(prompt()) << "the prompt steps aside while the document is read";
         first->popViewControllerAnimated(false);
         loop->advance(1);

@@ -145,7 +145,8 @@ TEST_F(ShellServiceTest, StartUpStoresTheSwitchesTheOrdersTheLinksAndTheAgreemen
     EXPECT_EQ(defaults->integerForKey("SA_VIDEOAD_SWITCH"), 0);
     EXPECT_EQ(defaults->objectForKey("adShowLevelNimbrava")["chuanshanjia"].integerValue(), 1);
     EXPECT_TRUE(defaults->objectForKey("bottomBannerAd").isDictionary());
-    EXPECT_EQ(defaults->stringForKey("agreementLink"), cloud->baseURL() + "/web/agreement");
+    // The service's link carries its expiry.
+    EXPECT_EQ(defaults->stringForKey("agreementLink").value_or("").rfind(cloud->baseURL() + "/web/agreement?Expires=", 0), 0u);
     EXPECT_EQ(defaults->stringForKey("privacyVersion"), "1.0");
     // The service's web-link list lands under the kinds it names.
     loop->runUntilIdle();
@@ -179,7 +180,7 @@ TEST_F(ShellServiceTest, TheStartUpRepliesAreSavedOffTheMainThreadByTheHeldBackS
     EXPECT_TRUE(file->objectForKey("bottomBannerAd").isDictionary());
     EXPECT_EQ(file->integerForKey("SA_VIDEOAD_SWITCH"), 0);
     EXPECT_FALSE(file->objectForKey("SA_OPENAD_SWITCH").isNull());
-    EXPECT_EQ(file->stringForKey("agreementLink"), cloud->baseURL() + "/web/agreement");
+    EXPECT_EQ(file->stringForKey("agreementLink"), defaults->stringForKey("agreementLink"));
 }
 
 TEST_F(ShellServiceTest, AnAdListWhoseOrdersAreNoJSONStoresOnlyTheSwitches) {

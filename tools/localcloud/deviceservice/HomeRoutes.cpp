@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -326,7 +327,24 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
     };
     beforeSignIn("/v1/ums/agreement/get_enable_link", TABLE {
         tenantChecked(call.params);
-        return ok({{"agreementLink", _baseURL + "/web/agreement"}, {"privacyLink", _baseURL + "/web/privacy"},
+        // Each link expires: now (the service's clock, or the published "agreementLinkNow") plus the
+        // published lifetime in seconds; "agreementLinksNull" "YES" gives no links at all.
+        if (published("agreementLinksNull", "NO") == "YES")
+            return ok({{"agreementLink", nullptr}, {"privacyLink", nullptr},
+                       {"agreementVersion", published("agreementVersion", "1.0")},
+                       {"privacyVersion", published("privacyVersion", "1.0")}});
+        const auto seconds = [this](const char* key, long long fallback) {
+            const std::string value = published(key, "");
+            char* end = nullptr;
+            const long long number = value.empty() ? fallback : std::strtoll(value.c_str(), &end, 10);
+            return value.empty() || (end && *end == 0) ? number : fallback;
+        };
+        const long long now = seconds("agreementLinkNow", std::chrono::duration_cast<std::chrono::seconds>(
+                                                              std::chrono::system_clock::now().time_since_epoch())
+                                                              .count());
+        const std::string expires = "?Expires=" + std::to_string(now + seconds("agreementLinkLifetime", 3600));
+        return ok({{"agreementLink", _baseURL + "/web/agreement" + expires},
+                   {"privacyLink", _baseURL + "/web/privacy" + expires},
                    {"agreementVersion", published("agreementVersion", "1.0")},
                    {"privacyVersion", published("privacyVersion", "1.0")}});
     });
