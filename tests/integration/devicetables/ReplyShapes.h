@@ -29,10 +29,15 @@ inline bool isNumberOrNumberText(const PlistValue& value) {
 }
 
 // Each member of the sample is in the object with the sample's kind (the sample's values are examples only; an
-// example text of digits stands for a number text).
+// example text of digits stands for a number text). A page reading a text reads one that happens to be all digits
+// (a random id) just as well, so a plain text example takes a number text too.
 inline void expectShape(const PlistValue& object, const PlistValue& sample) {
-    for (const auto& [name, example] : sample.dictionaryValue())
-        EXPECT_EQ(replyKind(object[name]), replyKind(example)) << name << " in " << object.description();
+    for (const auto& [name, example] : sample.dictionaryValue()) {
+        std::string kind = replyKind(object[name]);
+        const std::string wanted = replyKind(example);
+        if (wanted == "text" && kind == "number text") kind = "text";
+        EXPECT_EQ(kind, wanted) << name << " in " << object.description();
+    }
 }
 
 }  // namespace NimbravaTest
