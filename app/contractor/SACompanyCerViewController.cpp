@@ -4,7 +4,6 @@
 
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSCharacterSet.h"
-#include "Foundation/NSProcessInfo.h"
 #include "Foundation/NSString.h"
 #include "Foundation/NSURL.h"
 #include "MJExtension/MJExtension.h"
@@ -15,12 +14,10 @@
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
-#include "UIKit/UIWindow.h"
-#include "common/tools/SACameraOpening.h"
 #include "common/alerts/SAActionSheetView.h"
 #include "common/categories/NSString+Replace.h"
 #include "common/hud/STProgressHUD.h"
-#include "common/tools/ToolBox.h"
+#include "common/tools/SACameraOpening.h"
 #include "contractor/SACerStatusView.h"
 #include "contractor/SACertificationStateViewController.h"
 #include "contractor/SACompanyCerCell.h"
@@ -37,9 +34,9 @@ constexpr const char* kCerBodyKeys[] = {"enterpriseName", "contacts", "phone", "
 UIColor::Ptr cerFormHex(const char* text) { return LVColor::lv_colorWithHexString(text); }
 std::string cerFormText(const char* key) { return NSLocalizedString(key, ""); }
 
-// A record's field only when it is a text with something in it.
+// A record's field, or nothing without a record.
 std::string cerFormFilled(const SACertificationInfoModel::Ptr& record, std::string SACertificationInfoModel::*field) {
-    return record && !(*record.*field).empty() ? *record.*field : std::string();
+    return record ? *record.*field : std::string();
 }
 
 // The item name without its first character, the required mark.
@@ -114,7 +111,7 @@ void SACompanyCerViewController::setupTableview() {
     uploadView->fromCerTeminal = fromCerTerminal;
     uploadView->setFrame(CGRectMake(0, 0, tableWidth, SACertificationUploadView::heightForWidth(W)));
     footer->addSubview(uploadView);
-    cerImgView = std::dynamic_pointer_cast<UIImageView>(uploadView->viewWithTag(SACertificationUploadView::kPhotoTag));
+    cerImgView = uploadView->showPhotoView;
 
     cerTableView = UITableView::tableViewWithFrame(CGRectZero, UITableViewStylePlain);
     cerTableView->setBackgroundColor(cerFormHex("f7f7f8"));
@@ -156,7 +153,7 @@ void SACompanyCerViewController::setupTableview() {
     bottomView->addSubview(button);
     bottomView->setHidden(fromCerTerminal);
     view()->addSubview(bottomView);
-    bottmBtn = std::dynamic_pointer_cast<UIButton>(bottomView->viewWithTag(kSubmitTag));
+    bottmBtn = button;
 
     // The licence counts as present once its picture is in the area: a record's picture only when it arrived.
     const std::string licence = infoModel ? infoModel->businessLicenseUrl : std::string();
@@ -238,7 +235,7 @@ void SACompanyCerViewController::changeUserAvatarActionWithType(NSInteger type) 
         return;
     }
     if (type != 0) return;
-    SACameraOpening::presentCameraIfAllowed(self<SACompanyCerViewController>());
+    SACameraOpening::presentCameraIfAllowed(me);
 }
 
 void SACompanyCerViewController::showCameraDeniedAlert() {
