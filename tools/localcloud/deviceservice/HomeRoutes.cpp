@@ -329,22 +329,22 @@ void Service::addHomeRoutes(const std::shared_ptr<DeviceServiceStore>& tables) {
         tenantChecked(call.params);
         // Each link expires: now (the service's clock, or the published "agreementLinkNow") plus the
         // published lifetime in seconds; "agreementLinksNull" "YES" gives no links at all.
-        if (published("agreementLinksNull", "NO") == "YES")
-            return ok({{"agreementLink", nullptr}, {"privacyLink", nullptr},
-                       {"agreementVersion", published("agreementVersion", "1.0")},
-                       {"privacyVersion", published("privacyVersion", "1.0")}});
-        const auto seconds = [this](const char* key, long long fallback) {
-            const std::string value = published(key, "");
-            char* end = nullptr;
-            const long long number = value.empty() ? fallback : std::strtoll(value.c_str(), &end, 10);
-            return value.empty() || (end && *end == 0) ? number : fallback;
-        };
-        const long long now = seconds("agreementLinkNow", std::chrono::duration_cast<std::chrono::seconds>(
-                                                              std::chrono::system_clock::now().time_since_epoch())
-                                                              .count());
-        const std::string expires = "?Expires=" + std::to_string(now + seconds("agreementLinkLifetime", 3600));
-        return ok({{"agreementLink", _baseURL + "/web/agreement" + expires},
-                   {"privacyLink", _baseURL + "/web/privacy" + expires},
+        json agreementLink = nullptr, privacyLink = nullptr;
+        if (published("agreementLinksNull", "NO") != "YES") {
+            const auto seconds = [this](const char* key, long long fallback) {
+                const std::string value = published(key, "");
+                char* end = nullptr;
+                const long long number = value.empty() ? fallback : std::strtoll(value.c_str(), &end, 10);
+                return value.empty() || (end && *end == 0) ? number : fallback;
+            };
+            const long long now = seconds("agreementLinkNow", std::chrono::duration_cast<std::chrono::seconds>(
+                                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                                  .count());
+            const std::string expires = "?Expires=" + std::to_string(now + seconds("agreementLinkLifetime", 3600));
+            agreementLink = _baseURL + "/web/agreement" + expires;
+            privacyLink = _baseURL + "/web/privacy" + expires;
+        }
+        return ok({{"agreementLink", agreementLink}, {"privacyLink", privacyLink},
                    {"agreementVersion", published("agreementVersion", "1.0")},
                    {"privacyVersion", published("privacyVersion", "1.0")}});
     });
@@ -396,10 +396,6 @@ json Service::serviceCentreControl(const json& params) {
     for (const char* kind : kServiceCentreIcons) icons[kind] = serviceCentreIcon(kind);
     return {{"icons", icons}};
 }
-
-}  // namespace LocalCloud
-
-namespace LocalCloud {
 
 // The speed test file: made up as it is sent (nothing of it is stored), at most one block ahead of its pace, each
 // wait short so that a client that left ends the reply soon. The pace is the one in force when the read begins.
