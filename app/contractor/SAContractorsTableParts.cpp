@@ -1,17 +1,13 @@
 #include "contractor/SAContractorsTableParts.h"
 
 #include "PLXUIKit/UIColor+LVColor.h"
+#include "contractor/SARemoteOperationPageParts.h"
 
 namespace SAContractorsTableParts {
 
 UITableView::Ptr greyPlainTable(CGFloat rowHeight) {
-    auto table = UITableView::tableViewWithFrame(CGRectZero, UITableViewStylePlain);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
+    auto table = SARemoteOperationPageParts::makeTable(CGRectZero, rowHeight);
     table->setBackgroundColor(LVColor::lv_colorWithHexString("#F7F7F8"));
-    table->setRowHeight(rowHeight);
-    table->setEstimatedRowHeight(0);
-    table->setEstimatedSectionHeaderHeight(0);
-    table->setEstimatedSectionFooterHeight(0);
     return table;
 }
 
