@@ -104,11 +104,8 @@ protected:
     static size_t sentToAccountService(const std::string& path) {
         size_t count = 0;
         PlistValue all = cloud().requests();
-        for (size_t i = 0; i < all.count(); ++i) {
-            const std::string sentPath = all[i]["path"].stringValue();
-            if (sentPath.size() >= path.size() && sentPath.compare(sentPath.size() - path.size(), path.size(), path) == 0)
-                ++count;
-        }
+        for (size_t i = 0; i < all.count(); ++i)
+            if (all[i]["path"].stringValue().ends_with(path)) ++count;
         return count;
     }
     // The service's record of the account's mode, as "/user/info" reports it.
@@ -120,9 +117,7 @@ protected:
         EXPECT_TRUE(flag.isBool()) << "\"isSwitchEngineer\" a boolean";
         return flag.boolValue();
     }
-    void setServiceMode(bool contractor) {
-        cloud().setAccountState(PlistValue::dictionary({{"isSwitchEngineer", contractor}}), account);
-    }
+    void setServiceMode(bool contractor) { cloud().setContractorMode(contractor, account); }
 };
 
 }  // namespace CentreTest
