@@ -10,8 +10,8 @@ done
 requests=$(localcloud_control GET requests) || exit 1
 PYTHONPATH="$share_scripts" python3 - "$cloud_home/localcloud" "$port" "$requests" "$contractor_password" "$home/program.log" \
   "$home/Documents" "$home/Library" <<'PY' || exit 1
-import json, os, sys, types
-import ShareService
+import json, sys, types
+import ProgramTexts, ShareService
 service_home, port, requests, secret, log_file, documents, library = sys.argv[1:8]
 context, base, _, token = ShareService.PUSH.sign_in(
     types.SimpleNamespace(home=service_home, port=int(port), account=None, password_file=None), "ContractorCheck.sh")
@@ -30,16 +30,7 @@ for serial in ("NBV810000081", "NBV820000082"):
         if code != wanted:
             which = "the walk's password" if password == secret else "a wrong password"
             sys.exit(f"{serial} answered {code} to an add with {which}; {wanted} was expected")
-texts = [(log_file, open(log_file, errors="replace").read())]
-for folder in (documents, library):
-    for root, _, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            try:
-                texts.append((path, open(path, "rb").read().decode("utf-8", "replace")))
-            except OSError:
-                pass
-for path, text in texts:
-    if secret in text:
-        sys.exit(f"the walk's password is in {os.path.basename(path)}")
+found = ProgramTexts.first_secret(ProgramTexts.program_texts(log_file, (documents, library)), (secret,))
+if found:
+    sys.exit(f"the walk's password is in {found[0]}")
 PY

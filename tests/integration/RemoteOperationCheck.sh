@@ -5,8 +5,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/ShareSupport.sh"
 grants=$(localcloud_control POST remote_operation "{\"action\": \"grants\", \"installer\": \"$account\"}") || exit 1
 listed=$(share_request demo /v1/udms/enterprise/remote_operations_list '{}') || exit 1
 head_pan=$(localcloud_control GET "device_setting?serial=NBV730000073&channel=1&key=ptz_pan") || exit 1
-python3 - "$grants" "$listed" "$head_pan" "$home/remote-code" "$home/program.log" "$home/Documents" "$home/Library" <<'PY' || exit 1
+PYTHONPATH="$share_scripts" python3 - "$grants" "$listed" "$head_pan" "$home/remote-code" "$home/program.log" "$home/Documents" "$home/Library" <<'PY' || exit 1
 import json, os, sys
+import ProgramTexts
 grants, listed, head_pan, code_file, log_file = sys.argv[1:6]
 folders = sys.argv[6:]
 granted = sorted(g.get("deviceSn", "") for g in json.loads(grants).get("data") or [])
@@ -20,17 +21,7 @@ devices = (json.loads(listed).get("data") or {}).get("deviceList") or []
 secrets = {code} | {d.get("devicePwd", "") for d in devices if len(d.get("devicePwd", "")) >= 4}
 if len(secrets) < 2:
     sys.exit("the service listed no device password to look for")
-texts = [(log_file, open(log_file, errors="replace").read())]
-for folder in folders:
-    for root, _, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            try:
-                texts.append((path, open(path, "rb").read().decode("utf-8", "replace")))
-            except OSError:
-                pass
-for path, text in texts:
-    for secret in secrets:
-        if secret in text:
-            sys.exit(f"{'the code' if secret == code else 'a device password'} is in {os.path.basename(path)}")
+found = ProgramTexts.first_secret(ProgramTexts.program_texts(log_file, folders), secrets)
+if found:
+    sys.exit(f"{'the code' if found[1] == code else 'a device password'} is in {os.path.basename(found[0])}")
 PY
