@@ -64,8 +64,6 @@ void SAMineSingleCell::layoutCard() {
     const CGFloat nameLeft = CGRectGetMaxX(iconImgView->frame()) + lvAdaptedWidth(10);
     const CGFloat nameWidth = std::min(name.width, std::max<CGFloat>(0, tipsLab->frame().origin.x - nameLeft));
     nameLab->setFrame(CGRectMake(nameLeft, middle - name.height / 2, nameWidth, name.height));
-    // The mask is cut from the bounds of its moment: a card that changed size is cut again.
-    if (RectCorners::hasBeenMasked(cView)) RectCorners::remaskIfNecessary(cView);
 }
 
 void SAMineSingleCell::configDataWithTitle(const std::string& title, const std::string& icon, unsigned rectCorners,
@@ -74,5 +72,6 @@ void SAMineSingleCell::configDataWithTitle(const std::string& title, const std::
     nameLab->setText(title);
     tipsLab->setHidden(!isNew);
     layoutCard();
+    // The card keeps the size it was made with, so the mask cut here needs no layout pass to cut it again.
     RectCorners::setRectCorners(cView, UIRectCorner(rectCorners), noNeedCorners ? 0 : lvAdaptedWidth(8));
 }

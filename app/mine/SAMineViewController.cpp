@@ -3,15 +3,12 @@
 #include "Foundation/NSBundle.h"
 #include "Foundation/NSDispatch.h"
 #include "Foundation/NSNotificationCenter.h"
-#include "Foundation/NSString.h"
 #include "Foundation/NSUserDefaults.h"
 #include "MJExtension/MJExtension.h"
 #include "PLXFoundation/NSDate+LVDate.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXMacros/LVSystemCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UINavigationController.h"
 #include "account/SAAvatarUpload.h"
 #include "account/SAUserInfoModel.h"
@@ -37,7 +34,6 @@
 #include "network/SANotificationNames.h"
 #include "network/SARequestManager.h"
 #include "network/SAUserInfo.h"
-#include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
 #include "share/SAMyShareViewController.h"
 
@@ -50,15 +46,6 @@ SARequestFail mineDismissOnly() {
 }
 
 void postProfileChanged() { NSNotificationCenter::defaultCenter()->postNotificationName(SANoticeUpdateUSerInfo); }
-
-std::string mineAppName() {
-    auto bundle = NSBundle::mainBundle();
-    for (const char* key : {"CFBundleDisplayName", "CFBundleName", "CFBundleExecutable"}) {
-        const PlistValue value = bundle->objectForInfoDictionaryKey(key);
-        if (value.isString() && !value.stringValue().empty()) return value.stringValue();
-    }
-    return {};
-}
 
 constexpr unsigned kTopCorners = 3;
 constexpr unsigned kBottomCorners = 12;
@@ -174,22 +161,13 @@ void SAMineViewController::loadUserInfo() {
 }
 
 void SAMineViewController::getAppVersion() {
-    NSDictionary body;
-    body["aa"] = NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString");
-    body["ff"] = lvSSystemVersion();
     auto weak = NSWeak<SAMineViewController>(this);
-    SAHomeModuleRequest::ACWithParame(
-        body,
-        [weak](const std::shared_ptr<NSURLSessionDataTask>&, const PlistValue& reply) {
-            auto model = mj_objectWithKeyValues<SABaseModel>(reply);
-            if (!model || model->code() != 1000 || !model->data().isDictionary()) return;
-            auto version = mj_objectWithKeyValues<SAAppUpdateModel>(model->data());
-            auto page = weak.lock();
-            if (!page) return;
-            page->_needUpdate = version && !version->aa.empty();
-            if (page->_tableView) page->_tableView->reloadData();
-        },
-        [](const std::shared_ptr<NSURLSessionDataTask>&, const NSError&) {});
+    SAAppUpdateModel::checkVersion([weak](const SAAppUpdateModel::Ptr& version) {
+        auto page = weak.lock();
+        if (!page) return;
+        page->_needUpdate = version->isNewer();
+        if (page->_tableView) page->_tableView->reloadData();
+    });
 }
 
 // ---- The table ----
@@ -326,15 +304,7 @@ void SAMineViewController::changeUserAvatarActionWithType(NSInteger type) {
     }
 }
 
-void SAMineViewController::showCameraDeniedAlert() {
-    auto alert = UIAlertController::alertControllerWithTitle(
-        mineText("Can not use camera"), NSString::stringWithFormat(mineText("mine_cameraDenied_message"), mineAppName()),
-        UIAlertControllerStyleAlert);
-    alert->addAction(UIAlertAction::actionWithTitle(mineText("Cancel"), UIAlertActionStyleCancel, nullptr));
-    alert->addAction(UIAlertAction::actionWithTitle(mineText("Setting"), UIAlertActionStyleDefault,
-                                                    [](UIAlertAction&) { lvOpenURL(UIApplicationOpenSettingsURLString); }));
-    if (auto navigation = navigationController()) navigation->presentViewController(alert, true);
-}
+void SAMineViewController::showCameraDeniedAlert() { SACameraOpening::showDeniedAlert(*this); }
 
 void SAMineViewController::imagePickerControllerDidFinishPickingPhotos(TZImagePickerController& picker,
                                                                        const std::vector<std::shared_ptr<UIImage>>& photos,
