@@ -10,8 +10,6 @@
 #include "PLXMacros/LVSystemCommon.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "SDWebImage/UIImageView+WebCache.h"
-#include "UIKit/UIAlertController.h"
-#include "UIKit/UIApplication.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIScreen.h"
 #include "common/alerts/SAActionSheetView.h"
@@ -41,15 +39,6 @@ std::string cerFormFilled(const SACertificationInfoModel::Ptr& record, std::stri
 
 // The item name without its first character, the required mark.
 std::string cerFormWithoutMark(const std::string& name) { return NSString::substringFromIndex(name, std::min<NSUInteger>(1, NSString::length(name))); }
-
-std::string cerFormAppName() {
-    auto bundle = NSBundle::mainBundle();
-    for (const char* key : {"CFBundleDisplayName", "CFBundleName", "CFBundleExecutable"}) {
-        const std::string name = bundle->objectForInfoDictionaryKey(key).stringValue();
-        if (!name.empty()) return name;
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -238,15 +227,7 @@ void SACompanyCerViewController::changeUserAvatarActionWithType(NSInteger type) 
     SACameraOpening::presentCameraIfAllowed(me);
 }
 
-void SACompanyCerViewController::showCameraDeniedAlert() {
-    auto alert = UIAlertController::alertControllerWithTitle(
-        cerFormText("Can not use camera"), NSString::stringWithFormat(cerFormText("mine_cameraDenied_message"), cerFormAppName()),
-        UIAlertControllerStyleAlert);
-    alert->addAction(UIAlertAction::actionWithTitle(cerFormText("Cancel"), UIAlertActionStyleCancel, nullptr));
-    alert->addAction(UIAlertAction::actionWithTitle(cerFormText("Setting"), UIAlertActionStyleDefault,
-                                                    [](UIAlertAction&) { lvOpenURL(UIApplicationOpenSettingsURLString); }));
-    if (auto navigation = navigationController()) navigation->presentViewController(alert, true);
-}
+void SACompanyCerViewController::showCameraDeniedAlert() { SACameraOpening::showDeniedAlert(*this); }
 
 void SACompanyCerViewController::tookPicture(const UIImage::Ptr& image) {
     if (!image) return;
