@@ -5,33 +5,25 @@
 // malformed.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Foundation/NSURL.h"
-#include "Foundation/NSURLSession.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UIGraphics.h"
-#include "UIKit/UIImage.h"
-#include "app/network/road/ServiceClientTestSupport.h"
 #include "network/requests/SAContractorRequest.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
-#include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 #include "ReplyShapes.h"
+#include "TablesTestSupport.h"
 
 // A named namespace: in a unity batch the other files' helpers stand beside these.
 namespace contractor_tables {
 
-using NimbravaTest::Answers;
 using NimbravaTest::expectShape;
 using NimbravaTest::isNumberOrNumberText;
 using NimbravaTest::replyKind;
-using Operation = std::function<void(const NSDictionary&, SARequestSuccess, SARequestFail)>;
 
 // The record the pages read, by example (digits in a text stand for a number text).
 const NSDictionary kRecordShape{{"enterpriseId", "id"},      {"enterpriseName", "name"},  {"contacts", "name"},
@@ -39,81 +31,15 @@ const NSDictionary kRecordShape{{"enterpriseId", "id"},      {"enterpriseName", 
                                 {"korContacts", "name"},     {"status", 1},               {"businessLicenseUrl", "url"},
                                 {"createTime", "2026-12-20 08:00:00"}};
 
-UIImage::Ptr licencePicture() {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(300, 200), true, 1);
-    UIColor::orangeColor()->setFill();
-    UIRectFill(CGRectMake(0, 0, 300, 200));
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
-
-class ContractorTablesTest : public NimbravaTest::ServiceClientTest {
+class ContractorTablesTest : public NimbravaTest::ServiceTablesTest {
 protected:
-    void SetUp() override {
-        ServiceClientTest::SetUp();
-        pointAt(cloud.baseURL(), cloud.caFile(), cloud.realm(), cloud.tenantId(), cloud.clientId());
-        signInWithPassword(cloud.demoAccount(), cloud.demoPassword(), cloud.clientId(), cloud.tenantId());
-    }
-    // The whole reply of one operation, which must come to the success block.
-    PlistValue send(const Operation& operation, const NSDictionary& parame, long code = 1000) {
-        Answers answers;
-        operation(parame, answers.success(), answers.fail());
-        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        EXPECT_EQ(answers.failures, 0) << answers.error.localizedDescription();
-        EXPECT_EQ(answers.reply["code"].integerValue(), code) << answers.reply.description();
-        return answers.reply;
-    }
-    // The operation must come to its fail block (and only there).
-    void expectFailure(const Operation& operation, const NSDictionary& parame, const std::string& fault) {
-        Answers answers;
-        operation(parame, answers.success(), answers.fail());
-        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        EXPECT_EQ(answers.failures, 1) << fault << ": " << answers.reply.description();
-        EXPECT_EQ(answers.successes, 0) << fault;
-    }
-    PlistValue lastBody(const std::string& path) {
-        const PlistValue all = cloud.requests();
-        for (size_t i = all.count(); i-- > 0;)
-            if (all[i]["path"].stringValue() == path) return all[i]["body"];
-        ADD_FAILURE() << "the service heard nothing at " << path;
-        return {};
-    }
     // The licence PUT's outcome: nothing, or the error the finish block got.
     std::optional<NSError> put(const std::string& url) {
-        bool done = false;
-        std::optional<NSError> failure;
-        SAMineModuleRequest::uploadAvatarUrlWithUrl(url, licencePicture(),
-                                                    [&](const std::optional<NSData>&, const std::optional<NSError>& e) {
-                                                        failure = e;
-                                                        done = true;
-                                                    });
-        EXPECT_TRUE(waitFor([&] { return done; }, 20));
-        return failure;
-    }
-    // The bytes at the address and the reply's status.
-    std::pair<long, std::string> get(const std::string& url) {
-        bool done = false;
-        long status = 0;
-        std::string bytes;
-        NSURLSession::sharedSession()
-            ->dataTaskWithRequest(NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url)),
-                                  [&](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
-                                      const std::optional<NSError>&) {
-                                      if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response))
-                                          status = http->statusCode();
-                                      bytes = data.string();
-                                      done = true;
-                                  })
-            ->resume();
-        EXPECT_TRUE(waitFor([&] { return done; }, 20));
-        return {status, bytes};
+        return putPicture(url, NimbravaTest::filledPicture(300, 200, UIColor::orangeColor()));
     }
     PlistValue record() {
         return send(SAMineModuleRequest::getCompanyCertificationStateWithParam, {{"phone", cloud.demoAccount()}})["data"];
     }
-
-    NimbravaTest::LocalCloud cloud;
 };
 
 TEST_F(ContractorTablesTest, TheInstallersServiceCentreListsItsGroupsWithEveryEntryThePageRoutes) {
@@ -173,7 +99,7 @@ TEST_F(ContractorTablesTest, ACertificationGoesFromNoRecordThroughTheLicenceAndT
     EXPECT_EQ(review["status"].integerValue(), 2);
     for (const char* key : {"enterpriseName", "contacts", "phone", "city", "enterpriseSite", "korContacts"})
         EXPECT_EQ(review[key], submission.at(key)) << key;
-    const auto [status, bytes] = get(review["businessLicenseUrl"].stringValue());
+    const auto [status, bytes] = download(review["businessLicenseUrl"].stringValue());
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xD8")) << "the JPEG that was put";
 
@@ -231,7 +157,7 @@ TEST_F(ContractorTablesTest, TheWifiChecksAddressNamesTheTestFileOnThisService) 
     EXPECT_TRUE(link.starts_with(cloud.baseURL() + "/")) << link;
     // The file at that address is the one the service serves for the check, of the length in force.
     EXPECT_EQ(cloud.setSpeedTestFile(4096, 0), link);
-    const auto [status, bytes] = get(link);
+    const auto [status, bytes] = download(link);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bytes.size(), 4096u);
 }
@@ -262,17 +188,7 @@ TEST_F(ContractorTablesTest, EachPathIsRefusedFailedAndMalformedAsTheCallerSeesI
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.name);
-        cloud.force({.path = path.path, .code = 1004});
-        send(path.operation, path.parame, 1004);
-        // A dropped GET is sent once more on a fresh connection (as the URL loading does): both dropped.
-        cloud.force({.path = path.path, .drop = true, .times = 2});
-        expectFailure(path.operation, path.parame, "dropped");
-        cloud.reset();
-        cloud.force({.path = path.path, .body = std::string(R"({"code":1000,"data":)")});
-        expectFailure(path.operation, path.parame, "malformed");
-        cloud.force({.path = path.path, .httpStatus = 502});
-        expectFailure(path.operation, path.parame, "HTTP 502");
-        send(path.operation, path.parame);
+        expectEachFault(path.operation, path.parame, path.path);
     }
     // The submission answered last is the record, under review.
     EXPECT_EQ(record()["status"].integerValue(), 2);

@@ -4,67 +4,31 @@
 // the owner's device list and code request; each member the pages read checked by name and type.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ReplyShapes.h"
+#include "TablesTestSupport.h"
 #include "Foundation/NSBundle.h"
-#include "Foundation/NSURL.h"
-#include "Foundation/NSURLSession.h"
 #include "UIKit/UIColor.h"
-#include "UIKit/UIGraphics.h"
-#include "UIKit/UIImage.h"
-#include "app/network/road/ServiceClientTestSupport.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
-#include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
 // A named namespace: in a unity batch the other files' helpers stand beside these.
 namespace feedback_tables {
 
-using NimbravaTest::Answers;
-using Operation = std::function<void(const NSDictionary&, SARequestSuccess, SARequestFail)>;
-
 const std::string kCamera = "NBV300000003";
 
 bool isText(const PlistValue& value) { return value.isString(); }
 
-UIImage::Ptr bluePicture() {
-    UIGraphicsBeginImageContextWithOptions(CGSizeMake(32, 24), true, 1);
-    UIColor::blueColor()->setFill();
-    UIRectFill(CGRectMake(0, 0, 32, 24));
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
-}
-
-class FeedbackTablesTest : public NimbravaTest::ServiceClientTest {
+class FeedbackTablesTest : public NimbravaTest::ServiceTablesTest {
 protected:
-    void SetUp() override {
-        ServiceClientTest::SetUp();
-        pointAt(cloud.baseURL(), cloud.caFile(), cloud.realm(), cloud.tenantId(), cloud.clientId());
-        signInWithPassword(cloud.demoAccount(), cloud.demoPassword(), cloud.clientId(), cloud.tenantId());
-    }
-    PlistValue send(const Operation& operation, const NSDictionary& parame, long code = 1000) {
-        Answers answers;
-        operation(parame, answers.success(), answers.fail());
-        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        EXPECT_EQ(answers.failures, 0) << answers.error.localizedDescription();
-        EXPECT_EQ(answers.reply["code"].integerValue(), code) << answers.reply.description();
-        return answers.reply;
-    }
-    PlistValue lastBody(const std::string& path) {
-        const PlistValue all = cloud.requests();
-        for (size_t i = all.count(); i-- > 0;)
-            if (all[i]["path"].stringValue() == path) return all[i]["body"];
-        ADD_FAILURE() << "the service heard nothing at " << path;
-        return {};
-    }
     // The PUT's outcome: nothing, or the error the finish block got.
     std::optional<NSError> put(const std::string& url) {
         bool done = false;
         std::optional<NSError> failure;
-        SAMineModuleRequest::uploadPhotoWithUrl(url, bluePicture(),
+        SAMineModuleRequest::uploadPhotoWithUrl(url, NimbravaTest::filledPicture(32, 24, UIColor::blueColor()),
                                                 [&](const std::optional<PlistValue>&, const std::optional<NSError>& e) {
                                                     failure = e;
                                                     done = true;
@@ -72,25 +36,6 @@ protected:
         EXPECT_TRUE(waitFor([&] { return done; }, 20));
         return failure;
     }
-    // The bytes at the address and the reply's status.
-    std::pair<long, std::string> get(const std::string& url) {
-        bool done = false;
-        long status = 0;
-        std::string bytes;
-        auto request = NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url));
-        NSURLSession::sharedSession()
-            ->dataTaskWithRequest(request, [&](const NSData& data, const std::shared_ptr<NSURLResponse>& response,
-                                               const std::optional<NSError>&) {
-                if (auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response)) status = http->statusCode();
-                bytes = data.string();
-                done = true;
-            })
-            ->resume();
-        EXPECT_TRUE(waitFor([&] { return done; }, 20));
-        return {status, bytes};
-    }
-
-    NimbravaTest::LocalCloud cloud;
 };
 
 TEST_F(FeedbackTablesTest, TheServiceCentreListsItsGroupsWithTheMembersTheGridReads) {
@@ -153,7 +98,7 @@ TEST_F(FeedbackTablesTest, AFeedbackWithAPictureGoesThroughEveryPathAndComesBack
     ASSERT_TRUE(info["pictures"].isArray());
     ASSERT_EQ(info["pictures"].count(), 1u);
     ASSERT_TRUE(isText(info["pictures"][0]));
-    const auto [status, bytes] = get(info["pictures"][0].stringValue());
+    const auto [status, bytes] = download(info["pictures"][0].stringValue());
     EXPECT_EQ(status, 200);
     EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xD8")) << "the JPEG that was put";
 

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "ReplyShapes.h"
+#include "TablesTestSupport.h"
 #include "Foundation/NSJSONSerialization.h"
-#include "app/network/road/ServiceClientTestSupport.h"
 #include "network/requests/SAHomeModuleRequest.h"
 #include "network/requests/SAMineModuleRequest.h"
 #include "network/requests/SAVideoRequest.h"
-#include "support/LocalCloud.h"
 #include "support/TestSupport.h"
 
 // A named namespace: in a unity batch the other files' helpers stand beside these.
@@ -32,34 +31,14 @@ const std::string kInstallerPassword = "remote-tables-7";
 
 using NimbravaTest::expectShape;
 
-class RemoteOperationTablesTest : public NimbravaTest::ServiceClientTest {
+// Signed in as the owner (the demo account); the installer's account is there to switch to.
+class RemoteOperationTablesTest : public NimbravaTest::ServiceTablesTest {
 protected:
     void SetUp() override {
-        ServiceClientTest::SetUp();
+        ServiceTablesTest::SetUp();
         cloud.setAccount(kInstaller, kInstallerPassword);
-        pointAt(cloud.baseURL(), cloud.caFile(), cloud.realm(), cloud.tenantId(), cloud.clientId());
     }
-    void signInOwner() { signInWithPassword(cloud.demoAccount(), cloud.demoPassword(), cloud.clientId(), cloud.tenantId()); }
     void signInInstaller() { signInWithPassword(kInstaller, kInstallerPassword, cloud.clientId(), cloud.tenantId()); }
-
-    // The reply of one operation, which must answer `code`, and the body the service heard for its path.
-    PlistValue send(const Operation& operation, const NSDictionary& parame, long code = 1000) {
-        Answers answers;
-        operation(parame, answers.success(), answers.fail());
-        EXPECT_TRUE(waitFor([&] { return answers.answered() == 1; }, 20));
-        EXPECT_EQ(answers.failures, 0) << answers.error.localizedDescription();
-        EXPECT_EQ(answers.reply["code"].integerValue(), code) << answers.reply.description();
-        return answers.reply;
-    }
-    PlistValue lastBody(const std::string& path) {
-        const PlistValue all = cloud.requests();
-        for (size_t i = all.count(); i-- > 0;)
-            if (all[i]["path"].stringValue() == path) return all[i]["body"];
-        ADD_FAILURE() << "the service heard nothing at " << path;
-        return {};
-    }
-
-    NimbravaTest::LocalCloud cloud;
 };
 
 struct Call {
@@ -73,7 +52,6 @@ struct Call {
 
 TEST_F(RemoteOperationTablesTest, TheFourRemoteCallsAndEveryPreviewCallAnswerTheInstallerWithTheMembersThePagesRead) {
     using M = SAMineModuleRequest;
-    signInOwner();
     const PlistValue offered = send(M::getSupportRemoteListWithParam, {});
     ASSERT_TRUE(offered["data"]["deviceList"].isArray());
     bool listsCamera = false;
@@ -198,7 +176,6 @@ TEST_F(RemoteOperationTablesTest, TheFourRemoteCallsAndEveryPreviewCallAnswerThe
 // The faults the pages meet on each remote call: every refusal the pages tell apart, and a malformed "data".
 TEST_F(RemoteOperationTablesTest, EachRemoteCallCarriesItsScriptedRefusalsAndForcedFaultsToTheCaller) {
     using M = SAMineModuleRequest;
-    signInOwner();
     const NSDictionary request{{"deviceList", NSArray{NSDictionary{{"deviceId", kCamera}}}}};
     for (const long refusal : {1001L, 1004L, 3007L}) {
         cloud.scriptRemoteRefusal("request_remote_operations", refusal);

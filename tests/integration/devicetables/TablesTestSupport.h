@@ -2,7 +2,8 @@
 // What a request-table test does with one operation against the local cloud service, once for every table: the
 // client pointed at a fresh service and signed in as the demo account; a reply that must reach the success block
 // with its code, or the fail block alone; each fault of a path as the caller sees it; what the service heard last
-// at a path; a picture of one colour, its PUT to a pre-signed address and a plain download.
+// at a path (or the body at exactly one); a picture of one colour, its PUT to a pre-signed address and a plain
+// download.
 
 #include <functional>
 #include <optional>
@@ -81,6 +82,14 @@ protected:
         for (size_t i = all.count(); i-- > 0;)
             if (all[i]["method"].stringValue() == method && all[i]["path"].stringValue().ends_with(path)) return all[i];
         ADD_FAILURE() << "the service heard no " << method << " at " << path;
+        return {};
+    }
+    // The body of the last request the service heard at exactly that path, whatever its method.
+    PlistValue lastBody(const std::string& path) {
+        const PlistValue all = cloud.requests();
+        for (size_t i = all.count(); i-- > 0;)
+            if (all[i]["path"].stringValue() == path) return all[i]["body"];
+        ADD_FAILURE() << "the service heard nothing at " << path;
         return {};
     }
     // The picture's PUT to a pre-signed address as the avatar and the licence go: nothing, or the error the
