@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "DeviceServiceStore.h"
+#include "RecordingSchedule.h"
 #include "Secrets.h"
 #include "deviceadding/WorldDevices.h"
 #include "deviceservice/CloudStorageStore.h"
@@ -150,16 +151,11 @@ bool Service::prepareDeviceService(std::string* error) {
         // The seeds stand on their three calendar days at any hour: an age that would reach back past its day's
         // start (just after midnight) is held at that day's first seconds, in the seeds' order.
         const auto onItsDay = [](long age, int order) -> long {
-            const std::time_t now = std::time(nullptr);
-            std::tm parts{};
-            localtime_r(&now, &parts);
-            parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
-            parts.tm_mday -= int(age / 86400);
-            parts.tm_isdst = -1;
-            const std::time_t dayStart = std::mktime(&parts);
-            return long(std::max<std::time_t>(now - age, std::min<std::time_t>(dayStart + order, now)) - now);
+            const int64_t now = int64_t(std::time(nullptr));
+            const int64_t dayStart = localDayStart(now, int(age / 86400));
+            return long(std::max<int64_t>(now - age, std::min<int64_t>(dayStart + order, now)) - now);
         };
-        constexpr int kOfferOrder = int(std::size(history)) - 1;
+        const long offerOffset = onItsDay(600, int(std::size(history)) - 1);
         ShareStore shares(_store, tables);
         bool stored = false;
         try {
@@ -169,7 +165,7 @@ bool Service::prepareDeviceService(std::string* error) {
                     _store.execute("INSERT OR IGNORE INTO shares (share_number, serial, owner_id, receiver_id, permission, "
                                    "status, share_time, created) VALUES (?, ?, ?, ?, ?, 'INIT', ?, ?)",
                                    {offer, std::string(kBackYard), *sharer, *demo, offered.dump(),
-                                    localTime(onItsDay(600, kOfferOrder)), secondsNow() + onItsDay(600, kOfferOrder)}) < 0)
+                                    localTime(offerOffset), secondsNow() + offerOffset}) < 0)
                     return false;
                 int order = 0;
                 for (const auto& item : history) {
