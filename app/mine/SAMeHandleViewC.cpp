@@ -20,24 +20,26 @@ namespace {
 
 const char* const kMeHandleBackground = "#F6F7FA";
 
-SASetingBaseModel::Ptr meHandleRow(const char* title, int64_t cellType, int32_t contentType, bool btnStatus) {
-    auto model = NSNew<SASetingBaseModel>();
-    model->title = title;
-    model->cellType = cellType;
-    model->contentType = contentType;
-    model->btnStatus = btnStatus;
-    return model;
-}
+// The six rows in their order: a folder row exports its Documents folder, a switch row stores its flag.
+struct MeHandleRow {
+    const char* title;
+    int32_t contentType;
+    const char* folder;  // nullptr for a switch row
+    const char* key;     // nullptr for a folder row
+};
+constexpr MeHandleRow kMeHandleRows[] = {
+    {"1.0及相关的日志文件", SAMeHandleViewC::kNimbravaLog, "NimbravaLOG", nullptr},
+    {"项目的日志文件", SAMeHandleViewC::kProjectLog, "ProjectLOG", nullptr},
+    {"推送的日志文件", SAMeHandleViewC::kPushLog, "pushLOG", nullptr},
+    {"网络请求日志文件", SAMeHandleViewC::kRequestLog, "RequestManageLOG", nullptr},
+    {"打开连接方式展示", SAMeHandleViewC::kShowConnectType, nullptr, "Show_ConnectType"},
+    {"AccountLOG", SAMeHandleViewC::kAccountLog, nullptr, "accountCenterLOG"},
+};
 
-// The folder a row exports, nullptr for the switch rows.
-const char* meHandleFolder(int32_t contentType) {
-    switch (contentType) {
-        case SAMeHandleViewC::kNimbravaLog: return "NimbravaLOG";
-        case SAMeHandleViewC::kProjectLog: return "ProjectLOG";
-        case SAMeHandleViewC::kPushLog: return "pushLOG";
-        case SAMeHandleViewC::kRequestLog: return "RequestManageLOG";
-        default: return nullptr;
-    }
+const MeHandleRow* meHandleRowOf(int32_t contentType) {
+    for (const MeHandleRow& row : kMeHandleRows)
+        if (row.contentType == contentType) return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -60,14 +62,15 @@ void SAMeHandleViewC::viewDidLoad() {
 
 void SAMeHandleViewC::handleData() {
     auto defaults = NSUserDefaults::standardUserDefaults();
-    _sourceArray = {
-        meHandleRow("1.0及相关的日志文件", 0, kNimbravaLog, false),
-        meHandleRow("项目的日志文件", 0, kProjectLog, false),
-        meHandleRow("推送的日志文件", 0, kPushLog, false),
-        meHandleRow("网络请求日志文件", 0, kRequestLog, false),
-        meHandleRow("打开连接方式展示", 3, kShowConnectType, defaults->boolForKey("Show_ConnectType")),
-        meHandleRow("AccountLOG", 3, kAccountLog, defaults->boolForKey("accountCenterLOG")),
-    };
+    _sourceArray.clear();
+    for (const MeHandleRow& row : kMeHandleRows) {
+        auto model = NSNew<SASetingBaseModel>();
+        model->title = row.title;
+        model->cellType = row.key ? 3 : 0;  // the switch cell, else the click cell
+        model->contentType = row.contentType;
+        model->btnStatus = row.key && defaults->boolForKey(row.key);
+        _sourceArray.push_back(model);
+    }
     if (_tableView) _tableView->reloadData();
 }
 
@@ -148,17 +151,16 @@ UIView::Ptr SAMeHandleViewC::viewForFooterInSection(UITableView&, NSInteger) {
 void SAMeHandleViewC::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     const size_t row = size_t(indexPath.row);
     if (row >= _sourceArray.size()) return;
-    if (const char* folder = meHandleFolder(_sourceArray[row]->contentType)) getFilePathFileName(folder);
+    const MeHandleRow* kind = meHandleRowOf(_sourceArray[row]->contentType);
+    if (kind && kind->folder) getFilePathFileName(kind->folder);
 }
 
 void SAMeHandleViewC::cellButtonClickCallBackIndexPath(const NSIndexPath& indexPath, bool btnStatus) {
     const size_t row = size_t(indexPath.row);
     if (row >= _sourceArray.size()) return;
-    const char* key = nullptr;
-    if (_sourceArray[row]->contentType == kShowConnectType) key = "Show_ConnectType";
-    if (_sourceArray[row]->contentType == kAccountLog) key = "accountCenterLOG";
-    if (!key) return;
+    const MeHandleRow* kind = meHandleRowOf(_sourceArray[row]->contentType);
+    if (!kind || !kind->key) return;
     auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setBool(btnStatus, key);
+    defaults->setBool(btnStatus, kind->key);
     defaults->synchronize();
 }
