@@ -17,12 +17,6 @@ UILabel::Ptr topLabel(UIFont::Ptr font, const char* color) {
     return label;
 }
 
-// The label's own size, centred on the given point.
-void placeCentred(const UILabel::Ptr& label, CGFloat centreX, CGFloat centreY) {
-    const CGSize size = label->sizeThatFits(CGSizeMake(10000, 10000));
-    label->setFrame(CGRectMake(centreX - size.width / 2, centreY - size.height / 2, size.width, size.height));
-}
-
 }  // namespace
 
 void SAAboutMineTopView::initWithFrame(CGRect frame) {

@@ -106,6 +106,10 @@ void SAAboutMineViewController::turnPasswordAlert() {
 
 // ---- The table ----
 
+LVFormItemModel::Ptr SAAboutMineViewController::item(const NSIndexPath& indexPath) const {
+    return _formModel ? SAFormTableLook::item(_formModel->sectionArray(), indexPath.section, indexPath.row) : nullptr;
+}
+
 NSInteger SAAboutMineViewController::numberOfSectionsInTableView(UITableView&) {
     return _formModel ? NSInteger(_formModel->sectionArray().size()) : 0;
 }
@@ -115,15 +119,13 @@ NSInteger SAAboutMineViewController::numberOfRowsInSection(UITableView&, NSInteg
 }
 
 UITableViewCell::Ptr SAAboutMineViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
-    auto row = _formModel ? SAFormTableLook::item(_formModel->sectionArray(), indexPath.section, indexPath.row) : nullptr;
-    auto cell = SAFormTableLook::cell(tableView, indexPath, row, self<SAAboutMineViewController>());
+    auto cell = SAFormTableLook::cell(tableView, indexPath, item(indexPath), self<SAAboutMineViewController>());
     cell->setAccessibilityIdentifier("aboutRow" + std::to_string(indexPath.row));
     return cell;
 }
 
 CGFloat SAAboutMineViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
-    return SAFormTableLook::rowHeight(
-        _formModel ? SAFormTableLook::item(_formModel->sectionArray(), indexPath.section, indexPath.row) : nullptr);
+    return SAFormTableLook::rowHeight(item(indexPath));
 }
 
 CGFloat SAAboutMineViewController::heightForHeaderInSection(UITableView&, NSInteger section) {
@@ -136,8 +138,7 @@ UIView::Ptr SAAboutMineViewController::viewForHeaderInSection(UITableView&, NSIn
 
 void SAAboutMineViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    auto row = _formModel ? SAFormTableLook::item(_formModel->sectionArray(), indexPath.section, indexPath.row) : nullptr;
-    if (row && row->executeCode) row->executeCode();
+    if (auto row = item(indexPath); row && row->executeCode) row->executeCode();
     if (checkUrlAvailab()) gotoAgreementVCWith(indexPath);
     else getAgreementUrlWith(indexPath);
 }

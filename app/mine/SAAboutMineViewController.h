@@ -53,6 +53,9 @@ public:
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
 
 private:
+    // The row of the index path, or nil.
+    LVFormItemModel::Ptr item(const NSIndexPath& indexPath) const;
+
     UITableView::Ptr _tableView;
     SAAboutMineFormModel::Ptr _formModel;
     SAAboutMineTopView::Ptr _topView;
