@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "network/SAUserInfo.h"
 #include "network/devicelink/SAVideoView.h"
 #include "settings/general/SATitleDetailButtonCell.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,18 +31,6 @@ namespace fs = std::filesystem;
 using namespace SharePersonsTest;
 
 NSIndexPath rowPath(NSInteger row) { return NSIndexPath::indexPathForRow(row, 0); }
-
-void writeFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class DeveloperPage : public SharePersonsPageTest {
 protected:
@@ -168,8 +155,8 @@ TEST_F(DeveloperPage, EachFolderExportedWithItsEntriesUnderItsName) {
     for (size_t row = 0; row < folders.size(); ++row) {
         const std::string& folder = folders[row];
         SCOPED_TRACE(folder);
-        writeFile(documents + "/" + folder + "/first.log", "one " + folder);
-        writeFile(documents + "/" + folder + "/day/2026-12-20.log", "two " + folder);
+        NimbravaTest::writeFile(documents + "/" + folder + "/first.log", "one " + folder);
+        NimbravaTest::writeFile(documents + "/" + folder + "/day/2026-12-20.log", "two " + folder);
         fs::create_directories(documents + "/" + folder + "/empty");
         tapRow(NSInteger(row));
         EXPECT_TRUE(page->isExporting() || page->presentedViewController()) << "the export began";
@@ -191,7 +178,7 @@ TEST_F(DeveloperPage, EachFolderExportedWithItsEntriesUnderItsName) {
 // the main loop takes the hop back.
 TEST_F(DeveloperPage, TheHudShowsWhileTheArchiveIsWrittenAndTheSheetFollowsOnTheMainLoop) {
     open();
-    writeFile(documents + "/ProjectLOG/QZSPlayerSDK.log", std::string(100000, 'p'));
+    NimbravaTest::writeFile(documents + "/ProjectLOG/QZSPlayerSDK.log", std::string(100000, 'p'));
     page->didSelectRowAtIndexPath(*page->tableView(), rowPath(1));
     EXPECT_TRUE(page->isExporting());
     EXPECT_TRUE(SVProgressHUD::isVisible());
@@ -222,8 +209,8 @@ TEST_F(DeveloperPage, AMissingFolderFlashesTheHudAndNothingElse) {
 TEST_F(DeveloperPage, OnlyAFolderDirectlyInDocumentsIsExported) {
     open();
     const std::string outside = fs::path(documents).parent_path().string();
-    writeFile(outside + "/Library/secret/key.txt", "outside Documents");
-    writeFile(documents + "/ProjectLOG/day/a.log", "a");
+    NimbravaTest::writeFile(outside + "/Library/secret/key.txt", "outside Documents");
+    NimbravaTest::writeFile(documents + "/ProjectLOG/day/a.log", "a");
     for (const std::string name : {"../Library/secret", "ProjectLOG/day", "..", ".", ""}) {
         SCOPED_TRACE(name);
         page->getFilePathFileName(name);
@@ -240,13 +227,13 @@ TEST_F(DeveloperPage, OnlyAFolderDirectlyInDocumentsIsExported) {
 TEST_F(DeveloperPage, ASecondExportReplacesTheFirst) {
     open();
     const std::string folder = documents + "/pushLOG";
-    writeFile(folder + "/old.log", "old");
+    NimbravaTest::writeFile(folder + "/old.log", "old");
     tapRow(2);
     exported();
     ASSERT_EQ(SAZipArchive::entryNamesOfArchive(archive("pushLOG")), std::vector<std::string>{"pushLOG/old.log"});
     closeSheet();
     fs::remove(folder + "/old.log");
-    writeFile(folder + "/new.log", "new");
+    NimbravaTest::writeFile(folder + "/new.log", "new");
     tapRow(2);
     exported();
     EXPECT_EQ(SAZipArchive::entryNamesOfArchive(archive("pushLOG")), std::vector<std::string>{"pushLOG/new.log"});
@@ -256,15 +243,15 @@ TEST_F(DeveloperPage, ASecondExportReplacesTheFirst) {
 
 TEST_F(DeveloperPage, AFailedWriteShowsAFailureAndLeavesNoPartialArchive) {
     open();
-    writeFile(documents + "/ProjectLOG/QZSPlayerSDK.log", std::string(200000, 'x'));
+    NimbravaTest::writeFile(documents + "/ProjectLOG/QZSPlayerSDK.log", std::string(200000, 'x'));
     // A folder where the archive goes: the archive cannot take its name.
-    writeFile(archive("ProjectLOG") + "/kept.txt", "kept");
+    NimbravaTest::writeFile(archive("ProjectLOG") + "/kept.txt", "kept");
     tapRow(1);
     exported();
     EXPECT_FALSE(page->presentedViewController()) << "no sheet for an archive that is not there";
     EXPECT_EQ(hudText(), NSLocalizedString("developer_export_failed", ""));
     EXPECT_FALSE(fs::exists(archive("ProjectLOG") + ".partial"));
-    EXPECT_EQ(readAll(archive("ProjectLOG") + "/kept.txt"), "kept");
+    EXPECT_EQ(NimbravaTest::readFile(archive("ProjectLOG") + "/kept.txt"), "kept");
     clearHud();
 }
 
@@ -277,7 +264,7 @@ TEST_F(DeveloperPage, SwitchesAreStoredAndSeenAtTheNextUse) {
         size_t count = 0;
         if (fs::exists(documents + "/RequestManageLOG"))
             for (const auto& entry : fs::recursive_directory_iterator(documents + "/RequestManageLOG"))
-                if (entry.is_regular_file()) count += readAll(entry.path()).size();
+                if (entry.is_regular_file()) count += NimbravaTest::readFile(entry.path().string()).size();
         return count;
     };
     EXPECT_EQ(logged(), 0u);

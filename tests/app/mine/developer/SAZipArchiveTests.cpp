@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,7 @@ namespace fs = std::filesystem;
 class ZipArchive : public testing::Test {
 protected:
     void SetUp() override { root = home.path() + "/zip"; fs::create_directories(root); }
-    void write(const std::string& relative, const std::string& text) {
-        const fs::path path = fs::path(root) / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void write(const std::string& relative, const std::string& text) { NimbravaTest::writeFile(root + "/" + relative, text); }
     NimbravaTest::ScopedTemporaryHome home;
     std::string root;
 };
