@@ -211,10 +211,6 @@ json Service::lanControl(const json& params) {
     return ok();
 }
 
-}  // namespace LocalCloud
-
-namespace LocalCloud {
-
 // How one device answers an activation (test mode only): {"serial", "answer" ("", "silent", "late",
 // "duplicate", "foreign"), "errorcode" (optional: a refusal with that code)}.
 json Service::lanDeviceControl(const json& params) {

@@ -27,6 +27,10 @@ std::string requestTextMember(const json& object, const char* name) {
 
 json searchReply(json devices) { return {{"method", "search_device"}, {"devices", std::move(devices)}}; }
 
+std::string activationReply(int code, const std::string& serial) {
+    return json{{"method", "activate_device_resp"}, {"errorcode", code}, {"device_id", serial}}.dump();
+}
+
 }  // namespace
 
 void LanPort::setWorld(std::shared_ptr<WorldDevices> world) {
@@ -168,28 +172,24 @@ LanPort::Answer LanPort::activate(const json& request, const std::string& networ
     const std::string serial = requestTextMember(request, "device_id");
     LanDeviceAnswer own;
     std::vector<std::string> late;
+    std::shared_ptr<WorldDevices> world;
     {
         std::lock_guard lock(_mutex);
         const auto found = _deviceAnswers.find(serial);
         if (found != _deviceAnswers.end()) own = found->second;
         late = std::exchange(_lateAnswers[network], {});
-    }
-    std::vector<std::string> replies;
-    std::shared_ptr<WorldDevices> world;
-    {
-        std::lock_guard lock(_mutex);
         world = _world;
     }
+    std::vector<std::string> replies;
     const auto device = world && !serial.empty() ? world->find(serial) : std::nullopt;
     if (!device || device->wifi != network) {
         // No device of that serial here: nobody answers, but what was held back still comes.
     } else if (own.answer == "foreign") {
-        replies.push_back(json{{"method", "activate_device_resp"}, {"errorcode", 0}, {"device_id", kForeignSerial}}.dump());
+        replies.push_back(activationReply(0, kForeignSerial));
     } else if (own.errorcode) {
-        replies.push_back(
-            json{{"method", "activate_device_resp"}, {"errorcode", *own.errorcode}, {"device_id", serial}}.dump());
+        replies.push_back(activationReply(*own.errorcode, serial));
     } else if (own.answer != "silent") {
-        replies = activationReplies(request, network, scripted);
+        replies = activationReplies(*world, serial, requestTextMember(request, "passwd"), scripted);
     }
     if (own.answer == "duplicate" && !replies.empty()) replies.push_back(replies.front());
     if (own.answer == "late") {
@@ -203,30 +203,18 @@ LanPort::Answer LanPort::activate(const json& request, const std::string& networ
     return {std::move(late), false};
 }
 
-std::vector<std::string> LanPort::activationReplies(const json& request, const std::string& network,
-                                                    const LanScript& scripted) {
-    const std::string serial = requestTextMember(request, "device_id");
-    const std::string password = requestTextMember(request, "passwd");
-    std::shared_ptr<WorldDevices> world;
-    {
-        std::lock_guard lock(_mutex);
-        world = _world;
-    }
-    if (!world || serial.empty()) return {};
-    const auto device = world->find(serial);
-    if (!device || device->wifi != network || scripted.activation == "silent") return {};
-    const auto reply = [](int code, const std::string& named) {
-        return json{{"method", "activate_device_resp"}, {"errorcode", code}, {"device_id", named}}.dump();
-    };
-    if (scripted.activation == "foreign") return {reply(0, kForeignSerial)};
-    if (scripted.activation == "refuse" || !world->passwordHash(serial).empty())
-        return {reply(kRefusedActivated, serial)};
+std::vector<std::string> LanPort::activationReplies(WorldDevices& world, const std::string& serial,
+                                                    const std::string& password, const LanScript& scripted) {
+    if (scripted.activation == "silent") return {};
+    if (scripted.activation == "foreign") return {activationReply(0, kForeignSerial)};
+    if (scripted.activation == "refuse" || !world.passwordHash(serial).empty())
+        return {activationReply(kRefusedActivated, serial)};
     if (password.size() < kShortestPassword || password.size() > kLongestPassword)
-        return {reply(kRefusedShortPassword, serial)};
-    if (!world->activate(serial, password)) return {};
+        return {activationReply(kRefusedShortPassword, serial)};
+    if (!world.activate(serial, password)) return {};
     // A device an account holds already (added before its activation) is reached with its own password too.
-    _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?", {world->passwordHash(serial), serial});
-    return {reply(0, serial)};
+    _store.execute("UPDATE devices SET password_hash = ? WHERE serial = ?", {world.passwordHash(serial), serial});
+    return {activationReply(0, serial)};
 }
 
 }  // namespace LocalCloud

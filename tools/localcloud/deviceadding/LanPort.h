@@ -83,9 +83,10 @@ public:
 private:
     Answer search(const std::string& network, const LanScript& script);
     Answer activate(const nlohmann::json& request, const std::string& network, const LanScript& script);
-    // The device's own replies before its answer script is applied.
-    std::vector<std::string> activationReplies(const nlohmann::json& request, const std::string& network,
-                                               const LanScript& script);
+    // The replies of a device of the network by the network's script and its own state, before its own answer
+    // script is applied.
+    std::vector<std::string> activationReplies(WorldDevices& world, const std::string& serial,
+                                               const std::string& password, const LanScript& script);
     Answer hear(const nlohmann::json& request, const std::string& network);
     Answer look(const nlohmann::json& request);
 
