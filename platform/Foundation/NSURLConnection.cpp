@@ -70,23 +70,21 @@ struct NSURLConnection::Transfer {
         if (cancelled) return;
         const auto* body = std::get_if<NSData>(&event);
         const bool isBody = body != nullptr;
+        // Body pieces are joined while the main thread is busy.
+        auto* last = isBody && !events.empty() ? std::get_if<NSData>(&events.back()) : nullptr;
         if (isBody) waitingBodyBytes += body->length();
-        // Body pieces are joined while the main thread is busy; the loading thread waits once enough waits.
-        const auto waitForMainThread = [&] {
-            if (!isBody) return;
-            delivered.wait(lock, [&] { return cancelled || abort || waitingBodyBytes < kMostWaitingBodyBytes; });
-        };
-        if (isBody && !events.empty())
-            if (auto* last = std::get_if<NSData>(&events.back())) {
-                last->appendData(*body);
-                return waitForMainThread();
+        if (last) {
+            last->appendData(*body);
+        } else {
+            events.push_back(std::move(event));
+            if (!deliveryPosted) {
+                deliveryPosted = true;
+                dispatch_async(dispatch_get_main_queue(), [owner] { owner->deliverPending(); });
             }
-        events.push_back(std::move(event));
-        if (!deliveryPosted) {
-            deliveryPosted = true;
-            dispatch_async(dispatch_get_main_queue(), [owner] { owner->deliverPending(); });
         }
-        waitForMainThread();
+        // The loading thread waits once enough of the body waits.
+        if (isBody)
+            delivered.wait(lock, [&] { return cancelled || abort || waitingBodyBytes < kMostWaitingBodyBytes; });
     }
 
     void sendResponse(CURL* curl, const std::shared_ptr<NSURLConnection>& owner) {
