@@ -1,21 +1,16 @@
 #include "contractor/SAContractorsActiveCell.h"
 
-#include <algorithm>
-
 #include "Foundation/NSBundle.h"
 #include "PLXMacros/LVCGCommon.h"
 #include "PLXUIKit/UIButton+LVButton.h"
 #include "PLXUIKit/UIColor+LVColor.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
-#include "adddevice/SALanAddViews.h"
 #include "UIKit/UIImage.h"
+#include "adddevice/SALanAddViews.h"
+#include "common/categories/UIColor+HBCategory.h"
 
 namespace {
-
-UIColor::Ptr activeRgb(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha = 1) {
-    return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0, alpha);
-}
 
 UILabel::Ptr activeLabel(const UIFont::Ptr& font, const UIColor::Ptr& color) {
     auto made = UILabel::labelWithFrame(CGRectZero);
@@ -31,8 +26,8 @@ void SAContractorsActiveCell::initWithStyle(UITableViewCellStyle style, const st
     setSelectionStyle(UITableViewCellSelectionStyleNone);
     contentView()->setBackgroundColor(UIColor::whiteColor());
     icon = UIImageView::imageViewWithImage(UIImage::imageNamed("lan_add_device_icon"));
-    titleLabel = activeLabel(UIFont::systemFontOfSize(16), activeRgb(25, 31, 37));
-    ipLabel = activeLabel(UIFont::systemFontOfSize(14), activeRgb(74, 75, 92, 0.79));
+    titleLabel = activeLabel(UIFont::systemFontOfSize(16), HBCategory::colorWithRed(25, 31, 37, 1));
+    ipLabel = activeLabel(UIFont::systemFontOfSize(14), HBCategory::colorWithRed(74, 75, 92, 0.79));
 
     selectedButton = lanAddSelectButton();
     // A small mark: the row's width to its left takes the tap too.
@@ -61,7 +56,7 @@ void SAContractorsActiveCell::initWithStyle(UITableViewCellStyle style, const st
     failImageView = UIImageView::imageViewWithImage(UIImage::imageNamed("icon_active_fail"));
     failImageView->setHidden(true);
     line = UIView::viewWithFrame(CGRectZero);
-    line->setBackgroundColor(activeRgb(237, 237, 238));
+    line->setBackgroundColor(HBCategory::colorWithRed(237, 237, 238, 1));
     for (const UIView::Ptr& item :
          std::initializer_list<UIView::Ptr>{icon, titleLabel, ipLabel, selectedButton, statusButton, failImageView, line})
         contentView()->addSubview(item);
@@ -71,7 +66,7 @@ void SAContractorsActiveCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     const CGRect bounds = contentView()->bounds();
     const CGFloat width = bounds.size.width, middle = bounds.size.height / 2;
-    const CGFloat side = std::min(lvScreenWidth(), lvScreenHeight()) * 100 / 750;
+    const CGFloat side = lvDesignUnit(100);
     icon->setFrame(CGRectMake(16, middle - side / 2, side, side));
     const CGFloat textLeft = CGRectGetMaxX(icon->frame()) + 12;
     titleLabel->setFrame(CGRectMake(textLeft, middle - 2 - 18, 200, 18));

@@ -23,9 +23,6 @@ namespace {
 
 constexpr CGFloat kTitleShowsFrom = 38;
 
-// The home indicator's strip under the bar on phones with a tall status bar.
-CGFloat barSafeBottom() { return lvStatusBarHeight() + 44 > 64 ? 34 : 0; }
-
 }  // namespace
 
 bool SAContractorsLanSearchController::canAddToList(const std::string& serial) {
@@ -119,7 +116,7 @@ void SAContractorsLanSearchController::layoutBar(bool failed) {
     const CGFloat top = failed ? CGRectGetMaxY(failBgView->frame()) + lvAdaptedWidth(16) : 0;
     activeBtn->setFrame(CGRectMake(side, top, width - 2 * side, 44));
     CGRect bar = reSearchView->frame();
-    bar.size.height = lvAdaptedWidth(30) + CGRectGetMaxY(activeBtn->frame()) + barSafeBottom();
+    bar.size.height = lvAdaptedWidth(30) + CGRectGetMaxY(activeBtn->frame()) + lvTabbarSafeBottomMargin();
     bar.size.width = width;
     reSearchView->setFrame(bar);
     view()->setNeedsLayout();

@@ -140,11 +140,10 @@ void SAServerCheckWifiVC::creatSubView() {
     _noNetView->setFrame(CGRectMake(0, top, width, std::max<CGFloat>(0, bottom - top)));
     _noNetView->setHidden(true);
     view()->addSubview(_noNetView);
-    const CGFloat shortSide = std::min(lvScreenWidth(), lvScreenHeight());
-    const CGSize pictureSize = CGSizeMake(shortSide * 216 / 750 * 2, shortSide * 120 / 750 * 2);
+    const CGSize pictureSize = CGSizeMake(lvDesignUnit(216) * 2, lvDesignUnit(120) * 2);
     auto picture = NSNew<UIImageView>();
     picture->setFrame(
-        CGRectMake((width - pictureSize.width) / 2, shortSide * 260 / 750, pictureSize.width, pictureSize.height));
+        CGRectMake((width - pictureSize.width) / 2, lvDesignUnit(260), pictureSize.width, pictureSize.height));
     picture->setImage(UIImage::imageNamed("lan_add_default_no_net"));
     _noNetView->addSubview(picture);
     auto noNet = makeLabel(CGRectMake(0, CGRectGetMaxY(picture->frame()) + 8, width, 40), UIFont::systemFontOfSize(14),

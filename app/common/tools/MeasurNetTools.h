@@ -2,7 +2,7 @@
 // The download speed meter: downloads one file for up to three seconds, reports the bytes of each second
 // while it runs and at the end the average bytes per second. One meter measures once; make a new one
 // for every test. Main thread only (the timer and the connection report on the main run loop, and its
-// seconds are that loop's clock). The bytes are counted as they come and dropped: four seconds of a fast
+// seconds are that loop's clock). The bytes are counted as they come and dropped: three seconds of a fast
 // link hold no memory.
 
 #include <cstdint>
