@@ -35,15 +35,9 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 using NimbravaBench::processCPUSeconds;
 
-NimbravaTest::LocalCloud& cloud() {
-    static NimbravaTest::LocalCloud& made = []() -> NimbravaTest::LocalCloud& {
-        auto& service = LocalCloudBench::sharedSignedInCloud();
-        service.setSpeedTestFile(kFileBytes, 0);
-        return service;
-    }();
-    return made;
-}
+NimbravaTest::LocalCloud& cloud() { return LocalCloudBench::sharedSignedInCloud(); }
 
+// The file is set once, before either side reads it.
 std::string fileURL() {
     static const std::string url = cloud().setSpeedTestFile(kFileBytes, 0);
     return url;

@@ -240,7 +240,9 @@ TEST_F(LanActivationTest, RepliesWithoutDevicesOrWithRepeatsOrJunkAreReadSafely)
         EXPECT_EQ(listed(), each.listed);
         EXPECT_EQ(page->tableView->isHidden(), each.listed.empty());
         EXPECT_EQ(page->defaultView->isHidden(), !each.listed.empty());
-        if (each.listed.empty()) EXPECT_FALSE(page->defaultView->noDataView->isHidden());
+        if (each.listed.empty()) {
+            EXPECT_FALSE(page->defaultView->noDataView->isHidden());
+        }
     }
     // Not a dictionary, no method, another method: nothing changes.
     for (const PlistValue& ignored : {PlistValue("search_device"), PlistValue(NSDictionary{{"devices", NSArray{fresh}}}),
