@@ -219,7 +219,9 @@ TEST_F(MessageCentreTest, TheDotsFollowTheCountsAndTheHomeDotTheTotal) {
          "Too busy"},
         {"malformed", SANotificationMessageChanged, withBody(kBadgesPath, "{"), {false, false, true}, false,
          localized("network_error_again")},
-        {"lost", SANotificationAddDeviceComplete, lost, {false, false, true}, false, ""},
+        // The client's own text for a lost connection. A notification the home list also reloads on would take
+        // it away or not, by which reply came first.
+        {"lost", SANotificationMessageNewReceive, lost, {false, false, true}, false, localized("network_error_again")},
         {"all kinds", SANotificationDeleteDeviceComplete, withBody(kBadgesPath, badges(1, 1, 1, 3)), {true, true, true}, true, ""},
     };
     for (const auto& c : cases) {
