@@ -64,8 +64,11 @@ protected:
         const NSUInteger frame = &CAAnimationTicker::isRunning && CAAnimationTicker::isRunning() ? 1 : 0;
         return loop->pendingCount() - frame;
     }
-    // Seconds since the test began, to the microsecond, so that times compare as written.
-    double elapsed() const { return std::round((NSClock::uptime() - _start) * 1e6) / 1e6; }
+    // Seconds from the test's start to an uptime, to the microsecond, so that times compare as written (the
+    // uptime's own size leaves the bare difference a few units off in its last places).
+    double sinceStart(double uptime) const { return std::round((uptime - _start) * 1e6) / 1e6; }
+    // Seconds since the test began, likewise.
+    double elapsed() const { return sinceStart(NSClock::uptime()); }
 
     std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
     double _start = 0;

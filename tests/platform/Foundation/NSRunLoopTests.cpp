@@ -142,7 +142,7 @@ TEST_F(NSRunLoopTest, HostLoopSeesTheNextDueTimeAndRunDueRunsOnePass) {
     Events events;
     dispatch_after(fromNow(3.0), dispatch_get_main_queue(), record(events, "timed"));
     ASSERT_TRUE(loop->nextDueTime().has_value());
-    EXPECT_DOUBLE_EQ(*loop->nextDueTime() - _start, 3.0);
+    EXPECT_DOUBLE_EQ(sinceStart(*loop->nextDueTime()), 3.0);
 
     dispatch_async(dispatch_get_main_queue(), [&] {
         record(events, "posted")();
